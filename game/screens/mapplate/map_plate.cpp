@@ -52,15 +52,25 @@ std::int32_t PlateCrestPicture(const CMapObject& target) {
   return map_plate::kNoImage;
 }
 
+bool PlateWorldPosition(IMapMarkerView& view, const CMapObject* object, Vector4* out) {
+  if (object == nullptr) return false;
+  if (object->IsButai()) {
+    WorldPoint at;
+    if (!object->GetWorldPosition(at)) return false;
+    *out = Vector4{at.x, at.y, at.z, 1.0f};
+    return true;
+  }
+  *out = view.MapPointToWorld(object->GetPosition());
+  return true;
+}
+
 draw_element* CMapPlate::Part(std::int32_t index) const {
   return index >= 0 && index < PartCount() ? Element(index) : nullptr;
 }
 
 bool CMapPlate::ComputeScreenPosition(IMapMarkerView& view, CPoint* point) {
-  if (target_ == nullptr) return false;
-  WorldPoint at;
-  if (!target_->GetWorldPosition(at)) return false;
-  const Vector4 world{at.x, at.y, at.z, 1.0f};
+  Vector4 world;
+  if (!PlateWorldPosition(view, target_, &world)) return false;
   MeasureDistance(view, world);
   *point = view.WorldToScreen(world);
   return true;

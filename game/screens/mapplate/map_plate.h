@@ -70,6 +70,10 @@ std::int32_t TribeKindPicture(const CKokujin* tribe);
 // The clan's crest, or the tribe's kind picture for an object of a tribe; none otherwise.
 std::int32_t PlateCrestPicture(const CMapObject& target);
 
+// Where the object stands in the world: a unit at its figure (or its map point), a base or a
+// tribe on the ground under its map point; false for null or a unit without a position.
+bool PlateWorldPosition(IMapMarkerView& view, const CMapObject* object, Vector4* out);
+
 class CMapPlate : public CMapMarkerBase {
  public:
   CMapPlate() = default;

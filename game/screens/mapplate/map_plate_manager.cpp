@@ -516,9 +516,7 @@ void CMapPlateManager::Append(CMapPlate* plate) {
 
 bool CMapPlateManager::InReach(const CMapObject& object, const Vector4& eye, float reach,
                                Vector4* at) const {
-  WorldPoint point;
-  if (!object.GetWorldPosition(point)) return false;
-  *at = Vector4{point.x, point.y, point.z, 1.0f};
+  if (!PlateWorldPosition(*host_, &object, at)) return false;
   if (reach > 0.0f && PlateDistance(*at, eye) > reach) return false;
   return host_->InFrustum(*at);
 }
@@ -540,7 +538,7 @@ void CMapPlateManager::Rebuild() {
   const PlateModeRows& rows = PlateModeRowsOf(mode);
 
   BuildUnitPlates(rows, eye, reach);
-  AllotDetail(eye);
+  AllotDetail();
   BuildBasePlates(rows, eye, reach);
   const bool tribeListActive = PlateListHoldsActive(tribeCandidates_);
   BuildTribePlates(rows, eye, reach);
@@ -576,6 +574,7 @@ void CMapPlateManager::BuildUnitPlates(const PlateModeRows& rows, const Vector4&
         continue;
       CButaiPlate* plate = unitPlates_.Acquire();
       plate->SetTarget(unit);
+      plate->distance = PlateDistance(at, eye);
       plate->SetCategory(row.category);
       plate->candidate = plate->marked = plate->strong = plate->emphasised = plate->flagged = false;
       Append(plate);
@@ -585,7 +584,7 @@ void CMapPlateManager::BuildUnitPlates(const PlateModeRows& rows, const Vector4&
   }
 }
 
-void CMapPlateManager::AllotDetail(const Vector4& eye) {
+void CMapPlateManager::AllotDetail() {
   const std::int32_t count = activeCount_;
   if (unitPlateCount_ <= mplate::kDetailLimit) {
     for (std::int32_t i = 0; i < count; ++i) {
@@ -593,14 +592,6 @@ void CMapPlateManager::AllotDetail(const Vector4& eye) {
       if (plate->Kind() == mplate::kUnitKind && plate->Target() != nullptr) plate->detail = true;
     }
     return;
-  }
-  // Measured here: the plates take their screen point only after every kind is built.
-  for (std::int32_t i = 0; i < count; ++i) {
-    CMapPlate* plate = active_[std::size_t(i)];
-    WorldPoint at;
-    plate->distance = plate->Target() != nullptr && plate->Target()->GetWorldPosition(at)
-                          ? PlateDistance(Vector4{at.x, at.y, at.z, 1.0f}, eye)
-                          : 0.0f;
   }
   InsertionSortPlates(active_.data(), count, [](const CMapPlate* a, const CMapPlate* b) {
     return a->distance < b->distance;
@@ -691,8 +682,8 @@ Vector4 CMapPlateManager::GetProvinceAnchor(std::int32_t province) const {
   std::int32_t count = 0;
   if (kuni != nullptr)
     for (const CKyoten* base : kuni->Bases()) {
-      WorldPoint at;
-      if (!IsActiveMapObject(base) || !base->GetWorldPosition(at)) continue;
+      Vector4 at;
+      if (!IsActiveMapObject(base) || !PlateWorldPosition(*host_, base, &at)) continue;
       sum.x += at.x;
       sum.y += at.y;
       sum.z += at.z;

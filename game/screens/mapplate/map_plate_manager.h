@@ -159,7 +159,7 @@ class CMapPlateManager final : public IMapLabelOverlay {
  private:
   void Append(CMapPlate* plate);
   void BuildUnitPlates(const PlateModeRows& rows, const Vector4& eye, float reach);
-  void AllotDetail(const Vector4& eye);
+  void AllotDetail();
   void BuildBasePlates(const PlateModeRows& rows, const Vector4& eye, float reach);
   void BuildTribePlates(const PlateModeRows& rows, const Vector4& eye, float reach);
   bool InReach(const CMapObject& object, const Vector4& eye, float reach, Vector4* at) const;

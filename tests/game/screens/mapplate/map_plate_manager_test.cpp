@@ -134,9 +134,9 @@ TEST_F(MapPlateManagerTest, MainCastlePlatesMoveToTheirProvinceAnchorsFromDistan
   CKyoten* castle = world_.PlaceBase(1, world_.Player(), MapPoint{400, 200}, kProvince, true);
   world_.PlaceBase(2, world_.Player(), MapPoint{600, 400}, kProvince, false);
   CKyoten* branch = world_.Test().World().GetKyoten(2);
-  WorldPoint a, b;
-  ASSERT_TRUE(castle->GetWorldPosition(a));
-  ASSERT_TRUE(branch->GetWorldPosition(b));
+  Vector4 a, b;
+  ASSERT_TRUE(PlateWorldPosition(host_, castle, &a));
+  ASSERT_TRUE(PlateWorldPosition(host_, branch, &b));
   const Vector4 anchor = manager_.GetProvinceAnchor(kProvince);
   EXPECT_FLOAT_EQ(anchor.x, (a.x + b.x) / 2) << "the middle of the province's bases";
   EXPECT_FLOAT_EQ(anchor.z, (a.z + b.z) / 2);
@@ -144,8 +144,7 @@ TEST_F(MapPlateManagerTest, MainCastlePlatesMoveToTheirProvinceAnchorsFromDistan
     float distance;
     CPoint at;
   };
-  const Case cases[] = {{3499.0f, host_.WorldToScreen(Vector4{a.x, a.y, a.z, 1.0f})},
-                        {3500.0f, host_.WorldToScreen(anchor)}};
+  const Case cases[] = {{3499.0f, host_.WorldToScreen(a)}, {3500.0f, host_.WorldToScreen(anchor)}};
   for (const Case& c : cases) {
     host_.distance = c.distance;
     manager_.Rebuild();

@@ -78,9 +78,9 @@ TEST_F(MapPlatePixels, TheCastlePlateShowsItsFrameAndTheUnitPlateItsDigits) {
 
   const ui_pixel_test::Rgb ground = ui_pixel_test::Channels(kPlateGroundColour);
   const CPoint at = basePlate->PlatePoint();
-  WorldPoint world3d;
-  ASSERT_TRUE(castle->GetWorldPosition(world3d));
-  EXPECT_EQ(at, host.WorldToScreen(Vector4{world3d.x, world3d.y, world3d.z, 1.0f}));
+  Vector4 world3d;
+  ASSERT_TRUE(PlateWorldPosition(host, castle, &world3d));
+  EXPECT_EQ(at, host.WorldToScreen(world3d));
   // Below the crest and the name, inside the background frame.
   EXPECT_TRUE(ui_pixel_test::Near(frame.At(at.x + 60, at.y + 36),
                                   ui_pixel_test::Channels(fixtures::kPlateFrameColour), 8))

@@ -1,6 +1,7 @@
-// A camera and HUD double for the map plates: every world position on the screen at its
-// (x, z), the frustum open unless told otherwise, the zoom, the camera's distance and eye,
-// the HUD's values and the hovered object as the test sets them, a manual clock.
+// A camera and HUD double for the map plates: a map point at (x, 0, y) in the world as the
+// headless map view has it, every world position on the screen at its (x, z), the frustum open
+// unless told otherwise, the zoom, the camera's distance and eye, the HUD's values and the hovered
+// object as the test sets them, a manual clock.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace mapplate_test {
 class PlateHostDouble final : public IMapPlateHost {
  public:
   Vector4 MapPointToWorld(MapPoint point) override {
-    return {float(point.x) / 1024.0f, 0.0f, float(point.y) / 1024.0f, 1.0f};
+    return {float(point.x), 0.0f, float(point.y), 1.0f};
   }
   CPoint WorldToScreen(const Vector4& world) override {
     return CPoint(std::int32_t(world.x) + screenShift.x, std::int32_t(world.z) + screenShift.y);
