@@ -11,6 +11,7 @@
 
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_plate_world.h"
+#include "fixtures/world/save_anatomy.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/elements/draw_element.h"
 #include "tests/game/screens/mapplate/map_plate_test_host.h"
@@ -210,6 +211,34 @@ TEST_F(MapPlateManagerTest, RebuildsTakeNothingFromTheHeapAfterThePools) {
   manager_.ReleasePools();
   EXPECT_EQ(allocator_.LiveBlocks(), 0);
   EXPECT_EQ(manager_.FindPlate(world_.Test().World().GetKyoten(0)), nullptr);
+}
+
+// Drawing never changes the game: what a save would write is the same after many frames of
+// plates over every kind of object, highlighted, hovered and faded.
+TEST_F(MapPlateManagerTest, RebuildsLeaveTheSavedWorldAsItWas) {
+  world_.FillCrowdedMap(8000);
+  // The first capture starts the action log's saved form; the second is the one to compare.
+  fixtures::CaptureWorldBody();
+  const fixtures::WorldBodyImage before = fixtures::CaptureWorldBody();
+  CWorld& world = world_.Test().World();
+  CKyoten* bases[] = {world.GetKyoten(0), world.GetKyoten(1)};
+  for (const std::int32_t mode : {kUnitsAndBases, kTribesDetailed, kNoCategoryGroup, 84, 96}) {
+    manager_.mode = mode;
+    manager_.SetCandidates(bases);
+    manager_.SetMarkedStrong(bases);
+    manager_.AddSubject(world.GetButai(3));
+    host_.hovered = world.GetKyoten(0);
+    host_.commandPanel = mode == kTribesDetailed;
+    for (std::int32_t frame = 0; frame < 5; ++frame) {
+      host_.now += 16;
+      manager_.Rebuild();
+      manager_.Draw();
+    }
+  }
+  manager_.HideButaiPlates();
+  ASSERT_FALSE(manager_.ActivePlates().empty());
+  const fixtures::WorldBodyImage after = fixtures::CaptureWorldBody();
+  EXPECT_EQ(fixtures::SummarizeBodyDifferences(before, after), "");
 }
 
 TEST_F(MapPlateManagerTest, NothingIsBuiltWhileSuspendedDisabledOrInABattle) {
