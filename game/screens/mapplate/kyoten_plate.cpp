@@ -8,6 +8,7 @@
 
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/resource/text_measure.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/mapplate/plate_relations.h"
@@ -17,6 +18,10 @@
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/stratagems/keiryaku.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
 namespace {
@@ -107,10 +112,46 @@ constexpr KyotenCategoryLayout kKyotenCategoryLayouts[] = {
     {12, kRingSection | kCrestSection | kNameSection | kOfficerSection | kHoverSection, 202, 26},
     {13, kCrestSection | kClanNameSection | kHoverSection | kFlaggedSection, 130, 26},
     {28, kCrestSection | kCorpsSection | kHoverSection, 426, 26},
-    {29, kCrestSection | kHoverSection, 24, 26},
-    {30, kCrestSection | kNameSection | kHoverSection, 130, 26},
 };
-constexpr std::int32_t kKyotenChoosingCategories[] = {5, 8, 15, 16};
+
+// The markers' x offsets by their pattern (A = 1, B = 2, C = 4); -1: not shown.
+struct KyotenMarkerRow {
+  std::int16_t a, b, c;
+};
+constexpr KyotenMarkerRow kKyotenMarkerRows[8] = {
+    {-1, -1, -1}, {24, -1, -1}, {-1, 24, -1}, {24, 74, -1},
+    {-1, -1, 24}, {24, -1, 74}, {-1, 24, 84}, {24, 74, 104},
+};
+// A marker's width in the background past its offset.
+constexpr std::int32_t kKyotenMarkerWidth = 50;
+
+// A running stratagem order of the player's corps works on an officer at the base.
+bool HasPlayerStratagemAt(const CKyoten& base) {
+  const CGameState* state = GetWorld() != nullptr ? GetWorld()->GetGameState() : nullptr;
+  const CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
+  if (corps == nullptr) return false;
+  GameList<CMeirei*> orders;
+  CollectOrdersOfKind(corps, nullptr, kKeiryakuOrderKind, &orders);
+  for (CMeirei* order : orders) {
+    const CBushou* target = static_cast<CMeireiKeiryaku*>(order)->GetTargetBushou();
+    if (target != nullptr && target->GetLocationObject() == &base) return true;
+  }
+  return false;
+}
+
+// A resident of the base has the player clan's secret-talks record of the kind.
+bool HasPlayerTalksAt(const CKyoten& base, std::int32_t kind) {
+  CGameState* state = GetWorld() != nullptr ? GetWorld()->GetGameState() : nullptr;
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (state == nullptr || !IsValidRecord(player)) return false;
+  for (const CBushou* officer : base.GetResidents()) {
+    const CKeiryakuSlot* slot = state->GetPactSlot(officer->pactIndex);
+    if (slot != nullptr && slot->plottingClan == player->GetIndex() && slot->kind == kind)
+      return true;
+  }
+  return false;
+}
+constexpr std::int32_t kKyotenChoosingCategories[] = {5, 8, 15, 16, 29, 30};
 
 const KyotenCategoryLayout* FindKyotenCategoryLayout(std::int32_t category) {
   for (const KyotenCategoryLayout& layout : kKyotenCategoryLayouts)
@@ -222,6 +263,16 @@ void CKyotenPlate::Refresh(CMapPlateManager& manager) {
       }
       Background(frame, 24, 26);
       Flagged(frame);
+      Tint(frame);
+      return;
+    }
+    case kplate::kMarkerCategory:
+    case kplate::kNamedMarkerCategory: {
+      const bool named = category == kplate::kNamedMarkerCategory;
+      RunSections(frame, named ? kCrestSection | kNameSection : kCrestSection);
+      const std::int32_t width = Markers(frame, named ? kplate::kNamedMarkerShift : 0);
+      Background(frame, width, 26);
+      HoverFrame(frame);
       Tint(frame);
       return;
     }
@@ -432,6 +483,27 @@ void CKyotenPlate::CorpsName(Frame& frame) {
   const char* name = frame.base.GetGundanName();
   ShowText(kplate::kCorpsName, name != nullptr ? name : "", frame);
   frame.x += MeasureTextBlock(name, 18);
+}
+
+std::int32_t CKyotenPlate::Markers(Frame& frame, std::int32_t shift) {
+  const std::int32_t pattern = (HasPlayerStratagemAt(frame.base) ? 1 : 0) |
+                               (HasPlayerTalksAt(frame.base, kplate::kMarkerBTalks) ? 2 : 0) |
+                               (HasPlayerTalksAt(frame.base, kplate::kMarkerCTalks) ? 4 : 0);
+  const KyotenMarkerRow& row = kKyotenMarkerRows[pattern];
+  std::int32_t last = 0;
+  const struct {
+    std::int32_t element;
+    std::int32_t x;
+    std::int32_t lift;
+  } markers[] = {
+      {kplate::kMarkerA, row.a, 0}, {kplate::kMarkerB, row.b, 2}, {kplate::kMarkerC, row.c, 0}};
+  for (const auto& marker : markers) {
+    if (marker.x < 0) continue;
+    ShowImage(marker.element, kKyotenPlateLayout[marker.element].image);
+    Place(marker.element, CPoint(frame.x + shift + marker.x - 24, marker.lift));
+    last = std::max(last, shift + marker.x - 24 + kKyotenMarkerWidth);
+  }
+  return 24 + last;
 }
 
 void CKyotenPlate::Background(Frame& frame, std::int32_t extraWidth, std::int32_t height) {

@@ -67,6 +67,13 @@ inline constexpr std::uint32_t kPulseCycleMs = 1000;
 inline constexpr std::uint32_t kPulseStepMs = 15;
 inline constexpr std::uint8_t kPulseAlpha = 96;
 inline constexpr std::int32_t kNoPlateCategory = -1;
+// The marker categories: markers after the crest, and after the crest and the name.
+inline constexpr std::int32_t kMarkerCategory = 29;
+inline constexpr std::int32_t kNamedMarkerCategory = 30;
+inline constexpr std::int32_t kNamedMarkerShift = 106;
+// Secret-talks records of these kinds mark a base's resident (markers B and C).
+inline constexpr std::int32_t kMarkerBTalks = 2;
+inline constexpr std::int32_t kMarkerCTalks = 1;
 }  // namespace kyoten_plate
 
 // The ring's pulse, shared by every base plate: size delta d, offsets and alpha.
@@ -109,6 +116,8 @@ class CKyotenPlate final : public CMapPlate {
   void Development(Frame& frame);
   void Friendship(Frame& frame);
   void CorpsName(Frame& frame);
+  // Markers A, B and C from the running row; the background's extra width they need.
+  std::int32_t Markers(Frame& frame, std::int32_t shift);
   void Background(Frame& frame, std::int32_t extraWidth, std::int32_t height);
   void HoverFrame(Frame& frame);
   void Flagged(Frame& frame);

@@ -357,6 +357,37 @@ TEST_F(MapPlateContentsTest, ATribeWithoutAnEntryForThePlayerShowsZeroPercent) {
   EXPECT_TRUE(plate->IsShown(kokujin_plate::kSupportMark));
 }
 
+TEST_F(MapPlateContentsTest, MarkersTellThePlayersSecretTalksWithTheBasesResidents) {
+  CKyoten* base = world_.PlaceBase(1, world_.Other(), MapPoint{30, 30});
+  CBushou& resident = world_.Test().Bushou(40);
+  base->AddResident(0, &resident);
+  CKeiryakuSlot* slot = world_.Test().GameState().GetPactSlot(7);
+  ASSERT_NE(slot, nullptr);
+  slot->plottingClan = std::uint8_t(world_.Player().GetIndex());
+  slot->kind = kpl::kMarkerBTalks;
+  resident.SetPactIndex(7);
+  CKyotenPlate plate;
+  plate.SetTarget(base);
+  for (const std::int32_t category : {kpl::kMarkerCategory, kpl::kNamedMarkerCategory}) {
+    plate.SetCategory(category);
+    plate.Refresh(manager_);
+    EXPECT_FALSE(plate.IsShown(kpl::kMarkerA)) << category;
+    EXPECT_TRUE(plate.IsShown(kpl::kMarkerB)) << category;
+    EXPECT_FALSE(plate.IsShown(kpl::kMarkerC)) << category;
+    EXPECT_EQ(plate.Slots()[kpl::kMarkerB].offset.y, 2) << "marker B stands 2 pixels lower";
+    EXPECT_TRUE(plate.IsShown(kpl::kCrest));
+    EXPECT_EQ(plate.IsShown(kpl::kName), category == kpl::kNamedMarkerCategory);
+  }
+  slot->kind = kpl::kMarkerCTalks;
+  plate.SetCategory(kpl::kMarkerCategory);
+  plate.Refresh(manager_);
+  EXPECT_FALSE(plate.IsShown(kpl::kMarkerB));
+  EXPECT_TRUE(plate.IsShown(kpl::kMarkerC));
+  resident.SetPactIndex(255);
+  plate.Refresh(manager_);
+  EXPECT_FALSE(plate.IsShown(kpl::kMarkerC)) << "no record, no marker";
+}
+
 TEST_F(MapPlateContentsTest, ThePulseRestartsEachSecondAndStaysVisibleUntilItsEnd) {
   BasePlatePulse pulse;
   pulse.Advance(1000);
