@@ -4,13 +4,15 @@
 // sorted; the pools cap them at 100 units, 200 bases and 32 tribes) beside a plain projection of
 // the same objects to the screen in the same run (goal: at most 0.3 ms, limit 1 ms); and the
 // rebuilt plates drawn on the recording device with the fixture packs and font (goal: at most
-// 0.5 ms of the 16.7 ms frame).
+// 0.5 ms of the 16.7 ms frame). The rebuild's allocations (the program's operator new) are
+// counted per rebuild.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <set>
 #include <vector>
 
+#include "bench/game/ui/bench_allocation_count.h"
 #include "bench/game/ui/ui_bench_stage.h"
 #include "bench/support/bench_fixture.h"
 #include "fixtures/world/counting_allocator.h"
@@ -69,10 +71,15 @@ void BM_MapPlateRebuildCrowdedMap(benchmark::State& state) {
     state.SkipWithError("no plates were built");
     return;
   }
+  const std::uint64_t before = BenchAllocationCount();
+  std::uint64_t rebuilds = 0;
   for (auto _ : state) {
     bench.host.now += 16;
     bench.manager.Rebuild();
+    ++rebuilds;
   }
+  state.counters["allocations/rebuild"] =
+      rebuilds != 0 ? double(BenchAllocationCount() - before) / double(rebuilds) : 0.0;
   state.counters["plates"] = double(bench.manager.ActivePlates().size());
   state.counters["unit plates"] = double(bench.manager.UnitPlateCount());
 }
