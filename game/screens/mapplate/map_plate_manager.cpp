@@ -669,7 +669,7 @@ void CMapPlateManager::BuildTribePlates(const PlateModeRows& rows, const Vector4
   tribeCandidates_.clear();
 }
 
-Vector4 CMapPlateManager::GetProvinceAnchor(std::int32_t province) const {
+Vector4 ProvinceLabelAnchor(IMapMarkerView& view, std::int32_t province) {
   const CWorld* world = GetWorld();
   if (world == nullptr || province < 0 || province >= mplate::kProvinceCount) return {0, 0, 0, 1};
   if (province == kPlateSecondAnchorProvince) {
@@ -683,7 +683,7 @@ Vector4 CMapPlateManager::GetProvinceAnchor(std::int32_t province) const {
   if (kuni != nullptr)
     for (const CKyoten* base : kuni->Bases()) {
       Vector4 at;
-      if (!IsActiveMapObject(base) || !PlateWorldPosition(*host_, base, &at)) continue;
+      if (!IsActiveMapObject(base) || !PlateWorldPosition(view, base, &at)) continue;
       sum.x += at.x;
       sum.y += at.y;
       sum.z += at.z;
@@ -691,6 +691,10 @@ Vector4 CMapPlateManager::GetProvinceAnchor(std::int32_t province) const {
     }
   if (count == 0) return sum;
   return {sum.x / float(count), sum.y / float(count), sum.z / float(count), 1.0f};
+}
+
+Vector4 CMapPlateManager::GetProvinceAnchor(std::int32_t province) const {
+  return ProvinceLabelAnchor(*host_, province);
 }
 
 void CMapPlateManager::SnapToProvinceAnchors() {

@@ -67,6 +67,10 @@ const PlateModeRows& PlateModeRowsOf(std::int32_t mode);
 bool PassesPlateFilter(IMapPlateHost& host, const CMapObject& object, std::int32_t filter);
 // The view distance of a zoom level; 0 for no limit.
 float PlateViewDistance(std::int32_t zoomLevel);
+// Where the province's label and main-castle plate stand at far zoom: over the middle of its
+// active bases (province 16 has a second anchor while base 154 is an active main castle); the
+// origin for an index outside the table or a province without bases.
+Vector4 ProvinceLabelAnchor(IMapMarkerView& view, std::int32_t province);
 
 class CMapPlateManager final : public IMapLabelOverlay {
  public:
@@ -127,8 +131,7 @@ class CMapPlateManager final : public IMapLabelOverlay {
   bool HitTestObjectPlate(const CMapObject* object, std::int32_t kind, CPoint point) const;
   void CollectHitPlates(GameList<CMapPlate*>& out, CPoint point) const;
   void CollectHitObjects(GameList<CMapObject*>& out, CPoint point) const;
-  // The province's anchor (province 16 has a second one while base 154 is an active main
-  // castle); the origin for an index outside the table.
+  // ProvinceLabelAnchor on the manager's view.
   Vector4 GetProvinceAnchor(std::int32_t province) const;
   std::span<CMapPlate* const> ActivePlates() const {
     return {active_.data(), std::size_t(activeCount_)};

@@ -11,6 +11,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/stage_map_view.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
@@ -54,20 +55,8 @@ class CStageMarkerHost final : public ICandidateMarkerHost {
     const Vec2 xz = MapPointToWorldXZ(CPoint(point.x, point.y));
     return {xz.x, 0.0f, xz.y, 1.0f};
   }
-  // The centre of the province's bases on the map.
   Vector4 ProvinceAnchor(const CKuni& province) override {
-    Vector4 sum{0, 0, 0, 1};
-    std::int32_t count = 0;
-    for (const CKyoten* base : province.Bases()) {
-      if (base == nullptr || !base->IsOnMap()) continue;
-      const Vector4 at = PointToWorld(base->GetPosition());
-      sum.x += at.x;
-      sum.y += at.y;
-      sum.z += at.z;
-      ++count;
-    }
-    if (count == 0) return sum;
-    return {sum.x / float(count), sum.y / float(count), sum.z / float(count), 1.0f};
+    return ProvinceLabelAnchor(GetGameMapMarkerView(), province.GetIndex());
   }
   bool ShiftOnScreen(const Vector4& world, CPoint shift, Vector4* out) override {
     CStageRoot* root = GetStageRoot();
