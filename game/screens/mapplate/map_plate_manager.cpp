@@ -462,7 +462,6 @@ bool CMapPlateManager::InitPools() {
   activeCount_ = 0;
   initialised_ = true;
   commandActive_ = false;
-  rebuildTime_ = host_->NowMs();
   return true;
 }
 
@@ -504,10 +503,6 @@ bool CMapPlateManager::IsFaded(const CMapObject* object) const {
   return object != nullptr && std::find(faded_.begin(), faded_.end(), object) != faded_.end();
 }
 
-bool CMapPlateManager::IsCandidateTribe(const CKokujin* tribe) const {
-  return PlateListHolds(tribeCandidates_, tribe);
-}
-
 // ---- the rebuild
 
 void CMapPlateManager::Append(CMapPlate* plate) {
@@ -529,7 +524,6 @@ void CMapPlateManager::Rebuild() {
   activeCount_ = 0;
   unitPlateCount_ = 0;
   if (!enabled || battle) return;
-  rebuildTime_ = host.NowMs();
   commandActive_ = host.IsCommandPanelActive();
   const std::int32_t zoom = host.ZoomLevel();
   const float reach = PlateViewDistance(zoom);

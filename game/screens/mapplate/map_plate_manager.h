@@ -124,7 +124,6 @@ class CMapPlateManager final : public IMapLabelOverlay {
   void AddSubject(CMapObject* object);
   void ClearFaded() { faded_.clear(); }
   bool IsFaded(const CMapObject* object) const;
-  bool IsCandidateTribe(const CKokujin* tribe) const;
 
   // ---- queries
   CMapPlate* FindPlate(const CMapObject* object) const;
@@ -141,14 +140,14 @@ class CMapPlateManager final : public IMapLabelOverlay {
   // ---- written by their owners
   std::int32_t mode = map_plate::kDefaultMode;
   bool enabled = true;
-  bool layoutFlag = false;
   bool hidden = false;
   bool suspended = false;
+  // The object of the open command or detail panel (its base plate framed).
   const CMapObject* subject = nullptr;
+  // While a panel picks among candidates: own candidates in this list ring (panelMode2);
+  // candidates without a castle lord ring (panelMode4).
   const GameList<CKyoten*>* commandObject = nullptr;
-  bool panelMode1 = false;
   bool panelMode2 = false;
-  bool panelMode3 = false;
   bool panelMode4 = false;
   // The object a command panel points at (the emphasised ring).
   const CMapObject* focusObject = nullptr;
@@ -157,7 +156,6 @@ class CMapPlateManager final : public IMapLabelOverlay {
 
   bool IsCommandActive() const { return commandActive_; }
   BasePlatePulse& Pulse() { return pulse_; }
-  std::uint32_t RebuildTime() const { return rebuildTime_; }
 
  private:
   void Append(CMapPlate* plate);
@@ -188,6 +186,5 @@ class CMapPlateManager final : public IMapLabelOverlay {
   GameList<CKokujin*> tribeCandidates_;
   GameList<CMapObject*> faded_;
   bool commandActive_ = false;
-  std::uint32_t rebuildTime_ = 0;
   BasePlatePulse pulse_;
 };
