@@ -339,6 +339,29 @@ TEST_F(MapPlateContentsTest, CategoriesWithoutContentsShowNothing) {
   EXPECT_FALSE(unitPlate.IsShown(bpl::kFirstDigit));
 }
 
+TEST_F(MapPlateContentsTest, ThePortraitNeedsTheDetailFlagAndAFace) {
+  CButai* unit = world_.PlaceUnit(0, &world_.Player(), MapPoint{100, 100}, 5000);
+  CBushou* commander = unit->GetCommander();
+  ASSERT_NE(commander, nullptr);
+  CButaiPlate plate;
+  plate.SetTarget(unit);
+  plate.SetCategory(bpl::kDigitsPortrait);
+  struct Case {
+    bool detail;
+    std::int16_t face;
+    bool shown;
+  };
+  for (const Case& c : {Case{true, -1, false}, Case{true, 5, true}, Case{false, 5, false}}) {
+    commander->SetKaoId(c.face);
+    plate.detail = c.detail;
+    plate.Refresh(manager_);
+    EXPECT_EQ(plate.IsShown(bpl::kPortrait), c.shown) << c.detail << " " << c.face;
+    EXPECT_EQ(plate.IsShown(bpl::kPortraitFrame), c.shown) << c.detail << " " << c.face;
+    if (c.shown) EXPECT_EQ(plate.ImageOf(bpl::kPortraitFrame), bpl::kFrameOwn);
+    EXPECT_TRUE(plate.IsShown(bpl::kFirstDigit)) << "the digits show either way";
+  }
+}
+
 TEST_F(MapPlateContentsTest, ATribeWithoutAnEntryForThePlayerShowsZeroPercent) {
   CKokujin* tribe = world_.PlaceTribe(3, 2, MapPoint{200, 100});
   manager_.mode = kTribesDetailed;
