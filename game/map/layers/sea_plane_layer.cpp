@@ -141,6 +141,23 @@ void CSeaPlaneLayer::FillRects() {
   textureOrigin_ = {-w, -d};
 }
 
+float CSeaPlaneLayer::FloorLevel() const {
+  const TerrainVertex* first = main_ != nullptr ? main_->GetVertex(0, 0) : nullptr;
+  return first == nullptr ? 0.0f
+                          : static_cast<float>(first->height) * main_->GetHeightScale() * 0.001f;
+}
+
+Rect2 CSeaPlaneLayer::FrameBounds() const {
+  Rect2 bounds = rects_[0];
+  for (std::uint32_t i = 1; i < kSeaFrameRects; ++i) {
+    bounds.x0 = std::min(bounds.x0, rects_[i].x0);
+    bounds.y0 = std::min(bounds.y0, rects_[i].y0);
+    bounds.x1 = std::max(bounds.x1, rects_[i].x1);
+    bounds.y1 = std::max(bounds.y1, rects_[i].y1);
+  }
+  return bounds;
+}
+
 float CSeaPlaneLayer::SeaLevel() const {
   return main_ == nullptr ? 0.0f
                           : WaterByteHeight(kSeaLevelWaterByte, main_->GetHeightScale(),
@@ -383,12 +400,8 @@ void CSeaPlaneLayer::DrawFloor(StageFrameState& frame) {
   // One texture entry: the floor texture, texture 0 of its set.
   shader->SetMaterial(LayerMaterial({1, 1, 0xFFFF, 0, 0, 0, 1, 0, 3, 0}),
                       resources_->seaFloorTexture, 0);
-  const TerrainVertex* first = main_->GetVertex(0, 0);
-  const float h0 = first == nullptr
-                       ? 0.0f
-                       : static_cast<float>(first->height) * main_->GetHeightScale() * 0.001f;
   Matrix44 world;
-  MatrixTranslation(&world, Vector4{0.0f, h0, 0.0f, 1.0f});
+  MatrixTranslation(&world, Vector4{0.0f, FloorLevel(), 0.0f, 1.0f});
   SetStageWorldMatrix(*shader, world);
   const std::uint32_t passes = shader->GetPassCount();
   for (std::uint32_t pass = 0; pass < passes; ++pass) {

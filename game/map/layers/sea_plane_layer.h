@@ -108,6 +108,10 @@ class CSeaPlaneLayer final : public CDeviceResourceListener {
   const SeaRectTable& Rects() const { return rects_; }
   Vec2 TextureOrigin() const { return textureOrigin_; }
   float SeaLevel() const;
+  // The floor's height: that of the main terrain's first vertex (0 without one).
+  float FloorLevel() const;
+  // The rectangle the six framing rectangles span: the floor under the whole map.
+  Rect2 FrameBounds() const;
   float FadeLevel() const { return fadeLevel_; }
   bool FadeTarget() const { return fadeTarget_; }
   std::uint32_t FloorVertexCount() const { return floorVertexCount_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
@@ -347,6 +348,39 @@ bool CStageSkyLayer::IsTooFar(const StageFrameState& frame) const {
   return frame.hasCameraController && frame.cameraDistance > kSkyFarCameraDistance;
 }
 
+Vec2 CStageSkyLayer::DomeCentre(const StageFrameState& frame) const {
+  // The centre moves from the map's middle toward the camera by a quarter of the map.
+  if (!terrain_) return {};
+  const float ox = terrain_->GetOriginX(), oz = terrain_->GetOriginZ();
+  const float widthX = static_cast<float>(terrain_->GetCellsX()) * terrain_->GetCellSizeX();
+  const float widthZ = static_cast<float>(terrain_->GetCellsZ()) * terrain_->GetCellSizeZ();
+  const float maxX = widthX + ox, maxZ = widthZ + oz;
+  const float hx = (maxX - ox) * 0.5f, hz = (maxZ - oz) * 0.5f;
+  const float x = std::clamp(frame.camera.eye.x, std::min(ox, maxX), std::max(ox, maxX));
+  const float z = std::clamp(frame.camera.eye.z, std::min(oz, maxZ), std::max(oz, maxZ));
+  return {(x - hx) / (maxX - hx) * (widthX * 0.25f) + hx,
+          (z - hz) / (maxZ - hz) * (widthZ * 0.25f) + hz};
+}
+
+GroundDisc CStageSkyLayer::UncoveredGround(const StageFrameState& frame, float level) const {
+  if (IsTooFar(frame) || !domeIndices_) return {{}, std::numeric_limits<float>::infinity()};
+  // The smallest of the dome (1), its haze and the sprites (0.98), less what a sprite's flat
+  // quad dips inside the sphere its corners lie on.
+  constexpr float kInnerScale = 0.9f;
+  const float sx = horizontalScale_ * kInnerScale, sy = verticalScale_ * kInnerScale;
+  const Vec2 centre = DomeCentre(frame);
+  const auto inside = [&](float x, float y, float z) {
+    const float dx = (x - centre.x) / sx, dy = (y - heightOffset_) / sy, dz = (z - centre.y) / sx;
+    return dx * dx + dy * dy + dz * dz;
+  };
+  const float dy = (level - heightOffset_) / sy;
+  // The dome's lowest row lies 60 degrees below its horizon.
+  if (!(inside(frame.camera.eye.x, frame.camera.eye.y, frame.camera.eye.z) < 1.0f) ||
+      !(dy > -std::sin(kSkyLowestLatitude) && dy < 1.0f))
+    return {centre, 0.0f};
+  return {centre, sx * std::sqrt(1.0f - dy * dy)};
+}
+
 void CStageSkyLayer::SetSkyColour(obgl::CShader& shader, const float colour[4]) {
   obgl::CShaderStateManager* manager = shader.GetStateManager();
   if (!manager) return;
@@ -367,19 +401,8 @@ void CStageSkyLayer::DrawDome(StageFrameState& frame, const SkyState& state, boo
   device->SetAlphaTestEnable(false);
   device->SetAlphaBlendEnable(0, true);
 
-  // The centre moves from the map's middle toward the camera by a quarter of the map.
-  float cx = 0.0f, cz = 0.0f;
-  if (terrain_) {
-    const float ox = terrain_->GetOriginX(), oz = terrain_->GetOriginZ();
-    const float widthX = static_cast<float>(terrain_->GetCellsX()) * terrain_->GetCellSizeX();
-    const float widthZ = static_cast<float>(terrain_->GetCellsZ()) * terrain_->GetCellSizeZ();
-    const float maxX = widthX + ox, maxZ = widthZ + oz;
-    const float hx = (maxX - ox) * 0.5f, hz = (maxZ - oz) * 0.5f;
-    const float x = std::clamp(frame.camera.eye.x, std::min(ox, maxX), std::max(ox, maxX));
-    const float z = std::clamp(frame.camera.eye.z, std::min(oz, maxZ), std::max(oz, maxZ));
-    cx = (x - hx) / (maxX - hx) * (widthX * 0.25f) + hx;
-    cz = (z - hz) / (maxZ - hz) * (widthZ * 0.25f) + hz;
-  }
+  const Vec2 centre = DomeCentre(frame);
+  const float cx = centre.x, cz = centre.y;
   const float scale = haze ? kSkyHazeScale : 1.0f;
   const float sx = horizontalScale_ * scale, sy = verticalScale_ * scale;
   const Vector4& light = frame.mainLightDirection;

@@ -10,6 +10,7 @@
 
 #include "engine/math/matrix_builders.h"
 #include "game/map/geometry/device_event_registry.h"
+#include "game/map/geometry/ground_cover.h"
 #include "game/map/layers/stage_layer_records.h"
 
 namespace obgl {
@@ -103,6 +104,10 @@ class CStageSkyLayer final : public CDeviceResourceListener {
   const SkyBodyParams& BodyParams() const { return body_; }
   // The haze colour the next haze draw uses.
   SkyState HazeState() const;
+  // The disc of the level plane at `level` inside the dome, its haze and its sprites seen from
+  // the frame's camera: no part of them stands before the ground there. Radius 0 when the
+  // camera is not inside them or the plane misses them; infinite when they are not drawn.
+  GroundDisc UncoveredGround(const StageFrameState& frame, float level) const;
   const Matrix44& SpriteMatrix(std::uint32_t k) const { return spriteWorld_[k]; }
   // The elevation extent (degrees) sprite k gets for the camera.
   float SpriteElevationExtent(std::uint32_t k, const obgl::S_CAMERA& camera) const;
@@ -125,6 +130,8 @@ class CStageSkyLayer final : public CDeviceResourceListener {
   void DrawSprites(StageFrameState& frame, std::uint32_t pass);
   void SetSkyColour(obgl::CShader& shader, const float colour[4]);
   bool IsTooFar(const StageFrameState& frame) const;
+  // The dome's centre on the map plane for the frame's camera.
+  Vec2 DomeCentre(const StageFrameState& frame) const;
 
   StageLayerResources resources_;
   const SkyBodyParams* sourceBody_ = nullptr;

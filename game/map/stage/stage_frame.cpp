@@ -151,6 +151,33 @@ void DrawOverlayGeometry(CStageRoot& root, OverlayGeometryPass pass) {
   frame.currentShader = nullptr;
 }
 
+// The scissor test over the top `rows` rows of the viewport while it lives (nothing when
+// that is the whole viewport); the device's scissor as it was afterwards.
+class ScopedScissorRows {
+ public:
+  ScopedScissorRows(obgl::CDX9GraphicsDevice& device, const obgl::S_DX9_GD_VIEWPORT& viewport,
+                    int32_t rows)
+      : device_(rows < viewport.height ? &device : nullptr) {
+    if (device_ == nullptr) return;
+    wasOn_ = device.GetScissorTestEnable();
+    was_ = device.GetScissorRect();
+    device.SetScissorRect(viewport.x, viewport.y, viewport.width, rows);
+    device.SetScissorTestEnable(true);
+  }
+  ~ScopedScissorRows() {
+    if (device_ == nullptr) return;
+    device_->SetScissorRect(was_.x, was_.y, was_.width, was_.height);
+    device_->SetScissorTestEnable(wasOn_);
+  }
+  ScopedScissorRows(const ScopedScissorRows&) = delete;
+  ScopedScissorRows& operator=(const ScopedScissorRows&) = delete;
+
+ private:
+  obgl::CDX9GraphicsDevice* device_;
+  bool wasOn_ = false;
+  obgl::S_DX9_GD_RECT was_{};
+};
+
 }  // namespace
 
 Vector4 StageReflectionClipPlane(const obgl::S_CAMERA& reflected, float height) {
@@ -217,6 +244,9 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
       MarkStageSection(device, "sky dome and haze");
       render_.BackdropSky() = GetEnvironmentParameters();
       render_.FillBackdrop();
+      // The ground hides the sky's lower rows: they are not rasterized.
+      const obgl::S_DX9_GD_VIEWPORT viewport = device->GetViewport();
+      const ScopedScissorRows sky(*device, viewport, render_.SkyRows(viewport.height));
       render_.DrawBackdrop(*device);
     }
   });

@@ -781,6 +781,11 @@ class CStageRender : public IStageDeviceResource {
   void FillBackdrop();
   // 0, or E_FAIL without a backdrop shader or when it does not bind.
   gfx9::HRESULT DrawBackdrop(obgl::CDX9GraphicsDevice& device);
+  // The rows from the top of a viewport `height` pixels tall that the sea floor under the map
+  // leaves open in the frame's view (RowsOpenAboveGround, within the sky dome's footprint):
+  // only there can the sky, its haze, the clouds and the backdrop show. The whole height
+  // while the floor is not drawn.
+  std::int32_t SkyRows(std::int32_t height) const;
   obgl::CDX9VertexStream* BackdropStream() const { return backdropStream_; }
   obgl::CDX9VertexDeclaration* BackdropDeclaration() const { return backdropDeclaration_; }
   std::int32_t BackdropVertexCount() const { return backdropVertexCount_; }

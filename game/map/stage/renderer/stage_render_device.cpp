@@ -6,6 +6,7 @@
 #include "engine/gfx/streams.h"
 #include "engine/shaders/shader.h"
 #include "game/map/geometry/device_event_registry.h"
+#include "game/map/geometry/ground_cover.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/models/stage_shader_lights.h"
 #include "game/map/stage/renderer/stage_render.h"
@@ -288,6 +289,14 @@ void CStageRender::FillBackdrop() {
   }
   backdropVertexCount_ = kStageBackdropVertices;
   backdropStream_->Unlock();
+}
+
+std::int32_t CStageRender::SkyRows(std::int32_t height) const {
+  if (!groundFloorDrawn_ || built_ == 0) return height;
+  const float level = layerE_->FloorLevel();
+  return RowsOpenAboveGround(frameState_.camera.viewProjectionMatrix, layerE_->FrameBounds(),
+                             layerD_->UncoveredGround(frameState_, level), level, kBackdropDepth,
+                             height);
 }
 
 gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
