@@ -159,6 +159,17 @@ void BuildSkyDomeVertices(SkyVertex* positions, std::uint32_t* colours,
   }
 }
 
+std::uint32_t SkyHazeFirstIndex() {
+  // The band above the first row with haze: every row above it is clear.
+  std::uint32_t h = 0;
+  while (h + 1 < kSkyDomeRows &&
+         !(static_cast<float>(72 - static_cast<std::int32_t>(h + 1)) * kSkyLatitudeStep -
+               kSkyLowestLatitude <
+           kSkyHazeTop))
+    ++h;
+  return h * kSkyDomeRowIndices;
+}
+
 void BuildSkyDomeIndices(std::uint16_t* indices) {
   std::uint32_t n = 0;
   for (std::uint32_t r = 0; r + 1 < kSkyDomeRows; ++r) {
@@ -429,8 +440,11 @@ void CStageSkyLayer::DrawDome(StageFrameState& frame, const SkyState& state, boo
   if (shader->GetPassCount() > 0) {
     if (shader->BeginPass(0)) {
       shader->CommitChanges();
-      device->DrawIndexedPrimitive(kSkyPrimitiveTriangleStrip, 0, kSkyDomeVertexCount, 0,
-                                   kSkyDomeIndexCount);
+      // The haze's rows above its first hazy one are clear: they are left out.
+      const std::uint32_t first = haze ? SkyHazeFirstIndex() : 0;
+      device->DrawIndexedPrimitive(kSkyPrimitiveTriangleStrip, 0, kSkyDomeVertexCount,
+                                   static_cast<std::int32_t>(first),
+                                   static_cast<std::int32_t>(kSkyDomeIndexCount - first));
       shader->EndPass();
     }
     shader->EndPasses();

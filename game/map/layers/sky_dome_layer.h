@@ -65,6 +65,11 @@ inline constexpr float kSkyFarCameraDistance = 1176.0f;
 // The dome's geometry, written into the given arrays (2,701 each; 10,510 indices).
 void BuildSkyDomeVertices(SkyVertex* positions, std::uint32_t* colours, std::uint32_t* hazeColours);
 void BuildSkyDomeIndices(std::uint16_t* indices);
+// Each row's strip of the dome's indices, with the two that join it to the next.
+inline constexpr std::uint32_t kSkyDomeRowIndices = 4 * (kSkyDomeColumns - 1) + 2;
+// The first index of the strip of the first row band whose haze is not wholly clear (the
+// haze's alpha falls to 0 two degrees above the horizon).
+std::uint32_t SkyHazeFirstIndex();
 // The four corners of a sprite quad: `height` degrees of elevation around `elevation`,
 // `width` degrees of azimuth around longitude 0.
 void SkySpriteQuad(float elevation, float height, float width, SkyVertex out[4]);

@@ -80,6 +80,25 @@ TEST(SkyDomeGeometry, OneStripJoinsTheRowsThroughDegenerateTriangles) {
   for (std::uint16_t i : indices) EXPECT_LT(i, kSkyDomeVertexCount);
 }
 
+TEST(SkyDomeGeometry, TheHazeIsDrawnFromTheBandAboveItsFirstHazyRow) {
+  const DomeArrays dome;
+  std::vector<std::uint16_t> indices(kSkyDomeIndexCount);
+  BuildSkyDomeIndices(indices.data());
+  const std::uint32_t first = SkyHazeFirstIndex();
+  ASSERT_EQ(first % kSkyDomeRowIndices, 0u);
+  const std::uint32_t band = first / kSkyDomeRowIndices;
+  // Row 43, 0.42 degrees above the horizon, is the first with haze: the strip from band 42 on.
+  EXPECT_EQ(band, 42u);
+  const auto alpha = [&dome](std::uint16_t vertex) { return dome.haze[vertex] >> 24; };
+  // Every triangle of the strip before it is wholly clear; the first one drawn is not.
+  for (std::uint32_t i = 0; i < first; ++i) EXPECT_EQ(alpha(indices[i]), 0u) << i;
+  std::uint32_t hazy = 0;
+  for (std::uint32_t i = first; i < first + kSkyDomeRowIndices; ++i) hazy += alpha(indices[i]);
+  EXPECT_GT(hazy, 0u);
+  // The strip's triangles keep their winding: it starts at an even index.
+  EXPECT_EQ(first % 2, 0u);
+}
+
 TEST(SkyDomeGeometry, ASpriteQuadSpansItsExtentsAroundTheElevation) {
   SkyVertex quad[4];
   SkySpriteQuad(10.0f, 12.0f, 20.0f, quad);
@@ -131,6 +150,8 @@ class SkyDomeLayerTest : public sky_test::SkyLayerTest {
 
 using SkyDraws = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 constexpr std::pair<std::uint64_t, std::uint64_t> kDomeDraw{2701, 10508};
+// The haze from band 42 on: the strip's last 10,510 - 42 x 146 indices.
+constexpr std::pair<std::uint64_t, std::uint64_t> kHazeDraw{2701, 4376};
 constexpr std::pair<std::uint64_t, std::uint64_t> kSpriteDraw{4, 2};
 
 TEST_F(SkyDomeLayerTest, TheFirstDrawEndsTheBuildsFadeAndDrawsTheDomeHazeAndHalo) {
@@ -139,14 +160,14 @@ TEST_F(SkyDomeLayerTest, TheFirstDrawEndsTheBuildsFadeAndDrawsTheDomeHazeAndHalo
   EXPECT_EQ(layer_.TargetIndex(), 0);
   EXPECT_EQ(layer_.Fade(), 1.0f);
   // Pass 0 with the default parameters: the state dome, the haze dome, the halo alone.
-  EXPECT_EQ(DrawOnce(0), (SkyDraws{kDomeDraw, kDomeDraw, kSpriteDraw}));
+  EXPECT_EQ(DrawOnce(0), (SkyDraws{kDomeDraw, kHazeDraw, kSpriteDraw}));
   EXPECT_EQ(layer_.CurrentIndex(), 0);
   EXPECT_EQ(layer_.TargetIndex(), -1);
   EXPECT_EQ(layer_.Fade(), 0.0f);
   // The state draw turns the fog off, the haze draw on; it is on after the draw.
   EXPECT_TRUE(manager_->FogSwitch());
   // Pass 1 (the water reflection) draws the glow and the halo; the disc never shows.
-  EXPECT_EQ(DrawOnce(1), (SkyDraws{kDomeDraw, kDomeDraw, kSpriteDraw, kSpriteDraw}));
+  EXPECT_EQ(DrawOnce(1), (SkyDraws{kDomeDraw, kHazeDraw, kSpriteDraw, kSpriteDraw}));
 }
 
 TEST_F(SkyDomeLayerTest, AFadeRunsOneHundredAndOneDrawsWithTheHazeBlended) {
@@ -309,7 +330,7 @@ TEST_F(SkyDomeLayerTest, AMissingSpriteTextureStopsTheSpritesButNotTheDome) {
   archives_ = std::make_unique<LayerArchives>(files);
   ASSERT_TRUE(archives_->ok());
   Build();
-  EXPECT_EQ(DrawOnce(1), (SkyDraws{kDomeDraw, kDomeDraw}));
+  EXPECT_EQ(DrawOnce(1), (SkyDraws{kDomeDraw, kHazeDraw}));
 }
 
 TEST_F(SkyDomeLayerTest, AResetReleasesAndRecreatesEveryStreamAndDrawsAlike) {
