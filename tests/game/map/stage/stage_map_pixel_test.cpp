@@ -229,6 +229,12 @@ TEST_F(StageMapPixels, TheSeaReachesItsCoverAndTheSkyStandsBehindTheMap) {
   constexpr float kFog[3] = {0.25f, 0.5f, 0.75f};
   std::copy(std::begin(kFog), std::end(kFog), root_->FogEntry().colour);
   const std::vector<uint8_t> pixels = DrawFrame("StageMapHorizon");
+  // The sky, its haze, the clouds and the backdrop are rasterized only in the rows above the
+  // ground's top edge: down to a little below the horizon, not over the sea and land below.
+  const int32_t skyRows = root_->Render().SkyRows(kFrameHeight);
+  const float horizon = Project(Vector4{sea.x, kWaterHeight, eye.z + 7000.0f, 1.0f}).second;
+  EXPECT_GT(float(skyRows), horizon);
+  EXPECT_LT(float(skyRows), horizon + 0.1f * float(kFrameHeight));
 
   // A line west of the sea node, clear of the road that reaches it from the south-east: the
   // near edge of the water cover crosses it this far south of the node.
