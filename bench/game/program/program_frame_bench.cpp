@@ -8,11 +8,11 @@
 // the first view.
 //
 // The counters come from the device's frame counters (platform/gfx9/frame_counters.h) over
-// one frame: device calls, draws, triangles (every instance counted), clears, render-target
-// passes and pixel-shader invocations (OpenGL's pipeline-statistics query), also per pixel of
-// the frame. Each view's first run writes its per-pass table to stderr (passes split further by
-// the sections the stage marks: terrain blocks, sky, models, water, overlays, ...) and, when
-// HZ_FRAME_DIR names a folder, its presented frame as a PNG there.
+// each view's first frame once its fade is over: device calls, draws, triangles (every instance
+// counted), clears, render-target passes and pixel-shader invocations (OpenGL's pipeline-statistics
+// query), also per pixel of the frame. Each view's first run writes its per-pass table to stderr
+// (passes split further by the sections the stage marks: terrain blocks, sky, models, water,
+// overlays, ...) and, when HZ_FRAME_DIR names a folder, its presented frame as a PNG there.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -199,17 +199,19 @@ void RunProgramMapFrame(benchmark::State& state, MapView view) {
     state.SkipWithError(frame.Error().c_str());
     return;
   }
-  const bool first = CountsOfTheViews().count(view) == 0;
-  const gfx9::FrameCounts counts = frame.CountedFrame();
-  if (first) {
-    PrintPassTable(view, counts);
+  // The counts are those of the view's first frame, however often the benchmark runs: the
+  // camera moves on over the frames it draws, so that later frames show the map from elsewhere.
+  if (CountsOfTheViews().count(view) == 0) {
+    const gfx9::FrameCounts counted = frame.CountedFrame();
+    PrintPassTable(view, counted);
     // For a person comparing the picture before and after a change to the frame.
     if (const char* folder = std::getenv("HZ_FRAME_DIR"); folder != nullptr && *folder != 0)
       fixtures::WriteFramePng(
           view == MapView::kFirst ? "program_map_first_view" : "program_map_zoomed_out",
           app_test::ReadPresentedFrame());
+    CountsOfTheViews()[view] = counted;
   }
-  CountsOfTheViews()[view] = counts;
+  const gfx9::FrameCounts& counts = CountsOfTheViews()[view];
   const double cpu0 = bench_app::CpuSeconds();
   for (auto _ : state) frame.Frame();
   state.counters["process_cpu_ms"] =
