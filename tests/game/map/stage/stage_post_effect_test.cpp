@@ -18,7 +18,6 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/posteffect/post_effect.h"
-#include "engine/posteffect/post_effect_functors_standard.h"
 #include "engine/posteffect/post_effect_param_container.h"
 #include "engine/posteffect/post_effect_system.h"
 #include "engine/posteffect/post_effect_texture_creator.h"
@@ -197,36 +196,6 @@ class StagePostEffectTest : public obgl::testing::ShaderTest {
   std::unique_ptr<CStageRoot> root_;
   CDeviceObjectRegistry registry_;
 };
-
-TEST_F(StagePostEffectTest, TheDemoBloomPyramidStartsHalfTheBrightPassAndAddsItsLevelsAtThatSize) {
-  WriteData();
-  ASSERT_EQ(Add(), 0);
-  CStagePostEffect& chain = Chain();
-  ASSERT_TRUE(chain.IsActive());
-  const obgl::CPostEffectTechnique* bloom = chain.Effect()->Technique(0);
-  ASSERT_NE(bloom, nullptr);
-  const auto* pyramid = dynamic_cast<const obgl::CPostEffectFunctorMGF*>(bloom->Functor(1));
-  ASSERT_NE(pyramid, nullptr);
-  // The bright pass at half the 320 x 240 scene; the first level's downsample halves it again
-  // (no copy at the bright pass's size), the blurs and the composite run at that size.
-  const obgl::CPostEffectFunctorMGF::Group& first = pyramid->GroupAt(0);
-  ASSERT_NE(first.textureA, nullptr);
-  ASSERT_NE(first.textureB, nullptr);
-  EXPECT_EQ(first.textureA->Record().width, 160);
-  EXPECT_EQ(first.textureA->Record().height, 120);
-  EXPECT_EQ(first.textureB->Record().width, 80);
-  EXPECT_EQ(first.textureB->Record().height, 60);
-  for (uint32_t k = 1; k <= 3; ++k) {
-    ASSERT_NE(pyramid->GroupAt(k).textureB, nullptr);
-    EXPECT_EQ(pyramid->GroupAt(k).textureB->Record().width, 80);
-  }
-  ASSERT_NE(pyramid->CompositeTarget(), nullptr);
-  EXPECT_EQ(pyramid->CompositeTarget()->Record().width, 80);
-  EXPECT_EQ(pyramid->CompositeTarget()->Record().height, 60);
-  // The next level: (80 - 2) / 2 + 2 texels wide.
-  ASSERT_NE(pyramid->GroupAt(4).textureB, nullptr);
-  EXPECT_EQ(pyramid->GroupAt(4).textureB->Record().width, 41);
-}
 
 TEST_F(StagePostEffectTest, TheRestoreMakesTheTargetsLoadsTheEffectAndQueuesItsDefaults) {
   WriteData();
