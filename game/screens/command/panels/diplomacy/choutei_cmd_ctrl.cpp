@@ -44,22 +44,26 @@ T* FirstPicked(const std::vector<void*>& selection) {
 CChouteiAgentPage::CChouteiAgentPage(widget* parent, CStrategyChouteiCmdCtrl* panel)
     : CStrategySelBushouWidget(parent, panel, 1, 1, true, false), panel_(panel) {}
 
+// A page the panel has already let go may still report the click that closed it: only the
+// open page's choice counts.
 void CChouteiAgentPage::OnPicked(const std::vector<void*>& selection) {
-  if (CBushou* officer = FirstPicked<CBushou>(selection)) panel_->SetAgent(officer);
+  CBushou* officer = FirstPicked<CBushou>(selection);
+  if (officer != nullptr && panel_->GetAgentPage() == this) panel_->SetAgent(officer);
 }
 
 CChouteiNomineePage::CChouteiNomineePage(widget* parent, CStrategyChouteiCmdCtrl* panel)
     : CStrategySelBushouWidget(parent, panel, 1, 1, true, false), panel_(panel) {}
 
 void CChouteiNomineePage::OnPicked(const std::vector<void*>& selection) {
-  if (CBushou* lord = FirstPicked<CBushou>(selection)) panel_->SetNominee(lord);
+  CBushou* lord = FirstPicked<CBushou>(selection);
+  if (lord != nullptr && panel_->GetNomineePage() == this) panel_->SetNominee(lord);
 }
 
 CChouteiRankPage::CChouteiRankPage(widget* parent, CStrategyChouteiCmdCtrl* panel)
     : CStrategySelTokuseiWidget(parent, panel, 1, 1, true), panel_(panel) {}
 
 void CChouteiRankPage::OnPicked(const std::vector<void*>& selection) {
-  if (selection.empty()) return;
+  if (selection.empty() || panel_->GetRankPage() != this) return;
   GameList<CTokusei*> ranks;
   for (void* rank : selection) ranks.push_back(static_cast<CTokusei*>(rank));
   panel_->SetRank(ranks);
@@ -221,7 +225,7 @@ void CStrategyChouteiCmdCtrl::OpenAgentPage() {
   GameList<CBushou*> candidates;
   for (const CKyoten* base : corps->MemberBases())
     if (base != nullptr) CollectObjectsAt(base, &candidates, 0);
-  if (working != nullptr) candidates.push_front(working);
+  if (working != nullptr && !ListContains(candidates, working)) candidates.push_front(working);
   // Stable passes, each keeping the previous order among equals: the final order is by the
   // court trust after a month of work, then the envoy trait and intellect, then the id.
   candidates.sort([](const CBushou* a, const CBushou* b) { return a->GetIndex() < b->GetIndex(); });

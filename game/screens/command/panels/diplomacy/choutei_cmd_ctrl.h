@@ -120,7 +120,7 @@ class CStrategyChouteiCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   std::int32_t GetFirstStep() override { return choutei_panel::kQuitStep; }
 
   // ---- the court page's requests
-  // The officers at the bases of the clan's first corps (the working envoy first), ordered as
+  // The officers at the bases of the clan's first corps and the working envoy, ordered as
   // envoys with the best court work last applied: court trust after a month, then the envoy
   // trait and intellect, then the id.
   void OpenAgentPage();
