@@ -7,7 +7,9 @@
 // offers ranks 95..97, and the summary previews the tab's cost.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,10 +150,9 @@ TEST_F(ChouteiPanelTest, ARankRequestedThroughThePanelAsThroughTheCommand) {
   ASSERT_NE(CourtPage(), nullptr);
   RequestRankThroughThePanel();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(
-      std::string(CourtPage()->GetRequestWidget()->LabelText(CChouteiKanniWidget::kRankName))
-          .rfind("Junior Rank", 0),
-      0u);
+  EXPECT_EQ(std::string(CourtPage()->GetRequestWidget()->LabelText(CChouteiKanniWidget::kRankName))
+                .rfind("Junior Rank", 0),
+            0u);
   EXPECT_EQ(player_->GetCourtFavour(), 100) << "the page only previews the cost";
   ASSERT_TRUE(ExecuteEnabled());
   ClickWidget(Bar(sw::kExecute));
@@ -198,32 +199,44 @@ TEST_F(ChouteiPanelTest, TheCourtPageOpensWithoutATabAndTheExecuteButtonDisabled
 }
 
 TEST_F(ChouteiPanelTest, ADisabledTabExplainsItselfOnHoverAndTheCourtTextComesBack) {
+  // Each way of closing tabs, and the message of each closed tab (-1: the tab stays open).
   const struct {
     const char* name;
-    std::int32_t trust;
-    bool pending;
-    std::int32_t requestMsg;
-    std::int32_t nominationMsg;
+    std::function<void()> close;
+    std::array<std::int32_t, 3> msgs;
   } cases[] = {
-      {"court trust 99", 99, false, 18509, 18512},
-      {"a request pending anywhere", 100, true, 18510, 18513},
+      {"no free officer", [this] { ruleServices_.unavailable = {leader_}; }, {18507, -1, -1}},
+      {"gold short of a month",
+       [this] { lordCorps_->SetGold(kCourtWorkMoney - 1); },
+       {18508, -1, -1}},
+      {"court trust 99", [this] { player_->SetCourtFavour(99); }, {-1, 18509, 18512}},
+      {"a request pending anywhere",
+       [this] { rival_->SetCourtValue(0, 0, 4); },
+       {-1, 18510, 18513}},
+      {"no rank offered",
+       [this] {
+         for (std::int32_t id = 0; id < kTokuseiCount; ++id)
+           SetKaniAvailability(&world_.GameState(), id, 0);
+       },
+       {-1, 18511, 18514}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Rebuild();
-    player_->SetCourtFavour(c.trust);
-    if (c.pending) rival_->SetCourtValue(0, 0, 4);
+    ruleServices_.unavailable.clear();
+    c.close();
     Open<CStrategyChouteiCmdCtrl>();
     ASSERT_NE(CourtPage(), nullptr);
-    EXPECT_TRUE(CourtPage()->GetTabButton(0)->IsEnabled());
-    const std::int32_t tabs[] = {1, 2};
-    const std::int32_t msgs[] = {c.requestMsg, c.nominationMsg};
-    for (std::size_t i = 0; i < 2; ++i) {
-      image_button* tab = CourtPage()->GetTabButton(tabs[i]);
-      EXPECT_FALSE(tab->IsEnabled());
+    const std::int32_t open = c.msgs[0] < 0 ? 0 : 1;
+    for (std::int32_t t = 0; t < choutei_page::kTabCount; ++t) {
+      SCOPED_TRACE(t);
+      image_button* tab = CourtPage()->GetTabButton(t);
+      const std::int32_t msg = c.msgs[static_cast<std::size_t>(t)];
+      EXPECT_EQ(tab->IsEnabled(), msg < 0);
+      if (msg < 0) continue;
       MoveOver(tab);
-      EXPECT_EQ(Guide(), "msg " + std::to_string(msgs[i]));
-      MoveOver(CourtPage()->GetTabButton(0));
+      EXPECT_EQ(Guide(), "msg " + std::to_string(msg));
+      MoveOver(CourtPage()->GetTabButton(open));
       EXPECT_EQ(Guide(), "msg 18506") << "leaving shows the court text";
       // A disabled tab takes no click.
       ClickWidget(tab);
@@ -380,3 +393,131 @@ TEST_F(ChouteiPanelTest, TheEnvoyTabForecastsTrustAndShowsADashWithoutProgress) 
 }
 
 }  // namespace
+
+class ChouteiEnvoyPanelTest : public ChouteiPanelTest {
+ protected:
+  void SetUp() override {
+    ChouteiPanelTest::SetUp();
+    deputy_ = &world_.Bushou(12);
+    deputy_->SetStatus(BushouStatus::General);
+    deputy_->SetGundan(lordCorps_);
+    deputy_->SetLocationKyoten(base_);
+    deputy_->SetChiryaku(90);
+    base_->Residents(0)->push_back(deputy_);
+  }
+  // "Diplomacy", "Appoint" and the officer on the officer page.
+  void AppointThroughThePanel(CBushou* officer) {
+    ClickTab(0);
+    ClickWidget(CourtPage()->GetDiplomacyWidget()->GetButton(CChouteiKousakuWidget::kAppoint));
+    Choose(Court()->GetAgentPage(), officer);
+  }
+
+  CBushou* deputy_ = nullptr;
+};
+
+TEST_F(ChouteiEnvoyPanelTest, AnEnvoyAppointedThroughThePanelAsThroughTheCommand) {
+  Rebuild();
+  Open<CStrategyChouteiCmdCtrl>();
+  AppointThroughThePanel(deputy_);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Court()->GetChosenAgent(), deputy_);
+  EXPECT_EQ(lordCorps_->GetGold(), 10000) << "the page only previews the cost";
+  ClickWidget(Bar(sw::kExecute));
+  Settle();
+  EXPECT_EQ(GetChouteiAgent(player_), deputy_);
+  const panel_world_test::CommandTrace panel = Trace(CMeireiChoutei::kKind);
+  EXPECT_EQ(panel.orders, 1);
+  EXPECT_EQ(panel.gold, 10000 - kCourtWorkMoney);
+  EXPECT_EQ(panel.speech, std::vector<std::string>{"msg 16321"});
+
+  Rebuild();
+  ChouteiOrderParams params;
+  params.newAgent = deputy_;
+  ConfirmChoutei(ChouteiTab::kDiplomacy, params);
+  const panel_world_test::CommandTrace headless = Trace(CMeireiChoutei::kKind);
+  EXPECT_TRUE(panel.world == headless.world) << "the world bytes differ";
+  EXPECT_EQ(panel.log, headless.log);
+  EXPECT_EQ(panel.speech, headless.speech);
+  EXPECT_EQ(panel.gold, headless.gold);
+  EXPECT_EQ(panel.ledger, headless.ledger);
+}
+
+TEST_F(ChouteiEnvoyPanelTest, TheOfficerPageListsTheBestCourtWorkerFirstAndRelievingRefundsAMonth) {
+  ChouteiOrderParams params;
+  params.newAgent = leader_;
+  ConfirmChoutei(ChouteiTab::kDiplomacy, params);
+  ASSERT_EQ(GetChouteiAgent(player_), leader_);
+  const std::int32_t gold = lordCorps_->GetGold();
+  Open<CStrategyChouteiCmdCtrl>();
+  EXPECT_EQ(Court()->GetCurrentAgent(), leader_);
+  EXPECT_EQ(Court()->GetChosenAgent(), leader_);
+  ClickTab(0);
+  const CChouteiKousakuWidget* envoy = CourtPage()->GetDiplomacyWidget();
+  EXPECT_TRUE(envoy->GetButton(CChouteiKousakuWidget::kRelieve)->IsEnabled());
+  ClickWidget(envoy->GetButton(CChouteiKousakuWidget::kAppoint));
+  const std::vector<void*> rows = Rows(Court()->GetAgentPage());
+  ASSERT_EQ(rows.size(), 2u) << "the free deputy and the working envoy";
+  const auto after = [this](void* officer) {
+    return CalcCourtFavourAfterWork(player_, static_cast<CBushou*>(officer), true);
+  };
+  EXPECT_GE(after(rows[0]), after(rows[1]));
+  Court()->StepBack();
+  EXPECT_EQ(Court()->GetAgentPage(), nullptr);
+  EXPECT_EQ(Court()->GetChosenAgent(), leader_) << "closing the page keeps the choice";
+  EXPECT_FALSE(ExecuteEnabled());
+
+  ClickWidget(envoy->GetButton(CChouteiKousakuWidget::kRelieve));
+  EXPECT_EQ(Court()->GetChosenAgent(), nullptr);
+  EXPECT_STREQ(envoy->LabelText(CChouteiKousakuWidget::kGold),
+               std::to_string(gold + kCourtWorkMoney).c_str())
+      << "the preview gives the month back";
+  ASSERT_TRUE(ExecuteEnabled());
+  ClickWidget(Bar(sw::kExecute));
+  Settle();
+  EXPECT_EQ(FindChouteiOrder(player_), nullptr);
+  EXPECT_EQ(lordCorps_->GetGold(), gold + kCourtWorkMoney) << "exactly one month back";
+}
+
+TEST_F(ChouteiEnvoyPanelTest, ADevelopmentOfficerGoesOnlyWhenThePlayerLetsHim) {
+  base_->SetKaihatsuBushou(deputy_);
+  Open<CStrategyChouteiCmdCtrl>();
+  ui_->refused = {panel_values::kKaihatsuLeavingQuestion};
+  AppointThroughThePanel(deputy_);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(ui_->questions, std::vector<std::int32_t>{panel_values::kKaihatsuLeavingQuestion});
+  EXPECT_NE(Court()->GetAgentPage(), nullptr) << "the officer page again";
+  EXPECT_EQ(Court()->GetChosenAgent(), nullptr);
+  ui_->refused.clear();
+  Choose(Court()->GetAgentPage(), deputy_);
+  EXPECT_EQ(Court()->GetAgentPage(), nullptr);
+  EXPECT_EQ(Court()->GetChosenAgent(), deputy_);
+  ClickWidget(Bar(sw::kExecute));
+  Settle();
+  EXPECT_EQ(GetChouteiAgent(player_), deputy_);
+  EXPECT_NE(base_->GetKaihatsuBushou(), deputy_) << "he left his post";
+}
+
+TEST_F(ChouteiPanelTest, TheTravelDaysToTheCourtAreKeptWithin5To25) {
+  CKyoten* court = world_.World().GetKyoten(choutei_page::kCourtBase);
+  const struct {
+    std::int32_t days;
+    std::int32_t shown;
+  } cases[] = {{0, 5}, {4, 5}, {12, 12}, {25, 25}, {40, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.days);
+    fixtures::RoadMap::MoveBase(court, {c.days * 1024 + 512, 0});
+    EXPECT_EQ(ChouteiTravelDays(player_), c.shown);
+  }
+  leader_->SetLocationKyoten(nullptr);
+  EXPECT_EQ(ChouteiTravelDays(player_), 5) << "a lord nowhere on the map";
+}
+
+TEST_F(ChouteiPanelTest, WithNoTabOpenTheCommandStaysShutAndSaysWhy) {
+  ruleServices_.unavailable = {leader_};
+  player_->SetCourtFavour(99);
+  Open<CStrategyChouteiCmdCtrl>();
+  EXPECT_EQ(CourtPage(), nullptr);
+  EXPECT_EQ(Court()->GetDisabledReason(), "msg 16318");
+  EXPECT_EQ(Speech(), std::vector<std::string>{"msg 16318"});
+  EXPECT_EQ(player_->GetCourtFavour(), 99);
+}
