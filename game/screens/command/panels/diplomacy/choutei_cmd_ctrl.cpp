@@ -2,6 +2,7 @@
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/diplomacy/gaikou_work.h"
@@ -31,6 +32,17 @@ namespace sw = strategy_wizard;
 namespace {
 
 void PlayChouteiSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, sw::kSoundMode); }
+
+// A stable sort by a key worked out once per officer, the highest first.
+template <class Key>
+void SortChouteiCandidates(GameList<CBushou*>& list, Key key) {
+  std::vector<std::pair<std::int32_t, CBushou*>> keyed;
+  for (CBushou* officer : list) keyed.emplace_back(key(officer), officer);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  list.clear();
+  for (const auto& entry : keyed) list.push_back(entry.second);
+}
 
 template <class T>
 T* FirstPicked(const std::vector<void*>& selection) {
@@ -230,8 +242,8 @@ void CStrategyChouteiCmdCtrl::OpenAgentPage() {
   // court trust after a month of work, then the envoy trait and intellect, then the id.
   candidates.sort([](const CBushou* a, const CBushou* b) { return a->GetIndex() < b->GetIndex(); });
   SortBushouAsEnvoys(candidates);
-  candidates.sort([clan](const CBushou* a, const CBushou* b) {
-    return CalcCourtFavourAfterWork(clan, a, true) > CalcCourtFavourAfterWork(clan, b, true);
+  SortChouteiCandidates(candidates, [clan](const CBushou* officer) {
+    return CalcCourtFavourAfterWork(clan, officer, true);
   });
   RetirePage(agentPage_);
   agentPage_ = new CChouteiAgentPage(GetParent(), this);
@@ -273,9 +285,8 @@ void CStrategyChouteiCmdCtrl::OpenDaimyouPage() {
     if (IsValidRecord(clan) && clan != player && IsValidRecord(clan->GetDaimyou()) &&
         CanNominateClan(player, clan))
       lords.push_back(clan->GetDaimyou());
-  lords.sort([](const CBushou* a, const CBushou* b) {
-    return CalcKokuryoku(a->GetSeiryoku()) > CalcKokuryoku(b->GetSeiryoku());
-  });
+  SortChouteiCandidates(lords,
+                        [](const CBushou* lord) { return CalcKokuryoku(lord->GetSeiryoku()); });
   RetirePage(nomineePage_);
   nomineePage_ = new CChouteiNomineePage(GetParent(), this);
   const std::vector<void*> items(lords.begin(), lords.end());
