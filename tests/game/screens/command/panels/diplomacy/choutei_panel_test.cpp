@@ -453,7 +453,13 @@ TEST_F(ChouteiEnvoyPanelTest, TheOfficerPageListsTheBestCourtWorkerFirstAndRelie
   EXPECT_EQ(Court()->GetChosenAgent(), leader_);
   ClickTab(0);
   const CChouteiKousakuWidget* envoy = CourtPage()->GetDiplomacyWidget();
-  EXPECT_TRUE(envoy->GetButton(CChouteiKousakuWidget::kRelieve)->IsEnabled());
+  using W = CChouteiKousakuWidget;
+  EXPECT_TRUE(envoy->GetButton(W::kRelieve)->IsEnabled());
+  EXPECT_STREQ(envoy->LabelText(W::kDescription), "msg 18515");
+  MoveOver(envoy->GetButton(W::kRelieve));
+  EXPECT_STREQ(envoy->LabelText(W::kDescription), "msg 18517");
+  MoveOver(envoy->GetButton(W::kAppoint));
+  EXPECT_STREQ(envoy->LabelText(W::kDescription), "msg 18516");
   ClickWidget(envoy->GetButton(CChouteiKousakuWidget::kAppoint));
   const std::vector<void*> rows = Rows(Court()->GetAgentPage());
   ASSERT_EQ(rows.size(), 2u) << "the free deputy and the working envoy";
@@ -468,6 +474,9 @@ TEST_F(ChouteiEnvoyPanelTest, TheOfficerPageListsTheBestCourtWorkerFirstAndRelie
 
   ClickWidget(envoy->GetButton(CChouteiKousakuWidget::kRelieve));
   EXPECT_EQ(Court()->GetChosenAgent(), nullptr);
+  MoveOver(envoy->GetButton(W::kAppoint));
+  MoveOver(envoy->GetButton(W::kRelieve));
+  EXPECT_STREQ(envoy->LabelText(W::kDescription), "msg 18518") << "over the disabled Relieve";
   EXPECT_STREQ(envoy->LabelText(CChouteiKousakuWidget::kGold),
                std::to_string(gold + kCourtWorkMoney).c_str())
       << "the preview gives the month back";
