@@ -336,15 +336,18 @@ void CStrategyChouteiCmdCtrl::CloseRankPage() {
   if (rankPage_ != nullptr) BackToCourtPage();
 }
 
-void CStrategyChouteiCmdCtrl::BackToCourtPage() {
-  const bool wasOpen = agentPage_ != nullptr || nomineePage_ != nullptr || rankPage_ != nullptr;
-  for (CStrategyWizardPage* page : {static_cast<CStrategyWizardPage*>(agentPage_),
-                                    static_cast<CStrategyWizardPage*>(nomineePage_),
-                                    static_cast<CStrategyWizardPage*>(rankPage_)})
-    RetirePage(page);
+void CStrategyChouteiCmdCtrl::RetireSelectionPages() {
+  RetirePage(agentPage_);
+  RetirePage(nomineePage_);
+  RetirePage(rankPage_);
   agentPage_ = nullptr;
   nomineePage_ = nullptr;
   rankPage_ = nullptr;
+}
+
+void CStrategyChouteiCmdCtrl::BackToCourtPage() {
+  const bool wasOpen = agentPage_ != nullptr || nomineePage_ != nullptr || rankPage_ != nullptr;
+  RetireSelectionPages();
   if (courtPage_ == nullptr) return;
   SetPage(courtPage_);
   courtPage_->SetHidden(false);
@@ -405,13 +408,7 @@ void CStrategyChouteiCmdCtrl::DestroyRetiredPages() {
 }
 
 void CStrategyChouteiCmdCtrl::ClosePages() {
-  for (CStrategyWizardPage* page : {static_cast<CStrategyWizardPage*>(agentPage_),
-                                    static_cast<CStrategyWizardPage*>(nomineePage_),
-                                    static_cast<CStrategyWizardPage*>(rankPage_),
-                                    static_cast<CStrategyWizardPage*>(courtPage_)})
-    RetirePage(page);
-  agentPage_ = nullptr;
-  nomineePage_ = nullptr;
-  rankPage_ = nullptr;
+  RetireSelectionPages();
+  RetirePage(courtPage_);
   courtPage_ = nullptr;
 }

@@ -176,6 +176,7 @@ class CStrategyChouteiCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   // running).
   void RetirePage(CStrategyWizardPage* page);
   void DestroyRetiredPages();
+  void RetireSelectionPages();
   void ClosePages();
 
   CChouteiAgentPage* agentPage_ = nullptr;
