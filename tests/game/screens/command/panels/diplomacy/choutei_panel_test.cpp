@@ -139,6 +139,16 @@ class ChouteiPanelTest : public panel_world_test::PanelWorldTest {
     ASSERT_EQ(Court()->GetChosenRank(), rank_);
   }
   std::string Guide() const { return PanelWorldTest::Guide(); }
+  // What the panel's play left against what the built command left now.
+  void ExpectSameAsHeadless(const panel_world_test::CommandTrace& panel) const {
+    const panel_world_test::CommandTrace headless = Trace(CMeireiChoutei::kKind);
+    EXPECT_TRUE(panel.world == headless.world) << "the world bytes differ";
+    EXPECT_EQ(panel.log, headless.log);
+    EXPECT_EQ(panel.speech, headless.speech);
+    EXPECT_EQ(panel.orders, headless.orders);
+    EXPECT_EQ(panel.gold, headless.gold);
+    EXPECT_EQ(panel.ledger, headless.ledger);
+  }
 
   CLiveWorldContract live_;
   CTokusei* rank_ = nullptr;
@@ -170,13 +180,8 @@ TEST_F(ChouteiPanelTest, ARankRequestedThroughThePanelAsThroughTheCommand) {
   params.rank = rank_;
   params.travelDays = kCourtDays;
   ConfirmChoutei(ChouteiTab::kRequest, params);
-  const panel_world_test::CommandTrace headless = Trace(CMeireiChoutei::kKind);
-  EXPECT_TRUE(panel.world == headless.world) << "the world bytes differ";
-  EXPECT_EQ(panel.log, headless.log);
-  EXPECT_EQ(panel.speech, headless.speech);
+  ExpectSameAsHeadless(panel);
   EXPECT_EQ(panelBoxes, ui_->messageLists);
-  EXPECT_EQ(panel.gold, headless.gold);
-  EXPECT_EQ(panel.ledger, headless.ledger);
 }
 
 TEST_F(ChouteiPanelTest, TheCourtPageOpensWithoutATabAndTheExecuteButtonDisabled) {
@@ -434,12 +439,7 @@ TEST_F(ChouteiEnvoyPanelTest, AnEnvoyAppointedThroughThePanelAsThroughTheCommand
   ChouteiOrderParams params;
   params.newAgent = deputy_;
   ConfirmChoutei(ChouteiTab::kDiplomacy, params);
-  const panel_world_test::CommandTrace headless = Trace(CMeireiChoutei::kKind);
-  EXPECT_TRUE(panel.world == headless.world) << "the world bytes differ";
-  EXPECT_EQ(panel.log, headless.log);
-  EXPECT_EQ(panel.speech, headless.speech);
-  EXPECT_EQ(panel.gold, headless.gold);
-  EXPECT_EQ(panel.ledger, headless.ledger);
+  ExpectSameAsHeadless(panel);
 }
 
 TEST_F(ChouteiEnvoyPanelTest, TheOfficerPageListsTheBestCourtWorkerFirstAndRelievingRefundsAMonth) {
