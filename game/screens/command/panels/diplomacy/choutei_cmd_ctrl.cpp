@@ -149,12 +149,11 @@ void CStrategyChouteiCmdCtrl::OnExecute() {
 
 void CStrategyChouteiCmdCtrl::StepBack() {
   if (!IsStepOpen()) return;
-  if (agentPage_ != nullptr || nomineePage_ != nullptr || rankPage_ != nullptr) {
-    PlayChouteiSound(chp::kCloseSound);
+  PlayChouteiSound(chp::kCloseSound);
+  if (agentPage_ != nullptr || nomineePage_ != nullptr || rankPage_ != nullptr)
     BackToCourtPage();
-    return;
-  }
-  CStrategyBaseWizardCmdCtrl::StepBack();
+  else
+    OnBack();
 }
 
 void CStrategyChouteiCmdCtrl::OnReturnToConfirm() {

@@ -314,7 +314,7 @@ TEST_F(ChouteiPanelTest, OnNominationTheRankWaitsForANomineeAndTheListHoldsNoRan
   EXPECT_EQ(ui_->messageLists, std::vector<std::string>{"msg 18527"});
 }
 
-TEST_F(ChouteiPanelTest, TheRequestsRankListHoldsNoRank95To97) {
+TEST_F(ChouteiPanelTest, TheRequestsRankListHoldsNoRank95To97AndARightClickStepsBack) {
   Open<CStrategyChouteiCmdCtrl>();
   ClickTab(1);
   ClickWidget(CourtPage()->GetRequestWidget()->GetButton(0));
@@ -327,6 +327,11 @@ TEST_F(ChouteiPanelTest, TheRequestsRankListHoldsNoRank95To97) {
   EXPECT_EQ(Court()->GetPage(), CourtPage());
   EXPECT_EQ(Court()->GetChosenRank(), nullptr);
   EXPECT_EQ(Guide(), "msg 18506");
+  // On the court page it backs out of the command.
+  Court()->StepBack();
+  Settle();
+  EXPECT_NE(CStrategyCmdContext::Instance6().GetActivePanel(), panel_);
+  EXPECT_EQ(player_->GetCourtFavour(), 100);
 }
 
 TEST_F(ChouteiPanelTest, TheSummaryPreviewsTheTabsTrustCostNeverBelowZero) {
