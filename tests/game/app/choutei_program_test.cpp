@@ -1,8 +1,8 @@
 // The imperial court panel in the running program (drawing with OpenGL on EGL, the demo data, a
 // new game of "Demo Land" from the start menu, on to the command phase's strategy screen): the
 // strategy screen built the court panel from its command table; it opens from scene 6's context
-// on its court page, a posted click on "Diplomacy" shows the envoy tab, and that frame of the
-// court page is written as a PNG.
+// on its court page with the demo data's court text as its guide line, a posted click on
+// "Diplomacy" shows the envoy tab, and that frame of the court page is written as a PNG.
 #include <gtest/gtest.h>
 
 #include "fixtures/gfx/png/frame_png.h"
@@ -11,6 +11,8 @@
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/image_button.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/game_state.h"
@@ -61,6 +63,10 @@ TEST_F(ChouteiProgram, TheCourtPageOpensFromTheCommandPhaseAndIsDrawn) {
   CStrategyChouteiDlg* page = panel->GetCourtPage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->GetCurrentTab(), choutei_panel::kNoTab);
+  const CGuideMessageBar* guide = panel->GetProgressBar()->GetGuideBar();
+  ASSERT_NE(guide->GetText(), nullptr);
+  EXPECT_STREQ(guide->GetText(), "Choose what to do at the court. (18506)")
+      << "the demo data's court text";
   PostClickAtCentre(*page->GetTabButton(0));
   RunRedrawnFrames(*app_, 2);
   EXPECT_EQ(page->GetCurrentTab(), 0);
