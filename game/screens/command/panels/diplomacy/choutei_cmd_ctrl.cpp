@@ -219,7 +219,6 @@ void CStrategyChouteiCmdCtrl::ShowSelectionPage(CStrategySelListPage* page,
                                                 std::span<void* const> chosen,
                                                 std::int32_t guideMsg) {
   if (courtPage_ != nullptr) courtPage_->SetHidden(true);
-  page->SetTransitionState(strategy_wizard_page::kStateNext);
   page->Initialize();
   page->SetItems(tabs, items, chosen, false);
   SetPage(page);
@@ -271,10 +270,6 @@ void CStrategyChouteiCmdCtrl::SetAgent(CBushou* officer) {
   BackToCourtPage();
 }
 
-void CStrategyChouteiCmdCtrl::CloseAgentPage() {
-  if (agentPage_ != nullptr) BackToCourtPage();
-}
-
 void CStrategyChouteiCmdCtrl::OpenDaimyouPage() {
   CSeiryoku* player = GetPlayerSeiryoku();
   const CWorld* world = GetWorld();
@@ -298,10 +293,6 @@ void CStrategyChouteiCmdCtrl::OpenDaimyouPage() {
 void CStrategyChouteiCmdCtrl::SetNominee(CBushou* lord) {
   nominee_ = lord;
   BackToCourtPage();
-}
-
-void CStrategyChouteiCmdCtrl::CloseDaimyouPage() {
-  if (nomineePage_ != nullptr) BackToCourtPage();
 }
 
 void CStrategyChouteiCmdCtrl::RequestRankPage() {
@@ -329,10 +320,6 @@ void CStrategyChouteiCmdCtrl::RequestRankPage() {
 void CStrategyChouteiCmdCtrl::SetRank(const GameList<CTokusei*>& ranks) {
   if (&ranks != &chosenRank_) chosenRank_ = ranks;
   BackToCourtPage();
-}
-
-void CStrategyChouteiCmdCtrl::CloseRankPage() {
-  if (rankPage_ != nullptr) BackToCourtPage();
 }
 
 void CStrategyChouteiCmdCtrl::RetireSelectionPages() {

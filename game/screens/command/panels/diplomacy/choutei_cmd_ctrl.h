@@ -127,16 +127,13 @@ class CStrategyChouteiCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   // The chosen envoy; null relieves. An officer from the page who holds a development post
   // goes only when the player lets him, else the page opens again.
   void SetAgent(CBushou* officer);
-  void CloseAgentPage();
   // The rank page of the current tab: the player's clan's ranks, or the nominee's clan's with
   // the power test.
   void RequestRankPage();
   void SetRank(const GameList<CTokusei*>& ranks);
-  void CloseRankPage();
   // The lords of the clans the player may nominate, the most powerful clan first.
   void OpenDaimyouPage();
   void SetNominee(CBushou* lord);
-  void CloseDaimyouPage();
 
   // ---- the tabs
   std::int32_t GetDiplomacyState() const { return GetChouteiDiplomacyState(); }
@@ -170,7 +167,8 @@ class CStrategyChouteiCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   void ShowSelectionPage(CStrategySelListPage* page, const ListDefinition* tabs,
                          std::span<void* const> items, std::span<void* const> chosen,
                          std::int32_t guideMsg);
-  // The open selection page goes and the court page shows again with the choices.
+  // The open selection page goes (a choice made, the return button, a right click) and the
+  // court page shows again with the choices.
   void BackToCourtPage();
   // A page leaves the screen now and is destroyed at the next update (its own handler may be
   // running).

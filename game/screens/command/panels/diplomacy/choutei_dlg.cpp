@@ -355,7 +355,6 @@ void CChouteiKousakuWidget::RefreshButtons() {
 }
 
 void CChouteiKousakuWidget::OnClick(std::int32_t i) {
-  SetLastClicked(i);
   RefreshInfo();
   if (i == kAppoint)
     Page()->RequestAgentPage();
@@ -395,8 +394,7 @@ void CChouteiKanniWidget::RefreshInfo() {
   ShowChouteiRank(rankPicture_, labels_[kRankName], IsValidRecord(rank_) ? rank_ : nullptr);
 }
 
-void CChouteiKanniWidget::OnClick(std::int32_t i) {
-  SetLastClicked(i);
+void CChouteiKanniWidget::OnClick(std::int32_t /*only the one button*/) {
   RefreshInfo();
   Page()->RequestRankPage();
   if (Panel()->GetCourtPage() == Page()) Page()->RefreshAll();
@@ -437,7 +435,6 @@ void CChouteiSuikyoWidget::RefreshButtons() {
 }
 
 void CChouteiSuikyoWidget::OnClick(std::int32_t i) {
-  SetLastClicked(i);
   RefreshInfo();
   if (i == kSelectNominee)
     Page()->RequestDaimyouPage();
@@ -499,8 +496,9 @@ void CStrategyChouteiDlg::Initialize() {
     tab->Initialize();
     tab->SetHidden(true);
   }
-  infoIcon_ = new CShinyouHintIcon(this, kCourtInfoIcon.x, kCourtInfoIcon.y, kCourtInfoIcon.width,
-                                   kCourtInfoIcon.height);
+  // The trust icon, whose pop-up names what the summary's figures are.
+  new CShinyouHintIcon(this, kCourtInfoIcon.x, kCourtInfoIcon.y, kCourtInfoIcon.width,
+                       kCourtInfoIcon.height);
   RefreshAll();
 }
 

@@ -16,7 +16,6 @@
 
 class CBushou;
 class CSeiryoku;
-class CShinyouHintIcon;
 class CStrategyChouteiCmdCtrl;
 class CStrategyChouteiDlg;
 class CTokusei;
@@ -71,7 +70,6 @@ class CChouteiTabWidget : public widget {
   virtual void RefreshButtons() {}
 
   image_button* GetButton(std::int32_t i) const;
-  std::int32_t GetLastClicked() const { return lastClicked_; }
 
  protected:
   // The button on the widget with its click, enter and leave handlers (index i).
@@ -83,12 +81,10 @@ class CChouteiTabWidget : public widget {
   }
   CStrategyChouteiDlg* Page() const { return page_; }
   CStrategyChouteiCmdCtrl* Panel() const;
-  void SetLastClicked(std::int32_t i) { lastClicked_ = i; }
 
  private:
   CStrategyChouteiDlg* page_;
   std::array<image_button*, 2> buttons_{};
-  std::int32_t lastClicked_ = -1;
 };
 
 // Tab 0: the envoy shown (face, name, intellect), the monthly cost, the corps' gold after the
@@ -193,7 +189,6 @@ class CChouteiSuikyoWidget final : public CChouteiTabWidget {
 
   const char* LabelText(Label label) const;
   const picture_widget* GetFace() const { return face_; }
-  const picture_widget* GetCrest() const { return crest_; }
 
  protected:
   void OnClick(std::int32_t i) override;
@@ -260,7 +255,6 @@ class CStrategyChouteiDlg final : public CStrategyWizardPage {
   CChouteiKanniWidget* GetRequestWidget() const { return kanni_; }
   CChouteiSuikyoWidget* GetNominationWidget() const { return suikyo_; }
   CChouteiTabWidget* GetTabWidget(std::int32_t tab) const;
-  const CShinyouHintIcon* GetInfoIcon() const { return infoIcon_; }
 
  private:
   void BuildTabButtons();
@@ -276,6 +270,5 @@ class CStrategyChouteiDlg final : public CStrategyWizardPage {
   CChouteiKousakuWidget* kousaku_ = nullptr;
   CChouteiKanniWidget* kanni_ = nullptr;
   CChouteiSuikyoWidget* suikyo_ = nullptr;
-  CShinyouHintIcon* infoIcon_ = nullptr;
   std::int32_t travelDays_ = choutei_page::kMinTravelDays;
 };
