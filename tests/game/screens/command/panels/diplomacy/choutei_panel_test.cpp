@@ -23,6 +23,8 @@
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
 #include "game/screens/hud/menu/command_option_widget.h"
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -163,6 +165,7 @@ TEST_F(ChouteiPanelTest, ARankRequestedThroughThePanelAsThroughTheCommand) {
   EXPECT_EQ(std::string(CourtPage()->GetRequestWidget()->LabelText(CChouteiKanniWidget::kRankName))
                 .rfind("Junior Rank", 0),
             0u);
+  EXPECT_FALSE(CourtPage()->GetRequestWidget()->GetRankPicture()->HasState(widget_state::kHidden));
   EXPECT_EQ(player_->GetCourtFavour(), 100) << "the page only previews the cost";
   ASSERT_TRUE(ExecuteEnabled());
   ClickWidget(Bar(sw::kExecute));
@@ -390,11 +393,20 @@ TEST_F(ChouteiPanelTest, TheEnvoyTabForecastsTrustAndShowsADashWithoutProgress) 
     const std::int32_t months = CalcChouteiWorkMonths(player_, deputy, 100);
     EXPECT_EQ(months < 0, c.dash);
     EXPECT_STREQ(envoy->LabelText(W::kMonths), c.dash ? "-" : GaikouYosanMonthsText(months));
+    const std::int32_t after = CalcCourtFavourAfterWork(player_, deputy, true);
+    EXPECT_STREQ(envoy->LabelText(W::kTrustAfter), std::to_string(after).c_str());
+    EXPECT_EQ(envoy->GetGauge()->value4, 30) << "the gauge shows the trust now";
+    EXPECT_EQ(envoy->GetGauge()->value3, after) << "and after a month";
+    EXPECT_FALSE(envoy->GetArrow()->HasState(widget_state::kHidden));
+    EXPECT_FALSE(envoy->GetFace()->HasState(widget_state::kHidden));
     EXPECT_TRUE(envoy->GetButton(W::kRelieve)->IsEnabled());
     ClickWidget(envoy->GetButton(W::kRelieve));
     EXPECT_EQ(Court()->GetChosenAgent(), nullptr);
     EXPECT_FALSE(envoy->GetButton(W::kRelieve)->IsEnabled());
     EXPECT_STREQ(envoy->LabelText(W::kMonths), "");
+    EXPECT_EQ(envoy->GetGauge()->value3, 0);
+    EXPECT_TRUE(envoy->GetArrow()->HasState(widget_state::kHidden));
+    EXPECT_TRUE(envoy->GetFace()->HasState(widget_state::kHidden));
     Court()->OnBack();
     Settle();
     EXPECT_EQ(lordCorps_->GetGold(), 10000) << "backing out charges nothing";
