@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fixtures/world/road_map.h"
+#include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/diplomacy/gaikou_work.h"
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/gaikou_orders.h"
@@ -489,6 +490,13 @@ TEST_F(ChouteiEnvoyPanelTest, TheOfficerPageListsTheBestCourtWorkerFirstAndRelie
   EXPECT_EQ(Court()->GetChosenAgent(), leader_) << "closing the page keeps the choice";
   EXPECT_FALSE(ExecuteEnabled());
 
+  // A replacement: one month back, one month paid.
+  ClickWidget(envoy->GetButton(CChouteiKousakuWidget::kAppoint));
+  Choose(Court()->GetAgentPage(), deputy_);
+  EXPECT_EQ(Court()->GetChosenAgent(), deputy_);
+  EXPECT_STREQ(envoy->LabelText(CChouteiKousakuWidget::kGold), std::to_string(gold).c_str());
+  EXPECT_TRUE(ExecuteEnabled());
+
   ClickWidget(envoy->GetButton(CChouteiKousakuWidget::kRelieve));
   EXPECT_EQ(Court()->GetChosenAgent(), nullptr);
   MoveOver(envoy->GetButton(W::kAppoint));
@@ -546,4 +554,18 @@ TEST_F(ChouteiPanelTest, WithNoTabOpenTheCommandStaysShutAndSaysWhy) {
   EXPECT_EQ(Court()->GetDisabledReason(), "msg 16318");
   EXPECT_EQ(Speech(), std::vector<std::string>{"msg 16318"});
   EXPECT_EQ(player_->GetCourtFavour(), 99);
+}
+
+TEST_F(ChouteiPanelTest, TheLordPageListsTheNominableClansMostPowerfulFirst) {
+  // A clan without bases, so of less national power than the rival with its three.
+  CSeiryoku& small = world_.Seiryoku(8);
+  CBushou* smallLord = &world_.Bushou(13);
+  world_.MakeSeiryokuValid(&small, smallLord);
+  world_.SetSeiryokuInPlay({player_, &small, rival_});
+  ASSERT_GT(CalcKokuryoku(rival_), CalcKokuryoku(&small));
+  Open<CStrategyChouteiCmdCtrl>();
+  ClickTab(2);
+  ClickWidget(CourtPage()->GetNominationWidget()->GetButton(CChouteiSuikyoWidget::kSelectNominee));
+  EXPECT_EQ(Guide(), "msg 18523");
+  EXPECT_EQ(Rows(Court()->GetNomineePage()), (std::vector<void*>{rivalLeader_, smallLord}));
 }
