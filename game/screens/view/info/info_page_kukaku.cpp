@@ -7,6 +7,7 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
