@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/screens/dialogs/dialog_layout.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_columns.h"

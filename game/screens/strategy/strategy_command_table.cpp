@@ -7,6 +7,7 @@
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
@@ -52,6 +53,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategySuccessionCmdCtrl>},
     {37, gaikou_yosan_panel::kCommand, gaikou_yosan_panel::kTypeId,
      &ConstructCommandPanel<CStrategyGaikouYosanCmdCtrl>},
+    {41, choutei_panel::kCommand, choutei_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyChouteiCmdCtrl>},
     {44, diplomacy_request_panel::kCommand, diplomacy_request_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyDiplomacyRequestCmdCtrl>},
     {46, teisen_mediation_panel::kCommand, teisen_mediation_panel::kNoHelpText,
