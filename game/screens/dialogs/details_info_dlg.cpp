@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 
 #include "game/screens/data_list_name_column.h"
 #include "game/screens/details/details_info_host.h"
@@ -14,14 +16,20 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/lists/column_list_widget.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/columns/bushou_columns.h"
+#include "game/world/columns/dialog_list_columns.h"
 #include "game/world/columns/kokujin_columns.h"
 #include "game/world/columns/meirei_columns.h"
+#include "game/world/columns/record_column_shapes.h"
 #include "game/world/columns/seisaku_senpou_columns.h"
+#include "game/world/columns/tokusei_columns.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/record_table.h"
+#include "game/world/tactics/senpou.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/turn_predicates.h"
 
@@ -42,6 +50,10 @@ struct details_list_view {
 constexpr std::array kDetailsListViews = {
     details_list_view{details_list_kind::kPolicies, GetSeisakuColumn, 12, list_cell_kind::kPlain, 1,
                       29153},
+    details_list_view{details_list_kind::kTactics, GetSenpouColumn, 5, list_cell_kind::kPlain, 1,
+                      29154},
+    details_list_view{details_list_kind::kTraits, GetTokuseiColumn, 0, list_cell_kind::kPlain, 1,
+                      29158},
     details_list_view{details_list_kind::kOfficers, GetBushouColumn, 176, list_cell_kind::kDefault,
                       1, 29160},
     details_list_view{details_list_kind::kFacilities, GetShisetsuColumn, 0, list_cell_kind::kPlain,
@@ -50,6 +62,8 @@ constexpr std::array kDetailsListViews = {
                       29167},
     details_list_view{details_list_kind::kResources, GetShisetsuColumn, 0, list_cell_kind::kPlain,
                       0, 29156},
+    details_list_view{details_list_kind::kDesigns, GetKaishuuDesignColumn, 2,
+                      list_cell_kind::kPlain, 1, 29155},
 };
 
 const details_list_view* FindDetailsListView(int32_t kind) {
@@ -63,6 +77,11 @@ constexpr int32_t kFacilityFirst = 9;
 constexpr int32_t kFacilityLast = 50;
 constexpr int32_t kResourceFirst = 66;
 constexpr int32_t kResourceLast = 74;
+// A tactic of this level is never listed.
+constexpr int32_t kUnlistedTacticLevel = 3;
+// The designs listed: those up to 58 of a rank above 1 or that take space.
+constexpr int32_t kLastListedDesign = 58;
+constexpr int32_t kLowestListedDesignRank = 2;
 
 // Layout, in the frame's coordinates unless said otherwise.
 constexpr int32_t kDetailsOuterHeight = 574;
@@ -95,6 +114,47 @@ std::vector<void*> ValidRecords(int32_t first, int32_t last) {
   return records;
 }
 
+// The tactics of the lists, by name in byte order (the names are taken once: they come in
+// scratch text).
+std::vector<void*> ListedTactics() {
+  std::vector<std::pair<std::string, void*>> named;
+  for (int32_t id = 0; id < RecordCountOf<CSenpou>(); ++id) {
+    CSenpou* tactic = LookupRecord<CSenpou>(id);
+    if (IsValidRecord(tactic) && tactic->GetCost() != kUnlistedTacticLevel &&
+        !tactic->IsUnitSpecial())
+      named.emplace_back(tactic->GetName(), tactic);
+  }
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+    return CompareRecordNames(a.first.c_str(), b.first.c_str(), false) < 0;
+  });
+  std::vector<void*> records;
+  for (const auto& entry : named) records.push_back(entry.second);
+  return records;
+}
+
+// The ordinary traits by their sort byte, table order among equal bytes.
+std::vector<void*> ListedTraits() {
+  std::vector<CTokusei*> traits;
+  for (int32_t id = 0; id < RecordCountOf<CTokusei>(); ++id)
+    if (CTokusei* trait = LookupRecord<CTokusei>(id); trait != nullptr && trait->IsOrdinary())
+      traits.push_back(trait);
+  std::stable_sort(traits.begin(), traits.end(), [](const CTokusei* a, const CTokusei* b) {
+    return a->GetSortOrder() < b->GetSortOrder();
+  });
+  return {traits.begin(), traits.end()};
+}
+
+std::vector<void*> ListedDesigns() {
+  std::vector<void*> records;
+  for (int32_t id = 0; id <= kLastListedDesign && id < RecordCountOf<CKaishuuDesign>(); ++id) {
+    CKaishuuDesign* design = LookupRecord<CKaishuuDesign>(id);
+    if (design != nullptr &&
+        (design->GetDesignClass() >= kLowestListedDesignRank || design->GetCost() > 0))
+      records.push_back(design);
+  }
+  return records;
+}
+
 std::vector<void*> LiveTribes() {
   std::vector<void*> records;
   for (int32_t id = 0; id < RecordCountOf<CKokujin>(); ++id) {
@@ -110,6 +170,10 @@ std::vector<void*> GatherDetailsRecords(int32_t kind, const std::vector<void*>& 
   switch (kind) {
     case details_list_kind::kPolicies:
       return ValidRecords<CSeisaku>(0, RecordCountOf<CSeisaku>() - 1);
+    case details_list_kind::kTactics:
+      return ListedTactics();
+    case details_list_kind::kTraits:
+      return ListedTraits();
     case details_list_kind::kOfficers:
       if (!handedIn.empty()) return handedIn;
       return ValidRecords<CBushou>(0, RecordCountOf<CBushou>() - 1);
@@ -120,6 +184,8 @@ std::vector<void*> GatherDetailsRecords(int32_t kind, const std::vector<void*>& 
       return LiveTribes();
     case details_list_kind::kResources:
       return ValidRecords<CShisetsu>(kResourceFirst, kResourceLast);
+    case details_list_kind::kDesigns:
+      return ListedDesigns();
     default:
       return {};
   }

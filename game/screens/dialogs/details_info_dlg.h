@@ -30,9 +30,12 @@ inline constexpr int32_t kResources = 20;
 inline constexpr int32_t kDesigns = 27;
 }  // namespace details_list_kind
 
-// The records the dialog lists for a kind, in their order. Kinds 11 and 16 take the caller's
-// records as they are when there are any, else every live officer or every active tribe with a
-// head. A kind the dialog does not list gives none.
+// The records the dialog lists for a kind, in their order: the valid policies and the
+// facility kinds of each range in table order; the tactics by name but those of level 3 and
+// the units' special ones; the ordinary traits by their sort byte; the designs up to 58 of a
+// rank above 1 or that take space. Kinds 11 and 16 take the caller's records as they are when
+// there are any, else every live officer or every active tribe with a head. A kind the dialog
+// does not list gives none.
 std::vector<void*> GatherDetailsRecords(int32_t kind, const std::vector<void*>& handedIn);
 // The title picture of a kind; -1 for a kind the dialog does not list.
 int32_t DetailsTitlePicture(int32_t kind);

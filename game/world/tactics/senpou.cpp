@@ -57,6 +57,11 @@ const char* CSenpou::GetNameTwoLines() const { return JoinNameParts(name_, name2
 
 const char* CSenpou::GetTypeLabel() const { return GetSenpouTypeLabel(type_); }
 
+bool CSenpou::IsUnitSpecial() const {
+  const std::int32_t id = GetIndex();
+  return id >= kFirstUnitSpecial && id <= kLastUnitSpecial;
+}
+
 const CSenpou::Effect& CSenpou::FindEffect(std::int32_t id) const {
   for (std::int32_t i = 0; i < effectCount_ && i < kEffectSlots; ++i) {
     if (effects_[i].id == id) return effects_[i];

@@ -11,6 +11,8 @@ class CSenpou : public CBasicRecord {
  public:
   static constexpr int kType = 12;
   static constexpr std::int32_t kEffectSlots = 8;
+  static constexpr std::int32_t kFirstUnitSpecial = 68;
+  static constexpr std::int32_t kLastUnitSpecial = 69;
 
   // One effect entry; an id of -1 means no effect.
   struct Effect {
@@ -61,6 +63,9 @@ class CSenpou : public CBasicRecord {
   // The type's label: "Strengthen", "Restore", "Obstruct", "Traits", "Charge", "Release";
   // "" for 6 and -1.
   const char* GetTypeLabel() const;
+  // One of the two special tactics (68 and 69) that an army unit uses by its own rules rather
+  // than an officer; the tactic lists leave them out.
+  bool IsUnitSpecial() const;
 
   // Fixed-data fields, for the fixtures that write them.
   void SetNames(const char* first, const char* second, const char* description);

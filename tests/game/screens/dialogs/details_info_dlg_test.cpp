@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/unit_details_world.h"
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_castle.h"
 #include "game/screens/details/details_info_host.h"
@@ -28,11 +29,15 @@
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/info_list_dialogs.h"
 #include "game/ui/pages/details_info_base.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/columns/record_column_shapes.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/record_table.h"
+#include "game/world/tactics/senpou.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/screens/dialogs/decision_dialogs_fixture.h"
 #include "tests/game/world/columns/data_list_test_world.h"
@@ -203,6 +208,83 @@ TEST_F(DetailsInfoDlgTest, GathersEveryLiveOfficerAndTheFacilityKindsOfEachRange
   EXPECT_TRUE(GatherDetailsRecords(details_kind::kBase, live).empty());
 }
 
+TEST_F(DetailsInfoDlgTest, GathersTacticsByNameButLevelThreeAndTheUnitsSpecialOnes) {
+  fixtures::ShapeTactic(world_, 10, "Crane Wing", 1999);
+  fixtures::ShapeTactic(world_, 11, "Arrow Storm", 5000);
+  fixtures::ShapeTactic(world_, 12, "Banner Call", 3);  // level 3: never listed
+  fixtures::ShapeTactic(world_, 13, "Banner Ax", 4);
+  fixtures::ShapeTactic(world_, 68, "Aaa Charge", 500);  // the units' special tactics
+  fixtures::ShapeTactic(world_, 69, "Aab Charge", 500);
+  world_.Record<CSenpou>(14)->Reset();  // no tactic
+  const std::vector<void*> listed = GatherDetailsRecords(details_list_kind::kTactics, {});
+  std::vector<std::string> names;
+  std::vector<int32_t> shaped;
+  for (void* r : listed) {
+    const auto* tactic = static_cast<CSenpou*>(r);
+    names.emplace_back(tactic->GetName());
+    const int32_t id = tactic->GetIndex();
+    EXPECT_TRUE(IsValidRecord(tactic)) << id;
+    EXPECT_NE(tactic->GetCost(), 3) << id;
+    if (id >= 10 && id <= 14) shaped.push_back(id);
+    EXPECT_FALSE(id == 68 || id == 69);
+  }
+  EXPECT_EQ(shaped, (std::vector<int32_t>{11, 13, 10}));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const auto& a, const auto& b) {
+    return CompareRecordNames(a.c_str(), b.c_str(), false) < 0;
+  }));
+}
+
+TEST_F(DetailsInfoDlgTest, GathersTheOrdinaryTraitsByTheirSortByte) {
+  // Equal sort bytes keep table order; trait 113 is kept out of ordinary use, category 9 is
+  // never offered.
+  const struct {
+    int32_t id;
+    int32_t category;
+    uint8_t sort;
+  } kShapes[] = {{20, 1, 3}, {21, 2, 1}, {22, 3, 3}, {23, 9, 0}, {113, 1, 0}, {24, 6, 2}};
+  for (const auto& t : kShapes)
+    fixtures::ShapeTrait(world_, t.id, "Trait", t.category, 1).sortOrder = t.sort;
+  const std::vector<void*> listed = GatherDetailsRecords(details_list_kind::kTraits, {});
+  std::vector<int32_t> shaped;
+  uint8_t previous = 0;
+  for (void* r : listed) {
+    const auto* trait = static_cast<CTokusei*>(r);
+    EXPECT_TRUE(trait->IsOrdinary()) << trait->GetIndex();
+    EXPECT_GE(trait->GetSortOrder(), previous) << trait->GetIndex();
+    previous = static_cast<uint8_t>(trait->GetSortOrder());
+    if ((trait->GetIndex() >= 20 && trait->GetIndex() <= 24) || trait->GetIndex() == 113)
+      shaped.push_back(trait->GetIndex());
+  }
+  EXPECT_EQ(shaped, (std::vector<int32_t>{21, 24, 20, 22}));
+}
+
+TEST_F(DetailsInfoDlgTest, GathersTheDesignsUpToFiftyEightOfARankAboveOneOrThatTakeSpace) {
+  const struct {
+    int32_t id;
+    int32_t rank;
+    int32_t space;
+    bool listed;
+  } kCases[] = {
+      {0, 1, 0, false}, {1, 2, 0, true},  {2, 1, 1, true},   {3, 0, 0, false},
+      {4, 7, 5, true},  {58, 2, 0, true}, {59, 2, 5, false}, {84, 3, 3, false},
+  };
+  for (const auto& c : kCases) {
+    CKaishuuDesign& design = fixtures::ShapeDesign(world_, c.id, {.space = c.space});
+    design.designClass = static_cast<int8_t>(c.rank);
+  }
+  const std::vector<void*> listed = GatherDetailsRecords(details_list_kind::kDesigns, {});
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](void* a, void* b) {
+    return static_cast<CKaishuuDesign*>(a)->GetIndex() <
+           static_cast<CKaishuuDesign*>(b)->GetIndex();
+  }));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.id);
+    const bool found = std::find(listed.begin(), listed.end(),
+                                 world_.Record<CKaishuuDesign>(c.id)) != listed.end();
+    EXPECT_EQ(found, c.listed);
+  }
+}
+
 TEST_F(DetailsInfoDlgTest, EachKindsListShowsTheNameColumnOfItsDetailsLists) {
   struct column_case {
     int32_t kind;
@@ -211,10 +293,13 @@ TEST_F(DetailsInfoDlgTest, EachKindsListShowsTheNameColumnOfItsDetailsLists) {
   };
   constexpr column_case kCases[] = {
       {details_list_kind::kPolicies, "Policy", 104},
+      {details_list_kind::kTactics, "Tactic", 93},
+      {details_list_kind::kTraits, "Traits", 99},
       {details_list_kind::kOfficers, "Officer", 166},
       {details_list_kind::kFacilities, "Facility", 91},
       {details_list_kind::kTribes, "Tribe", 130},
       {details_list_kind::kResources, "Facility", 91},
+      {details_list_kind::kDesigns, "Equipment", 88},
   };
   for (const column_case& c : kCases) {
     SCOPED_TRACE(c.kind);
@@ -239,8 +324,11 @@ TEST_F(DetailsInfoDlgTest, EachKindsListShowsTheNameColumnOfItsDetailsLists) {
 }
 
 TEST(DetailsInfoDlgTitles, EachListedKindHasItsTitlePictureAndOtherKindsNone) {
-  constexpr std::array<std::array<int32_t, 2>, 7> kTitles = {{
+  constexpr std::array<std::array<int32_t, 2>, 10> kTitles = {{
       {details_list_kind::kPolicies, 29153},
+      {details_list_kind::kTactics, 29154},
+      {details_list_kind::kTraits, 29158},
+      {details_list_kind::kDesigns, 29155},
       {details_list_kind::kOfficers, 29160},
       {details_list_kind::kFacilities, 29157},
       {details_list_kind::kTribes, 29167},
@@ -388,8 +476,14 @@ TEST_F(DetailsInfoDlgTest, TheTribeTrayOpensTheWideDialogOnAnActiveTribeOnly) {
 class DataViewDlgTest : public DetailsInfoDlgTest {};
 
 TEST_F(DataViewDlgTest, EachButtonOpensItsKindOverTheHiddenMenuAndBackCloses) {
+  fixtures::ShapeTactic(world_, 10, "Crane Wing", 1999);
+  fixtures::ShapeTrait(world_, 20, "Valour", 1, 1);
+  fixtures::ShapeDesign(world_, 1, {.space = 25});
   CDataViewDlg menu;
   std::vector<int32_t> kinds;
+  // Per opened dialog: its rows and whether the panel shows the first row.
+  std::vector<size_t> rowCounts;
+  std::vector<bool> firstRowShown;
   std::vector<bool> hidden;
   std::vector<bool> shownAgain;
   int32_t button = 0;
@@ -402,6 +496,9 @@ TEST_F(DataViewDlgTest, EachButtonOpensItsKindOverTheHiddenMenuAndBackCloses) {
           if (opened < 0) opened = step;
           if (step == opened + 6) {
             kinds.push_back(details->GetKind());
+            const std::vector<void*> rows = Rows(details->GetList());
+            rowCounts.push_back(rows.size());
+            firstRowShown.push_back(!rows.empty() && PanelRecord(*details) == rows.front());
             hidden.push_back(menu.HasState(widget_state::kHidden));
             ClickOn(*details->GetCloseButton());
           }
@@ -417,6 +514,18 @@ TEST_F(DataViewDlgTest, EachButtonOpensItsKindOverTheHiddenMenuAndBackCloses) {
       },
       400);
   EXPECT_EQ(kinds, (std::vector<int32_t>{10, 6, 14, 9, 20, 27}));
+  ASSERT_EQ(rowCounts.size(), kinds.size());
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    SCOPED_TRACE(kinds[i]);
+    EXPECT_EQ(rowCounts[i], GatherDetailsRecords(kinds[i], {}).size());
+  }
+  // Traits, tactics and designs fill their lists; the trait and design panels show the first
+  // row's record.
+  EXPECT_GT(rowCounts[0], 0u);
+  EXPECT_GT(rowCounts[3], 0u);
+  EXPECT_GT(rowCounts[5], 0u);
+  EXPECT_TRUE(firstRowShown[0]);
+  EXPECT_TRUE(firstRowShown[5]);
   EXPECT_EQ(hidden, std::vector<bool>(6, true));
   EXPECT_EQ(shownAgain, std::vector<bool>(6, true));
   EXPECT_FALSE(menu.HasState(widget_state::kModalRunning));

@@ -1,10 +1,13 @@
-// Tactics: the fixed-data form byte for byte, and the category refinement at load.
+// Tactics: the fixed-data form byte for byte, the category refinement at load, and the two
+// special tactics of army units.
 #include "game/world/tactics/senpou.h"
 
 #include "fixtures/world/record_bytes.h"
+#include "fixtures/world/test_world.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,6 +89,15 @@ TEST(SenpouTest, CategoriesAreRefinedByTheTargetClassesOfTheirEntries) {
     EXPECT_EQ(tactic.GetCategory(), c.refined)
         << "category " << int{c.category} << " with " << c.classes.size() << " entries";
   }
+}
+
+TEST(SenpouTest, OnlyTacticsSixtyEightAndSixtyNineAreTheUnitsSpecialOnes) {
+  fixtures::TestWorld world;
+  for (const auto& [id, special] :
+       {std::pair{0, false}, {67, false}, {68, true}, {69, true}, {70, false}, {102, false}})
+    EXPECT_EQ(world.Record<CSenpou>(id)->IsUnitSpecial(), special) << id;
+  // A tactic outside the world's table is no tactic of a unit.
+  EXPECT_FALSE(CSenpou().IsUnitSpecial());
 }
 
 }  // namespace
