@@ -54,7 +54,9 @@ class GameViewTest : public toolkit_test::ToolkitFrameTest {
     GetMainHud().ClearRefreshRequest();
     ToolkitFrameTest::TearDown();
     CScreenBase::ClearSavedCameraState();
-    SetSimPresentation(previousPresentation_);
+    // A presentation a test installed over the fixture's is gone with the test by now.
+    EXPECT_EQ(SetSimPresentation(previousPresentation_), &presentation_)
+        << "a presentation installed during the test is still installed";
     SetSceneTypeSource(previousScene_);
     SetRunSceneSeams(previousRun_);
     SetScreenStageHost(previousStage_);

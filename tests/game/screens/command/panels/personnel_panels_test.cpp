@@ -82,9 +82,11 @@ class PersonnelPanelTest : public game_view_test::GameViewTest {
     game_view_test::TestSceneType() = 6;
     world_.emplace();
   }
+  // Last in, first out: the world's presentation stands over the view fixture's, so the world
+  // goes first (the other way round it put the fixture's presentation back after the test).
   void TearDown() override {
-    GameViewTest::TearDown();
     world_.reset();
+    GameViewTest::TearDown();
   }
   PanelWorld& W() { return *world_; }
   // A fresh world of the same making (the panel made on the old one closed first).
