@@ -29,6 +29,19 @@ struct DetailsOfficersBenchWorld {
   DetailsOfficersBenchWorld() { fixtures::BuildFullSizeWorld(world); }
 };
 
+// The UI bench stage with a 1,280 x 720 root screen the dialog opens over; false (the
+// benchmark skipped) without a device, font or packs.
+bool OpenDetailsBenchScreen(benchmark::State& state) {
+  if (!hzbench::Fixture<UiBenchStage>("details_dialog").IsReady()) {
+    state.SkipWithError("no device, font or packs");
+    return false;
+  }
+  auto* root = new screen_window(1280, 720);
+  SetRootWidget(root);
+  root->Initialize();
+  return true;
+}
+
 void BM_DetailsOfficerGather(benchmark::State& state) {
   hzbench::Fixture<DetailsOfficersBenchWorld>();
   std::size_t officers = 0;
@@ -45,14 +58,7 @@ BENCHMARK(BM_DetailsOfficerGather)->Unit(benchmark::kMillisecond);
 // first) and closing.
 void BM_DetailsOfficerDialogOpen(benchmark::State& state) {
   hzbench::Fixture<DetailsOfficersBenchWorld>();
-  UiBenchStage& stage = hzbench::Fixture<UiBenchStage>("details_officers");
-  if (!stage.IsReady()) {
-    state.SkipWithError("no device, font or packs");
-    return;
-  }
-  auto* root = new screen_window(1280, 720);
-  SetRootWidget(root);
-  root->Initialize();
+  if (!OpenDetailsBenchScreen(state)) return;
   std::int32_t rows = 0;
   for (auto _ : state) {
     CDetailsInfoDlg dialog(details_list_kind::kOfficers, 1);
@@ -72,14 +78,7 @@ BENCHMARK(BM_DetailsOfficerDialogOpen)->Unit(benchmark::kMillisecond);
 // toolkit's frame passes run over the dialog.
 void BM_DetailsDialogClanPolicyFrame(benchmark::State& state) {
   ClanPanelBench& bench = ClanBench();
-  UiBenchStage& stage = hzbench::Fixture<UiBenchStage>("details_clan");
-  if (!stage.IsReady()) {
-    state.SkipWithError("no device, font or packs");
-    return;
-  }
-  auto* root = new screen_window(1280, 720);
-  SetRootWidget(root);
-  root->Initialize();
+  if (!OpenDetailsBenchScreen(state)) return;
   const std::int32_t saved = CDetailsInfoDaimyou::GetRememberedPage();
   CDetailsInfoDaimyou::SetRememberedPage(CDetailsInfoDaimyou::kPolicy);
   {
