@@ -67,6 +67,8 @@ class SeasonChangeTest : public dialog_test::DialogFrameTest {
   }
   void TearDown() override {
     DestroyStageRoot();
+    // The season and variant chosen here would tint the ground of a later stage test.
+    ResetStageEnvState();
     DialogFrameTest::TearDown();
   }
   // The transient instances playing the kind (every kind but none: any).
