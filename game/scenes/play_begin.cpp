@@ -1,6 +1,8 @@
 // The beginning of play after a load.
 #include "game/scenes/play_begin.h"
 
+#include <cstdint>
+
 #include "game/core/scene_types.h"
 #include "game/save/edit_bushou_store.h"
 #include "game/scenes/scene_manager.h"
@@ -17,6 +19,7 @@
 #include "game/world/turn/player_view.h"
 #include "game/world/turn/world_restamp.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/random.h"
 
 namespace {
 
@@ -105,7 +108,11 @@ std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle
 }
 
 void BeginLoadedGame() {
+  // A load continues the saved game: the uninterrupted game drew its towns' filler houses at
+  // its own start, so the draws laying the towns out again leave the saved sequence as it was.
+  const std::uint32_t savedSequence = GetRandomState();
   LayOutTownsOfTheWorld();
+  SetRandomState(savedSequence);
   RestartScreenEffectTasks();
 }
 

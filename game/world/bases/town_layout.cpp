@@ -630,6 +630,9 @@ void RefreshTown(CKyoten& base) {
   const TownCellBounds& bounds = entry->cellBounds;
   for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
     CKukaku& district = base.District(d);
+    // A district without an outline has no place in the town: its anchor would stay outside
+    // and take a new random facing at every refresh (every load).
+    if (district.outlineCount == 0) continue;
     CKukakuShisetsu& slot = district.facility;
     const std::int32_t cx = slot.modelX / kTownSpatialCell;
     const std::int32_t cz = slot.modelY / kTownSpatialCell;

@@ -203,8 +203,8 @@ void RestoreKyotenFromLayout(CKyoten& base);
 void FillDistrict(CKyoten& base, std::int32_t district);
 void FillTown(CKyoten& base);
 // The display's rebuild of an active base with an entry, the filler draws of every block's
-// district, then a main castle's district anchors outside the town's cells move to their
-// outline's centroid with a random facing.
+// district, then the anchors of a main castle's districts (those with an outline) that lie
+// outside the town's cells move to their outline's centroid with a random facing.
 void RefreshTown(CKyoten& base);
 // The cells and blocks of every entry (or one) emptied; bounds and lines stay.
 void DropAllLayoutGeometry();

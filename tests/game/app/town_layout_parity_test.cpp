@@ -1,6 +1,8 @@
 // The town layouts are world data: a headless game on archives that carry the demo data's
 // town layout file reads and applies them, and the same game with a recording town display
-// installed draws alike and saves alike after a month.
+// installed draws alike and saves alike after a month; a save loaded and saved again at once
+// is the same file (the towns laid out again at the load move neither a district's facing nor
+// the game's random sequence).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/map_data_files.h"
 #include "fixtures/world/sample_town_geometry.h"
+#include "fixtures/world/save_anatomy.h"
 #include "game/headless_game.h"
 #include "game/map/stage/renderer/stage_terrain_ground.h"
 #include "game/world/bases/kyoten.h"
@@ -89,6 +92,26 @@ TEST_F(TownLayoutParityTest, AGameWithAndWithoutATownDisplayAppliesTheLayoutsAnd
     ASSERT_TRUE(game.SaveSlot(withDisplay ? 2 : 1)) << game.GetError();
   }
   ExpectSlotsOneAndTwoAlike();
+}
+
+TEST_F(TownLayoutParityTest, ASaveLoadedAndSavedAgainAtOnceIsTheSameFile) {
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  const CGameDate start = game.GetDate();
+  CGameDate end;
+  start.AddHoursTo(end, CGameDate::kHoursPerMonth / 2);
+  ASSERT_TRUE(game.RunUntilDate(end, kTownParityFrameBudget)) << game.GetError();
+  const fixtures::WorldBodyImage played = fixtures::CaptureWorldBody();
+  ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
+  ASSERT_TRUE(game.StartFromSave(1)) << game.GetError();
+  ASSERT_TRUE(game.SaveSlot(2)) << game.GetError();
+  const std::vector<std::int64_t> differences =
+      fixtures::SaveFileDifferences(SlotBytes(1), SlotBytes(2));
+  std::string parts;
+  for (const std::string& line :
+       fixtures::DescribeBodyDifferences(played, fixtures::CaptureWorldBody()))
+    parts += "\n  " + line;
+  EXPECT_TRUE(differences.empty()) << differences.size() << " bytes differ:" << parts;
 }
 
 }  // namespace

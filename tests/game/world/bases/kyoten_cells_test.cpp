@@ -221,6 +221,10 @@ TEST_F(KyotenCellsTest, ApplyingTheLayoutRestoresCellsAndMovesAMainCastlesStrayA
   inside.facility.modelX = 330;  // spatial cell (10, 10)
   inside.facility.modelY = 330;
   inside.facility.modelRotation = 7;
+  // A district without an outline stands nowhere in the town: its anchor stays as it is.
+  CKukaku& unused = base->District(2);
+  ASSERT_EQ(unused.outlineCount, 0);
+  unused.facility.modelRotation = 5;
   base->Cell(0).category = 1;
   ApplyTownLayout(base);
   EXPECT_EQ(base->Cell(0).x, 640);
@@ -236,6 +240,8 @@ TEST_F(KyotenCellsTest, ApplyingTheLayoutRestoresCellsAndMovesAMainCastlesStrayA
   EXPECT_LT(stray.facility.modelRotation, 180);
   EXPECT_EQ(inside.facility.modelX, 330);
   EXPECT_EQ(inside.facility.modelRotation, 7);
+  EXPECT_EQ(unused.facility.modelX, 0);
+  EXPECT_EQ(unused.facility.modelRotation, 5);
   EXPECT_EQ(display_.Calls().front(), "rebuild town");
 }
 
