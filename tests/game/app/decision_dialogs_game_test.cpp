@@ -1,6 +1,7 @@
-// The decision dialogs in the month cycle: a headless game in front of a window with the box
+// The decision dialogs in the played game: a headless game in front of a window with the box
 // presentation installed, its dialogs answered by clicks posted to that window, leaves the
-// world the recorder's script leaves.
+// world the recorder's script leaves: an uprising in a month turn, and the prisoners an army
+// brings home from a won fight.
 #include "game/headless_game.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,31 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "fixtures/world/map_data_files.h"
+#include "game/ai/think/think_shared.h"
+#include "game/army/butai.h"
 #include "game/month/main_game_callees.h"
+#include "game/screens/dialogs/bushou_select_dlg.h"
+#include "game/screens/dialogs/confirm_dlg_base.h"
 #include "game/screens/dialogs/treat_ikki_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/dialogs/dialog_base.h"
 #include "game/ui/dialogs/message_box.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/decisions/uprising_choice.h"
+#include "game/world/entity_ref.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/officers/bushou_status.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/world.h"
@@ -30,6 +43,53 @@
 namespace {
 
 constexpr std::int64_t kDecisionGameFrameBudget = 2 * 360 * 12 + 5000;
+
+// The won fight's prisoners: the two officers of the hostile Isawa fort, held by an army of
+// the player's Nagase fort that marches home to Takane castle, where the player decides.
+constexpr std::int32_t kHomeCastle = 0;
+constexpr std::int32_t kCaptorFort = 1;
+constexpr std::int32_t kCapturedFort = 3;
+constexpr std::int32_t kReturningSoldiers = 300;
+constexpr std::int32_t kDaysHome = 10;
+// The two selections' guidance: whom to employ, then whom of the rest to execute.
+constexpr std::int32_t kEmployPrompt = 18633;
+constexpr std::int32_t kExecutePrompt = 18767;
+
+// The minimal map's road graph while a test's army marches on it.
+class MarchGraph {
+ public:
+  MarchGraph() {
+    const std::vector<std::uint8_t> map = fixtures::MinimalMapGraph().Build();
+    built = CMapGraph::GetInstance().BuildFromData(map.data(), map.size());
+  }
+  ~MarchGraph() { CMapGraph::GetInstance().Release(); }
+  MarchGraph(const MarchGraph&) = delete;
+  MarchGraph& operator=(const MarchGraph&) = delete;
+  bool built = false;
+};
+
+const char* SelectionKind(std::int32_t prompt) {
+  return prompt == kEmployPrompt ? "employ" : prompt == kExecutePrompt ? "execute" : "other";
+}
+
+// In front of the box presentation: notes the prisoner questions the rules ask, which its
+// dialogs then answer (the two confirmations follow each other in windows alike).
+class PrisonerQuestionNotes final : public CForwardingPresentation {
+ public:
+  explicit PrisonerQuestionNotes(ISimPresentation& inner) : CForwardingPresentation(inner) {}
+  std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
+                                           std::int32_t titleText,
+                                           std::int32_t promptText) override {
+    asked.emplace_back(SelectionKind(promptText));
+    return CForwardingPresentation::SelectOfficers(candidates, titleText, promptText);
+  }
+  bool ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,
+                       std::int32_t titleText, std::int32_t promptText) override {
+    asked.emplace_back("confirm");
+    return CForwardingPresentation::ConfirmOfficers(chosen, question, titleText, promptText);
+  }
+  std::vector<std::string> asked;
+};
 
 class DecisionDialogsGameTest : public box_game::BoxGameTest {
  protected:
@@ -103,7 +163,122 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
     EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
   }
 
+  // The fight's outcome as the capture leaves it: an army of Nagase's generals marching home
+  // to Takane castle holds the officers of Isawa fort as its prisoners. Returns the army.
+  static CButai* ArmyHomeWithPrisoners() {
+    CWorld* world = GetWorld();
+    CKyoten* fort = world->GetKyoten(kCaptorFort);
+    CKyoten* castle = world->GetKyoten(kHomeCastle);
+    const GameList<CBushou*> generals = GeneralsAt(fort);
+    CEntityRef home;
+    home.SetKyoten(castle);
+    CButai* army = RaiseThinkUnit(fort->GetGundan(), fort, {generals.begin(), generals.end()},
+                                  kReturningSoldiers, home);
+    if (army == nullptr) return nullptr;
+    SendThinkUnit(army, home, kOpRetreat, 0, 0, ThinkMarch::kDirect);
+    CEntityRef captor;
+    captor.SetMapObject(army);
+    const GameList<CBushou*> taken = GeneralsAt(world->GetKyoten(kCapturedFort));
+    for (CBushou* officer : std::vector<CBushou*>(taken.begin(), taken.end()))
+      SetBushouStatus(officer, BushouStatus::Prisoner, &captor);
+    return army;
+  }
+
+  // A click on the row of the officer in the selection's shown list.
+  void ClickOfficerRow(const CSelectDlgBase& dialog, const CBushou* officer) {
+    column_list_widget* rows = dialog.GetList()->GetCurrentList();
+    const std::int32_t row = rows->IndexOfData(officer);
+    ASSERT_GE(row, 0);
+    const CPoint at = rows->GetLineScreenPos(rows->RowToLine(row));
+    Click(at.x + 80, at.y + 10);
+  }
+
+  // The prisoners' dialogs answered once each one's fade is over: the officer to employ
+  // chosen with a click on his row and confirmed, nobody chosen for execution, both
+  // confirmations confirmed, every message box clicked away; each window's kind noted.
+  void AnswerPrisoners(std::int32_t employedId) {
+    kinds_.clear();
+    age_ = 0;
+    shown_ = nullptr;
+    host_.onStep = [this, employedId] {
+      modal_window* top = GetTopModalWindow();
+      auto* dialog = dynamic_cast<dialog_base*>(top);
+      auto* box = dynamic_cast<message_box*>(top);
+      if ((dialog == nullptr && box == nullptr) || (dialog != nullptr && dialog->IsClosing()) ||
+          (box != nullptr && box->IsClosing())) {
+        // A window opened next at the same place is a new one.
+        shown_ = nullptr;
+        return;
+      }
+      if (top != shown_) age_ = 0;
+      shown_ = top;
+      if (++age_ % 8 != 4) return;
+      const bool first = age_ == 4;
+      if (auto* select = dynamic_cast<CH07BushouSelectDlg*>(top)) {
+        const bool employing = select->GetGuideMessage() == kEmployPrompt;
+        if (first) kinds_.emplace_back(SelectionKind(select->GetGuideMessage()));
+        if (first && employing) {
+          ClickOfficerRow(*select, GetWorld()->GetBushou(employedId));
+          return;
+        }
+        ClickOn(*select->GetConfirmButton());
+        return;
+      }
+      if (auto* confirm = dynamic_cast<CConfirmDlgBase*>(top)) {
+        if (first) kinds_.push_back("confirm");
+        ClickOn(*confirm->GetButton(CConfirmDlgBase::kConfirm));
+        return;
+      }
+      if (box == nullptr) return;
+      if (first) kinds_.push_back("box");
+      Click(640, 360);
+    };
+  }
+
+  // A new game in which the army brings its prisoners home, played kDaysHome days and saved
+  // into the slot: with the dialogs, the box presentation answers; else the recorder's script
+  // employs the first prisoner it lists and executes nobody. Returns the id of the officer
+  // employed (-1 when none joined the player's clan).
+  std::int32_t PlayPrisonersHome(bool dialogs, std::int32_t slot) {
+    GetHeadlessPresentation().Clear();
+    MarchGraph graph;
+    EXPECT_TRUE(graph.built);
+    CHeadlessGame game;
+    std::unique_ptr<CBoxPresentation> presentation;
+    std::unique_ptr<PrisonerQuestionNotes> notes;
+    ISimPresentation* previous = nullptr;
+    if (dialogs) {
+      presentation = std::make_unique<CBoxPresentation>(GetSimPresentation(), &ModalPause);
+      notes = std::make_unique<PrisonerQuestionNotes>(*presentation);
+      previous = SetSimPresentation(notes.get());
+    } else {
+      GetHeadlessPresentation().scriptedSelections = {{0}, {}};
+    }
+    EXPECT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    const GameList<CBushou*> prisoners = GeneralsAt(GetWorld()->GetKyoten(kCapturedFort));
+    EXPECT_EQ(prisoners.size(), 2u);
+    EXPECT_NE(ArmyHomeWithPrisoners(), nullptr);
+    CGameDate home;
+    game.GetDate().AddHoursTo(home, kDaysHome * CGameDate::kHoursPerMonth / 30);
+    EXPECT_TRUE(game.RunUntilDate(home, kDecisionGameFrameBudget)) << game.GetError();
+    EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
+    if (dialogs) SetSimPresentation(previous);
+    const auto& recorded = GetHeadlessPresentation().officerQuestions;
+    EXPECT_EQ(recorded.size(), dialogs ? 0u : 4u) << "employ, execute, confirm, summary";
+    if (dialogs) asked_ = notes->asked;
+    EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
+    const CSeiryoku* player = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer);
+    std::int32_t employed = -1;
+    for (const CBushou* officer : prisoners) {
+      EXPECT_NE(officer->status, BushouStatus::Prisoner) << "every prisoner decided";
+      if (officer->GetSeiryoku() == player) employed = officer->GetIndex();
+    }
+    return employed;
+  }
+
   std::vector<std::string> kinds_;
+  // The prisoner questions the dialogs answered.
+  std::vector<std::string> asked_;
   std::int32_t age_ = 0;
   const modal_window* shown_ = nullptr;
 };
@@ -115,6 +290,19 @@ TEST_F(DecisionDialogsGameTest, AnUprisingRepressedWithAClickLeavesTheScriptedWo
   // The officer tells of the uprising, then the dialog asks once.
   EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), std::string("uprising")), 1);
   EXPECT_EQ(kinds_.front(), "box");
+  ExpectSameWorld(1, 2);
+}
+
+TEST_F(DecisionDialogsGameTest, PrisonersEmployedWithClicksLeaveTheScriptedWorld) {
+  const std::int32_t employed = PlayPrisonersHome(false, 1);
+  ASSERT_GE(employed, 0) << "the script employed one prisoner";
+  AnswerPrisoners(employed);
+  EXPECT_EQ(PlayPrisonersHome(true, 2), employed);
+  // The advisor asks whom to employ, then whom of the rest to execute; the execution and the
+  // whole decision are confirmed, and the lord tells of the employed and the released.
+  EXPECT_EQ(asked_, (std::vector<std::string>{"employ", "execute", "confirm", "confirm"}));
+  EXPECT_EQ(kinds_,
+            (std::vector<std::string>{"box", "employ", "box", "execute", "confirm", "box", "box"}));
   ExpectSameWorld(1, 2);
 }
 
