@@ -1,24 +1,27 @@
 // The decision dialogs in the played game: a headless game in front of a window with the box
 // presentation installed, its dialogs answered by clicks posted to that window, leaves the
-// world the recorder's script leaves: an uprising in a month turn, and the prisoners an army
-// brings home from a won fight.
+// world the recorder's script leaves: an uprising in a month turn, the prisoners an army
+// brings home from a won fight, and a quest the game's quest script starts.
 #include "game/headless_game.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fixtures/world/map_data_files.h"
+#include "fixtures/world/quest_files.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/month/main_game_callees.h"
 #include "game/screens/dialogs/bushou_select_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
+#include "game/screens/dialogs/quest_notice_dlg.h"
 #include "game/screens/dialogs/treat_ikki_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/box_presentation.h"
@@ -33,9 +36,11 @@
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/quest/quest_files.h"
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_date.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "tests/game/app/box_game_fixture.h"
@@ -54,6 +59,14 @@ constexpr std::int32_t kDaysHome = 10;
 // The two selections' guidance: whom to employ, then whom of the rest to execute.
 constexpr std::int32_t kEmployPrompt = 18633;
 constexpr std::int32_t kExecutePrompt = 18767;
+
+// The quest the game's quest script starts on the first day of a campaign game, and the
+// scenario category of a campaign (category 1 plays the tutorial, which loads no quest
+// script).
+constexpr std::int32_t kStartedQuest = 1350;
+constexpr std::uint8_t kQuestCampaignCategory = 2;
+constexpr std::int32_t kQuestRunning = 1;
+constexpr std::int32_t kQuestDays = 3;
 
 // The minimal map's road graph while a test's army marches on it.
 class MarchGraph {
@@ -276,6 +289,87 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
     return employed;
   }
 
+  // The campaign scenario in the scenario folder, beside its quest folder: the information
+  // file with the quest and a script file whose one event, without conditions, starts it.
+  void WriteQuestScenario() {
+    fixtures::ScenarioFileDesc desc;
+    desc.category = kQuestCampaignCategory;
+    fixtures::BuildPlayableWorld(world_, desc);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), desc));
+    const std::string quests = folder_.Path() + "/" + quest::kQuestFolderName;
+    std::filesystem::create_directories(quests);
+    ASSERT_TRUE(fixtures::WriteQuestFile(
+        quests + "/" + quest::kQuestInfoFileName,
+        fixtures::WriteQuestInfoFile(1, {fixtures::QuestInfo(kStartedQuest, "Demo quest")})));
+    fixtures::QuestEventDesc start;
+    start.script0 = {fixtures::QuestCommand(200, {kStartedQuest, kQuestRunning})};
+    fixtures::QuestScriptDesc script;
+    script.events = {start};
+    ASSERT_TRUE(
+        fixtures::WriteQuestFile(quests + "/start.bsf", fixtures::WriteQuestScript(script)));
+  }
+
+  // The quest's windows answered: the notice closes by itself, the accept question gets the
+  // Y key once its fade is over, every message box a click; each window's kind noted.
+  void AcceptQuestWithY() {
+    kinds_.clear();
+    age_ = 0;
+    shown_ = nullptr;
+    host_.onStep = [this] {
+      modal_window* top = GetTopModalWindow();
+      auto* dialog = dynamic_cast<dialog_base*>(top);
+      auto* box = dynamic_cast<message_box*>(top);
+      if ((dialog == nullptr && box == nullptr) || (dialog != nullptr && dialog->IsClosing()) ||
+          (box != nullptr && box->IsClosing())) {
+        shown_ = nullptr;
+        return;
+      }
+      if (top != shown_) age_ = 0;
+      shown_ = top;
+      if (++age_ % 8 != 4) return;
+      const bool first = age_ == 4;
+      if (dynamic_cast<CQuestNoticeDlg*>(top) != nullptr) {
+        if (first) kinds_.push_back("notice");
+        return;
+      }
+      if (dynamic_cast<CQuestAcceptDlg*>(top) != nullptr) {
+        if (first) kinds_.push_back("accept");
+        PostKey(plat::win::WM_KEYDOWN, 'Y');
+        PostKey(plat::win::WM_KEYUP, 'Y');
+        return;
+      }
+      if (first) kinds_.push_back(box != nullptr ? "box" : "other");
+      if (box != nullptr) Click(640, 360);
+    };
+  }
+
+  // A new campaign game played kQuestDays days, in which the quest starts and is accepted,
+  // saved into the slot: with the dialogs, the box presentation asks; else the recorder's
+  // script accepts.
+  void PlayQuestDays(bool dialogs, std::int32_t slot) {
+    GetHeadlessPresentation().Clear();
+    CHeadlessGame game;
+    std::unique_ptr<CBoxPresentation> presentation;
+    ISimPresentation* previous = nullptr;
+    if (dialogs) {
+      presentation = std::make_unique<CBoxPresentation>(GetSimPresentation(), &ModalPause);
+      previous = SetSimPresentation(presentation.get());
+    } else {
+      GetHeadlessPresentation().acceptAnswers.push_back(true);
+    }
+    EXPECT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    CGameDate end;
+    game.GetDate().AddHoursTo(end, kQuestDays * CGameDate::kHoursPerMonth / 30);
+    EXPECT_TRUE(game.RunUntilDate(end, kDecisionGameFrameBudget)) << game.GetError();
+    EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
+    if (dialogs) SetSimPresentation(previous);
+    EXPECT_EQ(GetHeadlessPresentation().acceptQuestions,
+              dialogs ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{kStartedQuest});
+    EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
+    EXPECT_EQ(GetWorld()->GetGameState()->GetQuestState(kStartedQuest), kQuestRunning)
+        << "started and accepted";
+  }
+
   std::vector<std::string> kinds_;
   // The prisoner questions the dialogs answered.
   std::vector<std::string> asked_;
@@ -303,6 +397,15 @@ TEST_F(DecisionDialogsGameTest, PrisonersEmployedWithClicksLeaveTheScriptedWorld
   EXPECT_EQ(asked_, (std::vector<std::string>{"employ", "execute", "confirm", "confirm"}));
   EXPECT_EQ(kinds_,
             (std::vector<std::string>{"box", "employ", "box", "execute", "confirm", "box", "box"}));
+  ExpectSameWorld(1, 2);
+}
+
+TEST_F(DecisionDialogsGameTest, AQuestAcceptedWithYLeavesTheScriptedWorld) {
+  WriteQuestScenario();
+  PlayQuestDays(false, 1);
+  AcceptQuestWithY();
+  PlayQuestDays(true, 2);
+  EXPECT_EQ(kinds_, (std::vector<std::string>{"notice", "accept"}));
   ExpectSameWorld(1, 2);
 }
 
