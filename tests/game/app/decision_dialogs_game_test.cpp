@@ -55,6 +55,9 @@ constexpr std::int32_t kHomeCastle = 0;
 constexpr std::int32_t kCaptorFort = 1;
 constexpr std::int32_t kCapturedFort = 3;
 constexpr std::int32_t kReturningSoldiers = 300;
+// The loyalty factor a capture lowers, and the most captures an officer's record counts.
+constexpr std::int32_t kCaptureLoyaltyFactor = 9;
+constexpr std::int32_t kMostCaptures = 10;
 constexpr std::int32_t kDaysHome = 10;
 // The two selections' guidance: whom to employ, then whom of the rest to execute.
 constexpr std::int32_t kEmployPrompt = 18633;
@@ -90,6 +93,12 @@ const char* SelectionKind(std::int32_t prompt) {
 class PrisonerQuestionNotes final : public CForwardingPresentation {
  public:
   explicit PrisonerQuestionNotes(ISimPresentation& inner) : CForwardingPresentation(inner) {}
+  OfficerChoice ChooseOfficers(const OfficerChoiceRequest& request,
+                               std::span<CBushou* const> candidates,
+                               std::span<CBushou* const> preselected) override {
+    asked.emplace_back(request.variant == OfficerChoiceVariant::kEmploy ? "employ" : "other");
+    return CForwardingPresentation::ChooseOfficers(request, candidates, preselected);
+  }
   std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
                                            std::int32_t titleText,
                                            std::int32_t promptText) override {
@@ -192,8 +201,15 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
     CEntityRef captor;
     captor.SetMapObject(army);
     const GameList<CBushou*> taken = GeneralsAt(world->GetKyoten(kCapturedFort));
-    for (CBushou* officer : std::vector<CBushou*>(taken.begin(), taken.end()))
+    for (CBushou* officer : std::vector<CBushou*>(taken.begin(), taken.end())) {
+      // As a capture leaves him: once more captured (the first of them many times before,
+      // which makes him ready to change sides), on this day, his loyalty lowered by it.
+      officer->SetCounter41(officer == taken.front() ? kMostCaptures : officer->GetCounter41() + 1);
+      officer->SetCaptureDate(GetWorld()->GetGameState()->GetCurrentDate());
+      officer->SetChuuseiFactor(kCaptureLoyaltyFactor,
+                                static_cast<std::int8_t>(-officer->GetCounter41()));
       SetBushouStatus(officer, BushouStatus::Prisoner, &captor);
+    }
     return army;
   }
 
@@ -206,14 +222,16 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
     Click(at.x + 80, at.y + 10);
   }
 
-  // The prisoners' dialogs answered once each one's fade is over: the officer to employ
-  // chosen with a click on his row and confirmed, nobody chosen for execution, both
-  // confirmations confirmed, every message box clicked away; each window's kind noted.
-  void AnswerPrisoners(std::int32_t employedId) {
+  // The prisoners' dialogs answered once each one's fade is over: the employment with a click
+  // on every prisoner's row and Confirm (again after a refuser is named and left out), nobody
+  // chosen for execution, both confirmations confirmed, every message box clicked away; each
+  // window's kind noted.
+  void AnswerPrisoners(const std::vector<std::int32_t>& prisonerIds) {
     kinds_.clear();
     age_ = 0;
     shown_ = nullptr;
-    host_.onStep = [this, employedId] {
+    rowsToClick_ = prisonerIds;
+    host_.onStep = [this] {
       modal_window* top = GetTopModalWindow();
       auto* dialog = dynamic_cast<dialog_base*>(top);
       auto* box = dynamic_cast<message_box*>(top);
@@ -227,13 +245,18 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
       shown_ = top;
       if (++age_ % 8 != 4) return;
       const bool first = age_ == 4;
-      if (auto* select = dynamic_cast<CH07BushouSelectDlg*>(top)) {
-        const bool employing = select->GetGuideMessage() == kEmployPrompt;
-        if (first) kinds_.emplace_back(SelectionKind(select->GetGuideMessage()));
-        if (first && employing) {
-          ClickOfficerRow(*select, GetWorld()->GetBushou(employedId));
+      if (auto* employ = dynamic_cast<CEmployOfficerSelectDlg*>(top)) {
+        if (first) kinds_.push_back("employ");
+        if (!rowsToClick_.empty()) {
+          ClickOfficerRow(*employ, GetWorld()->GetBushou(rowsToClick_.front()));
+          rowsToClick_.erase(rowsToClick_.begin());
           return;
         }
+        ClickOn(*employ->GetConfirmButton());
+        return;
+      }
+      if (auto* select = dynamic_cast<CH07BushouSelectDlg*>(top)) {
+        if (first) kinds_.emplace_back(SelectionKind(select->GetGuideMessage()));
         ClickOn(*select->GetConfirmButton());
         return;
       }
@@ -265,19 +288,24 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
       notes = std::make_unique<PrisonerQuestionNotes>(*presentation);
       previous = SetSimPresentation(notes.get());
     } else {
-      GetHeadlessPresentation().scriptedSelections = {{0}, {}};
+      GetHeadlessPresentation().scriptedChoices = {{true, {0, 1}}};
+      GetHeadlessPresentation().scriptedSelections = {{}};
     }
     EXPECT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
     const GameList<CBushou*> prisoners = GeneralsAt(GetWorld()->GetKyoten(kCapturedFort));
     EXPECT_EQ(prisoners.size(), 2u);
+    prisonerIds_.clear();
+    for (const CBushou* officer : prisoners) prisonerIds_.push_back(officer->GetIndex());
     EXPECT_NE(ArmyHomeWithPrisoners(), nullptr);
     CGameDate home;
     game.GetDate().AddHoursTo(home, kDaysHome * CGameDate::kHoursPerMonth / 30);
     EXPECT_TRUE(game.RunUntilDate(home, kDecisionGameFrameBudget)) << game.GetError();
     EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
     if (dialogs) SetSimPresentation(previous);
-    const auto& recorded = GetHeadlessPresentation().officerQuestions;
-    EXPECT_EQ(recorded.size(), dialogs ? 0u : 4u) << "employ, execute, confirm, summary";
+    const CRecordingPresentation& recorder = GetHeadlessPresentation();
+    EXPECT_EQ(recorder.officerChoices.size(), dialogs ? 0u : 2u)
+        << "employ both, then the one left after the refuser was named";
+    EXPECT_EQ(recorder.officerQuestions.size(), dialogs ? 0u : 3u) << "execute, confirm, summary";
     if (dialogs) asked_ = notes->asked;
     EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
     const CSeiryoku* player = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer);
@@ -371,6 +399,9 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
   }
 
   std::vector<std::string> kinds_;
+  std::vector<std::int32_t> rowsToClick_;
+  // The officers of the captured fort, in its list's order.
+  std::vector<std::int32_t> prisonerIds_;
   // The prisoner questions the dialogs answered.
   std::vector<std::string> asked_;
   std::int32_t age_ = 0;
@@ -388,15 +419,18 @@ TEST_F(DecisionDialogsGameTest, AnUprisingRepressedWithAClickLeavesTheScriptedWo
 }
 
 TEST_F(DecisionDialogsGameTest, PrisonersEmployedWithClicksLeaveTheScriptedWorld) {
+  // Both prisoners chosen: the one captured many times before joins, the other refuses.
   const std::int32_t employed = PlayPrisonersHome(false, 1);
-  ASSERT_GE(employed, 0) << "the script employed one prisoner";
-  AnswerPrisoners(employed);
+  ASSERT_EQ(prisonerIds_.size(), 2u);
+  EXPECT_EQ(employed, prisonerIds_.front());
+  AnswerPrisoners(prisonerIds_);
   EXPECT_EQ(PlayPrisonersHome(true, 2), employed);
-  // The advisor asks whom to employ, then whom of the rest to execute; the execution and the
-  // whole decision are confirmed, and the lord tells of the employed and the released.
+  // The advisor asks whom to employ; the refuser says so and is left out of the choice, which
+  // is confirmed again; then whom of the rest to execute; the execution and the whole
+  // decision are confirmed, and the lord tells of the employed and the released.
   EXPECT_EQ(asked_, (std::vector<std::string>{"employ", "execute", "confirm", "confirm"}));
-  EXPECT_EQ(kinds_,
-            (std::vector<std::string>{"box", "employ", "box", "execute", "confirm", "box", "box"}));
+  EXPECT_EQ(kinds_, (std::vector<std::string>{"box", "employ", "box", "employ", "box", "execute",
+                                              "confirm", "box", "box"}));
   ExpectSameWorld(1, 2);
 }
 
