@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -88,11 +88,29 @@ const char* SelectionKind(std::int32_t prompt) {
   return prompt == kEmployPrompt ? "employ" : prompt == kExecutePrompt ? "execute" : "other";
 }
 
-// In front of the box presentation: notes the prisoner questions the rules ask, which its
-// dialogs then answer (the two confirmations follow each other in windows alike).
+// The box presentation in front of the game's while it lives: the window's dialogs answer.
+class WindowDialogs {
+ public:
+  WindowDialogs() : box_(GetSimPresentation(), &ModalPause), previous_(SetSimPresentation(&box_)) {}
+  ~WindowDialogs() { SetSimPresentation(previous_); }
+  WindowDialogs(const WindowDialogs&) = delete;
+  WindowDialogs& operator=(const WindowDialogs&) = delete;
+
+ private:
+  CBoxPresentation box_;
+  ISimPresentation* previous_;
+};
+
+// In front of the box presentation while it lives: notes the prisoner questions the rules
+// ask, which its dialogs then answer (the two confirmations follow each other in windows
+// alike).
 class PrisonerQuestionNotes final : public CForwardingPresentation {
  public:
-  explicit PrisonerQuestionNotes(ISimPresentation& inner) : CForwardingPresentation(inner) {}
+  PrisonerQuestionNotes()
+      : CForwardingPresentation(GetSimPresentation()), previous_(SetSimPresentation(this)) {}
+  ~PrisonerQuestionNotes() { SetSimPresentation(previous_); }
+  PrisonerQuestionNotes(const PrisonerQuestionNotes&) = delete;
+  PrisonerQuestionNotes& operator=(const PrisonerQuestionNotes&) = delete;
   OfficerChoice ChooseOfficers(const OfficerChoiceRequest& request,
                                std::span<CBushou* const> candidates,
                                std::span<CBushou* const> preselected) override {
@@ -111,6 +129,9 @@ class PrisonerQuestionNotes final : public CForwardingPresentation {
     return CForwardingPresentation::ConfirmOfficers(chosen, question, titleText, promptText);
   }
   std::vector<std::string> asked;
+
+ private:
+  ISimPresentation* previous_;
 };
 
 class DecisionDialogsGameTest : public box_game::BoxGameTest {
@@ -159,15 +180,12 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
   void PlayUprisingMonth(bool dialogs, std::int32_t slot) {
     GetHeadlessPresentation().Clear();
     CHeadlessGame game;
-    std::unique_ptr<CBoxPresentation> presentation;
-    ISimPresentation* previous = nullptr;
-    if (dialogs) {
-      presentation = std::make_unique<CBoxPresentation>(GetSimPresentation(), &ModalPause);
-      previous = SetSimPresentation(presentation.get());
-    } else {
+    std::optional<WindowDialogs> window;
+    if (dialogs)
+      window.emplace();
+    else
       GetHeadlessPresentation().ScriptAnswer(kUprisingQuestionMsg,
                                              std::int32_t(UprisingChoice::Repress));
-    }
     ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
     CKyoten* base = UprisingBase();
     ASSERT_NE(base, nullptr);
@@ -177,7 +195,6 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
                               CGameDate::kHoursPerMonth + CGameDate::kHoursPerMonth / 30);
     EXPECT_TRUE(game.RunUntilDate(secondDay, kDecisionGameFrameBudget)) << game.GetError();
     EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
-    if (dialogs) SetSimPresentation(previous);
     std::int32_t asked = 0;
     for (const auto& question : GetHeadlessPresentation().questions)
       asked += question.msgId == kUprisingQuestionMsg ? 1 : 0;
@@ -213,6 +230,32 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
     return army;
   }
 
+  // A new run's answers: no window noted yet.
+  void StartAnswering() {
+    kinds_.clear();
+    age_ = 0;
+    shown_ = nullptr;
+  }
+  // The open dialog or message box when it is due an answer this step, else null: once its
+  // fade is over (its fourth step), and again every eighth step while it stays open; first
+  // tells the first answer. A closing window is due none, and the next window is a new one
+  // even where it opens at the same place.
+  modal_window* WindowDue(bool& first) {
+    modal_window* top = GetTopModalWindow();
+    const auto* dialog = dynamic_cast<const dialog_base*>(top);
+    const auto* box = dynamic_cast<const message_box*>(top);
+    if ((dialog == nullptr && box == nullptr) || (dialog != nullptr && dialog->IsClosing()) ||
+        (box != nullptr && box->IsClosing())) {
+      shown_ = nullptr;
+      return nullptr;
+    }
+    if (top != shown_) age_ = 0;
+    shown_ = top;
+    if (++age_ % 8 != 4) return nullptr;
+    first = age_ == 4;
+    return top;
+  }
+
   // A click on the row of the officer in the selection's shown list.
   void ClickOfficerRow(const CSelectDlgBase& dialog, const CBushou* officer) {
     column_list_widget* rows = dialog.GetList()->GetCurrentList();
@@ -227,24 +270,13 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
   // chosen for execution, both confirmations confirmed, every message box clicked away; each
   // window's kind noted.
   void AnswerPrisoners(const std::vector<std::int32_t>& prisonerIds) {
-    kinds_.clear();
-    age_ = 0;
-    shown_ = nullptr;
+    StartAnswering();
     rowsToClick_ = prisonerIds;
     host_.onStep = [this] {
-      modal_window* top = GetTopModalWindow();
-      auto* dialog = dynamic_cast<dialog_base*>(top);
+      bool first = false;
+      modal_window* top = WindowDue(first);
+      if (top == nullptr) return;
       auto* box = dynamic_cast<message_box*>(top);
-      if ((dialog == nullptr && box == nullptr) || (dialog != nullptr && dialog->IsClosing()) ||
-          (box != nullptr && box->IsClosing())) {
-        // A window opened next at the same place is a new one.
-        shown_ = nullptr;
-        return;
-      }
-      if (top != shown_) age_ = 0;
-      shown_ = top;
-      if (++age_ % 8 != 4) return;
-      const bool first = age_ == 4;
       if (auto* employ = dynamic_cast<CEmployOfficerSelectDlg*>(top)) {
         if (first) kinds_.push_back("employ");
         if (!rowsToClick_.empty()) {
@@ -280,13 +312,11 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
     MarchGraph graph;
     EXPECT_TRUE(graph.built);
     CHeadlessGame game;
-    std::unique_ptr<CBoxPresentation> presentation;
-    std::unique_ptr<PrisonerQuestionNotes> notes;
-    ISimPresentation* previous = nullptr;
+    std::optional<WindowDialogs> window;
+    std::optional<PrisonerQuestionNotes> notes;
     if (dialogs) {
-      presentation = std::make_unique<CBoxPresentation>(GetSimPresentation(), &ModalPause);
-      notes = std::make_unique<PrisonerQuestionNotes>(*presentation);
-      previous = SetSimPresentation(notes.get());
+      window.emplace();
+      notes.emplace();
     } else {
       GetHeadlessPresentation().scriptedChoices = {{true, {0, 1}}};
       GetHeadlessPresentation().scriptedSelections = {{}};
@@ -301,7 +331,6 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
     game.GetDate().AddHoursTo(home, kDaysHome * CGameDate::kHoursPerMonth / 30);
     EXPECT_TRUE(game.RunUntilDate(home, kDecisionGameFrameBudget)) << game.GetError();
     EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
-    if (dialogs) SetSimPresentation(previous);
     const CRecordingPresentation& recorder = GetHeadlessPresentation();
     EXPECT_EQ(recorder.officerChoices.size(), dialogs ? 0u : 2u)
         << "employ both, then the one left after the refuser was named";
@@ -340,22 +369,12 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
   // The quest's windows answered: the notice closes by itself, the accept question gets the
   // Y key once its fade is over, every message box a click; each window's kind noted.
   void AcceptQuestWithY() {
-    kinds_.clear();
-    age_ = 0;
-    shown_ = nullptr;
+    StartAnswering();
     host_.onStep = [this] {
-      modal_window* top = GetTopModalWindow();
-      auto* dialog = dynamic_cast<dialog_base*>(top);
+      bool first = false;
+      modal_window* top = WindowDue(first);
+      if (top == nullptr) return;
       auto* box = dynamic_cast<message_box*>(top);
-      if ((dialog == nullptr && box == nullptr) || (dialog != nullptr && dialog->IsClosing()) ||
-          (box != nullptr && box->IsClosing())) {
-        shown_ = nullptr;
-        return;
-      }
-      if (top != shown_) age_ = 0;
-      shown_ = top;
-      if (++age_ % 8 != 4) return;
-      const bool first = age_ == 4;
       if (dynamic_cast<CQuestNoticeDlg*>(top) != nullptr) {
         if (first) kinds_.push_back("notice");
         return;
@@ -377,20 +396,16 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
   void PlayQuestDays(bool dialogs, std::int32_t slot) {
     GetHeadlessPresentation().Clear();
     CHeadlessGame game;
-    std::unique_ptr<CBoxPresentation> presentation;
-    ISimPresentation* previous = nullptr;
-    if (dialogs) {
-      presentation = std::make_unique<CBoxPresentation>(GetSimPresentation(), &ModalPause);
-      previous = SetSimPresentation(presentation.get());
-    } else {
+    std::optional<WindowDialogs> window;
+    if (dialogs)
+      window.emplace();
+    else
       GetHeadlessPresentation().acceptAnswers.push_back(true);
-    }
     EXPECT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
     CGameDate end;
     game.GetDate().AddHoursTo(end, kQuestDays * CGameDate::kHoursPerMonth / 30);
     EXPECT_TRUE(game.RunUntilDate(end, kDecisionGameFrameBudget)) << game.GetError();
     EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
-    if (dialogs) SetSimPresentation(previous);
     EXPECT_EQ(GetHeadlessPresentation().acceptQuestions,
               dialogs ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{kStartedQuest});
     EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
