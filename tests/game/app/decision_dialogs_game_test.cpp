@@ -149,27 +149,47 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
     return nullptr;
   }
 
-  // The open window answered once its fade is over: the uprising dialog with its Repress
-  // button, a message box with a click on the screen's centre; each window's kind noted.
-  void AnswerWithRepress() {
+  // A new run's answers: no window noted yet.
+  void StartAnswering() {
     kinds_.clear();
     age_ = 0;
     shown_ = nullptr;
+  }
+  // The open dialog or message box when it is due an answer this step, else null: once its
+  // fade is over (its fourth step), and again every eighth step while it stays open; first
+  // tells the first answer. A closing window is due none, and the next window is a new one
+  // even where it opens at the same place.
+  modal_window* WindowDue(bool& first) {
+    modal_window* top = GetTopModalWindow();
+    const auto* dialog = dynamic_cast<const dialog_base*>(top);
+    const auto* box = dynamic_cast<const message_box*>(top);
+    if ((dialog == nullptr && box == nullptr) || (dialog != nullptr && dialog->IsClosing()) ||
+        (box != nullptr && box->IsClosing())) {
+      shown_ = nullptr;
+      return nullptr;
+    }
+    if (top != shown_) age_ = 0;
+    shown_ = top;
+    if (++age_ % 8 != 4) return nullptr;
+    first = age_ == 4;
+    return top;
+  }
+
+  // The open window answered once its fade is over: the uprising dialog with its Repress
+  // button, a message box with a click on the screen's centre; each window's kind noted.
+  void AnswerWithRepress() {
+    StartAnswering();
     host_.onStep = [this] {
-      modal_window* top = GetTopModalWindow();
-      auto* box = dynamic_cast<message_box*>(top);
-      auto* ikki = dynamic_cast<CTreatIkkiDlg*>(top);
-      if (top != shown_) age_ = 0;
-      shown_ = top;
-      if ((box == nullptr && ikki == nullptr) || (box != nullptr && box->IsClosing())) return;
-      // Answered when its fade is over, and again while it stays open.
-      if (++age_ % 8 != 4) return;
-      if (ikki != nullptr) {
-        if (age_ == 4) kinds_.push_back("uprising");
+      bool first = false;
+      modal_window* top = WindowDue(first);
+      if (top == nullptr) return;
+      if (auto* ikki = dynamic_cast<CTreatIkkiDlg*>(top)) {
+        if (first) kinds_.push_back("uprising");
         ClickOn(*ikki->GetButton(CTreatIkkiDlg::kRepress));
         return;
       }
-      if (age_ == 4) kinds_.push_back("box");
+      if (dynamic_cast<message_box*>(top) == nullptr) return;
+      if (first) kinds_.push_back("box");
       Click(640, 360);
     };
   }
@@ -228,32 +248,6 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
       SetBushouStatus(officer, BushouStatus::Prisoner, &captor);
     }
     return army;
-  }
-
-  // A new run's answers: no window noted yet.
-  void StartAnswering() {
-    kinds_.clear();
-    age_ = 0;
-    shown_ = nullptr;
-  }
-  // The open dialog or message box when it is due an answer this step, else null: once its
-  // fade is over (its fourth step), and again every eighth step while it stays open; first
-  // tells the first answer. A closing window is due none, and the next window is a new one
-  // even where it opens at the same place.
-  modal_window* WindowDue(bool& first) {
-    modal_window* top = GetTopModalWindow();
-    const auto* dialog = dynamic_cast<const dialog_base*>(top);
-    const auto* box = dynamic_cast<const message_box*>(top);
-    if ((dialog == nullptr && box == nullptr) || (dialog != nullptr && dialog->IsClosing()) ||
-        (box != nullptr && box->IsClosing())) {
-      shown_ = nullptr;
-      return nullptr;
-    }
-    if (top != shown_) age_ = 0;
-    shown_ = top;
-    if (++age_ % 8 != 4) return nullptr;
-    first = age_ == 4;
-    return top;
   }
 
   // A click on the row of the officer in the selection's shown list.
