@@ -9,8 +9,6 @@
 #include "bench/game/command/diplomacy/court_bench_world.h"
 #include "game/command/diplomacy/gaikou_yosan_command.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
-#include "game/world/bases/kyoten.h"
-#include "game/world/world.h"
 
 namespace {
 
@@ -33,12 +31,9 @@ void BM_GaikouYosanBuiltTargetChecks(benchmark::State& state) {
   court_bench::CourtBenchWorld w;
   CGaikouYosanCommand command;
   command.CheckCommandState();
-  const auto& bases = w.world.World().GetKyotenList();
   std::int32_t valid = 0;
   for (auto _ : state) {
-    valid = 0;
-    for (const CKyoten* base : bases)
-      if (command.CheckTarget(base) == GaikouYosanTarget::kValid) ++valid;
+    valid = court_bench::CountBudgetTargets(command, w.world.World());
     benchmark::DoNotOptimize(valid);
   }
   state.counters["candidates"] = static_cast<double>(valid);

@@ -16,14 +16,10 @@
 #include "game/ai/diplomacy/gaikou_work.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
-#include "game/screens/command/strategy_cmd_context.h"
-#include "game/screens/hud/main_hud.h"
-#include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/view/info/info_page_gaikou.h"
 #include "game/ui/controls/gauge_widgets.h"
+#include "tests/game/screens/command/panels/diplomacy/diplomacy_page_pixel_fixture.h"
 #include "tests/game/screens/command/panels/personnel_panel_world.h"
-#include "tests/game/screens/view/game_view_fixture.h"
-#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -47,8 +43,7 @@ constexpr layout_rect kYosanGauge{128, 95, 324, 12};
 // Where the residence is released: the page opens at (464, 302).
 constexpr CPoint kYosanPickAt{700, 600};
 
-class GaikouYosanPagePixels
-    : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest, 1280, 720> {
+class GaikouYosanPagePixels : public diplomacy_pixel_test::DiplomacyPagePixelTest {
  protected:
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     return {{fixtures::kWizardButtonArchive,
@@ -57,23 +52,10 @@ class GaikouYosanPagePixels
              fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)},
             {kYosanCrestArchive, fixtures::BuildPalettedUiRowPack(kYosanCrestArchive)}};
   }
-  void TearDown() override {
-    GetMainHud().Teardown();
-    ShutdownWidgets();
-    UiPixelTest::TearDown();
-  }
-  void Settle(CStrategyBaseWizardCmdCtrl& panel) {
-    for (std::int32_t i = 0; i < 10 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i)
-      GameViewTest::Frame(200);
-    GameViewTest::Frame(16);
-  }
 };
 
 TEST_F(GaikouYosanPagePixels, TheCrestRelationIconAndTrustGaugeStandAtTheirPlaces) {
-  auto* screen = MakeScreen<CMainHudScreen>();
-  ASSERT_TRUE(GetMainHud().Build());
-  GetMainHud().AttachTo(screen);
-  game_view_test::TestSceneType() = 6;
+  CMainHudScreen* screen = MakeHudScreen();
   personnel_panel_test::PanelWorld world;
   fixtures::KyotenRuleServicesDouble ruleServices;
   fixtures::ParamOverride params;
@@ -89,11 +71,7 @@ TEST_F(GaikouYosanPagePixels, TheCrestRelationIconAndTrustGaugeStandAtTheirPlace
   target->SetTeisenMonths(player, 6);
   SetFriendship(target, player, kYosanTrust);
 
-  auto* panel = new CStrategyGaikouYosanCmdCtrl(screen);
-  panel->Initialize();
-  CStrategyCmdContext::Instance6().RegisterPanel(panel);
-  CStrategyCmdContext::Instance6().OpenCommand(gaikou_yosan_panel::kCommand);
-  Settle(*panel);
+  auto* panel = OpenPanel<CStrategyGaikouYosanCmdCtrl>(screen);
   ASSERT_TRUE(panel->IsMapInputActive()) << panel->GetDisabledReason();
   panel->OnTargetPicked(world.baseB, kYosanPickAt.x, kYosanPickAt.y);
   ASSERT_NE(panel->GetMainPage(), nullptr) << "the rival's residence is a target";
