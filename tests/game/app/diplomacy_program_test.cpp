@@ -1,9 +1,13 @@
-// The diplomacy panels in the running program (the demo data, a new game of "Demo Land" from
-// the start menu), in one program start: in the command phase an envoy appointed through the
-// budget panel with posted clicks (Appoint, the officer page, Confirm) registers one budget
-// order and lowers the main corps' gold once, as the top bar shows; in the time-running month
-// the HUD's request for the reinforcement command pauses the month and opens the panel on that
-// scene's context.
+// The diplomacy panels in the running program (drawing with OpenGL on EGL, the demo data, a
+// new game of "Demo Land" from the start menu), in one program start. In the command phase the
+// strategy screen built the court and budget panels from its command table: the court panel
+// opens from scene 6's context on its court page with the demo data's court text as its guide
+// line, a posted click on "Diplomacy" shows the envoy tab, and that frame of the court page is
+// written as a PNG; an envoy appointed through the budget panel with posted clicks (Appoint,
+// the officer's row, Confirm) registers one budget order and lowers the main corps' gold once,
+// as the top bar shows. In the time-running month the HUD's request for the reinforcement
+// command (that scene's command menu shows no category, so the request is the HUD's own call)
+// pauses the month and opens the panel on that scene's context.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +16,11 @@
 #include <sstream>
 #include <vector>
 
+#include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/reinforcement.h"
+#include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/gaikou_orders.h"
 #include "game/core/param_table.h"
 #include "game/core/scene_types.h"
@@ -22,6 +28,8 @@
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
+#include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
@@ -29,6 +37,8 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/hud/top_bar/top_bar_info.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/screens/view/run_scene_seams.h"
 #include "game/ui/controls/image_button.h"
@@ -42,12 +52,13 @@
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
 namespace {
 
-// Enough gold for a month of the envoy's work.
+// Enough gold for a month of a court envoy's or a budget envoy's work.
 constexpr std::int32_t kDiplomacyProgramGold = 10000;
 
 // While it lives the frames leave the waiting command phase to the test (also after a failed
@@ -104,10 +115,10 @@ class DiplomacyProgram : public StartupProgram {
   static std::int32_t GameHours() { return GetWorld()->GetGameState()->GetCurrentDate().ToHours(); }
 };
 
-TEST_F(DiplomacyProgram, TheBudgetAppointsAnEnvoyAndTheReinforcementOpensWhileTimeIsPaused) {
+TEST_F(DiplomacyProgram, TheCourtPageIsDrawnTheBudgetAppointsAndTheReinforcementOpensPaused) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  // The command phase plays on until the budget is done with.
+  // The command phase plays on until the court and the budget are done with.
   std::optional<CommandPhaseKept> commandPhase;
   commandPhase.emplace();
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
@@ -118,8 +129,29 @@ TEST_F(DiplomacyProgram, TheBudgetAppointsAnEnvoyAndTheReinforcementOpensWhileTi
   ASSERT_NE(corps, nullptr);
   corps->SetGold(std::max(corps->GetGold(), kDiplomacyProgramGold));
 
-  // The budget: a residence the command accepts, picked as the map step's release does.
+  // The court page, its envoy tab shown by a click.
+  ASSERT_EQ(GetChouteiDiplomacyState(), 0) << "the demo clan has an officer to send";
   CStrategyCmdContext& strategy = CStrategyCmdContext::Instance6();
+  auto* court = dynamic_cast<CStrategyChouteiCmdCtrl*>(strategy.FindPanel(choutei_panel::kCommand));
+  ASSERT_NE(court, nullptr) << "the strategy screen built the panel from its table";
+  strategy.OpenCommand(choutei_panel::kCommand);
+  Settle(*court);
+  ASSERT_TRUE(court->IsStepOpen()) << "reason: " << court->GetDisabledReason();
+  CStrategyChouteiDlg* courtPage = court->GetCourtPage();
+  ASSERT_NE(courtPage, nullptr);
+  EXPECT_EQ(courtPage->GetCurrentTab(), choutei_panel::kNoTab);
+  const CGuideMessageBar* guide = court->GetProgressBar()->GetGuideBar();
+  ASSERT_NE(guide->GetText(), nullptr);
+  EXPECT_STREQ(guide->GetText(), "Choose what to do at the court. (18506)")
+      << "the demo data's court text";
+  PostClickAtCentre(*courtPage->GetTabButton(0));
+  RunPacedFrames(2);
+  EXPECT_EQ(courtPage->GetCurrentTab(), 0);
+  EXPECT_FALSE(courtPage->GetDiplomacyWidget()->HasState(widget_state::kHidden));
+  if (drawn) fixtures::WriteFramePng("choutei_court_page", ReadRootStageFrame(false, true));
+
+  // The budget (the court gives way): a residence the command accepts, picked as the map
+  // step's release does.
   auto* budget =
       dynamic_cast<CStrategyGaikouYosanCmdCtrl*>(strategy.FindPanel(gaikou_yosan_panel::kCommand));
   ASSERT_NE(budget, nullptr) << "the strategy screen built the panel from its table";
