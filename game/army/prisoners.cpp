@@ -9,6 +9,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "game/world/decisions/officer_choice.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/officers/tokusei_functions.h"
@@ -33,8 +34,6 @@ constexpr std::int32_t kSeExecutedPrisoners = 30;
 constexpr std::int32_t kSeReleasedPrisoners = 23;
 constexpr std::int32_t kMsgAdvisorRecruit = 16473;
 constexpr std::int32_t kMsgAdvisorExecute = 16474;
-constexpr std::int32_t kRecruitTitle = 29241;
-constexpr std::int32_t kRecruitHelp = 18633;
 constexpr std::int32_t kExecuteTitle = 29217;
 constexpr std::int32_t kExecuteHelp = 18767;
 constexpr std::int32_t kExecuteConfirm = 18768;
@@ -112,8 +111,8 @@ void DecideForPlayer(std::vector<CBushou*> prisoners, CGundan* corps,
     ui.PlaySe(kSeAdvisor, 0, 0);
     ui.ShowBushouMessageAt(PrisonerMsg(kMsgAdvisorRecruit, {MsgArg::Of(advisor), MsgArg::Of(lord)}),
                            advisor, nullptr);
-    recruit =
-        PickPrisonersByIndex(prisoners, ui.SelectOfficers(prisoners, kRecruitTitle, kRecruitHelp));
+    // The employment choice: those who refuse the clan are named and left out.
+    recruit = ChooseEmployedOfficers(prisoners, clan, 0);
     std::vector<CBushou*> rest;
     for (CBushou* p : prisoners)
       if (!PrisonerListHas(recruit, p)) rest.push_back(p);

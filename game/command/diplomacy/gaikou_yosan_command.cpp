@@ -127,6 +127,12 @@ CommandRefusal CGaikouYosanCommand::CheckAvailable() {
 }
 
 GaikouYosanTarget CGaikouYosanCommand::CheckTarget(const CMapObject* object) const {
+  std::optional<bool> playerHasIdleOfficer;
+  return CheckTarget(object, playerHasIdleOfficer);
+}
+
+GaikouYosanTarget CGaikouYosanCommand::CheckTarget(
+    const CMapObject* object, std::optional<bool>& playerHasIdleOfficer) const {
   const CSeiryoku* player = YosanPlayerClan();
   if (object == nullptr || player == nullptr) return GaikouYosanTarget::kNoTarget;
   const CSeiryoku* clan = object->GetSeiryoku();
@@ -139,7 +145,8 @@ GaikouYosanTarget CGaikouYosanCommand::CheckTarget(const CMapObject* object) con
   if (GetAttitudeToPlayer(clan) == GaikouStance::Danzetsu) return GaikouYosanTarget::kSevered;
   if (IsRivalRengou(player, clan) && clan->IsRengouLeader()) return GaikouYosanTarget::kRivalLeader;
   if (FindBudgetOrder(clan) != nullptr) return GaikouYosanTarget::kValid;
-  if (!ClanHasIdleOfficer(player)) return GaikouYosanTarget::kNoOfficer;
+  if (!playerHasIdleOfficer.has_value()) playerHasIdleOfficer = ClanHasIdleOfficer(player);
+  if (!*playerHasIdleOfficer) return GaikouYosanTarget::kNoOfficer;
   const CGundan* mainCorps = YosanMainCorps(player);
   if (mainCorps == nullptr || mainCorps->GetGold() < YosanMonthlyCost())
     return GaikouYosanTarget::kNoGold;

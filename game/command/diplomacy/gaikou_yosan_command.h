@@ -10,6 +10,7 @@
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <optional>
 
 class CBushou;
 class CMapObject;
@@ -51,6 +52,11 @@ class CGaikouYosanCommand {
   // Whether the object, as a pick on the map, is a target; the target list is the last
   // CheckCommandState's.
   GaikouYosanTarget CheckTarget(const CMapObject* object) const;
+  // CheckTarget for many objects in a row (the map step asks about every base each frame):
+  // whether some base of the player's clan has a free officer is asked at most once, at its
+  // first need, and kept in playerHasIdleOfficer for the calls that follow.
+  GaikouYosanTarget CheckTarget(const CMapObject* object,
+                                std::optional<bool>& playerHasIdleOfficer) const;
 
   // Opens the choice for a target that CheckTarget accepts: the standing and the pending
   // envoy become the officer of the clan's running order. False (nothing changed) otherwise.

@@ -2,6 +2,7 @@
 #include "game/world/quest/quest_files.h"
 
 #include "game/resource/dlc_lookup.h"
+#include "platform/fs/drives.h"
 #include "platform/fs/known_folders.h"
 
 #include <algorithm>
@@ -24,9 +25,13 @@ QuestFileLocation DefaultQuestFileLocation() {
 }
 
 std::vector<std::string> ListScriptFiles(const std::string& folder) {
+  // The folder may come in the file layer's Windows form, as a scenario folder does: the
+  // information file beside the scripts is opened through that layer, the listing is not.
+  std::string native;
+  if (plat::fs::ToNativePath(folder, &native) != plat::os::SysError::Success) native = folder;
   std::vector<std::string> files;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+  for (std::filesystem::directory_iterator it(native, error), end; !error && it != end;
        it.increment(error)) {
     const std::filesystem::path& path = it->path();
     std::error_code typeError;

@@ -5,6 +5,7 @@
 #include "game/ai/analysis/force_estimates.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
+#include "game/world/decisions/officer_choice.h"
 #include "game/world/officers/bushou_relations.h"
 #include "tests/game/army/army_end_fixture.h"
 
@@ -53,6 +54,13 @@ class PrisonersTest : public army_test::ArmyEndTest {
     }));
   }
 
+  // An officer who accepts service with any clan: captured as often as a record counts and
+  // of the highest ambition.
+  static CBushou* ReadyToServe(CBushou* officer) {
+    officer->SetCounter41(10);
+    officer->AddAmbition(15);
+    return officer;
+  }
   // An officer the computer values: his leadership reaches its threshold.
   CBushou* Valued(CBushou* officer) {
     officer->SetTousotsu(GetParam(ParamId::ALGO_H07_YUUSHUU_TOUSOTSU));
@@ -181,30 +189,60 @@ TEST_F(PrisonersTest, AWantedWillingPrisonerJoinsTheCapturingCorps) {
 
 TEST_F(PrisonersTest, ThePlayerChoosingNobodyReleasesEveryone) {
   const std::vector<CBushou*> prisoners = Prisoners(100, 3, baseC_);
+  ReadyToServe(prisoners[0]);
   CRecordingPresentation& ui = GetHeadlessPresentation();
   DecidePrisoners(prisoners, corps_);
   EXPECT_TRUE(deaths_.killed.empty());
   for (const CBushou* p : prisoners) EXPECT_EQ(p->GetGundan(), baseC_->GetGundan());
-  // The recruit and execute choices, the execute confirmation and the summary were asked.
-  ASSERT_EQ(ui.officerQuestions.size(), 4u);
-  EXPECT_EQ(ui.officerQuestions[0].titleText, 29241);
-  EXPECT_EQ(ui.officerQuestions[1].titleText, 29217);
-  EXPECT_EQ(ui.officerQuestions[3].titleText, 29218);
-  EXPECT_EQ(ui.officerQuestions[0].officers.size(), 3u);
+  // The employment choice over every prisoner, then the execute choice, the execute
+  // confirmation and the summary were asked.
+  ASSERT_EQ(ui.officerChoices.size(), 1u);
+  EXPECT_EQ(ui.officerChoices[0].request.variant, OfficerChoiceVariant::kEmploy);
+  EXPECT_EQ(ui.officerChoices[0].request.headerPicture, 29241);
+  EXPECT_EQ(ui.officerChoices[0].request.promptText, 18633);
+  EXPECT_EQ(ui.officerChoices[0].request.clan, corps_->GetSeiryoku());
+  EXPECT_EQ(ui.officerChoices[0].candidates.size(), 3u);
+  ASSERT_EQ(ui.officerQuestions.size(), 3u);
+  EXPECT_EQ(ui.officerQuestions[0].titleText, 29217);
+  EXPECT_EQ(ui.officerQuestions[2].titleText, 29218);
+}
+
+TEST_F(PrisonersTest, APrisonerWhoRefusesTheClanIsNamedAndNotEmployed) {
+  const std::vector<CBushou*> prisoners = Prisoners(100, 3, baseC_);
+  const CSeiryoku* clan = corps_->GetSeiryoku();
+  ReadyToServe(prisoners[1]);
+  for (const CBushou* p : prisoners)
+    ASSERT_EQ(p->AcceptsEmployment(clan), p == prisoners[1]) << p->GetIndex();
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  // Every prisoner chosen: the refusers are named and the choice asked again with the one
+  // who accepts, which the script leaves as it is.
+  ui.scriptedChoices = {{true, {0, 1, 2}}};
+  DecidePrisoners(prisoners, corps_);
+  ASSERT_EQ(ui.officerChoices.size(), 2u);
+  EXPECT_EQ(ui.officerChoices[1].preselected, std::vector<CBushou*>{prisoners[1]});
+  const auto named = std::find_if(ui.messageBoxes.begin(), ui.messageBoxes.end(),
+                                  [&](const auto& box) { return box.bushou == prisoners[0]; });
+  EXPECT_NE(named, ui.messageBoxes.end()) << "the first refuser (the lower id) says so";
+  EXPECT_EQ(prisoners[1]->GetGundan(), corps_);
+  EXPECT_EQ(prisoners[0]->GetGundan(), baseC_->GetGundan());
+  EXPECT_EQ(prisoners[2]->GetGundan(), baseC_->GetGundan());
 }
 
 TEST_F(PrisonersTest, ThePlayersChoicesRecruitAndExecuteAfterAnotherRound) {
   const fixtures::UnreadHelpPages help;
   const std::vector<CBushou*> prisoners = Prisoners(100, 3, baseC_);
+  for (CBushou* p : prisoners) ReadyToServe(p);
   CRecordingPresentation& ui = GetHeadlessPresentation();
   // Round 1: recruit the first listed, execute nobody, reject the summary. Round 2: recruit
   // the first listed and execute the first of the rest, confirm.
-  ui.scriptedSelections = {{0}, {}, {0}, {0}};
+  ui.scriptedChoices = {{true, {0}}, {true, {0}}};
+  ui.scriptedSelections = {{}, {0}};
   ui.scriptedConfirmations = {true, false, true, true};
   DecidePrisoners(prisoners, corps_);
-  ASSERT_EQ(ui.officerQuestions.size(), 8u);
-  const CBushou* recruited = ui.officerQuestions[4].officers[0];
-  const CBushou* executed = ui.officerQuestions[5].officers[0];
+  ASSERT_EQ(ui.officerChoices.size(), 2u);
+  ASSERT_EQ(ui.officerQuestions.size(), 6u);
+  const CBushou* recruited = ui.officerChoices[1].answer.officers[0];
+  const CBushou* executed = ui.officerQuestions[3].officers[0];
   EXPECT_NE(recruited, executed);
   EXPECT_EQ(recruited->GetGundan(), corps_);
   EXPECT_EQ(deaths_.killed, (std::vector<std::int32_t>{executed->GetIndex()}));

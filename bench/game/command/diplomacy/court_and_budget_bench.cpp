@@ -56,12 +56,9 @@ void BM_GaikouYosanCheckTargetOverAllBases(benchmark::State& state) {
   court_bench::CourtBenchWorld w;
   CGaikouYosanCommand command;
   command.CheckCommandState();
-  const auto& bases = w.world.World().GetKyotenList();
   std::int32_t valid = 0;
   for (auto _ : state) {
-    valid = 0;
-    for (const CKyoten* base : bases)
-      if (command.CheckTarget(base) == GaikouYosanTarget::kValid) ++valid;
+    valid = court_bench::CountBudgetTargets(command, w.world.World());
     benchmark::DoNotOptimize(valid);
   }
   state.counters["valid"] = static_cast<double>(valid);

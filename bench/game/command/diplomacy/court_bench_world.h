@@ -13,6 +13,8 @@
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/command/diplomacy/gaikou_yosan_command.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/rules/officers/court_rank.h"
 
@@ -64,5 +66,13 @@ struct CourtBenchWorld {
         .Set(ParamId::GAIKOU_H07_COMMAND_TEISEN, 10);
   }
 };
+
+// The built budget check alone: how many of the world's bases it accepts, asked base by base.
+inline std::int32_t CountBudgetTargets(const CGaikouYosanCommand& command, const CWorld& world) {
+  std::int32_t valid = 0;
+  for (const CKyoten* base : world.GetKyotenList())
+    if (command.CheckTarget(base) == GaikouYosanTarget::kValid) ++valid;
+  return valid;
+}
 
 }  // namespace court_bench

@@ -85,7 +85,11 @@ CStrategyBaseWizardCmdCtrl::CStrategyBaseWizardCmdCtrl(widget* parent, std::int3
   SetFreePlacement(false);
 }
 
-CStrategyBaseWizardCmdCtrl::~CStrategyBaseWizardCmdCtrl() = default;
+CStrategyBaseWizardCmdCtrl::~CStrategyBaseWizardCmdCtrl() {
+  // The HUD (detached from the dying screen by now) outlives its panels.
+  if (auto* bar = static_cast<CWizardProgressBar*>(GetMainHud().Part(HudSlot::kWizardBar)))
+    bar->ReleaseOwner(this);
+}
 
 void CStrategyBaseWizardCmdCtrl::Initialize() {
   progressBar_ = static_cast<CWizardProgressBar*>(GetMainHud().Part(HudSlot::kWizardBar));

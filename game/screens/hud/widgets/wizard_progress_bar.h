@@ -207,6 +207,11 @@ class CWizardProgressBar final : public transition_widget {
   std::uint32_t GetFilledMask() const { return filledMask_; }
   std::int32_t GetHighlightedStep() const { return highlighted_; }
   CStrategyBaseWizardCmdCtrl* GetOwner() const { return owner_; }
+  // The owner is destroyed (with its screen, at the end of a phase): the bar, which the HUD
+  // carries on to the next screen, forgets it.
+  void ReleaseOwner(const CStrategyBaseWizardCmdCtrl* owner) {
+    if (owner_ == owner) owner_ = nullptr;
+  }
   const char* GetStoredStepText(std::int32_t step) const;
   labelled_button* GetStepButton(std::int32_t step) const;
   bool IsStepFilled(std::int32_t step) const;

@@ -1,11 +1,14 @@
 // Quest script file validation and selection, and the quest information table.
+#include "game/world/quest/quest_files.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
 #include "game/world/quest/quest_info_table.h"
+#include "platform/fs/drives.h"
 #include "tests/game/world/quest/quest_test_support.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -131,6 +134,25 @@ TEST(QuestFiles, EqualVersionsKeepTheFileListedFirst) {
   engine.Load();
   EXPECT_EQ(engine.Manager().GetScriptFileCount(), 1);
   EXPECT_EQ(engine.Manager().GetEventList(0).Count(), 1);
+}
+
+// A data folder in the file layer's Windows form (as the headless game's scenario folder is
+// given) lists its scripts as its Linux form does.
+TEST(QuestFiles, AFolderInTheWindowsFormListsItsScripts) {
+  QuestEngine engine;
+  engine.AddScript("b.bsf", ScriptFile(5, 3));
+  engine.AddScript("a.bsf", ScriptFile(6, 3));
+  const std::string windows = plat::fs::ToWindowsPath(engine.Folder());
+  ASSERT_FALSE(windows.empty());
+  std::vector<std::string> names;
+  for (const std::string& path : quest::ListScriptFiles(windows)) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    names.push_back(std::filesystem::path(path).filename().string());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a.bsf", "b.bsf"}));
+  engine.Manager().SetFileLocation({windows, nullptr});
+  engine.Load();
+  EXPECT_EQ(engine.Manager().GetScriptFileCount(), 2);
 }
 
 TEST(QuestFiles, ContentFilesWinOnlyWithAHigherVersion) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "game/ai/diplomacy/attitude.h"
@@ -93,6 +94,16 @@ CPoint GaikouYosanPagePosition(std::int32_t x, std::int32_t y, std::int32_t scre
                      screenHeight - gyp::kPageBottomMargin));
 }
 
+void CollectGaikouYosanMapTargets(const CGaikouYosanCommand& command, std::vector<CKyoten*>& out) {
+  out.clear();
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  std::optional<bool> playerHasIdleOfficer;
+  for (CKyoten* base : world->GetKyotenList())
+    if (command.CheckTarget(base, playerHasIdleOfficer) == GaikouYosanTarget::kValid)
+      out.push_back(base);
+}
+
 // ---- CGaikouYosanMapPicker
 
 CGaikouYosanMapPicker::CGaikouYosanMapPicker(CStrategyGaikouYosanCmdCtrl* panel)
@@ -123,14 +134,10 @@ void CGaikouYosanMapPicker::Refresh() {
   CKyoten* under = hovered.GetKyotenRaw();
   if (const CShisetsuObj* facility = hovered.GetShisetsuObjRaw())
     under = facility->GetKyotenIfBaseKind();
-  std::vector<CKyoten*> valid;
-  if (const CWorld* world = GetWorld())
-    for (CKyoten* base : world->GetKyotenList())
-      if (panel_->IsValidTarget(base, false)) {
-        if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Show(base, 0);
-        valid.push_back(base);
-      }
-  GetMapMarkerState().candidates = std::move(valid);
+  std::vector<CKyoten*>& valid = GetMapMarkerState().candidates;
+  CollectGaikouYosanMapTargets(panel_->Command(), valid);
+  if (CMapObjectEffects* effects = GetMapObjectEffects())
+    for (CKyoten* base : valid) effects->Show(base, 0);
   if (view->IsPanDragging() || view->IsObjectDragging()) return;
   if (under == nullptr)
     panel_->SetGuideText(PanelMsg(gyp::kGuideNothing));

@@ -18,6 +18,7 @@
 #include "game/screens/command/wizard/wizard_map_input.h"
 
 class CGaikouShinyouPanel;
+class CKyoten;
 class CSelectGaikouYosanWidget;
 class CStrategyGaikouYosanCmdCtrl;
 
@@ -61,6 +62,10 @@ std::int32_t GaikouYosanGuideMsg(GaikouYosanTarget reason);
 // top bar of the height: (x - 236, y - 298) kept within the screen.
 CPoint GaikouYosanPagePosition(std::int32_t x, std::int32_t y, std::int32_t screenWidth,
                                std::int32_t screenHeight, std::int32_t topBarHeight);
+
+// The map step's candidates, refilled into out: the bases CheckTarget accepts, in the world's
+// order, the player's free officer asked once for all of them.
+void CollectGaikouYosanMapTargets(const CGaikouYosanCommand& command, std::vector<CKyoten*>& out);
 
 // The map step: every valid residence shows the command effect, the hovered one explains
 // itself as guide text, a click on a valid one opens the page.

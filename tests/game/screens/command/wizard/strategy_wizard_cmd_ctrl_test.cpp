@@ -303,6 +303,20 @@ TEST_F(StrategyWizardTest, AWizardDestroyedWhileOpenLeavesTheViewItsDefaultPanel
   EXPECT_TRUE(screen_->IsDefaultPanelActive());
 }
 
+// The HUD carries the progress bar on to the next screen: a wizard destroyed open with its
+// screen leaves the bar without an owner to ask.
+TEST_F(StrategyWizardTest, AWizardDestroyedOpenLeavesTheProgressBarWithoutItsOwner) {
+  CWizardProgressBar* bar = Bar();
+  ASSERT_NE(bar, nullptr);
+  Open();
+  Settle();
+  ASSERT_EQ(bar->GetOwner(), wizard_);
+  DestroyWidget(wizard_);
+  wizard_ = nullptr;
+  EXPECT_EQ(bar->GetOwner(), nullptr);
+  Frame(16);
+}
+
 TEST_F(StrategyWizardTest, OpeningAndClosingPutTheInformationPicksBackInTheirDefaultOrder) {
   const auto firstCategory = [this] { return screen_->Host().PickPriorities()[0].category; };
   screen_->Host().SetPickPriority(3, 5);

@@ -16,13 +16,9 @@
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
-#include "game/screens/command/strategy_cmd_context.h"
-#include "game/screens/hud/main_hud.h"
-#include "game/screens/hud/main_hud_screen.h"
 #include "game/ui/controls/image_button.h"
+#include "tests/game/screens/command/panels/diplomacy/diplomacy_page_pixel_fixture.h"
 #include "tests/game/screens/command/panels/personnel_panel_world.h"
-#include "tests/game/screens/view/game_view_fixture.h"
-#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -38,8 +34,7 @@ constexpr std::int32_t kRequestDisabledMiddle = 31237 + 1;
 constexpr std::int32_t kFrameTopLeft = 31368;
 constexpr std::int32_t kFrameCentre = 31368 + 4;
 
-class ChouteiPagePixels
-    : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest, 1280, 720> {
+class ChouteiPagePixels : public diplomacy_pixel_test::DiplomacyPagePixelTest {
  protected:
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     const auto entries = fixtures::UiResourceEntries();
@@ -47,23 +42,10 @@ class ChouteiPagePixels
              fixtures::BuildPalettedUiRowPack(fixtures::kWizardButtonArchive)},
             {fixtures::kPageBackgroundArchive, entries.at(fixtures::kPageBackgroundArchive)}};
   }
-  void TearDown() override {
-    GetMainHud().Teardown();
-    ShutdownWidgets();
-    UiPixelTest::TearDown();
-  }
-  void Settle(CStrategyBaseWizardCmdCtrl& panel) {
-    for (std::int32_t i = 0; i < 10 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i)
-      GameViewTest::Frame(200);
-    GameViewTest::Frame(16);
-  }
 };
 
 TEST_F(ChouteiPagePixels, TheSelectedTabAndItsWidgetsFrameStandAtTheirPlaces) {
-  auto* screen = MakeScreen<CMainHudScreen>();
-  ASSERT_TRUE(GetMainHud().Build());
-  GetMainHud().AttachTo(screen);
-  game_view_test::TestSceneType() = 6;
+  CMainHudScreen* screen = MakeHudScreen();
   personnel_panel_test::PanelWorld world;
   fixtures::KyotenRuleServicesDouble ruleServices;
   fixtures::ParamOverride params;
@@ -71,11 +53,7 @@ TEST_F(ChouteiPagePixels, TheSelectedTabAndItsWidgetsFrameStandAtTheirPlaces) {
   world.corpsA->SetGold(10000);
   ASSERT_EQ(GetChouteiDiplomacyState(), 0) << "the clan has a free officer and the gold";
 
-  auto* panel = new CStrategyChouteiCmdCtrl(screen);
-  panel->Initialize();
-  CStrategyCmdContext::Instance6().RegisterPanel(panel);
-  CStrategyCmdContext::Instance6().OpenCommand(choutei_panel::kCommand);
-  Settle(*panel);
+  auto* panel = OpenPanel<CStrategyChouteiCmdCtrl>(screen);
   CStrategyChouteiDlg* page = panel->GetCourtPage();
   ASSERT_NE(page, nullptr) << panel->GetDisabledReason();
   const CPoint origin = page->GetAbsolutePosition();

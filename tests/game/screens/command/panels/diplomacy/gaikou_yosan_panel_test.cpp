@@ -17,6 +17,7 @@
 #include "game/core/param_table.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -318,6 +319,24 @@ TEST_F(GaikouYosanPanelTest, HoveringARefusedResidenceShowsItsReason) {
   }
   Hover(Residence());
   EXPECT_EQ(BarGuide(), "msg 18136") << "valid again";
+}
+
+// The map step marks, every frame, the residences the command accepts; the player's free
+// officer, asked once for all of them, decides only for clans without a running envoy.
+TEST_F(GaikouYosanPanelTest, TheMapStepMarksTheResidencesTheCommandAccepts) {
+  const std::vector<CKyoten*> residence{Residence()};
+  Open<CStrategyGaikouYosanCmdCtrl>();
+  Hover(nullptr);
+  EXPECT_EQ(GetMapMarkerState().candidates, residence);
+  ruleServices_.unavailable = {leader_};
+  Hover(nullptr);
+  EXPECT_TRUE(GetMapMarkerState().candidates.empty()) << "no free officer";
+  ruleServices_.unavailable.clear();
+  AppointThroughTheCommand(leader_);
+  if (HasFatalFailure()) return;
+  ruleServices_.unavailable = {leader_};
+  Hover(nullptr);
+  EXPECT_EQ(GetMapMarkerState().candidates, residence) << "the clan's envoy runs";
 }
 
 TEST_F(GaikouYosanPanelTest, ThePageShowsTheRelationAndTheEnvoysForecast) {
