@@ -1,5 +1,6 @@
 #include "game/screens/details/details_widgets.h"
 
+#include "game/resource/wrap_text.h"
 #include "game/screens/label_tables.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
@@ -78,4 +79,25 @@ bool IsDetailsButtonLive(const widget* w) {
   namespace ws = widget_state;
   return w != nullptr &&
          (w->state & (ws::kInitialized | ws::kFinalized | ws::kHidden)) == ws::kInitialized;
+}
+
+std::string WrapDetailsText(const char* text, std::int32_t width, std::int32_t size) {
+  std::string out;
+  if (text != nullptr) WrapText(text, out, width, size);
+  return out;
+}
+
+picture_widget* MakeDetailsPicture(widget* page, const layout_rect& rect, std::int32_t image) {
+  picture_widget* picture = CreatePictureWidgetInRect(page, rect, 0, true, image);
+  picture->SetPassEventsToParent(true);
+  return picture;
+}
+
+styled_picture_widget* MakeDetailsStyledPicture(widget* page,
+                                                const bushou_details::picture_record& record,
+                                                std::int32_t style) {
+  auto* picture =
+      new styled_picture_widget(page, record.image, record.rect.x, record.rect.y, style);
+  picture->SetPassEventsToParent(true);
+  return picture;
 }

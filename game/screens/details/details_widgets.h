@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "game/screens/details/details_info_bushou_layout.h"
 
@@ -11,6 +12,8 @@ class CInfoRowWidget;
 class frame_widget;
 class framed_text_widget;
 class image_button;
+class picture_widget;
+class styled_picture_widget;
 class tab_widget;
 class widget;
 
@@ -32,5 +35,13 @@ void MakeDetailsDivider(widget* page, const layout_rect& rect, std::int32_t imag
 image_button* MakeDetailsDataListButton(widget* page, const char* label, const layout_rect& rect);
 // A data-list button's focus: on sets the focus bits, off clears the focus and keeps the rest.
 void SetDetailsButtonFocusBits(image_button& button, bool on);
+// A text wrapped to the width at the glyph size, keeping its own line breaks; "" for null.
+std::string WrapDetailsText(const char* text, std::int32_t width, std::int32_t size);
 // The focus hooks' test: initialized, neither finalized nor hidden.
 bool IsDetailsButtonLive(const widget* w);
+// A picture of the id (-1: none yet) over the rectangle, and a picture in a style at the
+// record's place, each passing its events to the page.
+picture_widget* MakeDetailsPicture(widget* page, const layout_rect& rect, std::int32_t image);
+styled_picture_widget* MakeDetailsStyledPicture(widget* page,
+                                                const bushou_details::picture_record& record,
+                                                std::int32_t style);
