@@ -8,7 +8,9 @@
 #include "game/screens/details/details_info_butai.h"
 #include "game/screens/details/details_info_castle.h"
 #include "game/screens/details/details_info_daimyou.h"
+#include "game/screens/details/details_info_gundan.h"
 #include "game/screens/details/details_info_kaishuu.h"
+#include "game/screens/details/details_info_record_panels.h"
 #include "game/screens/details/details_info_tokusei.h"
 #include "game/screens/details/details_info_tribe.h"
 #include "game/ui/core/widget.h"
@@ -35,15 +37,22 @@ struct details_kind_row {
   std::int32_t officerListMode;  // -1: not an officer panel
 };
 
-constexpr std::array<details_kind_row, 12> kDetailsKinds = {{
+constexpr std::array<details_kind_row, 19> kDetailsKinds = {{
     {details_kind::kClan, MakeDetailsPanel<CDetailsInfoDaimyou>, -1},
+    {details_kind::kCorps, MakeDetailsPanel<CDetailsInfoGundan>, -1},
     {details_kind::kBase, MakeDetailsPanel<CDetailsInfoCastle>, -1},
     {details_kind::kUnit, MakeDetailsPanel<CDetailsInfoUnit>, -1},
     {details_kind::kOfficer, MakeDetailsPanel<CDetailsInfoBushou>, 0},
+    {details_kind::kFamily, MakeDetailsPanel<CDetailsInfoFamily>, -1},
+    {details_kind::kPolicy, MakeDetailsPanel<CDetailsInfoSeisaku>, -1},
+    {details_kind::kTreasure, MakeDetailsPanel<CDetailsInfoKahou>, -1},
+    {details_kind::kTactic, MakeDetailsPanel<CDetailsInfoTactic>, -1},
     {details_kind::kTrait, MakeDetailsPanel<CDetailsInfoTokusei>, -1},
     {details_kind::kOfficerFromList, MakeDetailsPanel<CDetailsInfoBushou>, 1},
+    {details_kind::kFacility, MakeDetailsPanel<CDetailsInfoShisetsu>, -1},
     {details_kind::kTribe, MakeDetailsPanel<CDetailsInfoKokujin>, -1},
     {details_kind::kEmpty, MakeDetailsPanel<CDetailsInfoBase>, -1},
+    {details_kind::kResourceSite, MakeDetailsPanel<CDetailsInfoNamed>, -1},
     {details_kind::kOfficerBase, MakeDetailsPanel<CDetailsInfoCastle>, -1},
     {details_kind::kOfficerAlso, MakeDetailsPanel<CDetailsInfoBushou>, 0},
     {details_kind::kDesign, MakeDetailsPanel<CDetailsInfoKaishuu>, -1},

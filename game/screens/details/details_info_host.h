@@ -12,13 +12,20 @@ class widget;
 // The details kinds the screens ask for by number.
 namespace details_kind {
 inline constexpr std::int32_t kClan = 0;
+inline constexpr std::int32_t kCorps = 1;
 inline constexpr std::int32_t kBase = 2;
 inline constexpr std::int32_t kUnit = 3;
 inline constexpr std::int32_t kOfficer = 4;
+inline constexpr std::int32_t kFamily = 5;
+inline constexpr std::int32_t kPolicy = 6;
+inline constexpr std::int32_t kTreasure = 7;
+inline constexpr std::int32_t kTactic = 9;
 inline constexpr std::int32_t kTrait = 10;
 inline constexpr std::int32_t kOfficerFromList = 11;
+inline constexpr std::int32_t kFacility = 14;
 inline constexpr std::int32_t kTribe = 16;
 inline constexpr std::int32_t kEmpty = 17;
+inline constexpr std::int32_t kResourceSite = 20;
 inline constexpr std::int32_t kOfficerBase = 21;
 inline constexpr std::int32_t kOfficerAlso = 22;
 inline constexpr std::int32_t kDesign = 27;
