@@ -10,6 +10,7 @@
 #include "game/screens/displays/loading_window.h"
 #include "game/ui/core/ui_timers.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/elements/draw_element.h"
 #include "tests/game/screens/displays/loading_display_fixture.h"
 
 namespace {
