@@ -21,24 +21,24 @@
 
 namespace {
 
-namespace gd = gundan_details;
+namespace gdl = gundan_details;
 
 const char* CorpsColumnText(std::int32_t id, CGundan& corps) {
   return GetColumnCellText(*GetGundanColumn(id), &corps);
 }
 
 // The header both pages share; the face and the commander's name differ by page.
-CDetailsInfoGundan::header_widgets MakeCorpsHeader(widget* page, const gd::picture_record& face,
+CDetailsInfoGundan::header_widgets MakeCorpsHeader(widget* page, const gdl::picture_record& face,
                                                    std::int32_t faceStyle,
-                                                   const gd::text_record& commander) {
+                                                   const gdl::text_record& commander) {
   CDetailsInfoGundan::header_widgets h;
-  h.crest = MakeDetailsPicture(page, gd::kCrest, -1);
+  h.crest = MakeDetailsPicture(page, gdl::kCrest, -1);
   h.face = MakeDetailsStyledPicture(page, face, faceStyle);
-  h.colourMark = MakeDetailsPicture(page, gd::kColourMark.rect, gd::kColourMark.image);
-  h.name = MakeDetailsText(page, gd::kName);
-  h.clan = MakeDetailsText(page, gd::kClan);
+  h.colourMark = MakeDetailsPicture(page, gdl::kColourMark.rect, gdl::kColourMark.image);
+  h.name = MakeDetailsText(page, gdl::kName);
+  h.clan = MakeDetailsText(page, gdl::kClan);
   h.commander = MakeDetailsText(page, commander);
-  MakeDetailsDivider(page, gd::kTopDivider, gd::kHorizontalDivider);
+  MakeDetailsDivider(page, gdl::kTopDivider, gdl::kHorizontalDivider);
   return h;
 }
 
@@ -62,14 +62,14 @@ void RefreshCorpsHeader(const CDetailsInfoGundan::header_widgets& h, CGundan& co
   const std::uint32_t mark = CorpsMarkColour(corps);
   h.colourMark->SetColour(mark);
   h.colourMark->SetHidden(mark >> 24 == 0);
-  h.name->SetText(CorpsColumnText(gd::column::kName, corps));
-  h.clan->SetText(CorpsColumnText(gd::column::kClan, corps));
-  h.commander->SetText(CorpsColumnText(gd::column::kCommander, corps));
+  h.name->SetText(CorpsColumnText(gdl::column::kName, corps));
+  h.clan->SetText(CorpsColumnText(gdl::column::kClan, corps));
+  h.commander->SetText(CorpsColumnText(gdl::column::kCommander, corps));
 }
 
-gd::text_record CorpsLevelText(const gd::text_record& record, std::int32_t level) {
-  gd::text_record text = record;
-  text.rect.y += gd::kStyleLevelStep * level;
+gdl::text_record CorpsLevelText(const gdl::text_record& record, std::int32_t level) {
+  gdl::text_record text = record;
+  text.rect.y += gdl::kStyleLevelStep * level;
   return text;
 }
 
@@ -102,7 +102,7 @@ void CDetailsInfoGundan::Initialize() {
 void CDetailsInfoGundan::Create() {
   if (GetTabs() != nullptr) return;
   tab_widget* tabs =
-      MakeDetailsTabs(*this, gd::kTabs, gd::kPageRect, gd::kPageImage, gd::kTabHeight, pages_);
+      MakeDetailsTabs(*this, gdl::kTabs, gdl::kPageRect, gdl::kPageImage, gdl::kTabHeight, pages_);
   SetTabs(tabs);
   Build();
   tabs->SelectTab(remembered_page_);
@@ -159,17 +159,17 @@ widget* CDetailsInfoGundan::GetFocusButton(std::int32_t index) const {
 
 void CDetailsInfoGundan::BuildBasic(widget* page) {
   basic_widgets& b = basic_;
-  b.header = MakeCorpsHeader(page, gd::kBasicFace, gd::kBasicFaceStyle, gd::kBasicCommander);
+  b.header = MakeCorpsHeader(page, gdl::kBasicFace, gdl::kBasicFaceStyle, gdl::kBasicCommander);
   for (std::size_t i = 0; i < b.rows.size(); ++i)
-    b.rows[i] = MakeDetailsRow(page, gd::kBasicRowTable[i].layout);
-  for (const layout_rect& rect : gd::kBasicDividers)
-    MakeDetailsDivider(page, rect, gd::kHorizontalDivider);
+    b.rows[i] = MakeDetailsRow(page, gdl::kBasicRowTable[i].layout);
+  for (const layout_rect& rect : gdl::kBasicDividers)
+    MakeDetailsDivider(page, rect, gdl::kHorizontalDivider);
   if (CDataListDlg::GetCurrent() == nullptr) return;
-  b.mainRow = MakeDetailsRow(page, gd::kMainRow);
+  b.mainRow = MakeDetailsRow(page, gdl::kMainRow);
   for (std::int32_t i = 0; i < kDataListButtons; ++i) {
     image_button* button =
         MakeDetailsDataListButton(page, label_tables::kBasePanelTabs[std::size_t(i)].label,
-                                  gd::kDataListButtonRects[std::size_t(i)]);
+                                  gdl::kDataListButtonRects[std::size_t(i)]);
     button->user_value = i;
     button->sig_click.Connect([i](widget*) {
       if (CDataListDlg* list = CDataListDlg::GetCurrent()) list->DrillDown(i);
@@ -180,45 +180,45 @@ void CDetailsInfoGundan::BuildBasic(widget* page) {
 
 void CDetailsInfoGundan::RefreshBasic(CGundan& corps) {
   const basic_widgets& b = basic_;
-  RefreshCorpsHeader(b.header, corps, gd::kBasicFaceSize);
+  RefreshCorpsHeader(b.header, corps, gdl::kBasicFaceSize);
   for (std::size_t i = 0; i < b.rows.size(); ++i)
-    b.rows[i]->SetValueText(CorpsColumnText(gd::kBasicRowTable[i].column, corps));
+    b.rows[i]->SetValueText(CorpsColumnText(gdl::kBasicRowTable[i].column, corps));
 }
 
 // ---- the Plan page -------------------------------------------------------------------------
 
 void CDetailsInfoGundan::BuildPlan(widget* page) {
   plan_widgets& p = plan_;
-  p.header = MakeCorpsHeader(page, gd::kPlanFace, gd::kPlanFaceStyle, gd::kPlanCommander);
-  SetCorpsFaceSize(*p.header.face, gd::kPlanFace.rect);
+  p.header = MakeCorpsHeader(page, gdl::kPlanFace, gdl::kPlanFaceStyle, gdl::kPlanCommander);
+  SetCorpsFaceSize(*p.header.face, gdl::kPlanFace.rect);
   for (std::size_t i = 0; i < p.rows.size(); ++i)
-    p.rows[i] = MakeDetailsRow(page, gd::kPlanRowTable[i].layout);
-  p.innovation = MakeDetailsRow(page, gd::kInnovationRow);
-  for (const std::int32_t y : gd::kStyleFrameRowsY)
-    for (const gd::frame_column& column : gd::kStyleFrameColumns)
-      MakeDetailsFrame(page, {column.x, y, column.width, gd::kStyleFrameHeight},
-                       gd::kAreaFrameImage);
-  for (const gd::text_record& heading : gd::kPlanHeadings) MakeDetailsText(page, heading);
+    p.rows[i] = MakeDetailsRow(page, gdl::kPlanRowTable[i].layout);
+  p.innovation = MakeDetailsRow(page, gdl::kInnovationRow);
+  for (const std::int32_t y : gdl::kStyleFrameRowsY)
+    for (const gdl::frame_column& column : gdl::kStyleFrameColumns)
+      MakeDetailsFrame(page, {column.x, y, column.width, gdl::kStyleFrameHeight},
+                       gdl::kAreaFrameImage);
+  for (const gdl::text_record& heading : gdl::kPlanHeadings) MakeDetailsText(page, heading);
   for (std::int32_t k = 0; k < kStyleLevels; ++k) {
     style_level_widgets& level = p.levels[std::size_t(k)];
-    level.name = MakeDetailsText(page, CorpsLevelText(gd::kStyleName, k));
-    level.mark = MakeDetailsText(page, CorpsLevelText(gd::kStyleMark, k));
-    level.description = MakeDetailsText(page, CorpsLevelText(gd::kStyleDescription, k));
+    level.name = MakeDetailsText(page, CorpsLevelText(gdl::kStyleName, k));
+    level.mark = MakeDetailsText(page, CorpsLevelText(gdl::kStyleMark, k));
+    level.description = MakeDetailsText(page, CorpsLevelText(gdl::kStyleDescription, k));
   }
-  for (const layout_rect& rect : gd::kPlanDividers)
-    MakeDetailsDivider(page, rect, gd::kHorizontalDivider);
+  for (const layout_rect& rect : gdl::kPlanDividers)
+    MakeDetailsDivider(page, rect, gdl::kHorizontalDivider);
 }
 
 void CDetailsInfoGundan::RefreshPlan(CGundan& corps) {
   const plan_widgets& p = plan_;
   for (std::size_t i = 0; i < p.rows.size(); ++i)
-    p.rows[i]->SetValueText(CorpsColumnText(gd::kPlanRowTable[i].column, corps));
+    p.rows[i]->SetValueText(CorpsColumnText(gdl::kPlanRowTable[i].column, corps));
 
   const bool active = corps.IsActive();
   const std::int32_t instruction = corps.GetInstructionParameter();
-  const bool named = instruction >= 0 && instruction < std::int32_t(gd::kInnovationNames.size());
-  p.innovation->SetValueText(!active ? gd::kInactiveName
-                             : named ? gd::kInnovationNames[std::size_t(instruction)]
+  const bool named = instruction >= 0 && instruction < std::int32_t(gdl::kInnovationNames.size());
+  p.innovation->SetValueText(!active ? gdl::kInactiveName
+                             : named ? gdl::kInnovationNames[std::size_t(instruction)]
                                      : "");
 
   // Level k + 1 unlocks as the commander's experience reaches its threshold.
@@ -227,9 +227,9 @@ void CDetailsInfoGundan::RefreshPlan(CGundan& corps) {
   for (std::int32_t k = 0; k < kStyleLevels; ++k) {
     const style_level_widgets& level = p.levels[std::size_t(k)];
     if (!active) {
-      level.name->SetText(gd::kInactiveName);
+      level.name->SetText(gdl::kInactiveName);
       level.mark->SetText("");
-      level.description->SetText(gd::kInactiveDescription);
+      level.description->SetText(gdl::kInactiveDescription);
       continue;
     }
     const std::int32_t id = GetPolicyLevelRecordId(&corps, k + 1);
@@ -242,11 +242,11 @@ void CDetailsInfoGundan::RefreshPlan(CGundan& corps) {
       continue;
     }
     level.name->SetText(FieldText(record->name));
-    level.mark->SetText(unlocked < k + 1 ? gd::kLockedMark : gd::kUnlockedMark);
-    level.description->SetText(
-        WrapDetailsText(FieldText(record->description), gd::kDescriptionWrapWidth, gd::kWrapSize));
+    level.mark->SetText(unlocked < k + 1 ? gdl::kLockedMark : gdl::kUnlockedMark);
+    level.description->SetText(WrapDetailsText(FieldText(record->description),
+                                               gdl::kDescriptionWrapWidth, gdl::kWrapSize));
   }
 
-  RefreshCorpsHeader(p.header, corps, gd::kPlanFaceSize);
-  SetCorpsFaceSize(*p.header.face, gd::kPlanFace.rect);
+  RefreshCorpsHeader(p.header, corps, gdl::kPlanFaceSize);
+  SetCorpsFaceSize(*p.header.face, gdl::kPlanFace.rect);
 }

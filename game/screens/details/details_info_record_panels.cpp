@@ -25,10 +25,10 @@
 
 namespace {
 
-namespace sp = record_details;
+namespace rdl = record_details;
 
 std::string RecordPageWrapped(const char* text, std::int32_t width) {
-  return WrapDetailsText(text, width, sp::kWrapSize);
+  return WrapDetailsText(text, width, rdl::kWrapSize);
 }
 
 // Shows the picture of the id, or hides it for -1.
@@ -54,21 +54,21 @@ void CDetailsInfoRecordPage::SetRecord(void* record) {
 
 CDetailsInfoFamily::CDetailsInfoFamily(widget* parent, std::int32_t x, std::int32_t y,
                                        std::int32_t w, std::int32_t h, void* officer)
-    : CDetailsInfoRecordPage(parent, x, y, w, h, officer, sp::family::kPage, remembered_tab_) {}
+    : CDetailsInfoRecordPage(parent, x, y, w, h, officer, rdl::family::kPage, remembered_tab_) {}
 
 void CDetailsInfoFamily::BuildPage(widget& pageFrame) {
-  namespace f = sp::family;
+  namespace f = rdl::family;
   widget* page = &pageFrame;
   for (std::size_t i = 0; i < widgets_.rows.size(); ++i)
     widgets_.rows[i] = MakeDetailsRow(page, f::kRows[i].layout);
   widgets_.crest = MakeDetailsPicture(page, f::kCrest, -1);
   widgets_.face = MakeDetailsStyledPicture(page, f::kFace, f::kFaceStyle);
   widgets_.name = MakeDetailsText(page, f::kName);
-  MakeDetailsDivider(page, f::kDivider, sp::kHorizontalDivider);
+  MakeDetailsDivider(page, f::kDivider, rdl::kHorizontalDivider);
 }
 
 void CDetailsInfoFamily::FillPage(void* subject) {
-  namespace f = sp::family;
+  namespace f = rdl::family;
   auto* officer = static_cast<CBushou*>(subject);
   for (std::size_t i = 0; i < widgets_.rows.size(); ++i)
     widgets_.rows[i]->SetValueText(RecordPageText(GetBushouColumn(f::kRows[i].column), officer));
@@ -90,10 +90,10 @@ std::int32_t KahouCrestPictureId(const CKahou& treasure) {
 
 CDetailsInfoKahou::CDetailsInfoKahou(widget* parent, std::int32_t x, std::int32_t y, std::int32_t w,
                                      std::int32_t h, void* treasure)
-    : CDetailsInfoRecordPage(parent, x, y, w, h, treasure, sp::treasure::kPage, remembered_tab_) {}
+    : CDetailsInfoRecordPage(parent, x, y, w, h, treasure, rdl::treasure::kPage, remembered_tab_) {}
 
 void CDetailsInfoKahou::BuildPage(widget& pageFrame) {
-  namespace t = sp::treasure;
+  namespace t = rdl::treasure;
   widget* page = &pageFrame;
   page_widgets& p = widgets_;
   p.type = MakeDetailsRow(page, t::kTypeRow);
@@ -102,7 +102,7 @@ void CDetailsInfoKahou::BuildPage(widget& pageFrame) {
   p.influence = MakeDetailsRow(page, t::kInfluenceRow);
   p.clan = MakeDetailsRow(page, t::kClanRow);
   MakeDetailsRow(page, t::kLoyaltyRow);
-  MakeDetailsFrame(page, t::kDescriptionFrame, sp::kAreaFrameImage);
+  MakeDetailsFrame(page, t::kDescriptionFrame, rdl::kAreaFrameImage);
   p.crest = MakeDetailsPicture(page, t::kCrest, -1);
   p.picture = MakeDetailsStyledPicture(page, t::kPicture, t::kPictureStyle);
   p.holderFace = MakeDetailsStyledPicture(page, t::kHolderFace, t::kHolderFaceStyle);
@@ -113,12 +113,12 @@ void CDetailsInfoKahou::BuildPage(widget& pageFrame) {
   p.loyalty = MakeDetailsText(page, t::kLoyalty);
   p.loyaltyInfluence = MakeDetailsText(page, t::kLoyaltyInfluence);
   for (const layout_rect& rect : t::kDividers)
-    MakeDetailsDivider(page, rect, sp::kHorizontalDivider);
-  MakeDetailsDivider(page, t::kVerticalDivider, sp::kVerticalDivider);
+    MakeDetailsDivider(page, rect, rdl::kHorizontalDivider);
+  MakeDetailsDivider(page, t::kVerticalDivider, rdl::kVerticalDivider);
 }
 
 void CDetailsInfoKahou::FillPage(void* subject) {
-  namespace t = sp::treasure;
+  namespace t = rdl::treasure;
   auto* treasure = static_cast<CKahou*>(subject);
   const page_widgets& p = widgets_;
   p.name->SetText(RecordPageText(GetKahouColumn(t::column::kTreasure), treasure));
@@ -178,14 +178,14 @@ const char* FacilityKindName(const CShisetsu* kind) {
 
 CDetailsInfoShisetsu::CDetailsInfoShisetsu(widget* parent, std::int32_t x, std::int32_t y,
                                            std::int32_t w, std::int32_t h, void* kind)
-    : CDetailsInfoRecordPage(parent, x, y, w, h, kind, sp::facility::kPage, remembered_tab_) {}
+    : CDetailsInfoRecordPage(parent, x, y, w, h, kind, rdl::facility::kPage, remembered_tab_) {}
 
 void CDetailsInfoShisetsu::BuildPage(widget& pageFrame) {
-  namespace f = sp::facility;
+  namespace f = rdl::facility;
   widget* page = &pageFrame;
-  for (const layout_rect& rect : f::kFrames) MakeDetailsFrame(page, rect, sp::kAreaFrameImage);
+  for (const layout_rect& rect : f::kFrames) MakeDetailsFrame(page, rect, rdl::kAreaFrameImage);
   widgets_.name = MakeDetailsText(page, f::kName);
-  for (const sp::text_record& caption : f::kCaptions) MakeDetailsText(page, caption);
+  for (const rdl::text_record& caption : f::kCaptions) MakeDetailsText(page, caption);
   widgets_.cost = MakeDetailsText(page, f::kCost);
   for (std::size_t i = 0; i < widgets_.effect.size(); ++i)
     widgets_.effect[i] = MakeDetailsText(page, f::kEffectLines[i]);
@@ -196,7 +196,7 @@ void CDetailsInfoShisetsu::FillPage(void* subject) {
   const auto* kind = static_cast<const CShisetsu*>(subject);
   widgets_.name->SetText(FacilityKindName(kind));
   widgets_.cost->SetText(kind != nullptr ? NumToText(CShisetsu::GetBuildAmount(kind)) : "");
-  ShowFacilityEffect(widgets_.effect, kind, sp::facility::kEffectWrapWidth);
+  ShowFacilityEffect(widgets_.effect, kind, rdl::facility::kEffectWrapWidth);
   widgets_.resource->SetText(kind != nullptr ? kind->GetResourceLabel() : "");
 }
 
@@ -204,12 +204,12 @@ void CDetailsInfoShisetsu::FillPage(void* subject) {
 
 CDetailsInfoNamed::CDetailsInfoNamed(widget* parent, std::int32_t x, std::int32_t y, std::int32_t w,
                                      std::int32_t h, void* kind)
-    : CDetailsInfoRecordPage(parent, x, y, w, h, kind, sp::named::kPage, remembered_tab_) {}
+    : CDetailsInfoRecordPage(parent, x, y, w, h, kind, rdl::named::kPage, remembered_tab_) {}
 
 void CDetailsInfoNamed::BuildPage(widget& pageFrame) {
-  namespace n = sp::named;
+  namespace n = rdl::named;
   widget* page = &pageFrame;
-  MakeDetailsFrame(page, n::kFrame, sp::kAreaFrameImage);
+  MakeDetailsFrame(page, n::kFrame, rdl::kAreaFrameImage);
   widgets_.name = MakeDetailsText(page, n::kName);
   MakeDetailsText(page, n::kEffectCaption);
   for (std::size_t i = 0; i < widgets_.effect.size(); ++i)
@@ -219,7 +219,7 @@ void CDetailsInfoNamed::BuildPage(widget& pageFrame) {
 void CDetailsInfoNamed::FillPage(void* subject) {
   const auto* kind = static_cast<const CShisetsu*>(subject);
   widgets_.name->SetText(FacilityKindName(kind));
-  ShowFacilityEffect(widgets_.effect, kind, sp::named::kEffectWrapWidth);
+  ShowFacilityEffect(widgets_.effect, kind, rdl::named::kEffectWrapWidth);
 }
 
 // ---- the policy panel ----------------------------------------------------------------------
@@ -228,22 +228,22 @@ namespace {
 
 const char* PolicyPopularityText(std::int32_t effect) {
   if (effect >= 1) return ScratchPrintf("+%d", effect);
-  return effect < 0 ? NumToText(effect) : sp::policy::kNoPopularity;
+  return effect < 0 ? NumToText(effect) : rdl::policy::kNoPopularity;
 }
 
 }  // namespace
 
 CDetailsInfoSeisaku::CDetailsInfoSeisaku(widget* parent, std::int32_t x, std::int32_t y,
                                          std::int32_t w, std::int32_t h, void* policy)
-    : CDetailsInfoRecordPage(parent, x, y, w, h, policy, sp::policy::kPage, remembered_tab_) {}
+    : CDetailsInfoRecordPage(parent, x, y, w, h, policy, rdl::policy::kPage, remembered_tab_) {}
 
 void CDetailsInfoSeisaku::BuildPage(widget& pageFrame) {
-  namespace p = sp::policy;
+  namespace p = rdl::policy;
   widget* page = &pageFrame;
   page_widgets& w = widgets_;
-  for (const layout_rect& rect : p::kFrames) MakeDetailsFrame(page, rect, sp::kAreaFrameImage);
+  for (const layout_rect& rect : p::kFrames) MakeDetailsFrame(page, rect, rdl::kAreaFrameImage);
   w.name = MakeDetailsText(page, p::kName);
-  for (const sp::text_record& caption : p::kCaptions) MakeDetailsText(page, caption);
+  for (const rdl::text_record& caption : p::kCaptions) MakeDetailsText(page, caption);
   w.tenet = MakeDetailsText(page, p::kTenet);
   w.innovation = MakeDetailsText(page, p::kInnovation);
   w.cost = MakeDetailsText(page, p::kCost);
@@ -255,7 +255,7 @@ void CDetailsInfoSeisaku::BuildPage(widget& pageFrame) {
 }
 
 void CDetailsInfoSeisaku::FillPage(void* subject) {
-  namespace p = sp::policy;
+  namespace p = rdl::policy;
   const page_widgets& w = widgets_;
   auto* policy = static_cast<CSeisaku*>(subject);
   if (policy == nullptr) {
@@ -280,15 +280,15 @@ void CDetailsInfoSeisaku::FillPage(void* subject) {
 
 CDetailsInfoTactic::CDetailsInfoTactic(widget* parent, std::int32_t x, std::int32_t y,
                                        std::int32_t w, std::int32_t h, void* tactic)
-    : CDetailsInfoRecordPage(parent, x, y, w, h, tactic, sp::tactic::kPage, remembered_tab_) {}
+    : CDetailsInfoRecordPage(parent, x, y, w, h, tactic, rdl::tactic::kPage, remembered_tab_) {}
 
 void CDetailsInfoTactic::BuildPage(widget& pageFrame) {
-  namespace t = sp::tactic;
+  namespace t = rdl::tactic;
   widget* page = &pageFrame;
   page_widgets& w = widgets_;
   w.type = MakeDetailsRow(page, t::kTypeRow);
   w.command = MakeDetailsRow(page, t::kCommandRow);
-  MakeDetailsFrame(page, t::kFrame, sp::kAreaFrameImage);
+  MakeDetailsFrame(page, t::kFrame, rdl::kAreaFrameImage);
   w.name = MakeDetailsText(page, t::kName);
   MakeDetailsText(page, t::kExplanationCaption);
   w.explanation = MakeDetailsText(page, t::kExplanation);
@@ -296,7 +296,7 @@ void CDetailsInfoTactic::BuildPage(widget& pageFrame) {
 }
 
 void CDetailsInfoTactic::FillPage(void* subject) {
-  namespace t = sp::tactic;
+  namespace t = rdl::tactic;
   const page_widgets& w = widgets_;
   auto* tactic = static_cast<CSenpou*>(subject);
   w.name->SetText(RecordPageText(GetSenpouColumn(t::kNameColumn), tactic));
