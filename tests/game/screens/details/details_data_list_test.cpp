@@ -1,6 +1,7 @@
 // The program's answers to the data list's details and log requests: a record chosen in the
-// list shows its kind's panel in the details content, the link buttons reach the panel, and
-// the log mode builds its page and list once, filled from the world's action log.
+// list shows its kind's panel in the details content, the link buttons reach the panel (also
+// the corps panel's two), and the log mode builds its page and list once, filled from the
+// world's action log.
 #include "game/screens/details/details_data_list_seams.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,18 @@
 #include <memory>
 #include <vector>
 
+#include "fixtures/world/details_records_world.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/screens/data_list_dlg.h"
 #include "game/screens/data_log_page.h"
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_castle.h"
 #include "game/screens/details/details_info_daimyou.h"
+#include "game/screens/details/details_info_gundan.h"
 #include "game/screens/details/details_info_host.h"
 #include "game/screens/hud/log/log_list.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/tab_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
@@ -210,6 +214,58 @@ TEST_F(DetailsDataListTest, TheLogModeBuildsItsPageAndListOnceFromTheActionLog) 
   EXPECT_TRUE(empty.HasState(widget_state::kClosePending));
   empty.SetDeletePending(false);
   EXPECT_FALSE(empty.HasState(widget_state::kClosePending));
+}
+
+// The player's corps in the data list's corps mode: its record shows the corps panel, whose
+// two buttons follow the corps' links to its bases and its officers.
+TEST_F(DetailsDataListTest, TheCorpsPanelsButtonsFollowItsLinksToBasesAndOfficers) {
+  fixtures::TestWorld world;
+  const fixtures::DetailsCorps corps = fixtures::BuildDetailsCorpsWorld(world);
+  const std::int32_t savedPage = CDetailsInfoGundan::GetRememberedPage();
+  CDetailsInfoGundan::SetRememberedPage(CDetailsInfoGundan::kBasic);
+  CDataListDlg dlg;
+  CDetailsInfoGundan* panel = nullptr;
+  const auto showCorps = [&] {
+    dlg.ShowList(13);
+    dlg.ShowRecord(corps.second);
+  };
+  const auto findPanel = [&] {
+    panel = dynamic_cast<CDetailsInfoGundan*>(seams_.GetHost()->GetPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetCorps(), corps.second);
+  };
+  RunInDataList(dlg, {
+                         showCorps,
+                         [&] {
+                           findPanel();
+                           ASSERT_NE(panel->GetFocusButton(0), nullptr);
+                           ASSERT_NE(panel->GetFocusButton(1), nullptr);
+                           EXPECT_EQ(panel->GetFocusButton(2), nullptr);
+                           EXPECT_NE(panel->GetBasic().mainRow, nullptr);
+                           panel->SetButtonFocus(1, true);
+                           EXPECT_TRUE(panel->GetFocusButton(1)->HasState(0x20280));
+                           panel->SetButtonFocus(1, false);
+                           EXPECT_FALSE(panel->GetFocusButton(1)->HasState(0x20000));
+                           // On the Plan page the buttons hide.
+                           panel->GetTabs()->SelectTab(CDetailsInfoGundan::kPlan);
+                           panel->SetButtonFocus(0, true);
+                           EXPECT_TRUE(panel->GetFocusButton(0)->HasState(widget_state::kHidden));
+                           panel->GetTabs()->SelectTab(CDetailsInfoGundan::kBasic);
+                           panel->SetButtonFocus(0, false);
+                           EXPECT_FALSE(panel->GetFocusButton(0)->HasState(widget_state::kHidden));
+                           image_button* bases = panel->GetBasic().dataListButtons[0];
+                           bases->sig_click(bases);
+                           EXPECT_EQ(dlg.GetMode(), 0) << "the corps' bases";
+                         },
+                         showCorps,
+                         [&] {
+                           findPanel();
+                           image_button* officers = panel->GetBasic().dataListButtons[1];
+                           officers->sig_click(officers);
+                           EXPECT_EQ(dlg.GetMode(), 4) << "the corps' officers";
+                         },
+                     });
+  CDetailsInfoGundan::SetRememberedPage(savedPage);
 }
 
 }  // namespace
