@@ -164,7 +164,7 @@ void CDetailsInfoGundan::BuildBasic(widget* page) {
     b.rows[i] = MakeDetailsRow(page, gdl::kBasicRowTable[i].layout);
   for (const layout_rect& rect : gdl::kBasicDividers)
     MakeDetailsDivider(page, rect, gdl::kHorizontalDivider);
-  if (CDataListDlg::GetCurrent() == nullptr) return;
+  // The buttons are built wherever the panel shows; only a click inside the data list jumps.
   b.mainRow = MakeDetailsRow(page, gdl::kMainRow);
   for (std::int32_t i = 0; i < kDataListButtons; ++i) {
     image_button* button =

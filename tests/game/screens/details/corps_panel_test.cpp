@@ -15,6 +15,7 @@
 #include "game/core/param_table.h"
 #include "game/screens/details/details_info_host.h"
 #include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/shared/info_row_widget.h"
@@ -71,7 +72,15 @@ TEST_F(CorpsPanelTest, TheBasicPageShowsTheCorpsHoldingsAndStocks) {
   EXPECT_FALSE(panel->HasState(widget_state::kHidden));
   EXPECT_TRUE(panel->GetPage(Corps::kPlan)->HasState(widget_state::kHidden));
   EXPECT_EQ(panel->CountFocusButtons(), 2);
-  EXPECT_EQ(panel->GetFocusButton(0), nullptr) << "no data list is open";
+  // Outside the data list the buttons are there, and a click on one does nothing.
+  for (std::int32_t i = 0; i < 2; ++i) {
+    image_button* button = panel->GetBasic().dataListButtons[std::size_t(i)];
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_EQ(panel->GetFocusButton(i), button);
+    EXPECT_FALSE(button->HasState(widget_state::kHidden));
+    button->sig_click(button);
+  }
+  EXPECT_EQ(panel->GetFocusButton(2), nullptr);
   EXPECT_TRUE(panel->HasItems());
 
   const Corps::basic_widgets& b = panel->GetBasic();
