@@ -7,7 +7,6 @@
 
 #include "game/resource/get_msg.h"
 #include "game/resource/text_format.h"
-#include "game/resource/wrap_text.h"
 #include "game/screens/data_list_dlg.h"
 #include "game/screens/details/details_info_bushou_layout.h"
 #include "game/screens/details/details_widgets.h"
@@ -46,9 +45,7 @@ const char* DetailsTacticText(std::int32_t id, CSenpou& tactic) {
 }
 
 std::string DetailsWrapped(const char* text, std::int32_t width) {
-  std::string out;
-  if (text != nullptr) WrapText(text, out, width, bd::kWrapSize);
-  return out;
+  return WrapDetailsText(text, width, bd::kWrapSize);
 }
 
 void MakeDetailsAreaFrame(widget* page, const layout_rect& rect) {

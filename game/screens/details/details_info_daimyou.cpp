@@ -9,7 +9,6 @@
 #include "game/resource/get_msg.h"
 #include "game/resource/text_format.h"
 #include "game/resource/text_tables.h"
-#include "game/resource/wrap_text.h"
 #include "game/screens/data_list_dlg.h"
 #include "game/screens/details/details_info_daimyou_layout.h"
 #include "game/screens/details/details_widgets.h"
@@ -64,12 +63,6 @@ std::int32_t DaimyouCrestImage(const CSeiryoku* clan) {
 // The clan's innovation; -1 for an invalid clan.
 std::int32_t DaimyouInnovationValue(const CSeiryoku& clan) {
   return IsValidRecord(&clan) ? clan.GetInnovation() : -1;
-}
-
-std::string DaimyouWrapped(const char* text, std::int32_t width, std::int32_t size) {
-  std::string out;
-  if (text != nullptr) WrapText(text, out, width, size);
-  return out;
 }
 
 // The header every page repeats; the Policy page has neither face nor lord.
@@ -469,9 +462,9 @@ void CDetailsInfoDaimyou::OnTribeEnter(std::int32_t type) {
   if (type < 0 || type >= kTribeTypes || tribe_.hoverName == nullptr) return;
   const std::int32_t message = clan_details::kFirstTribeMessage + 2 * type;
   tribe_.hoverName->SetText(GetTribeTypeName(type));
-  tribe_.descriptions[0]->SetText(DaimyouWrapped(GetMsg(message),
-                                                 clan_details::kTribeDescriptions[0].rect.width,
-                                                 clan_details::kTribeWrapSize));
+  tribe_.descriptions[0]->SetText(WrapDetailsText(GetMsg(message),
+                                                  clan_details::kTribeDescriptions[0].rect.width,
+                                                  clan_details::kTribeWrapSize));
   // The second message goes to the second line, which stays hidden: the wrapped first line
   // takes the whole area.
   tribe_.descriptions[1]->SetText(GetMsg(message + 1));
@@ -673,11 +666,11 @@ void CDetailsInfoDaimyou::OnPolicyEnter(std::int32_t k) {
                                      clan_details::kMonth));
   p.range->SetValueText(ScratchPrintf(clan_details::kRangeFormat, policy->minInnovation,
                                       clan_details::kRangeSeparator, policy->maxInnovation));
-  p.merits[0]->SetText(DaimyouWrapped(policy->description[0], clan_details::kMerits[0].rect.width,
-                                      clan_details::kPolicyWrapSize));
-  p.demerits[0]->SetText(DaimyouWrapped(policy->description[1],
-                                        clan_details::kDemerits[0].rect.width,
-                                        clan_details::kPolicyWrapSize));
+  p.merits[0]->SetText(WrapDetailsText(policy->description[0], clan_details::kMerits[0].rect.width,
+                                       clan_details::kPolicyWrapSize));
+  p.demerits[0]->SetText(WrapDetailsText(policy->description[1],
+                                         clan_details::kDemerits[0].rect.width,
+                                         clan_details::kPolicyWrapSize));
   for (framed_text_widget* second : {p.merits[1], p.demerits[1]}) {
     second->SetText("");
     second->SetHidden(true);
