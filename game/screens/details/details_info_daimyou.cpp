@@ -659,9 +659,7 @@ void CDetailsInfoDaimyou::OnPolicyEnter(std::int32_t k) {
   policy_widgets& p = policy_;
   p.hoverName->SetText(policy->GetName());
   const std::int32_t effect = policy->effect[kPopularityLimitEffect];
-  p.maxPopularity->SetValueText(effect >= 1  ? ScratchPrintf("+%d", effect)
-                                : effect < 0 ? NumToText(effect)
-                                             : clan_details::kDash);
+  p.maxPopularity->SetValueText(PolicyPopularityText(effect));
   p.cost->SetValueText(ScratchPrintf(clan_details::kMonthlyFormat, CSeisaku::GetCost(policy, clan),
                                      clan_details::kMonth));
   p.range->SetValueText(ScratchPrintf(clan_details::kRangeFormat, policy->minInnovation,

@@ -16,6 +16,7 @@
 #include "game/world/columns/bushou_columns.h"
 #include "game/world/columns/kahou_columns.h"
 #include "game/world/columns/seisaku_senpou_columns.h"
+#include "game/world/info/base_info.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/record_names.h"
@@ -224,15 +225,6 @@ void CDetailsInfoNamed::FillPage(void* subject) {
 
 // ---- the policy panel ----------------------------------------------------------------------
 
-namespace {
-
-const char* PolicyPopularityText(std::int32_t effect) {
-  if (effect >= 1) return ScratchPrintf("+%d", effect);
-  return effect < 0 ? NumToText(effect) : rdl::policy::kNoPopularity;
-}
-
-}  // namespace
-
 CDetailsInfoSeisaku::CDetailsInfoSeisaku(widget* parent, std::int32_t x, std::int32_t y,
                                          std::int32_t w, std::int32_t h, void* policy)
     : CDetailsInfoRecordPage(parent, x, y, w, h, policy, rdl::policy::kPage, remembered_tab_) {}
@@ -269,7 +261,7 @@ void CDetailsInfoSeisaku::FillPage(void* subject) {
   w.innovation->SetText(ScratchPrintf("%3d%s%3d", std::int32_t(policy->minInnovation),
                                       p::kRangeSeparator, std::int32_t(policy->maxInnovation)));
   w.cost->SetText(ScratchPrintf("%d/%s", std::int32_t(policy->baseCost), p::kMonth));
-  w.popularity->SetText(PolicyPopularityText(policy->effect[p::kPopularityEffect]));
+  w.popularity->SetText(PolicyPopularityText(policy->effect[kPopularityLimitEffect]));
   w.merit[0]->SetText(
       RecordPageWrapped(FieldText(policy->description[0]), p::kTextWrapWidth).c_str());
   w.demerit[0]->SetText(

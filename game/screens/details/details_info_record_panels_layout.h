@@ -189,9 +189,6 @@ inline constexpr std::int32_t kTextWrapWidth = 500;
 // The innovation range's separator and the cost's unit.
 inline constexpr const char* kRangeSeparator = " \xC7 ";
 inline constexpr const char* kMonth = "Month";
-// The policy effect that raises the clan's popularity limit.
-inline constexpr std::int32_t kPopularityEffect = 13;
-inline constexpr const char* kNoPopularity = "-";
 }  // namespace policy
 
 // ---- the tactic panel ----------------------------------------------------------------------

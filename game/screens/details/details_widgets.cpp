@@ -1,5 +1,6 @@
 #include "game/screens/details/details_widgets.h"
 
+#include "game/resource/text_format.h"
 #include "game/resource/wrap_text.h"
 #include "game/screens/label_tables.h"
 #include "game/ui/controls/element_widgets.h"
@@ -9,6 +10,7 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/shared/info_row_widget.h"
+#include "lib/owinsys/text/text_buffer_ring.h"
 
 namespace {
 
@@ -85,6 +87,11 @@ std::string WrapDetailsText(const char* text, std::int32_t width, std::int32_t s
   std::string out;
   if (text != nullptr) WrapText(text, out, width, size);
   return out;
+}
+
+const char* PolicyPopularityText(std::int32_t effect) {
+  if (effect >= 1) return ScratchPrintf("+%d", effect);
+  return effect < 0 ? NumToText(effect) : "-";
 }
 
 picture_widget* MakeDetailsPicture(widget* page, const layout_rect& rect, std::int32_t image) {

@@ -37,6 +37,9 @@ image_button* MakeDetailsDataListButton(widget* page, const char* label, const l
 void SetDetailsButtonFocusBits(image_button& button, bool on);
 // A text wrapped to the width at the glyph size, keeping its own line breaks; "" for null.
 std::string WrapDetailsText(const char* text, std::int32_t width, std::int32_t size);
+// A policy's maximum-popularity effect as the policy views show it: "+E" above 0, the number
+// below 0, "-" for none.
+const char* PolicyPopularityText(std::int32_t effect);
 // The focus hooks' test: initialized, neither finalized nor hidden.
 bool IsDetailsButtonLive(const widget* w);
 // A picture of the id (-1: none yet) over the rectangle, and a picture in a style at the
