@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fixtures/world/details_records_world.h"
+#include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_id.h"
 #include "game/core/param_table.h"
@@ -19,8 +20,11 @@
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/shared/info_row_widget.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/turn/game_date.h"
+#include "game/world/world.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
@@ -169,6 +173,26 @@ TEST_F(CorpsPanelTest, ThePlanPageShowsTheSettingsAndTheInnovationInstruction) {
   EXPECT_EQ(Value(p.rows[2]), "Forbid");
   EXPECT_EQ(Value(p.rows[3]), "Crafts");
   EXPECT_EQ(Value(p.rows[6]), "") << "no request of the player";
+
+  // The player's request: invade a base of the hostile clan within 30 days.
+  CKyoten* hostileBase = nullptr;
+  for (std::int32_t id : fixtures::kPlayableBases) {
+    CKyoten* base = world_.World().GetKyoten(id);
+    if (base->GetSeiryoku() == rival->GetSeiryoku()) hostileBase = base;
+  }
+  ASSERT_NE(hostileBase, nullptr);
+  CGameDate deadline;
+  deadline.FromDays(world_.World().GetGameState()->GetCurrentDate().ToDays() + 30);
+  second->SetTarget(hostileBase);
+  second->SetTargetDeadline(deadline);
+  host.SetSubject(second);
+  EXPECT_STREQ(p.rows[6]->GetCaptionLabel()->GetText(), "Contents");
+  EXPECT_EQ(Value(p.rows[6]), "Invade");
+  EXPECT_NE(Value(p.rows[7]), "");
+  EXPECT_NE(std::string(hostileBase->GetName()).find(Value(p.rows[7])), std::string::npos);
+  EXPECT_STREQ(p.rows[8]->GetCaptionLabel()->GetText(), "Term");
+  EXPECT_EQ(Value(p.rows[8]), "30 days");
+  second->SetTarget(nullptr);
 
   const struct {
     std::int32_t instruction;
