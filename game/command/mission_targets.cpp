@@ -52,6 +52,19 @@ bool HasMeireiOnKyoten(const CSeiryoku* clan, std::int32_t kind, const CKyoten* 
   return found;
 }
 
+CMeirei* FindClanMeirei(const CSeiryoku* clan, std::int32_t kind) {
+  const CWorld* world = GetWorld();
+  IMeireiRegistry* registry = world != nullptr ? world->GetMeireiRegistry() : nullptr;
+  if (registry == nullptr || clan == nullptr) return nullptr;
+  CMeirei* found = nullptr;
+  registry->ForEach([&](CMeirei* order) {
+    if (found == nullptr && order != nullptr && !order->IsFinished() && order->IsKind(kind) &&
+        order->GetClan() == clan)
+      found = order;
+  });
+  return found;
+}
+
 std::int32_t ListMissionTargets(const CSeiryoku* clan, bool scouting, GameList<CKyoten*>* list) {
   const CWorld* world = GetWorld();
   if (world == nullptr || clan == nullptr) return 0;

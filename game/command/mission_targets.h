@@ -12,6 +12,7 @@ class CBushou;
 class CGundan;
 class CKuni;
 class CKyoten;
+class CMeirei;
 class CMapObject;
 class CSeiryoku;
 
@@ -23,6 +24,8 @@ inline constexpr std::int32_t kKyotenPatrolledBit = 9;
 
 // The clan has a running order of the kind whose first target is the base.
 bool HasMeireiOnKyoten(const CSeiryoku* clan, std::int32_t kind, const CKyoten* base);
+// The clan's first running order of the kind in registry order; null when none.
+CMeirei* FindClanMeirei(const CSeiryoku* clan, std::int32_t kind);
 // The bases, in world-list order, the clan may scout (scouting set: foreign, not yet
 // scouted) or patrol (own, not yet patrolled), none of them already the first target of a
 // running order of that kind of the clan; each appended to list when given. The count.

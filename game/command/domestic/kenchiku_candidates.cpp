@@ -80,6 +80,18 @@ bool IsKenchikuDistrict(const CKukaku& district) {
 
 }  // namespace
 
+const CShisetsu* GetCheapestShisetsu() {
+  const CShisetsu* cheapest = nullptr;
+  for (std::int32_t kind = CShisetsu::kFirstFacilityKind; kind <= CShisetsu::kLastFacilityKind;
+       ++kind) {
+    const CShisetsu* facility = GetShisetsu(kind);
+    if (IsValidRecord(facility) &&
+        (cheapest == nullptr || GetShisetsuGoldCost(facility) < GetShisetsuGoldCost(cheapest)))
+      cheapest = facility;
+  }
+  return cheapest;
+}
+
 const CShisetsu* GetShisetsuParent(const CShisetsu* kind) {
   return kind != nullptr ? kind->LinkedShisetsu : nullptr;
 }

@@ -49,6 +49,9 @@ bool CanKenchikuKyoten(const CKyoten* base, const CGundan* corps, bool ignoreCos
                        std::string* reason, bool ignoreDelegation, bool playerRequest);
 std::int32_t ListKenchikuKyoten(const CGundan* corps, bool ignoreCost, GameList<CKyoten*>* list,
                                 bool ignoreDelegation, bool playerRequest);
+// The valid district facility kind (9..50) of the lowest gold cost, the first of equal ones;
+// null when none is valid.
+const CShisetsu* GetCheapestShisetsu();
 // The other kind is given and is the kind's parent.
 bool IsShisetsuUpgradeOf(const CShisetsu* kind, const CShisetsu* other);
 // The kinds whose parent is the kind and that the base's clan and the district allow.

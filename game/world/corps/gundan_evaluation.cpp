@@ -166,6 +166,13 @@ void CollectResidentsOfBases(const std::vector<CKyoten*>& bases, std::vector<con
   }
 }
 
+CBushou* GetKyotenAdvisor(const CKyoten* base) {
+  CBushou* lord = base != nullptr ? base->GetJoushu() : nullptr;
+  if (lord == nullptr) return FallbackBushou();
+  const CGundan* corps = base->GetGundan();
+  return corps != nullptr && corps->GetCommander() == lord ? PickBestOfficer(corps, nullptr) : lord;
+}
+
 CBushou* PickBestOfficerOfBases(const std::vector<CKyoten*>& bases,
                                 const std::vector<const CBushou*>* exclusion) {
   std::vector<const CBushou*> residents;

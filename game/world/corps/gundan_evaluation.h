@@ -21,6 +21,9 @@ inline constexpr std::int32_t kFallbackBushouId = 2328;
 // senior to the corps' lord and not excluded: the highest politics + intelligence, then
 // the oldest, then the highest id. Officer 2,328 when the corps is not valid or has none.
 CBushou* PickBestOfficer(const CGundan* corps, const std::vector<const CBushou*>* exclusion);
+// The officer who advises on a base: its castle lord, or the corps' best officer when the lord
+// commands the base's corps; officer 2,328 for a base without a lord.
+CBushou* GetKyotenAdvisor(const CKyoten* base);
 // Appends to out every category-0 resident of the listed bases not in the exclusion list.
 void CollectResidentsOfBases(const std::vector<CKyoten*>& bases, std::vector<const CBushou*>& out,
                              const std::vector<const CBushou*>* exclusion);
