@@ -52,6 +52,7 @@
 #include "game/screens/details/details_data_list_seams.h"
 #include "game/screens/dialogs/details_info_dlg.h"
 #include "game/screens/hud/hud_seam_answers.h"
+#include "game/screens/hud/menu/command_advice.h"
 #include "game/ui/dialogs/text_input_window.h"
 #include "game/ui/text_entry/text_edit_window.h"
 #include "game/world/bases/kyoten_rules.h"
@@ -514,9 +515,10 @@ constexpr std::array kSimSeams = {
            "the UI state, the map's lists and displays, the fader and the message box; the field "
            "battle's counters"),
     DefaultSeam<&SetYobiyoseIssueFunction>("SetYobiyoseIssueFunction", "IssueSummonOrders"),
-    WaitingSeam("SetAdviceConditions",
-                "the advice rules of the quests, events and advice (conditions 1..29 but 18, "
-                "which the command menu asks of AdviseCoalitionCommand)"),
+    LiveSeam<&SetAdviceConditions, &GetAdviceRules>(
+        "SetAdviceConditions",
+        "CAdviceRules: the advice conditions of game/command/advice (1..29 but 18, which the "
+        "command menu asks of AdviseCoalitionCommand)"),
     SimSeam{"SetCoalitionCheck", SeamState::kReal,
             "the coalition command's muster test (CanMusterRengou), for the coalition advice",
             &InstallCoalitionMusterCheck, &RemoveCoalitionMusterCheck,

@@ -40,6 +40,17 @@ std::int32_t CAdviceConditionRecorder::Evaluate(std::int32_t condition, std::int
   return found != answers.end() ? found->second : 0;
 }
 
+std::int32_t CAdviceRules::Evaluate(std::int32_t condition, std::int32_t* number) {
+  const std::int32_t message = EvaluateAdviceCondition(condition - 1, round_);
+  if (number != nullptr && condition == 2) *number = round_.proceedCount;
+  return message;
+}
+
+CAdviceRules& GetAdviceRules() {
+  static CAdviceRules rules;
+  return rules;
+}
+
 IAdviceConditions* SetAdviceConditions(IAdviceConditions* conditions) {
   IAdviceConditions* previous = g_adviceConditions;
   g_adviceConditions = conditions;
@@ -69,7 +80,7 @@ std::int32_t CollectAdvice(AdviceEntries& entries, std::int32_t* proceedNumber) 
   for (std::int32_t index = 0; index < command_menu::kAdviceConditionCount && count < limit;
        ++index) {
     const std::int32_t condition = index + 1;
-    const command_menu::AdviceSlot& slot = command_menu::kAdviceSlots[std::size_t(index)];
+    const AdviceCondition& slot = kAdviceConditions[std::size_t(index)];
     const std::int32_t message = index == kCoalitionAdviceEntry
                                      ? AdviseCoalitionCommand()
                                      : conditions.Evaluate(condition, proceedNumber);

@@ -2,8 +2,8 @@
 // advice conditions are asked in a fixed order until the parameter JYOGEN_H07ZV_ADVISE_NUM's
 // limit is reached; each returns a message id or 0. Condition 18 (entry 17 of the table counted
 // from 0: the coalition command) is AdviseCoalitionCommand; the others come through
-// IAdviceConditions, whose default recorder answers from a script until the advice rules are
-// installed.
+// IAdviceConditions: the game's advice rules (CAdviceRules, installed by the seam census) or
+// the recorder that answers from a script, the default.
 #pragma once
 
 #include <array>
@@ -32,6 +32,17 @@ class CAdviceConditionRecorder final : public IAdviceConditions {
   std::int32_t proceedNumber = 0;
   std::vector<std::int32_t> asked;
 };
+
+// The game's advice rules: condition n asks advice condition n - 1 of the rules' table, over
+// one round whose proceed count condition 2 hands on.
+class CAdviceRules final : public IAdviceConditions {
+ public:
+  std::int32_t Evaluate(std::int32_t condition, std::int32_t* number) override;
+
+ private:
+  AdviceRound round_;
+};
+CAdviceRules& GetAdviceRules();
 
 // Installs the conditions (null puts the recorder back); the previous ones.
 IAdviceConditions* SetAdviceConditions(IAdviceConditions* conditions);

@@ -3,6 +3,8 @@
 // mode shows; the tutorial's action ids of the buttons and the order of the advice conditions.
 #pragma once
 
+#include "game/command/advice/advice_conditions.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -197,17 +199,9 @@ inline constexpr std::int32_t kNotAvailableMessage = 17359;
 // A strip of n rows unfolds in n x 25 + 75 ms.
 constexpr std::int32_t UnfoldMs(std::int32_t rows) { return rows * 25 + 75; }
 
-// ---- the advice conditions in the order they are asked: (category, command)
-struct AdviceSlot {
-  std::int32_t category;
-  std::int32_t command;
-};
-inline constexpr std::int32_t kAdviceConditionCount = 29;
-inline constexpr std::array<AdviceSlot, kAdviceConditionCount> kAdviceSlots = {{
-    {0, 12}, {13, 69}, {2, 21}, {5, 43}, {0, 2},  {0, 5}, {1, 15}, {0, 5},  {6, 10}, {3, 28},
-    {4, 36}, {1, 9},   {3, 27}, {4, 35}, {4, 33}, {1, 4}, {0, 12}, {3, 30}, {0, 12}, {7, 47},
-    {7, 45}, {1, 17},  {5, 38}, {5, 39}, {3, 29}, {0, 2}, {1, 8},  {1, 7},  {1, 13},
-}};
+// ---- the advice conditions: the advice rules' table, asked in its order
+inline constexpr std::int32_t kAdviceConditionCount = kAdviceConditionTotal;
+static_assert(kNoCommand == kAdviceNoCommand);
 // Advice condition 2's message, which shows the number the condition leaves.
 inline constexpr std::int32_t kProceedAdviceMessage = 15895;
 
