@@ -12,6 +12,7 @@
 #include "game/command/domestic/kaidou_candidates.h"
 #include "game/command/strategy/ronin_command.h"
 #include "game/resource/get_msg.h"
+#include "game/world/bases/building_work.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
@@ -209,7 +210,7 @@ std::int32_t AdviseRepair(AdviceRound&) {
     if (HasRunningOrderOfKind(base, kRepairOrderKind)) return false;
     // A base whose maximum is 0 has nothing to repair (and no percentage to take).
     const std::int32_t most = CalcMaxTaikyuu(base);
-    return most > 0 && static_cast<std::int64_t>(base->GetTaikyuu()) * 100 <
+    return most > 0 && static_cast<std::int64_t>(GetMainBuildingTaikyuu(base)) * 100 <
                            static_cast<std::int64_t>(border) * most;
   });
   if (!damaged || !HasGold(corps, ParamId::NAISEI_H07_KAISHUU_COMMAND_COST) ||

@@ -109,7 +109,10 @@ std::int32_t AdviseCorpsTakeOver(AdviceRound& round) {
     if (!IsActiveMapObject(headquarters)) continue;
     std::vector<CKyoten*> reach;
     CollectBasesInRange(headquarters, 0, clan, nullptr, reach);
-    if (!reach.empty() && uncontrolled != nullptr && reach.front()->GetGundan() == uncontrolled) {
+    if (uncontrolled != nullptr &&
+        std::any_of(reach.begin(), reach.end(), [uncontrolled](const CKyoten* base) {
+          return base->GetGundan() == uncontrolled;
+        })) {
       round.corpsAdvice = true;
       return 15962;
     }

@@ -1,0 +1,197 @@
+// The advice conditions on a small world of the player's clan: the table's order and the
+// coalition entry, the two development conditions, the food market, repair, the corps advice
+// handed from condition 19 to condition 20, loyalty and the development page's line.
+#include "game/command/advice/advice_conditions.h"
+
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/player_corps.h"
+#include "fixtures/world/test_world.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/kyoten_siege.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "lib/owinsys/tables/advice_condition.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+namespace ac = advice_condition;
+
+std::int32_t MusterAllowed(std::int32_t*) { return 0; }
+
+class AdviceConditionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fixtures::PlayerCorps placed = fixtures::PlacePlayerCorps(world_);
+    base_ = placed.base;
+    advisor_ = placed.advisor;
+    corps_ = base_->GetGundan();
+    clan_ = &world_.Seiryoku(1);
+    for (std::int32_t i = 0; i < CGameState::kDelegationSettings; ++i)
+      world_.GameState().SetDelegationSetting(i, 0);
+  }
+  void TearDown() override { SetCoalitionCheck(nullptr); }
+
+  // Development values (kokudaka, shougyou, heishitsu) under maxima of 1,000, workers and gold
+  // enough for the development command.
+  void Develop(std::int32_t kokudaka, std::int32_t shougyou, std::int32_t heishitsu) {
+    base_->SetKokudakaMax(1000);
+    base_->SetShougyouMax(1000);
+    base_->SetHeishitsuMax(1000);
+    base_->SetKokudaka(kokudaka);
+    base_->SetShougyou(shougyou);
+    base_->SetHeishitsu(heishitsu);
+    corps_->SetFreeWorkers(10);
+    corps_->SetGold(100000);
+  }
+
+  fixtures::TestWorld world_;
+  fixtures::ParamOverride params_;
+  fixtures::KyotenRuleServicesDouble services_;
+  CKyoten* base_ = nullptr;
+  CBushou* advisor_ = nullptr;
+  CGundan* corps_ = nullptr;
+  CSeiryoku* clan_ = nullptr;
+  AdviceRound round_;
+};
+
+TEST_F(AdviceConditionsTest, TheTableAsksTheCoalitionCommandsOwnAdviceAtEntry17) {
+  ASSERT_EQ(kAdviceConditions.size(), 29u);
+  const AdviceCondition& coalition = kAdviceConditions[std::size_t(kCoalitionAdviceEntry)];
+  EXPECT_EQ(coalition.evaluate, &ac::AdviseCoalition);
+  EXPECT_EQ(coalition.category, kCoalitionAdviceCategory);
+  EXPECT_EQ(coalition.command, kCoalitionAdviceCommand);
+  EXPECT_EQ(EvaluateAdviceCondition(kCoalitionAdviceEntry, round_), 0) << "no muster test";
+  SetCoalitionCheck(&MusterAllowed);
+  EXPECT_EQ(EvaluateAdviceCondition(kCoalitionAdviceEntry, round_), kCoalitionAdviceMessage);
+  // The proceed button's advice names no command; two pairs of conditions share one.
+  EXPECT_EQ(kAdviceConditions[1].command, kAdviceNoCommand);
+  EXPECT_EQ(kAdviceConditions[4].command, kAdviceConditions[25].command);
+  EXPECT_EQ(kAdviceConditions[5].command, kAdviceConditions[7].command);
+  EXPECT_EQ(EvaluateAdviceCondition(-1, round_), 0);
+  EXPECT_EQ(EvaluateAdviceCondition(29, round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, ALaggingDevelopmentValueFiresBothDevelopmentConditions) {
+  // Crafts at 10 % while crops and barracks stand near 90 %.
+  Develop(900, 100, 800);
+  EXPECT_EQ(ac::AdviseDevelopment(round_), 15820);
+  EXPECT_EQ(ac::AdviseBalancedDevelopment(round_), 15827);
+  // Crops lagging instead.
+  Develop(100, 900, 100);
+  base_->SetHeishitsuMax(100);
+  EXPECT_EQ(ac::AdviseBalancedDevelopment(round_), 15826);
+  // Too few workers, or a base under siege that takes no domestic work: neither speaks.
+  Develop(900, 100, 800);
+  corps_->SetFreeWorkers(GetParam(ParamId::H07NUMWOKER_CMDNAISEIKAIHATSU) - 1);
+  EXPECT_EQ(ac::AdviseDevelopment(round_), 0);
+  EXPECT_EQ(ac::AdviseBalancedDevelopment(round_), 0);
+  Develop(900, 100, 800);
+  base_->SetFlag(kyoten_siege::kBitBesieged, 1);
+  EXPECT_EQ(ac::AdviseDevelopment(round_), 0);
+  EXPECT_EQ(ac::AdviseBalancedDevelopment(round_), 0);
+  // Past the early game the first one keeps silent.
+  base_->SetFlag(kyoten_siege::kBitBesieged, 0);
+  params_.Set(ParamId::JYOGEN_H07_KEIKANENSUU_0, 0).Set(ParamId::JYOGEN_H07_HONJYOUSUU_0, 0);
+  CGameDate later = world_.GameState().GetCurrentDate();
+  later.month = 5;
+  world_.GameState().SetCurrentDate(later);
+  EXPECT_FALSE(IsAdviceEarlyGame());
+  EXPECT_EQ(ac::AdviseDevelopment(round_), 0);
+  EXPECT_EQ(ac::AdviseBalancedDevelopment(round_), 15827);
+}
+
+TEST_F(AdviceConditionsTest, TheFoodMarketAdvisesSellingForGoldOrBuyingOutsideTheHarvest) {
+  struct Case {
+    std::int32_t gold, food, month, foodWanted, foodOffered, message;
+  };
+  const std::vector<Case> cases = {
+      {999, 5000, 4, 10, 0, 15824},    // short of gold, the market buys food
+      {999, 5000, 4, 0, 0, 0},         // short of gold, nobody buys
+      {1000, 2999, 10, 0, 10, 15822},  // short of food in autumn, the market sells
+      {1000, 2999, 8, 0, 10, 0},       // months 3..8 bring food of their own
+      {1000, 3000, 10, 0, 10, 0},      // food enough
+      {1000, 2999, 2, 0, 0, 0},        // nothing on offer
+  };
+  for (const Case& c : cases) {
+    corps_->SetGold(c.gold);
+    corps_->SetSupplies(c.food);
+    CGameDate date = world_.GameState().GetCurrentDate();
+    date.month = static_cast<std::uint8_t>(c.month);
+    world_.GameState().CurrentDate = date;
+    world_.GameState().SetTradeStock(3, c.foodWanted);
+    world_.GameState().SetTradeStock(0, c.foodOffered);
+    EXPECT_EQ(ac::AdviseFoodTrade(round_), c.message) << c.gold << " " << c.food << " " << c.month;
+  }
+}
+
+TEST_F(AdviceConditionsTest, RepairIsAdvisedForADamagedBaseAndNeverForOneWithoutMaximum) {
+  corps_->SetGold(100000);
+  corps_->SetFreeWorkers(10);
+  world_.RepairMainBuilding(base_);
+  const std::int32_t most = CalcMaxTaikyuu(base_);
+  ASSERT_GT(most, 0);
+  base_->GetMainBuilding()->SetTaikyuuQuiet(most);
+  EXPECT_EQ(ac::AdviseRepair(round_), 0) << "undamaged";
+  base_->GetMainBuilding()->SetTaikyuuQuiet(most / 2);
+  EXPECT_EQ(ac::AdviseRepair(round_), 15838);
+  corps_->SetGold(GetParam(ParamId::NAISEI_H07_KAISHUU_COMMAND_COST) - 1);
+  EXPECT_EQ(ac::AdviseRepair(round_), 0) << "too poor";
+  corps_->SetGold(100000);
+  // A base whose maximum durability comes out 0 has no percentage to fall below.
+  for (ParamId id :
+       {ParamId::TAIKYUU_H07_HONJOU_MAX_LV0, ParamId::TAIKYUU_H07_HONJOU_MAX_LV1,
+        ParamId::TAIKYUU_H07_HONJOU_MAX_LV2, ParamId::TAIKYUU_H07_HONJOU_MAX_LV3,
+        ParamId::TAIKYUU_H07_HONJOU_YAMAJIRO_MAX_LV0, ParamId::TAIKYUU_H07_HONJOU_YAMAJIRO_MAX_LV1,
+        ParamId::TAIKYUU_H07_HONJOU_YAMAJIRO_MAX_LV2, ParamId::TAIKYUU_H07_HONJOU_YAMAJIRO_MAX_LV3})
+    params_.Set(id, 0);
+  ASSERT_EQ(CalcMaxTaikyuu(base_), 0);
+  base_->GetMainBuilding()->SetTaikyuuQuiet(0);
+  EXPECT_EQ(ac::AdviseRepair(round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, CorpsAdviceOfCondition19SilencesCondition20InTheSameRound) {
+  // An unassigned base held by the clan's corps slot 1.
+  CGundan* uncontrolled = world_.World().GetGundan(40);
+  world_.MakeGundanValid(uncontrolled, clan_);
+  clan_->AddGundan(uncontrolled, false);
+  ASSERT_EQ(clan_->GetGundan(1), uncontrolled);
+  CKyoten* loose = world_.World().GetKyoten(11);
+  world_.SetActive(loose);
+  loose->SetGundan(uncontrolled);
+  uncontrolled->AddMemberBase(loose);
+  EXPECT_EQ(ac::AdviseNewCorps(round_), 15963);
+  round_.corpsAdvice = true;
+  EXPECT_EQ(ac::AdviseNewCorps(round_), 0);
+  // No formed corps can take the base over: condition 19 clears the advice and stays silent.
+  EXPECT_EQ(ac::AdviseCorpsTakeOver(round_), 0);
+  EXPECT_FALSE(round_.corpsAdvice);
+  EXPECT_EQ(ac::AdviseNewCorps(round_), 15963);
+  // Without a spare officer in the lord's corps there is nobody to lead a new one.
+  base_->RemoveResident(0, advisor_);
+  EXPECT_EQ(ac::AdviseNewCorps(round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, AnOfficerOfLowLoyaltyIsAdvisedAndALoyalOneIsNot) {
+  EXPECT_EQ(ac::AdviseLowLoyalty(round_), 0);
+  world_.PlaceStratagemOfficer(501, base_, 0, 0);
+  EXPECT_EQ(ac::AdviseLowLoyalty(round_), 15854);
+}
+
+TEST_F(AdviceConditionsTest, TheDevelopmentPageLineFollowsTheBasesState) {
+  Develop(900, 100, 800);
+  EXPECT_EQ(GetDevelopmentAdviceMessage(nullptr, 0), 0);
+  EXPECT_EQ(GetDevelopmentAdviceMessage(base_, 0), 16878) << "no district in use";
+}
+
+}  // namespace
