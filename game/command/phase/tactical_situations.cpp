@@ -21,12 +21,12 @@
 
 namespace {
 
-struct SplitSide {
+struct SituationSides {
   std::vector<CMapObject*> own;
   std::vector<CMapObject*> other;
 };
 
-SplitSide SplitSidesOf(const CKaisen& kaisen, const CSeiryoku* sideKey) {
+SituationSides SplitSituationSides(const CKaisen& kaisen, const CSeiryoku* sideKey) {
   GameList<CMapObject*> first;
   GameList<CMapObject*> second;
   kaisen.SplitSides(first, second, sideKey);
@@ -34,7 +34,7 @@ SplitSide SplitSidesOf(const CKaisen& kaisen, const CSeiryoku* sideKey) {
 }
 
 // The officer who leads a participant that is not a base.
-CBushou* SideCommanderOf(const CMapObject* object) {
+CBushou* SituationCommanderOf(const CMapObject* object) {
   if (const CButai* unit = AsButai(object)) return unit->GetCommander();
   return object->GetLeader();
 }
@@ -49,36 +49,36 @@ CBushou* PickSideBushou(const std::vector<CMapObject*>& side, bool playerClanOnl
     if (object->IsKyoten()) continue;
     const CSeiryoku* clan = object->GetSeiryoku();
     if (clan == nullptr || (playerClanOnly && clan != player)) continue;
-    if (const CBushou* commander = SideCommanderOf(object)) commanders.push_back(commander);
+    if (const CBushou* commander = SituationCommanderOf(object)) commanders.push_back(commander);
   }
   if (commanders.empty()) return nullptr;
   return const_cast<CBushou*>(FindSeiryokuNearestBushou(commanders, false));
 }
 
-CButai* UnitOf(const CBushou* officer) {
+CButai* SituationUnitOf(const CBushou* officer) {
   return officer != nullptr ? officer->GetLocation().GetUsableUnit() : nullptr;
 }
 
 // An enemy participant that weighs in a field engagement: an active army unit of a corps
 // (neither a tribe's unit nor one detached from its corps).
-bool IsCountedEnemyUnit(const CMapObject* object) {
+bool IsSituationEnemyUnit(const CMapObject* object) {
   return IsActiveMapObject(object) && object->IsButai() && !object->IsKokujinSide() &&
          IsValidRecord(object->GetGundan());
 }
 
-bool HasPlayerCorpsParticipant(const std::vector<CMapObject*>& side) {
+bool HasPlayerCorpsOnSide(const std::vector<CMapObject*>& side) {
   return std::any_of(side.begin(), side.end(), [](const CMapObject* object) {
     const CGundan* corps = object->GetGundan();
     return corps != nullptr && corps->IsPlayerClan();
   });
 }
 
-std::int32_t MainBuildingTaikyuu(const CKyoten* base) {
+std::int32_t SituationBuildingTaikyuu(const CKyoten* base) {
   const CShisetsuObj* building = base->GetMainBuilding();
   return building != nullptr ? building->GetTaikyuu() : 0;
 }
 
-const SituationKindTexts* TextsOf(SituationKind kind) {
+const SituationKindTexts* SituationTextsOf(SituationKind kind) {
   for (const SituationKindTexts& texts : kSituationKindTexts)
     if (texts.kind == kind) return &texts;
   return nullptr;
@@ -114,15 +114,15 @@ void CTacticalSituations::Collect() {
   const CKaisenManager& registry = GetKaisenManager();
   bool engaged = false;
   for (const CKaisen* k = registry.GetFirstKaisen(); k != nullptr && !engaged; k = k->GetNext())
-    engaged = !SplitSidesOf(*k, sideKey).own.empty();
+    engaged = !SplitSituationSides(*k, sideKey).own.empty();
   if (!engaged) return;
   for (const CKaisen* k = registry.GetFirstKaisen(); k != nullptr; k = k->GetNext())
     CollectEngagement(*k, sideKey);
 }
 
 void CTacticalSituations::CollectEngagement(const CKaisen& kaisen, const CSeiryoku* sideKey) {
-  const SplitSide sides = SplitSidesOf(kaisen, sideKey);
-  if (sides.own.empty() || sides.other.empty() || !HasPlayerCorpsParticipant(sides.own)) return;
+  const SituationSides sides = SplitSituationSides(kaisen, sideKey);
+  if (sides.own.empty() || sides.other.empty() || !HasPlayerCorpsOnSide(sides.own)) return;
   const auto ownBase = std::find_if(sides.own.begin(), sides.own.end(),
                                     [](const CMapObject* object) { return object->IsKyoten(); });
   if (ownBase != sides.own.end()) {
@@ -149,7 +149,7 @@ void CTacticalSituations::CollectEngagement(const CKaisen& kaisen, const CSeiryo
       }
       return;
     }
-    enemyUnit = enemyUnit || IsCountedEnemyUnit(object);
+    enemyUnit = enemyUnit || IsSituationEnemyUnit(object);
   }
   if (baseSeen && !enemyUnit) return;
   const std::int32_t own = SumSideSoldiers(sides.own);
@@ -168,7 +168,7 @@ void CTacticalSituations::AddSituation(SituationKind kind, const CKaisen& kaisen
                                        const CSeiryoku* sideKey) {
   if (count_ >= kSituationCapacity) return;
   SituationEntry& entry = entries_[static_cast<std::size_t>(count_)];
-  const SplitSide sides = SplitSidesOf(kaisen, sideKey);
+  const SituationSides sides = SplitSituationSides(kaisen, sideKey);
   const bool baseKind = kind == SituationKind::kOwnBaseBesieged ||
                         kind == SituationKind::kEnemyBaseAssaultable ||
                         kind == SituationKind::kEnemyBaseNotAssaultable;
@@ -183,11 +183,11 @@ void CTacticalSituations::AddSituation(SituationKind kind, const CKaisen& kaisen
     entry.officer = base != nullptr && base->GetJoushu() != nullptr
                         ? base->GetJoushu()
                         : GetBushou(kSituationStandInLord);
-    entry.unitA = UnitOf(PickSideBushou(sides.other, false));
+    entry.unitA = SituationUnitOf(PickSideBushou(sides.other, false));
   } else {
     CBushou* own = PickSideBushou(sides.own, true);
     entry.officer = own != nullptr ? own : GetBushou(kSituationStandInOfficer);
-    entry.unitA = UnitOf(own);
+    entry.unitA = SituationUnitOf(own);
   }
   const CSeiryoku* player = GetPlayerSeiryoku();
   entry.lord = player != nullptr ? player->GetDaimyou() : nullptr;
@@ -197,7 +197,7 @@ void CTacticalSituations::AddSituation(SituationKind kind, const CKaisen& kaisen
     missing = missing || base == nullptr;
   }
   if (fieldKind) {
-    entry.unitB = UnitOf(PickSideBushou(sides.other, false));
+    entry.unitB = SituationUnitOf(PickSideBushou(sides.other, false));
     missing = missing || entry.unitB == nullptr;
   }
   entry.ownStrength = SumSideSoldiers(sides.own);
@@ -251,7 +251,7 @@ bool CTacticalSituations::IsFilled(std::int32_t i) const {
 const char* CTacticalSituations::GetSituationText(std::int32_t i) const {
   if (!IsFilled(i)) return "";
   const SituationEntry& e = *GetEntry(i);
-  const std::int32_t message = TextsOf(e.kind)->rowMessage;
+  const std::int32_t message = SituationTextsOf(e.kind)->rowMessage;
   switch (e.kind) {
     case SituationKind::kOwnBaseBesieged:
       return GetMsg(message, e.officer, Lord(e.lord), e.base, e.unitA, e.enemyStrength);
@@ -267,7 +267,7 @@ const char* CTacticalSituations::GetSituationText(std::int32_t i) const {
 const char* CTacticalSituations::GetLandmarkText(std::int32_t i) const {
   if (!IsFilled(i)) return "";
   const SituationEntry& e = *GetEntry(i);
-  const std::int32_t message = TextsOf(e.kind)->landmarkMessage;
+  const std::int32_t message = SituationTextsOf(e.kind)->landmarkMessage;
   switch (e.kind) {
     case SituationKind::kOwnBaseBesieged:
       return GetMsg(message, e.base, e.unitA, e.enemyStrength);
@@ -334,7 +334,7 @@ const char* CTacticalSituations::BuildSummaryText() {
   if (!notAssaultable_.empty()) {
     std::vector<CKyoten*> bases = notAssaultable_;
     std::stable_sort(bases.begin(), bases.end(), [](const CKyoten* a, const CKyoten* b) {
-      return MainBuildingTaikyuu(a) > MainBuildingTaikyuu(b);
+      return SituationBuildingTaikyuu(a) > SituationBuildingTaikyuu(b);
     });
     return GetMsg(situation_msg::kBaseNotAssaultable, speaker, Lord(lord), bases[0], n, c);
   }
