@@ -211,12 +211,12 @@ std::int32_t BuildKaishuuCandidates(GameList<CKaishuuDesign*>& list, const CKyot
   };
   for (std::int32_t id = 0; id < CKaishuuDesign::kCount; ++id) {
     CKaishuuDesign* design = KaishuuDesignAt(id);
-    if (design == nullptr) continue;
+    // The slot's category first: the cost test of every other design is wasted work.
+    if (design == nullptr || design->GetCategory() != slot) continue;
     const bool successor =
         plan != nullptr ? design != view.installed : IsKaishuuSuccessorOf(*design, view.installed);
     const bool fits = plan != nullptr ? plan->FitsCost(design) : FitsKaishuuCost(base, design);
     const bool canPay = plan != nullptr || design->GetGoldCost() < corps->GetGold();
-    if (design->GetCategory() != slot) continue;
     if (DesignGrade(design) == kaishuu_candidates::kPlainGrade &&
         (slot != 6 || id == kaishuu_candidates::kPlainDesignOfSlot6)) {
       if (view.installed != nullptr &&
