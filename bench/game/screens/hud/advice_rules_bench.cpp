@@ -2,6 +2,7 @@
 // late-game full-size world, its limit raised so that all 29 conditions are asked, beside the
 // first condition (the realm's leader) asked alone. The player's clan holds 200 bases in one
 // corps, 40 of them with towns, on a road network of 1,500 points; the game is ten years old.
+// The bases' rules ask the live services, as in the program.
 // Budget: 2 ms for the collection.
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "fixtures/ui/strategy_screen_stand_in.h"
-#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/scenario_builder.h"
@@ -22,9 +22,12 @@
 #include "game/screens/hud/menu/command_advice.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/live/live_contracts.h"
+#include "game/world/live/live_kyoten_services.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/turn/game_state.h"
@@ -80,8 +83,10 @@ class AdviceBenchWorld {
     previousRoot_ = GetRootWidget();
     SetRootWidget(&screen_);
     SetAdviceConditions(&GetAdviceRules());
+    previousServices_ = SetKyotenRuleServices(&GetLiveKyotenServices());
   }
   ~AdviceBenchWorld() {
+    SetKyotenRuleServices(previousServices_);
     SetAdviceConditions(nullptr);
     SetRootWidget(previousRoot_);
     SetSceneTypeSource(previousScene_);
@@ -93,7 +98,7 @@ class AdviceBenchWorld {
  private:
   fixtures::TestWorld world_;
   fixtures::ParamOverride params_;
-  fixtures::KyotenRuleServicesDouble services_;
+  IKyotenRuleServices* previousServices_ = nullptr;
   fixtures::StrategyScreenStandIn screen_;
   SceneTypeSource previousScene_ = nullptr;
   widget* previousRoot_ = nullptr;
