@@ -88,8 +88,6 @@ namespace {
 constexpr std::int32_t kMarketFoodOffered = 0;
 constexpr std::int32_t kMarketFoodWanted = 3;
 constexpr std::int32_t kMarketStocks = 4;
-// A treasure's value units in gold.
-constexpr std::int32_t kKahouGoldPerValue = 2000;
 constexpr std::int32_t kAutumn = 2;
 constexpr std::int32_t kPolicyCount = 85;
 constexpr std::int32_t kCoalitionPolicy = 36;
@@ -181,8 +179,7 @@ std::int32_t AdviseMerchant(AdviceRound&) {
   if (corps == nullptr || state == nullptr || world == nullptr) return 0;
   for (std::int32_t i = 0; i < state->CountMerchantKahou(); ++i) {
     const CKahou* treasure = state->GetMerchantKahou(i);
-    if (IsValidRecord(treasure) && corps->GetGold() >= treasure->GetValue() * kKahouGoldPerValue)
-      return 15832;
+    if (IsValidRecord(treasure) && corps->GetGold() >= treasure->GetPrice()) return 15832;
   }
   const GameList<CKuni*>& provinces = world->GetKuniList();
   const auto harvests = std::count_if(provinces.begin(), provinces.end(), [](const CKuni* kuni) {

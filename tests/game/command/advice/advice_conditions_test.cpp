@@ -5,6 +5,7 @@
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/phase_advice_world.h"
 #include "fixtures/world/player_corps.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
@@ -15,6 +16,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/tables/advice_condition.h"
@@ -192,6 +194,46 @@ TEST_F(AdviceConditionsTest, TheDevelopmentPageLineFollowsTheBasesState) {
   Develop(900, 100, 800);
   EXPECT_EQ(GetDevelopmentAdviceMessage(nullptr, 0), 0);
   EXPECT_EQ(GetDevelopmentAdviceMessage(base_, 0), 16878) << "no district in use";
+}
+
+TEST_F(AdviceConditionsTest, TheMerchantAdvisesAnAffordableTreasureThenHisGoods) {
+  CKahou* treasure = world_.World().GetKahou(3);
+  treasure->SetNameHead("Tea bowl");
+  treasure->SetState(CKahou::kStateUnowned);
+  treasure->SetValue(2);
+  CGameState& state = world_.GameState();
+  state.SetMerchantKahou(0, treasure);
+  state.SetTradeStock(1, 100);  // horses on offer
+  state.SetPanelKind(2);
+  corps_->SetGold(4000);
+  EXPECT_EQ(ac::AdviseMerchant(round_), 15832) << "2 x 2,000 gold";
+  corps_->SetGold(3999);
+  EXPECT_EQ(ac::AdviseMerchant(round_), 0) << "below the trading minimum as well";
+  corps_->SetGold(GetParam(ParamId::JYOGEN_H07_TORIHIKI_KINSEN_MIN) + 1);
+  treasure->SetValue(1000);
+  EXPECT_EQ(ac::AdviseMerchant(round_), 15834) << "the great merchant";
+  state.SetPanelKind(1);
+  EXPECT_EQ(ac::AdviseMerchant(round_), 15835);
+  state.SetTradeStock(1, 0);
+  EXPECT_EQ(ac::AdviseMerchant(round_), 0) << "nothing to trade";
+}
+
+TEST_F(AdviceConditionsTest, RecruitmentNeedsAMasterlessVisitorAndTheGoldBorder) {
+  corps_->SetGold(GetParam(ParamId::JYOGEN_H07_TOUYOU_KINSEN_BORDER_0));
+  EXPECT_EQ(ac::AdviseRecruitment(round_), 0) << "nobody visits";
+  CBushou& ronin = world_.Bushou(600);
+  ronin.SetStatus(BushouStatus::Ronin);
+  base_->AddResident(2, &ronin);
+  EXPECT_EQ(ac::AdviseRecruitment(round_), 15819);
+  corps_->SetGold(corps_->GetGold() - 1);
+  EXPECT_EQ(ac::AdviseRecruitment(round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, APolicyIsAdvisedUntilTheClanAdoptsOne) {
+  fixtures::MakePolicyAdoptable(world_, params_, *clan_, *base_);
+  EXPECT_EQ(ac::AdvisePolicy(round_), 15829);
+  clan_->SetPolicyAdopted(0, true);
+  EXPECT_EQ(ac::AdvisePolicy(round_), 0);
 }
 
 }  // namespace
