@@ -94,6 +94,16 @@ std::int32_t SumSideSoldiers(const std::vector<CMapObject*>& side) {
   return unit * std::max(total / unit, 1);
 }
 
+CTacticalSituations::CTacticalSituations() = default;
+CTacticalSituations::~CTacticalSituations() = default;
+
+const CMapGraphVertex* CTacticalSituations::FindNearestPoint(const MapPoint& position) {
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  if (!collecting_) return graph.FindNearestNodeVertex(position);
+  if (nodeGrid_ == nullptr) nodeGrid_ = std::make_unique<CNodeVertexGrid>(graph);
+  return nodeGrid_->FindNearest(position);
+}
+
 void CTacticalSituations::Reset() {
   entries_.fill(SituationEntry{});
   count_ = 0;
@@ -116,8 +126,11 @@ void CTacticalSituations::Collect() {
   for (const CKaisen* k = registry.GetFirstKaisen(); k != nullptr && !engaged; k = k->GetNext())
     engaged = !SplitSituationSides(*k, sideKey).own.empty();
   if (!engaged) return;
+  collecting_ = true;
   for (const CKaisen* k = registry.GetFirstKaisen(); k != nullptr; k = k->GetNext())
     CollectEngagement(*k, sideKey);
+  collecting_ = false;
+  nodeGrid_.reset();
 }
 
 void CTacticalSituations::CollectEngagement(const CKaisen& kaisen, const CSeiryoku* sideKey) {
@@ -206,7 +219,7 @@ void CTacticalSituations::AddSituation(SituationKind kind, const CKaisen& kaisen
   if (base != nullptr) {
     entry.placeName = base->GetName();
   } else {
-    const CMapGraphVertex* point = CMapGraph::GetInstance().FindNearestNodeVertex(entry.position);
+    const CMapGraphVertex* point = FindNearestPoint(entry.position);
     missing = missing || point == nullptr;
     if (point != nullptr) entry.placeName = GetElementNodeName(point);
   }

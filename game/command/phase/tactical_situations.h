@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ class CBushou;
 class CButai;
 class CKaisen;
 class CKyoten;
+class CMapGraphVertex;
 class CMapObject;
+class CNodeVertexGrid;
 class CSeiryoku;
 
 enum class SituationKind : std::int32_t {
@@ -85,6 +88,11 @@ std::int32_t SumSideSoldiers(const std::vector<CMapObject*>& side);
 
 class CTacticalSituations {
  public:
+  CTacticalSituations();
+  ~CTacticalSituations();
+  CTacticalSituations(const CTacticalSituations&) = delete;
+  CTacticalSituations& operator=(const CTacticalSituations&) = delete;
+
   // Refills the table from the engagement registry for the player's corps; nothing without one.
   void Collect();
   // Empties the table, the count, the outnumbered count, both base lists and the clan set.
@@ -118,6 +126,7 @@ class CTacticalSituations {
 
  private:
   void CollectEngagement(const CKaisen& kaisen, const CSeiryoku* sideKey);
+  const CMapGraphVertex* FindNearestPoint(const MapPoint& position);
   // The two entry orders the summary reads: by (enemy - own strength), largest first, with
   // empty entries as 0; and back by insertion with empty entries last. Both stable.
   void SortByDeficit();
@@ -130,4 +139,8 @@ class CTacticalSituations {
   std::int32_t outnumbered_ = 0;
   // The distinct owning clans of the enemy participants, in first-met order.
   std::vector<const CSeiryoku*> hostile_;
+  // While a collection runs: the nearest-node grid of the map, made for its first field
+  // engagement; the map graph's own search otherwise.
+  std::unique_ptr<CNodeVertexGrid> nodeGrid_;
+  bool collecting_ = false;
 };

@@ -3,6 +3,8 @@
 // defenders beside it), place names from a road network of 1,500 points. Budget: 0.2 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_fixture.h"
+
 #include <cstdint>
 #include <string>
 
@@ -75,7 +77,7 @@ class SituationBenchWorld {
 };
 
 void BM_CollectSituations64Engagements(benchmark::State& state) {
-  SituationBenchWorld world;
+  hzbench::Fixture<SituationBenchWorld>();
   CTacticalSituations situations;
   for (auto _ : state) {
     situations.Collect();

@@ -6,6 +6,8 @@
 // Budget: 2 ms for the collection.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_fixture.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -105,7 +107,7 @@ class AdviceBenchWorld {
 };
 
 void BM_CollectAdviceAll29Conditions(benchmark::State& state) {
-  AdviceBenchWorld world;
+  hzbench::Fixture<AdviceBenchWorld>();
   AdviceEntries entries{};
   std::int32_t number = 0;
   std::int32_t count = 0;
@@ -118,7 +120,7 @@ void BM_CollectAdviceAll29Conditions(benchmark::State& state) {
 BENCHMARK(BM_CollectAdviceAll29Conditions)->Unit(benchmark::kMicrosecond);
 
 void BM_AdviceConditionRealmLeaderAlone(benchmark::State& state) {
-  AdviceBenchWorld world;
+  hzbench::Fixture<AdviceBenchWorld>();
   for (auto _ : state) benchmark::DoNotOptimize(GetAdviceRules().Evaluate(1, nullptr));
 }
 BENCHMARK(BM_AdviceConditionRealmLeaderAlone)->Unit(benchmark::kMicrosecond);
