@@ -29,7 +29,8 @@
 namespace {
 
 // Clans 1 (the player's), 2 and 4 are at war with one another; clan 3 is allied to clan 1.
-// Field engagements take their place name from the one map point, on node 12 "Kawagoe".
+// Field engagements take their place name from the nearest of two map points: node 12
+// "Kawagoe" at the origin and node 13 "Hakone" far east of it.
 class TacticalSituationsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,9 +48,11 @@ class TacticalSituationsTest : public ::testing::Test {
     RelationCache::GetInstance().MarkPairsStale();
     fixtures::MapGraphBuilder builder;
     builder.AddVertex(12, {0, 0});
+    builder.AddVertex(13, {96000, 0});
     const std::vector<std::uint8_t> bytes = builder.Build();
     ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
     world_.World().GetMapNode(12)->SetName("Kawagoe");
+    world_.World().GetMapNode(13)->SetName("Hakone");
   }
   void TearDown() override {
     CMapGraph::GetInstance().Release();
@@ -187,6 +190,25 @@ TEST_F(TacticalSituationsTest, BesiegedEnemyBasesAreAssaultableUnlessTheBesieger
   EXPECT_EQ(situations_.GetNotAssaultableBases(), std::vector<CKyoten*>{closed});
   EXPECT_EQ(situations_.GetHostileClanCount(), 2);
   EXPECT_STREQ(situations_.GetPlaceName(1), "Kofu Castle");
+}
+
+TEST_F(TacticalSituationsTest, AFieldEngagementIsNamedAfterTheNearestMapPoint) {
+  CButai* own = Unit(40, 1, 3000);
+  CButai* enemy = Unit(41, 2, 3000);
+  own->SetPosition({90000, 0});
+  enemy->SetPosition({80000, 0});
+  Engage({own, enemy});
+  Field(3000, 3000);  // at the origin
+  situations_.Collect();
+  ASSERT_EQ(situations_.GetCount(), 2);
+  EXPECT_EQ(situations_.GetPosition(0), (MapPoint{85000, 0}));
+  EXPECT_STREQ(situations_.GetPlaceName(0), "Hakone");
+  EXPECT_STREQ(situations_.GetPlaceName(1), "Kawagoe");
+  // A lone addition outside a collection asks the map itself, alike.
+  situations_.Reset();
+  situations_.AddSituation(SituationKind::kEven, *GetKaisenManager().GetFirstKaisen(), nullptr,
+                           &Clan(1));
+  EXPECT_STREQ(situations_.GetPlaceName(0), "Hakone");
 }
 
 class TacticalSituationTextsTest : public TacticalSituationsTest {
