@@ -7,18 +7,25 @@
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
 #include "game/command/list_orders.h"
+#include "game/command/military/chousa_orders.h"
 #include "game/command/military/junsatsu_command.h"
 #include "game/command/mission_targets.h"
 #include "game/command/personnel/tokusei_teaching.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_setup.h"
 #include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/record_table.h"
 #include "game/world/rules/officers/tokusei_rules.h"
+#include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_cursors.h"
 
@@ -68,13 +75,39 @@ bool HasAffordableUpgrade(const CKyoten& base, const CKukaku& district) {
 std::int32_t AdvisePatrol(AdviceRound&) {
   const CGundan* corps = PlayerCorps();
   const CSeiryoku* clan = PlayerClan();
-  if (corps == nullptr || clan == nullptr || corps->GetGold() < GetPatrolCost() ||
-      FindClanMeirei(clan, kPatrolAdviceBlockingOrder) != nullptr)
+  const CWorld* world = GetWorld();
+  if (corps == nullptr || clan == nullptr || world == nullptr ||
+      corps->GetGold() < GetPatrolCost() ||
+      FindClanMeirei(clan, kPatrolAdviceBlockingOrder) != nullptr ||
+      CountIdleBushouOfGundan(corps, nullptr, 0) <= 0 ||
+      ListMissionTargets(clan, false, nullptr) <= 0)
     return 0;
-  return CountIdleBushouOfGundan(corps, nullptr, 0) > 0 &&
-                 ListMissionTargets(clan, false, nullptr) > 0
-             ? 15861
-             : 0;
+  // Something a patrol would bring to light at a base of the clan not yet patrolled.
+  const auto unpatrolled = [clan](const CKyoten* base) {
+    return base != nullptr && base->GetSeiryoku() == clan && !base->TestFlag(kKyotenPatrolledBit);
+  };
+  for (const CShisetsuObj* building : world->GetShisetsuObjList()) {
+    const CKyoten* base =
+        building != nullptr ? FindNearestKyoten(building->GetMapPoint()) : nullptr;
+    if (unpatrolled(base) && CMeireiJunsatsu::IsHiddenMineAt(*building, clan, *base)) return 15861;
+  }
+  const std::int32_t roads = GetRecordTableCount(RecordTable::Kaidou);
+  for (std::int32_t id = 0; id < roads; ++id) {
+    const CKaidou* road = world->GetKaidou(id);
+    if (road == nullptr) continue;
+    for (const CMapNode* end : road->ends) {
+      const CKyoten* base = end != nullptr ? end->GetOccupant().GetKyotenRaw() : nullptr;
+      if (unpatrolled(base) && CMeireiJunsatsu::IsHiddenPathOf(*road, *base)) return 15861;
+    }
+  }
+  for (const CKyoten* base : corps->MemberBases())
+    for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+      const CKukaku& district = base->District(d);
+      if (district.IsValid() && !HasKenchikuOrderOn(&district) &&
+          CMeireiJunsatsu::HasFeatureKind(district))
+        return 15861;
+    }
+  return 0;
 }
 
 std::int32_t AdviseConstruction(AdviceRound&) {

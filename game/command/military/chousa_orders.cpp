@@ -230,22 +230,34 @@ std::int32_t CMeireiChousa::ExtendChousa(const CSeiryoku* clan, const CBushou* l
 
 std::int32_t CMeireiJunsatsu::GetCost() const { return GetParam(ParamId::H07_JUNSATSU_COST); }
 
+bool CMeireiJunsatsu::IsHiddenMineAt(const CShisetsuObj& building, const CSeiryoku* clan,
+                                     const CKyoten& base) {
+  if (!building.IsKind56or57() || !building.IsLinkedToKyoten() ||
+      building.GetBuildState() == CShisetsuObj::kStateStanding)
+    return false;
+  const CKyoten* home = building.GetKyoten();
+  return home != nullptr && home->GetSeiryoku() == clan &&
+         FindNearestKyoten(building.GetMapPoint()) == &base;
+}
+
+bool CMeireiJunsatsu::IsHiddenPathOf(const CKaidou& road, const CKyoten& base) {
+  return road.IsClosed() && ChousaIsKaidouOfKyoten(road, base);
+}
+
+bool CMeireiJunsatsu::HasFeatureKind(const CKukaku& district) {
+  const CWorld* world = GetWorld();
+  const std::int32_t kind = district.specialKind;
+  return kind >= kFirstFeatureKind && kind <= kLastFeatureKind && world != nullptr &&
+         world->GetShisetsu(kind) != nullptr;
+}
+
 GameList<CShisetsuObj*> CMeireiJunsatsu::FindHiddenMines(const CMeirei& order, CKyoten& base) {
   GameList<CShisetsuObj*> mines;
   const CWorld* world = GetWorld();
   const CSeiryoku* clan = order.GetClan();
   if (world == nullptr || clan == nullptr) return mines;
-  for (CShisetsuObj* building : world->GetShisetsuObjList()) {
-    // A mine still hidden: linked to a base, not yet standing, in the base's area.
-    if (building == nullptr || !building->IsKind56or57() || !building->IsLinkedToKyoten() ||
-        building->GetBuildState() == CShisetsuObj::kStateStanding)
-      continue;
-    const CKyoten* home = building->GetKyoten();
-    if (home == nullptr || home->GetSeiryoku() != clan ||
-        FindNearestKyoten(building->GetMapPoint()) != &base)
-      continue;
-    mines.push_back(building);
-  }
+  for (CShisetsuObj* building : world->GetShisetsuObjList())
+    if (building != nullptr && IsHiddenMineAt(*building, clan, base)) mines.push_back(building);
   const bool report = ChousaIsPlayerClanOrder(order);
   CBushou* leader = order.GetLeader();
   for (CShisetsuObj* mine : mines) {
@@ -271,8 +283,7 @@ GameList<CKaidou*> CMeireiJunsatsu::FindHiddenPaths(const CMeirei& order, CKyote
   const std::int32_t count = GetRecordTableCount(RecordTable::Kaidou);
   for (std::int32_t id = 0; id < count; ++id) {
     CKaidou* road = world->GetKaidou(id);
-    if (road != nullptr && road->IsClosed() && ChousaIsKaidouOfKyoten(*road, base))
-      paths.push_back(road);
+    if (road != nullptr && IsHiddenPathOf(*road, base)) paths.push_back(road);
   }
   const bool report = ChousaIsPlayerClanOrder(order);
   CBushou* leader = order.GetLeader();
@@ -295,16 +306,12 @@ GameList<CKaidou*> CMeireiJunsatsu::FindHiddenPaths(const CMeirei& order, CKyote
 
 GameList<std::int32_t> CMeireiJunsatsu::FindKukakuFeatures(const CMeirei& order, CKyoten& base) {
   GameList<std::int32_t> features;
-  const CWorld* world = GetWorld();
   for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
     CKukaku& district = base.District(d);
     if (!district.IsValid()) continue;
     const bool known = district.specialShown != 0;
     district.specialShown = 1;
-    const std::int32_t kind = district.specialKind;
-    if (kind < kFirstFeatureKind || kind > kLastFeatureKind || world == nullptr ||
-        world->GetShisetsu(kind) == nullptr)
-      continue;
+    if (!HasFeatureKind(district)) continue;
     if (ITownDisplay* display = GetTownDisplay()) display->PlaceSpecialFacility(base, d);
     if (!known) features.push_back(d);
   }

@@ -15,6 +15,8 @@
 class CMapObject;
 class CShisetsuObj;
 class CKaidou;
+class CKukaku;
+class CSeiryoku;
 
 // The command's arguments: the target base and the officers (the first leads).
 struct ChousaArgs {
@@ -69,6 +71,13 @@ class CMeireiJunsatsu final : public CMeireiChousa {
   static constexpr std::int32_t kKind = 4;
   std::int32_t GetKind() const override { return kKind; }
 
+  // What the finds look for: a mine still hidden (kind 56 or 57, linked to a base of the
+  // clan, not standing) in the base's area; a hidden road with an end at the base; a district
+  // whose special kind is a feature kind of the facility table.
+  static bool IsHiddenMineAt(const CShisetsuObj& building, const CSeiryoku* clan,
+                             const CKyoten& base);
+  static bool IsHiddenPathOf(const CKaidou& road, const CKyoten& base);
+  static bool HasFeatureKind(const CKukaku& district);
   // The finds of a base, made real at once and reported to the player's clan.
   static GameList<CShisetsuObj*> FindHiddenMines(const CMeirei& order, CKyoten& base);
   static GameList<CKaidou*> FindHiddenPaths(const CMeirei& order, CKyoten& base);

@@ -8,7 +8,9 @@
 #include "fixtures/world/phase_advice_world.h"
 #include "fixtures/world/player_corps.h"
 #include "fixtures/world/test_world.h"
+#include "game/command/mission_targets.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_siege.h"
@@ -234,6 +236,22 @@ TEST_F(AdviceConditionsTest, APolicyIsAdvisedUntilTheClanAdoptsOne) {
   EXPECT_EQ(ac::AdvisePolicy(round_), 15829);
   clan_->SetPolicyAdopted(0, true);
   EXPECT_EQ(ac::AdvisePolicy(round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, PatrolIsAdvisedWhereAPatrolWouldBringAFeatureToLight) {
+  corps_->SetGold(GetParam(ParamId::H07_JUNSATSU_COST));
+  CKukaku& district = base_->District(0);
+  district.cellCount = 10;
+  base_->SetDistrictCount(1);
+  EXPECT_EQ(ac::AdvisePatrol(round_), 0) << "nothing to find";
+  district.specialKind = 66;
+  EXPECT_EQ(ac::AdvisePatrol(round_), 15861);
+  corps_->SetGold(GetParam(ParamId::H07_JUNSATSU_COST) - 1);
+  EXPECT_EQ(ac::AdvisePatrol(round_), 0) << "too poor";
+  corps_->SetGold(GetParam(ParamId::H07_JUNSATSU_COST));
+  // A base patrolled already is no patrol target, and the clan holds no other.
+  base_->SetFlag(kKyotenPatrolledBit, 1);
+  EXPECT_EQ(ac::AdvisePatrol(round_), 0);
 }
 
 }  // namespace
