@@ -89,7 +89,6 @@ constexpr std::int32_t kMarketFoodOffered = 0;
 constexpr std::int32_t kMarketFoodWanted = 3;
 constexpr std::int32_t kMarketStocks = 4;
 constexpr std::int32_t kAutumn = 2;
-constexpr std::int32_t kPolicyCount = 85;
 constexpr std::int32_t kCoalitionPolicy = 36;
 constexpr std::int32_t kCastleOrderKind = 14;
 constexpr std::int32_t kRepairOrderKind = 1;
@@ -220,7 +219,7 @@ std::int32_t AdvisePolicy(AdviceRound&) {
   const CSeiryoku* clan = PlayerClan();
   const CGundan* lordCorps = LordCorps();
   if (clan == nullptr || lordCorps == nullptr) return 0;
-  for (std::int32_t id = 0; id < kPolicyCount; ++id)
+  for (std::int32_t id = 0; id < CSeisaku::kCount; ++id)
     if (clan->IsPolicyAdopted(id)) return 0;
   if (SumBaseValue(lordCorps, false) <= GetParam(ParamId::JYOGEN_H07_SEISAKU_KINSEN_BORDER_0))
     return 0;
