@@ -196,6 +196,17 @@ TEST_F(AdviceConditionsTest, TheDevelopmentPageLineFollowsTheBasesState) {
   Develop(900, 100, 800);
   EXPECT_EQ(GetDevelopmentAdviceMessage(nullptr, 0), 0);
   EXPECT_EQ(GetDevelopmentAdviceMessage(base_, 0), 16878) << "no district in use";
+  base_->District(0).cellCount = 10;
+  base_->SetDistrictCount(1);
+  base_->SetFlag(kyoten_siege::kBitBesieged, 1);
+  EXPECT_EQ(GetDevelopmentAdviceMessage(base_, 0), 16833) << "no domestic work under siege";
+  base_->SetFlag(kyoten_siege::kBitBesieged, 0);
+  Develop(1000, 1000, 1000);
+  EXPECT_EQ(GetDevelopmentAdviceMessage(base_, 0), 16841) << "fully developed";
+  // Without a player clan the page has no line.
+  world_.GameState().SetPlayerGundan(nullptr);
+  EXPECT_EQ(GetDevelopmentAdviceMessage(base_, 0), 0);
+  EXPECT_STREQ(GetDevelopmentAdviceText(base_, 0), "");
 }
 
 TEST_F(AdviceConditionsTest, TheMerchantAdvisesAnAffordableTreasureThenHisGoods) {
