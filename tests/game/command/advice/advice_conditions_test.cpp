@@ -8,6 +8,8 @@
 #include "fixtures/world/phase_advice_world.h"
 #include "fixtures/world/player_corps.h"
 #include "fixtures/world/test_world.h"
+#include "game/ai/diplomacy/attitude.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/mission_targets.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -263,6 +266,31 @@ TEST_F(AdviceConditionsTest, PatrolIsAdvisedWhereAPatrolWouldBringAFeatureToLigh
   // A base patrolled already is no patrol target, and the clan holds no other.
   base_->SetFlag(kKyotenPatrolledBit, 1);
   EXPECT_EQ(ac::AdvisePatrol(round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, TheDiplomacyBudgetIsAdvisedForAClanWithinTheFriendshipBand) {
+  CSeiryoku* other = &world_.Seiryoku(2);
+  world_.MakeSeiryokuValid(other);
+  world_.SetSeiryokuInPlay({clan_, other});
+  clan_->AddEffect(32, 1);  // every other clan with a map object is a diplomacy target
+  CKyoten* residence = world_.PlaceKyoten(20, other);
+  const auto& bases = world_.World().GetKyotenList();
+  if (std::find(bases.begin(), bases.end(), residence) == bases.end())
+    world_.World().AddKyoten(residence);
+  corps_->SetGold(GetParam(ParamId::GAIKOU_H07_WORK_MONEY) + 1);
+  const std::int32_t border = GetParam(ParamId::JYOGEN_H07_KOUSAKU_SHINYOU_BORDER_0);
+  SetFriendship(other, clan_, border);
+  EXPECT_EQ(ac::AdviseDiplomacyBudget(round_), 15847);
+  SetFriendship(other, clan_, border - 1);
+  EXPECT_EQ(ac::AdviseDiplomacyBudget(round_), 15848) << "a cold clan, in the early game";
+  SetFriendship(other, clan_, GetParam(ParamId::GAIKOU_H07_COMMAND_ENGUN));
+  EXPECT_EQ(ac::AdviseDiplomacyBudget(round_), 0) << "warm enough for a request";
+  SetFriendship(other, clan_, border);
+  other->SetAttitude(static_cast<std::int32_t>(GaikouStance::Danzetsu));
+  EXPECT_EQ(ac::AdviseDiplomacyBudget(round_), 0) << "a clan that broke with us";
+  other->SetAttitude(static_cast<std::int32_t>(GaikouStance::Futsuu));
+  corps_->SetGold(GetParam(ParamId::GAIKOU_H07_WORK_MONEY));
+  EXPECT_EQ(ac::AdviseDiplomacyBudget(round_), 0) << "gold for no month's work";
 }
 
 }  // namespace
