@@ -3,6 +3,7 @@
 // handed from condition 19 to condition 20, loyalty and the development page's line.
 #include "game/command/advice/advice_conditions.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/phase_advice_world.h"
@@ -19,6 +20,7 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
@@ -60,6 +62,24 @@ class AdviceConditionsTest : public ::testing::Test {
     base_->SetHeishitsu(heishitsu);
     corps_->SetFreeWorkers(10);
     corps_->SetGold(100000);
+  }
+
+  // Clan 2 in play beside the player's clan, holding castles 20.. of a corps of its own; every
+  // other clan with a map object is a diplomacy target of the player's clan.
+  CSeiryoku* PlaceTargetClan(std::int32_t castles) {
+    CSeiryoku* other = &world_.Seiryoku(2);
+    world_.MakeSeiryokuValid(other);
+    world_.SetSeiryokuInPlay({clan_, other});
+    clan_->AddEffect(32, 1);
+    for (std::int32_t i = 0; i < castles; ++i) {
+      CKyoten* castle = world_.PlaceKyoten(20 + i, other);
+      const auto& bases = world_.World().GetKyotenList();
+      if (std::find(bases.begin(), bases.end(), castle) == bases.end())
+        world_.World().AddKyoten(castle);
+      castle->GetGundan()->AddMemberBase(castle);
+      other->AddGundan(castle->GetGundan(), false);
+    }
+    return other;
   }
 
   fixtures::TestWorld world_;
@@ -269,14 +289,7 @@ TEST_F(AdviceConditionsTest, PatrolIsAdvisedWhereAPatrolWouldBringAFeatureToLigh
 }
 
 TEST_F(AdviceConditionsTest, TheDiplomacyBudgetIsAdvisedForAClanWithinTheFriendshipBand) {
-  CSeiryoku* other = &world_.Seiryoku(2);
-  world_.MakeSeiryokuValid(other);
-  world_.SetSeiryokuInPlay({clan_, other});
-  clan_->AddEffect(32, 1);  // every other clan with a map object is a diplomacy target
-  CKyoten* residence = world_.PlaceKyoten(20, other);
-  const auto& bases = world_.World().GetKyotenList();
-  if (std::find(bases.begin(), bases.end(), residence) == bases.end())
-    world_.World().AddKyoten(residence);
+  CSeiryoku* other = PlaceTargetClan(1);
   corps_->SetGold(GetParam(ParamId::GAIKOU_H07_WORK_MONEY) + 1);
   const std::int32_t border = GetParam(ParamId::JYOGEN_H07_KOUSAKU_SHINYOU_BORDER_0);
   SetFriendship(other, clan_, border);
@@ -291,6 +304,36 @@ TEST_F(AdviceConditionsTest, TheDiplomacyBudgetIsAdvisedForAClanWithinTheFriends
   other->SetAttitude(static_cast<std::int32_t>(GaikouStance::Futsuu));
   corps_->SetGold(GetParam(ParamId::GAIKOU_H07_WORK_MONEY));
   EXPECT_EQ(ac::AdviseDiplomacyBudget(round_), 0) << "gold for no month's work";
+}
+
+TEST_F(AdviceConditionsTest, AGiftIsAdvisedToAStrongerHostileClanOfACoolAttitude) {
+  fixtures::CountingAllocator allocator(8 * 1024 * 1024);
+  ASSERT_EQ(RelationCache::GetInstance().Init(&allocator), 1);
+  RelationCache::GetInstance().Reset();
+  RelationCache::GetInstance().MarkPairsStale();
+  CSeiryoku* other = PlaceTargetClan(2);
+  CKahou* treasure = world_.World().GetKahou(3);
+  treasure->SetNameHead("Tea bowl");
+  treasure->SetState(CKahou::kStateOwned);
+  treasure->SetValue(5);
+  clan_->AddKahou(treasure);
+  other->SetAttitude(static_cast<std::int32_t>(GaikouStance::Tekishi));
+  EXPECT_EQ(ac::AdviseTreasureGift(round_), 15852);
+  // A gift already on its way, a scripted attitude still running, a treasure of little worth,
+  // a trusting clan: no advice.
+  other->SetGiftShort(3);
+  EXPECT_EQ(ac::AdviseTreasureGift(round_), 0);
+  other->SetGiftShort(0);
+  SetScriptedAttitude(other, 2, 10, 3, nullptr);
+  EXPECT_EQ(ac::AdviseTreasureGift(round_), 0);
+  SetScriptedAttitude(other, 2, 10, 0, nullptr);
+  EXPECT_EQ(ac::AdviseTreasureGift(round_), 15852);
+  treasure->SetValue(4);
+  EXPECT_EQ(ac::AdviseTreasureGift(round_), 0);
+  treasure->SetValue(5);
+  other->SetAttitude(static_cast<std::int32_t>(GaikouStance::Shinrai));
+  EXPECT_EQ(ac::AdviseTreasureGift(round_), 0);
+  RelationCache::GetInstance().Release();
 }
 
 }  // namespace
