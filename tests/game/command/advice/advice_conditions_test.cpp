@@ -336,4 +336,21 @@ TEST_F(AdviceConditionsTest, AGiftIsAdvisedToAStrongerHostileClanOfACoolAttitude
   RelationCache::GetInstance().Release();
 }
 
+TEST(AdviceConditionsOnPhaseWorlds, RenovationAndConstructionAreAdvisedWhereTheyCanBePaid) {
+  AdviceRound round;
+  {
+    fixtures::PhaseAdviceWorld world(PhaseAdvice::kRenovation);
+    world.corps->SetFreeWorkers(10);
+    EXPECT_EQ(ac::AdviseRenovation(round), 15938);
+    world.corps->SetGold(99);  // below the cheaper successor's 100
+    EXPECT_EQ(ac::AdviseRenovation(round), 0);
+  }
+  {
+    fixtures::PhaseAdviceWorld world(PhaseAdvice::kConstruction);
+    EXPECT_EQ(ac::AdviseConstruction(round), 15836) << "kind 9 of district 0 grows into kind 10";
+    world.corps->SetGold(99);  // below every facility's 100
+    EXPECT_EQ(ac::AdviseConstruction(round), 0);
+  }
+}
+
 }  // namespace
