@@ -14,7 +14,6 @@
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/bases/kyoten_setup.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
@@ -86,11 +85,9 @@ std::int32_t AdvisePatrol(AdviceRound&) {
   const auto unpatrolled = [clan](const CKyoten* base) {
     return base != nullptr && base->GetSeiryoku() == clan && !base->TestFlag(kKyotenPatrolledBit);
   };
-  for (const CShisetsuObj* building : world->GetShisetsuObjList()) {
-    const CKyoten* base =
-        building != nullptr ? FindNearestKyoten(building->GetMapPoint()) : nullptr;
-    if (unpatrolled(base) && CMeireiJunsatsu::IsHiddenMineAt(*building, clan, *base)) return 15861;
-  }
+  for (const CShisetsuObj* building : world->GetShisetsuObjList())
+    if (building != nullptr && unpatrolled(CMeireiJunsatsu::FindHiddenMineBase(*building, clan)))
+      return 15861;
   const std::int32_t roads = GetRecordTableCount(RecordTable::Kaidou);
   for (std::int32_t id = 0; id < roads; ++id) {
     const CKaidou* road = world->GetKaidou(id);

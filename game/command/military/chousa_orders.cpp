@@ -230,14 +230,20 @@ std::int32_t CMeireiChousa::ExtendChousa(const CSeiryoku* clan, const CBushou* l
 
 std::int32_t CMeireiJunsatsu::GetCost() const { return GetParam(ParamId::H07_JUNSATSU_COST); }
 
-bool CMeireiJunsatsu::IsHiddenMineAt(const CShisetsuObj& building, const CSeiryoku* clan,
-                                     const CKyoten& base) {
+const CKyoten* CMeireiJunsatsu::FindHiddenMineBase(const CShisetsuObj& building,
+                                                   const CSeiryoku* clan) {
   if (!building.IsKind56or57() || !building.IsLinkedToKyoten() ||
       building.GetBuildState() == CShisetsuObj::kStateStanding)
-    return false;
+    return nullptr;
   const CKyoten* home = building.GetKyoten();
-  return home != nullptr && home->GetSeiryoku() == clan &&
-         FindNearestKyoten(building.GetMapPoint()) == &base;
+  // The nearest base is searched last: it walks every base.
+  return home != nullptr && home->GetSeiryoku() == clan ? FindNearestKyoten(building.GetMapPoint())
+                                                        : nullptr;
+}
+
+bool CMeireiJunsatsu::IsHiddenMineAt(const CShisetsuObj& building, const CSeiryoku* clan,
+                                     const CKyoten& base) {
+  return FindHiddenMineBase(building, clan) == &base;
 }
 
 bool CMeireiJunsatsu::IsHiddenPathOf(const CKaidou& road, const CKyoten& base) {

@@ -76,6 +76,8 @@ class CMeireiJunsatsu final : public CMeireiChousa {
   // whose special kind is a feature kind of the facility table.
   static bool IsHiddenMineAt(const CShisetsuObj& building, const CSeiryoku* clan,
                              const CKyoten& base);
+  // The base in whose area the building lies when it is such a mine, else null.
+  static const CKyoten* FindHiddenMineBase(const CShisetsuObj& building, const CSeiryoku* clan);
   static bool IsHiddenPathOf(const CKaidou& road, const CKyoten& base);
   static bool HasFeatureKind(const CKukaku& district);
   // The finds of a base, made real at once and reported to the player's clan.
