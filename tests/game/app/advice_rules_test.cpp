@@ -1,14 +1,18 @@
 // The command menu's advice collection over the advice rules the seam census installs: on the
 // player's clan with a lagging development value both development conditions fire and the
-// one asked first speaks for command 2; the limit stops the asking at its last hit; outside
-// the command phase's strategy screen nothing is asked.
+// one asked first speaks for command 2; the limit stops the asking at its last hit; the corps
+// advice of condition 20 gives way to condition 19's; outside the command phase's strategy
+// screen nothing is asked. Over counting doubles: ten conditions that hold under a limit of
+// seven give the first seven and nothing after the seventh is asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "fixtures/ui/strategy_screen_stand_in.h"
+#include "fixtures/world/corps_advice_ground.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/player_corps.h"
@@ -70,6 +74,12 @@ class AdviceRulesTest : public ::testing::Test {
     SetRootWidget(previousRoot_);
   }
 
+  // The commands of the collected entries, in order.
+  std::vector<std::int32_t> CollectedCommands() {
+    std::vector<std::int32_t> commands;
+    for (const AdviceEntry& entry : Collect()) commands.push_back(entry.command);
+    return commands;
+  }
   std::vector<AdviceEntry> Collect() {
     AdviceEntries entries{};
     std::int32_t number = -1;
@@ -116,6 +126,48 @@ TEST_F(AdviceRulesTest, TheLimitStopsTheAskingAtItsLastHit) {
   for (std::int32_t c = 1; c <= hit; ++c)
     if (c != 18) expected.push_back(c);
   EXPECT_EQ(counting.asked, expected);
+}
+
+TEST_F(AdviceRulesTest, TenConditionsThatHoldUnderALimitOfSevenGiveTheFirstSeven) {
+  // Ten conditions of distinct commands hold; the recorder counts what it is asked.
+  CAdviceConditionRecorder doubles;
+  const std::vector<std::int32_t> holding = {3, 5, 7, 9, 11, 13, 16, 20, 23, 27};
+  for (std::int32_t condition : holding) doubles.answers[condition] = 19000 + condition;
+  SetAdviceConditions(&doubles);
+  params_.Set(ParamId::JYOGEN_H07ZV_ADVISE_NUM, 7);
+  const std::vector<AdviceEntry> entries = Collect();
+  ASSERT_EQ(entries.size(), 7u);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const AdviceCondition& slot = kAdviceConditions[std::size_t(holding[i] - 1)];
+    EXPECT_EQ(entries[i].message, 19000 + holding[i]) << i;
+    EXPECT_EQ(entries[i].category, slot.category) << i;
+    EXPECT_EQ(entries[i].command, slot.command) << i;
+  }
+  // Conditions 1..16 are asked and none after the seventh hit; 18 is never asked of them.
+  std::vector<std::int32_t> expected;
+  for (std::int32_t c = 1; c <= holding[6]; ++c) expected.push_back(c);
+  EXPECT_EQ(doubles.asked, expected);
+}
+
+TEST_F(AdviceRulesTest, TheCorpsTakeOverSilencesTheNewCorpsAdviceInTheSameCollection) {
+  AdviceCensusRow("SetAdviceConditions").install();
+  params_.Set(ParamId::JYOGEN_H07ZV_ADVISE_NUM, 100);
+  CSeiryoku& clan = world_.Seiryoku(1);
+  fixtures::CorpsAdviceGround ground(world_, clan);
+  constexpr std::int32_t kTakeOver = 47;
+  constexpr std::int32_t kNewCorps = 45;
+  const auto has = [](const std::vector<std::int32_t>& commands, std::int32_t command) {
+    return std::find(commands.begin(), commands.end(), command) != commands.end();
+  };
+  std::vector<std::int32_t> commands = CollectedCommands();
+  EXPECT_TRUE(has(commands, kTakeOver));
+  EXPECT_FALSE(has(commands, kNewCorps));
+  // Without a headquarters the formed corps reaches nothing; the next collection clears the
+  // corps advice and the new corps is advised.
+  ground.formed->SetHeadquarters(nullptr);
+  commands = CollectedCommands();
+  EXPECT_FALSE(has(commands, kTakeOver));
+  EXPECT_TRUE(has(commands, kNewCorps));
 }
 
 }  // namespace

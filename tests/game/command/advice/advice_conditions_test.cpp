@@ -3,6 +3,7 @@
 // handed from condition 19 to condition 20, loyalty and the development page's line.
 #include "game/command/advice/advice_conditions.h"
 
+#include "fixtures/world/corps_advice_ground.h"
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
@@ -188,21 +189,28 @@ TEST_F(AdviceConditionsTest, RepairIsAdvisedForADamagedBaseAndNeverForOneWithout
 }
 
 TEST_F(AdviceConditionsTest, CorpsAdviceOfCondition19SilencesCondition20InTheSameRound) {
-  // An unassigned base held by the clan's corps slot 1.
-  CGundan* uncontrolled = world_.World().GetGundan(40);
-  world_.MakeGundanValid(uncontrolled, clan_);
-  clan_->AddGundan(uncontrolled, false);
-  ASSERT_EQ(clan_->GetGundan(1), uncontrolled);
-  CKyoten* loose = world_.World().GetKyoten(11);
-  world_.SetActive(loose);
-  loose->SetGundan(uncontrolled);
-  uncontrolled->AddMemberBase(loose);
+  // An unassigned base held by the clan's corps slot 1, and a formed corps without its
+  // headquarters yet.
+  fixtures::CorpsAdviceGround ground(world_, *clan_);
+  ASSERT_EQ(clan_->GetGundan(1), ground.uncontrolled);
+  ASSERT_EQ(clan_->GetGundan(2), ground.formed);
+  ground.formed->SetHeadquarters(nullptr);
   EXPECT_EQ(ac::AdviseNewCorps(round_), 15963);
   round_.corpsAdvice = true;
   EXPECT_EQ(ac::AdviseNewCorps(round_), 0);
   // No formed corps can take the base over: condition 19 clears the advice and stays silent.
   EXPECT_EQ(ac::AdviseCorpsTakeOver(round_), 0);
   EXPECT_FALSE(round_.corpsAdvice);
+  EXPECT_EQ(ac::AdviseNewCorps(round_), 15963);
+  // From its headquarters the formed corps reaches the loose base: condition 19 speaks and
+  // condition 20 keeps silent in the same round.
+  ground.formed->SetHeadquarters(ground.headquarters);
+  EXPECT_EQ(ac::AdviseCorpsTakeOver(round_), 15962);
+  EXPECT_TRUE(round_.corpsAdvice);
+  EXPECT_EQ(ac::AdviseNewCorps(round_), 0);
+  // A headquarters off the map reaches nothing.
+  world_.SetInactive(ground.headquarters);
+  EXPECT_EQ(ac::AdviseCorpsTakeOver(round_), 0);
   EXPECT_EQ(ac::AdviseNewCorps(round_), 15963);
   // Without a spare officer in the lord's corps there is nobody to lead a new one.
   base_->RemoveResident(0, advisor_);
