@@ -1,8 +1,9 @@
 // The command menu's advice collection over the advice rules the seam census installs: on the
 // player's clan with a lagging development value both development conditions fire and the
 // one asked first speaks for command 2; the limit stops the asking at its last hit; the corps
-// advice of condition 20 gives way to condition 19's; outside the command phase's strategy
-// screen nothing is asked. Over counting doubles: ten conditions that hold under a limit of
+// advice of condition 20 gives way to condition 19's; an unmanned front base marks the proceed
+// button with its count and command 21; outside the command phase's strategy screen nothing is
+// asked. Over counting doubles: ten conditions that hold under a limit of
 // seven give the first seven and nothing after the seventh is asked.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 namespace {
 
 std::int32_t g_adviceScene = scene_type::kStrategy;
+// The base's flag of the front line against clans hostile now.
+constexpr std::int32_t kFrontLineNowBit = 23;
 std::int32_t AdviceRulesScene() { return g_adviceScene; }
 
 const SimSeam& AdviceCensusRow(std::string_view installer) {
@@ -168,6 +171,25 @@ TEST_F(AdviceRulesTest, TheCorpsTakeOverSilencesTheNewCorpsAdviceInTheSameCollec
   commands = CollectedCommands();
   EXPECT_FALSE(has(commands, kTakeOver));
   EXPECT_TRUE(has(commands, kNewCorps));
+}
+
+TEST_F(AdviceRulesTest, AnUnmannedFrontBaseMarksCommand21AndTheProceedButtonWithItsCount) {
+  AdviceCensusRow("SetAdviceConditions").install();
+  CSeiryoku& clan = world_.Seiryoku(1);
+  CKyoten* outpost = world_.PlaceKyoten(11, &clan, false);
+  CGundan* corps = outpost->GetGundan();
+  corps->AddMemberBase(outpost);
+  for (CKyoten* base : corps->MemberBases()) base->SetFlag(kFrontLineNowBit, 1);
+  AdviceEntries entries{};
+  std::int32_t number = -1;
+  const std::int32_t count = CollectAdvice(entries, &number);
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(entries[0].command, command_menu::kNoCommand);
+  EXPECT_EQ(entries[0].message, 15846);
+  EXPECT_EQ(entries[0].category, 13);
+  EXPECT_EQ(entries[1].command, 21);
+  EXPECT_EQ(entries[1].message, 15846);
+  EXPECT_EQ(number, 1) << "the outpost; the advisor holds the first base";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The advice conditions on a small world of the player's clan: the table's order and the
 // coalition entry, the two development conditions, the food market, repair, the corps advice
-// handed from condition 19 to condition 20, loyalty and the development page's line.
+// handed from condition 19 to condition 20, the unmanned front, loyalty, the development
+// page's line, the merchant, recruitment, policy, patrol, diplomacy budget, gifts, tribes,
+// renovation and construction.
 #include "game/command/advice/advice_conditions.h"
 
 #include "fixtures/world/corps_advice_ground.h"
 #include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/doubles/kokujin_services_double.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/phase_advice_world.h"
@@ -24,6 +27,7 @@
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/kahou.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/tables/advice_condition.h"
@@ -38,6 +42,9 @@ namespace {
 namespace ac = advice_condition;
 
 std::int32_t MusterAllowed(std::int32_t*) { return 0; }
+
+// The base's flag of the front line against clans hostile now.
+constexpr std::int32_t kFrontLineNowBit = 23;
 
 class AdviceConditionsTest : public ::testing::Test {
  protected:
@@ -215,6 +222,48 @@ TEST_F(AdviceConditionsTest, CorpsAdviceOfCondition19SilencesCondition20InTheSam
   // Without a spare officer in the lord's corps there is nobody to lead a new one.
   base_->RemoveResident(0, advisor_);
   EXPECT_EQ(ac::AdviseNewCorps(round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, AnUnmannedFrontBaseIsAdvisedTwiceAndCountedForTheProceedButton) {
+  CKyoten* outpost = world_.PlaceKyoten(11, clan_, false);
+  corps_->AddMemberBase(outpost);
+  EXPECT_EQ(ac::AdviseUnmannedFrontProceed(round_), 0) << "no base on the front";
+  EXPECT_EQ(round_.proceedCount, 0);
+  // Both bases on the front line (hostile now); the advisor holds base 10.
+  for (CKyoten* base : {base_, outpost}) base->SetFlag(kFrontLineNowBit, 1);
+  EXPECT_EQ(ac::AdviseUnmannedFrontProceed(round_), 15846);
+  EXPECT_EQ(round_.proceedCount, 1);
+  EXPECT_EQ(ac::AdviseUnmannedFront(round_), 15846);
+  // An officer of the clan at the outpost holds it.
+  world_.PlaceStratagemOfficer(501, outpost, 0, 100);
+  EXPECT_EQ(ac::AdviseUnmannedFrontProceed(round_), 0);
+  EXPECT_EQ(round_.proceedCount, 0);
+  EXPECT_EQ(ac::AdviseUnmannedFront(round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, ATribeOfLowSupportThatCanBeWonOverIsAdvisedInTheEarlyGame) {
+  fixtures::KokujinServicesDouble tribes;
+  CKokujin* tribe = world_.PlaceKokujin(5, nullptr);
+  tribe->SetHead(&world_.Bushou(205));
+  tribe->NearbyBases().push_back({base_, 1});
+  corps_->SetGold(100000);
+  const std::int32_t border = GetParam(ParamId::JYOGEN_H07_KAIJUU_SHIJIRITSU_BORDER_0);
+  tribe->SetRate(clan_, border - 1);
+  EXPECT_EQ(ac::AdviseTribeAppeasement(round_), 15860);
+  tribe->SetRate(clan_, border);
+  EXPECT_EQ(ac::AdviseTribeAppeasement(round_), 0) << "support enough";
+  tribe->SetRate(clan_, border - 1);
+  tribe->SetHead(nullptr);
+  EXPECT_EQ(ac::AdviseTribeAppeasement(round_), 0) << "nobody to win over";
+  tribe->SetHead(&world_.Bushou(205));
+  EXPECT_EQ(ac::AdviseTribeAppeasement(round_), 15860);
+  // Past the early game the tribes are left alone.
+  params_.Set(ParamId::JYOGEN_H07_KEIKANENSUU_0, 0).Set(ParamId::JYOGEN_H07_HONJYOUSUU_0, 0);
+  CGameDate later = world_.GameState().GetCurrentDate();
+  later.month = 5;
+  world_.GameState().SetCurrentDate(later);
+  ASSERT_FALSE(IsAdviceEarlyGame());
+  EXPECT_EQ(ac::AdviseTribeAppeasement(round_), 0);
 }
 
 TEST_F(AdviceConditionsTest, AnOfficerOfLowLoyaltyIsAdvisedAndALoyalOneIsNot) {

@@ -1,5 +1,6 @@
 // The tactical situations over fixture engagements: the rounding of side strengths, the kinds
-// of field engagements, engagements left out, the summary's choice of base and the full table.
+// of field engagements, engagements left out, the summary's cases and choice of base and the
+// full table.
 #include "game/command/phase/tactical_situations.h"
 
 #include "fixtures/msg/msg_data_builder.h"
@@ -222,7 +223,10 @@ class TacticalSituationTextsTest : public TacticalSituationsTest {
         .Message(16675, "{B1}|{L1}|{C1}|{U1}|{N1}")
         .Message(16678, "{B1}|{U1}|{U2}|{N1}|{N2}|{T1}")
         .Message(16681, "{B1}|{L1}|{C1}|{C2}|{N1}|{N2}")
+        .Message(16682, "{C1}|{N1}|{N2}")
         .Message(16683, "{T1}|{T2}|{N1}|{N2}")
+        .Message(16684, "{T1}|{T2}|{N1}|{N2}")
+        .Message(16685, "{C1}|{N1}|{N2}")
         .Message(16686, "{B1}|{L1}|{N1}|{N2}");
     builder.File("situation_marks.h07", 19020, 19023).Message(19023, "{U1}|{U2}|{N1}|{N2}|{T1}");
     ASSERT_TRUE(builder.Write(folder_.string()));
@@ -273,6 +277,35 @@ TEST_F(TacticalSituationTextsTest, TwoOutnumberedEngagementsNameTheLargestDefici
   EXPECT_EQ(mark.rfind("Leader12 Test", 0), 0u) << mark;
   EXPECT_NE(mark.find("|Leader13 Test"), std::string::npos) << mark;
   EXPECT_EQ(mark.substr(mark.size() - 23), "|1000|9000|Mikatagahara");
+}
+
+TEST_F(TacticalSituationTextsTest, TheSummaryTellsTheFirstCaseThatHolds) {
+  // Two enemy castles hold fast against the player's units: the sturdier one is named.
+  CKyoten* weak = Base(20, 2, "Odawara");
+  CKyoten* sturdy = Base(21, 4, "Kofu");
+  for (CKyoten* base : {weak, sturdy}) {
+    base->SetFlag(kyoten_siege::kBitBesieged, 1);
+    base->SetFlag(kyoten_siege::kBitNoRoute, 1);
+    world_.RepairMainBuilding(base);
+  }
+  weak->GetMainBuilding()->SetTaikyuuQuiet(10);
+  sturdy->GetMainBuilding()->SetTaikyuuQuiet(50);
+  Engage({Unit(30, 1, 5000), weak});
+  Engage({Unit(31, 1, 5000), sturdy});
+  situations_.Collect();
+  EXPECT_EQ(std::string(situations_.BuildSummaryText()), "Kofu Castle|2|2");
+  // One outnumbered field engagement goes before them, named alone.
+  Field(1000, 9000);
+  situations_.Collect();
+  EXPECT_EQ(std::string(situations_.BuildSummaryText()), "Kawagoe||3|2");
+  // A besieged base of the player's goes before everything; its besieger's clan is not
+  // counted among the foes.
+  Engage({Unit(32, 4, 3000), Base(22, 1, "Edo")});
+  situations_.Collect();
+  EXPECT_EQ(std::string(situations_.BuildSummaryText()), "Edo Castle|4|2");
+  // Without a player corps there is no summary.
+  world_.GameState().SetPlayerGundan(nullptr);
+  EXPECT_STREQ(situations_.BuildSummaryText(), "");
 }
 
 TEST_F(TacticalSituationTextsTest, ThePlayerClanInNoEngagementHasAQuietSummary) {
