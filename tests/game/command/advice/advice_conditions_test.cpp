@@ -1,8 +1,8 @@
 // The advice conditions on a small world of the player's clan: the table's order and the
 // coalition entry, the two development conditions, the food market, repair, the corps advice
 // handed from condition 19 to condition 20, the unmanned front, loyalty, the development
-// page's line, the merchant, recruitment, policy, patrol, diplomacy budget, gifts, tribes,
-// renovation and construction.
+// page's line, the merchant, recruitment, policy, the coalition policy, patrol, diplomacy
+// budget, gifts, tribes, renovation and construction.
 #include "game/command/advice/advice_conditions.h"
 
 #include "fixtures/world/corps_advice_ground.h"
@@ -22,7 +22,9 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
@@ -35,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -327,6 +330,31 @@ TEST_F(AdviceConditionsTest, APolicyIsAdvisedUntilTheClanAdoptsOne) {
   EXPECT_EQ(ac::AdvisePolicy(round_), 15829);
   clan_->SetPolicyAdopted(0, true);
   EXPECT_EQ(ac::AdvisePolicy(round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, TheCoalitionPolicyIsAdvisedToAMemberOfALongStandingCoalition) {
+  fixtures::MakePolicyAdoptable(world_, params_, *clan_, *base_);
+  CSeisaku& policy = *world_.Record<CSeisaku>(36);
+  std::strcpy(policy.name, "Coalition");
+  policy.maxInnovation = 1000;
+  policy.aiUse = 1;
+  CSeiryoku* leader = &world_.Seiryoku(2);
+  world_.SetSeiryokuInPlay({clan_, leader});
+  CRengou* coalition = world_.World().GetRengou(0);
+  world_.MakeRengouValid(coalition, leader);
+  const std::int32_t months = GetParam(ParamId::JYOGEN_H07ZV_GASSHOUSAKU);
+  world_.GameState().CoalitionRecruitCounter = months;
+  EXPECT_EQ(ac::AdviseCoalitionPolicy(round_), 0) << "not a member";
+  if (!coalition->HasMember(clan_)) coalition->Members().push_back(clan_);
+  clan_->SetRengou(coalition);
+  EXPECT_EQ(ac::AdviseCoalitionPolicy(round_), 0) << "a coalition of one";
+  if (!coalition->HasMember(leader)) coalition->Members().push_back(leader);
+  EXPECT_EQ(ac::AdviseCoalitionPolicy(round_), 15966);
+  world_.GameState().CoalitionRecruitCounter = months - 1;
+  EXPECT_EQ(ac::AdviseCoalitionPolicy(round_), 0) << "too young a coalition";
+  world_.GameState().CoalitionRecruitCounter = months;
+  clan_->SetPolicyAdopted(36, true);
+  EXPECT_EQ(ac::AdviseCoalitionPolicy(round_), 0) << "adopted already";
 }
 
 TEST_F(AdviceConditionsTest, PatrolIsAdvisedWhereAPatrolWouldBringAFeatureToLight) {
