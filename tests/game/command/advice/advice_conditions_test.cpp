@@ -2,7 +2,7 @@
 // coalition entry, the two development conditions, the food market, repair, the corps advice
 // handed from condition 19 to condition 20, the unmanned front, loyalty, the development
 // page's line, the merchant, recruitment, policy, the coalition policy, patrol, diplomacy
-// budget, gifts, tribes, renovation and construction.
+// budget, gifts, tribes, trait learning, renovation and construction.
 #include "game/command/advice/advice_conditions.h"
 
 #include "fixtures/world/corps_advice_ground.h"
@@ -28,6 +28,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/records/kahou.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
@@ -267,6 +268,29 @@ TEST_F(AdviceConditionsTest, ATribeOfLowSupportThatCanBeWonOverIsAdvisedInTheEar
   world_.GameState().SetCurrentDate(later);
   ASSERT_FALSE(IsAdviceEarlyGame());
   EXPECT_EQ(ac::AdviseTribeAppeasement(round_), 0);
+}
+
+TEST_F(AdviceConditionsTest, ATraitOfTheClansStockThatAServingOfficerCanLearnIsAdvised) {
+  // Only traits 20 (ordinary) and 30 (a lord post) exist; the stock is empty.
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    world_.World().GetTokusei(id)->Reset();
+    clan_->AddTokuseiValue(id, -clan_->GetTokuseiValue(id));
+  }
+  const auto make = [this](std::int32_t id, std::int32_t category) {
+    CTokusei& trait = *world_.World().GetTokusei(id);
+    world_.MakeTokuseiValid(&trait);
+    trait.category = static_cast<std::int8_t>(category);
+    trait.tier = 1;
+  };
+  make(20, 1);
+  make(30, CTokusei::kCategoryRank);
+  advisor_->ClearTokusei();
+  clan_->AddTokuseiValue(30, 1);
+  EXPECT_EQ(ac::AdviseTraitLearning(round_), 0) << "lord posts are not taught";
+  clan_->AddTokuseiValue(20, 1);
+  EXPECT_EQ(ac::AdviseTraitLearning(round_), 15855);
+  advisor_->SetTokusei(20, 1);
+  EXPECT_EQ(ac::AdviseTraitLearning(round_), 0) << "the one serving officer holds it";
 }
 
 TEST_F(AdviceConditionsTest, AnOfficerOfLowLoyaltyIsAdvisedAndALoyalOneIsNot) {
