@@ -1,8 +1,8 @@
 // The advice conditions on a small world of the player's clan: the table's order and the
 // coalition entry, the two development conditions, the food market, repair, the corps advice
 // handed from condition 19 to condition 20, the unmanned front, loyalty, the development
-// page's line, the merchant, recruitment, policy, the coalition policy, patrol, diplomacy
-// budget, gifts, tribes, trait learning, renovation and construction.
+// page's line, the merchant, recruitment, policy, the coalition policy, patrol, negotiation,
+// diplomacy budget, gifts, tribes, trait learning, renovation and construction.
 #include "game/command/advice/advice_conditions.h"
 
 #include "fixtures/world/corps_advice_ground.h"
@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -61,7 +62,18 @@ class AdviceConditionsTest : public ::testing::Test {
     for (std::int32_t i = 0; i < CGameState::kDelegationSettings; ++i)
       world_.GameState().SetDelegationSetting(i, 0);
   }
-  void TearDown() override { SetCoalitionCheck(nullptr); }
+  void TearDown() override {
+    SetCoalitionCheck(nullptr);
+    if (relationsAllocator_.has_value()) RelationCache::GetInstance().Release();
+  }
+
+  // The clans' relation cache, on an allocator of the test's own, released at tear-down.
+  void StartRelations() {
+    relationsAllocator_.emplace(8 * 1024 * 1024);
+    ASSERT_EQ(RelationCache::GetInstance().Init(&*relationsAllocator_), 1);
+    RelationCache::GetInstance().Reset();
+    RelationCache::GetInstance().MarkPairsStale();
+  }
 
   // Development values (kokudaka, shougyou, heishitsu) under maxima of 1,000, workers and gold
   // enough for the development command.
@@ -102,6 +114,7 @@ class AdviceConditionsTest : public ::testing::Test {
   CGundan* corps_ = nullptr;
   CSeiryoku* clan_ = nullptr;
   AdviceRound round_;
+  std::optional<fixtures::CountingAllocator> relationsAllocator_;
 };
 
 TEST_F(AdviceConditionsTest, TheTableAsksTheCoalitionCommandsOwnAdviceAtEntry17) {
@@ -416,10 +429,7 @@ TEST_F(AdviceConditionsTest, TheDiplomacyBudgetIsAdvisedForAClanWithinTheFriends
 }
 
 TEST_F(AdviceConditionsTest, AGiftIsAdvisedToAStrongerHostileClanOfACoolAttitude) {
-  fixtures::CountingAllocator allocator(8 * 1024 * 1024);
-  ASSERT_EQ(RelationCache::GetInstance().Init(&allocator), 1);
-  RelationCache::GetInstance().Reset();
-  RelationCache::GetInstance().MarkPairsStale();
+  StartRelations();
   CSeiryoku* other = PlaceTargetClan(2);
   CKahou* treasure = world_.World().GetKahou(3);
   treasure->SetNameHead("Tea bowl");
@@ -442,7 +452,24 @@ TEST_F(AdviceConditionsTest, AGiftIsAdvisedToAStrongerHostileClanOfACoolAttitude
   treasure->SetValue(5);
   other->SetAttitude(static_cast<std::int32_t>(GaikouStance::Shinrai));
   EXPECT_EQ(ac::AdviseTreasureGift(round_), 0);
-  RelationCache::GetInstance().Release();
+}
+
+TEST_F(AdviceConditionsTest, NegotiationIsAdvisedWithAnOpenAdversaryOnly) {
+  StartRelations();
+  CSeiryoku* other = PlaceTargetClan(1);
+  EXPECT_EQ(ac::AdviseNegotiation(round_), 15850);
+  // An ally is no adversary, and one clan makes no ring of hostile neighbours.
+  clan_->SetDoumeiMonths(other, 12);
+  other->SetDoumeiMonths(clan_, 12);
+  RelationCache::GetInstance().MarkPairsStale();
+  EXPECT_EQ(ac::AdviseNegotiation(round_), 0);
+  clan_->SetDoumeiMonths(other, 0);
+  other->SetDoumeiMonths(clan_, 0);
+  RelationCache::GetInstance().MarkPairsStale();
+  EXPECT_EQ(ac::AdviseNegotiation(round_), 15850);
+  // A vassal clan leaves negotiation to its suzerain.
+  clan_->SetSuzerain(other);
+  EXPECT_EQ(ac::AdviseNegotiation(round_), 0);
 }
 
 TEST(AdviceConditionsOnPhaseWorlds, RenovationAndConstructionAreAdvisedWhereTheyCanBePaid) {
