@@ -1,5 +1,5 @@
 // The parts that run with every game-view screen's frame but belong to other parts of the
-// HUD: the on-map label overlay, the open diplomacy-reply windows, the photo-posting control,
+// HUD: the on-map label overlay, the officers' speech balloons, the photo-posting control,
 // the field battle's 2D layer, the two map-focus controllers of the command screens and the
 // assistant list. Each is a small interface; a part that exists puts itself into the one
 // table while it lives, and every step of the game view skips a missing one, so the frame
@@ -26,13 +26,14 @@ class IMapLabelOverlay {
   ~IMapLabelOverlay() = default;
 };
 
-// The diplomacy replies open over the map.
+// The officers' speech balloons over the map (CGaikouHentouManager).
 class IReplyWindows {
  public:
   virtual void Update() = 0;
   virtual void PostUpdate() = 0;
   virtual void Draw() = 0;
-  virtual void OnRightClick() = 0;
+  // A right-button release at the screen point.
+  virtual void OnRightClick(CPoint point) = 0;
   virtual void CloseAll() = 0;
 
  protected:

@@ -433,7 +433,7 @@ void CGameViewScreen::OnRButtonUp(const input_event& event) {
   GameViewCompanions& companions = GetGameViewCompanions();
   if (companions.assist != nullptr && companions.assist->HasOpenPopup()) return;
   const bool rotated = IsRotating();
-  if (companions.replies != nullptr) companions.replies->OnRightClick();
+  if (companions.replies != nullptr) companions.replies->OnRightClick(CPoint(event.x, event.y));
   if (hover_manager* hover = GetHoverManager(); hover != nullptr && hover->GetParent() == this)
     hover->OnRButtonUp(event);
   if (rotated) {

@@ -1,0 +1,199 @@
+// CGaikouHentouManager.
+#include "game/screens/guide/gaikou_hentou_manager.h"
+
+#include "game/army/butai.h"
+#include "game/army/unit_reports.h"
+#include "game/resource/get_msg.h"
+#include "game/save/system_config.h"
+#include "game/screens/guide/fukidashi_widget.h"
+#include "game/world/kaisen/kaisen_services.h"
+#include "game/world/map/map_object.h"
+
+#include <algorithm>
+
+namespace {
+
+CGaikouHentouManager* gBalloonManager = nullptr;
+
+// The engagements' spoken lines: line n is the unit report text of kind n, with the speaker
+// and the one he addresses; everything else the engagements show stays the default's.
+class CBalloonKaisenSpeech final : public IKaisenServices {
+ public:
+  void Speak(const CButai* unit, std::int32_t line, const CBushou* speaker,
+             const CBushou* addressee) override {
+    CGaikouHentouManager* manager = CGaikouHentouManager::Instance();
+    if (manager == nullptr || line < 0 || std::size_t(line) >= kReportMessageIds.size()) return;
+    const char* text = addressee != nullptr
+                           ? GetMsg(kReportMessageIds[std::size_t(line)], speaker, addressee)
+                           : GetMsg(kReportMessageIds[std::size_t(line)], speaker);
+    manager->ShowBalloon(text, speaker, unit);
+  }
+};
+
+CBalloonKaisenSpeech gBalloonKaisenSpeech;
+IKaisenServices* gSpeechPrevious = nullptr;
+
+bool HasSpeaker(const CFukidashiWidget* balloon) { return balloon->GetSpeaker() != nullptr; }
+
+}  // namespace
+
+CGaikouHentouManager::CGaikouHentouManager() {
+  for (std::unique_ptr<CFukidashiWidget>& balloon : pool_) {
+    balloon = std::make_unique<CFukidashiWidget>();
+    balloon->Initialize();
+    balloon->SetDisabled(true);
+  }
+}
+
+CGaikouHentouManager::~CGaikouHentouManager() {
+  active_.clear();
+  for (std::unique_ptr<CFukidashiWidget>& balloon : pool_) {
+    // A balloon still hanging on a name plate leaves it before it goes.
+    balloon->Dismiss();
+    balloon->Finalize();
+    balloon.reset();
+  }
+}
+
+bool CGaikouHentouManager::Create() {
+  if (gBalloonManager == nullptr) {
+    gBalloonManager = new CGaikouHentouManager();
+    GetGameViewCompanions().replies = gBalloonManager;
+    gSpeechPrevious = SetKaisenServices(&gBalloonKaisenSpeech);
+  }
+  return true;
+}
+
+void CGaikouHentouManager::Destroy() {
+  if (gBalloonManager == nullptr) return;
+  GameViewCompanions& companions = GetGameViewCompanions();
+  if (companions.replies == gBalloonManager) companions.replies = nullptr;
+  if (IKaisenServices* installed = SetKaisenServices(gSpeechPrevious);
+      installed != &gBalloonKaisenSpeech)
+    SetKaisenServices(installed);
+  gSpeechPrevious = nullptr;
+  delete gBalloonManager;
+  gBalloonManager = nullptr;
+}
+
+CGaikouHentouManager* CGaikouHentouManager::Instance() { return gBalloonManager; }
+
+void CGaikouHentouManager::ShowBalloon(const char* text, const CBushou* speaker,
+                                       const CMapObject* source) {
+  if (text == nullptr || speaker == nullptr) return;
+  CFukidashiWidget* balloon = FindBalloon(speaker);
+  if (balloon != nullptr) {
+    balloon->Dismiss();
+  } else {
+    for (const std::unique_ptr<CFukidashiWidget>& free : pool_)
+      if (!HasSpeaker(free.get())) {
+        balloon = free.get();
+        break;
+      }
+    if (balloon == nullptr) return;
+    // A balloon freed since the last update is still listed: it keeps its one place.
+    if (!ListContains(active_, balloon)) active_.push_back(balloon);
+  }
+  balloon->Setup(text, speaker, source);
+}
+
+void CGaikouHentouManager::Update() {
+  active_.remove_if([](const CFukidashiWidget* balloon) { return !HasSpeaker(balloon); });
+  for (CFukidashiWidget* balloon : active_) {
+    if (const CMapObject* source = balloon->GetSource();
+        source != nullptr && !IsActiveMapObject(source))
+      balloon->Dismiss();
+    else if (balloon->GetParent() == nullptr)
+      balloon->Update();
+  }
+}
+
+void CGaikouHentouManager::PostUpdate() {
+  for (CFukidashiWidget* balloon : active_)
+    if (HasSpeaker(balloon) && balloon->GetParent() == nullptr) balloon->PostUpdate();
+}
+
+void CGaikouHentouManager::Draw() {
+  for (CFukidashiWidget* balloon : active_)
+    if (HasSpeaker(balloon) && balloon->GetParent() == nullptr && balloon->IsActive())
+      balloon->Draw();
+}
+
+void CGaikouHentouManager::DismissAt(CPoint point) {
+  if (CSystemConfig::GetInstance().GetOptions().Get(fukidashi::kRightClickOption) != 1) return;
+  for (CFukidashiWidget* balloon : active_) {
+    if (!HasSpeaker(balloon)) continue;
+    const CPoint at = balloon->GetAbsolutePosition();
+    const CRect rect(at.x, at.y, at.x + balloon->width, at.y + balloon->height);
+    if (rect.PtInRect(point)) balloon->Dismiss();
+  }
+}
+
+void CGaikouHentouManager::ResetAll() {
+  for (const std::unique_ptr<CFukidashiWidget>& balloon : pool_) balloon->Dismiss();
+  active_.clear();
+}
+
+CFukidashiWidget* CGaikouHentouManager::FindBalloon(const CBushou* officer) const {
+  if (officer == nullptr) return nullptr;
+  const auto it = std::find_if(active_.begin(), active_.end(), [officer](const auto* balloon) {
+    return balloon->GetSpeaker() == officer;
+  });
+  return it != active_.end() ? *it : nullptr;
+}
+
+bool CGaikouHentouManager::IsBalloonShown(const CBushou* officer) const {
+  const CFukidashiWidget* balloon = FindBalloon(officer);
+  return balloon != nullptr && balloon->IsActive();
+}
+
+bool CGaikouHentouManager::HasBalloon(const CBushou* officer) const {
+  return FindBalloon(officer) != nullptr;
+}
+
+bool CGaikouHentouManager::HasLooseBalloon(const CBushou* officer) const {
+  const CFukidashiWidget* balloon = FindBalloon(officer);
+  return balloon != nullptr && balloon->GetParent() == nullptr;
+}
+
+int32_t CGaikouHentouManager::CountActive() const {
+  return int32_t(std::count_if(active_.begin(), active_.end(), HasSpeaker));
+}
+
+CFukidashiWidget* CGaikouHentouManager::GetBalloon(int32_t index) const {
+  return index >= 0 && index < fukidashi::kPoolSize ? pool_[std::size_t(index)].get() : nullptr;
+}
+
+void CGaikouHentouManager::SetSuppressed(const CBushou* officer, bool suppressed) {
+  if (CFukidashiWidget* balloon = FindBalloon(officer)) balloon->suppressed = suppressed ? 1 : 0;
+}
+
+void CGaikouHentouManager::SetAnchor(draw_element* anchor, const CBushou* officer) {
+  if (anchor == nullptr) return;
+  if (CFukidashiWidget* balloon = FindBalloon(officer)) {
+    balloon->SetAnchor(anchor);
+    balloon->SetDisabled(false);
+  }
+}
+
+void CGaikouHentouManager::AttachTo(widget* parent, const CBushou* officer) {
+  if (parent == nullptr) return;
+  CFukidashiWidget* balloon = FindBalloon(officer);
+  if (balloon == nullptr) return;
+  balloon->SetDisabled(false);
+  const CPoint at = balloon->GetAbsolutePosition();
+  balloon->Reparent(parent);
+  balloon->MoveToScreenPosition(at);
+  balloon->PostUpdate();
+}
+
+void CGaikouHentouManager::DetachFrom(widget* parent) {
+  if (parent == nullptr) return;
+  for (CFukidashiWidget* balloon : active_) {
+    if (!HasSpeaker(balloon) || balloon->GetParent() != parent) continue;
+    const CPoint at = balloon->GetAbsolutePosition();
+    balloon->Reparent(nullptr);
+    balloon->MoveToScreenPosition(at);
+    balloon->SetDisabled(true);
+  }
+}

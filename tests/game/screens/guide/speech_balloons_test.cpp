@@ -1,0 +1,252 @@
+// The officers' speech balloons on the toolkit frame's manual clock: lines without a text or
+// a speaker, one balloon per officer restarted by a second line, the pool's 65th line, the
+// three seconds, a source leaving play, the right click with option 43, the badge's size for
+// one and two lines, a balloon that nothing anchors, the anchor's place, and the 32-bit
+// clock's wrap between a line's start and now.
+#include "game/screens/guide/gaikou_hentou_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "game/save/system_config.h"
+#include "game/screens/guide/fukidashi_widget.h"
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/elements/image_element.h"
+#include "game/world/kaisen/kaisen_services.h"
+#include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
+#include "platform/os/clock.h"
+#include "tests/game/ui/toolkit_frame_fixture.h"
+
+namespace {
+
+// An army unit's stand-in: on the map until it is taken off.
+class BalloonSource final : public CMapObject {
+ public:
+  bool IsOnMap() const override { return onMap; }
+  bool IsKyoten() const override { return false; }
+  bool IsKokujinSide() const override { return false; }
+  bool IsKokujinButai() const override { return false; }
+  const GameList<CBushou*>& GetResidents() const override { return none_; }
+  std::int32_t GetIndex() const override { return 0; }
+  MapPoint GetPosition() const override { return {}; }
+
+  bool onMap = true;
+
+ private:
+  GameList<CBushou*> none_;
+};
+
+class SpeechBalloonsTest : public toolkit_test::ToolkitFrameTest {
+ protected:
+  void SetUp() override {
+    ToolkitFrameTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(CGaikouHentouManager::Create());
+    manager_ = CGaikouHentouManager::Instance();
+    ASSERT_NE(manager_, nullptr);
+    rightClick_ = Options().Get(fukidashi::kRightClickOption);
+  }
+  void TearDown() override {
+    Options().Set(fukidashi::kRightClickOption, rightClick_);
+    CGaikouHentouManager::Destroy();
+    ToolkitFrameTest::TearDown();
+  }
+  static CSystemOptions& Options() { return CSystemConfig::GetInstance().GetOptions(); }
+  // Time passes, then one pass of the manager as the game view runs it.
+  void Pass(std::uint64_t ms) {
+    plat::os::AdvanceTestClockMs(ms);
+    manager_->Update();
+    manager_->PostUpdate();
+  }
+
+  CGaikouHentouManager* manager_ = nullptr;
+  std::array<CBushou, fukidashi::kPoolSize + 1> officers_{};
+  int32_t rightClick_ = 0;
+};
+
+TEST_F(SpeechBalloonsTest, ALineWithoutTextOrSpeakerShowsNothing) {
+  manager_->ShowBalloon(nullptr, &officers_[0], nullptr);
+  manager_->ShowBalloon("Forward!", nullptr, nullptr);
+  EXPECT_EQ(manager_->CountActive(), 0);
+  EXPECT_EQ(manager_->ListedCount(), 0u);
+  EXPECT_FALSE(manager_->HasBalloon(nullptr));
+  EXPECT_FALSE(manager_->IsBalloonShown(nullptr));
+}
+
+TEST_F(SpeechBalloonsTest, TheSameOfficerAgainKeepsOneBalloonRestartedWithTheNewText) {
+  manager_->ShowBalloon("Forward!", &officers_[0], nullptr);
+  CFukidashiWidget* first = manager_->FindBalloon(&officers_[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, manager_->GetBalloon(0));
+  Pass(2000);
+  manager_->ShowBalloon("Hold the line!", &officers_[0], nullptr);
+  EXPECT_EQ(manager_->FindBalloon(&officers_[0]), first);
+  EXPECT_STREQ(first->GetText(), "Hold the line!");
+  EXPECT_EQ(manager_->CountActive(), 1);
+  EXPECT_EQ(manager_->ListedCount(), 1u);
+  Pass(2000);
+  EXPECT_TRUE(manager_->HasBalloon(&officers_[0])) << "restarted 2,000 ms ago";
+  Pass(1001);
+  EXPECT_FALSE(manager_->HasBalloon(&officers_[0]));
+}
+
+TEST_F(SpeechBalloonsTest, The65thLineIsDroppedAndNoBalloonChanges) {
+  for (int32_t i = 0; i < fukidashi::kPoolSize; ++i)
+    manager_->ShowBalloon("Charge!", &officers_[std::size_t(i)], nullptr);
+  EXPECT_EQ(manager_->CountActive(), fukidashi::kPoolSize);
+  manager_->ShowBalloon("Me too!", &officers_[fukidashi::kPoolSize], nullptr);
+  EXPECT_FALSE(manager_->HasBalloon(&officers_[fukidashi::kPoolSize]));
+  EXPECT_EQ(manager_->CountActive(), fukidashi::kPoolSize);
+  for (int32_t i = 0; i < fukidashi::kPoolSize; ++i) {
+    EXPECT_EQ(manager_->GetBalloon(i)->GetSpeaker(), &officers_[std::size_t(i)]);
+    EXPECT_STREQ(manager_->GetBalloon(i)->GetText(), "Charge!");
+  }
+  EXPECT_EQ(manager_->GetBalloon(fukidashi::kPoolSize), nullptr);
+  EXPECT_EQ(manager_->GetBalloon(-1), nullptr);
+}
+
+TEST_F(SpeechBalloonsTest, ABalloonIsFreedAtTheFirstUpdateAfterThreeSeconds) {
+  manager_->ShowBalloon("Forward!", &officers_[0], nullptr);
+  CFukidashiWidget* balloon = manager_->FindBalloon(&officers_[0]);
+  Pass(3000);
+  EXPECT_EQ(balloon->GetSpeaker(), &officers_[0]) << "3,000 ms is not more than 3,000";
+  Pass(1);
+  EXPECT_EQ(balloon->GetSpeaker(), nullptr);
+  EXPECT_EQ(CPoint(balloon->x, balloon->y), fukidashi::kFreePosition);
+  EXPECT_EQ(manager_->CountActive(), 0);
+  EXPECT_EQ(manager_->ListedCount(), 1u) << "a freed balloon leaves the list at the next update";
+  Pass(16);
+  EXPECT_EQ(manager_->ListedCount(), 0u);
+}
+
+TEST_F(SpeechBalloonsTest, ASourceLeavingPlayFreesItsBalloonAtOnce) {
+  BalloonSource unit;
+  manager_->ShowBalloon("Forward!", &officers_[0], &unit);
+  manager_->ShowBalloon("Steady.", &officers_[1], nullptr);
+  Pass(16);
+  EXPECT_TRUE(manager_->HasBalloon(&officers_[0]));
+  unit.onMap = false;
+  Pass(16);
+  EXPECT_FALSE(manager_->HasBalloon(&officers_[0]));
+  EXPECT_TRUE(manager_->HasBalloon(&officers_[1]));
+}
+
+TEST_F(SpeechBalloonsTest, ARightClickFreesEveryBalloonUnderItOnlyWithOption43) {
+  image_element anchor(-1);
+  anchor.SetPosition(100.0f, 200.0f);
+  manager_->ShowBalloon("Forward!", &officers_[0], nullptr);
+  manager_->ShowBalloon("Onward!", &officers_[1], nullptr);
+  manager_->ShowBalloon("Far away.", &officers_[2], nullptr);
+  manager_->SetAnchor(&anchor, &officers_[0]);
+  manager_->SetAnchor(&anchor, &officers_[1]);
+  Pass(16);
+  const CFukidashiWidget* balloon = manager_->FindBalloon(&officers_[0]);
+  ASSERT_EQ(CPoint(balloon->x, balloon->y), CPoint(154, 203)) << "the anchor plus (54, 3)";
+  const CPoint inside(balloon->x + 1, balloon->y + 1);
+  Options().Set(fukidashi::kRightClickOption, 0);
+  manager_->OnRightClick(inside);
+  EXPECT_EQ(manager_->CountActive(), 3) << "option 43 off";
+  Options().Set(fukidashi::kRightClickOption, 1);
+  manager_->OnRightClick(inside);
+  EXPECT_FALSE(manager_->HasBalloon(&officers_[0]));
+  EXPECT_FALSE(manager_->HasBalloon(&officers_[1]));
+  EXPECT_TRUE(manager_->HasBalloon(&officers_[2])) << "not under the point";
+}
+
+TEST_F(SpeechBalloonsTest, TheBadgeIs32HighForOneLineAnd40ForTwoAndAsWideAsTheText) {
+  struct Case {
+    const char* text;
+    int32_t height;
+    CPoint labelAt;
+  };
+  const Case cases[] = {{"Forward!", 32, {-12, -5}}, {"Forward!\nFor the clan!", 40, {-12, -1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    manager_->ShowBalloon(c.text, &officers_[0], nullptr);
+    const CFukidashiWidget* balloon = manager_->FindBalloon(&officers_[0]);
+    ASSERT_NE(balloon, nullptr);
+    const picture_widget* badge = balloon->GetBadge();
+    TextSize size;
+    od3d_app::GetInstance()->MeasureText(c.text, &size, 1);
+    EXPECT_EQ(CPoint(badge->x, badge->y), CPoint(-21, -3));
+    EXPECT_EQ(badge->height, c.height);
+    EXPECT_EQ(badge->width, size.cx + 12);
+    EXPECT_EQ(CSize(balloon->width, balloon->height), CSize(badge->width, badge->height));
+    EXPECT_EQ(CPoint(balloon->GetLabel()->x, balloon->GetLabel()->y), c.labelAt);
+    EXPECT_FALSE(badge->HasState(widget_state::kHidden));
+    EXPECT_TRUE(balloon->GetFrame()->HasState(widget_state::kHidden));
+  }
+}
+
+TEST_F(SpeechBalloonsTest, ABalloonNothingAnchorsStaysHiddenAndIsNotDrawnButCountsDown) {
+  image_element anchor(-1);
+  manager_->ShowBalloon("Forward!", &officers_[0], nullptr);
+  manager_->ShowBalloon("Onward!", &officers_[1], nullptr);
+  manager_->SetAnchor(&anchor, &officers_[1]);
+  Pass(16);
+  EXPECT_FALSE(manager_->IsBalloonShown(&officers_[0]));
+  EXPECT_TRUE(manager_->HasLooseBalloon(&officers_[0]));
+  EXPECT_TRUE(manager_->IsBalloonShown(&officers_[1]));
+  anchor.SetHidden(true);
+  Pass(16);
+  EXPECT_FALSE(manager_->IsBalloonShown(&officers_[1])) << "its anchor is hidden";
+  manager_->SetSuppressed(&officers_[1], true);
+  anchor.SetHidden(false);
+  Pass(16);
+  EXPECT_FALSE(manager_->IsBalloonShown(&officers_[1])) << "suppressed";
+  Pass(3000);
+  EXPECT_EQ(manager_->CountActive(), 0);
+}
+
+TEST_F(SpeechBalloonsTest, ACounterWrappingBetweenStartAndNowKeepsAFreshBalloon) {
+  // The toolkit's clock is 1,000 ms short of its 32-bit wrap.
+  const std::uint32_t now = GetUiHost().NowMs();
+  plat::os::AdvanceTestClockMs(std::uint64_t(UINT32_MAX - now) - 999);
+  manager_->ShowBalloon("Forward!", &officers_[0], nullptr);
+  ASSERT_GT(manager_->FindBalloon(&officers_[0])->GetStartTime(), UINT32_MAX - 1000);
+  Pass(100);
+  EXPECT_TRUE(manager_->HasBalloon(&officers_[0])) << "start + 3,000 wrapped below now";
+  Pass(1400);
+  ASSERT_LT(GetUiHost().NowMs(), 1000u) << "the counter wrapped";
+  EXPECT_TRUE(manager_->HasBalloon(&officers_[0]));
+  Pass(1501);
+  EXPECT_FALSE(manager_->HasBalloon(&officers_[0]));
+}
+
+TEST_F(SpeechBalloonsTest, AttachedBalloonsFollowTheirParentAndLeaveItHidden) {
+  widget plate(nullptr, 300, 400, 200, 40, 1);
+  plate.Initialize();
+  manager_->ShowBalloon("Forward!", &officers_[0], nullptr);
+  manager_->AttachTo(&plate, &officers_[0]);
+  CFukidashiWidget* balloon = manager_->FindBalloon(&officers_[0]);
+  EXPECT_EQ(balloon->GetParent(), &plate);
+  EXPECT_EQ(balloon->GetAbsolutePosition(), fukidashi::kFreePosition) << "its screen place kept";
+  EXPECT_FALSE(manager_->HasLooseBalloon(&officers_[0]));
+  EXPECT_TRUE(manager_->IsBalloonShown(&officers_[0]));
+  manager_->DetachFrom(&plate);
+  EXPECT_EQ(balloon->GetParent(), nullptr);
+  EXPECT_FALSE(manager_->IsBalloonShown(&officers_[0]));
+  manager_->ResetAll();
+  EXPECT_EQ(manager_->ListedCount(), 0u);
+  EXPECT_EQ(plate.ChildCount(), 0);
+}
+
+// The engagements' spoken lines reach the balloons while the manager lives.
+TEST_F(SpeechBalloonsTest, AnEngagementLineBecomesTheSpeakersBalloon) {
+  GetKaisenServices().Speak(nullptr, 1, &officers_[0], nullptr);
+  EXPECT_TRUE(manager_->HasBalloon(&officers_[0]));
+  GetKaisenServices().Speak(nullptr, 99, &officers_[1], nullptr);
+  EXPECT_FALSE(manager_->HasBalloon(&officers_[1])) << "no line 99";
+  CGaikouHentouManager::Destroy();
+  GetKaisenServices().Speak(nullptr, 1, &officers_[1], nullptr);
+  EXPECT_EQ(CGaikouHentouManager::Instance(), nullptr);
+  ASSERT_TRUE(CGaikouHentouManager::Create());
+  manager_ = CGaikouHentouManager::Instance();
+}
+
+}  // namespace
