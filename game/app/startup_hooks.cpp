@@ -6,6 +6,7 @@
 #include "game/app/nested_frames.h"
 #include "game/app/program_report.h"
 #include "game/app/texture_presentation.h"
+#include "game/screens/guide/gaikou_hentou_manager.h"
 #include "game/screens/hud/map/kaidou_marker.h"
 #include "game/screens/hud/widgets/image_button_skins.h"
 #include "game/screens/mapplate/map_plate_manager.h"
@@ -66,6 +67,7 @@ constexpr StartupHook kStartupHooks[] = {
     {"button skins", &RegisterGameButtonSkinsHook, &UnregisterGameButtonSkins},
     {"road mark set", &CKaidouMarkSet::Create, &CKaidouMarkSet::Destroy},
     {"map plates", &CMapPlateManager::Create, &CMapPlateManager::Destroy},
+    {"speech balloons", &CGaikouHentouManager::Create, &CGaikouHentouManager::Destroy},
 };
 
 }  // namespace
