@@ -5,6 +5,7 @@
 #include "game/save/system_config.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/guide/achievement_notice.h"
 #include "game/screens/hud/hud_shortcuts.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/log/log_widget.h"
@@ -212,6 +213,7 @@ void CStrategyScreen::RunPhaseState() {
       SetInfoPanelsVisible(true);
       return;
     case kRunning:
+      GetAchievementNotice().Update(1);
       if (!endRequested_) return;
       endRequested_ = false;
       phaseState_ = kEndRequested;

@@ -8,6 +8,7 @@
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/guide/achievement_notice.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/strategy/strategy_command_table.h"
 #include "game/screens/view/run_scene_seams.h"
@@ -48,7 +49,10 @@ bool IsMapCellValid(CPoint point, CPoint* cell) {
 
 // ---- CProgressScreen -----------------------------------------------------------------------
 
-CProgressScreen::CProgressScreen() { RegisterPumpedWidget(this); }
+CProgressScreen::CProgressScreen() {
+  RegisterPumpedWidget(this);
+  ClearGundanHoukokuRows(reportRows_);
+}
 
 CProgressScreen::~CProgressScreen() { UnregisterPumpedWidget(this); }
 
@@ -74,6 +78,9 @@ void CProgressScreen::BuildCommandPanels() {
     helpShown_ = true;
   }
   OpenCommandInCurrentScene(0);
+  CreateGundanHoukokuRows(reportRows_, this);
+  reportBinding_ = CurrentGundanHoukokuBinding();
+  RefreshGundanHoukokuRows(reportRows_);
   const bool limit = !run.IsRunSceneCurrent() || run.IsRunHeldByStart() || run.GetRunSubState() < 2;
   OwnCamera().SetZoomOutLimit(limit);
 }
@@ -81,6 +88,8 @@ void CProgressScreen::BuildCommandPanels() {
 void CProgressScreen::Finalize() {
   if (runContext_ != nullptr) runContext_->ClosePanel(nullptr);
   runContext_ = nullptr;
+  // The rows are the screen's children and go with it.
+  ClearGundanHoukokuRows(reportRows_);
   CMainHudScreen::Finalize();
 }
 
@@ -100,7 +109,17 @@ void CProgressScreen::Update() {
   CMainHud& hud = GetMainHud();
   if (hud.HasPendingCommand() && run.IsRunSceneCurrent() && run.GetHaltFlag(0))
     hud.RunPendingCommand();
+  RefreshReportRows();
+  GetAchievementNotice().Update(1);
   CMainHudScreen::Update();
+}
+
+void CProgressScreen::RefreshReportRows() {
+  if (reportRows_[0] == nullptr) return;
+  const GundanHoukokuBinding binding = CurrentGundanHoukokuBinding();
+  if (binding == reportBinding_) return;
+  reportBinding_ = binding;
+  RefreshGundanHoukokuRows(reportRows_);
 }
 
 void CProgressScreen::OnPump() { FitToScreen(); }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "game/screens/command/strategy_cmd_ctrl.h"
+#include "game/screens/guide/gundan_houkoku_widget.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "lib/owinsys/types/geometry.h"
 
@@ -60,15 +61,23 @@ class CProgressScreen final : public CMainHudScreen {
   void SetSelectionLock(bool on) { selectionLock_ = on; }
   bool IsHelpShown() const { return helpShown_; }
   CProgressDefaultPanel* GetDefaultPanel() const { return defaultPanel_; }
+  // The corps report rows at the screen's left edge.
+  const GundanHoukokuRows& GetReportRows() const { return reportRows_; }
+  GundanHoukokuRows& GetReportRows() { return reportRows_; }
 
  private:
   void BuildCommandPanels();
+  // The rows are bound again when the display setting, the HUD's mode or the player's corps
+  // changed.
+  void RefreshReportRows();
 
   bool transitionPending_ = false;
   bool helpShown_ = false;
   bool selectionLock_ = false;
   CStrategyCmdContext* runContext_ = nullptr;
   CProgressDefaultPanel* defaultPanel_ = nullptr;
+  GundanHoukokuRows reportRows_{};
+  GundanHoukokuBinding reportBinding_{};
 };
 
 // The time-running panels' base (type 219): a command panel of command 0, created hidden;
