@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "fixtures/msg/achievement_messages.h"
+#include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/player_corps.h"
+#include "game/resource/msg_data.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/achievement_notice.h"
@@ -173,6 +176,8 @@ class AchievementNoticeTest : public game_view_test::GameViewTest {
     GameViewTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     Record() = CAchievementRecord();
+    ASSERT_TRUE(fixtures::WriteAchievementMessageData(messages_.Path()));
+    ASSERT_EQ(CMsgData::Instance().Load(messages_.Path()), MsgLoadError::None);
     ASSERT_TRUE(GetMainHud().Build());
     GetMainHud().AttachTo(MakeRoot());
     bar_ = GetMainHud().GuideBar();
@@ -181,6 +186,7 @@ class AchievementNoticeTest : public game_view_test::GameViewTest {
   }
   void TearDown() override {
     Record() = CAchievementRecord();
+    CMsgData::Instance().Clear();
     GameViewTest::TearDown();
   }
   static CAchievementRecord& Record() { return CSystemConfig::GetInstance().GetAchievements(); }
@@ -189,6 +195,7 @@ class AchievementNoticeTest : public game_view_test::GameViewTest {
     notice_.Update(1);
   }
 
+  fixtures::CTempFolder messages_;
   CGuideMessageBar* bar_ = nullptr;
   CAchievementNotice notice_;
 };
@@ -203,16 +210,17 @@ TEST_F(AchievementNoticeTest, TwoAchievementsEarnedTogetherAreAnnouncedThreeSeco
   ASSERT_EQ(host_.soundCalls.size(), 1u);
   EXPECT_EQ(host_.soundCalls[0][0], achievement_notice::kSound);
   EXPECT_EQ(host_.soundCalls[0][2], achievement_notice::kSoundMode);
-  EXPECT_STRNE(bar_->GetText(), "");
-  const std::string first = bar_->GetText();
+  EXPECT_EQ(bar_->GetText(), "Achievement earned: " + fixtures::AchievementName(4) + " (17401)");
   Step(2999);
   EXPECT_EQ(notice_.GetIndex(), 4) << "still within its three seconds";
   Step(1);
   EXPECT_FALSE(notice_.IsShowing());
+  EXPECT_STREQ(bar_->GetText(), "");
   Step(16);
   EXPECT_EQ(notice_.GetIndex(), 9);
   EXPECT_TRUE(Record().IsAnnounced(9));
   EXPECT_EQ(host_.soundCalls.size(), 2u);
+  EXPECT_EQ(bar_->GetText(), "Achievement earned: " + fixtures::AchievementName(9) + " (17401)");
   Step(3000);
   Step(16);
   EXPECT_FALSE(notice_.IsShowing()) << "nothing left to announce";
