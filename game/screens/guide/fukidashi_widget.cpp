@@ -31,7 +31,7 @@ constexpr CPoint kBalloonBadgeLabelAt{-12, -5};
 constexpr CPoint kBalloonShortBadgeAt{-21, -3};
 constexpr CPoint kBalloonTwoLineLabelAt{-12, -1};
 constexpr int32_t kBalloonOneLineHeight = 32;
-constexpr int32_t kBalloonTwoLineHeight = 40;
+constexpr int32_t kBalloonTwoLineHeight = fukidashi::kTallBadgeHeight;
 constexpr int32_t kBalloonBattleBadgeX = -18;
 constexpr int32_t kBalloonBadgeAlpha = 255;
 constexpr int32_t kBalloonTextMargin = 12;

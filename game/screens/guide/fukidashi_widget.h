@@ -30,6 +30,8 @@ inline constexpr int32_t kFrameImage = 30168;
 inline constexpr int32_t kOwnBadge = 32081;
 inline constexpr int32_t kFriendBadge = 32080;
 inline constexpr int32_t kOtherBadge = 32079;
+// The badge's height for a two-line text outside a battle (the unit plates frame it taller).
+inline constexpr int32_t kTallBadgeHeight = 40;
 // System option 40 at this value hides every balloon while a field battle runs.
 inline constexpr int32_t kHideInBattleOption = 40;
 }  // namespace fukidashi

@@ -6,6 +6,7 @@
 #include "game/resource/get_msg.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/fukidashi_widget.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/world/kaisen/kaisen_services.h"
 #include "game/world/map/map_object.h"
 
@@ -32,6 +33,48 @@ class CBalloonKaisenSpeech final : public IKaisenServices {
 
 CBalloonKaisenSpeech gBalloonKaisenSpeech;
 IKaisenServices* gSpeechPrevious = nullptr;
+
+// The plates' questions, asked of the manager while it exists.
+class CBalloonPlateAnswers final : public IMapPlateBalloons {
+ public:
+  std::int32_t CountActive() override {
+    const CGaikouHentouManager* manager = CGaikouHentouManager::Instance();
+    return manager != nullptr ? manager->CountActive() : 0;
+  }
+  // Every balloon in use, wherever it lies in the pool: the first CountActive() pool entries
+  // would miss a speaking balloon behind a freed one and leave it at a stale anchor.
+  void SuppressAll() override {
+    const CGaikouHentouManager* manager = CGaikouHentouManager::Instance();
+    if (manager == nullptr) return;
+    for (std::int32_t i = 0; i < fukidashi::kPoolSize; ++i)
+      if (CFukidashiWidget* balloon = manager->GetBalloon(i); balloon->GetSpeaker() != nullptr)
+        balloon->suppressed = 1;
+  }
+  void Unsuppress(const CBushou* officer) override {
+    if (CGaikouHentouManager* manager = CGaikouHentouManager::Instance())
+      manager->SetSuppressed(officer, false);
+  }
+  bool HasBalloon(const CBushou* officer) override {
+    const CGaikouHentouManager* manager = CGaikouHentouManager::Instance();
+    return manager != nullptr && manager->HasBalloon(officer);
+  }
+  bool HasLooseBalloon(const CBushou* officer) override {
+    const CGaikouHentouManager* manager = CGaikouHentouManager::Instance();
+    return manager != nullptr && manager->HasLooseBalloon(officer);
+  }
+  bool Anchor(const CBushou* officer, draw_element* element) override {
+    CGaikouHentouManager* manager = CGaikouHentouManager::Instance();
+    if (manager == nullptr) return false;
+    manager->SetAnchor(element, officer);
+    const CFukidashiWidget* balloon = manager->FindBalloon(officer);
+    return balloon != nullptr && balloon->GetBadge()->height == fukidashi::kTallBadgeHeight;
+  }
+  void ResetAll() override {
+    if (CGaikouHentouManager* manager = CGaikouHentouManager::Instance()) manager->ResetAll();
+  }
+};
+
+CBalloonPlateAnswers gBalloonPlateAnswers;
 
 bool HasSpeaker(const CFukidashiWidget* balloon) { return balloon->GetSpeaker() != nullptr; }
 
@@ -60,6 +103,7 @@ bool CGaikouHentouManager::Create() {
     gBalloonManager = new CGaikouHentouManager();
     GetGameViewCompanions().replies = gBalloonManager;
     gSpeechPrevious = SetKaisenServices(&gBalloonKaisenSpeech);
+    if (CMapPlateManager* plates = CMapPlateManager::Get()) plates->SetBalloons(&PlateAnswers());
   }
   return true;
 }
@@ -72,11 +116,16 @@ void CGaikouHentouManager::Destroy() {
       installed != &gBalloonKaisenSpeech)
     SetKaisenServices(installed);
   gSpeechPrevious = nullptr;
+  if (CMapPlateManager* plates = CMapPlateManager::Get();
+      plates != nullptr && &plates->Balloons() == &PlateAnswers())
+    plates->SetBalloons(nullptr);
   delete gBalloonManager;
   gBalloonManager = nullptr;
 }
 
 CGaikouHentouManager* CGaikouHentouManager::Instance() { return gBalloonManager; }
+
+IMapPlateBalloons& CGaikouHentouManager::PlateAnswers() { return gBalloonPlateAnswers; }
 
 void CGaikouHentouManager::ShowBalloon(const char* text, const CBushou* speaker,
                                        const CMapObject* source) {

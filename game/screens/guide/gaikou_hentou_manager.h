@@ -3,7 +3,8 @@
 // speaking officer and kept in a list of the balloons in use, in the order their lines came.
 // The game-view screen drives it through its reply-window slot (update, post-update, draw, a
 // right click, closing all); the engagements' spoken lines reach it through the engagement
-// services it installs. It reads the world and never changes it.
+// services it installs, and the map plates anchor and hold back its balloons through the
+// answers it gives the plate manager while both exist. It reads the world and never changes it.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 class CBushou;
 class CFukidashiWidget;
 class CMapObject;
+class IMapPlateBalloons;
 class draw_element;
 class widget;
 
@@ -28,10 +30,14 @@ inline constexpr int32_t kRightClickOption = 43;
 
 class CGaikouHentouManager final : public IReplyWindows {
  public:
-  // Makes the manager and its 64 balloons unless it exists; true when it exists.
+  // Makes the manager and its 64 balloons unless it exists, and gives the plate manager, when
+  // there is one, its balloon answers; true when it exists.
   static bool Create();
   static void Destroy();
   static CGaikouHentouManager* Instance();
+  // What the map plates ask of the balloons, answered by the manager while it exists (no
+  // balloon otherwise).
+  static IMapPlateBalloons& PlateAnswers();
 
   // Shows a line for the speaker: his balloon again (restarted) or the first free one; with
   // all 64 in use the line is dropped. Nothing without a text or a speaker.

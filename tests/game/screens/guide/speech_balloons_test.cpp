@@ -1,8 +1,8 @@
 // The officers' speech balloons on the toolkit frame's manual clock: lines without a text or
 // a speaker, one balloon per officer restarted by a second line, the pool's 65th line, the
 // three seconds, a source leaving play, the right click with option 43, the badge's size for
-// one and two lines, a balloon that nothing anchors, the anchor's place, and the 32-bit
-// clock's wrap between a line's start and now.
+// one and two lines, a balloon that nothing anchors, the anchor's place, the 32-bit clock's
+// wrap between a line's start and now, and the balloons on the map plates.
 #include "game/screens/guide/gaikou_hentou_manager.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,12 @@
 #include <array>
 #include <cstdint>
 
+#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/map_plate_world.h"
+#include "game/army/butai.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/fukidashi_widget.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
@@ -20,6 +24,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "platform/os/clock.h"
+#include "tests/game/screens/mapplate/map_plate_test_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
@@ -250,3 +255,70 @@ TEST_F(SpeechBalloonsTest, AnEngagementLineBecomesTheSpeakersBalloon) {
 }
 
 }  // namespace
+
+// The balloons on the map plates: a speaking commander's balloon hangs at his unit plate's
+// portrait frame; each rebuild holds every balloon back and lets go those of units in view.
+class BalloonPlatesTest : public SpeechBalloonsTest {
+ protected:
+  void SetUp() override {
+    SpeechBalloonsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    plates_.SetHost(&host_);
+    plates_.SetBalloons(&CGaikouHentouManager::PlateAnswers());
+    plates_.Reset();
+    plates_.mode = kBalloonPlatesMode;
+  }
+  // Group 4 at zoom 1: unit plates of category 19 (crest, digits, portrait).
+  static constexpr std::int32_t kBalloonPlatesMode = 25;
+
+  fixtures::MapPlateWorld world_;
+  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
+  mapplate_test::PlateHostDouble host_;
+  CMapPlateManager plates_{&allocator_};
+};
+
+TEST_F(BalloonPlatesTest, ABalloonFollowsItsUnitsPlateAndIsHeldBackWhenTheUnitLeavesTheView) {
+  // A line whose source leaves play takes pool balloon 0 and frees it: the two commanders'
+  // balloons lie at pool 1 and 2 behind a free one.
+  BalloonSource gone;
+  manager_->ShowBalloon("Farewell.", &officers_[0], &gone);
+  CButai* inView = world_.PlaceUnit(0, &world_.Player(), MapPoint{200, 0}, 1000);
+  CButai* leaving = world_.PlaceUnit(1, &world_.Player(), MapPoint{120, 0}, 1000);
+  for (CButai* unit : {inView, leaving}) unit->GetCommander()->SetKaoId(5);
+  manager_->ShowBalloon("Forward!", inView->GetCommander(), inView);
+  manager_->ShowBalloon("Across the river,\nthen rest.", leaving->GetCommander(), leaving);
+  ASSERT_EQ(manager_->FindBalloon(leaving->GetCommander()), manager_->GetBalloon(2));
+  gone.onMap = false;
+  Pass(16);
+  ASSERT_EQ(manager_->CountActive(), 2);
+
+  plates_.Rebuild();
+  Pass(16);
+  for (const CButai* unit : {inView, leaving}) {
+    const CMapPlate* plate = plates_.FindPlate(unit);
+    ASSERT_NE(plate, nullptr);
+    const draw_element* frame = plate->Element(butai_plate::kPortraitFrame);
+    const CFukidashiWidget* balloon = manager_->FindBalloon(unit->GetCommander());
+    EXPECT_EQ(balloon->GetAnchor(), frame);
+    EXPECT_EQ(plate->ImageOf(butai_plate::kPortraitFrame), butai_plate::kFrameOwnBalloon);
+    EXPECT_TRUE(balloon->IsActive());
+    EXPECT_EQ(CPoint(balloon->x, balloon->y),
+              CPoint(std::int32_t(frame->GetX()) + fukidashi::kFreePosition.x,
+                     std::int32_t(frame->GetY()) + fukidashi::kFreePosition.y));
+  }
+  // A two-line badge makes the portrait frame tall, moved up; a one-line badge leaves it.
+  EXPECT_EQ(plates_.FindPlate(leaving)->Slots()[butai_plate::kPortraitFrame].extra,
+            CPoint(0, -butai_plate::kFrameShift));
+  EXPECT_EQ(plates_.FindPlate(inView)->Slots()[butai_plate::kPortraitFrame].extra, CPoint(0, 0));
+
+  host_.frustumLeft = 150.0f;
+  plates_.Rebuild();
+  Pass(16);
+  EXPECT_EQ(plates_.FindPlate(leaving), nullptr);
+  EXPECT_FALSE(manager_->FindBalloon(leaving->GetCommander())->IsActive())
+      << "held back although it lies behind CountActive() in the pool";
+  EXPECT_TRUE(manager_->FindBalloon(inView->GetCommander())->IsActive());
+
+  plates_.ReleasePools();
+  EXPECT_EQ(manager_->CountActive(), 0) << "releasing the plates frees every balloon";
+}
