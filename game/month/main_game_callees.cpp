@@ -11,7 +11,10 @@
 #include "game/army/daily_passes.h"
 #include "game/battle/scene/display/map_object_display.h"
 #include "game/month/main_game_hour_passes.h"
+#include "game/month/main_game_scene.h"
 #include "game/save/system_config.h"
+#include "game/screens/guide/gundan_houkoku_widget.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/coalitions/rengou_logic.h"
 #include "game/world/corps/gundan.h"
@@ -77,7 +80,13 @@ void CMainGameCallees::SetRefreshSuspended(bool suspended) {
 
 void CMainGameCallees::ShownCorpsPass(std::int32_t slot) {
   char remark[CGundanRemarkBoard::kTextSize] = {};
-  if (CGundan* corps = GetShownGundan(slot)) RunShownGundanPass(corps, remark);
+  CGundan* corps = GetShownGundan(slot);
+  if (corps == nullptr) return;
+  // The pass runs alike with and without a screen; the remark taken (none closes the row)
+  // goes to the corps' report row when the time-running screen shows one.
+  const char* text = RunShownGundanPass(corps, remark);
+  if (CProgressScreen* screen = CMainGameScene::GetProgressScreen())
+    PostGundanHoukoku(screen->GetReportRows(), corps, text);
 }
 
 std::int32_t CMainGameCallees::CountMarked() { return CountPendingRefresh(); }

@@ -104,10 +104,11 @@ class CMainGameScene final : public CGameScene {
 
   const CMainGameStepper& GetStepper() const { return stepper_; }
 
- private:
   // The root when it is the time-running screen: told when time starts to run, and the
-  // month ends only once its transition is over.
+  // month ends only once its transition is over; its corps report rows show the remarks.
   static CProgressScreen* GetProgressScreen();
+
+ private:
   void UpdateStartWait();
   void EndMonth();
 
