@@ -1,8 +1,8 @@
 // The corps report rows and the achievement notice on the toolkit frame's manual clock, over
 // a fixture world whose player clan has eleven corps: the first nine active ones bound in slot
 // order, a report's opening slide, its three seconds, a right click, the camera's zoom level 5,
-// option 64 and the HUD's mode; two achievements announced one after the other, a stale
-// announced mark, and scene 18.
+// option 64 and the HUD's mode, and the saved world untouched by them and the balloons; two
+// achievements announced one after the other, a stale announced mark, and scene 18.
 #include "game/screens/guide/gundan_houkoku_widget.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,13 @@
 #include "fixtures/msg/achievement_messages.h"
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/player_corps.h"
+#include "fixtures/world/save_anatomy.h"
+#include "game/army/butai.h"
 #include "game/resource/msg_data.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/achievement_notice.h"
+#include "game/screens/guide/gaikou_hentou_manager.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
@@ -168,6 +171,40 @@ TEST_F(CorpsReportRowsTest, ZoomLevelFiveOptionSixtyFourOffOrAnotherModeShowNoRo
   GetMapDisplayMode()->SetMode(gh::kLastMode);
   RefreshGundanHoukokuRows(rows_);
   EXPECT_EQ(BoundCorps().size(), 9u);
+}
+
+// Drawing never changes the game: many frames of report rows opening and closing, speech
+// balloons coming and going and achievements announced leave what a save writes as it was.
+TEST_F(CorpsReportRowsTest, RowsBalloonsAndTheNoticeLeaveTheSavedWorldAsItWas) {
+  ASSERT_TRUE(CGaikouHentouManager::Create());
+  CGaikouHentouManager& balloons = *CGaikouHentouManager::Instance();
+  CButai* unit = world_.PlaceButai(5, &world_.Seiryoku(1));
+  RefreshGundanHoukokuRows(rows_);
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  record = CAchievementRecord();
+  record.Unlock(3);
+  record.Unlock(8);
+  CAchievementNotice notice;
+  // The first capture starts the action log's saved form; the second is the one to compare.
+  fixtures::CaptureWorldBody();
+  const fixtures::WorldBodyImage before = fixtures::CaptureWorldBody();
+  for (std::int32_t frame = 0; frame < 600; ++frame) {
+    if (frame % 25 == 0) {
+      balloons.ShowBalloon("Forward!", &world_.Bushou(60 + frame % 3), unit);
+      PostGundanHoukoku(rows_, GetGundanHoukokuRowCorps(rows_, frame % gh::kRows), "Marching.");
+    }
+    if (frame % 90 == 0) rows_[1]->OnRButtonUp(input_event{});
+    notice.Update(1);
+    balloons.Update();
+    balloons.PostUpdate();
+    balloons.Draw();
+    Frame();
+  }
+  EXPECT_TRUE(record.IsAnnounced(3) && record.IsAnnounced(8));
+  const fixtures::WorldBodyImage after = fixtures::CaptureWorldBody();
+  EXPECT_EQ(fixtures::SummarizeBodyDifferences(before, after), "");
+  record = CAchievementRecord();
+  CGaikouHentouManager::Destroy();
 }
 
 class AchievementNoticeTest : public game_view_test::GameViewTest {
