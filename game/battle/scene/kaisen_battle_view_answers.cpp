@@ -6,6 +6,7 @@
 
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/screen_base.h"
+#include "game/screens/guide/gaikou_hentou_manager.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/world/clans/seiryoku.h"
@@ -186,6 +187,13 @@ bool CKaisenProgramBattleView::AskKaisenQuestion(const CBushou* speaker, std::in
   // The box's own timer steps the scene through the dialogs' seams, as whileOpen does.
   static_cast<void>(whileOpen);
   return ShowBattleMessage(text, speaker, nullptr, true) == 1;
+}
+
+void CKaisenProgramBattleView::ShowSpeechBalloon(const char* text, const CBushou* officer,
+                                                 const CMapObject* armyUnit) {
+  CRecordingBattleView::ShowSpeechBalloon(text, officer, armyUnit);
+  if (CGaikouHentouManager* balloons = CGaikouHentouManager::Instance())
+    balloons->ShowBalloon(text, officer, armyUnit);
 }
 
 bool CKaisenProgramBattleView::PlayBattleVoice(const CBushou* officer, std::int32_t variant,

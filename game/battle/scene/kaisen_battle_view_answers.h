@@ -8,9 +8,9 @@
 // lengths from the figure motions, the modal-window test, the scene's veils and the selection
 // controller's frame. The strategy camera, the modal return and the marked unit go to the
 // view installed before (the stage's); the HUD's switches and refresh word go to the HUD, and
-// the mini-map pings to its battle mini map; every other call (the command picks, the battle's
-// start dialog, banner and cut-ins, the battle HUD's balloons and messages) keeps the
-// recorder's headless answer until its screen is built.
+// the mini-map pings to its battle mini map, the officers' lines to the speech balloons; every
+// other call (the command picks, the battle's start dialog, banner and cut-ins, the battle
+// HUD's messages) keeps the recorder's headless answer until its screen is built.
 #pragma once
 
 #include <array>
@@ -107,6 +107,9 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   // The officer's field-battle voice of the variant (0 or 1; his one voice when the variant
   // has no take of its own) at the point, through the map view; false when he has none.
   bool PlayBattleVoice(const CBushou* officer, std::int32_t variant, const WorldPoint& at) override;
+  // The officer's line in his speech balloon (the balloon manager's, when it exists).
+  void ShowSpeechBalloon(const char* text, const CBushou* officer,
+                         const CMapObject* armyUnit) override;
 
   // ---- the HUD: its switches, and its refresh-pending word (raised by a request, lowered
   // by the HUD's root once its transitions have started)

@@ -13,6 +13,7 @@
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_plate_world.h"
 #include "game/army/butai.h"
+#include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/fukidashi_widget.h"
 #include "game/screens/mapplate/map_plate_manager.h"
@@ -254,7 +255,17 @@ TEST_F(SpeechBalloonsTest, AnEngagementLineBecomesTheSpeakersBalloon) {
   manager_ = CGaikouHentouManager::Instance();
 }
 
-}  // namespace
+TEST_F(SpeechBalloonsTest, AFieldBattleOfficersLineBecomesHisBalloon) {
+  CRecordingBattleView before;
+  ISimBattleView* previous = SetSimBattleView(&before);
+  InstallKaisenProgramBattleView();
+  GetSimBattleView().ShowSpeechBalloon("For the clan!", &officers_[2], nullptr);
+  RemoveKaisenProgramBattleView();
+  SetSimBattleView(previous);
+  ASSERT_TRUE(manager_->HasBalloon(&officers_[2]));
+  EXPECT_STREQ(manager_->FindBalloon(&officers_[2])->GetText(), "For the clan!");
+  EXPECT_EQ(manager_->FindBalloon(&officers_[2])->GetSource(), nullptr);
+}
 
 // The balloons on the map plates: a speaking commander's balloon hangs at his unit plate's
 // portrait frame; each rebuild holds every balloon back and lets go those of units in view.
@@ -322,3 +333,5 @@ TEST_F(BalloonPlatesTest, ABalloonFollowsItsUnitsPlateAndIsHeldBackWhenTheUnitLe
   plates_.ReleasePools();
   EXPECT_EQ(manager_->CountActive(), 0) << "releasing the plates frees every balloon";
 }
+
+}  // namespace
