@@ -1,0 +1,102 @@
+// The speech balloons and the achievement notice in the running program (the demo data, a new
+// game from the start menu): the start-up hooks made the balloon manager, which drives the
+// game view's balloons, answers the map plates and hears the engagements' lines; on the
+// command phase's map an achievement earned is announced in the guide bar with its sound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures/msg/achievement_messages.h"
+#include "game/map/view/screen_base.h"
+#include "game/save/achievement_record.h"
+#include "game/save/system_config.h"
+#include "game/screens/guide/achievement_notice.h"
+#include "game/screens/guide/gaikou_hentou_manager.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/mapplate/map_plate_manager.h"
+#include "game/screens/view/game_view_companions.h"
+#include "game/ui/core/ui_host.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/kaisen/kaisen_services.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "tests/game/app/forwarding_ui_host.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+constexpr std::int32_t kNoticeProgramAchievement = 2;
+
+class GuideNoticesProgram : public StartupProgram {
+ protected:
+  void SetUp() override {
+    CScreenBase::ClearSavedCameraState();
+    StartupProgram::SetUp();
+  }
+  void TearDown() override {
+    EndsCommandPhases() = true;
+    if (sounds_) SetUiHost(previousUiHost_);
+    sounds_.reset();
+    CSystemConfig::GetInstance().GetAchievements() = CAchievementRecord();
+    GetAchievementNotice().Reset();
+    StartupProgram::TearDown();
+  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+
+  class SoundRecordingHost final : public ForwardingUiHost {
+   public:
+    using ForwardingUiHost::ForwardingUiHost;
+    std::int32_t PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
+      played.push_back(id);
+      return Inner().PlaySe(id, parameter, mode);
+    }
+    std::vector<std::int32_t> played;
+  };
+  std::unique_ptr<SoundRecordingHost> sounds_;
+  IUiHost* previousUiHost_ = nullptr;
+};
+
+TEST_F(GuideNoticesProgram, TheBalloonsComeWithTheProgramAndAnAchievementIsAnnouncedOnTheMap) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 1));
+  CGaikouHentouManager* balloons = CGaikouHentouManager::Instance();
+  ASSERT_NE(balloons, nullptr) << "the start-up hook made the manager";
+  EXPECT_EQ(GetGameViewCompanions().replies, balloons) << "the game view drives the balloons";
+  ASSERT_NE(CMapPlateManager::Get(), nullptr);
+  EXPECT_EQ(&CMapPlateManager::Get()->Balloons(), &CGaikouHentouManager::PlateAnswers());
+  CGameState& state = *GetWorld()->GetGameState();
+  const CBushou* lord = state.GetPlayerSeiryoku()->GetDaimyou();
+  ASSERT_NE(lord, nullptr);
+  GetKaisenServices().Speak(nullptr, 1, lord, nullptr);
+  EXPECT_TRUE(balloons->HasBalloon(lord)) << "an engagement's line became the lord's balloon";
+
+  // The phase stays with the player while the notice runs; Demo Land's tutorial play mode
+  // keeps the record from changing, so the achievement is earned outside it.
+  EndsCommandPhases() = false;
+  sounds_ = std::make_unique<SoundRecordingHost>(GetUiHost());
+  previousUiHost_ = SetUiHost(sounds_.get());
+  const std::int32_t playMode = state.PlayMode;
+  state.PlayMode = 0;
+  CSystemConfig::GetInstance().GetAchievements().Unlock(kNoticeProgramAchievement);
+  state.PlayMode = playMode;
+  ASSERT_TRUE(RunFramesUntil(*app_, 10, [] { return GetAchievementNotice().IsShowing(); }));
+  EXPECT_EQ(GetAchievementNotice().GetIndex(), kNoticeProgramAchievement);
+  CGuideMessageBar* bar = GetMainHud().GuideBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(
+      std::string(bar->GetText()),
+      "Achievement earned: " + fixtures::AchievementName(kNoticeProgramAchievement) + " (17401)");
+  EXPECT_NE(std::find(sounds_->played.begin(), sounds_->played.end(), achievement_notice::kSound),
+            sounds_->played.end());
+  EXPECT_TRUE(
+      CSystemConfig::GetInstance().GetAchievements().IsAnnounced(kNoticeProgramAchievement));
+}
+
+}  // namespace
+}  // namespace app_test
