@@ -1,8 +1,9 @@
 // The corps report rows and the achievement notice on the toolkit frame's manual clock, over
 // a fixture world whose player clan has eleven corps: the first nine active ones bound in slot
 // order, a report's opening slide, its three seconds, a right click, the camera's zoom level 5,
-// option 64 and the HUD's mode, and the saved world untouched by them and the balloons; two
-// achievements announced one after the other, a stale announced mark, and scene 18.
+// a field battle, option 64 and the HUD's mode, and the saved world untouched by them and the
+// balloons; two achievements announced one after the other, a stale announced mark, and
+// scene 18.
 #include "game/screens/guide/gundan_houkoku_widget.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "fixtures/world/player_corps.h"
 #include "fixtures/world/save_anatomy.h"
 #include "game/army/butai.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/resource/msg_data.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
@@ -143,7 +145,7 @@ TEST_F(CorpsReportRowsTest, AReportPostedJustBeforeTheClockWrapsStaysOpen) {
   EXPECT_EQ(rows_[0]->width, gh::kCollapsed.cx);
 }
 
-TEST_F(CorpsReportRowsTest, ZoomLevelFiveOptionSixtyFourOffOrAnotherModeShowNoRow) {
+TEST_F(CorpsReportRowsTest, ZoomLevelFiveABattleOptionSixtyFourOffOrAnotherModeShowNoRow) {
   RefreshGundanHoukokuRows(rows_);
   CMapCameraController& camera = screen_->GetActiveCamera();
   const double near = camera.GetDistance();
@@ -154,6 +156,13 @@ TEST_F(CorpsReportRowsTest, ZoomLevelFiveOptionSixtyFourOffOrAnotherModeShowNoRo
   camera.SetDistance(near);
   Frame();
   EXPECT_TRUE(RowShown(0)) << "zoomed in again";
+  // A field battle hides every row until it is over.
+  CKaisenScene::Get().SetState(1);
+  Frame();
+  for (std::size_t i = 0; i < rows_.size(); ++i) EXPECT_FALSE(RowShown(i)) << "battle " << i;
+  CKaisenScene::Get().SetState(0);
+  Frame();
+  EXPECT_TRUE(RowShown(0)) << "after the battle";
 
   struct Case {
     std::int32_t option;
