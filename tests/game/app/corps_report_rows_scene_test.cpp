@@ -5,17 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
-#include "fixtures/world/player_corps.h"
 #include "game/month/main_game_callees.h"
-#include "game/save/system_config.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/guide/gundan_houkoku_widget.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/world/corps/gundan_remarks.h"
 #include "game/world/officers/bushou.h"
-#include "game/world/turn/map_display_mode.h"
+#include "tests/game/screens/guide/report_rows_in_use.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
 namespace {
@@ -29,13 +28,8 @@ class ShownCorpsRowsTest : public game_view_test::GameViewTest {
   void SetUp() override {
     GameViewTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ownsDisplayMode_ = GetMapDisplayMode() == nullptr;
-    if (ownsDisplayMode_) ASSERT_TRUE(CreateMapDisplayMode());
-    GetMapDisplayMode()->SetMode(gh::kFirstMode);
-    option64_ = Options().Get(gh::kShowOption);
-    Options().Set(gh::kShowOption, 1);
-    const fixtures::PlayerCorps player = fixtures::PlacePlayerCorps(world_);
-    player.base->GetGundan()->SetActive(true);
+    rowsInUse_.emplace();
+    guide_test::ReportRowsInUse::PlaceReportingPlayerCorps(world_);
     CSeiryoku* clan = &world_.Seiryoku(1);
     corps_ = world_.Record<CGundan>(20);
     world_.MakeGundanValid(corps_, clan);
@@ -48,19 +42,16 @@ class ShownCorpsRowsTest : public game_view_test::GameViewTest {
   }
   void TearDown() override {
     CSceneManager::Instance().SetRootWidget(nullptr);
-    Options().Set(gh::kShowOption, option64_);
-    if (ownsDisplayMode_) DeleteMapDisplayMode();
+    rowsInUse_.reset();
     GameViewTest::TearDown();
   }
-  static CSystemOptions& Options() { return CSystemConfig::GetInstance().GetOptions(); }
   static CGundanRemarkBoard& Board() { return *GetGundanRemarkBoard(); }
 
   static constexpr std::int32_t kSlot = 1;
   fixtures::TestWorld world_;
   CGundan* corps_ = nullptr;
   CMainGameCallees callees_;
-  bool ownsDisplayMode_ = false;
-  std::int32_t option64_ = 0;
+  std::optional<guide_test::ReportRowsInUse> rowsInUse_;
 };
 
 TEST_F(ShownCorpsRowsTest, TheShownCorpsRemarkOpensItsRowAndAPassWithoutOneClosesIt) {

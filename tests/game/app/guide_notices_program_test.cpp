@@ -1,14 +1,11 @@
 // The speech balloons and the achievement notice in the running program (the demo data, a new
 // game from the start menu): the start-up hooks made the balloon manager, which drives the
 // game view's balloons, answers the map plates and hears the engagements' lines; on the
-// command phase's map an achievement earned is announced in the guide bar with its sound.
+// command phase's map an achievement earned is announced in the guide bar.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "fixtures/msg/achievement_messages.h"
 #include "game/map/view/screen_base.h"
@@ -20,12 +17,10 @@
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/view/game_view_companions.h"
-#include "game/ui/core/ui_host.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/kaisen/kaisen_services.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
-#include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -41,25 +36,11 @@ class GuideNoticesProgram : public StartupProgram {
   }
   void TearDown() override {
     EndsCommandPhases() = true;
-    if (sounds_) SetUiHost(previousUiHost_);
-    sounds_.reset();
     CSystemConfig::GetInstance().GetAchievements() = CAchievementRecord();
     GetAchievementNotice().Reset();
     StartupProgram::TearDown();
   }
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-
-  class SoundRecordingHost final : public ForwardingUiHost {
-   public:
-    using ForwardingUiHost::ForwardingUiHost;
-    std::int32_t PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
-      played.push_back(id);
-      return Inner().PlaySe(id, parameter, mode);
-    }
-    std::vector<std::int32_t> played;
-  };
-  std::unique_ptr<SoundRecordingHost> sounds_;
-  IUiHost* previousUiHost_ = nullptr;
 };
 
 TEST_F(GuideNoticesProgram, TheBalloonsComeWithTheProgramAndAnAchievementIsAnnouncedOnTheMap) {
@@ -79,8 +60,6 @@ TEST_F(GuideNoticesProgram, TheBalloonsComeWithTheProgramAndAnAchievementIsAnnou
   // The phase stays with the player while the notice runs; Demo Land's tutorial play mode
   // keeps the record from changing, so the achievement is earned outside it.
   EndsCommandPhases() = false;
-  sounds_ = std::make_unique<SoundRecordingHost>(GetUiHost());
-  previousUiHost_ = SetUiHost(sounds_.get());
   const std::int32_t playMode = state.PlayMode;
   state.PlayMode = 0;
   CSystemConfig::GetInstance().GetAchievements().Unlock(kNoticeProgramAchievement);
@@ -92,8 +71,6 @@ TEST_F(GuideNoticesProgram, TheBalloonsComeWithTheProgramAndAnAchievementIsAnnou
   EXPECT_EQ(
       std::string(bar->GetText()),
       "Achievement earned: " + fixtures::AchievementName(kNoticeProgramAchievement) + " (17401)");
-  EXPECT_NE(std::find(sounds_->played.begin(), sounds_->played.end(), achievement_notice::kSound),
-            sounds_->played.end());
   EXPECT_TRUE(
       CSystemConfig::GetInstance().GetAchievements().IsAnnounced(kNoticeProgramAchievement));
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "fixtures/msg/achievement_messages.h"
@@ -28,6 +29,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/world/turn/map_display_mode.h"
 #include "platform/os/clock.h"
+#include "tests/game/screens/guide/report_rows_in_use.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
 namespace {
@@ -39,15 +41,10 @@ class CorpsReportRowsTest : public game_view_test::GameViewTest {
   void SetUp() override {
     GameViewTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ownsDisplayMode_ = GetMapDisplayMode() == nullptr;
-    if (ownsDisplayMode_) ASSERT_TRUE(CreateMapDisplayMode());
-    GetMapDisplayMode()->SetMode(gh::kFirstMode);
-    option64_ = Options().Get(gh::kShowOption);
-    Options().Set(gh::kShowOption, 1);
+    rowsInUse_.emplace();
     // Clan 1's own corps in slot 0 and ten more; the corps in slot 3 is not active.
-    const fixtures::PlayerCorps player = fixtures::PlacePlayerCorps(world_);
+    guide_test::ReportRowsInUse::PlaceReportingPlayerCorps(world_);
     CSeiryoku* clan = &world_.Seiryoku(1);
-    player.base->GetGundan()->SetActive(true);
     for (std::int32_t id = 20; id < 30; ++id) {
       CGundan* corps = world_.Record<CGundan>(id);
       world_.MakeGundanValid(corps, clan);
@@ -59,11 +56,10 @@ class CorpsReportRowsTest : public game_view_test::GameViewTest {
     Frame(5000);
   }
   void TearDown() override {
-    Options().Set(gh::kShowOption, option64_);
-    if (ownsDisplayMode_) DeleteMapDisplayMode();
+    rowsInUse_.reset();
     GameViewTest::TearDown();
   }
-  static CSystemOptions& Options() { return CSystemConfig::GetInstance().GetOptions(); }
+  static CSystemOptions& Options() { return guide_test::ReportRowsInUse::Options(); }
   std::vector<CGundan*> BoundCorps() const {
     std::vector<CGundan*> bound;
     for (std::int32_t i = 0; i < gh::kRows; ++i)
@@ -75,8 +71,7 @@ class CorpsReportRowsTest : public game_view_test::GameViewTest {
   fixtures::TestWorld world_;
   CGameViewScreen* screen_ = nullptr;
   GundanHoukokuRows rows_{};
-  bool ownsDisplayMode_ = false;
-  std::int32_t option64_ = 0;
+  std::optional<guide_test::ReportRowsInUse> rowsInUse_;
 };
 
 TEST_F(CorpsReportRowsTest, ElevenCorpsBindTheFirstNineActiveOnesInSlotOrder) {
