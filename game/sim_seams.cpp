@@ -316,7 +316,9 @@ constexpr std::array kSimSeams = {
         "CHudBushouRuleHooks: the selection reset reaches the HUD; the crest table and the field "
         "battle's formation groups keep their no-hooks answers"),
     UiSeam("SetButaiHooks", "the map's unit markers and dispatch balloons"),
-    UiSeam("SetButaiReportView", "the army units' display on the strategy map"),
+    UiSeam("SetButaiReportView",
+           "the army units' display on the strategy map (the speech balloons, made at start-up, "
+           "show the reports as their speakers' balloons)"),
     LiveSeam<&SetButaiServices, &GetLiveButaiServices>("SetButaiServices", "CLiveButaiServices"),
     WaitingSeam("SetChikujouSiteValueSource", "the strategy map's stage data (site values)"),
     OwnedSeam("SetClanSetupOverride",
@@ -372,7 +374,8 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetKaisenEndHooks, &GetLiveKaisenEndHooks>(
         "SetKaisenEndHooks", "the field-battle scene: EndKaisen concludes the battle at once"),
     UiSeam("SetKaisenServices",
-           "the strategy map's view of the engagements (zoom, effects, speech)"),
+           "the strategy map's view of the engagements (zoom, effects, speech; the speech "
+           "balloons, made at start-up, answer the speech)"),
     LiveSeam<&SetKaisenStage, &GetLiveKaisenStage>(
         "SetKaisenStage",
         "the field battle's stage over the stage root's renderer (CStageKaisenStage: the battle "

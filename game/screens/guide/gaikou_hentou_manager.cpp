@@ -7,6 +7,8 @@
 #include "game/save/system_config.h"
 #include "game/screens/guide/fukidashi_widget.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen_services.h"
 #include "game/world/map/map_object.h"
 
@@ -33,6 +35,33 @@ class CBalloonKaisenSpeech final : public IKaisenServices {
 
 CBalloonKaisenSpeech gBalloonKaisenSpeech;
 IKaisenServices* gSpeechPrevious = nullptr;
+
+// The army units' reports: the report's text in its speaker's balloon over the unit, with the
+// report's subject (an officer as the second officer, a base or another map object) as its
+// arguments.
+class CBalloonUnitReports final : public IButaiReportView {
+ public:
+  bool IsShownOnMap(const CButai& unit) override { return unit.IsDisplayed(); }
+  void ShowReport(const CButai& unit, std::uint8_t kind, std::int32_t messageId, CBushou* speaker,
+                  const CEntityRef& subject) override {
+    static_cast<void>(kind);
+    CGaikouHentouManager* manager = CGaikouHentouManager::Instance();
+    if (manager == nullptr || speaker == nullptr) return;
+    const char* text = nullptr;
+    if (const CBushou* officer = subject.GetBushouRaw())
+      text = GetMsg(messageId, speaker, officer);
+    else if (const CKyoten* base = subject.GetKyotenRaw())
+      text = GetMsg(messageId, speaker, base, static_cast<const CMapObject*>(base));
+    else if (const CMapObject* object = subject.GetMapObjectRaw())
+      text = GetMsg(messageId, speaker, object);
+    else
+      text = GetMsg(messageId, speaker);
+    manager->ShowBalloon(text, speaker, &unit);
+  }
+};
+
+CBalloonUnitReports gBalloonUnitReports;
+IButaiReportView* gReportsPrevious = nullptr;
 
 // The plates' questions, asked of the manager while it exists.
 class CBalloonPlateAnswers final : public IMapPlateBalloons {
@@ -103,6 +132,7 @@ bool CGaikouHentouManager::Create() {
     gBalloonManager = new CGaikouHentouManager();
     GetGameViewCompanions().replies = gBalloonManager;
     gSpeechPrevious = SetKaisenServices(&gBalloonKaisenSpeech);
+    gReportsPrevious = SetButaiReportView(&gBalloonUnitReports);
     if (CMapPlateManager* plates = CMapPlateManager::Get()) plates->SetBalloons(&PlateAnswers());
   }
   return true;
@@ -116,6 +146,10 @@ void CGaikouHentouManager::Destroy() {
       installed != &gBalloonKaisenSpeech)
     SetKaisenServices(installed);
   gSpeechPrevious = nullptr;
+  if (IButaiReportView* installed = SetButaiReportView(gReportsPrevious);
+      installed != &gBalloonUnitReports)
+    SetButaiReportView(installed);
+  gReportsPrevious = nullptr;
   if (CMapPlateManager* plates = CMapPlateManager::Get();
       plates != nullptr && &plates->Balloons() == &PlateAnswers())
     plates->SetBalloons(nullptr);

@@ -2,9 +2,10 @@
 // start-up (a row of the start-up hook table) and kept to shutdown, handed out one per
 // speaking officer and kept in a list of the balloons in use, in the order their lines came.
 // The game-view screen drives it through its reply-window slot (update, post-update, draw, a
-// right click, closing all); the engagements' spoken lines reach it through the engagement
-// services it installs, and the map plates anchor and hold back its balloons through the
-// answers it gives the plate manager while both exist. It reads the world and never changes it.
+// right click, closing all); the engagements' spoken lines and the army units' reports reach
+// it through the engagement services and the units' report view it installs, and the map
+// plates anchor and hold back its balloons through the answers it gives the plate manager
+// while both exist. It reads the world and never changes it.
 #pragma once
 
 #include <array>

@@ -2,7 +2,8 @@
 // a speaker, one balloon per officer restarted by a second line, the pool's 65th line, the
 // three seconds, a source leaving play, the right click with option 43, the badge's size for
 // one and two lines, a balloon that nothing anchors, the anchor's place, the 32-bit clock's
-// wrap between a line's start and now, and the balloons on the map plates.
+// wrap between a line's start and now; the lines of engagements, army units' reports and
+// field-battle officers, and the balloons on the map plates.
 #include "game/screens/guide/gaikou_hentou_manager.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_plate_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/army/unit_reports.h"
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/fukidashi_widget.h"
@@ -21,6 +24,7 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/elements/image_element.h"
+#include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen_services.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
@@ -251,6 +255,25 @@ TEST_F(SpeechBalloonsTest, AnEngagementLineBecomesTheSpeakersBalloon) {
   CGaikouHentouManager::Destroy();
   GetKaisenServices().Speak(nullptr, 1, &officers_[1], nullptr);
   EXPECT_EQ(CGaikouHentouManager::Instance(), nullptr);
+  ASSERT_TRUE(CGaikouHentouManager::Create());
+  manager_ = CGaikouHentouManager::Instance();
+}
+
+TEST_F(SpeechBalloonsTest, AnArmyUnitsReportBecomesItsSpeakersBalloonOverTheUnit) {
+  fixtures::TestWorld world;
+  CButai* unit = world.PlaceButai(4, &world.Seiryoku(1));
+  CBushou* speaker = &world.Bushou(40);
+  IButaiReportView* view = GetButaiReportView();
+  ASSERT_NE(view, nullptr) << "the manager answers the units' reports";
+  EXPECT_FALSE(view->IsShownOnMap(*unit)) << "a unit without a shown figure";
+  view->ShowReport(*unit, 0, kReportMessageIds[0], speaker, CEntityRef{});
+  const CFukidashiWidget* balloon = manager_->FindBalloon(speaker);
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_EQ(balloon->GetSource(), unit);
+  view->ShowReport(*unit, 0, kReportMessageIds[0], nullptr, CEntityRef{});
+  EXPECT_EQ(manager_->CountActive(), 1) << "a report without a speaker shows nothing";
+  CGaikouHentouManager::Destroy();
+  EXPECT_NE(GetButaiReportView(), view) << "the view goes with the manager";
   ASSERT_TRUE(CGaikouHentouManager::Create());
   manager_ = CGaikouHentouManager::Instance();
 }
