@@ -2,8 +2,8 @@
 // a speaker, one balloon per officer restarted by a second line, the pool's 65th line, the
 // three seconds, a source leaving play, the right click with option 43, the badge's size for
 // one and two lines, a balloon that nothing anchors, the anchor's place, the 32-bit clock's
-// wrap between a line's start and now; the lines of engagements, army units' reports and
-// field-battle officers, and the balloons on the map plates.
+// wrap between a line's start and now, option 40 in a running field battle; the lines of
+// engagements, army units' reports and field-battle officers, and the balloons on the map plates.
 #include "game/screens/guide/gaikou_hentou_manager.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/unit_reports.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/fukidashi_widget.h"
@@ -211,6 +212,24 @@ TEST_F(SpeechBalloonsTest, ABalloonNothingAnchorsStaysHiddenAndIsNotDrawnButCoun
   EXPECT_FALSE(manager_->IsBalloonShown(&officers_[1])) << "suppressed";
   Pass(3000);
   EXPECT_EQ(manager_->CountActive(), 0);
+}
+
+TEST_F(SpeechBalloonsTest, InARunningFieldBattleOption40HidesEveryBalloonThatStillCountsDown) {
+  image_element anchor(-1);
+  manager_->ShowBalloon("Forward!", &officers_[0], nullptr);
+  manager_->SetAnchor(&anchor, &officers_[0]);
+  const int32_t hideInBattle = Options().Get(fukidashi::kHideInBattleOption);
+  constexpr int32_t kRunningBattleState = 3;
+  CKaisenScene::Get().SetState(kRunningBattleState);
+  for (const int32_t option : {0, 1}) {
+    Options().Set(fukidashi::kHideInBattleOption, option);
+    Pass(16);
+    EXPECT_EQ(manager_->IsBalloonShown(&officers_[0]), option == 0) << option;
+  }
+  Pass(3000);
+  EXPECT_EQ(manager_->CountActive(), 0) << "its three seconds ran on while hidden";
+  CKaisenScene::Get().SetState(0);
+  Options().Set(fukidashi::kHideInBattleOption, hideInBattle);
 }
 
 TEST_F(SpeechBalloonsTest, ACounterWrappingBetweenStartAndNowKeepsAFreshBalloon) {
