@@ -136,6 +136,8 @@ TEST_F(CorpsReportRowsTest, AReportPostedJustBeforeTheClockWrapsStaysOpen) {
   Frame(1500);
   ASSERT_LT(GetUiHost().NowMs(), 1000u);
   EXPECT_EQ(rows_[0]->width, gh::kExpanded.cx);
+  EXPECT_EQ(rows_[1]->width, gh::kCollapsed.cx)
+      << "a row without a report stays closed while the clock reads under 3,000";
   Frame(1400);
   EXPECT_EQ(rows_[0]->width, gh::kCollapsed.cx);
 }
