@@ -29,6 +29,7 @@
 #include "game/world/kaisen/kaisen_services.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/clans/clan_ties.h"
 #include "platform/os/clock.h"
 #include "tests/game/screens/mapplate/map_plate_test_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
@@ -309,8 +310,9 @@ TEST_F(SpeechBalloonsTest, AFieldBattleOfficersLineBecomesHisBalloon) {
   EXPECT_EQ(manager_->FindBalloon(&officers_[2])->GetSource(), nullptr);
 }
 
-// The balloons on the map plates: a speaking commander's balloon hangs at his unit plate's
-// portrait frame; each rebuild holds every balloon back and lets go those of units in view.
+// The balloons over the map: a speaking commander's balloon hangs at his unit plate's portrait
+// frame; each rebuild holds every balloon back and lets go those of units in view; the badge
+// tells the source's side, and a base speaks in the plain frame.
 class BalloonPlatesTest : public SpeechBalloonsTest {
  protected:
   void SetUp() override {
@@ -374,6 +376,27 @@ TEST_F(BalloonPlatesTest, ABalloonFollowsItsUnitsPlateAndIsHeldBackWhenTheUnitLe
 
   plates_.ReleasePools();
   EXPECT_EQ(manager_->CountActive(), 0) << "releasing the plates frees every balloon";
+}
+
+TEST_F(BalloonPlatesTest, TheBadgeTellsTheSourcesSideAndABaseSpeaksInThePlainFrame) {
+  CSeiryoku* player = &world_.Player();
+  CSeiryoku* other = &world_.Other();
+  EXPECT_EQ(FukidashiBadgeFor(player), fukidashi::kOwnBadge);
+  EXPECT_EQ(FukidashiBadgeFor(nullptr), fukidashi::kFriendBadge) << "a source without a clan";
+  EXPECT_EQ(FukidashiBadgeFor(other), fukidashi::kOtherBadge);
+  SetAllianceBoth(player, other, 6);
+  EXPECT_EQ(FukidashiBadgeFor(other), fukidashi::kFriendBadge) << "an ally";
+
+  CButai* unit = world_.PlaceUnit(0, other, MapPoint{100, 0}, 1000);
+  manager_->ShowBalloon("Forward!", unit->GetCommander(), unit);
+  const CFukidashiWidget* unitBalloon = manager_->FindBalloon(unit->GetCommander());
+  EXPECT_FALSE(unitBalloon->GetBadge()->HasState(widget_state::kHidden));
+  EXPECT_TRUE(unitBalloon->GetFrame()->HasState(widget_state::kHidden));
+  CKyoten* base = world_.PlaceBase(1, *player, MapPoint{300, 300});
+  manager_->ShowBalloon("The gates hold.", &officers_[0], base);
+  const CFukidashiWidget* baseBalloon = manager_->FindBalloon(&officers_[0]);
+  EXPECT_TRUE(baseBalloon->GetBadge()->HasState(widget_state::kHidden));
+  EXPECT_FALSE(baseBalloon->GetFrame()->HasState(widget_state::kHidden));
 }
 
 }  // namespace
