@@ -195,6 +195,10 @@ bool WaitForSaveWriter(WorkerThread& writer, std::uint32_t reportAfterMs) {
 void QuitGame() {
   if (IsKaisenActive()) return;
   if (!AskYesNo(kQuitQuestion)) return;
+  CloseGame();
+}
+
+void CloseGame() {
   WorkerThread& writer = WorkerThread::Instance();
   WaitForSaveWriter(writer, ha::kSaveWriterReportMs);
   writer.RequestStop();

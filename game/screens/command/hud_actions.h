@@ -65,6 +65,9 @@ void RefreshTopBarSpeed();
 // requests waited for, the writer stopped, the world's pending save released and the game
 // window told to close.
 void QuitGame();
+// The close itself: the save writer's requests waited for, the writer stopped and resumed
+// (so that it sees the stop), the world's pending save released and WM_DESTROY posted.
+void CloseGame();
 // Waits until the save writer has no request 0 or 1 pending; a wait longer than reportAfterMs
 // is told in the process log. True when it was told.
 bool WaitForSaveWriter(WorkerThread& writer, std::uint32_t reportAfterMs);

@@ -144,6 +144,12 @@ void CStrategyCmdContext::SetKind4Target(CButai* unit) {
   if (unit != nullptr && unit != viewedUnit) PlayElsewhereSound();
 }
 
+void CStrategyCmdContext::SetTribeTarget(CKokujin* tribe) {
+  if (tribe == nullptr || target_.GetKokujinRaw() == tribe) return;
+  target_.SetKokujin(tribe);
+  AfterTargetChanged();
+}
+
 void LeaveCommandScene() {
   SetCurrentMapObject(nullptr);
   SetCurrentMapObjectFlag(0);

@@ -12,6 +12,7 @@
 #include "game/world/entity_ref.h"
 
 class CButai;
+class CKokujin;
 class CKyoten;
 class CStrategyCmdCtrl;
 
@@ -60,6 +61,9 @@ class CStrategyCmdContext {
   // the game view has selected on the map.
   void SetBaseTarget(CKyoten* base);
   void SetKind4Target(CButai* unit);
+  // A tribe picked on the map: the target becomes it (nothing when it already is, or for
+  // null); the active panel's target hook runs.
+  void SetTribeTarget(CKokujin* tribe);
 
   CStrategyCmdCtrl* GetActivePanel() const { return active_; }
   const std::vector<CStrategyCmdCtrl*>& Panels() const { return panels_; }

@@ -1,8 +1,8 @@
 // The HUD screen base.
 #include "game/screens/hud/main_hud_screen.h"
 
+#include "game/screens/guide/shortcut_keys.h"
 #include "game/screens/hud/hud_root_layer.h"
-#include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/top_bar/top_bar.h"
@@ -60,6 +60,6 @@ void CMainHudScreen::Update() {
 }
 
 void CMainHudScreen::OnKey(const input_event& event, bool repeat) {
-  hud_jump::HandleJumpKey(GetEventKeyCode(event));
+  HandleShortcutKey(event);
   CGameViewScreen::OnKey(event, repeat);
 }

@@ -31,6 +31,6 @@ class CMainHudScreen : public CGameViewScreen {
   // The field battle's gauges and banner read the battle; then the game view's; then the log
   // landmarks' frame.
   void Update() override;
-  // The digit keys jump to the map jump list's slots; then the game view's keys.
+  // The strategy screens' shortcut keys (HandleShortcutKey); then the game view's keys.
   void OnKey(const input_event& event, bool repeat) override;
 };

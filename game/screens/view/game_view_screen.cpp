@@ -18,6 +18,7 @@
 #include "game/map/view/map_box_select.h"
 #include "game/map/view/map_projection.h"
 #include "game/save/system_config.h"
+#include "game/screens/guide/map_object_selection.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map_display_mode_apply.h"
 #include "game/screens/view/game_view_companions.h"
@@ -34,6 +35,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_object.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
@@ -48,6 +50,15 @@ constexpr std::uint32_t kGameViewKeyRepeatBit = 1u << 30;
 // map: the first shows them, the third withholds the labels that option 51 would keep.
 constexpr std::int32_t kEffectTasksShowMode = 1;
 constexpr std::int32_t kEffectTasksHideMode = 3;
+
+// The map object a click picked: the unit, or the base or tribe of the building.
+CMapObject* ClickedMapObject(const CEntityRef& picked) {
+  if (CButai* unit = picked.GetButaiRaw()) return unit;
+  const CShisetsuObj* facility = picked.GetShisetsuObjRaw();
+  if (facility == nullptr) return nullptr;
+  if (CKyoten* base = facility->GetKyotenIfBaseKind()) return base;
+  return facility->GetOwnerKokujin();
+}
 
 // What lives for the process: the game views alive in the order they were made, the lock
 // count and the three flags of the views.
@@ -412,8 +423,10 @@ void CGameViewScreen::OnLButtonUp(const input_event& event) {
   if (CMapBoxSelect* box = GetBoxSelect())
     dragged = dragged || box->GetState() == box_select::State::kDragging ||
               box->GetState() == box_select::State::kShiftReleased;
-  if (infoPanelsEnabled_ != 0 && !dragged && panelMapMode_ == 0 && !IsKaisenActive())
+  if (infoPanelsEnabled_ != 0 && !dragged && panelMapMode_ == 0 && !IsKaisenActive()) {
     tracker_.SelectAtCursor(GetActiveCamera(), GetMousePosition());
+    if (CMapObject* object = ClickedMapObject(tracker_.GetPickedObject())) SelectMapObject(object);
+  }
   if (dragged) {
     if (active_->IsModeless()) active_->OnLButtonUp(event);
     if (IMapLabelOverlay* labels = GetGameViewCompanions().labels) labels->ClearClickList();

@@ -146,12 +146,16 @@ void JumpCameraTo(CMapObject* object, bool select) {
 bool HandleJumpKey(std::uint32_t key) {
   if (IsKaisenActive() || IsKaisenRequested() != 0) return false;
   const std::int32_t slot = JumpSlotOfKey(key);
-  CMapObject* object = slot >= 0 ? GetJumpSlotObject(slot) : nullptr;
+  if (!PlayJumpAndGlideTo(slot >= 0 ? GetJumpSlotObject(slot) : nullptr)) return false;
+  SelectJumpSlot(slot);
+  return true;
+}
+
+bool PlayJumpAndGlideTo(CMapObject* object) {
   CGameViewScreen* view = CGameViewScreen::Current();
   if (!IsActiveMapObject(object) || view == nullptr) return false;
   PlayJumpSound();
   GlideCameraTo(*view, *object);
-  SelectJumpSlot(slot);
   return true;
 }
 

@@ -50,6 +50,9 @@ void SetCommandTarget(CMapObject* object);
 // target; the camera glides to it over 500 ms at its distance when it is not there already;
 // while the record is blocked the jump sound plays (no target sound does).
 void JumpCameraTo(CMapObject* object, bool select);
+// While a game view exists, for an active object: the jump sound and the camera's glide to it
+// (none when it looks there already). True when it jumped.
+bool PlayJumpAndGlideTo(CMapObject* object);
 // The digit keys 1..9 and 0, on the main keyboard or the keypad, jump to slots 0..9: with an
 // active object in the slot and a game view, the jump sound, the camera's glide and the slot
 // selected; nothing while a field battle is asked for or runs. True when the key jumped.
