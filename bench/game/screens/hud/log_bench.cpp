@@ -165,13 +165,13 @@ class SituationBenchSource final : public ISituationSource {
                           "The lord marches."});
   }
   std::int32_t SituationCount() const override { return std::int32_t(entries_.size()); }
-  const SituationEntry* Situation(std::int32_t index) const override {
+  const SituationLandmarkEntry* Situation(std::int32_t index) const override {
     return index >= 0 && index < SituationCount() ? &entries_[std::size_t(index)] : nullptr;
   }
   MapPoint Point(std::int32_t index) const { return entries_[std::size_t(index)].point; }
 
  private:
-  std::vector<SituationEntry> entries_;
+  std::vector<SituationLandmarkEntry> entries_;
 };
 
 void AimSituationBenchCamera(LogBenchGame& game, MapPoint at) {

@@ -126,7 +126,7 @@ void CSituationLandmark::SetHidden(bool hidden) {
 
 void CSituationLandmark::MoveToScreenPoint(CPoint point) { MoveToScreenPosition(point); }
 
-bool CSituationLandmark::Assign(std::int32_t index, const SituationEntry& entry,
+bool CSituationLandmark::Assign(std::int32_t index, const SituationLandmarkEntry& entry,
                                 const ISituationView& view) {
   if (entry.kind == -1) return false;
   const Vector4 world = view.WorldPoint(entry.point);
@@ -142,7 +142,7 @@ bool CSituationLandmark::Assign(std::int32_t index, const SituationEntry& entry,
   return true;
 }
 
-void CSituationLandmark::Follow(const SituationEntry* entry, bool markersHidden,
+void CSituationLandmark::Follow(const SituationLandmarkEntry* entry, bool markersHidden,
                                 const ISituationView& view) {
   if (!assigned_) {
     if (button_ != nullptr && button_->HasState(widget_state::kInitialized) &&
@@ -228,7 +228,7 @@ void CSituationLandmarkPopup::OnRButtonUp(const input_event& event) {
   transition_widget::OnRButtonUp(event);
 }
 
-void CSituationLandmarkPopup::Fill(const SituationEntry& entry) {
+void CSituationLandmarkPopup::Fill(const SituationLandmarkEntry& entry) {
   width = sl::kPopupWidth;
   height = sl::kPopupHeight;
   box_->width = width;
@@ -267,12 +267,12 @@ CSituationLandmarkManager::~CSituationLandmarkManager() {
   popup_ = nullptr;
 }
 
-const SituationEntry* CSituationLandmarkManager::Entry(std::int32_t index) const {
+const SituationLandmarkEntry* CSituationLandmarkManager::Entry(std::int32_t index) const {
   return source_ != nullptr ? source_->Situation(index) : nullptr;
 }
 
 bool CSituationLandmarkManager::IsLive(std::int32_t index) const {
-  const SituationEntry* entry = Entry(index);
+  const SituationLandmarkEntry* entry = Entry(index);
   return entry != nullptr && entry->kind != -1;
 }
 
@@ -347,7 +347,7 @@ void CSituationLandmarkManager::UpdateMarkers() {
   const std::int32_t count = source_ != nullptr ? source_->SituationCount() : 0;
   std::size_t free = 0;
   for (std::int32_t index = 0; index < count; ++index) {
-    const SituationEntry* entry = Entry(index);
+    const SituationLandmarkEntry* entry = Entry(index);
     if (entry == nullptr || entry->kind == -1) continue;
     const bool held = std::any_of(markers_.begin(), markers_.end(), [index](const auto* m) {
       return m->IsAssigned() && m->SituationIndex() == index;
@@ -365,7 +365,7 @@ void CSituationLandmarkManager::StepState() {
       if (requested_ == -1) return;
       current_ = requested_;
       requested_ = -1;
-      const SituationEntry* entry = Entry(current_);
+      const SituationLandmarkEntry* entry = Entry(current_);
       if (entry == nullptr || entry->kind == -1) return;
       target_ = view_->WorldPoint(entry->point);
       const Vector4 focus = view_->Focus();
@@ -387,7 +387,7 @@ void CSituationLandmarkManager::StepState() {
   }
   switch (popup_->PopupState()) {
     case SituationPopupState::kEmpty:
-      if (const SituationEntry* entry = Entry(current_)) popup_->Fill(*entry);
+      if (const SituationLandmarkEntry* entry = Entry(current_)) popup_->Fill(*entry);
       popup_->SetDisabled(false);
       for (CSituationLandmark* marker : markers_)
         if (marker->IsAssigned()) marker->SetDisabled(true);

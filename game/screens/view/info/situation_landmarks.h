@@ -59,7 +59,7 @@ inline constexpr std::int32_t kWrapSize = 18;
 }  // namespace situation_landmark
 
 // One entry of the tactical situation panel; a kind of -1 marks an entry that is gone.
-struct SituationEntry {
+struct SituationLandmarkEntry {
   std::int32_t kind = -1;
   MapPoint point{};
   std::string name;
@@ -71,7 +71,7 @@ class ISituationSource {
   virtual ~ISituationSource() = default;
   virtual std::int32_t SituationCount() const = 0;
   // The entry at the index; null outside.
-  virtual const SituationEntry* Situation(std::int32_t index) const = 0;
+  virtual const SituationLandmarkEntry* Situation(std::int32_t index) const = 0;
 };
 
 class ISituationView {
@@ -118,9 +118,9 @@ class CSituationLandmark final : public widget {
   // Moves the button and the landmark so that their screen positions become the point.
   void MoveToScreenPoint(CPoint point);
   // Takes the situation when its place is on the screen within reach; false leaves it free.
-  bool Assign(std::int32_t index, const SituationEntry& entry, const ISituationView& view);
+  bool Assign(std::int32_t index, const SituationLandmarkEntry& entry, const ISituationView& view);
   // Follows the camera; a place gone off the screen or out of reach frees the landmark.
-  void Follow(const SituationEntry* entry, bool markersHidden, const ISituationView& view);
+  void Follow(const SituationLandmarkEntry* entry, bool markersHidden, const ISituationView& view);
   void Release();
 
   bool IsAssigned() const { return assigned_; }
@@ -154,7 +154,7 @@ class CSituationLandmarkPopup final : public transition_widget {
   void OnRButtonUp(const input_event& event) override;
 
   // Fills the name, description and kind icon of the entry.
-  void Fill(const SituationEntry& entry);
+  void Fill(const SituationLandmarkEntry& entry);
 
   SituationPopupState PopupState() const { return popupState_; }
   void SetPopupState(SituationPopupState state) { popupState_ = state; }
@@ -220,7 +220,7 @@ class CSituationLandmarkManager {
   const Vector4& Target() const { return target_; }
 
  private:
-  const SituationEntry* Entry(std::int32_t index) const;
+  const SituationLandmarkEntry* Entry(std::int32_t index) const;
   bool IsLive(std::int32_t index) const;
   void UpdateMarkers();
   void StepState();

@@ -20,10 +20,10 @@ namespace sl = situation_landmark;
 class SituationSourceDouble final : public ISituationSource {
  public:
   std::int32_t SituationCount() const override { return std::int32_t(entries.size()); }
-  const SituationEntry* Situation(std::int32_t index) const override {
+  const SituationLandmarkEntry* Situation(std::int32_t index) const override {
     return index >= 0 && index < SituationCount() ? &entries[std::size_t(index)] : nullptr;
   }
-  std::vector<SituationEntry> entries;
+  std::vector<SituationLandmarkEntry> entries;
 };
 
 // A camera over a flat map: a map point (x, y) is the world point (x, 0, y); the screen shows
