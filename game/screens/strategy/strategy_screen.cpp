@@ -6,6 +6,7 @@
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/guide/achievement_notice.h"
+#include "game/screens/guide/tactical_situation_ctrl.h"
 #include "game/screens/hud/hud_shortcuts.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/log/log_widget.h"
@@ -92,6 +93,7 @@ void CStrategyScreen::BuildCommandPanels() {
     overlay_ = std::make_unique<CPhaseOverlay>();
     const CSize screen = GetUiHost().GetScreenSize();
     overlay_->Build(screen.cx, screen.cy);
+    situations_ = new CTacticalSituationCtrl(this);
   }
   context_->ClosePanel(nullptr);
   RegisterCommandPanels(watchOnly);
@@ -187,7 +189,7 @@ void CStrategyScreen::RunPhaseState() {
       Greet();
       return;
     case kTacticalWindow:
-      // The tactical situation window has no code yet: it counts as finished.
+      if (StepSituationPanel()) return;
       phaseState_ = kUpkeep;
       return;
     case kUpkeep:
@@ -263,6 +265,21 @@ void CStrategyScreen::Greet() {
   if (firstPhase_) SyncTopBarCommandState();
 }
 
+bool CStrategyScreen::StepSituationPanel() {
+  CTacticalSituationCtrl* panel = situations_;
+  if (panel == nullptr || !CCommandPhaseRules::HasTenDaysPassed()) return false;
+  const bool done = panel->GetState() == TacticalPanelState::kDone;
+  if (!done && panel->GetSituationCount() == 0) return false;
+  SetInfoPanelsVisible(!done);
+  if (panel->IsOpen()) {
+    panel->Step();
+    return true;
+  }
+  if (done) return false;
+  panel->Open(this, overlay_.get());
+  return true;
+}
+
 void CStrategyScreen::FinishReports() {
   SetSystemOption(ss::kSequenceOption, savedOption_);
   CCommandPhaseRules().TutorialPhaseCheck();
@@ -311,11 +328,19 @@ bool CStrategyScreen::IsPhaseOverlayShown() const {
 
 bool CStrategyScreen::IsMapInteractionAllowed() const {
   if (overlay_ != nullptr && overlay_->IsBusy()) return false;
-  // The report windows' waiting states of 6 and 8 come with the windows.
+  if (phaseState_ == kTacticalWindow)
+    return situations_ != nullptr && situations_->GetState() == TacticalPanelState::kMapCheck;
+  // The command report window's waiting state comes with the window.
   return phaseState_ == kRunning;
 }
 
-bool CStrategyScreen::RequestReportWindowClose(Window) { return false; }
+bool CStrategyScreen::RequestReportWindowClose(Window window) {
+  if (window != Window::kTacticalSituation || situations_ == nullptr ||
+      situations_->GetState() != TacticalPanelState::kMapCheck)
+    return false;
+  situations_->ReturnToPanel();
+  return true;
+}
 
 // ---- drawing and input ---------------------------------------------------------------------
 

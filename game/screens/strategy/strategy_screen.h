@@ -6,7 +6,8 @@
 //   3       the phase starts (StartPhase); a resumed phase goes straight to 11
 //   4, 5    the overlay fades in; the greeting and the month's reports (GreetAndReport),
 //           on the first phase with the camera zooming out to level 1
-//   6       the tactical situation window
+//   6       the tactical situation panel and its map check (CTacticalSituationCtrl), when ten
+//           days have passed and the player's clan fights
 //   7       the development upkeep (ChargeDevelopmentUpkeep)
 //   8       the command report window; the tutorial's check (TutorialPhaseCheck); the
 //           overlay fades out
@@ -28,6 +29,7 @@
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
 
 class CPhaseOverlay;
+class CTacticalSituationCtrl;
 class CStrategyCmdContext;
 
 namespace strategy_screen {
@@ -93,8 +95,8 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   void OnScreenHook() override;
   void OnKey(const input_event& event, bool repeat) override;
   bool IsMapInteractionAllowed() const override;
-  // The report windows of the phase (the tactical situation and the command report) have
-  // no code yet: none is open.
+  // The tactical situation panel in its map check goes back to the panel (true); the command
+  // report window has no code yet.
   bool RequestReportWindowClose(Window window) override;
 
   // ---- the phase
@@ -111,6 +113,8 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   // The phase took the resumed path (a game loaded in the phase).
   bool IsResumedPhase() const { return resumed_; }
   CPhaseOverlay* GetOverlay() const { return overlay_.get(); }
+  // The tactical situation panel (a child of the screen; null in a watched phase).
+  CTacticalSituationCtrl* GetSituationPanel() const { return situations_; }
   void SetPhaseTurns(IStrategyPhaseTurns* turns) { turns_ = turns; }
 
  private:
@@ -121,6 +125,8 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   void RunPhaseState();
   void StartFlight();
   void Greet();
+  // State 6: opens or steps the situation panel; false when the state moves on.
+  bool StepSituationPanel();
   void FinishReports();
   void AfterTurns();
   void EndPhase();
@@ -129,6 +135,7 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
 
   CStrategyCmdContext* context_;
   std::unique_ptr<CPhaseOverlay> overlay_;
+  CTacticalSituationCtrl* situations_ = nullptr;
   std::int32_t phaseState_ = 0;
   std::int32_t savedOption_ = 0;
   bool endRequested_ = false;

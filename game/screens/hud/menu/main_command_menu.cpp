@@ -2,6 +2,7 @@
 // the clicks, the pages and folds, the availability refresh and the advice marks.
 #include "game/screens/hud/menu/main_command_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/core/param_table.h"
@@ -86,6 +87,10 @@ bool MenuTutorialRuns() {
 bool MenuHasCategory(std::uint32_t mask, std::int32_t category) {
   return (mask & (1u << std::uint32_t(category))) != 0;
 }
+
+// While the map is checked only these of the first seven categories can be opened.
+constexpr std::int32_t kMapCheckMenuCategories = 7;
+constexpr std::array<std::int32_t, 4> kMapCheckAllowed = {0, 1, 2, 6};
 
 void SetMenuButtonEnabled(CCommandOptionWidget& button, bool enabled) {
   if (enabled)
@@ -781,6 +786,16 @@ void CMainCommandMenu::OnTabClicked(image_button* tab) {
 }
 
 // ---- availability and advice --------------------------------------------------------------------
+
+void CMainCommandMenu::RestrictForMapCheck(bool restrict) {
+  for (std::int32_t c = 0; c < kMapCheckMenuCategories; ++c) {
+    CCommandOptionWidget* button = categories_[std::size_t(c)];
+    if (button == nullptr) continue;
+    const bool allowed =
+        std::find(kMapCheckAllowed.begin(), kMapCheckAllowed.end(), c) != kMapCheckAllowed.end();
+    SetMenuButtonEnabled(*button, !restrict || allowed);
+  }
+}
 
 void CMainCommandMenu::RefreshAvailability() {
   std::uint32_t mask = 0;

@@ -137,6 +137,9 @@ class CMainCommandMenu final : public widget, public IHudPart {
   bool IsPageAnimating() const;
   // The tutorial's gates, the commands' availability and the advice of the current page.
   void RefreshAvailability();
+  // On: of the first seven categories only 0, 1, 2 and 6 can be used (the tactical
+  // situations' map check); off: all seven again.
+  void RestrictForMapCheck(bool restrict);
   void OnTabClicked(image_button* tab);
 
   // ---- advice and guide texts
