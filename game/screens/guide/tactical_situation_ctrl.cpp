@@ -271,6 +271,8 @@ void CTacticalSituationCtrl::RunPanel() {
   MakePicture(&box, kTacticalSeparator, origin, true);
   checkMap_ = CreateImageButton(&box, kTacticalCheckMapImages, Offset(kTacticalCheckMap, origin));
   checkMap_->SetPassEventsToParent(false);
+  // The whole button takes the click, also over its picture's transparent pixels.
+  checkMap_->state |= widget_state::kRectangleHit;
   checkMap_->sig_click.Connect([this](widget*) { OnCheckMap(); });
   const layout_rect list = Offset(kTacticalList, origin);
   list_ = new CTacticalSituationList(&box, situations_, list.x, list.y, list.width, list.height);

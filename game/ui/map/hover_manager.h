@@ -71,6 +71,7 @@ class hover_manager : public widget {
   void ShowBase(CKyoten* base);
   void ShowUnit(CButai* unit);
   void SetEnabled(bool on) { enabled_ = on ? 1 : 0; }
+  bool IsEnabled() const { return enabled_ != 0; }
 
   base_hover_panel* GetBasePanel() const { return base_panel_; }
   army_hover_panel* GetArmyPanel() const { return army_panel_; }
