@@ -42,6 +42,8 @@ constexpr button_record kTacticalCheckMapImages{31052, 31064, 31076, 31088, 3108
 constexpr layout_rect kTacticalList{301, 115, 618, 384};
 constexpr layout_rect kTacticalNoSituation{381, 269, 400, 20};
 constexpr CPoint kTacticalSpeechBox{287, 515};
+// A click inside this rectangle (the frame and the speech box) leaves the panel open.
+constexpr CRect kTacticalKeepOpen{283, 52, 937, 517};
 
 // A row's parts.
 constexpr TacticalPanelPart kSituationRowFrame{{0, 0, 584, 126}, 31368};
@@ -80,6 +82,25 @@ const CBushou* RowOfficer(const CTacticalSituations& table, std::int32_t index) 
     return officer;
   return PickBestOfficer(PlayerCorps(), nullptr);
 }
+
+// The officer's speech box of the panel: a click on the panel's frame or on the speech itself
+// does not close it (the list scrolls, "Check Map" leads to the map); one beside them does.
+class CTacticalSituationBox final : public officer_speech_box {
+ public:
+  // The speech box at speechAt; the kept-open rectangle from the panel's origin.
+  CTacticalSituationBox(const char* text, const CBushou* officer, const CPoint& speechAt,
+                        CPoint origin)
+      : officer_speech_box(text, officer, &speechAt, nullptr),
+        keepOpen_(origin.x + kTacticalKeepOpen.left, origin.y + kTacticalKeepOpen.top,
+                  origin.x + kTacticalKeepOpen.right, origin.y + kTacticalKeepOpen.bottom) {}
+  void OnLButtonUp(const input_event& event) override {
+    if (keepOpen_.PtInRect(CPoint(event.x, event.y))) return;
+    officer_speech_box::OnLButtonUp(event);
+  }
+
+ private:
+  CRect keepOpen_;
+};
 
 }  // namespace
 
@@ -186,6 +207,7 @@ CPoint CTacticalSituationCtrl::PanelOrigin(CSize screen) {
 }
 
 void CTacticalSituationCtrl::Initialize() {
+  if (HasState(widget_state::kInitialized)) return;
   if (back_ == nullptr) {
     back_ = new GnrcButton(this, (GetUiHost().GetScreenSize().cx - GnrcButton::kButtonWidth) / 2,
                            BottomBarTop(), ts::kBackButtonMask);
@@ -193,10 +215,14 @@ void CTacticalSituationCtrl::Initialize() {
       if (CTacticalSituationCtrl* ctrl = GetInstance()) ctrl->ReturnToPanel();
     });
   }
-  situations_.Collect();
-  RefillLandmarkEntries();
+  CollectSituations();
   widget::Initialize();
   SetBackButtonEnabled(false);
+}
+
+void CTacticalSituationCtrl::CollectSituations() {
+  situations_.Collect();
+  RefillLandmarkEntries();
 }
 
 void CTacticalSituationCtrl::OnRButtonUp(const input_event& event) {
@@ -219,8 +245,9 @@ bool CTacticalSituationCtrl::IsOpen() const {
 }
 
 bool CTacticalSituationCtrl::IsBackButtonAnimating() const {
+  // A hidden button's effect does not advance: it holds nothing up.
   const transition_widget* pop = back_ != nullptr ? back_->Highlight() : nullptr;
-  return pop != nullptr && pop->IsRunning();
+  return pop != nullptr && back_->IsActive() && pop->IsRunning();
 }
 
 void CTacticalSituationCtrl::Step() {
@@ -262,7 +289,7 @@ void CTacticalSituationCtrl::RunPanel() {
   const CBushou* speaker = PickBestOfficer(corps, nullptr);
   const CPoint origin = PanelOrigin(GetUiHost().GetScreenSize());
   const CPoint boxAt{origin.x + kTacticalSpeechBox.x, origin.y + kTacticalSpeechBox.y};
-  officer_speech_box box(situations_.BuildSummaryText(), speaker, &boxAt, nullptr);
+  CTacticalSituationBox box(situations_.BuildSummaryText(), speaker, boxAt, origin);
   box.SetAutoClose(false);
   new frame_widget(&box, kTacticalFrame.image, origin.x + kTacticalFrame.rect.x,
                    origin.y + kTacticalFrame.rect.y, kTacticalFrame.rect.width,

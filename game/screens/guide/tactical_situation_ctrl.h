@@ -130,6 +130,8 @@ class CTacticalSituationCtrl final : public widget, public ISituationSource {
   // In map-check mode the game view has the right button.
   void OnRButtonUp(const input_event& event) override;
 
+  // The table filled afresh from the engagements (and the landmarks' entries with it).
+  void CollectSituations();
   // The screen and its shade kept, state 0, map hover off.
   void Open(CGameViewScreen* screen, CPhaseOverlay* shade);
   bool IsOpen() const;

@@ -94,6 +94,7 @@ void CStrategyScreen::BuildCommandPanels() {
     const CSize screen = GetUiHost().GetScreenSize();
     overlay_->Build(screen.cx, screen.cy);
     situations_ = new CTacticalSituationCtrl(this);
+    situations_->Initialize();
   }
   context_->ClosePanel(nullptr);
   RegisterCommandPanels(watchOnly);

@@ -101,8 +101,9 @@ class TacticalSituationCtrlTest : public game_view_test::GameViewTest {
     unit->Officers().push_back(&leader);
     return unit;
   }
-  // The panel's box runs frames of its own: on its second frame the scripted click is posted
-  // (the centre of "Check Map", or a point of the box outside the panel's parts).
+  // The panel's box runs frames of its own: on its second frame the scripted click is posted,
+  // on the centre of "Check Map"; without it, a click on the list (which keeps the box open)
+  // and on the fourth frame one beside the panel.
   void OnModalStep() {
     plat::os::AdvanceTestClockMs(16);
     if (panel_->Box() == nullptr) return;
@@ -112,14 +113,19 @@ class TacticalSituationCtrlTest : public game_view_test::GameViewTest {
       ADD_FAILURE() << "the box stays open";
       panel_->Box()->EndModal();
     }
-    if (boxFrames_ != 2) return;
-    CPoint at{8, 8};
-    if (clickCheckMap_) {
+    if (boxFrames_ == 2 && clickCheckMap_) {
       const widget* button = panel_->CheckMapButton();
-      at = button->GetAbsolutePosition();
-      at.x += button->width / 2;
-      at.y += button->height / 2;
+      const CPoint at = button->GetAbsolutePosition();
+      PostClick({at.x + button->width / 2, at.y + button->height / 2});
+    } else if (boxFrames_ == 2) {
+      const widget* list = panel_->List();
+      const CPoint at = list->GetAbsolutePosition();
+      PostClick({at.x + list->width / 2, at.y + list->height / 2});
+    } else if (boxFrames_ == 4 && !clickCheckMap_) {
+      PostClick({8, 8});
     }
+  }
+  void PostClick(CPoint at) {
     PostMouse(win::WM_MOUSEMOVE, at.x, at.y);
     PostMouse(win::WM_LBUTTONDOWN, at.x, at.y, win::MK_LBUTTON);
     PostMouse(win::WM_LBUTTONUP, at.x, at.y);
@@ -201,6 +207,7 @@ TEST_F(TacticalSituationCtrlTest, ClosingThePanelWithoutCheckMapEndsItWithTheTab
   clickCheckMap_ = false;
   panel_->Open(view_, &shade_);
   panel_->Step();
+  EXPECT_GT(boxFrames_, 4) << "the click on the list left the box open";
   EXPECT_EQ(panel_->GetState(), S::kClosing);
   EXPECT_FALSE(GetHoverManager()->IsEnabled());
   panel_->Step();
