@@ -27,6 +27,8 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/menu/common_bar.h"
+#include "game/ui/map/hover_manager.h"
+#include "game/ui/map/hover_panels.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -266,7 +268,17 @@ TEST_F(ShortcutKeysTest, AUnitOrATribeBecomesTheUnitTargetOrTheTribeTarget) {
   EXPECT_EQ(context.GetUnitTarget(), unit);
   CKokujin* tribe = world_.PlaceKokujin(3, nullptr);
   ASSERT_TRUE(IsActiveMapObject(tribe));
+  // The base's hover panel is up: a base selected leaves it, a tribe closes it first.
+  hover_manager* hover = GetHoverManager();
+  ASSERT_NE(hover, nullptr);
+  hover->Initialize();
+  ASSERT_NE(hover->GetBasePanel(), nullptr);
+  hover->GetBasePanel()->SetDisabled(false);
+  ASSERT_TRUE(hover->IsBasePanelLive());
+  EXPECT_EQ(SelectMapObject(castle_), 1);
+  EXPECT_TRUE(hover->IsBasePanelLive());
   EXPECT_EQ(SelectMapObject(tribe), 1);
+  EXPECT_FALSE(hover->IsBasePanelLive());
   EXPECT_EQ(context.GetTarget().GetKokujinRaw(), tribe);
   EXPECT_EQ(context.GetUnitTarget(), nullptr);
 }
