@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "game/ui/core/ui_host.h"
 #include "platform/os/clock.h"
@@ -64,6 +65,17 @@ class SteppedUiHost final : public ForwardingUiHost {
  private:
   std::function<void()> step_;
   std::function<void()> after_;
+};
+
+// The program's toolkit host with the interface sounds played through it recorded.
+class SoundRecordingUiHost final : public ForwardingUiHost {
+ public:
+  using ForwardingUiHost::ForwardingUiHost;
+  std::int32_t PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
+    played.push_back(id);
+    return Inner().PlaySe(id, parameter, mode);
+  }
+  std::vector<std::int32_t> played;
 };
 
 }  // namespace app_test

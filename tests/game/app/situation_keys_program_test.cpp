@@ -84,15 +84,6 @@ class SituationKeysProgram : public StartupProgram {
   }
 
  private:
-  class SoundRecordingUiHost final : public ForwardingUiHost {
-   public:
-    using ForwardingUiHost::ForwardingUiHost;
-    std::int32_t PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
-      played.push_back(id);
-      return Inner().PlaySe(id, parameter, mode);
-    }
-    std::vector<std::int32_t> played;
-  };
   std::unique_ptr<SoundRecordingUiHost> sounds_;
   IUiHost* previousUiHost_ = nullptr;
 };
