@@ -20,6 +20,8 @@
 #include "game/map/view/map_camera.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/ui/controls/image_button.h"
@@ -182,6 +184,12 @@ TEST_F(TacticalSituationCtrlTest, CheckMapLeadsIntoTheMapCheckAndBackReopensTheP
   EXPECT_EQ(view_->GetActiveCamera().GetZoomLevel(), tactical_situation::kMapCheckZoomLevel);
   EXPECT_TRUE(IsPartShown(HudSlot::kMiniMap));
   EXPECT_TRUE(IsPartShown(HudSlot::kTopBar));
+  // The command menu keeps categories 0, 1, 2 and 6 of its first seven.
+  CMainCommandMenu* menu = GetMainHud().CommandMenu();
+  ASSERT_NE(menu, nullptr);
+  std::vector<bool> usable;
+  for (std::int32_t c = 0; c < 7; ++c) usable.push_back(menu->CategoryButton(c)->IsButtonEnabled());
+  EXPECT_EQ(usable, (std::vector<bool>{true, true, true, false, false, false, true}));
   CSituationLandmarkManager* landmarks = GetSituationLandmarks();
   ASSERT_NE(landmarks, nullptr);
   EXPECT_EQ(landmarks->RequestedIndex(), -1) << "the landmark waits for the map check's step";
@@ -201,6 +209,8 @@ TEST_F(TacticalSituationCtrlTest, CheckMapLeadsIntoTheMapCheckAndBackReopensTheP
   EXPECT_EQ(counts_.front(), 1);
   EXPECT_EQ(panel_->GetSituationCount(), 0);
   EXPECT_TRUE(GetHoverManager()->IsEnabled());
+  for (std::int32_t c = 0; c < 7; ++c)
+    EXPECT_TRUE(menu->CategoryButton(c)->IsButtonEnabled()) << "category " << c;
 }
 
 TEST_F(TacticalSituationCtrlTest, ClosingThePanelWithoutCheckMapEndsItWithTheTableEmpty) {
