@@ -61,26 +61,27 @@ CTacticalSituationCtrl*& TacticalSituationSlot() {
   return instance;
 }
 
-const CGundan* PlayerCorps() {
+const CGundan* TacticalPlayerCorps() {
   const CGameState* state = GetGameState();
   return state != nullptr ? state->GetPlayerGundan() : nullptr;
 }
 
-layout_rect Offset(const layout_rect& rect, CPoint origin) {
+layout_rect OffsetFromPanel(const layout_rect& rect, CPoint origin) {
   return {origin.x + rect.x, origin.y + rect.y, rect.width, rect.height};
 }
 
-picture_widget* MakePicture(widget* parent, const TacticalPanelPart& part, CPoint origin,
-                            bool passEvents) {
-  return CreatePictureWidgetInRect(parent, Offset(part.rect, origin), 1, passEvents, part.image);
+picture_widget* MakeTacticalPicture(widget* parent, const TacticalPanelPart& part, CPoint origin,
+                                    bool passEvents) {
+  return CreatePictureWidgetInRect(parent, OffsetFromPanel(part.rect, origin), 1, passEvents,
+                                   part.image);
 }
 
 // The row's officer: the situation's when he serves the player's clan, else the corps' best.
-const CBushou* RowOfficer(const CTacticalSituations& table, std::int32_t index) {
+const CBushou* SituationRowOfficer(const CTacticalSituations& table, std::int32_t index) {
   const CBushou* officer = table.GetOfficer(index);
   if (officer != nullptr && officer->IsGeneral() && officer->GetSeiryoku() == GetPlayerSeiryoku())
     return officer;
-  return PickBestOfficer(PlayerCorps(), nullptr);
+  return PickBestOfficer(TacticalPlayerCorps(), nullptr);
 }
 
 // The officer's speech box of the panel: a click on the panel's frame or on the speech itself
@@ -111,7 +112,7 @@ CTacticalSituationRow::CTacticalSituationRow(widget* parent, std::int32_t y, std
 
 void CTacticalSituationRow::Initialize() {
   if (frame_ == nullptr) {
-    frame_ = MakePicture(this, kSituationRowFrame, {0, 0}, true);
+    frame_ = MakeTacticalPicture(this, kSituationRowFrame, {0, 0}, true);
     portrait_ = CreatePictureWidget(this, kSituationRowPortrait.x, kSituationRowPortrait.y, 0, 0, 0,
                                     true, -1);
     name_ = CreateTextLabel(this, {"", 1, kSituationRowNameStyle}, kSituationRowName);
@@ -128,7 +129,7 @@ void CTacticalSituationRow::SetPartsShown(bool shown) {
 }
 
 void CTacticalSituationRow::SetSituation(const CTacticalSituations& table, std::int32_t index) {
-  officer_ = table.IsFilled(index) ? RowOfficer(table, index) : nullptr;
+  officer_ = table.IsFilled(index) ? SituationRowOfficer(table, index) : nullptr;
   index_ = officer_ != nullptr ? index : -1;
   SetPartsShown(index_ >= 0);
   if (index_ < 0 || portrait_ == nullptr) return;
@@ -281,7 +282,7 @@ void CTacticalSituationCtrl::Step() {
 
 void CTacticalSituationCtrl::RunPanel() {
   SetBackButtonEnabled(false);
-  const CGundan* corps = PlayerCorps();
+  const CGundan* corps = TacticalPlayerCorps();
   if (corps == nullptr) {
     state_ = TacticalPanelState::kClosing;
     return;
@@ -294,18 +295,19 @@ void CTacticalSituationCtrl::RunPanel() {
   new frame_widget(&box, kTacticalFrame.image, origin.x + kTacticalFrame.rect.x,
                    origin.y + kTacticalFrame.rect.y, kTacticalFrame.rect.width,
                    kTacticalFrame.rect.height);
-  MakePicture(&box, kTacticalTitle, origin, false);
-  MakePicture(&box, kTacticalSeparator, origin, true);
-  checkMap_ = CreateImageButton(&box, kTacticalCheckMapImages, Offset(kTacticalCheckMap, origin));
+  MakeTacticalPicture(&box, kTacticalTitle, origin, false);
+  MakeTacticalPicture(&box, kTacticalSeparator, origin, true);
+  checkMap_ =
+      CreateImageButton(&box, kTacticalCheckMapImages, OffsetFromPanel(kTacticalCheckMap, origin));
   checkMap_->SetPassEventsToParent(false);
   // The whole button takes the click, also over its picture's transparent pixels.
   checkMap_->state |= widget_state::kRectangleHit;
   checkMap_->sig_click.Connect([this](widget*) { OnCheckMap(); });
-  const layout_rect list = Offset(kTacticalList, origin);
+  const layout_rect list = OffsetFromPanel(kTacticalList, origin);
   list_ = new CTacticalSituationList(&box, situations_, list.x, list.y, list.width, list.height);
   list_->SetPassEventsToParent(false);
   noSituation_ = CreateTextWidgetInRect(&box, GetMsg(ts::kNoSituationMessage),
-                                        Offset(kTacticalNoSituation, origin));
+                                        OffsetFromPanel(kTacticalNoSituation, origin));
   noSituation_->SetDisabled(situations_.GetCount() != 0);
   box_ = &box;
   box.DoModal();
