@@ -51,6 +51,7 @@
 #include "game/scenes/startup_scene.h"
 #include "game/screens/details/details_data_list_seams.h"
 #include "game/screens/dialogs/details_info_dlg.h"
+#include "game/screens/guide/shortcut_keys.h"
 #include "game/screens/hud/hud_seam_answers.h"
 #include "game/screens/hud/menu/command_advice.h"
 #include "game/ui/dialogs/text_input_window.h"
@@ -470,6 +471,9 @@ constexpr std::array kSimSeams = {
            "CProgramSceneScreens makes the strategy and time-running screens)"),
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
+    DefaultSeam<&SetShortcutDialogs>("SetShortcutDialogs",
+                                     "the help browser, the close question and the game's "
+                                     "close that the strategy screens' keys open"),
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),
     UiSeam("SetSimBattleView",
            "the field battle's 3D view (effects, positional sounds, fall motions) and the "
