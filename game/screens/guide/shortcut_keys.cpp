@@ -16,6 +16,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"

@@ -14,6 +14,7 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/transition_widget.h"
 #include "game/ui/controls/widget_factories.h"
+#include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/lists/scrollbar.h"
