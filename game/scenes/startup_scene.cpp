@@ -92,6 +92,7 @@ const StartupWorldCalls CStartupScene::kRealWorldCalls = {&ApplyPortraitOption, 
 CStartupScene::CStartupScene() : CGameScene(scene_type::kStartup) { SetClanSetupOverride(this); }
 
 CStartupScene::~CStartupScene() {
+  if (GetNewGameSetupScene() == this) SetNewGameSetupScene(nullptr);
   const IClanSetupOverride* installed = SetClanSetupOverride(nullptr);
   if (installed != this) SetClanSetupOverride(installed);
 }
@@ -136,10 +137,12 @@ void CStartupScene::SetPath(std::int32_t key, std::int32_t position) {
 
 void CStartupScene::OnEnter() {
   CGameScene::OnEnter();
+  SetNewGameSetupScene(this);
   if (!IsLoaded()) ScanScenarios();
 }
 
 void CStartupScene::OnLeave() {
+  if (GetNewGameSetupScene() == this) SetNewGameSetupScene(nullptr);
   calls_.releaseHistEditStore();
   loadedScenario_ = 0;
   CGameScene::OnLeave();

@@ -22,6 +22,7 @@
 
 #include "game/save/scenario_header.h"
 #include "game/scenes/game_scene.h"
+#include "game/screens/startup/startup_scene_link.h"
 #include "game/world/columns/seiryoku_column_values.h"
 
 class CBushou;
@@ -51,22 +52,6 @@ inline constexpr std::int32_t kNewGamePath = 8;
 inline constexpr std::int32_t kLastPosition = 9;
 }  // namespace startup_step
 
-// The new-game set-up the start-up screens fill in.
-struct StartupSetupRecord {
-  std::int32_t scenario = 0;
-  CSeiryoku* clan = nullptr;
-  CBushou* lord = nullptr;
-  // The lord to start with (the confirmation's change of lord).
-  CBushou* startLord = nullptr;
-  // Clan -> flag; clans with a non-zero flag are not offered. Filled with 0 for every valid
-  // clan at the first show of the clan choice.
-  std::map<const CSeiryoku*, std::uint8_t> clanFlags;
-  // Set while the clan flags override the clans' lands (the daimyou shuffle's panel sets it):
-  // the clan columns then leave out the flagged clans' lands.
-  std::uint8_t overrideFlag = 0;
-  bool clanChosen = false;
-};
-
 // What the scene calls on the loaded world around the clan choice; the real ones by default.
 struct StartupWorldCalls {
   void (*applyPortraitOption)();
@@ -75,7 +60,9 @@ struct StartupWorldCalls {
 };
 
 // The scene answers the clan columns' set-up override from its set-up record for its life.
-class CStartupScene final : public CGameScene, public IClanSetupOverride {
+class CStartupScene final : public CGameScene,
+                            public IClanSetupOverride,
+                            public INewGameSetupScene {
  public:
   CStartupScene();
   ~CStartupScene() override;
@@ -91,10 +78,10 @@ class CStartupScene final : public CGameScene, public IClanSetupOverride {
 
   // Sets the step the machine runs next; with a start-up screen, 5 resets its map zoom and 6
   // and 16..22 set it to 0.8. Returns the step.
-  std::int32_t SetStep(std::int32_t step);
+  std::int32_t SetStep(std::int32_t step) override;
   std::int32_t SetState(std::int32_t step) { return SetStep(step); }
   std::int32_t SetMode(std::int32_t step) { return SetStep(step); }
-  std::int32_t GetStep() const { return step_; }
+  std::int32_t GetStep() const override { return step_; }
   // Runs the current step once.
   void RunStep();
 
@@ -104,22 +91,22 @@ class CStartupScene final : public CGameScene, public IClanSetupOverride {
   void OnLeave() override;
 
   // The scenario information records: the entry of a number, else the first (null with none).
-  const CScenarioHeader* FindScenarioEntry(std::int32_t number) const;
+  const CScenarioHeader* FindScenarioEntry(std::int32_t number) const override;
   // Copies the record of a number, else the first; false (nothing copied) with none.
-  bool FindScenarioInfo(CScenarioHeader& destination, std::int32_t number) const;
+  bool FindScenarioInfo(CScenarioHeader& destination, std::int32_t number) const override;
   // Scans the playable scenarios into the records.
   void ScanScenarios();
-  std::vector<CScenarioHeader>& GetScenarioRecords() { return scenarios_; }
-  StartupSetupRecord& GetSetupRecord() { return setup_; }
+  std::vector<CScenarioHeader>& GetScenarioRecords() override { return scenarios_; }
+  StartupSetupRecord& GetSetupRecord() override { return setup_; }
 
   std::int32_t GetPathKey() const { return pathKey_; }
   std::int32_t GetPosition() const { return position_; }
   void SetPath(std::int32_t key, std::int32_t position);
   std::int32_t GetReturnStep() const { return returnStep_; }
-  void SetReturnStep(std::int32_t step) { returnStep_ = step; }
+  void SetReturnStep(std::int32_t step) override { returnStep_ = step; }
   // The clan choice's requests, which redirect step 29.
-  void SetShuffleRequested(bool on) { shuffleRequested_ = on; }
-  void SetNewDaimyouRequested(bool on) { newDaimyouRequested_ = on; }
+  void SetShuffleRequested(bool on) override { shuffleRequested_ = on; }
+  void SetNewDaimyouRequested(bool on) override { newDaimyouRequested_ = on; }
 
   void SetWorldCalls(const StartupWorldCalls& calls) { calls_ = calls; }
   static const StartupWorldCalls kRealWorldCalls;
