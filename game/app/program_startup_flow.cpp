@@ -11,6 +11,9 @@
 #include "game/scenes/startup_flow_seams.h"
 #include "game/screens/displays/loading_window.h"
 #include "game/screens/displays/territory_history_screen.h"
+#include "game/screens/startup/startup_menu_ctrl.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/screens/startup/title_dlg.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/menu_dialog.h"
 #include "game/world/sim_presentation.h"
@@ -72,6 +75,43 @@ std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bo
       return *choice;
   StartMenuBox box(items.data(), static_cast<std::int32_t>(items.size()), -1, -1, withReturn);
   return box.DoModal();
+}
+
+bool CProgramStartupFlow::RunTitleDialog() {
+  CTitleDlg title;
+  title.DoModal();
+  return title.Replays();
+}
+
+widget* CProgramStartupFlow::CreateStartupRoot() { return new CStartupScreen(); }
+
+bool CProgramStartupFlow::ShowStartupPanel(StartupPanel panel, bool show, bool entrance) {
+  CStartupScreen* screen = GetRootStartupScreen();
+  if (screen == nullptr || screen->Panel(panel) == nullptr) return false;
+  if (panel == StartupPanel::kStartMenu)
+    screen->ShowStartMenu(show, entrance);
+  else
+    screen->ShowPanel(panel, show);
+  return true;
+}
+
+bool CProgramStartupFlow::IsStartupPanelShowing(StartupPanel panel) {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  return screen != nullptr && screen->IsPanelShowing(panel);
+}
+
+bool CProgramStartupFlow::HasStartupScreen() { return GetRootStartupScreen() != nullptr; }
+
+void CProgramStartupFlow::ResetStartupZoom() {
+  if (CStartupScreen* screen = GetRootStartupScreen()) screen->ResetMapViewZoom();
+}
+
+void CProgramStartupFlow::SetStartupZoom(float factor) {
+  if (CStartupScreen* screen = GetRootStartupScreen()) screen->SetMapViewZoomFactor(factor);
+}
+
+void CProgramStartupFlow::CancelStartupScreen() {
+  if (CStartupScreen* screen = GetRootStartupScreen()) screen->CancelShowingPanels();
 }
 
 void CProgramStartupFlow::PumpLoadingFrame() { RunOneFrame(static_cast<float>(kNestedFrameMs), 0); }

@@ -3,6 +3,7 @@
 
 #include "game/month/command_phase_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/startup/startup_screen.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/core/widget.h"
@@ -36,6 +37,8 @@ widget* CProgramSceneScreens::CreateStrategyScreen() {
   screen->SetPhaseTurns(&UseStrategyScreenRows());
   return screen;
 }
+
+widget* CProgramSceneScreens::CreateStartupScreen() { return new CStartupScreen(); }
 
 widget* CProgramSceneScreens::CreateProgressScreen() { return new CProgressScreen(); }
 

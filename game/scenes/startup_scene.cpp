@@ -84,6 +84,13 @@ std::int32_t RunStartMenuBox(std::span<const char* const> items, bool withReturn
   return GetStartupFlowSeams().RunMenu(items, withReturn);
 }
 
+// The start-up screen made the root unless a start-up screen is.
+void EnsureStartupRoot() {
+  IStartupFlowSeams& flow = GetStartupFlowSeams();
+  if (flow.HasStartupScreen()) return;
+  if (widget* root = flow.CreateStartupRoot()) CSceneManager::Instance().SetRootWidget(root);
+}
+
 }  // namespace
 
 const StartupWorldCalls CStartupScene::kRealWorldCalls = {&ApplyPortraitOption, &ApplyHistEdits,
@@ -178,6 +185,17 @@ void CStartupScene::RunStep() {
     case step::kMenu:
     case step::kStartMenu:
       RunMenu();
+      return;
+    case step::kPanelShown:
+      return;
+    case step::kNewGame:
+      StartNewGamePath();
+      return;
+    case step::kLoadPath:
+      StartLoadPath();
+      return;
+    case step::kLoadChosenScenario:
+      RunLoadChosenScenario();
       return;
     case step::kLoadPanel:
       RunLoadPanel();
@@ -308,28 +326,38 @@ bool CStartupScene::TakeStartupFile() {
 
 void CStartupScene::RunMenu() {
   if (TakeStartupFile()) return;
-  const std::int32_t item = RunStartMenuBox(startup_menu::kTopItems, false);
-  switch (item) {
-    case startup_menu::kNewGameItem:
-      BeginNewSetup();
-      SetPath(step::kNewGamePath, 0);
-      EnterStep(step::kForward);
-      return;
-    case startup_menu::kLoadItem:
-      SetPath(step::kLoadPath, 0);
-      EnterStep(step::kForward);
-      return;
-    case startup_menu::kQuitItem:
-      SetStep(step::kQuit);
-      return;
-    case 0:
-      // A close the open box had to refuse ended it: the menu's Quit.
-      if (IsProgramClosing()) SetStep(step::kQuit);
-      return;
-    default:
-      SetStep(step::kEditorItem + (item - startup_menu::kEditorItem));
-      return;
-  }
+  const bool entrance = step_ == step::kMenu;
+  // Without a start menu (no screen could be made) the scene stays at the step.
+  ShowPanel(StartupPanel::kStartMenu, entrance);
+}
+
+bool CStartupScene::ShowPanel(StartupPanel panel, bool entrance) {
+  EnsureStartupRoot();
+  const std::int32_t before = step_;
+  // The step goes to waiting first: a panel may report at once.
+  step_ = step::kPanelShown;
+  if (GetStartupFlowSeams().ShowStartupPanel(panel, true, entrance)) return true;
+  if (step_ == step::kPanelShown) step_ = before;
+  return false;
+}
+
+void CStartupScene::StartNewGamePath() {
+  BeginNewSetup();
+  SetPath(step::kNewGamePath, 0);
+  EnterStep(step::kForward);
+}
+
+void CStartupScene::StartLoadPath() {
+  SetPath(step::kLoadPath, 0);
+  EnterStep(step::kForward);
+}
+
+void CStartupScene::RunLoadChosenScenario() {
+  // The clan choice shows the scenario's clans; a failed load goes back to the list.
+  if (LoadChosenScenario())
+    EnterStep(step::kForward);
+  else
+    EnterStep(step::kScenarioChoice);
 }
 
 std::int32_t CStartupScene::Choose(std::span<const char* const> items) {

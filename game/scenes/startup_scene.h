@@ -3,8 +3,10 @@
 // CSequenceScene; SetStep is also SetState and SetMode). A step machine: each update runs the
 // current step. The new-game and load paths walk a table by the path's key and a position
 // 0..9 (step 29 forward, 30 back); the menu steps switch to the scenes of the start menu's
-// items. Until the start-up screens exist, steps 0 and 5 show the development start menu,
-// chained menu boxes of our own texts (see the README).
+// items. Steps 0 and 5 make the start-up screen (CStartupScreen) the root when it is not, and
+// show its start menu (step 0 with the items' entrance); a shown panel reports the next step
+// through SetStep when its close ends: 8 begins a new set-up on the new-game path, 6 takes the
+// load path, 24 loads the chosen scenario and goes on, 29 forward, 30 back.
 //
 // The scene owns the new-game set-up record and the scenario information records of every
 // playable scenario. Entering step 10 or 33 (the ways into a new game's clan choice) outside
@@ -30,14 +32,19 @@ class CSeiryoku;
 
 namespace startup_step {
 inline constexpr std::int32_t kMenu = 0;
+// A panel of the start-up screen shows: its close reports the next step.
+inline constexpr std::int32_t kPanelShown = 1;
 inline constexpr std::int32_t kStartMenu = 5;
+inline constexpr std::int32_t kLoadPath = 6;
 inline constexpr std::int32_t kLoadPanel = 7;
+inline constexpr std::int32_t kNewGame = 8;
 inline constexpr std::int32_t kScenarioChoice = 9;
 inline constexpr std::int32_t kClanChoice = 10;
 inline constexpr std::int32_t kConfirmation = 13;
 inline constexpr std::int32_t kGameStart = 14;
 inline constexpr std::int32_t kEditorItem = 17;
 inline constexpr std::int32_t kQuit = 23;
+inline constexpr std::int32_t kLoadChosenScenario = 24;
 inline constexpr std::int32_t kQueueLoading = 25;
 // Nothing to run: a load is under way, or a path ran out.
 inline constexpr std::int32_t kIdle = 28;
@@ -46,9 +53,8 @@ inline constexpr std::int32_t kBack = 30;
 inline constexpr std::int32_t kToMenu = 31;
 inline constexpr std::int32_t kShuffle = 33;
 inline constexpr std::int32_t kNewDaimyou = 34;
-// The paths' keys.
-inline constexpr std::int32_t kLoadPath = 6;
-inline constexpr std::int32_t kNewGamePath = 8;
+// The paths' keys (the start menu's new game and load report them as steps).
+inline constexpr std::int32_t kNewGamePath = kNewGame;
 inline constexpr std::int32_t kLastPosition = 9;
 }  // namespace startup_step
 
@@ -115,6 +121,12 @@ class CStartupScene final : public CGameScene,
   // Sets the step and runs the hooks of entering it.
   void EnterStep(std::int32_t step);
   void RunMenu();
+  // Shows a panel of the start-up screen (made the root first when it is not) and waits for
+  // its report; false when there is no such panel.
+  bool ShowPanel(StartupPanel panel, bool entrance = false);
+  void StartNewGamePath();
+  void StartLoadPath();
+  void RunLoadChosenScenario();
   // Runs a box with its return item: the item chosen, 1..count; or 0 after the return item or
   // a cancel, which go one step back (or quit while the program closes).
   std::int32_t Choose(std::span<const char* const> items);

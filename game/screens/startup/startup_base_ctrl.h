@@ -18,6 +18,7 @@
 #include "game/ui/controls/transition_widget.h"
 
 class CScenarioHeader;
+class button_widget;
 class CStartupButton;
 class CStartupGuideBar;
 class frame_widget;

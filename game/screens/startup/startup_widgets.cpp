@@ -1,6 +1,38 @@
 #include "game/screens/startup/startup_widgets.h"
 
+#include <cstdio>
+
+#include "game/resource/text_tables.h"
+#include "game/save/save_header.h"
 #include "game/ui/controls/widget_factories.h"
+
+namespace {
+
+// The crests' first picture, and the crest byte of no clan.
+constexpr int32_t kCrestPicture = 28783;
+constexpr std::uint8_t kNoCrest = 255;
+
+template <class... Args>
+std::string Formatted(const char* format, Args... args) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+}  // namespace
+
+SaveRowTexts GetSaveRowTexts(const CSaveHeader& header) {
+  SaveRowTexts texts;
+  texts.time = Formatted("%4d/%02d/%02d %02d:%02d", header.saveTime[0], header.saveTime[1],
+                         header.saveTime[3], header.saveTime[4], header.saveTime[5]);
+  texts.played = Formatted("%3d%s", header.yearsPlayed, "Year");
+  texts.name = FieldText(header.leaderName);
+  texts.title = FieldText(header.scenarioTitle);
+  texts.date = Formatted("%s %4d", GetMonthAbbrev(header.gameMonth), header.gameYear);
+  if (header.leaderFace != -1 && header.playerCrest != kNoCrest)
+    texts.icon = kCrestPicture + header.playerCrest;
+  return texts;
+}
 
 CStartupButton::CStartupButton(const std::array<int32_t, 4>& images, widget* parentWidget,
                                const char* label, int32_t px, int32_t py, int32_t w, int32_t h,

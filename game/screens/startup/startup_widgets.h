@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/ui/controls/image_button.h"
@@ -18,6 +20,32 @@ inline constexpr state_image_ids kLabelColours = {36, 36, 36, 39, 39, 36};
 inline constexpr CPoint kLabelOffset{0, -2};
 inline constexpr int32_t kGuideTextWidth = 400;
 }  // namespace startup_widgets
+
+class CSaveHeader;
+
+// A text field of a file's record: its bytes up to the first zero or the field's end, never
+// past it (a full field has no terminator).
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+// What a save slot's row shows of a save header.
+struct SaveRowTexts {
+  // The save's real time, "%4d/%02d/%02d %02d:%02d".
+  std::string time;
+  // The years played, "%3d" and "Year".
+  std::string played;
+  // The lord's name and the scenario's title.
+  std::string name;
+  std::string title;
+  // The game's month and year, "%s %4d".
+  std::string date;
+  // The name box's icon: the player clan's crest picture, -1 for none (no portrait, or the
+  // crest byte 255 of a game without a clan).
+  int32_t icon = -1;
+};
+SaveRowTexts GetSaveRowTexts(const CSaveHeader& header);
 
 class CStartupButton : public image_button {
  public:

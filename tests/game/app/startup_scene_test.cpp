@@ -1,16 +1,16 @@
 // The start-up scene: its step table, the menu steps, the zoom of the start-up screen, the
-// set-up hooks around the clan choice, the scenario records and the development start menu's
-// new-game and load paths.
+// set-up hooks around the clan choice, the scenario records, the start menu's panel and the
+// new-game and load paths its reports begin.
 #include "game/scenes/startup_scene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/scenes/data_load_scene.h"
-#include "game/scenes/startup_menu_texts.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -39,7 +39,16 @@ TEST(StartupSceneSteps, TheTableGivesEachPathsStepsByPosition) {
     EXPECT_EQ(CStartupScene::NextStepOf(c.key, c.position), c.next) << c.key << "/" << c.position;
 }
 
-class StartupSceneTest : public StartupFlowTest {};
+class StartupSceneTest : public StartupFlowTest {
+ protected:
+  // Frames until the condition holds, at most 40.
+  template <class Done>
+  bool RunUntil(Done done) {
+    for (int frame = 0; frame < 40 && !done(); ++frame)
+      if (!game_->RunFrame()) return false;
+    return done();
+  }
+};
 
 TEST_F(StartupSceneTest, StepTwentyNineGoesForwardUnlessTheClanChoiceRedirectsAndThirtyGoesBack) {
   CStartupScene& startup = EnterStartup(step::kIdle);
@@ -174,16 +183,44 @@ TEST_F(StartupSceneTest, TheScenarioRecordsFindTheirNumberOrGiveTheFirst) {
   EXPECT_FALSE(startup.FindScenarioInfo(found, 1));
 }
 
-TEST_F(StartupSceneTest, TheDevelopmentMenusNewGameChoosesAScenarioAClanAndQueuesTheLoad) {
-  // New game, the first scenario, the second clan offered, the confirmation.
-  Flow().menu_items = {startup_menu::kNewGameItem, 1, 2, 1};
-  EnterStartup(step::kMenu);
+TEST_F(StartupSceneTest, TheStartMenuShowsOnTheStartupScreenAndItsReportsChooseThePath) {
+  CStartupScene& startup = EnterStartup(step::kMenu);
+  // Step 0 makes the start-up root and shows the start menu with its entrance, then waits.
+  ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kPanelShown; }));
+  EXPECT_EQ(Flow().journal, (std::vector<std::string>{"startup-root", "show:start-menu"}));
+  EXPECT_TRUE(Flow().menu_entrance);
+  Scenes().Update();
+  EXPECT_EQ(Flow().journal.size(), 2u);
+  EXPECT_EQ(startup.GetStep(), step::kPanelShown);
+  // The menu's load item reports 6: the load path's first step.
+  startup.SetStep(step::kLoadPath);
+  ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kLoadPanel; }));
+  EXPECT_EQ(startup.GetPathKey(), step::kLoadPath);
+  // Step 5 shows the menu again without the entrance, on the screen there is.
+  Flow().journal.clear();
+  Flow().startup_screen = true;
+  startup.SetStep(step::kStartMenu);
+  ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kPanelShown; }));
+  EXPECT_EQ(Flow().journal, (std::vector<std::string>{"zoom-reset", "show:start-menu"}));
+  EXPECT_FALSE(Flow().menu_entrance);
+  // New game (8) begins a new set-up on the new-game path at its scenario choice.
+  startup.GetSetupRecord().scenario = 5;
+  startup.SetStep(step::kNewGame);
+  ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kScenarioChoice; }));
+  EXPECT_EQ(startup.GetPathKey(), step::kNewGamePath);
+  EXPECT_EQ(startup.GetPosition(), 1);
+  EXPECT_EQ(startup.GetSetupRecord().scenario, 0);
+}
+
+TEST_F(StartupSceneTest, NewGameChoosesAScenarioAClanAndQueuesTheLoad) {
+  // The scenario, the second clan offered, the confirmation.
+  Flow().menu_items = {1, 2, 1};
+  CStartupScene& startup = EnterStartup(step::kMenu);
+  startup.SetStep(step::kNewGame);
   ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
-  ASSERT_GE(Flow().menus.size(), 4u);
-  EXPECT_EQ(Flow().menus[0].front(), "New game");
-  EXPECT_EQ(Flow().menus[0].back(), "Quit");
-  ASSERT_EQ(Flow().menus[1].size(), 1u);
-  EXPECT_NE(Flow().menus[1][0].find("Demo Land"), std::string::npos);
+  ASSERT_GE(Flow().menus.size(), 3u);
+  ASSERT_EQ(Flow().menus[0].size(), 1u);
+  EXPECT_NE(Flow().menus[0][0].find("Demo Land"), std::string::npos);
   const CSeiryoku* second = nullptr;
   std::vector<std::string> clans;
   for (const CSeiryoku* clan : GetWorld()->GetSeiryokuList())
@@ -191,8 +228,8 @@ TEST_F(StartupSceneTest, TheDevelopmentMenusNewGameChoosesAScenarioAClanAndQueue
       clans.emplace_back(clan->GetName());
       if (clans.size() == 2) second = clan;
     }
-  EXPECT_EQ(Flow().menus[2], clans);
-  EXPECT_EQ(Flow().menus[3], (std::vector<std::string>{"Start the game"}));
+  EXPECT_EQ(Flow().menus[1], clans);
+  EXPECT_EQ(Flow().menus[2], (std::vector<std::string>{"Start the game"}));
   CDataLoadScene* loading = GetDataLoadScene();
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->GetMode(), DataLoadMode::kScenario);
@@ -206,15 +243,19 @@ TEST_F(StartupSceneTest, TheDevelopmentMenusNewGameChoosesAScenarioAClanAndQueue
 
 TEST_F(StartupSceneTest, ReturnItemsWalkBackToTheMenuAndALoadChoiceQueuesTheSlot) {
   // New game, back from the scenarios; load, back; load, slot 3.
-  Flow().menu_items = {startup_menu::kNewGameItem, 0, startup_menu::kLoadItem, 0,
-                       startup_menu::kLoadItem,    3};
-  EnterStartup(step::kMenu);
+  Flow().menu_items = {0, 0, 3};
+  CStartupScene& startup = EnterStartup(step::kMenu);
+  for (const std::int32_t reported : {step::kNewGame, step::kLoadPath, step::kLoadPath}) {
+    ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kPanelShown; }))
+        << startup.GetStep();
+    startup.SetStep(reported);
+  }
   ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
-  ASSERT_EQ(Flow().menus.size(), 6u);
-  EXPECT_EQ(Flow().menus[2], Flow().menus[0]);
-  EXPECT_EQ(Flow().menus[4], Flow().menus[0]);
-  EXPECT_EQ(Flow().menus[5].front(), "Slot 1");
-  EXPECT_EQ(Flow().menus[5].size(), 10u);
+  ASSERT_EQ(Flow().menus.size(), 3u);
+  EXPECT_EQ(std::count(Flow().journal.begin(), Flow().journal.end(), "show:start-menu"), 3);
+  EXPECT_EQ(Flow().menus[1], Flow().menus[2]);
+  EXPECT_EQ(Flow().menus[2].front(), "Slot 1");
+  EXPECT_EQ(Flow().menus[2].size(), 10u);
   EXPECT_EQ(GetDataLoadScene()->GetMode(), DataLoadMode::kSave);
   EXPECT_EQ(GetDataLoadScene()->GetSlot(), 2);
 }
