@@ -3,6 +3,8 @@
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/startup/startup_menu_ctrl.h"
+#include "game/screens/startup/startup_screen.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
@@ -26,6 +28,15 @@ CStrategyScreen* WaitingCommandPhase() {
     return nullptr;
   auto* screen = static_cast<CStrategyScreen*>(root);
   return screen->IsPhaseStateRunning() && !screen->IsEndRequested() ? screen : nullptr;
+}
+
+// The start menu when it takes a choice, with no box over it.
+CStartupMenuCtrl* ChoosingStartMenu() {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  if (screen == nullptr || GetTopModalWindow() != nullptr || !screen->IsStartMenuShowing())
+    return nullptr;
+  CStartupMenuCtrl* menu = screen->StartMenu();
+  return menu->TakesChoice() ? menu : nullptr;
 }
 
 }  // namespace
@@ -59,8 +70,32 @@ std::optional<std::int32_t> CBoxScript::TakeMenuChoice(std::span<const char* con
   return std::nullopt;
 }
 
+bool CBoxScript::TakeTitle() {
+  if (next_ >= entries_.size()) return false;
+  LogBoxScript("title passed");
+  return true;
+}
+
+bool CBoxScript::ChooseStartMenuItem() {
+  CStartupMenuCtrl* menu = ChoosingStartMenu();
+  if (menu == nullptr) return false;
+  const std::string wanted = entries_[next_];
+  for (std::int32_t i = 0; i < startup_menu_ctrl::kItemCount; ++i) {
+    const char* name = kStartupMenuItems[std::size_t(i)].name;
+    if (std::string_view(name).find(wanted) == std::string_view::npos) continue;
+    LogBoxScript("menu item " + std::string(name));
+    TakeEntry();
+    menu->Choose(i);
+    return true;
+  }
+  LogBoxScript("no menu item holds '" + wanted + "'; the boxes wait for the player");
+  entries_.resize(next_);
+  return true;
+}
+
 void CBoxScript::Step() {
   if (!active_) return;
+  if (next_ < entries_.size() && ChooseStartMenuItem()) return;
   // A box whose loop has ended (its close transition over) is no longer answered or waited in.
   auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
   const bool boxOpen =

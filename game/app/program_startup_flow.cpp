@@ -78,6 +78,8 @@ std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bo
 }
 
 bool CProgramStartupFlow::RunTitleDialog() {
+  auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
+  if (app != nullptr && app->BoxScript().TakeTitle()) return false;
   CTitleDlg title;
   title.DoModal();
   return title.Replays();

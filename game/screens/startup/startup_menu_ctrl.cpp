@@ -115,8 +115,20 @@ void CStartupMenuCtrl::OnRelayout() {
 }
 
 void CStartupMenuCtrl::OnItemClicked(widget* clicked) {
-  if (IsClosing() || state_ != startup_state::kShown) return;
-  chosenItem_ = static_cast<CStartupButton*>(clicked)->user_value;
+  Choose(static_cast<CStartupButton*>(clicked)->user_value);
+}
+
+bool CStartupMenuCtrl::TakesChoice() const {
+  return state_ == startup_state::kShown && entranceRunning_ == 0 && IsShowing();
+}
+
+void CStartupMenuCtrl::Choose(int32_t item) {
+  if (!TakesChoice() || item < 0 || item >= smc::kItemCount) return;
+  // An inactive item (no save to load, no photo) takes no choice.
+  if (const CStartupButton* button = items_[std::size_t(item)];
+      button != nullptr && !button->IsEnabled())
+    return;
+  chosenItem_ = item;
   SetScreenId(kStartupMenuItems[std::size_t(chosenItem_)].step);
   if (chosenItem_ == smc::kQuitItem) pendingRequest_ = 0;
   BeginClose();
@@ -152,10 +164,9 @@ void CStartupMenuCtrl::OnOpenDone() {
 }
 
 void CStartupMenuCtrl::Update() {
-  if ((state & widget_state::kInitialized) == 0 ||
-      (state & (widget_state::kFinalized | widget_state::kHidden)) != 0)
-    return;
-  RefreshItems(true);
+  if ((state & widget_state::kInitialized) == 0 || (state & widget_state::kFinalized) != 0) return;
+  // A fade out ends with the menu hidden: its close states still step then.
+  if ((state & widget_state::kHidden) == 0) RefreshItems(true);
   CStartupBaseCtrl::Update();
   if (entranceRunning_ != 0) StepEntrance();
 }

@@ -34,21 +34,23 @@ inline constexpr int32_t kAutosaveSlot = 255;
 }  // namespace startup_menu_ctrl
 
 struct StartupMenuItem {
+  // What maintainers' scripts and logs call the item (its caption is in its pictures).
+  const char* name;
   int32_t imageBase;  // normal; hover, pressed and disabled follow
   int32_t guideText;
   int32_t inactiveGuideText;  // -1: none
   int32_t step;
 };
 inline constexpr std::array<StartupMenuItem, startup_menu_ctrl::kItemCount> kStartupMenuItems = {{
-    {31522, 19523, -1, 8},
-    {31514, 19524, 19525, 6},
-    {31530, 19911, -1, 20},
-    {31538, 19529, -1, 17},
-    {31518, 19530, -1, 21},
-    {31510, 19531, -1, 19},
-    {31534, 19533, 19740, 22},
-    {31526, 19526, -1, 18},
-    {31707, 19534, -1, 23},
+    {"New game", 31522, 19523, -1, 8},
+    {"Load", 31514, 19524, 19525, 6},
+    {"Historical data", 31530, 19911, -1, 20},
+    {"Officer editor", 31538, 19529, -1, 17},
+    {"Officer directory", 31518, 19530, -1, 21},
+    {"Play records", 31510, 19531, -1, 19},
+    {"Photos", 31534, 19533, 19740, 22},
+    {"Settings", 31526, 19526, -1, 18},
+    {"Quit", 31707, 19534, -1, 23},
 }};
 
 // An item's place and alpha percent t ms into the entrance.
@@ -77,6 +79,11 @@ class CStartupMenuCtrl final : public CStartupBaseCtrl {
   // The save scan made due and the items refreshed, then shown without a fade.
   void Open(bool animate) override;
   void OnOpenDone() override;
+
+  // The item chosen as by its click (no sound): its step reported after the close.
+  void Choose(int32_t item);
+  // Whether the items take a choice now: shown, no entrance running.
+  bool TakesChoice() const;
 
   void StartEntrance();
   void StepEntrance();

@@ -1,6 +1,7 @@
 // The fixture of the start-up flow's tests in the running program (the in-process application
-// on the null window driver): the menu boxes that open are recorded and answered by scripted
-// clicks, and frames run on the manual clock.
+// on the null window driver): the title is clicked through, the start-up screens that show and
+// the menu boxes that open are recorded and answered by scripted clicks, and frames run on the
+// manual clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +30,10 @@
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/startup/startup_menu_ctrl.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/screens/startup/startup_widgets.h"
+#include "game/screens/startup/title_dlg.h"
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
@@ -68,10 +73,21 @@ inline CStrategyScreen* RootStrategyScreen() {
              : nullptr;
 }
 
+// The start menu when the root is a start-up screen that shows it, else null.
+inline CStartupMenuCtrl* ShowingStartMenu() {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  return screen != nullptr && screen->IsStartMenuShowing() ? screen->StartMenu() : nullptr;
+}
+
 // The clock step of a frame: 16 ms, but while the command phase's screen runs its start
 // sequence with no box open the clock moves over its waits: the whole camera flight at once,
-// else the most the overlay takes in a frame.
+// else the most the overlay takes in a frame; on the start-up screen over its panels' fades
+// and the start menu's entrance.
 inline std::uint64_t FrameClockStepMs() {
+  if (GetRootStartupScreen() != nullptr && GetTopModalWindow() == nullptr) {
+    const CStartupMenuCtrl* menu = ShowingStartMenu();
+    return menu != nullptr && menu->IsEntranceRunning() ? startup_menu_ctrl::kEntranceMs : 200;
+  }
   const CStrategyScreen* screen = RootStrategyScreen();
   if (screen == nullptr || GetTopModalWindow() != nullptr) return 16;
   const std::int32_t state = screen->GetPhaseState();
@@ -105,6 +121,8 @@ inline void EndWaitingCommandPhase() {
 }
 
 bool NestedHostReadsFrames();
+// The script's clicks on the start-up screens (MenuRecordingHost::ScriptScreens), once a frame.
+void ScriptStartupScreens();
 
 // Main-loop frames on the manual clock until `done` answers true, at most `maxFrames` (a
 // loader runs in real time: its frames do not count, for up to a minute). False when the
@@ -118,6 +136,7 @@ bool RunFramesUntil(hazu07app& app, std::int32_t maxFrames, Done done) {
     if (done()) return true;
     if (!plat::win::IsWindow(app.GetWindow())) return false;
     EndWaitingCommandPhase();
+    ScriptStartupScreens();
     pixels.Set(NestedHostReadsFrames());
     RunSteppedFrame(app);
     const CDataLoadScene* loading = GetDataLoadScene();
@@ -153,9 +172,23 @@ inline void PostClickAtCentre(const widget& target) {
   win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
 }
 
-// The application's nested frames with a recorder in front: the texts of each menu box that
-// opens are recorded, and the box is cancelled after a few frames so that the flow goes on;
-// every nested frame moves the manual clock a frame on.
+// The start menu's items by the names the script gives them, top to bottom.
+inline constexpr std::array<const char*, startup_menu_ctrl::kItemCount> kStartMenuItemNames = {
+    "New game",
+    "Load",
+    "Historical data",
+    "Officer editor",
+    "Officer directory",
+    "Play records",
+    "Photos",
+    "Settings",
+    "Quit"};
+
+// The application's nested frames with a recorder in front: the title is clicked once it
+// takes input, the texts of each menu box that opens are recorded, and the box is cancelled
+// after a few frames so that the flow goes on; every nested frame moves the manual clock a
+// frame on. The main loop's frames hand the start-up screens to ScriptScreens: each start
+// menu that shows is recorded, and the script's next entry clicks its item of that name.
 class MenuRecordingHost final : public INestedFrameHost {
  public:
   explicit MenuRecordingHost(INestedFrameHost& inner) : inner_(inner) {}
@@ -181,6 +214,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
   static constexpr std::int32_t kOpenFrames = 20;
+  // The title takes input from its second update on.
+  static constexpr std::int32_t kTitleClickFrame = 3;
   // With a script the boxes are answered by clicks, not cancelled: each box in turn gets a
   // click on its first item whose text holds the script's next text, once its open fade is
   // over.
@@ -194,6 +229,11 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::vector<std::vector<std::string>> boxes;
   // The clicked texts, in order.
   std::vector<std::string> clicked;
+  // The start-up screens' panels that showed ("start-menu"), in order.
+  std::vector<std::string> screens;
+  // The titles that showed; set: the title is not clicked (it waits for its idle time).
+  std::int32_t titles = 0;
+  bool leaveTitle = false;
   // A test's own steps: before each nested frame's input, after each nested frame.
   std::function<void()> onInput;
   std::function<void()> onDrawn;
@@ -219,8 +259,43 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::vector<Speech> speeches;
 
  private:
+  // Each start menu that shows is recorded; once its items take input the script's next
+  // entry, when it names an item, clicks it.
+ public:
+  void ScriptScreens() {
+    CStartupMenuCtrl* menu = ShowingStartMenu();
+    if (menu != menu_) {
+      menu_ = menu;
+      menuClicked_ = false;
+      if (menu != nullptr) screens.emplace_back("start-menu");
+    }
+    if (menu == nullptr || menuClicked_ || !menu->TakesChoice() || clicked.size() >= script.size())
+      return;
+    const std::string& wanted = script[clicked.size()];
+    for (std::size_t i = 0; i < kStartupMenuItems.size(); ++i) {
+      if (wanted != kStartupMenuItems[i].name) continue;
+      PostClickAtCentre(*menu->Item(std::int32_t(i)));
+      clicked.push_back(wanted);
+      menuClicked_ = true;
+      return;
+    }
+  }
+
+ private:
+  // The title clicked once it takes input.
+  void ClickTitle() {
+    const auto* title = dynamic_cast<const CTitleDlg*>(GetTopModalWindow());
+    if (title != title_) {
+      title_ = title;
+      titleAge_ = 0;
+      if (title != nullptr) ++titles;
+    }
+    if (title != nullptr && !leaveTitle && ++titleAge_ == kTitleClickFrame)
+      PostClickAtCentre(*title);
+  }
   // The open menu box's texts recorded, and the script's click (or the box's end) posted.
   void ScriptInput() {
+    ClickTitle();
     if (auto* menu = dynamic_cast<menu_dialog*>(GetTopModalWindow())) {
       std::vector<std::string> texts;
       for (const image_button* button : menu->GetButtons())
@@ -301,11 +376,19 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::int32_t captureBox_ = -1;
   const message_box* message_ = nullptr;
   std::int32_t messageAge_ = 0;
+  const CTitleDlg* title_ = nullptr;
+  std::int32_t titleAge_ = 0;
+  const CStartupMenuCtrl* menu_ = nullptr;
+  bool menuClicked_ = false;
 };
 
 inline bool NestedHostReadsFrames() {
   const auto* host = dynamic_cast<const MenuRecordingHost*>(&GetNestedFrameHost());
   return host != nullptr && host->ReadsFrames();
+}
+
+inline void ScriptStartupScreens() {
+  if (auto* host = dynamic_cast<MenuRecordingHost*>(&GetNestedFrameHost())) host->ScriptScreens();
 }
 
 class StartupProgram : public GameStart {
@@ -381,6 +464,7 @@ class StartupProgram : public GameStart {
     ScopedPixelWork pixels(NestedHostReadsFrames());
     for (int frame = 0; frame < count; ++frame) {
       EndWaitingCommandPhase();
+      ScriptStartupScreens();
       pixels.Set(NestedHostReadsFrames());
       RunSteppedFrame(*app_);
     }
@@ -463,9 +547,11 @@ class StartupProgram : public GameStart {
     }
     return true;
   }
-  // The boxes, the clicks and the scenes seen, for a failure's message.
+  // The screens and boxes, the clicks and the scenes seen, for a failure's message.
   std::string Describe() const {
-    std::string text = "boxes:";
+    std::string text = "screens:";
+    for (const std::string& screen : host_->screens) text += " " + screen;
+    text += " boxes:";
     for (const auto& box : host_->boxes) text += " [" + (box.empty() ? "" : box.front()) + "...]";
     text += " clicked:";
     for (const std::string& item : host_->clicked) text += " [" + item + "]";
