@@ -87,6 +87,8 @@ void CStartupScreen::Finalize() {
   if (overlayMode_ != 0) ResetWindowLock();
   if (CurrentStartupScreen() == this) CurrentStartupScreen() = nullptr;
   CGameViewScreen::Finalize();
+  // The set-up's camera is not the game's: the game that follows looks at the player's base.
+  CScreenBase::ClearSavedCameraState();
 }
 
 void CStartupScreen::Update() {

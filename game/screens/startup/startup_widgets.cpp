@@ -40,7 +40,8 @@ CStartupButton::CStartupButton(const std::array<int32_t, 4>& images, widget* par
     : image_button(parentWidget, label, px, py, w, h, StateImages(images), options, userValue) {}
 
 state_image_ids CStartupButton::StateImages(const std::array<int32_t, 4>& images) {
-  return {images[0], images[1], images[2], images[3], images[1], images[3]};
+  // The toolkit's state order: normal, disabled, hover, lit, lit disabled, lit hover.
+  return {images[0], images[3], images[1], images[2], images[3], images[1]};
 }
 
 void CStartupButton::OnRButtonUp(const input_event& event) {

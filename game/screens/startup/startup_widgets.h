@@ -14,9 +14,9 @@
 #include "game/ui/core/widget_signal.h"
 
 namespace startup_widgets {
-// The label colours of the six button states (normal, hover, pressed, disabled, selected,
-// selected-hover).
-inline constexpr state_image_ids kLabelColours = {36, 36, 36, 39, 39, 36};
+// The label colours of the button states in the toolkit's label order (normal, disabled,
+// hover, selected, selected-hover): the disabled and selected labels in colour 39.
+inline constexpr state_image_ids kLabelColours = {36, 39, 36, 39, 36, 36};
 inline constexpr CPoint kLabelOffset{0, -2};
 inline constexpr int32_t kGuideTextWidth = 400;
 }  // namespace startup_widgets
@@ -49,8 +49,9 @@ SaveRowTexts GetSaveRowTexts(const CSaveHeader& header);
 
 class CStartupButton : public image_button {
  public:
-  // The four state images (normal, hover, pressed, disabled) serve the six states as
-  // normal, hover, pressed, disabled, hover, disabled.
+  // The four state images (normal, hover, pressed, disabled) serve the six states: the
+  // selected state shows the pressed picture, selected-hover the hover one, a disabled
+  // selected button the disabled one.
   CStartupButton(const std::array<int32_t, 4>& images, widget* parent, const char* label, int32_t x,
                  int32_t y, int32_t width, int32_t height, uint32_t options, int32_t userValue);
 

@@ -177,7 +177,7 @@ void CTitleCtrl::Draw() {
 }
 
 void CTitleCtrl::OnInput() {
-  if (active_ == 0 || timerId_ == -1) return;
+  if (!TakesInput()) return;
   GetUiHost().PlaySe(ts::kInputSound, 0, 3);
   KillTimer();
   proceed_ = 1;

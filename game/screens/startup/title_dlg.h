@@ -62,6 +62,8 @@ class CTitleCtrl final : public widget {
   bool Proceeds() const { return proceed_ != 0; }
   bool Replays() const { return replay_ != 0; }
   bool IsTitleActive() const { return active_ != 0; }
+  // Input is taken: the title is active and its idle timer runs.
+  bool TakesInput() const { return active_ != 0 && timerId_ != -1; }
   int32_t GetTimerId() const { return timerId_; }
   image_element* Logo() const { return logo_.get(); }
   image_element* LogoGlow() const { return logoGlow_.get(); }

@@ -229,7 +229,7 @@ void ExpectDemoLetterIn(const fixtures::FrameImage& frame, const CRect& rect, st
                 << " clear pixels lit, at " << best.left << ", " << best.top;
 }
 
-TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlayerSeesThem) {
+TEST_F(DemoScreens, TheScenarioBoxTheGreetingTheMapNearAndFarAndACastleShowAsAPlayerSeesThem) {
   Start(plat::DriverKind::kReal);
   ASSERT_FALSE(HasFatalFailure());
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
@@ -239,19 +239,19 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
     GTEST_SKIP() << "no EGL surfaceless context";
   }
 
-  // The start menu: its first item's letters.
+  // The first box after the start menu (the scenario choice): its first item's letters.
   host_->CaptureBoxPixels(0);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   ASSERT_FALSE(host_->frame.rgba.empty());
-  fixtures::WriteFramePng("demo_start_menu", host_->frame);
+  fixtures::WriteFramePng("demo_scenario_box", host_->frame);
   ASSERT_FALSE(host_->boxes.empty());
-  ASSERT_EQ(host_->boxes.front().front(), "New game");
-  // "New game", centred in the box's first button.
+  ASSERT_NE(host_->boxes.front().front().find("Demo Land"), std::string::npos);
+  // "... Demo Land", centred in the box's first button.
   ExpectDemoLetterIn(host_->frame,
                      CRect(host_->boxRect.left + host_->boxRect.Width() / 2 - 48,
                            host_->boxRect.top, host_->boxRect.right, host_->boxRect.top + 64),
-                     'N', "the start menu");
+                     'D', "the scenario box");
 
   // The first look at the map, once the first phase's flight has brought the camera over the
   // player's castle and the phase waits for him: the castles, towns and trees round its

@@ -214,8 +214,6 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
   static constexpr std::int32_t kOpenFrames = 20;
-  // The title takes input from its second update on.
-  static constexpr std::int32_t kTitleClickFrame = 3;
   // With a script the boxes are answered by clicks, not cancelled: each box in turn gets a
   // click on its first item whose text holds the script's next text, once its open fade is
   // over.
@@ -287,11 +285,12 @@ class MenuRecordingHost final : public INestedFrameHost {
     const auto* title = dynamic_cast<const CTitleDlg*>(GetTopModalWindow());
     if (title != title_) {
       title_ = title;
-      titleAge_ = 0;
+      titleClicked_ = false;
       if (title != nullptr) ++titles;
     }
-    if (title != nullptr && !leaveTitle && ++titleAge_ == kTitleClickFrame)
-      PostClickAtCentre(*title);
+    if (title == nullptr || leaveTitle || titleClicked_ || !title->Title()->TakesInput()) return;
+    PostClickAtCentre(*title);
+    titleClicked_ = true;
   }
   // The open menu box's texts recorded, and the script's click (or the box's end) posted.
   void ScriptInput() {
@@ -377,7 +376,7 @@ class MenuRecordingHost final : public INestedFrameHost {
   const message_box* message_ = nullptr;
   std::int32_t messageAge_ = 0;
   const CTitleDlg* title_ = nullptr;
-  std::int32_t titleAge_ = 0;
+  bool titleClicked_ = false;
   const CStartupMenuCtrl* menu_ = nullptr;
   bool menuClicked_ = false;
 };
@@ -549,7 +548,7 @@ class StartupProgram : public GameStart {
   }
   // The screens and boxes, the clicks and the scenes seen, for a failure's message.
   std::string Describe() const {
-    std::string text = "screens:";
+    std::string text = "titles: " + std::to_string(host_->titles) + " screens:";
     for (const std::string& screen : host_->screens) text += " " + screen;
     text += " boxes:";
     for (const auto& box : host_->boxes) text += " [" + (box.empty() ? "" : box.front()) + "...]";

@@ -216,7 +216,8 @@ TEST_F(StartupMenuCtrlTest, TheMenuStandsAtTheUpperLeftAndItsItemsAtTheirRows) {
     EXPECT_EQ(menu->Item(i)->width, smc::kItemWidth);
     EXPECT_EQ(menu->Item(i)->height, smc::kItemHeight);
     EXPECT_EQ(menu->Item(i)->GetStateImage(0), kStartupMenuItems[std::size_t(i)].imageBase);
-    EXPECT_EQ(menu->Item(i)->GetStateImage(3), kStartupMenuItems[std::size_t(i)].imageBase + 3);
+    // The disabled picture in the toolkit's disabled slot.
+    EXPECT_EQ(menu->Item(i)->GetStateImage(1), kStartupMenuItems[std::size_t(i)].imageBase + 3);
   }
 }
 
