@@ -17,6 +17,7 @@
 #include "game/scenes/startup_flow_seams.h"
 #include "game/scenes/startup_menu_texts.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/rules/world_small_rules.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -464,7 +465,12 @@ void CStartupScene::QueueLoading() {
     EnterStep(step::kMenu);
     return;
   }
-  loading->SetScenario(setup_.scenario, setup_.clan->GetIndex());
+  // The lord to start with travels as data: the loading scene loads the scenario again.
+  const CBushou* startLord = setup_.startLord;
+  loading->SetScenario(setup_.scenario, setup_.clan->GetIndex(), std::nullopt,
+                       startLord != nullptr && startLord != setup_.clan->GetDaimyou()
+                           ? startLord->GetIndex()
+                           : kClanLordStarts);
   EnterStep(step::kIdle);
   CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);
 }
