@@ -15,7 +15,7 @@
 namespace {
 
 namespace sb = startup_base;
-namespace ss = startup_state;
+namespace sus = startup_state;
 
 CSize ScreenSize() { return GetUiHost().GetScreenSize(); }
 
@@ -81,7 +81,7 @@ CStartupBaseCtrl::~CStartupBaseCtrl() { UnregisterPumpedWidget(this); }
 
 void CStartupBaseCtrl::ResetState() {
   buttons_.fill(nullptr);
-  state_ = ss::kClosed;
+  state_ = sus::kClosed;
   timerId_ = -1;
   screenId_ = -1;
   SetPassEventsToParent(true);
@@ -137,25 +137,25 @@ void CStartupBaseCtrl::Layout() {
 
 void CStartupBaseCtrl::StepState() {
   switch (state_) {
-    case ss::kOpenRequested:
+    case sus::kOpenRequested:
       OnOpenStart();
       return;
-    case ss::kFadingIn:
+    case sus::kFadingIn:
       OnOpenWait();
       return;
-    case ss::kOpened:
+    case sus::kOpened:
       OnOpenDone();
       return;
-    case ss::kCloseRequested:
+    case sus::kCloseRequested:
       OnCloseStart();
       return;
-    case ss::kFadingOut:
+    case sus::kFadingOut:
       OnCloseWait();
       return;
-    case ss::kFadedOut:
+    case sus::kFadedOut:
       OnCloseHide();
       return;
-    case ss::kCloseDone:
+    case sus::kCloseDone:
       OnCloseDone();
       return;
     default:
@@ -178,7 +178,7 @@ void CStartupBaseCtrl::SetButtonsDisabled(bool disabled) {
 }
 
 bool CStartupBaseCtrl::IsClosing() const {
-  return state_ == ss::kCloseRequested || state_ == ss::kFadingOut || state_ == ss::kFadedOut;
+  return state_ == sus::kCloseRequested || state_ == sus::kFadingOut || state_ == sus::kFadedOut;
 }
 
 bool CStartupBaseCtrl::IsShowing() const {
@@ -237,22 +237,22 @@ void CStartupBaseCtrl::FinishTransition() {
     StepState();
     if (state_ == before) break;
   }
-  if (state_ == ss::kCloseDone) OnCloseDone();
+  if (state_ == sus::kCloseDone) OnCloseDone();
 }
 
 void CStartupBaseCtrl::OnOpenStart() {
   SetButtonsActive(true);
-  state_ = ss::kFadingIn;
+  state_ = sus::kFadingIn;
 }
 
 void CStartupBaseCtrl::OnOpenWait() {
-  if (!IsRunning()) state_ = ss::kOpened;
+  if (!IsRunning()) state_ = sus::kOpened;
 }
 
 void CStartupBaseCtrl::OnOpenDone() {
   SetButtonsDisabled(false);
   SetChildrenInput(true);
-  state_ = ss::kShown;
+  state_ = sus::kShown;
   if (guideBar_ == nullptr) return;
   const char* hovered =
       hoveredWidget_ != nullptr ? hoveredWidget_->GetHint() : defaultGuideText_.c_str();
@@ -262,22 +262,22 @@ void CStartupBaseCtrl::OnOpenDone() {
 void CStartupBaseCtrl::OnCloseStart() {
   SetButtonsActive(false);
   SetButtonsDisabled(false);
-  state_ = ss::kFadingOut;
+  state_ = sus::kFadingOut;
 }
 
 void CStartupBaseCtrl::OnCloseWait() {
-  if (!IsRunning()) state_ = ss::kFadedOut;
+  if (!IsRunning()) state_ = sus::kFadedOut;
 }
 
 void CStartupBaseCtrl::OnCloseHide() {
   SetButtonsDisabled(true);
-  state_ = ss::kCloseDone;
+  state_ = sus::kCloseDone;
 }
 
 void CStartupBaseCtrl::OnCloseDone() {
   Deactivate();
   SetChildrenInput(true);
-  state_ = ss::kClosed;
+  state_ = sus::kClosed;
   NotifyStartupStep();
   if (closedCallback_ != nullptr) closedCallback_(closedContext_, this);
 }
