@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/save/system_config.h"
+#include "game/screens/startup/framed_panel.h"
 #include "game/screens/startup/startup_base_ctrl.h"
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/widget_factories.h"
@@ -85,9 +86,8 @@ void CBushouSelectDlg::Preselect(const std::vector<CBushou*>& officers) {
 
 void CBushouSelectDlg::Initialize() {
   const CPoint at = DesignToScreen(kBselPanelAt);
-  panel_ = new frame_widget(this, startup_base::kFramePanelImage, at.x, at.y, kBselPanelSize.cx,
-                            kBselPanelSize.cy);
-  panel_->SetPassEventsToParent(true);
+  panel_ = MakeFramedPanel(this, startup_base::kFramePanelImage,
+                           {at.x, at.y, kBselPanelSize.cx, kBselPanelSize.cy});
   CreatePictureWidgetInRect(panel_, kBselRuleRect, 1, true, kBselRuleImage);
   title_ =
       CreatePictureWidgetById(panel_, titlePicture_,

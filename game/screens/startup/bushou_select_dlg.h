@@ -13,7 +13,7 @@
 #include "game/ui/lists/list_ctrl.h"
 
 class CBushou;
-class frame_widget;
+class part_widget;
 class image_button;
 class picture_widget;
 
@@ -63,7 +63,7 @@ class CBushouSelectDlg final : public fade_dialog_base {
   int32_t flag_ = 0;
   std::set<CBushou*> chosen_;
   bool done_ = false;
-  frame_widget* panel_ = nullptr;
+  part_widget* panel_ = nullptr;
   picture_widget* title_ = nullptr;
   image_button* decide_ = nullptr;
   image_button* back_ = nullptr;

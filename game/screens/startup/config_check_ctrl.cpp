@@ -10,6 +10,7 @@
 #include "game/save/scenario_header.h"
 #include "game/save/system_config.h"
 #include "game/screens/startup/bushou_select_dlg.h"
+#include "game/screens/startup/framed_panel.h"
 #include "game/screens/startup/startup_scene_link.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
@@ -113,9 +114,7 @@ CConfigCheckCtrl::CConfigCheckCtrl(widget* parent) : CStartupBaseCtrl(parent, cc
 
 void CConfigCheckCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
-  auto* panel = new frame_widget(Backdrop(), startup_base::kFramePanelImage, kCfgPanelRect.x,
-                                 kCfgPanelRect.y, kCfgPanelRect.width, kCfgPanelRect.height);
-  panel->SetPassEventsToParent(true);
+  part_widget* panel = MakeFramedPanel(Backdrop(), startup_base::kFramePanelImage, kCfgPanelRect);
   for (const layout_rect& rule : kCfgRuleRects) CreatePictureWidgetInRect(panel, rule, 1, true, -1);
   CreatePictureWidgetById(panel, kCfgTitlePicture, kCfgTitleRect);
   year_ = MakeLineText(panel, kCfgYearRect, kCfgYearStyle);
@@ -151,6 +150,8 @@ void CConfigCheckCtrl::Initialize() {
   if (CStartupButton* decide = Button(startup_base::kForwardSlot))
     decide->sig_click.Connect([this](widget*) { Decide(); });
   CreateTextLabel(panel, {GetMsg(kCfgDescriptionMsg), 0, 0}, kCfgDescriptionRect);
+  // Built after the base's own initialization: the panel's widgets initialize here.
+  panel->Initialize();
   RefreshChangeButton();
 }
 

@@ -9,6 +9,7 @@
 #include "game/resource/text_tables.h"
 #include "game/save/edit_bushou_store.h"
 #include "game/save/scenario_header.h"
+#include "game/screens/startup/framed_panel.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
 #include "game/screens/startup/startup_scene_link.h"
 #include "game/screens/startup/startup_screen.h"
@@ -121,12 +122,6 @@ constexpr int32_t kDsClanNameColumn = 0;
 constexpr int32_t kDsListSelectionLimit = 1;
 constexpr int32_t kDsSingleChoiceListFlags = 1;
 
-frame_widget* MakeFrame(widget* parent, int32_t image, const layout_rect& r) {
-  auto* frame = new frame_widget(parent, image, r.x, r.y, r.width, r.height);
-  frame->SetPassEventsToParent(true);
-  return frame;
-}
-
 int32_t ScenarioOfSetup(const CScenarioSelectCtrl* scenarioSelect) {
   if (INewGameSetupScene* scene = GetNewGameSetupScene()) return scene->GetSetupRecord().scenario;
   return scenarioSelect != nullptr ? scenarioSelect->GetSelectedNumber() : 0;
@@ -151,16 +146,19 @@ CDaimyouSelectCtrl::CDaimyouSelectCtrl(widget* parent, int32_t mode,
 
 void CDaimyouSelectCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
-  mapPanel_ = MakeFrame(Backdrop(), startup_base::kFramePanelImage, kDsMapPanelRect);
-  listPanel_ = MakeFrame(Backdrop(), startup_base::kFramePanelImage, kDsListPanelRect);
+  mapPanel_ = MakeFramedPanel(Backdrop(), startup_base::kFramePanelImage, kDsMapPanelRect);
+  listPanel_ = MakeFramedPanel(Backdrop(), startup_base::kFramePanelImage, kDsListPanelRect);
   CreatePictureWidgetInRect(listPanel_, kDsListRuleRect, 1, true, -1);
   listTitle_ =
       CreatePictureWidgetById(listPanel_, kDsTitlePictures[0],
                               {kDsTitleAt.x, kDsTitleAt.y, kDsTitleWidths[0], kDsTitleHeight});
-  MakeFrame(listPanel_, kDsListFrameImage, kDsListFrameRect);
+  MakeFramedPanel(listPanel_, kDsListFrameImage, kDsListFrameRect);
   listPanel_->SetDisabled(true);
   BuildButtons();
   BuildInfo();
+  // Built after the base's own initialization: the panel's widgets initialize here.
+  mapPanel_->Initialize();
+  listPanel_->Initialize();
   refreshEnabled_ = 1;
   pendingStep_ = 0;
   if (CStartupButton* back = Button(startup_base::kBackSlot)) {

@@ -19,7 +19,7 @@
 class CInfoRowWidget;
 class CScenarioSelectCtrl;
 class CSeiryoku;
-class frame_widget;
+class part_widget;
 class image_button;
 class picture_widget;
 
@@ -106,8 +106,8 @@ class CDaimyouSelectCtrl final : public CStartupBaseCtrl {
   CSeiryoku* GetShownClan() const { return shownClan_; }
   CSeiryokuListCtrl* ClanList() const { return clanList_; }
   CKyotenListCtrl* BaseList() const { return baseList_; }
-  frame_widget* MapPanel() const { return mapPanel_; }
-  frame_widget* ListPanel() const { return listPanel_; }
+  part_widget* MapPanel() const { return mapPanel_; }
+  part_widget* ListPanel() const { return listPanel_; }
   image_button* PanelButton(int32_t index) const { return buttons_[std::size_t(index)]; }
   CInfoRowWidget* InfoRow(int32_t index) const { return infoRows_[std::size_t(index)]; }
   framed_text_widget* ScenarioLine() const { return scenarioLine_; }
@@ -122,8 +122,8 @@ class CDaimyouSelectCtrl final : public CStartupBaseCtrl {
   void DestroyLists();
   void ShowScenarioLine();
 
-  frame_widget* mapPanel_ = nullptr;
-  frame_widget* listPanel_ = nullptr;
+  part_widget* mapPanel_ = nullptr;
+  part_widget* listPanel_ = nullptr;
   picture_widget* listTitle_ = nullptr;
   CSeiryokuListCtrl* clanList_ = nullptr;
   CKyotenListCtrl* baseList_ = nullptr;

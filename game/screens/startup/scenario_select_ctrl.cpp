@@ -9,6 +9,7 @@
 #include "game/resource/wrap_text.h"
 #include "game/save/system_config.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/framed_panel.h"
 #include "game/screens/startup/startup_scene_link.h"
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/widget_factories.h"
@@ -71,6 +72,8 @@ CScenarioListRowWidget::CScenarioListRowWidget(widget* parent, int32_t x, int32_
 
 void CScenarioListRowWidget::Initialize() {
   button_ = new image_button(this, "", 0, 0, width, height, ssel::kRowImages, kScnRowPushButton, 0);
+  // The whole row takes the pointer.
+  button_->state |= widget_state::kRectangleHit;
   button_->SetTextOffset(kScnRowTextOffset);
   button_->SetLabelAlignLeft();
   button_->SetLabelStyles({kScnRowTextStyle, kScnRowTextStyle, kScnRowTextStyle, kScnRowTextStyle,
@@ -250,9 +253,9 @@ void CScenarioSelectCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
   selectedRow_ = savedRow_;
   selectedNumber_ = 0;
-  auto* frame = new frame_widget(Backdrop(), startup_base::kFramePanelImage, kScnFrameRect.left,
-                                 kScnFrameRect.top, kScnFrameRect.Width(), kScnFrameRect.Height());
-  frame->SetPassEventsToParent(true);
+  part_widget* frame = MakeFramedPanel(
+      Backdrop(), startup_base::kFramePanelImage,
+      {kScnFrameRect.left, kScnFrameRect.top, kScnFrameRect.Width(), kScnFrameRect.Height()});
   CreatePictureWidgetById(frame, kScnTitlePicture, kScnTitleRect);
   for (const layout_rect& rule : kScnRuleRects) CreatePictureWidgetInRect(frame, rule, 1, true, -1);
   if (mode_ == kScenarioListNewGame || mode_ == kScenarioListEditor)
@@ -270,6 +273,8 @@ void CScenarioSelectCtrl::Initialize() {
   list_ = new CScenarioListCtrl(host, this, 0, 0, ssel::kListWidth, ssel::kListHeight,
                                 ssel::kRowHeight);
   list_->SetInputGroup({list_});
+  // Built after the base's own initialization: the panel's widgets initialize here.
+  frame->Initialize();
   if (CStartupButton* back = Button(startup_base::kBackSlot)) {
     AttachGuideTexts(back, kScnBackGuideText, kScnBackInactiveText);
     back->sig_click.Connect([this](widget*) { OnBackButton(); });
