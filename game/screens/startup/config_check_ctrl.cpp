@@ -71,7 +71,8 @@ constexpr const char* kCfgDifficulties[] = {"Easy",   "Normal", "Hard",  "Extrem
                                             "Edit 1", "Edit 2", "Edit 3"};
 // The change button and the lord card.
 constexpr layout_rect kCfgChangeRect{43, 222, 132, 26};
-constexpr state_image_ids kCfgChangeImages = {31569, 31570, 31571, 31572, 31572, 31572};
+// In the button's order: normal, disabled, hover, lit, the extra state, lit and hovered.
+constexpr state_image_ids kCfgChangeImages = {31569, 31572, 31570, 31571, 31572, 31571};
 constexpr layout_rect kCfgPortraitRect{51, 112, 204, 106};
 constexpr layout_rect kCfgCardNameRect{190, 226, 170, 20};
 constexpr layout_rect kCfgCardStatusRect{190, 250, 170, 20};
@@ -162,6 +163,7 @@ void CConfigCheckCtrl::RefreshChangeButton() {
     changeButton_->SetHidden(!valid);
     const bool events = CSystemConfig::GetInstance().GetOptions().Get(cc::kEventsOption) != 0;
     changeButton_->SetEnabled(valid && !events && scene->GetSetupRecord().clan != nullptr);
+    changeButton_->state |= widget_state::kLayoutPending;
   }
   if (card_ != nullptr) card_->SetHidden(!valid);
 }

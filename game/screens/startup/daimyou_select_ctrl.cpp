@@ -60,7 +60,8 @@ constexpr int32_t kDsBackGuideText = 17349;
 constexpr int32_t kDsListBarHalfWidth = 52;
 constexpr int32_t kDsListBarBelowFrame = 526;
 
-// The four buttons: on the list frame (0) or the map frame (1..3).
+// The four buttons: on the list frame (0) or the map frame (1..3); their images in the
+// button's order (normal, disabled, hover, lit, the extra state, lit and hovered).
 struct PanelButtonRow {
   bool onListPanel;
   layout_rect rect;
@@ -69,10 +70,10 @@ struct PanelButtonRow {
   int32_t guideText;
 };
 constexpr std::array<PanelButtonRow, 4> kDsPanelButtons = {{
-    {true, {237, 12, 72, 26}, {29408, 29409, 29410, 29411, 29411, 29411}, "Map", -1},
-    {false, {237, 12, 72, 26}, {29408, 29409, 29410, 29411, 29411, 29411}, "List", -1},
-    {false, {317, 12, 132, 26}, {31569, 31570, 31571, 31572, 31572, 31572}, "Shuffle", 19930},
-    {false, {457, 12, 152, 26}, {31569, 31570, 31571, 31572, 31572, 31572}, "New Daimy\xAA", 19959},
+    {true, {237, 12, 72, 26}, {29408, 29411, 29409, 29410, 29411, 29410}, "Map", -1},
+    {false, {237, 12, 72, 26}, {29408, 29411, 29409, 29410, 29411, 29410}, "List", -1},
+    {false, {317, 12, 132, 26}, {31569, 31572, 31570, 31571, 31572, 31571}, "Shuffle", 19930},
+    {false, {457, 12, 152, 26}, {31569, 31572, 31570, 31571, 31572, 31571}, "New Daimy\xAA", 19959},
 }};
 constexpr CPoint kDsButtonTextOffset{0, -2};
 constexpr uint32_t kDsPanelPushButton = 1;

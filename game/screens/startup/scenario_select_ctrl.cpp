@@ -92,6 +92,9 @@ void CScenarioListRowWidget::Initialize() {
   highlight_->SetPassEventsToParent(true);
   highlight_->state &= ~widget_state::kInput;
   highlight_->SetDisabled(true);
+  // The rows at both ends show only their part inside the list.
+  for (widget* part : std::initializer_list<widget*>{button_, clearedMark_, emptyMark_, highlight_})
+    part->SetClip(true);
   widget::Initialize();
 }
 
@@ -108,8 +111,7 @@ void CScenarioListRowWidget::SetScenario(const CScenarioHeader* info, bool isSel
   if (info != nullptr) {
     button_->SetText(ScenarioLineText(*info).c_str());
     button_->SetEnabled(true);
-    button_->SetImages(ssel::kRowImages);
-    button_->SetStateIndex(isSelected ? 4 : 0);
+    button_->SetImages(isSelected ? ssel::kSelectedRowImages : ssel::kRowImages);
     const bool cleared =
         CSystemConfig::GetInstance().GetAchievements().HasScenario(info->scenarioNumber) != 0;
     clearedMark_->SetDisabled(!cleared);
@@ -179,6 +181,8 @@ void CScenarioListCtrl::SetItems(const std::vector<const CScenarioHeader*>& item
 
 void CScenarioListCtrl::SetSelected(const CScenarioHeader* info) {
   selected_ = info;
+  // The rows show which one is selected.
+  Relayout();
   if (owner_ != nullptr) owner_->ShowScenarioInfo(info);
 }
 

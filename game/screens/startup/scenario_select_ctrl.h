@@ -39,10 +39,11 @@ inline constexpr int32_t kDescriptionTextSize = 13;
 // The kind badge in and out of the kind group.
 inline constexpr int32_t kGroupBadge = 31487;
 inline constexpr int32_t kOtherBadge = 31488;
-// A row's button images with a scenario and without one (normal, hover, pressed, disabled,
-// selected, selected-disabled).
-inline constexpr state_image_ids kRowImages = {29261, 29270, 29261, 29267, 29270, 29267};
-inline constexpr state_image_ids kEmptyRowImages = {29261, 29270, 29261, 29261, 29270, 29264};
+// A row's button images with a scenario, as the selected row, and without one, in the
+// button's order (normal, disabled, hover, lit, the extra state, lit and hovered).
+inline constexpr state_image_ids kRowImages = {29261, 29267, 29270, 29261, 29267, 29270};
+inline constexpr state_image_ids kSelectedRowImages = {29270, 29267, 29270, 29270, 29267, 29270};
+inline constexpr state_image_ids kEmptyRowImages = {29261, 29261, 29270, 29261, 29264, 29270};
 }  // namespace scenario_select
 
 // A row of the scenario list: its button carries "year month. name".

@@ -30,42 +30,10 @@
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "tests/game/screens/startup/setup_scene_double.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
-
-// The start-up scene as the panels see it: it records the steps they report.
-class RecordingSetupScene final : public INewGameSetupScene {
- public:
-  std::int32_t SetStep(std::int32_t step) override {
-    steps.push_back(step);
-    return step;
-  }
-  std::int32_t GetStep() const override { return steps.empty() ? 0 : steps.back(); }
-  StartupSetupRecord& GetSetupRecord() override { return setup; }
-  const CScenarioHeader* FindScenarioEntry(std::int32_t number) const override {
-    if (records.empty()) return nullptr;
-    for (const CScenarioHeader& header : records)
-      if (header.GetScenarioNumber() == number) return &header;
-    return &records.front();
-  }
-  bool FindScenarioInfo(CScenarioHeader& destination, std::int32_t number) const override {
-    const CScenarioHeader* entry = FindScenarioEntry(number);
-    if (entry != nullptr) destination = *entry;
-    return entry != nullptr;
-  }
-  std::vector<CScenarioHeader>& GetScenarioRecords() override { return records; }
-  void SetReturnStep(std::int32_t step) override { returnStep = step; }
-  void SetShuffleRequested(bool on) override { shuffleRequested = on; }
-  void SetNewDaimyouRequested(bool on) override { newDaimyouRequested = on; }
-
-  std::vector<std::int32_t> steps;
-  StartupSetupRecord setup;
-  std::vector<CScenarioHeader> records;
-  std::int32_t returnStep = 0;
-  bool shuffleRequested = false;
-  bool newDaimyouRequested = false;
-};
 
 class NewGamePanelsTest : public toolkit_test::ToolkitFrameTest {
  protected:
