@@ -18,7 +18,7 @@
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
-#include "tests/game/screens/startup/setup_scene_double.h"
+#include "tests/game/screens/startup/startup_test_host.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
@@ -59,12 +59,10 @@ class NewGamePanelsPixelTest
     world_.GameState().PlayMode = 0;
     fixtures::UseScenarioFolder(folder_.Path());
     ASSERT_TRUE(fixtures::WriteScenarioOrderSet(folder_.Path()));
-    BuildScenarioList(scene_.records, kScenarioListNewGame);
-    previousScene_ = SetNewGameSetupScene(&scene_);
+    BuildScenarioList(scene_.scenarios, kScenarioListNewGame);
     root_ = MakeRoot(kPanelsPixelWidth, kPanelsPixelHeight);
   }
   void TearDown() override {
-    SetNewGameSetupScene(previousScene_);
     SetScenarioFolder("");
     ResetDaimyouSelectMode();
     UiPixelTest::TearDown();
@@ -82,8 +80,7 @@ class NewGamePanelsPixelTest
 
   fixtures::TestWorld world_;
   fixtures::CTempFolder folder_;
-  RecordingSetupScene scene_;
-  INewGameSetupScene* previousScene_ = nullptr;
+  startup_test::RecordingSetupScene scene_;
   widget* root_ = nullptr;
 };
 

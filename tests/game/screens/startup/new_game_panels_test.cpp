@@ -30,7 +30,7 @@
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
-#include "tests/game/screens/startup/setup_scene_double.h"
+#include "tests/game/screens/startup/startup_test_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
@@ -49,14 +49,12 @@ class NewGamePanelsTest : public toolkit_test::ToolkitFrameTest {
     world_.GameState().PlayMode = 0;
     fixtures::UseScenarioFolder(folder_.Path());
     ASSERT_TRUE(fixtures::WriteScenarioOrderSet(folder_.Path()));
-    BuildScenarioList(scene_.records, kScenarioListNewGame);
-    previousScene_ = SetNewGameSetupScene(&scene_);
+    BuildScenarioList(scene_.scenarios, kScenarioListNewGame);
     root_ = new widget(nullptr, 0, 0, 1280, 720, 1);
     SetRootWidget(root_);
     root_->Initialize();
   }
   void TearDown() override {
-    SetNewGameSetupScene(previousScene_);
     SetScenarioFolder("");
     ResetDaimyouSelectMode();
     SetHoveredClan(nullptr);
@@ -101,8 +99,7 @@ class NewGamePanelsTest : public toolkit_test::ToolkitFrameTest {
 
   fixtures::TestWorld world_;
   fixtures::CTempFolder folder_;
-  RecordingSetupScene scene_;
-  INewGameSetupScene* previousScene_ = nullptr;
+  startup_test::RecordingSetupScene scene_;
   widget* root_ = nullptr;
   int32_t boxes_ = 0;
 };
@@ -236,7 +233,7 @@ TEST_F(NewGamePanelsTest, TheShuffleNoticeShowsOnceAndBackClearsTheChoice) {
     EXPECT_EQ(boxes_, press == 0 ? 1 : 0) << press;
     panel->FinishTransition();
   }
-  EXPECT_TRUE(scene_.shuffleRequested);
+  EXPECT_TRUE(scene_.shuffle);
   EXPECT_EQ(scene_.steps, (std::vector<std::int32_t>{29, 29}));
 
   scene_.steps.clear();
