@@ -231,7 +231,8 @@ void CDaimyouSelectCtrl::DestroyLists() {
 void CDaimyouSelectCtrl::BuildLists() {
   CWorld* world = GetWorld();
   if (world == nullptr || listPanel_ == nullptr) return;
-  const std::vector<CSeiryoku*> clans = ClansInSelectionOrder();
+  std::vector<CSeiryoku*> clans = ClansInSelectionOrder();
+  std::erase_if(clans, [](const CSeiryoku* clan) { return !IsClanOffered(clan); });
   clanList_ = new CSeiryokuListCtrl(listPanel_, kDsListRect.x, kDsListRect.y, kDsListRect.width,
                                     kDsListRect.height, kDsListSelectionLimit,
                                     kDsSingleChoiceListFlags, nullptr);
@@ -378,6 +379,25 @@ void CDaimyouSelectCtrl::ChooseClan(CSeiryoku* clan, bool fromList) {
     return;
   }
   BeginClose();
+}
+
+bool CDaimyouSelectCtrl::IsClanOffered(const CSeiryoku* clan) {
+  if (!IsValidRecord(clan)) return false;
+  INewGameSetupScene* scene = GetNewGameSetupScene();
+  if (scene == nullptr) return true;
+  const auto& flags = scene->GetSetupRecord().clanFlags;
+  const auto flag = flags.find(clan);
+  return flag == flags.end() || flag->second == 0;
+}
+
+bool CDaimyouSelectCtrl::ChooseHoveredClan() {
+  if (!IsShowing() || state_ != startup_state::kShown || ViewModeState() != ds::kMapView)
+    return false;
+  CStartupScreen* screen = CStartupScreen::Current();
+  CSeiryoku* clan = screen != nullptr ? screen->GetHoveredClan() : nullptr;
+  if (!IsClanOffered(clan)) return false;
+  ChooseClan(clan, false);
+  return true;
 }
 
 void CDaimyouSelectCtrl::Update() {

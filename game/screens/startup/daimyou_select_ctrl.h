@@ -74,6 +74,11 @@ class CDaimyouSelectCtrl final : public CStartupBaseCtrl {
   void OnBack();
 
   void ChooseClan(CSeiryoku* clan, bool fromList);
+  // A left click on the map: the clan of the castle under the pointer (the setup screen's
+  // hovered clan) when the set-up offers it; false when there is none to choose.
+  bool ChooseHoveredClan();
+  // A clan the set-up's clan flags leave out (the daimyou shuffle's locked clans).
+  static bool IsClanOffered(const CSeiryoku* clan);
   void ShowClanInfo(CSeiryoku* clan);
   void SetViewMode(int32_t mode);
   void OnButton(int32_t index);

@@ -208,6 +208,21 @@ TEST_F(NewGamePanelsTest, AClanChosenOnTheMapClosesWithTheFadeAndInTheListAtOnce
   EXPECT_EQ(scene_.steps, (std::vector<std::int32_t>{29}));
 }
 
+TEST_F(NewGamePanelsTest, TheClanListLeavesOutTheClansTheSetUpFlags) {
+  auto* panel = MakePanel<CDaimyouSelectCtrl>(0, nullptr);
+  panel->Open(false);
+  ASSERT_EQ(panel->ClanList()->GetCurrentList()->GetRowCount(),
+            int32_t(fixtures::kPlayableClans.size()));
+  CSeiryoku* locked = world_.World().GetSeiryoku(fixtures::kPlayableClans[2]);
+  scene_.setup.clanFlags[locked] = 1;
+  EXPECT_FALSE(CDaimyouSelectCtrl::IsClanOffered(locked));
+  panel->Open(false);
+  EXPECT_EQ(panel->ClanList()->GetCurrentList()->GetRowCount(),
+            int32_t(fixtures::kPlayableClans.size()) - 1);
+  // Without a setup screen there is no castle under the pointer to choose.
+  EXPECT_FALSE(panel->ChooseHoveredClan());
+}
+
 TEST_F(NewGamePanelsTest, TheClanSummaryShowsTheClansRows) {
   auto* panel = MakePanel<CDaimyouSelectCtrl>(0, nullptr);
   panel->Open(false);
