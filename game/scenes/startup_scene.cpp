@@ -18,6 +18,7 @@
 #include "game/scenes/startup_menu_texts.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/start/scenario_list.h"
 #include "game/world/rules/world_small_rules.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -56,10 +57,6 @@ constexpr std::array kMenuStepScenes = {
 constexpr float kStepZoom = 0.8f;
 constexpr bool StepSetsZoom(std::int32_t s) { return s == 6 || (s >= 16 && s <= 22); }
 
-// The playable categories of the scenario list.
-const std::set<std::int32_t> kPlayableCategories = {1, 2, 4, 5, 6};
-constexpr std::int32_t kFirstScenario = 1;
-constexpr std::int32_t kScenarioEnd = 40;
 constexpr std::int32_t kSaveSlots = 10;
 
 // The store's name of a save file at a path (Windows form), empty when the file lies outside
@@ -163,8 +160,8 @@ void CStartupScene::Update() {
 }
 
 void CStartupScene::ScanScenarios() {
-  scenarios_.clear();
-  ScanScenarioHeaders(scenarios_, kPlayableCategories, kFirstScenario, kScenarioEnd);
+  // The records of what the scenario list offers, so that the chosen one is always found.
+  BuildScenarioList(scenarios_, kScenarioListNewGame);
 }
 
 const CScenarioHeader* CStartupScene::FindScenarioEntry(std::int32_t number) const {
