@@ -12,6 +12,7 @@
 #include "game/screens/displays/loading_window.h"
 #include "game/screens/displays/territory_history_screen.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
+#include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/startup/title_dlg.h"
 #include "game/ui/core/widget_frame.h"
@@ -85,7 +86,10 @@ bool CProgramStartupFlow::RunTitleDialog() {
   return title.Replays();
 }
 
-widget* CProgramStartupFlow::CreateStartupRoot() { return new CStartupScreen(); }
+widget* CProgramStartupFlow::CreateStartupRoot() {
+  RegisterNewGamePanels();
+  return new CStartupScreen();
+}
 
 bool CProgramStartupFlow::ShowStartupPanel(StartupPanel panel, bool show, bool entrance) {
   CStartupScreen* screen = GetRootStartupScreen();

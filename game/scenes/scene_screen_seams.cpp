@@ -3,6 +3,7 @@
 
 #include "game/month/command_phase_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
@@ -38,7 +39,10 @@ widget* CProgramSceneScreens::CreateStrategyScreen() {
   return screen;
 }
 
-widget* CProgramSceneScreens::CreateStartupScreen() { return new CStartupScreen(); }
+widget* CProgramSceneScreens::CreateStartupScreen() {
+  RegisterNewGamePanels();
+  return new CStartupScreen();
+}
 
 widget* CProgramSceneScreens::CreateProgressScreen() { return new CProgressScreen(); }
 

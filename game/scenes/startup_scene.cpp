@@ -78,10 +78,6 @@ bool IsProgramClosing() {
   return app != nullptr && (app->IsClosePending() || app->TakeRefusedClose());
 }
 
-std::int32_t RunStartMenuBox(std::span<const char* const> items, bool withReturn) {
-  return GetStartupFlowSeams().RunMenu(items, withReturn);
-}
-
 // The start-up screen made the root unless a start-up screen is.
 void EnsureStartupRoot() {
   IStartupFlowSeams& flow = GetStartupFlowSeams();
@@ -359,7 +355,7 @@ void CStartupScene::RunLoadChosenScenario() {
 }
 
 std::int32_t CStartupScene::Choose(std::span<const char* const> items) {
-  const std::int32_t item = RunStartMenuBox(items, true);
+  const std::int32_t item = GetStartupFlowSeams().RunMenu(items, true);
   if (item >= 1 && item <= std::int32_t(items.size())) return item;
   if (IsProgramClosing())
     SetStep(step::kQuit);
@@ -368,17 +364,13 @@ std::int32_t CStartupScene::Choose(std::span<const char* const> items) {
   return 0;
 }
 
-std::int32_t CStartupScene::Choose(const std::vector<std::string>& texts) {
-  std::vector<const char*> items;
-  for (const std::string& text : texts) items.push_back(text.c_str());
-  return Choose(items);
-}
-
 void CStartupScene::RunLoadPanel() {
   std::vector<std::string> texts;
   for (std::int32_t slot = 0; slot < kSaveSlots; ++slot)
     texts.push_back(startup_menu::SlotText(slot));
-  const std::int32_t item = Choose(texts);
+  std::vector<const char*> items;
+  for (const std::string& text : texts) items.push_back(text.c_str());
+  const std::int32_t item = Choose(items);
   if (item == 0) return;
   CDataLoadScene* loading = GetDataLoadScene();
   if (loading == nullptr) return;
@@ -389,13 +381,8 @@ void CStartupScene::RunLoadPanel() {
 }
 
 void CStartupScene::RunScenarioChoice() {
-  std::vector<std::string> texts;
-  for (const CScenarioHeader& header : scenarios_) texts.push_back(GetScenarioEntryText(header));
-  const std::int32_t item = Choose(texts);
-  if (item == 0) return;
-  setup_.scenario = scenarios_[std::size_t(item - 1)].GetScenarioNumber();
-  // The clan choice shows the scenario's clans.
-  if (LoadChosenScenario()) EnterStep(step::kForward);
+  // The list reports 24 (load the chosen scenario) or 30.
+  ShowPanel(StartupPanel::kScenarioSelect);
 }
 
 bool CStartupScene::LoadChosenScenario() {
@@ -429,31 +416,13 @@ void CStartupScene::RunClanChoice() {
     EnterStep(step::kBack);
     return;
   }
-  if (setup_.clanFlags.empty())
-    for (const CSeiryoku* clan : world->GetSeiryokuList())
-      if (clan->IsValid()) setup_.clanFlags[clan] = 0;
-  std::vector<CSeiryoku*> offered;
-  std::vector<const char*> items;
-  for (CSeiryoku* clan : world->GetSeiryokuList()) {
-    const auto flag = setup_.clanFlags.find(clan);
-    if (flag == setup_.clanFlags.end() || flag->second != 0) continue;
-    offered.push_back(clan);
-    items.push_back(clan->GetName());
-  }
-  const std::int32_t item = Choose(items);
-  if (item == 0) {
-    setup_.clanChosen = false;
-    return;
-  }
-  setup_.clan = offered[std::size_t(item - 1)];
-  setup_.lord = setup_.clan->GetDaimyou();
-  setup_.startLord = setup_.lord;
-  setup_.clanChosen = true;
-  EnterStep(step::kForward);
+  // The clan choice fills the set-up's clan and lord and reports 29, or 30.
+  ShowPanel(StartupPanel::kDaimyouSelect);
 }
 
 void CStartupScene::RunConfirmation() {
-  if (Choose(startup_menu::kConfirmItems) != 0) EnterStep(step::kForward);
+  // Decide reports 29, back 30.
+  ShowPanel(StartupPanel::kConfigCheck);
 }
 
 void CStartupScene::QueueLoading() {

@@ -127,10 +127,9 @@ class CStartupScene final : public CGameScene,
   void StartNewGamePath();
   void StartLoadPath();
   void RunLoadChosenScenario();
-  // Runs a box with its return item: the item chosen, 1..count; or 0 after the return item or
-  // a cancel, which go one step back (or quit while the program closes).
+  // Runs the save-slot box with its return item: the item chosen, 1..count; or 0 after the
+  // return item or a cancel, which go one step back (or quit while the program closes).
   std::int32_t Choose(std::span<const char* const> items);
-  std::int32_t Choose(const std::vector<std::string>& texts);
   void RunLoadPanel();
   void RunScenarioChoice();
   void RunClanChoice();

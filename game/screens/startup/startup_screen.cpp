@@ -4,6 +4,7 @@
 
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
+#include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/startup_base_ctrl.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/ui/core/ui_host.h"
@@ -19,6 +20,7 @@ namespace sts = startup_screen;
 
 constexpr uint32_t kDimColour = 0x00000000;
 constexpr int32_t kClanHoverSound = 66;
+constexpr int32_t kClanChosenSound = 35;
 
 std::array<StartupPanelMaker, kStartupPanelCount>& PanelMakers() {
   static std::array<StartupPanelMaker, kStartupPanelCount> makers{};
@@ -56,10 +58,11 @@ void CStartupScreen::Initialize() {
     SetMapViewZoomFactor(sts::kStepZoomFactor);
     ResetMapViewZoom();
   }
-  // The start menu and the scenario selection start enabled, every other panel disabled.
+  // Every panel starts disabled: a panel shows once it is opened.
   auto* menu = new CStartupMenuCtrl(this);
   panels_[Index(StartupPanel::kStartMenu)] = menu;
   menu->Initialize();
+  menu->SetDisabled(true);
   for (int32_t i = 0; i < kStartupPanelCount; ++i) {
     const auto panel = StartupPanel(i);
     if (panel == StartupPanel::kStartMenu || PanelMakers()[std::size_t(i)] == nullptr) continue;
@@ -67,8 +70,7 @@ void CStartupScreen::Initialize() {
     panels_[std::size_t(i)] = made;
     if (made == nullptr) continue;
     if ((made->state & widget_state::kInitialized) == 0) made->Initialize();
-    if (panel != StartupPanel::kScenarioSelect && panel != StartupPanel::kCreation)
-      made->SetDisabled(true);
+    made->SetDisabled(true);
   }
   elapsed_ = 0;
   overlayMode_ = 0;

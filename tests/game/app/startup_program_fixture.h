@@ -30,6 +30,9 @@
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/startup/config_check_ctrl.h"
+#include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/scenario_select_ctrl.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/startup/startup_widgets.h"
@@ -257,25 +260,63 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::vector<Speech> speeches;
 
  private:
-  // Each start menu that shows is recorded; once its items take input the script's next
-  // entry, when it names an item, clicks it.
+  // Each start-up panel that shows is recorded; once it takes input the script's next entry
+  // answers it: the start menu's item of that name, the scenario row whose title holds it,
+  // the clan whose name holds it (the empty entry: the first clan offered) chosen from the
+  // clan list, and the confirmation's decide button.
  public:
   void ScriptScreens() {
-    CStartupMenuCtrl* menu = ShowingStartMenu();
-    if (menu != menu_) {
-      menu_ = menu;
-      menuClicked_ = false;
-      if (menu != nullptr) screens.emplace_back("start-menu");
+    const CStartupScreen* screen = GetRootStartupScreen();
+    std::int32_t showing = -1;
+    for (const auto& [panel, name] : kScriptedPanels)
+      if (screen != nullptr && screen->IsPanelShowing(panel)) showing = std::int32_t(panel);
+    if (showing != shown_) {
+      shown_ = showing;
+      acted_ = false;
+      for (const auto& [panel, name] : kScriptedPanels)
+        if (std::int32_t(panel) == showing) screens.emplace_back(name);
     }
-    if (menu == nullptr || menuClicked_ || !menu->TakesChoice() || clicked.size() >= script.size())
-      return;
+    if (showing < 0 || acted_ || clicked.size() >= script.size()) return;
+    CStartupBaseCtrl* panel = screen->Panel(StartupPanel(showing));
+    if (panel->GetState() != startup_state::kShown) return;
     const std::string& wanted = script[clicked.size()];
-    for (std::size_t i = 0; i < kStartupMenuItems.size(); ++i) {
-      if (wanted != kStartupMenuItems[i].name) continue;
-      PostClickAtCentre(*menu->Item(std::int32_t(i)));
-      clicked.push_back(wanted);
-      menuClicked_ = true;
-      return;
+    switch (StartupPanel(showing)) {
+      case StartupPanel::kStartMenu: {
+        auto* menu = static_cast<CStartupMenuCtrl*>(panel);
+        if (!menu->TakesChoice()) return;
+        for (std::size_t i = 0; i < kStartupMenuItems.size(); ++i)
+          if (wanted == kStartupMenuItems[i].name) Answer(*menu->Item(std::int32_t(i)), wanted);
+        return;
+      }
+      case StartupPanel::kScenarioSelect: {
+        CScenarioListCtrl* list = static_cast<CScenarioSelectCtrl*>(panel)->List();
+        for (std::int32_t row = 0; row < list->GetVisibleRows(); ++row) {
+          const CScenarioHeader* item = list->Row(row)->Item();
+          if (item == nullptr) continue;
+          const std::string title = FieldText(item->title);
+          if (title.find(wanted) == std::string::npos) continue;
+          Answer(*list->Row(row)->Button(), title);
+          return;
+        }
+        return;
+      }
+      case StartupPanel::kDaimyouSelect: {
+        for (CSeiryoku* clan : GetWorld()->GetSeiryokuList()) {
+          if (!CDaimyouSelectCtrl::IsClanOffered(clan) ||
+              std::string(clan->GetName()).find(wanted) == std::string::npos)
+            continue;
+          clicked.emplace_back(clan->GetName());
+          acted_ = true;
+          static_cast<CDaimyouSelectCtrl*>(panel)->ChooseClan(clan, true);
+          return;
+        }
+        return;
+      }
+      case StartupPanel::kConfigCheck:
+        Answer(*panel->Button(startup_base::kForwardSlot), wanted);
+        return;
+      default:
+        return;
     }
   }
 
@@ -377,8 +418,19 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::int32_t messageAge_ = 0;
   const CTitleDlg* title_ = nullptr;
   bool titleClicked_ = false;
-  const CStartupMenuCtrl* menu_ = nullptr;
-  bool menuClicked_ = false;
+  std::int32_t shown_ = -1;
+  bool acted_ = false;
+
+  static constexpr std::pair<StartupPanel, const char*> kScriptedPanels[] = {
+      {StartupPanel::kStartMenu, "start-menu"},
+      {StartupPanel::kScenarioSelect, "scenarios"},
+      {StartupPanel::kDaimyouSelect, "clans"},
+      {StartupPanel::kConfigCheck, "confirmation"}};
+  void Answer(const widget& target, const std::string& text) {
+    PostClickAtCentre(target);
+    clicked.push_back(text);
+    acted_ = true;
+  }
 };
 
 inline bool NestedHostReadsFrames() {

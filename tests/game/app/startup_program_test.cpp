@@ -59,8 +59,9 @@ TEST_F(StartupProgram, AStopSignalAtTheTitleOrTheMenuEndsTheLoopWithZero) {
   }
 }
 
-// Drawn with OpenGL on EGL: the clan box's pixels are read back (and written as a PNG), and
-// the new game goes through the loading scene into the month cycle as the player's clan.
+// Drawn with OpenGL on EGL: the clicks go through the start menu, the scenario list, the clan
+// choice and the confirmation, and the new game goes through the loading scene into the month
+// cycle as the player's clan.
 TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMonthCycle) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -72,39 +73,20 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   // Start-up is over: the wait cursor, under which the toolkit takes no press, is gone.
   EXPECT_EQ(app_->GetCursorId(), kNormalCursorKind);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
-  host_->CaptureBoxPixels(1);
   ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
   ASSERT_EQ(host_->clicked.size(), 4u) << Describe();
-  EXPECT_EQ(host_->screens.front(), "start-menu");
+  EXPECT_EQ(host_->screens,
+            (std::vector<std::string>{"start-menu", "scenarios", "clans", "confirmation"}));
   EXPECT_EQ(host_->clicked[0], "New game");
   EXPECT_NE(host_->clicked[1].find("Demo Land"), std::string::npos);
-  // The clan box showed the loaded scenario's clans.
-  ASSERT_GE(host_->boxes.size(), 2u);
-  EXPECT_EQ(host_->boxes[1].front(), host_->clicked[2]);
-  EXPECT_EQ(host_->boxes[1].back(), "Return");
+  // No menu box opened on the way.
+  EXPECT_TRUE(host_->boxes.empty()) << Describe();
+  // The clan choice offered the loaded scenario's clans: the first of them was chosen.
+  EXPECT_EQ(host_->clicked[2], GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer)->GetName());
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
   EXPECT_EQ(GetWorld()->GetGameState()->GetPlayerSeiryoku(),
             GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer));
-  if (drawn) {
-    const fixtures::FrameImage& frame = host_->frame;
-    ASSERT_FALSE(frame.rgba.empty());
-    fixtures::WriteFramePng("startup_menu_clan_box", frame);
-    const CRect box = host_->boxRect;
-    ASSERT_GT(box.Width(), 0);
-    // The box is drawn over the start-up screen: most of its sampled pixels differ from the
-    // colour just outside it, and its first button shows its picture.
-    const auto pixel = [&](std::int32_t x, std::int32_t y) {
-      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
-      return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-    };
-    const std::uint32_t outside = pixel(std::max(box.left - 4, 0), std::max(box.top - 4, 0));
-    std::int32_t differing = 0, sampled = 0;
-    for (std::int32_t y = box.top; y < box.bottom; y += 4)
-      for (std::int32_t x = box.left; x < box.right; x += 4, ++sampled)
-        differing += pixel(x, y) != outside;
-    EXPECT_GT(differing, sampled / 2);
-    EXPECT_NE(pixel(host_->firstButton.x, host_->firstButton.y), outside);
-  }
+  (void)drawn;
 }
 
 TEST_F(StartupProgram, TheCloseButtonAtTheMenuAsksOnceAndEndsTheProgram) {

@@ -212,50 +212,66 @@ TEST_F(StartupSceneTest, TheStartMenuShowsOnTheStartupScreenAndItsReportsChooseT
   EXPECT_EQ(startup.GetSetupRecord().scenario, 0);
 }
 
-TEST_F(StartupSceneTest, NewGameChoosesAScenarioAClanAndQueuesTheLoad) {
-  // The scenario, the second clan offered, the confirmation.
-  Flow().menu_items = {1, 2, 1};
+TEST_F(StartupSceneTest, TheNewGamePanelsReportsLoadTheScenarioChooseTheClanAndQueueTheLoad) {
   CStartupScene& startup = EnterStartup(step::kMenu);
+  const auto panelShows = [&](const char* panel) {
+    return RunUntil([&] {
+      return startup.GetStep() == step::kPanelShown && !Flow().journal.empty() &&
+             Flow().journal.back() == std::string("show:") + panel;
+    });
+  };
+  ASSERT_TRUE(panelShows("start-menu"));
   startup.SetStep(step::kNewGame);
+  // The scenario list fills the set-up's scenario and reports 24: the scene loads it and the
+  // clan choice shows on its map.
+  ASSERT_TRUE(panelShows("scenarios"));
+  startup.GetSetupRecord().scenario = 1;
+  startup.SetStep(step::kLoadChosenScenario);
+  ASSERT_TRUE(panelShows("clans")) << startup.GetStep();
+  ASSERT_NE(GetWorld(), nullptr);
+  CSeiryoku* second = nullptr;
+  std::int32_t valid = 0;
+  for (CSeiryoku* clan : GetWorld()->GetSeiryokuList())
+    if (clan->IsValid() && ++valid == 2) second = clan;
+  ASSERT_NE(second, nullptr);
+  // The clan choice reports 29 with the clan and its lord.
+  StartupSetupRecord& setup = startup.GetSetupRecord();
+  setup.clan = second;
+  setup.lord = setup.startLord = second->GetDaimyou();
+  setup.clanChosen = true;
+  startup.SetStep(step::kForward);
+  // The two information panels and the option check have no panels yet: they pass on.
+  ASSERT_TRUE(panelShows("confirmation")) << startup.GetStep();
+  // Back (30) goes to the option check, which passes on: the confirmation shows again.
+  Flow().journal.clear();
+  startup.SetStep(step::kBack);
+  ASSERT_TRUE(panelShows("confirmation")) << startup.GetStep();
+  startup.SetStep(step::kForward);
   ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
-  ASSERT_GE(Flow().menus.size(), 3u);
-  ASSERT_EQ(Flow().menus[0].size(), 1u);
-  EXPECT_NE(Flow().menus[0][0].find("Demo Land"), std::string::npos);
-  const CSeiryoku* second = nullptr;
-  std::vector<std::string> clans;
-  for (const CSeiryoku* clan : GetWorld()->GetSeiryokuList())
-    if (clan->IsValid()) {
-      clans.emplace_back(clan->GetName());
-      if (clans.size() == 2) second = clan;
-    }
-  EXPECT_EQ(Flow().menus[1], clans);
-  EXPECT_EQ(Flow().menus[2], (std::vector<std::string>{"Start the game"}));
   CDataLoadScene* loading = GetDataLoadScene();
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->GetMode(), DataLoadMode::kScenario);
-  ASSERT_NE(second, nullptr);
-  const StartupSetupRecord& setup = GetStartupScene()->GetSetupRecord();
-  EXPECT_EQ(setup.scenario, 1);
-  EXPECT_EQ(setup.clan, second);
-  EXPECT_EQ(setup.lord, second->GetDaimyou());
-  EXPECT_TRUE(setup.clanChosen);
+  EXPECT_EQ(GetStartupScene()->GetSetupRecord().scenario, 1);
+  EXPECT_EQ(GetStartupScene()->GetSetupRecord().clan, second);
 }
 
-TEST_F(StartupSceneTest, ReturnItemsWalkBackToTheMenuAndALoadChoiceQueuesTheSlot) {
+TEST_F(StartupSceneTest, BackFromTheScenarioListAndALoadChoiceQueuesTheSlot) {
   // New game, back from the scenarios; load, back; load, slot 3.
-  Flow().menu_items = {0, 0, 3};
+  Flow().menu_items = {0, 3};
   CStartupScene& startup = EnterStartup(step::kMenu);
-  for (const std::int32_t reported : {step::kNewGame, step::kLoadPath, step::kLoadPath}) {
+  for (const std::int32_t reported :
+       {step::kNewGame, step::kBack, step::kLoadPath, step::kLoadPath}) {
     ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kPanelShown; }))
         << startup.GetStep();
     startup.SetStep(reported);
   }
   ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
-  ASSERT_EQ(Flow().menus.size(), 3u);
+  ASSERT_EQ(Flow().menus.size(), 2u);
   EXPECT_EQ(std::count(Flow().journal.begin(), Flow().journal.end(), "show:start-menu"), 3);
-  EXPECT_EQ(Flow().menus[1], Flow().menus[2]);
-  EXPECT_EQ(Flow().menus[2].front(), "Slot 1");
-  EXPECT_EQ(Flow().menus[2].size(), 10u);
+  EXPECT_EQ(std::count(Flow().journal.begin(), Flow().journal.end(), "show:scenarios"), 1);
+  EXPECT_EQ(Flow().menus[0], Flow().menus[1]);
+  EXPECT_EQ(Flow().menus[1].front(), "Slot 1");
+  EXPECT_EQ(Flow().menus[1].size(), 10u);
   EXPECT_EQ(GetDataLoadScene()->GetMode(), DataLoadMode::kSave);
   EXPECT_EQ(GetDataLoadScene()->GetSlot(), 2);
 }

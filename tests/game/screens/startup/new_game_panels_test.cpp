@@ -25,6 +25,7 @@
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/lists/scrollbar.h"
+#include "game/ui/shared/info_row_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/start/scenario_list.h"
