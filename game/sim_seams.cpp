@@ -466,8 +466,8 @@ constexpr std::array kSimSeams = {
         "SetSavedReferenceObserver",
         "none: only tools that check references install one, while they save"),
     UiSeam("SetSceneScreenSeams",
-           "the start-up screens, the play-record dialog and the photo pages (the program's "
-           "CProgramSceneScreens makes the strategy and time-running screens)"),
+           "the play-record dialog and the photo pages (the program's CProgramSceneScreens "
+           "makes the strategy, start-up and time-running screens)"),
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),
@@ -492,9 +492,10 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     UiSeam("SetStartupFlowSeams",
-           "the title dialog, the start-up screens, the settings menu and its pages and the "
-           "editor's dialogs; CProgramStartupFlow in the program answers with the fader, movies "
-           "and music, the loading window, the blank window and the history screen"),
+           "the settings menu and its pages, the first-boot settings and the editor's dialogs; "
+           "CProgramStartupFlow in the program answers with the fader, movies and music, the "
+           "title dialog, the start-up screen with its panels, zoom and cancel, the loading "
+           "window, the blank window and the history screen"),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     SimSeam{"SetTerrainHeightQuery", SeamState::kReal,

@@ -213,7 +213,7 @@ class MenuRecordingHost final : public INestedFrameHost {
   // the box's rectangle.
   void CaptureBoxPixels(std::int32_t index) { captureBox_ = index; }
   // Whether a frame shown is to be read back while the flow plays on.
-  bool ReadsFrames() const { return captureBox_ >= 0 || captureMessages; }
+  bool ReadsFrames() const { return captureBox_ >= 0 || captureMessages || captureScreens; }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
   static constexpr std::int32_t kOpenFrames = 20;
@@ -232,6 +232,11 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::vector<std::string> clicked;
   // The start-up screens' panels that showed ("start-menu"), in order.
   std::vector<std::string> screens;
+  // Set: the frame shown when each start-up panel is answered is read back, by panel name.
+  bool captureScreens = false;
+  std::map<std::string, fixtures::FrameImage> screenFrames;
+  // The rectangle of the widget each panel's answer clicked, by panel name.
+  std::map<std::string, CRect> screenRects;
   // The titles that showed; set: the title is not clicked (it waits for its idle time).
   std::int32_t titles = 0;
   bool leaveTitle = false;
@@ -250,6 +255,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   bool captureMessages = false;
   // The window's close button is pressed as each message box opens.
   bool closeAtMessage = false;
+  // Set: the message boxes are recorded but not answered.
+  bool leaveMessages = false;
   fixtures::FrameImage messageFrame;
   CRect messageRect;
   // The officer speech boxes that opened: the name on the speaker's plate and the text.
@@ -305,6 +312,7 @@ class MenuRecordingHost final : public INestedFrameHost {
           if (!CDaimyouSelectCtrl::IsClanOffered(clan) ||
               std::string(clan->GetName()).find(wanted) == std::string::npos)
             continue;
+          CaptureScreen(StartupPanel::kDaimyouSelect);
           clicked.emplace_back(clan->GetName());
           acted_ = true;
           static_cast<CDaimyouSelectCtrl*>(panel)->ChooseClan(clan, true);
@@ -377,7 +385,7 @@ class MenuRecordingHost final : public INestedFrameHost {
             {speech->GetBody()->GetPlate()->GetNamePlate()->GetNameLabel()->GetText(),
              speech->GetBody()->GetBody()->GetLabel()->GetText()});
     }
-    return ++messageAge_ == kClickFrame;
+    return ++messageAge_ == kClickFrame && !leaveMessages;
   }
   void AnswerMessageBox() {
     const auto* box = dynamic_cast<const message_box*>(GetTopModalWindow());
@@ -426,7 +434,17 @@ class MenuRecordingHost final : public INestedFrameHost {
       {StartupPanel::kScenarioSelect, "scenarios"},
       {StartupPanel::kDaimyouSelect, "clans"},
       {StartupPanel::kConfigCheck, "confirmation"}};
+  void CaptureScreen(StartupPanel panel) {
+    if (!captureScreens || obgl::CDX9GraphicsDevice::GetDevice() == nullptr) return;
+    for (const auto& [scripted, name] : kScriptedPanels)
+      if (scripted == panel) screenFrames[name] = ReadPresentedFrame();
+  }
   void Answer(const widget& target, const std::string& text) {
+    CaptureScreen(StartupPanel(shown_));
+    const CPoint at = target.GetAbsolutePosition();
+    for (const auto& [scripted, name] : kScriptedPanels)
+      if (std::int32_t(scripted) == shown_)
+        screenRects[name] = CRect(at.x, at.y, at.x + target.width, at.y + target.height);
     PostClickAtCentre(target);
     clicked.push_back(text);
     acted_ = true;

@@ -59,6 +59,37 @@ TEST_F(StartupProgram, AStopSignalAtTheTitleOrTheMenuEndsTheLoopWithZero) {
   }
 }
 
+// A stop signal while the first command phase's greeting box waits for the player ends the box
+// with its cancel and the program with exit 0 within a few frames.
+TEST_F(StartupProgram, AStopSignalInTheGreetingBoxEndsTheLoopWithZero) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start();
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  plat::os::InstallStopSignalHandlers();
+  plat::os::ResetStopSignalsForTesting();
+  host_->leaveMessages = true;
+  bool raised = false;
+  std::int32_t framesAfter = 0;
+  host_->onInput = [&] {
+    if (raised) {
+      ++framesAfter;
+      return;
+    }
+    if (host_->speeches.empty()) return;
+    raised = true;
+    raise(SIGTERM);
+  };
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  app_test::RunFramesUntil(*app_, 3000, [&] { return raised; });
+  ASSERT_TRUE(raised) << Describe();
+  app_test::RunFramesUntil(*app_, 60, [] { return false; });
+  EXPECT_FALSE(win::IsWindow(app_->GetWindow())) << "the greeting held the stop signal";
+  EXPECT_LT(framesAfter, 30);
+  EXPECT_EQ(app_->MainLoop(), 0);
+  host_->onInput = nullptr;
+}
+
 // Drawn with OpenGL on EGL: the clicks go through the start menu, the scenario list, the clan
 // choice and the confirmation, and the new game goes through the loading scene into the month
 // cycle as the player's clan.
