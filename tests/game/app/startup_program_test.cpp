@@ -120,16 +120,37 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   (void)drawn;
 }
 
-TEST_F(StartupProgram, TheCloseButtonAtTheMenuAsksOnceAndEndsTheProgram) {
-  Start();
-  ASSERT_TRUE(RunUntil(scene_type::kStartup));
-  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 40, [&] { return !host_->screens.empty(); }));
-  win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
-  EXPECT_EQ(app_->MainLoop(), 0);
-  EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
-  EXPECT_TRUE(host_->boxes.empty());
-  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
-  EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
+// The window's close at the start menu is asked at once; at the title (a modal box, under
+// which the framework refuses it) it ends the title and is asked then; yes ends the program.
+TEST_F(StartupProgram, TheCloseButtonAtTheTitleOrTheMenuAsksOnceAndEndsTheProgram) {
+  for (const bool atTitle : {true, false}) {
+    SCOPED_TRACE(atTitle ? "at the title" : "at the menu");
+    Start();
+    win::ClearShownMessageBoxes();
+    if (atTitle) {
+      host_->leaveTitle = true;
+      bool posted = false;
+      host_->onInput = [&] {
+        if (host_->titles != 1 || posted) return;
+        posted = true;
+        win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
+      };
+      app_test::RunFramesUntil(*app_, 300, [&] { return !win::IsWindow(app_->GetWindow()); });
+      EXPECT_TRUE(posted);
+      host_->onInput = nullptr;
+      EXPECT_EQ(host_->titles, 1) << "the title came again";
+    } else {
+      ASSERT_TRUE(RunUntil(scene_type::kStartup));
+      ASSERT_TRUE(app_test::RunFramesUntil(*app_, 40, [&] { return !host_->screens.empty(); }));
+      win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(app_->MainLoop(), 0);
+    EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
+    EXPECT_TRUE(host_->boxes.empty());
+    ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+    EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
+    Stop();
+  }
 }
 
 // At the start of the first command phase the player's best officer greets the lord in his
