@@ -13,18 +13,8 @@ namespace {
 
 namespace bst = startup_state;
 
-class StartupBaseCtrlTest : public toolkit_test::ToolkitFrameTest {
+class StartupBaseCtrlTest : public startup_test::StartupToolkitTest {
  protected:
-  void SetUp() override {
-    ToolkitFrameTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    SetUiHost(&sized_);
-  }
-  void TearDown() override {
-    ShutdownWidgets();
-    SetUiHost(&host_);
-    ToolkitFrameTest::TearDown();
-  }
   // A screen of the mask under a root of the host's size, initialized.
   CStartupBaseCtrl* MakeScreen(uint32_t flags) {
     widget* root = MakeRoot(sized_.size.cx, sized_.size.cy);
@@ -33,8 +23,6 @@ class StartupBaseCtrlTest : public toolkit_test::ToolkitFrameTest {
     return screen;
   }
   static void Closed(void* context, CStartupBaseCtrl*) { ++*static_cast<int*>(context); }
-
-  startup_test::SizedUiHost sized_;
 };
 
 TEST_F(StartupBaseCtrlTest, TheMaskGivesItsButtonsLeftToRightInABarCentredAboveTheBottom) {

@@ -84,18 +84,8 @@ TEST(StartupMenuSaveScan, TheLoadItemOffersOnlyReadableSavesOfPlayModesUpToTwo) 
   EXPECT_FALSE(AnyLoadableSave());
 }
 
-class StartupMenuCtrlTest : public toolkit_test::ToolkitFrameTest {
+class StartupMenuCtrlTest : public startup_test::StartupToolkitTest {
  protected:
-  void SetUp() override {
-    ToolkitFrameTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    SetUiHost(&sized_);
-  }
-  void TearDown() override {
-    ShutdownWidgets();
-    SetUiHost(&host_);
-    ToolkitFrameTest::TearDown();
-  }
   // The menu under a root, its save scan counted and answering `saves`.
   CStartupMenuCtrl* MakeMenu() {
     widget* root = MakeRoot(sized_.size.cx, sized_.size.cy);
@@ -108,7 +98,6 @@ class StartupMenuCtrlTest : public toolkit_test::ToolkitFrameTest {
     return menu;
   }
 
-  startup_test::SizedUiHost sized_;
   int scans_ = 0;
   bool saves_ = false;
 };

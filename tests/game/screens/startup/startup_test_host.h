@@ -8,6 +8,8 @@
 #include "game/save/scenario_header.h"
 #include "game/screens/startup/startup_scene_link.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
+#include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace startup_test {
 
@@ -20,6 +22,24 @@ class SizedUiHost final : public IUiHost {
   }
   CSize size{1280, 720};
   std::vector<int32_t> sounds;
+};
+
+// The toolkit's frame fixture with the sized host installed: the widgets are let go before the
+// recording host comes back.
+class StartupToolkitTest : public toolkit_test::ToolkitFrameTest {
+ protected:
+  void SetUp() override {
+    ToolkitFrameTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    SetUiHost(&sized_);
+  }
+  void TearDown() override {
+    ShutdownWidgets();
+    SetUiHost(&host_);
+    ToolkitFrameTest::TearDown();
+  }
+
+  SizedUiHost sized_;
 };
 
 class RecordingSetupScene final : public INewGameSetupScene {

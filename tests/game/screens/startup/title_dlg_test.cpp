@@ -28,25 +28,13 @@ TEST(TitleLayout, TheLogoStandsCentredAtItsReferenceSizesPlace) {
   }
 }
 
-class TitleDlgTest : public toolkit_test::ToolkitFrameTest {
+class TitleDlgTest : public startup_test::StartupToolkitTest {
  protected:
-  void SetUp() override {
-    ToolkitFrameTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    SetUiHost(&sized_);
-  }
-  void TearDown() override {
-    ShutdownWidgets();
-    SetUiHost(&host_);
-    ToolkitFrameTest::TearDown();
-  }
   void Frame(CTitleDlg& dialog) {
     plat::os::AdvanceTestClockMs(16);
     TickUiTimers();
     dialog.Update();
   }
-
-  startup_test::SizedUiHost sized_;
 };
 
 TEST_F(TitleDlgTest, TheLogoIsPlacedForTheScreen) {
