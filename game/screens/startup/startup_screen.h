@@ -133,5 +133,8 @@ class CStartupScreen : public CGameViewScreen {
   CSeiryoku* hoveredClan_ = nullptr;
 };
 
+using CStartupRoot = CStartupScreen;
+using CStartupMapScreen = CStartupScreen;
+
 // The root widget when it is a start-up screen, else null.
 CStartupScreen* GetRootStartupScreen();
