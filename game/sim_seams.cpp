@@ -437,6 +437,9 @@ constexpr std::array kSimSeams = {
                                                            "CLiveNegaeriServices"),
     OwnedSeam("SetNestedFrameHost", "the program's frame loop or the headless runner",
               &SomeFrameHostAnswers),
+    UiSeam("SetNewGameSetupScene",
+           "the start-up scene (scene 2) while it is current, for the start-up screens' set-up "
+           "record, scenario records and reported steps"),
     SimSeam{"SetPartModelLookup", SeamState::kReal,
             "the program's scenery model library (ProgramSceneryPartModel; none headless)",
             &InstallSceneryPartModels, &RemoveSceneryPartModels, &SceneryPartModelsAnswer},
