@@ -7,6 +7,7 @@
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/sound/auto_bgm.h"
+#include "game/save/system_config.h"
 #include "game/scenes/scene_manager.h"
 #include "game/scenes/startup_flow_seams.h"
 #include "game/screens/displays/loading_window.h"
@@ -69,7 +70,7 @@ std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bo
   for (const char* item : items) offered += (offered.empty() ? "" : ", ") + std::string(item);
   // In the file at once: what the player was offered is where a stopped game stood.
   CProcessLog& log = CProcessLog::Instance();
-  log.Printf("start menu: %s\n", offered.c_str());
+  log.Printf("menu box: %s\n", offered.c_str());
   log.Flush();
   if (app != nullptr)
     if (const std::optional<std::int32_t> choice = app->BoxScript().TakeMenuChoice(items))
@@ -81,6 +82,14 @@ std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bo
 bool CProgramStartupFlow::RunTitleDialog() {
   auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
   if (app != nullptr && app->BoxScript().TakeTitle()) return false;
+  // A program started on a save or a scenario goes to it past the title.
+  const CSystemConfig& config = CSystemConfig::GetInstance();
+  if (!config.GetStartupSavePath().empty() || !config.GetStartupScenarioPath().empty())
+    return false;
+  // In the file at once: a stopped game stood at the title.
+  CProcessLog& log = CProcessLog::Instance();
+  log.Printf("title: waiting for the player\n");
+  log.Flush();
   CTitleDlg title;
   title.DoModal();
   return title.Replays();
@@ -94,10 +103,20 @@ widget* CProgramStartupFlow::CreateStartupRoot() {
 bool CProgramStartupFlow::ShowStartupPanel(StartupPanel panel, bool show, bool entrance) {
   CStartupScreen* screen = GetRootStartupScreen();
   if (screen == nullptr || screen->Panel(panel) == nullptr) return false;
-  if (panel == StartupPanel::kStartMenu)
-    screen->ShowStartMenu(show, entrance);
-  else
+  if (panel != StartupPanel::kStartMenu) {
     screen->ShowPanel(panel, show);
+    return true;
+  }
+  screen->ShowStartMenu(show, entrance);
+  if (show) {
+    std::string offered;
+    for (const StartupMenuItem& item : kStartupMenuItems)
+      offered += (offered.empty() ? "" : ", ") + std::string(item.name);
+    // In the file at once: what the player was offered is where a stopped game stood.
+    CProcessLog& log = CProcessLog::Instance();
+    log.Printf("start menu: %s\n", offered.c_str());
+    log.Flush();
+  }
   return true;
 }
 
