@@ -120,13 +120,13 @@ bool CHeadlessGame::CheckScript() {
 // ---- Starting ------------------------------------------------------------------------------
 
 bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
-                                      const HeadlessLordShuffle* shuffle) {
+                                      const HeadlessLordShuffle* shuffle, std::int32_t startLord) {
   if (Failed()) return false;
   CWorld* world = GetWorld();
   if (world == nullptr) return Fail("no world");
   if (!world->LoadScenario(scenario))
     return Fail("scenario " + std::to_string(scenario) + ": " + world->GetLastErrorText());
-  const std::string error = BeginNewGame(playerClan, shuffle);
+  const std::string error = BeginNewGame(playerClan, shuffle, startLord);
   if (!error.empty()) return Fail(error);
   StartMonthCycle();
   return true;

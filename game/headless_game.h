@@ -57,9 +57,12 @@ class CHeadlessGame final : private INestedFrameHost {
   // The start menu's new-game path: loads scenario n, begins the new game (BeginNewGame: the
   // lord shuffle when one is given, the registered officers, the player's clan or kWatchMode,
   // StartNewGame seeded from the runner's clock, ...) and starts the month cycle at the phase
-  // selector. A clan without a lord corps (corps slot 0) cannot be played.
+  // selector. A clan without a lord corps (corps slot 0) cannot be played. The lord to
+  // start with (an officer id of the clan) becomes its lord first, as the new-game
+  // confirmation's change of lord makes him.
   bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
-                         const HeadlessLordShuffle* shuffle = nullptr);
+                         const HeadlessLordShuffle* shuffle = nullptr,
+                         std::int32_t startLord = kClanLordStarts);
   // Loads the save of a slot, begins the loaded game (BeginLoadedGame) and restores its scene
   // stack (the phase selector when the save holds none).
   bool StartFromSave(std::int32_t slot);

@@ -438,6 +438,9 @@ constexpr std::array kSimSeams = {
                                                            "CLiveNegaeriServices"),
     OwnedSeam("SetNestedFrameHost", "the program's frame loop or the headless runner",
               &SomeFrameHostAnswers),
+    UiSeam("SetNewGameSetupScene",
+           "the start-up scene (scene 2) while it is current, for the start-up screens' set-up "
+           "record, scenario records and reported steps"),
     SimSeam{"SetPartModelLookup", SeamState::kReal,
             "the program's scenery model library (ProgramSceneryPartModel; none headless)",
             &InstallSceneryPartModels, &RemoveSceneryPartModels, &SceneryPartModelsAnswer},
@@ -467,8 +470,8 @@ constexpr std::array kSimSeams = {
         "SetSavedReferenceObserver",
         "none: only tools that check references install one, while they save"),
     UiSeam("SetSceneScreenSeams",
-           "the start-up screens, the play-record dialog and the photo pages (the program's "
-           "CProgramSceneScreens makes the strategy and time-running screens)"),
+           "the play-record dialog and the photo pages (the program's CProgramSceneScreens "
+           "makes the strategy, start-up and time-running screens)"),
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     DefaultSeam<&SetShortcutDialogs>("SetShortcutDialogs",
@@ -496,9 +499,10 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     UiSeam("SetStartupFlowSeams",
-           "the title dialog, the start-up screens, the settings menu and its pages and the "
-           "editor's dialogs; CProgramStartupFlow in the program answers with the fader, movies "
-           "and music, the loading window, the blank window and the history screen"),
+           "the settings menu and its pages, the first-boot settings and the editor's dialogs; "
+           "CProgramStartupFlow in the program answers with the fader, movies and music, the "
+           "title dialog, the start-up screen with its panels, zoom and cancel, the loading "
+           "window, the blank window and the history screen"),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     SimSeam{"SetTerrainHeightQuery", SeamState::kReal,

@@ -35,9 +35,12 @@ void CAppUiHost::RunMainLoopStep() {
 }
 
 // Also once the loop took the quit message (the window went): the main loop sees it in the
-// message record when the modal loops have ended.
+// message record when the modal loops have ended. A desktop close request the framework refused
+// while a box ran ends the open boxes too (the title, a message box), so that it is asked once
+// they are gone instead of waiting behind them.
 bool CAppUiHost::IsClosing() {
-  return app_.IsClosePending() || app_.GetMessageRecord()->message == plat::win::WM_QUIT;
+  return app_.IsClosePending() || app_.HasRefusedClose() ||
+         app_.GetMessageRecord()->message == plat::win::WM_QUIT;
 }
 
 int32_t CAppUiHost::PlaySe(int32_t id, int32_t parameter, int32_t mode) {

@@ -3,9 +3,17 @@
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/startup/config_check_ctrl.h"
+#include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/scenario_select_ctrl.h"
+#include "game/screens/startup/startup_menu_ctrl.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/screens/startup/startup_widgets.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/world.h"
 #include "lib/owinsys/system/process_log.h"
 
 namespace {
@@ -26,6 +34,64 @@ CStrategyScreen* WaitingCommandPhase() {
     return nullptr;
   auto* screen = static_cast<CStrategyScreen*>(root);
   return screen->IsPhaseStateRunning() && !screen->IsEndRequested() ? screen : nullptr;
+}
+
+// The start-up screen's panel that shows and takes input now, with no box over it.
+CStartupBaseCtrl* ChoosingStartupPanel(StartupPanel* which) {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  if (screen == nullptr || GetTopModalWindow() != nullptr) return nullptr;
+  for (const StartupPanel panel : {StartupPanel::kStartMenu, StartupPanel::kScenarioSelect,
+                                   StartupPanel::kDaimyouSelect, StartupPanel::kConfigCheck}) {
+    if (!screen->IsPanelShowing(panel)) continue;
+    CStartupBaseCtrl* ctrl = screen->Panel(panel);
+    if (ctrl->GetState() != startup_state::kShown) return nullptr;
+    if (panel == StartupPanel::kStartMenu && !static_cast<CStartupMenuCtrl*>(ctrl)->TakesChoice())
+      return nullptr;
+    *which = panel;
+    return ctrl;
+  }
+  return nullptr;
+}
+
+// The panel's choice of the entry, as its click makes it: the name chosen, empty when nothing
+// holds the entry.
+std::string ChoosePanelEntry(StartupPanel panel, CStartupBaseCtrl& ctrl, const std::string& entry) {
+  const auto holds = [&entry](const std::string& name) {
+    return name.find(entry) != std::string::npos;
+  };
+  switch (panel) {
+    case StartupPanel::kStartMenu:
+      for (std::int32_t i = 0; i < startup_menu_ctrl::kItemCount; ++i) {
+        const char* name = kStartupMenuItems[std::size_t(i)].name;
+        if (!holds(name)) continue;
+        static_cast<CStartupMenuCtrl&>(ctrl).Choose(i);
+        return name;
+      }
+      return {};
+    case StartupPanel::kScenarioSelect: {
+      CScenarioListCtrl* list = static_cast<CScenarioSelectCtrl&>(ctrl).List();
+      for (std::int32_t row = 0; list != nullptr && row < list->GetVisibleRows(); ++row) {
+        const CScenarioHeader* item = list->Row(row)->Item();
+        if (item == nullptr || !holds(FieldText(item->title))) continue;
+        list->ChooseRow(list->Row(row), item->GetScenarioNumber());
+        return FieldText(item->title);
+      }
+      return {};
+    }
+    case StartupPanel::kDaimyouSelect:
+      if (CWorld* world = GetWorld())
+        for (CSeiryoku* clan : world->GetSeiryokuList()) {
+          if (!CDaimyouSelectCtrl::IsClanOffered(clan) || !holds(clan->GetName())) continue;
+          static_cast<CDaimyouSelectCtrl&>(ctrl).ChooseClan(clan, true);
+          return clan->GetName();
+        }
+      return {};
+    case StartupPanel::kConfigCheck:
+      static_cast<CConfigCheckCtrl&>(ctrl).Decide();
+      return "Start the game";
+    default:
+      return {};
+  }
 }
 
 }  // namespace
@@ -59,8 +125,30 @@ std::optional<std::int32_t> CBoxScript::TakeMenuChoice(std::span<const char* con
   return std::nullopt;
 }
 
+bool CBoxScript::TakeTitle() {
+  if (next_ >= entries_.size()) return false;
+  LogBoxScript("title passed");
+  return true;
+}
+
+bool CBoxScript::ChooseStartupPanelEntry() {
+  StartupPanel panel = StartupPanel::kStartMenu;
+  CStartupBaseCtrl* ctrl = ChoosingStartupPanel(&panel);
+  if (ctrl == nullptr) return false;
+  const std::string wanted = entries_[next_];
+  if (const std::string chosen = ChoosePanelEntry(panel, *ctrl, wanted); !chosen.empty()) {
+    LogBoxScript("menu item " + chosen);
+    TakeEntry();
+    return true;
+  }
+  LogBoxScript("no menu item holds '" + wanted + "'; the boxes wait for the player");
+  entries_.resize(next_);
+  return true;
+}
+
 void CBoxScript::Step() {
   if (!active_) return;
+  if (next_ < entries_.size() && ChooseStartupPanelEntry()) return;
   // A box whose loop has ended (its close transition over) is no longer answered or waited in.
   auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
   const bool boxOpen =

@@ -1,14 +1,17 @@
 // CBoxScript: answers the game's first boxes from a script, for maintainers who measure or
 // look at a game past its start menu without a player (scripts/idle-cpu, HZ_BOX_SCRIPT).
 //
-// The script's entries, separated by ';', answer the boxes in turn: a start-up menu takes its
-// first item whose text holds the entry (the empty entry: its first item) without opening, a
-// message box is closed as by a click, and the command phase waiting for the player's commands
-// is ended as by its end key. Once the script is spent the boxes wait for the player, and the
-// log tells the first state the game then stands in: "box script: a box waits" (a message box
-// is open), "box script: the command phase waits" (the command phase's screen takes the
-// player's commands) or "box script: on the map, time running" (the real-time month, no box
-// over the map). An entry that no item holds ends the script there, with a log line.
+// The script's entries, separated by ';', answer the boxes in turn: the title is passed
+// without showing (taking no entry); the start-up screen's panels and a start-up menu box take
+// their first item whose name holds the entry (the empty entry: the first item; the start
+// menu's items, the scenario list's titles, the clan choice's clans, the confirmation's
+// decide), a menu box without opening; a message box is closed as by a click, and the command
+// phase waiting for the player's commands is ended as by its end key. Once the script is spent
+// the boxes wait for the player, and the log tells the first state the game then stands in:
+// "box script: a box waits" (a message box is open), "box script: the command phase waits"
+// (the command phase's screen takes the player's commands) or "box script: on the map, time
+// running" (the real-time month, no box over the map). An entry that no item holds ends the
+// script there, with a log line.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,8 @@ class CBoxScript {
   bool IsActive() const { return active_; }
   // The 1-based item a start-up menu of these items takes, when an entry is left.
   std::optional<std::int32_t> TakeMenuChoice(std::span<const char* const> items);
+  // Whether the title is passed without showing (an entry is left; it takes none).
+  bool TakeTitle();
   // Once a frame: an open message box, else a command phase waiting for the player, takes
   // the next entry; once the script is spent, the state the game stands in is told once.
   void Step();
@@ -34,6 +39,9 @@ class CBoxScript {
  private:
   // The next entry taken; the script's end is logged when it was the last one.
   std::string TakeEntry();
+  // The start-up screen's panel that takes a choice (the start menu, the scenario list, the
+  // clan choice, the confirmation) chooses the entry's item; true when one was there.
+  bool ChooseStartupPanelEntry();
 
   std::vector<std::string> entries_;
   std::size_t next_ = 0;

@@ -7,10 +7,15 @@
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/sound/auto_bgm.h"
+#include "game/save/system_config.h"
 #include "game/scenes/scene_manager.h"
 #include "game/scenes/startup_flow_seams.h"
 #include "game/screens/displays/loading_window.h"
 #include "game/screens/displays/territory_history_screen.h"
+#include "game/screens/startup/new_game_panels.h"
+#include "game/screens/startup/startup_menu_ctrl.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/screens/startup/title_dlg.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/menu_dialog.h"
 #include "game/world/sim_presentation.h"
@@ -65,13 +70,73 @@ std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bo
   for (const char* item : items) offered += (offered.empty() ? "" : ", ") + std::string(item);
   // In the file at once: what the player was offered is where a stopped game stood.
   CProcessLog& log = CProcessLog::Instance();
-  log.Printf("start menu: %s\n", offered.c_str());
+  log.Printf("menu box: %s\n", offered.c_str());
   log.Flush();
   if (app != nullptr)
     if (const std::optional<std::int32_t> choice = app->BoxScript().TakeMenuChoice(items))
       return *choice;
   StartMenuBox box(items.data(), static_cast<std::int32_t>(items.size()), -1, -1, withReturn);
   return box.DoModal();
+}
+
+bool CProgramStartupFlow::RunTitleDialog() {
+  auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
+  if (app != nullptr && app->BoxScript().TakeTitle()) return false;
+  // A program started on a save or a scenario goes to it past the title.
+  const CSystemConfig& config = CSystemConfig::GetInstance();
+  if (!config.GetStartupSavePath().empty() || !config.GetStartupScenarioPath().empty())
+    return false;
+  // In the file at once: a stopped game stood at the title.
+  CProcessLog& log = CProcessLog::Instance();
+  log.Printf("title: waiting for the player\n");
+  log.Flush();
+  CTitleDlg title;
+  title.DoModal();
+  return title.Replays();
+}
+
+widget* CProgramStartupFlow::CreateStartupRoot() {
+  RegisterNewGamePanels();
+  return new CStartupScreen();
+}
+
+bool CProgramStartupFlow::ShowStartupPanel(StartupPanel panel, bool show, bool entrance) {
+  CStartupScreen* screen = GetRootStartupScreen();
+  if (screen == nullptr || screen->Panel(panel) == nullptr) return false;
+  if (panel != StartupPanel::kStartMenu) {
+    screen->ShowPanel(panel, show);
+    return true;
+  }
+  screen->ShowStartMenu(show, entrance);
+  if (show) {
+    std::string offered;
+    for (const StartupMenuItem& item : kStartupMenuItems)
+      offered += (offered.empty() ? "" : ", ") + std::string(item.name);
+    // In the file at once: what the player was offered is where a stopped game stood.
+    CProcessLog& log = CProcessLog::Instance();
+    log.Printf("start menu: %s\n", offered.c_str());
+    log.Flush();
+  }
+  return true;
+}
+
+bool CProgramStartupFlow::IsStartupPanelShowing(StartupPanel panel) {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  return screen != nullptr && screen->IsPanelShowing(panel);
+}
+
+bool CProgramStartupFlow::HasStartupScreen() { return GetRootStartupScreen() != nullptr; }
+
+void CProgramStartupFlow::ResetStartupZoom() {
+  if (CStartupScreen* screen = GetRootStartupScreen()) screen->ResetMapViewZoom();
+}
+
+void CProgramStartupFlow::SetStartupZoom(float factor) {
+  if (CStartupScreen* screen = GetRootStartupScreen()) screen->SetMapViewZoomFactor(factor);
+}
+
+void CProgramStartupFlow::CancelStartupScreen() {
+  if (CStartupScreen* screen = GetRootStartupScreen()) screen->CancelShowingPanels();
 }
 
 void CProgramStartupFlow::PumpLoadingFrame() { RunOneFrame(static_cast<float>(kNestedFrameMs), 0); }

@@ -7,6 +7,7 @@
 #include "game/world/shared_record_transfer.h"
 #include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/diag_log.h"
+#include "lib/owinsys/text/mbcs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -69,7 +70,8 @@ std::vector<std::uint8_t> ReadScenarioHeadBytes(std::int32_t n, DiagLog* log) {
   return bytes;
 }
 
-// The data version and the header from a file's first bytes; false when they are too few.
+// The data version and the header from a file's first bytes; false when they are too few
+// for the whole header (a file cut short).
 bool ParseScenarioHead(std::vector<std::uint8_t>& bytes, CScenarioHeader& header) {
   CArchive archive(kWorldDataVersion);
   if (!archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
@@ -78,8 +80,7 @@ bool ParseScenarioHead(std::vector<std::uint8_t>& bytes, CScenarioHeader& header
   std::int32_t version = 0;
   archive.Transfer(version);
   archive.SetVersion(version);
-  header.Serialize(archive);
-  return true;
+  return header.Serialize(archive);
 }
 
 }  // namespace
@@ -103,7 +104,11 @@ void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std:
     BeginSharedObjectPass();
     std::vector<std::uint8_t> bytes = ReadScenarioHeadBytes(n, log);
     CScenarioHeader header;
-    if (bytes.empty() || !ParseScenarioHead(bytes, header)) continue;
+    if (bytes.empty()) continue;
+    if (!ParseScenarioHead(bytes, header)) {
+      DiagLogPrintf(log, "error: short header %d\n", static_cast<int>(n));
+      continue;
+    }
     if (header.scenarioNumber != n) {
       DiagLogPrintf(log, "error: no much index %d\n", static_cast<int>(n));
       continue;
@@ -120,8 +125,37 @@ void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std:
   }
 }
 
+std::string GetScenarioName(const CScenarioHeader& header) {
+  return {header.title, strnlen(header.title, sizeof header.title)};
+}
+
+std::string GetScenarioDescription(const CScenarioHeader& header) {
+  // The last byte of the block is the terminator's place.
+  constexpr std::size_t kTextBytes = sizeof header.scenarioBlock - 1;
+  const std::uint8_t* text = header.scenarioBlock;
+  std::string out;
+  for (std::size_t i = 0; i < kTextBytes && text[i] != 0; ++i) {
+    const std::uint8_t byte = text[i];
+    if (IsLeadByte(byte) && i + 1 < kTextBytes && text[i + 1] != 0) {
+      out += static_cast<char>(byte);
+      out += static_cast<char>(text[++i]);
+      continue;
+    }
+    if (byte == '\\' && i + 1 < kTextBytes) {
+      const char next = static_cast<char>(text[i + 1]);
+      if (next == 'n' || next == 'N' || next == 'r' || next == 'R') {
+        out += '\n';
+        ++i;
+        continue;
+      }
+    }
+    out += static_cast<char>(byte);
+  }
+  return out;
+}
+
 std::string GetScenarioEntryText(const CScenarioHeader& header) {
-  std::string title(header.title, strnlen(header.title, sizeof header.title));
+  const std::string title = GetScenarioName(header);
   if (header.category == 6) return title;
   const std::size_t padding = title.size() < 12 ? 12 - title.size() : 0;
   char prefix[32];

@@ -66,5 +66,13 @@ void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std:
 // cannot be read or is no scenario.
 bool ReadScenarioHeaderFile(const std::string& path, CScenarioHeader& header);
 
+// The scenario's name: the title field up to its terminator, never past its 28 bytes.
+std::string GetScenarioName(const CScenarioHeader& header);
+// The description (the scenario block, read up to its terminator and never past byte 512)
+// with each backslash followed by n, N, r or R written as one line break. A double-byte
+// character of the run-time code page is copied whole, so its second byte is never taken
+// for a backslash.
+std::string GetScenarioDescription(const CScenarioHeader& header);
+
 // "month/year title" padded to a title of 12 characters; the title alone for category 6.
 std::string GetScenarioEntryText(const CScenarioHeader& header);

@@ -26,10 +26,11 @@ void CDataLoadScene::SetSave(std::int32_t slot, const std::string& fileName) {
 }
 
 void CDataLoadScene::SetScenario(std::int32_t scenario, std::int32_t playerClan,
-                                 std::optional<PlayLordShuffle> shuffle) {
+                                 std::optional<PlayLordShuffle> shuffle, std::int32_t startLord) {
   mode_ = DataLoadMode::kScenario;
   scenario_ = scenario;
   playerClan_ = playerClan;
+  startLord_ = startLord;
   shuffle_ = std::move(shuffle);
 }
 
@@ -155,7 +156,8 @@ void CDataLoadScene::Finish() {
       ResumeLoadedStack();
       return;
     case DataLoadMode::kScenario: {
-      const std::string error = BeginNewGame(playerClan_, shuffle_ ? &*shuffle_ : nullptr);
+      const std::string error =
+          BeginNewGame(playerClan_, shuffle_ ? &*shuffle_ : nullptr, startLord_);
       if (!error.empty()) {
         GetSimPresentation().ShowMessage(error.c_str());
         ResetWorld();

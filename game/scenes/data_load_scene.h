@@ -41,10 +41,12 @@ class CDataLoadScene final : public CGameScene {
   void SetFileName(const std::string& fileName) { fileName_ = fileName; }
   std::int32_t GetSlot() const { return slot_; }
   const std::string& GetFileName() const { return fileName_; }
-  // A new game of a scenario for the player's clan (kWatchModeClan: watch), with a lord
-  // shuffle when one is given.
+  // A new game of a scenario for the player's clan (kWatchModeClan: watch) led by the lord
+  // to start with (an officer id; kClanLordStarts: the clan's lord), with a lord shuffle
+  // when one is given.
   void SetScenario(std::int32_t scenario, std::int32_t playerClan,
-                   std::optional<PlayLordShuffle> shuffle = std::nullopt);
+                   std::optional<PlayLordShuffle> shuffle = std::nullopt,
+                   std::int32_t startLord = kClanLordStarts);
   void SetEditData();
   DataLoadMode GetMode() const { return mode_; }
   void SetNoDisplay(bool on) { noDisplay_ = on; }
@@ -74,6 +76,7 @@ class CDataLoadScene final : public CGameScene {
   std::string fileName_;
   std::int32_t scenario_ = 0;
   std::int32_t playerClan_ = kWatchModeClan;
+  std::int32_t startLord_ = kClanLordStarts;
   std::optional<PlayLordShuffle> shuffle_;
   bool noDisplay_ = false;
   State state_ = State::kIdle;

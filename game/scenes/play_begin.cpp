@@ -11,6 +11,7 @@
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/rules/lifecycle/registered_bushou.h"
 #include "game/world/rules/start/game_start.h"
 #include "game/world/rules/start/lord_shuffle.h"
@@ -64,7 +65,8 @@ CPlayBeginRecorder& GetPlayBeginRecorder() {
   return recorder;
 }
 
-std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle) {
+std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle,
+                         std::int32_t startLord) {
   CWorld* world = GetWorld();
   if (world == nullptr) return "no world";
   if (shuffle != nullptr) {
@@ -87,6 +89,14 @@ std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle
     clan = world->GetSeiryoku(playerClan);
     if (clan == nullptr || !clan->IsValid())
       return "clan " + std::to_string(playerClan) + " is not in the scenario";
+  }
+  if (startLord != kClanLordStarts) {
+    CBushou* lord = world->GetBushou(startLord);
+    if (clan == nullptr || !IsValidRecord(lord) || lord->GetSeiryoku() != clan)
+      return "officer " + std::to_string(startLord) + " is not of clan " +
+             std::to_string(playerClan);
+    // The game's succession, without its reports: nobody is there to hear them yet.
+    if (lord != clan->GetDaimyou()) InstallSuccessor(clan->GetDaimyou(), lord, false, false);
   }
   CGameState* state = world->GetGameState();
   if (state == nullptr) return "no game state";

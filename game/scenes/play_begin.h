@@ -18,6 +18,8 @@ struct PlayLordShuffle {
 
 // A clan id of BeginNewGame: no player's clan, the game watches.
 inline constexpr std::int32_t kWatchModeClan = -1;
+// An officer id of BeginNewGame's lord to start with: the clan's own lord.
+inline constexpr std::int32_t kClanLordStarts = -1;
 
 // What beginning a game asks of the strategy map, its castle towns and the HUD, none of
 // which exists yet: a recorder answers (it journals each call and changes nothing).
@@ -52,12 +54,15 @@ IPlayBeginSteps& GetPlayBeginSteps();
 CPlayBeginRecorder& GetPlayBeginRecorder();
 
 // After the scenario's load: deals the lord shuffle when one is given, adds the edit-data
-// store's registered officers when it holds any, makes the clan the only player's clan
-// (kWatchModeClan: no clan is, the game watches) with the view on its lord's base, sets the
-// game up (StartNewGame), lays the towns out, restamps the dated records with the start date
-// and resets the display mode. Empty on success, else why not (a clan that is not in the
-// scenario, or has no lord corps to play).
-std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle);
+// store's registered officers when it holds any, makes the lord to start with (an officer
+// id of the clan; kClanLordStarts: its lord) the clan's lord by the succession of the game
+// without its reports, makes the clan the only player's clan (kWatchModeClan: no clan is,
+// the game watches) with the view on its lord's base, sets the game up (StartNewGame), lays
+// the towns out, restamps the dated records with the start date and resets the display
+// mode. Empty on success, else why not (a clan that is not in the scenario, a lord to start
+// with who is not the clan's, or a clan with no lord corps to play).
+std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle,
+                         std::int32_t startLord = kClanLordStarts);
 // After a save's load: lays the towns out and restarts the screen effects.
 void BeginLoadedGame();
 // The map steps of a game with a screen: the stage, the towns, the view on the player's

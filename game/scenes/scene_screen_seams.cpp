@@ -3,6 +3,8 @@
 
 #include "game/month/command_phase_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/startup/new_game_panels.h"
+#include "game/screens/startup/startup_screen.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/core/widget.h"
@@ -35,6 +37,11 @@ widget* CProgramSceneScreens::CreateStrategyScreen() {
   auto* screen = new CStrategyScreen();
   screen->SetPhaseTurns(&UseStrategyScreenRows());
   return screen;
+}
+
+widget* CProgramSceneScreens::CreateStartupScreen() {
+  RegisterNewGamePanels();
+  return new CStartupScreen();
 }
 
 widget* CProgramSceneScreens::CreateProgressScreen() { return new CProgressScreen(); }

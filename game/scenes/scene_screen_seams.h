@@ -4,9 +4,9 @@
 // A recorder answers headless and in tests: it counts each request and answers from its
 // fields (no screen, the play-record dialog closed with result 1, no photo page). The
 // program installs CProgramSceneScreens, which makes the screens that exist (the strategy
-// screen, with the command phase's rows giving way to it, and the time-running screen) and
-// answers the rest as the recorder does, so that both start-menu scenes end at once and the
-// start menu comes back.
+// screen, with the command phase's rows giving way to it, the start-up screen and the
+// time-running screen) and answers the rest as the recorder does, so that both start-menu
+// scenes end at once and the start menu comes back.
 #pragma once
 
 #include <cstdint>
@@ -62,12 +62,13 @@ class CSceneScreenRecorder final : public ISceneScreenSeams {
   std::int32_t closed_result = scene_screen::kPlayRecordClosed;
 };
 
-// The program's answers: the strategy and time-running screens are made; the rest as the
-// recorder answers.
+// The program's answers: the strategy, start-up and time-running screens are made; the rest
+// as the recorder answers.
 class CProgramSceneScreens final : public ISceneScreenSeams {
  public:
   widget* CreateStrategyScreen() override;
-  widget* CreateStartupScreen() override { return nullptr; }
+  // A new CStartupScreen.
+  widget* CreateStartupScreen() override;
   widget* CreateProgressScreen() override;
   std::int32_t RunPlayRecordDialog() override { return scene_screen::kPlayRecordClosed; }
   IPhotoPage* CreatePhotoPage(std::int32_t, widget*, CPhotoPostScene&) override { return nullptr; }

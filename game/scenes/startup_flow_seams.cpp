@@ -87,6 +87,29 @@ std::int32_t CStartupFlowRecorder::RunMenu(std::span<const char* const> items, b
   return TakeScripted(menu_items, 0);
 }
 
+namespace {
+
+constexpr std::array<const char*, kStartupPanelCount> kPanelNames = {
+    "start-menu",   "scenarios", "clans",    "info-a", "info-b",
+    "confirmation", "shuffle",   "creation", "load"};
+
+}  // namespace
+
+bool CStartupFlowRecorder::ShowStartupPanel(StartupPanel panel, bool show, bool entrance) {
+  journal.push_back(std::string(show ? "show:" : "hide:") + kPanelNames[std::size_t(panel)]);
+  if (show) {
+    showing_panel = std::int32_t(panel);
+    if (panel == StartupPanel::kStartMenu) menu_entrance = entrance;
+  } else if (showing_panel == std::int32_t(panel)) {
+    showing_panel = -1;
+  }
+  return true;
+}
+
+bool CStartupFlowRecorder::IsStartupPanelShowing(StartupPanel panel) {
+  return showing_panel == std::int32_t(panel);
+}
+
 void CStartupFlowRecorder::RunStartupPanel(std::int32_t step) {
   journal.push_back(FlowEntry("panel", step));
 }

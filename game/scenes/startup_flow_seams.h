@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/startup/startup_screen.h"
+
 class widget;
 
 namespace startup_flow {
@@ -68,10 +70,15 @@ class IStartupFlowSeams {
   // the root.
   virtual widget* CreateStartupRoot() = 0;
 
-  // ---- the start menu ------------------------------------------------------------------------
-  // Runs one box of the development start menu modally: the 1-based item chosen, 0 for the
-  // return item or a cancel.
+  // ---- the start menu and the new-game panels ------------------------------------------------
+  // Runs a menu box modally (the load item's save-slot box): the 1-based item chosen, 0 for
+  // the return item or a cancel.
   virtual std::int32_t RunMenu(std::span<const char* const> items, bool withReturn) = 0;
+  // Shows (or hides) a panel of the start-up screen, the start menu with its items' entrance
+  // when asked; false when there is no such panel. A shown panel reports the next step
+  // through the start-up scene's SetStep when its close ends.
+  virtual bool ShowStartupPanel(StartupPanel panel, bool show, bool entrance) = 0;
+  virtual bool IsStartupPanelShowing(StartupPanel panel) = 0;
   // A step of the start-up screen that has no menu form (the information panels, the
   // option check, the shuffle and new-lord panels): it shows and ends.
   virtual void RunStartupPanel(std::int32_t step) = 0;
@@ -133,6 +140,10 @@ class CStartupFlowRecorder final : public IStartupFlowSeams {
   widget* CreateStartupRoot() override;
   // The next scripted item, else 0.
   std::int32_t RunMenu(std::span<const char* const> items, bool withReturn) override;
+  // "show:<panel>" or "hide:<panel>"; true (the test answers for the panel through the
+  // scene's SetStep). The panel shown last is the one showing.
+  bool ShowStartupPanel(StartupPanel panel, bool show, bool entrance) override;
+  bool IsStartupPanelShowing(StartupPanel panel) override;
   void RunStartupPanel(std::int32_t step) override;
   bool HasStartupScreen() override { return startup_screen; }
   void ResetStartupZoom() override;
@@ -160,6 +171,10 @@ class CStartupFlowRecorder final : public IStartupFlowSeams {
   std::deque<std::int32_t> editor_answers;
   // The item texts of every menu box, in order.
   std::vector<std::vector<std::string>> menus;
+  // The panel shown last and not hidden since, or -1.
+  std::int32_t showing_panel = -1;
+  // Whether the start menu was last shown with its entrance.
+  bool menu_entrance = false;
   bool display_changed = false;
   bool startup_screen = false;
   float startup_zoom = 1.0f;
@@ -180,10 +195,11 @@ IStartupFlowSeams* SetStartupFlowSeams(IStartupFlowSeams* seams);
 IStartupFlowSeams& GetStartupFlowSeams();
 CStartupFlowRecorder& GetStartupFlowRecorder();
 
-// The program's answers: the application's fader, movies, music and music keeper, and the
-// development start menu's boxes as menu_dialog boxes, the loading and blank windows and the
+// The program's answers: the application's fader, movies, music and music keeper, the title
+// dialog, the start-up screen (CStartupScreen) as the start-up root with its panels, its zoom
+// and its cancel, the save-slot box as a menu_dialog box, the loading and blank windows and the
 // territory history screen; the screens that do not exist yet answer as if they were closed
-// at once (no title replay, the settings menu's back, the editor menu's leave).
+// at once (the settings menu's back, the editor menu's leave).
 class CProgramStartupFlow final : public IStartupFlowSeams {
  public:
   void StartFade(std::int32_t colour, float seconds, bool wait) override;
@@ -194,17 +210,23 @@ class CProgramStartupFlow final : public IStartupFlowSeams {
   void SetMusicKeeper(bool on) override;
   void PlayMusic(std::int32_t id) override;
   void StopMusic() override;
-  bool RunTitleDialog() override { return false; }
+  // A CTitleDlg run modally; its replay flag.
+  bool RunTitleDialog() override;
   void RunFirstBootSettings() override {}
   std::int32_t RunSettingsMenu() override { return startup_flow::kSettingsBack; }
   bool TakeDisplayChanged() override { return false; }
-  widget* CreateStartupRoot() override { return nullptr; }
+  // A new CStartupScreen.
+  widget* CreateStartupRoot() override;
   std::int32_t RunMenu(std::span<const char* const> items, bool withReturn) override;
+  // The root start-up screen's panels.
+  bool ShowStartupPanel(StartupPanel panel, bool show, bool entrance) override;
+  bool IsStartupPanelShowing(StartupPanel panel) override;
   void RunStartupPanel(std::int32_t) override {}
-  bool HasStartupScreen() override { return false; }
-  void ResetStartupZoom() override {}
-  void SetStartupZoom(float) override {}
-  void CancelStartupScreen() override {}
+  // Whether the root is a start-up screen, and its map view's zoom and cancel.
+  bool HasStartupScreen() override;
+  void ResetStartupZoom() override;
+  void SetStartupZoom(float factor) override;
+  void CancelStartupScreen() override;
   // A nested frame of the frame loop.
   void PumpLoadingFrame() override;
   // A CLoadingWindow, a CSceneBlankWindow, and the loading window's shown test.

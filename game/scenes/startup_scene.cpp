@@ -17,6 +17,8 @@
 #include "game/scenes/startup_flow_seams.h"
 #include "game/scenes/startup_menu_texts.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/rules/start/scenario_list.h"
 #include "game/world/rules/world_small_rules.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -55,10 +57,6 @@ constexpr std::array kMenuStepScenes = {
 constexpr float kStepZoom = 0.8f;
 constexpr bool StepSetsZoom(std::int32_t s) { return s == 6 || (s >= 16 && s <= 22); }
 
-// The playable categories of the scenario list.
-const std::set<std::int32_t> kPlayableCategories = {1, 2, 4, 5, 6};
-constexpr std::int32_t kFirstScenario = 1;
-constexpr std::int32_t kScenarioEnd = 40;
 constexpr std::int32_t kSaveSlots = 10;
 
 // The store's name of a save file at a path (Windows form), empty when the file lies outside
@@ -80,8 +78,11 @@ bool IsProgramClosing() {
   return app != nullptr && (app->IsClosePending() || app->TakeRefusedClose());
 }
 
-std::int32_t RunStartMenuBox(std::span<const char* const> items, bool withReturn) {
-  return GetStartupFlowSeams().RunMenu(items, withReturn);
+// The start-up screen made the root unless a start-up screen is.
+void EnsureStartupRoot() {
+  IStartupFlowSeams& flow = GetStartupFlowSeams();
+  if (flow.HasStartupScreen()) return;
+  if (widget* root = flow.CreateStartupRoot()) CSceneManager::Instance().SetRootWidget(root);
 }
 
 }  // namespace
@@ -92,6 +93,7 @@ const StartupWorldCalls CStartupScene::kRealWorldCalls = {&ApplyPortraitOption, 
 CStartupScene::CStartupScene() : CGameScene(scene_type::kStartup) { SetClanSetupOverride(this); }
 
 CStartupScene::~CStartupScene() {
+  if (GetNewGameSetupScene() == this) SetNewGameSetupScene(nullptr);
   const IClanSetupOverride* installed = SetClanSetupOverride(nullptr);
   if (installed != this) SetClanSetupOverride(installed);
 }
@@ -136,10 +138,12 @@ void CStartupScene::SetPath(std::int32_t key, std::int32_t position) {
 
 void CStartupScene::OnEnter() {
   CGameScene::OnEnter();
+  SetNewGameSetupScene(this);
   if (!IsLoaded()) ScanScenarios();
 }
 
 void CStartupScene::OnLeave() {
+  if (GetNewGameSetupScene() == this) SetNewGameSetupScene(nullptr);
   calls_.releaseHistEditStore();
   loadedScenario_ = 0;
   CGameScene::OnLeave();
@@ -152,8 +156,8 @@ void CStartupScene::Update() {
 }
 
 void CStartupScene::ScanScenarios() {
-  scenarios_.clear();
-  ScanScenarioHeaders(scenarios_, kPlayableCategories, kFirstScenario, kScenarioEnd);
+  // The records of what the scenario list offers, so that the chosen one is always found.
+  BuildScenarioList(scenarios_, kScenarioListNewGame);
 }
 
 const CScenarioHeader* CStartupScene::FindScenarioEntry(std::int32_t number) const {
@@ -175,6 +179,17 @@ void CStartupScene::RunStep() {
     case step::kMenu:
     case step::kStartMenu:
       RunMenu();
+      return;
+    case step::kPanelShown:
+      return;
+    case step::kNewGame:
+      StartNewGamePath();
+      return;
+    case step::kLoadPath:
+      StartLoadPath();
+      return;
+    case step::kLoadChosenScenario:
+      RunLoadChosenScenario();
       return;
     case step::kLoadPanel:
       RunLoadPanel();
@@ -305,32 +320,42 @@ bool CStartupScene::TakeStartupFile() {
 
 void CStartupScene::RunMenu() {
   if (TakeStartupFile()) return;
-  const std::int32_t item = RunStartMenuBox(startup_menu::kTopItems, false);
-  switch (item) {
-    case startup_menu::kNewGameItem:
-      BeginNewSetup();
-      SetPath(step::kNewGamePath, 0);
-      EnterStep(step::kForward);
-      return;
-    case startup_menu::kLoadItem:
-      SetPath(step::kLoadPath, 0);
-      EnterStep(step::kForward);
-      return;
-    case startup_menu::kQuitItem:
-      SetStep(step::kQuit);
-      return;
-    case 0:
-      // A close the open box had to refuse ended it: the menu's Quit.
-      if (IsProgramClosing()) SetStep(step::kQuit);
-      return;
-    default:
-      SetStep(step::kEditorItem + (item - startup_menu::kEditorItem));
-      return;
-  }
+  const bool entrance = step_ == step::kMenu;
+  // Without a start menu (no screen could be made) the scene stays at the step.
+  ShowPanel(StartupPanel::kStartMenu, entrance);
+}
+
+bool CStartupScene::ShowPanel(StartupPanel panel, bool entrance) {
+  EnsureStartupRoot();
+  const std::int32_t before = step_;
+  // The step goes to waiting first: a panel may report at once.
+  step_ = step::kPanelShown;
+  if (GetStartupFlowSeams().ShowStartupPanel(panel, true, entrance)) return true;
+  if (step_ == step::kPanelShown) step_ = before;
+  return false;
+}
+
+void CStartupScene::StartNewGamePath() {
+  BeginNewSetup();
+  SetPath(step::kNewGamePath, 0);
+  EnterStep(step::kForward);
+}
+
+void CStartupScene::StartLoadPath() {
+  SetPath(step::kLoadPath, 0);
+  EnterStep(step::kForward);
+}
+
+void CStartupScene::RunLoadChosenScenario() {
+  // The clan choice shows the scenario's clans; a failed load goes back to the list.
+  if (LoadChosenScenario())
+    EnterStep(step::kForward);
+  else
+    EnterStep(step::kScenarioChoice);
 }
 
 std::int32_t CStartupScene::Choose(std::span<const char* const> items) {
-  const std::int32_t item = RunStartMenuBox(items, true);
+  const std::int32_t item = GetStartupFlowSeams().RunMenu(items, true);
   if (item >= 1 && item <= std::int32_t(items.size())) return item;
   if (IsProgramClosing())
     SetStep(step::kQuit);
@@ -339,17 +364,13 @@ std::int32_t CStartupScene::Choose(std::span<const char* const> items) {
   return 0;
 }
 
-std::int32_t CStartupScene::Choose(const std::vector<std::string>& texts) {
-  std::vector<const char*> items;
-  for (const std::string& text : texts) items.push_back(text.c_str());
-  return Choose(items);
-}
-
 void CStartupScene::RunLoadPanel() {
   std::vector<std::string> texts;
   for (std::int32_t slot = 0; slot < kSaveSlots; ++slot)
     texts.push_back(startup_menu::SlotText(slot));
-  const std::int32_t item = Choose(texts);
+  std::vector<const char*> items;
+  for (const std::string& text : texts) items.push_back(text.c_str());
+  const std::int32_t item = Choose(items);
   if (item == 0) return;
   CDataLoadScene* loading = GetDataLoadScene();
   if (loading == nullptr) return;
@@ -360,13 +381,8 @@ void CStartupScene::RunLoadPanel() {
 }
 
 void CStartupScene::RunScenarioChoice() {
-  std::vector<std::string> texts;
-  for (const CScenarioHeader& header : scenarios_) texts.push_back(GetScenarioEntryText(header));
-  const std::int32_t item = Choose(texts);
-  if (item == 0) return;
-  setup_.scenario = scenarios_[std::size_t(item - 1)].GetScenarioNumber();
-  // The clan choice shows the scenario's clans.
-  if (LoadChosenScenario()) EnterStep(step::kForward);
+  // The list reports 24 (load the chosen scenario) or 30.
+  ShowPanel(StartupPanel::kScenarioSelect);
 }
 
 bool CStartupScene::LoadChosenScenario() {
@@ -400,31 +416,13 @@ void CStartupScene::RunClanChoice() {
     EnterStep(step::kBack);
     return;
   }
-  if (setup_.clanFlags.empty())
-    for (const CSeiryoku* clan : world->GetSeiryokuList())
-      if (clan->IsValid()) setup_.clanFlags[clan] = 0;
-  std::vector<CSeiryoku*> offered;
-  std::vector<const char*> items;
-  for (CSeiryoku* clan : world->GetSeiryokuList()) {
-    const auto flag = setup_.clanFlags.find(clan);
-    if (flag == setup_.clanFlags.end() || flag->second != 0) continue;
-    offered.push_back(clan);
-    items.push_back(clan->GetName());
-  }
-  const std::int32_t item = Choose(items);
-  if (item == 0) {
-    setup_.clanChosen = false;
-    return;
-  }
-  setup_.clan = offered[std::size_t(item - 1)];
-  setup_.lord = setup_.clan->GetDaimyou();
-  setup_.startLord = setup_.lord;
-  setup_.clanChosen = true;
-  EnterStep(step::kForward);
+  // The clan choice fills the set-up's clan and lord and reports 29, or 30.
+  ShowPanel(StartupPanel::kDaimyouSelect);
 }
 
 void CStartupScene::RunConfirmation() {
-  if (Choose(startup_menu::kConfirmItems) != 0) EnterStep(step::kForward);
+  // Decide reports 29, back 30.
+  ShowPanel(StartupPanel::kConfigCheck);
 }
 
 void CStartupScene::QueueLoading() {
@@ -433,7 +431,12 @@ void CStartupScene::QueueLoading() {
     EnterStep(step::kMenu);
     return;
   }
-  loading->SetScenario(setup_.scenario, setup_.clan->GetIndex());
+  // The lord to start with travels as data: the loading scene loads the scenario again.
+  const CBushou* startLord = setup_.startLord;
+  loading->SetScenario(setup_.scenario, setup_.clan->GetIndex(), std::nullopt,
+                       startLord != nullptr && startLord != setup_.clan->GetDaimyou()
+                           ? startLord->GetIndex()
+                           : kClanLordStarts);
   EnterStep(step::kIdle);
   CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);
 }

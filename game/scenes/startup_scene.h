@@ -3,8 +3,10 @@
 // CSequenceScene; SetStep is also SetState and SetMode). A step machine: each update runs the
 // current step. The new-game and load paths walk a table by the path's key and a position
 // 0..9 (step 29 forward, 30 back); the menu steps switch to the scenes of the start menu's
-// items. Until the start-up screens exist, steps 0 and 5 show the development start menu,
-// chained menu boxes of our own texts (see the README).
+// items. Steps 0 and 5 make the start-up screen (CStartupScreen) the root when it is not, and
+// show its start menu (step 0 with the items' entrance); a shown panel reports the next step
+// through SetStep when its close ends: 8 begins a new set-up on the new-game path, 6 takes the
+// load path, 24 loads the chosen scenario and goes on, 29 forward, 30 back.
 //
 // The scene owns the new-game set-up record and the scenario information records of every
 // playable scenario. Entering step 10 or 33 (the ways into a new game's clan choice) outside
@@ -22,6 +24,7 @@
 
 #include "game/save/scenario_header.h"
 #include "game/scenes/game_scene.h"
+#include "game/screens/startup/startup_scene_link.h"
 #include "game/world/columns/seiryoku_column_values.h"
 
 class CBushou;
@@ -29,14 +32,19 @@ class CSeiryoku;
 
 namespace startup_step {
 inline constexpr std::int32_t kMenu = 0;
+// A panel of the start-up screen shows: its close reports the next step.
+inline constexpr std::int32_t kPanelShown = 1;
 inline constexpr std::int32_t kStartMenu = 5;
+inline constexpr std::int32_t kLoadPath = 6;
 inline constexpr std::int32_t kLoadPanel = 7;
+inline constexpr std::int32_t kNewGame = 8;
 inline constexpr std::int32_t kScenarioChoice = 9;
 inline constexpr std::int32_t kClanChoice = 10;
 inline constexpr std::int32_t kConfirmation = 13;
 inline constexpr std::int32_t kGameStart = 14;
 inline constexpr std::int32_t kEditorItem = 17;
 inline constexpr std::int32_t kQuit = 23;
+inline constexpr std::int32_t kLoadChosenScenario = 24;
 inline constexpr std::int32_t kQueueLoading = 25;
 // Nothing to run: a load is under way, or a path ran out.
 inline constexpr std::int32_t kIdle = 28;
@@ -45,27 +53,10 @@ inline constexpr std::int32_t kBack = 30;
 inline constexpr std::int32_t kToMenu = 31;
 inline constexpr std::int32_t kShuffle = 33;
 inline constexpr std::int32_t kNewDaimyou = 34;
-// The paths' keys.
-inline constexpr std::int32_t kLoadPath = 6;
-inline constexpr std::int32_t kNewGamePath = 8;
+// The paths' keys (the start menu's new game and load report them as steps).
+inline constexpr std::int32_t kNewGamePath = kNewGame;
 inline constexpr std::int32_t kLastPosition = 9;
 }  // namespace startup_step
-
-// The new-game set-up the start-up screens fill in.
-struct StartupSetupRecord {
-  std::int32_t scenario = 0;
-  CSeiryoku* clan = nullptr;
-  CBushou* lord = nullptr;
-  // The lord to start with (the confirmation's change of lord).
-  CBushou* startLord = nullptr;
-  // Clan -> flag; clans with a non-zero flag are not offered. Filled with 0 for every valid
-  // clan at the first show of the clan choice.
-  std::map<const CSeiryoku*, std::uint8_t> clanFlags;
-  // Set while the clan flags override the clans' lands (the daimyou shuffle's panel sets it):
-  // the clan columns then leave out the flagged clans' lands.
-  std::uint8_t overrideFlag = 0;
-  bool clanChosen = false;
-};
 
 // What the scene calls on the loaded world around the clan choice; the real ones by default.
 struct StartupWorldCalls {
@@ -75,7 +66,9 @@ struct StartupWorldCalls {
 };
 
 // The scene answers the clan columns' set-up override from its set-up record for its life.
-class CStartupScene final : public CGameScene, public IClanSetupOverride {
+class CStartupScene final : public CGameScene,
+                            public IClanSetupOverride,
+                            public INewGameSetupScene {
  public:
   CStartupScene();
   ~CStartupScene() override;
@@ -91,10 +84,10 @@ class CStartupScene final : public CGameScene, public IClanSetupOverride {
 
   // Sets the step the machine runs next; with a start-up screen, 5 resets its map zoom and 6
   // and 16..22 set it to 0.8. Returns the step.
-  std::int32_t SetStep(std::int32_t step);
+  std::int32_t SetStep(std::int32_t step) override;
   std::int32_t SetState(std::int32_t step) { return SetStep(step); }
   std::int32_t SetMode(std::int32_t step) { return SetStep(step); }
-  std::int32_t GetStep() const { return step_; }
+  std::int32_t GetStep() const override { return step_; }
   // Runs the current step once.
   void RunStep();
 
@@ -104,22 +97,22 @@ class CStartupScene final : public CGameScene, public IClanSetupOverride {
   void OnLeave() override;
 
   // The scenario information records: the entry of a number, else the first (null with none).
-  const CScenarioHeader* FindScenarioEntry(std::int32_t number) const;
+  const CScenarioHeader* FindScenarioEntry(std::int32_t number) const override;
   // Copies the record of a number, else the first; false (nothing copied) with none.
-  bool FindScenarioInfo(CScenarioHeader& destination, std::int32_t number) const;
+  bool FindScenarioInfo(CScenarioHeader& destination, std::int32_t number) const override;
   // Scans the playable scenarios into the records.
   void ScanScenarios();
-  std::vector<CScenarioHeader>& GetScenarioRecords() { return scenarios_; }
-  StartupSetupRecord& GetSetupRecord() { return setup_; }
+  std::vector<CScenarioHeader>& GetScenarioRecords() override { return scenarios_; }
+  StartupSetupRecord& GetSetupRecord() override { return setup_; }
 
   std::int32_t GetPathKey() const { return pathKey_; }
   std::int32_t GetPosition() const { return position_; }
   void SetPath(std::int32_t key, std::int32_t position);
   std::int32_t GetReturnStep() const { return returnStep_; }
-  void SetReturnStep(std::int32_t step) { returnStep_ = step; }
+  void SetReturnStep(std::int32_t step) override { returnStep_ = step; }
   // The clan choice's requests, which redirect step 29.
-  void SetShuffleRequested(bool on) { shuffleRequested_ = on; }
-  void SetNewDaimyouRequested(bool on) { newDaimyouRequested_ = on; }
+  void SetShuffleRequested(bool on) override { shuffleRequested_ = on; }
+  void SetNewDaimyouRequested(bool on) override { newDaimyouRequested_ = on; }
 
   void SetWorldCalls(const StartupWorldCalls& calls) { calls_ = calls; }
   static const StartupWorldCalls kRealWorldCalls;
@@ -128,10 +121,15 @@ class CStartupScene final : public CGameScene, public IClanSetupOverride {
   // Sets the step and runs the hooks of entering it.
   void EnterStep(std::int32_t step);
   void RunMenu();
-  // Runs a box with its return item: the item chosen, 1..count; or 0 after the return item or
-  // a cancel, which go one step back (or quit while the program closes).
+  // Shows a panel of the start-up screen (made the root first when it is not) and waits for
+  // its report; false when there is no such panel.
+  bool ShowPanel(StartupPanel panel, bool entrance = false);
+  void StartNewGamePath();
+  void StartLoadPath();
+  void RunLoadChosenScenario();
+  // Runs the save-slot box with its return item: the item chosen, 1..count; or 0 after the
+  // return item or a cancel, which go one step back (or quit while the program closes).
   std::int32_t Choose(std::span<const char* const> items);
-  std::int32_t Choose(const std::vector<std::string>& texts);
   void RunLoadPanel();
   void RunScenarioChoice();
   void RunClanChoice();

@@ -229,7 +229,7 @@ void ExpectDemoLetterIn(const fixtures::FrameImage& frame, const CRect& rect, st
                 << " clear pixels lit, at " << best.left << ", " << best.top;
 }
 
-TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlayerSeesThem) {
+TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAPlayerSeesThem) {
   Start(plat::DriverKind::kReal);
   ASSERT_FALSE(HasFatalFailure());
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
@@ -239,19 +239,17 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
     GTEST_SKIP() << "no EGL surfaceless context";
   }
 
-  // The start menu: its first item's letters.
-  host_->CaptureBoxPixels(0);
+  // The scenario list after the start menu: the letters of the row clicked.
+  host_->captureScreens = true;
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  ASSERT_FALSE(host_->frame.rgba.empty());
-  fixtures::WriteFramePng("demo_start_menu", host_->frame);
-  ASSERT_FALSE(host_->boxes.empty());
-  ASSERT_EQ(host_->boxes.front().front(), "New game");
-  // "New game", centred in the box's first button.
-  ExpectDemoLetterIn(host_->frame,
-                     CRect(host_->boxRect.left + host_->boxRect.Width() / 2 - 48,
-                           host_->boxRect.top, host_->boxRect.right, host_->boxRect.top + 64),
-                     'N', "the start menu");
+  host_->captureScreens = false;
+  const fixtures::FrameImage& scenarios = host_->screenFrames["scenarios"];
+  ASSERT_FALSE(scenarios.rgba.empty());
+  fixtures::WriteFramePng("demo_scenario_list", scenarios);
+  ASSERT_NE(host_->clicked[1].find("Demo Land"), std::string::npos);
+  // The row's line ("1560 ...") at its left.
+  ExpectDemoLetterIn(scenarios, host_->screenRects["scenarios"], '1', "the scenario list");
 
   // The first look at the map, once the first phase's flight has brought the camera over the
   // player's castle and the phase waits for him: the castles, towns and trees round its

@@ -99,24 +99,29 @@ TEST_F(HudTraysProgram, ButtonsTakeTheGameSkinAndAClickOnTheOwnCastleShowsItsTra
     gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
     GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be clicked";
   }
-  // The start menu's buttons, as the first box shows them.
-  const button_skin* menuSkin = nullptr;
-  host_->onInput = [&] {
-    if (auto* menu = dynamic_cast<menu_dialog*>(GetTopModalWindow()); menu && !menuSkin)
-      menuSkin = menu->GetButtons().front()->GetSkin();
-  };
-  host_->CaptureBoxPixels(0);
+  // The scenario list's row buttons, as the list shows them.
+  const button_skin* rowSkin = nullptr;
+  host_->captureScreens = true;
   host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 3000, [&] {
+    const CStartupScreen* screen = GetRootStartupScreen();
+    if (screen == nullptr || !screen->IsPanelShowing(StartupPanel::kScenarioSelect)) return false;
+    const auto* list =
+        static_cast<CScenarioSelectCtrl*>(screen->Panel(StartupPanel::kScenarioSelect));
+    rowSkin = list->List()->Row(0)->Button()->GetSkin();
+    return true;
+  })) << Describe();
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  host_->onInput = nullptr;
-  EXPECT_EQ(menuSkin, &GetStandardButtonSkin()) << "the program's buttons take the game's skin";
-  ASSERT_FALSE(host_->frame.rgba.empty());
-  fixtures::WriteFramePng("hud_trays_start_menu_buttons", host_->frame);
-  // The first button's label: letters unlike its fill along the button's middle.
-  const CRect label(host_->boxRect.left + 20, host_->firstButton.y - 8, host_->boxRect.right - 20,
-                    host_->firstButton.y + 8);
-  EXPECT_GT(PixelsUnlike(host_->frame, label, host_->firstButton), 40)
-      << "the first button's label does not stand out of it";
+  host_->captureScreens = false;
+  EXPECT_EQ(rowSkin, &GetStandardButtonSkin()) << "the program's buttons take the game's skin";
+  const fixtures::FrameImage& scenarios = host_->screenFrames["scenarios"];
+  ASSERT_FALSE(scenarios.rgba.empty());
+  fixtures::WriteFramePng("hud_trays_scenario_rows", scenarios);
+  // The clicked row's label: letters unlike its fill along the row's middle.
+  const CRect row = host_->screenRects["scenarios"];
+  const CPoint fill(row.right - 6, row.top + row.Height() / 2);
+  const CRect label(row.left + 20, fill.y - 8, row.right - 20, fill.y + 8);
+  EXPECT_GT(PixelsUnlike(scenarios, label, fill), 40) << "the row's label does not stand out of it";
 
   // The strategy view, once the command phase waits for the player: a click on the player's
   // castle shows its tray.

@@ -331,7 +331,7 @@ TEST_F(ProgramRun, OnlyATrueHeadlessValueRunsHeadless) {
 // ---- Stop signals --------------------------------------------------------------------------
 
 // SIGINT (Ctrl+C), SIGTERM and SIGHUP (the terminal closed) end a headless run through the
-// window's close path wherever the game is (between frames, in the start menu's modal loop,
+// window's close path wherever the game is (between frames, in the title's modal loop,
 // during the title's movie, during a load): the signal is taken, the log finished, the
 // configuration saved again, exit 0. How fast is the benchmarks' business; Wait only guards
 // against a hang.
@@ -359,8 +359,8 @@ TEST_F(ProgramRun, StopSignalsEndAHeadlessRunInOrderWhereverTheGameIs) {
   } cases[] = {
       {"od3dapp::Create..ok", SIGINT, "SIGINT: closing\n", {}},
       {"movie 1: ", SIGTERM, "SIGTERM: closing\n", {}},
-      {"start menu: New game", SIGTERM, "SIGTERM: closing\n", {}},
-      {"start menu: New game", SIGHUP, "SIGHUP: closing\n", {}},
+      {"title: waiting", SIGTERM, "SIGTERM: closing\n", {}},
+      {"title: waiting", SIGHUP, "SIGHUP: closing\n", {}},
       {"data load: save ", SIGINT, "SIGINT: closing\n", {saveArgument}},
   };
   for (const auto& c : cases) {
@@ -428,9 +428,9 @@ TEST_F(ProgramRun, AHeadlessStartLoadsTheFormulaFiles) {
 }
 
 // A second stop signal ends the program at once, as the signal's default action does, in
-// the start menu's modal loop as between frames.
+// the title's modal loop as between frames.
 TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
-  for (const char* where : {"od3dapp::Create..ok", "start menu: New game"}) {
+  for (const char* where : {"od3dapp::Create..ok", "title: waiting"}) {
     SCOPED_TRACE(where);
     fs::remove(LogPath());
     const pid_t pid = Start({});
@@ -458,7 +458,7 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
                                {"HZ_HEADLESS", nullptr},
                                {"SDL_AUDIODRIVER", "alsa"},
                                {"AUDIODEV", "hz_no_such_device"}});
-  const bool started = WaitForLog(pid, "start menu: New game");
+  const bool started = WaitForLog(pid, "title: waiting");
   kill(pid, SIGINT);
   const ProgramEnd end = Wait(pid);
   std::erase(running_, xvfb.pid);

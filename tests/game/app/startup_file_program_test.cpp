@@ -95,10 +95,10 @@ TEST_F(StartupFileProgram, OnAScenarioFileTheMenuOpensAtItsClanChoice) {
   Start(plat::DriverKind::kNull, fixtures::ScenarioFilePath((root_ / "data").string(), 1));
   host_->script = {"", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
-  // The first box is the scenario's clan choice, not the top menu.
-  ASSERT_GE(host_->boxes.size(), 2u) << Describe();
-  EXPECT_NE(host_->boxes[0].front(), "New game");
-  EXPECT_EQ(host_->boxes[0].back(), "Return");
+  // The first screen is the scenario's clan choice, not the start menu.
+  ASSERT_GE(host_->screens.size(), 2u) << Describe();
+  EXPECT_EQ(host_->screens[0], "clans");
+  EXPECT_EQ(host_->screens[1], "confirmation");
   EXPECT_TRUE(Seen(scene_type::kDataLoad));
 }
 

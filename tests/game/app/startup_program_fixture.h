@@ -1,6 +1,7 @@
 // The fixture of the start-up flow's tests in the running program (the in-process application
-// on the null window driver): the menu boxes that open are recorded and answered by scripted
-// clicks, and frames run on the manual clock.
+// on the null window driver): the title is clicked through, the start-up screens that show and
+// the menu boxes that open are recorded and answered by scripted clicks, and frames run on the
+// manual clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +30,13 @@
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/startup/config_check_ctrl.h"
+#include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/scenario_select_ctrl.h"
+#include "game/screens/startup/startup_menu_ctrl.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/screens/startup/startup_widgets.h"
+#include "game/screens/startup/title_dlg.h"
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
@@ -68,10 +76,21 @@ inline CStrategyScreen* RootStrategyScreen() {
              : nullptr;
 }
 
+// The start menu when the root is a start-up screen that shows it, else null.
+inline CStartupMenuCtrl* ShowingStartMenu() {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  return screen != nullptr && screen->IsStartMenuShowing() ? screen->StartMenu() : nullptr;
+}
+
 // The clock step of a frame: 16 ms, but while the command phase's screen runs its start
 // sequence with no box open the clock moves over its waits: the whole camera flight at once,
-// else the most the overlay takes in a frame.
+// else the most the overlay takes in a frame; on the start-up screen over its panels' fades
+// and the start menu's entrance.
 inline std::uint64_t FrameClockStepMs() {
+  if (GetRootStartupScreen() != nullptr && GetTopModalWindow() == nullptr) {
+    const CStartupMenuCtrl* menu = ShowingStartMenu();
+    return menu != nullptr && menu->IsEntranceRunning() ? startup_menu_ctrl::kEntranceMs : 200;
+  }
   const CStrategyScreen* screen = RootStrategyScreen();
   if (screen == nullptr || GetTopModalWindow() != nullptr) return 16;
   const std::int32_t state = screen->GetPhaseState();
@@ -105,6 +124,8 @@ inline void EndWaitingCommandPhase() {
 }
 
 bool NestedHostReadsFrames();
+// The script's clicks on the start-up screens (MenuRecordingHost::ScriptScreens), once a frame.
+void ScriptStartupScreens();
 
 // Main-loop frames on the manual clock until `done` answers true, at most `maxFrames` (a
 // loader runs in real time: its frames do not count, for up to a minute). False when the
@@ -118,6 +139,7 @@ bool RunFramesUntil(hazu07app& app, std::int32_t maxFrames, Done done) {
     if (done()) return true;
     if (!plat::win::IsWindow(app.GetWindow())) return false;
     EndWaitingCommandPhase();
+    ScriptStartupScreens();
     pixels.Set(NestedHostReadsFrames());
     RunSteppedFrame(app);
     const CDataLoadScene* loading = GetDataLoadScene();
@@ -153,9 +175,23 @@ inline void PostClickAtCentre(const widget& target) {
   win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
 }
 
-// The application's nested frames with a recorder in front: the texts of each menu box that
-// opens are recorded, and the box is cancelled after a few frames so that the flow goes on;
-// every nested frame moves the manual clock a frame on.
+// The start menu's items by the names the script gives them, top to bottom.
+inline constexpr std::array<const char*, startup_menu_ctrl::kItemCount> kStartMenuItemNames = {
+    "New game",
+    "Load",
+    "Historical data",
+    "Officer editor",
+    "Officer directory",
+    "Play records",
+    "Photos",
+    "Settings",
+    "Quit"};
+
+// The application's nested frames with a recorder in front: the title is clicked once it
+// takes input, the texts of each menu box that opens are recorded, and the box is cancelled
+// after a few frames so that the flow goes on; every nested frame moves the manual clock a
+// frame on. The main loop's frames hand the start-up screens to ScriptScreens: each start
+// menu that shows is recorded, and the script's next entry clicks its item of that name.
 class MenuRecordingHost final : public INestedFrameHost {
  public:
   explicit MenuRecordingHost(INestedFrameHost& inner) : inner_(inner) {}
@@ -177,7 +213,7 @@ class MenuRecordingHost final : public INestedFrameHost {
   // the box's rectangle.
   void CaptureBoxPixels(std::int32_t index) { captureBox_ = index; }
   // Whether a frame shown is to be read back while the flow plays on.
-  bool ReadsFrames() const { return captureBox_ >= 0 || captureMessages; }
+  bool ReadsFrames() const { return captureBox_ >= 0 || captureMessages || captureScreens; }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
   static constexpr std::int32_t kOpenFrames = 20;
@@ -194,6 +230,16 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::vector<std::vector<std::string>> boxes;
   // The clicked texts, in order.
   std::vector<std::string> clicked;
+  // The start-up screens' panels that showed ("start-menu"), in order.
+  std::vector<std::string> screens;
+  // Set: the frame shown when each start-up panel is answered is read back, by panel name.
+  bool captureScreens = false;
+  std::map<std::string, fixtures::FrameImage> screenFrames;
+  // The rectangle of the widget each panel's answer clicked, by panel name.
+  std::map<std::string, CRect> screenRects;
+  // The titles that showed; set: the title is not clicked (it waits for its idle time).
+  std::int32_t titles = 0;
+  bool leaveTitle = false;
   // A test's own steps: before each nested frame's input, after each nested frame.
   std::function<void()> onInput;
   std::function<void()> onDrawn;
@@ -209,6 +255,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   bool captureMessages = false;
   // The window's close button is pressed as each message box opens.
   bool closeAtMessage = false;
+  // Set: the message boxes are recorded but not answered.
+  bool leaveMessages = false;
   fixtures::FrameImage messageFrame;
   CRect messageRect;
   // The officer speech boxes that opened: the name on the speaker's plate and the text.
@@ -219,8 +267,83 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::vector<Speech> speeches;
 
  private:
+  // Each start-up panel that shows is recorded; once it takes input the script's next entry
+  // answers it: the start menu's item of that name, the scenario row whose title holds it,
+  // the clan whose name holds it (the empty entry: the first clan offered) chosen from the
+  // clan list, and the confirmation's decide button.
+ public:
+  void ScriptScreens() {
+    const CStartupScreen* screen = GetRootStartupScreen();
+    std::int32_t showing = -1;
+    for (const auto& [panel, name] : kScriptedPanels)
+      if (screen != nullptr && screen->IsPanelShowing(panel)) showing = std::int32_t(panel);
+    if (showing != shown_) {
+      shown_ = showing;
+      acted_ = false;
+      for (const auto& [panel, name] : kScriptedPanels)
+        if (std::int32_t(panel) == showing) screens.emplace_back(name);
+    }
+    if (showing < 0 || acted_ || clicked.size() >= script.size()) return;
+    CStartupBaseCtrl* panel = screen->Panel(StartupPanel(showing));
+    if (panel->GetState() != startup_state::kShown) return;
+    const std::string& wanted = script[clicked.size()];
+    switch (StartupPanel(showing)) {
+      case StartupPanel::kStartMenu: {
+        auto* menu = static_cast<CStartupMenuCtrl*>(panel);
+        if (!menu->TakesChoice()) return;
+        for (std::size_t i = 0; i < kStartupMenuItems.size(); ++i)
+          if (wanted == kStartupMenuItems[i].name) Answer(*menu->Item(std::int32_t(i)), wanted);
+        return;
+      }
+      case StartupPanel::kScenarioSelect: {
+        CScenarioListCtrl* list = static_cast<CScenarioSelectCtrl*>(panel)->List();
+        for (std::int32_t row = 0; row < list->GetVisibleRows(); ++row) {
+          const CScenarioHeader* item = list->Row(row)->Item();
+          if (item == nullptr) continue;
+          const std::string title = FieldText(item->title);
+          if (title.find(wanted) == std::string::npos) continue;
+          Answer(*list->Row(row)->Button(), title);
+          return;
+        }
+        return;
+      }
+      case StartupPanel::kDaimyouSelect: {
+        for (CSeiryoku* clan : GetWorld()->GetSeiryokuList()) {
+          if (!CDaimyouSelectCtrl::IsClanOffered(clan) ||
+              std::string(clan->GetName()).find(wanted) == std::string::npos)
+            continue;
+          CaptureScreen(StartupPanel::kDaimyouSelect);
+          clicked.emplace_back(clan->GetName());
+          acted_ = true;
+          static_cast<CDaimyouSelectCtrl*>(panel)->ChooseClan(clan, true);
+          return;
+        }
+        return;
+      }
+      case StartupPanel::kConfigCheck:
+        Answer(*panel->Button(startup_base::kForwardSlot), wanted);
+        return;
+      default:
+        return;
+    }
+  }
+
+ private:
+  // The title clicked once it takes input.
+  void ClickTitle() {
+    const auto* title = dynamic_cast<const CTitleDlg*>(GetTopModalWindow());
+    if (title != title_) {
+      title_ = title;
+      titleClicked_ = false;
+      if (title != nullptr) ++titles;
+    }
+    if (title == nullptr || leaveTitle || titleClicked_ || !title->Title()->TakesInput()) return;
+    PostClickAtCentre(*title);
+    titleClicked_ = true;
+  }
   // The open menu box's texts recorded, and the script's click (or the box's end) posted.
   void ScriptInput() {
+    ClickTitle();
     if (auto* menu = dynamic_cast<menu_dialog*>(GetTopModalWindow())) {
       std::vector<std::string> texts;
       for (const image_button* button : menu->GetButtons())
@@ -262,7 +385,7 @@ class MenuRecordingHost final : public INestedFrameHost {
             {speech->GetBody()->GetPlate()->GetNamePlate()->GetNameLabel()->GetText(),
              speech->GetBody()->GetBody()->GetLabel()->GetText()});
     }
-    return ++messageAge_ == kClickFrame;
+    return ++messageAge_ == kClickFrame && !leaveMessages;
   }
   void AnswerMessageBox() {
     const auto* box = dynamic_cast<const message_box*>(GetTopModalWindow());
@@ -301,11 +424,40 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::int32_t captureBox_ = -1;
   const message_box* message_ = nullptr;
   std::int32_t messageAge_ = 0;
+  const CTitleDlg* title_ = nullptr;
+  bool titleClicked_ = false;
+  std::int32_t shown_ = -1;
+  bool acted_ = false;
+
+  static constexpr std::pair<StartupPanel, const char*> kScriptedPanels[] = {
+      {StartupPanel::kStartMenu, "start-menu"},
+      {StartupPanel::kScenarioSelect, "scenarios"},
+      {StartupPanel::kDaimyouSelect, "clans"},
+      {StartupPanel::kConfigCheck, "confirmation"}};
+  void CaptureScreen(StartupPanel panel) {
+    if (!captureScreens || obgl::CDX9GraphicsDevice::GetDevice() == nullptr) return;
+    for (const auto& [scripted, name] : kScriptedPanels)
+      if (scripted == panel) screenFrames[name] = ReadPresentedFrame();
+  }
+  void Answer(const widget& target, const std::string& text) {
+    CaptureScreen(StartupPanel(shown_));
+    const CPoint at = target.GetAbsolutePosition();
+    for (const auto& [scripted, name] : kScriptedPanels)
+      if (std::int32_t(scripted) == shown_)
+        screenRects[name] = CRect(at.x, at.y, at.x + target.width, at.y + target.height);
+    PostClickAtCentre(target);
+    clicked.push_back(text);
+    acted_ = true;
+  }
 };
 
 inline bool NestedHostReadsFrames() {
   const auto* host = dynamic_cast<const MenuRecordingHost*>(&GetNestedFrameHost());
   return host != nullptr && host->ReadsFrames();
+}
+
+inline void ScriptStartupScreens() {
+  if (auto* host = dynamic_cast<MenuRecordingHost*>(&GetNestedFrameHost())) host->ScriptScreens();
 }
 
 class StartupProgram : public GameStart {
@@ -381,6 +533,7 @@ class StartupProgram : public GameStart {
     ScopedPixelWork pixels(NestedHostReadsFrames());
     for (int frame = 0; frame < count; ++frame) {
       EndWaitingCommandPhase();
+      ScriptStartupScreens();
       pixels.Set(NestedHostReadsFrames());
       RunSteppedFrame(*app_);
     }
@@ -463,9 +616,11 @@ class StartupProgram : public GameStart {
     }
     return true;
   }
-  // The boxes, the clicks and the scenes seen, for a failure's message.
+  // The screens and boxes, the clicks and the scenes seen, for a failure's message.
   std::string Describe() const {
-    std::string text = "boxes:";
+    std::string text = "titles: " + std::to_string(host_->titles) + " screens:";
+    for (const std::string& screen : host_->screens) text += " " + screen;
+    text += " boxes:";
     for (const auto& box : host_->boxes) text += " [" + (box.empty() ? "" : box.front()) + "...]";
     text += " clicked:";
     for (const std::string& item : host_->clicked) text += " [" + item + "]";

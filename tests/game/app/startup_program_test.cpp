@@ -1,6 +1,6 @@
 // The start-up flow in the running program (the in-process application on the null window
-// driver): the title gives way to the development start menu, whose boxes are recorded, and a
-// stop signal at the menu is taken as its Quit.
+// driver): the title gives way to the start menu on the start-up screen, whose items the
+// script clicks, and a stop signal or the window's close ends the program from there.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -24,28 +24,75 @@ using app_test::MenuRecordingHost;
 using app_test::StartupProgram;
 namespace win = plat::win;
 
-TEST_F(StartupProgram, AStopSignalAtTheMenuIsTakenAsItsQuitAndTheLoopEndsWithZero) {
-  Start();
-  ASSERT_TRUE(RunUntil(scene_type::kStartup));
-  EXPECT_TRUE(Seen(scene_type::kBoot));
-  // The menu opens and is cancelled: it opens again, until the stop signal.
-  for (std::int32_t i = 0; i < 10 && host_->boxes.size() < 2; ++i) {
-    plat::os::AdvanceTestClockMs(16);
-    app_->RunFrame(app_->GetMessageRecord());
+// A stop signal while the title waits for input and while the start menu shows ends the
+// program with exit 0 within a few frames.
+TEST_F(StartupProgram, AStopSignalAtTheTitleOrTheMenuEndsTheLoopWithZero) {
+  for (const bool atTitle : {true, false}) {
+    SCOPED_TRACE(atTitle ? "at the title" : "at the menu");
+    Start();
+    plat::os::InstallStopSignalHandlers();
+    plat::os::ResetStopSignalsForTesting();  // an earlier test's stop would make this one fatal
+    if (atTitle) {
+      // The signal comes while the title's modal loop waits for input.
+      host_->leaveTitle = true;
+      bool raised = false;
+      host_->onInput = [&] {
+        if (host_->titles != 1 || raised) return;
+        raised = true;
+        raise(SIGTERM);
+      };
+      app_test::RunFramesUntil(*app_, 300, [&] { return raised; });
+      ASSERT_TRUE(raised);
+      host_->onInput = nullptr;
+    } else {
+      ASSERT_TRUE(RunUntil(scene_type::kStartup));
+      EXPECT_TRUE(Seen(scene_type::kBoot));
+      EXPECT_EQ(host_->titles, 1);
+      ASSERT_TRUE(app_test::RunFramesUntil(*app_, 40, [&] { return !host_->screens.empty(); }));
+      EXPECT_EQ(host_->screens.front(), "start-menu");
+      ASSERT_EQ(raise(SIGTERM), 0);
+    }
+    EXPECT_EQ(app_->MainLoop(), 0);
+    EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
+    EXPECT_TRUE(host_->boxes.empty()) << Describe();
+    Stop();
   }
-  ASSERT_EQ(host_->boxes.size(), 2u);
-  EXPECT_EQ(host_->boxes[0], host_->boxes[1]);
-  EXPECT_EQ(host_->boxes[0].front(), "New game");
-  EXPECT_EQ(host_->boxes[0].back(), "Quit");
-  plat::os::InstallStopSignalHandlers();
-  plat::os::ResetStopSignalsForTesting();  // an earlier test's stop would make this one fatal
-  ASSERT_EQ(raise(SIGTERM), 0);
-  EXPECT_EQ(app_->MainLoop(), 0);
-  EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
 }
 
-// Drawn with OpenGL on EGL: the clan box's pixels are read back (and written as a PNG), and
-// the new game goes through the loading scene into the month cycle as the player's clan.
+// A stop signal while the first command phase's greeting box waits for the player ends the box
+// with its cancel and the program with exit 0 within a few frames.
+TEST_F(StartupProgram, AStopSignalInTheGreetingBoxEndsTheLoopWithZero) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start();
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  plat::os::InstallStopSignalHandlers();
+  plat::os::ResetStopSignalsForTesting();
+  host_->leaveMessages = true;
+  bool raised = false;
+  std::int32_t framesAfter = 0;
+  host_->onInput = [&] {
+    if (raised) {
+      ++framesAfter;
+      return;
+    }
+    if (host_->speeches.empty()) return;
+    raised = true;
+    raise(SIGTERM);
+  };
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  app_test::RunFramesUntil(*app_, 3000, [&] { return raised; });
+  ASSERT_TRUE(raised) << Describe();
+  app_test::RunFramesUntil(*app_, 60, [] { return false; });
+  EXPECT_FALSE(win::IsWindow(app_->GetWindow())) << "the greeting held the stop signal";
+  EXPECT_LT(framesAfter, 30);
+  EXPECT_EQ(app_->MainLoop(), 0);
+  host_->onInput = nullptr;
+}
+
+// Drawn with OpenGL on EGL: the clicks go through the start menu, the scenario list, the clan
+// choice and the confirmation, and the new game goes through the loading scene into the month
+// cycle as the player's clan.
 TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMonthCycle) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -57,56 +104,53 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   // Start-up is over: the wait cursor, under which the toolkit takes no press, is gone.
   EXPECT_EQ(app_->GetCursorId(), kNormalCursorKind);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
-  host_->CaptureBoxPixels(2);
   ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
   ASSERT_EQ(host_->clicked.size(), 4u) << Describe();
+  EXPECT_EQ(host_->screens,
+            (std::vector<std::string>{"start-menu", "scenarios", "clans", "confirmation"}));
   EXPECT_EQ(host_->clicked[0], "New game");
   EXPECT_NE(host_->clicked[1].find("Demo Land"), std::string::npos);
-  // The clan box showed the loaded scenario's clans.
-  ASSERT_GE(host_->boxes.size(), 3u);
-  EXPECT_EQ(host_->boxes[2].front(), host_->clicked[2]);
-  EXPECT_EQ(host_->boxes[2].back(), "Return");
+  // No menu box opened on the way.
+  EXPECT_TRUE(host_->boxes.empty()) << Describe();
+  // The clan choice offered the loaded scenario's clans: the first of them was chosen.
+  EXPECT_EQ(host_->clicked[2], GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer)->GetName());
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
   EXPECT_EQ(GetWorld()->GetGameState()->GetPlayerSeiryoku(),
             GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer));
-  if (drawn) {
-    const fixtures::FrameImage& frame = host_->frame;
-    ASSERT_FALSE(frame.rgba.empty());
-    fixtures::WriteFramePng("startup_menu_clan_box", frame);
-    const CRect box = host_->boxRect;
-    ASSERT_GT(box.Width(), 0);
-    // The box is drawn over the start-up screen: most of its sampled pixels differ from the
-    // colour just outside it, and its first button shows its picture.
-    const auto pixel = [&](std::int32_t x, std::int32_t y) {
-      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
-      return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-    };
-    const std::uint32_t outside = pixel(std::max(box.left - 4, 0), std::max(box.top - 4, 0));
-    std::int32_t differing = 0, sampled = 0;
-    for (std::int32_t y = box.top; y < box.bottom; y += 4)
-      for (std::int32_t x = box.left; x < box.right; x += 4, ++sampled)
-        differing += pixel(x, y) != outside;
-    EXPECT_GT(differing, sampled / 2);
-    EXPECT_NE(pixel(host_->firstButton.x, host_->firstButton.y), outside);
-  }
+  (void)drawn;
 }
 
-TEST_F(StartupProgram, TheCloseButtonAtTheMenuIsTakenAsItsQuitWhichAsksOnce) {
-  Start();
-  ASSERT_TRUE(RunUntil(scene_type::kStartup));
-  for (std::int32_t i = 0; i < 10 && host_->boxes.empty(); ++i) {
-    plat::os::AdvanceTestClockMs(16);
-    app_->RunFrame(app_->GetMessageRecord());
+// The window's close at the start menu is asked at once; at the title (a modal box, under
+// which the framework refuses it) it ends the title and is asked then; yes ends the program.
+TEST_F(StartupProgram, TheCloseButtonAtTheTitleOrTheMenuAsksOnceAndEndsTheProgram) {
+  for (const bool atTitle : {true, false}) {
+    SCOPED_TRACE(atTitle ? "at the title" : "at the menu");
+    Start();
+    win::ClearShownMessageBoxes();
+    if (atTitle) {
+      host_->leaveTitle = true;
+      bool posted = false;
+      host_->onInput = [&] {
+        if (host_->titles != 1 || posted) return;
+        posted = true;
+        win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
+      };
+      app_test::RunFramesUntil(*app_, 300, [&] { return !win::IsWindow(app_->GetWindow()); });
+      EXPECT_TRUE(posted);
+      host_->onInput = nullptr;
+      EXPECT_EQ(host_->titles, 1) << "the title came again";
+    } else {
+      ASSERT_TRUE(RunUntil(scene_type::kStartup));
+      ASSERT_TRUE(app_test::RunFramesUntil(*app_, 40, [&] { return !host_->screens.empty(); }));
+      win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(app_->MainLoop(), 0);
+    EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
+    EXPECT_TRUE(host_->boxes.empty());
+    ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+    EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
+    Stop();
   }
-  ASSERT_EQ(host_->boxes.size(), 1u);
-  // The framework refuses the close while the box runs; the box ends and the menu's Quit
-  // closes the window, asking as the close button does.
-  win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
-  EXPECT_EQ(app_->MainLoop(), 0);
-  EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
-  EXPECT_EQ(host_->boxes.size(), 1u);
-  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
-  EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
 }
 
 // At the start of the first command phase the player's best officer greets the lord in his
@@ -282,8 +326,9 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
       {"Play records", nullptr},
       {"Historical data", "scene 24 (the historical-data menu) has no screen yet; back to scene 2"},
       {"Officer directory", "scene 25 (the officer directory) has no screen yet; back to scene 2"},
-      {"Photos", nullptr},
   };
+  // The photo item stays inactive while no screenshot exists (the demo has none): its scene
+  // is left to the scene tests.
   for (const auto& [item, logLine] : entries) {
     SCOPED_TRACE(item);
     Start();
@@ -296,6 +341,7 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
     // (the limit only guards against a hang).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!back && std::chrono::steady_clock::now() < deadline) {
+      app_test::ScriptStartupScreens();
       plat::os::AdvanceTestClockMs(16);
       app_->RunFrame(app_->GetMessageRecord());
       std::this_thread::yield();
@@ -305,8 +351,8 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
         left = true;
         entered = current->GetType();
       }
-      back = left && current->GetType() == scene_type::kStartup &&
-             GetStartupScene()->GetStep() == startup_step::kMenu;
+      // The start menu shows again.
+      back = left && current->GetType() == scene_type::kStartup && host_->screens.size() >= 2;
     }
     EXPECT_TRUE(back) << "entered scene " << entered << " " << Describe();
     if (logLine != nullptr) {
@@ -327,17 +373,18 @@ TEST_F(StartupProgram, NoToTheCloseQuestionBringsTheMenuBack) {
   win::ScriptMessageBoxAnswers({win::IDNO, win::IDYES});
   host_->script = {"Quit"};
   host_->cancelAfterScript = true;
-  // After the No the menu opens again (its boxes are cancelled from then on).
-  for (std::int32_t frame = 0; frame < 600 && host_->boxes.size() < 2; ++frame) {
+  // After the No the menu shows again.
+  for (std::int32_t frame = 0; frame < 600 && host_->screens.size() < 2; ++frame) {
+    app_test::ScriptStartupScreens();
     plat::os::AdvanceTestClockMs(16);
     app_->RunFrame(app_->GetMessageRecord());
   }
   ASSERT_EQ(host_->clicked.size(), 1u) << Describe();
-  ASSERT_GE(host_->boxes.size(), 2u) << "the menu did not come back after No: " << Describe();
+  ASSERT_GE(host_->screens.size(), 2u) << "the menu did not come back after No: " << Describe();
   ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
   EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
   EXPECT_NE(Log().find("close question: no\n"), std::string::npos);
-  // The window's close is the menu's Quit again; Yes ends the program.
+  // The window's close asks again; Yes ends the program.
   win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
   EXPECT_EQ(app_->MainLoop(), 0);
   EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);

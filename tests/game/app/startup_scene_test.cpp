@@ -1,16 +1,16 @@
 // The start-up scene: its step table, the menu steps, the zoom of the start-up screen, the
-// set-up hooks around the clan choice, the scenario records and the development start menu's
-// new-game and load paths.
+// set-up hooks around the clan choice, the scenario records, the start menu's panel and the
+// new-game and load paths its reports begin.
 #include "game/scenes/startup_scene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/scenes/data_load_scene.h"
-#include "game/scenes/startup_menu_texts.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -39,7 +39,16 @@ TEST(StartupSceneSteps, TheTableGivesEachPathsStepsByPosition) {
     EXPECT_EQ(CStartupScene::NextStepOf(c.key, c.position), c.next) << c.key << "/" << c.position;
 }
 
-class StartupSceneTest : public StartupFlowTest {};
+class StartupSceneTest : public StartupFlowTest {
+ protected:
+  // Frames until the condition holds, at most 40.
+  template <class Done>
+  bool RunUntil(Done done) {
+    for (int frame = 0; frame < 40 && !done(); ++frame)
+      if (!game_->RunFrame()) return false;
+    return done();
+  }
+};
 
 TEST_F(StartupSceneTest, StepTwentyNineGoesForwardUnlessTheClanChoiceRedirectsAndThirtyGoesBack) {
   CStartupScene& startup = EnterStartup(step::kIdle);
@@ -174,47 +183,95 @@ TEST_F(StartupSceneTest, TheScenarioRecordsFindTheirNumberOrGiveTheFirst) {
   EXPECT_FALSE(startup.FindScenarioInfo(found, 1));
 }
 
-TEST_F(StartupSceneTest, TheDevelopmentMenusNewGameChoosesAScenarioAClanAndQueuesTheLoad) {
-  // New game, the first scenario, the second clan offered, the confirmation.
-  Flow().menu_items = {startup_menu::kNewGameItem, 1, 2, 1};
-  EnterStartup(step::kMenu);
+TEST_F(StartupSceneTest, TheStartMenuShowsOnTheStartupScreenAndItsReportsChooseThePath) {
+  CStartupScene& startup = EnterStartup(step::kMenu);
+  // Step 0 makes the start-up root and shows the start menu with its entrance, then waits.
+  ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kPanelShown; }));
+  EXPECT_EQ(Flow().journal, (std::vector<std::string>{"startup-root", "show:start-menu"}));
+  EXPECT_TRUE(Flow().menu_entrance);
+  Scenes().Update();
+  EXPECT_EQ(Flow().journal.size(), 2u);
+  EXPECT_EQ(startup.GetStep(), step::kPanelShown);
+  // The menu's load item reports 6: the load path's first step.
+  startup.SetStep(step::kLoadPath);
+  ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kLoadPanel; }));
+  EXPECT_EQ(startup.GetPathKey(), step::kLoadPath);
+  // Step 5 shows the menu again without the entrance, on the screen there is.
+  Flow().journal.clear();
+  Flow().startup_screen = true;
+  startup.SetStep(step::kStartMenu);
+  ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kPanelShown; }));
+  EXPECT_EQ(Flow().journal, (std::vector<std::string>{"zoom-reset", "show:start-menu"}));
+  EXPECT_FALSE(Flow().menu_entrance);
+  // New game (8) begins a new set-up on the new-game path at its scenario choice.
+  startup.GetSetupRecord().scenario = 5;
+  startup.SetStep(step::kNewGame);
+  ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kScenarioChoice; }));
+  EXPECT_EQ(startup.GetPathKey(), step::kNewGamePath);
+  EXPECT_EQ(startup.GetPosition(), 1);
+  EXPECT_EQ(startup.GetSetupRecord().scenario, 0);
+}
+
+TEST_F(StartupSceneTest, TheNewGamePanelsReportsLoadTheScenarioChooseTheClanAndQueueTheLoad) {
+  CStartupScene& startup = EnterStartup(step::kMenu);
+  const auto panelShows = [&](const char* panel) {
+    return RunUntil([&] {
+      return startup.GetStep() == step::kPanelShown && !Flow().journal.empty() &&
+             Flow().journal.back() == std::string("show:") + panel;
+    });
+  };
+  ASSERT_TRUE(panelShows("start-menu"));
+  startup.SetStep(step::kNewGame);
+  // The scenario list fills the set-up's scenario and reports 24: the scene loads it and the
+  // clan choice shows on its map.
+  ASSERT_TRUE(panelShows("scenarios"));
+  startup.GetSetupRecord().scenario = 1;
+  startup.SetStep(step::kLoadChosenScenario);
+  ASSERT_TRUE(panelShows("clans")) << startup.GetStep();
+  ASSERT_NE(GetWorld(), nullptr);
+  CSeiryoku* second = nullptr;
+  std::int32_t valid = 0;
+  for (CSeiryoku* clan : GetWorld()->GetSeiryokuList())
+    if (clan->IsValid() && ++valid == 2) second = clan;
+  ASSERT_NE(second, nullptr);
+  // The clan choice reports 29 with the clan and its lord.
+  StartupSetupRecord& setup = startup.GetSetupRecord();
+  setup.clan = second;
+  setup.lord = setup.startLord = second->GetDaimyou();
+  setup.clanChosen = true;
+  startup.SetStep(step::kForward);
+  // The two information panels and the option check have no panels yet: they pass on.
+  ASSERT_TRUE(panelShows("confirmation")) << startup.GetStep();
+  // Back (30) goes to the option check, which passes on: the confirmation shows again.
+  Flow().journal.clear();
+  startup.SetStep(step::kBack);
+  ASSERT_TRUE(panelShows("confirmation")) << startup.GetStep();
+  startup.SetStep(step::kForward);
   ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
-  ASSERT_GE(Flow().menus.size(), 4u);
-  EXPECT_EQ(Flow().menus[0].front(), "New game");
-  EXPECT_EQ(Flow().menus[0].back(), "Quit");
-  ASSERT_EQ(Flow().menus[1].size(), 1u);
-  EXPECT_NE(Flow().menus[1][0].find("Demo Land"), std::string::npos);
-  const CSeiryoku* second = nullptr;
-  std::vector<std::string> clans;
-  for (const CSeiryoku* clan : GetWorld()->GetSeiryokuList())
-    if (clan->IsValid()) {
-      clans.emplace_back(clan->GetName());
-      if (clans.size() == 2) second = clan;
-    }
-  EXPECT_EQ(Flow().menus[2], clans);
-  EXPECT_EQ(Flow().menus[3], (std::vector<std::string>{"Start the game"}));
   CDataLoadScene* loading = GetDataLoadScene();
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->GetMode(), DataLoadMode::kScenario);
-  ASSERT_NE(second, nullptr);
-  const StartupSetupRecord& setup = GetStartupScene()->GetSetupRecord();
-  EXPECT_EQ(setup.scenario, 1);
-  EXPECT_EQ(setup.clan, second);
-  EXPECT_EQ(setup.lord, second->GetDaimyou());
-  EXPECT_TRUE(setup.clanChosen);
+  EXPECT_EQ(GetStartupScene()->GetSetupRecord().scenario, 1);
+  EXPECT_EQ(GetStartupScene()->GetSetupRecord().clan, second);
 }
 
-TEST_F(StartupSceneTest, ReturnItemsWalkBackToTheMenuAndALoadChoiceQueuesTheSlot) {
+TEST_F(StartupSceneTest, BackFromTheScenarioListAndALoadChoiceQueuesTheSlot) {
   // New game, back from the scenarios; load, back; load, slot 3.
-  Flow().menu_items = {startup_menu::kNewGameItem, 0, startup_menu::kLoadItem, 0,
-                       startup_menu::kLoadItem,    3};
-  EnterStartup(step::kMenu);
+  Flow().menu_items = {0, 3};
+  CStartupScene& startup = EnterStartup(step::kMenu);
+  for (const std::int32_t reported :
+       {step::kNewGame, step::kBack, step::kLoadPath, step::kLoadPath}) {
+    ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kPanelShown; }))
+        << startup.GetStep();
+    startup.SetStep(reported);
+  }
   ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
-  ASSERT_EQ(Flow().menus.size(), 6u);
-  EXPECT_EQ(Flow().menus[2], Flow().menus[0]);
-  EXPECT_EQ(Flow().menus[4], Flow().menus[0]);
-  EXPECT_EQ(Flow().menus[5].front(), "Slot 1");
-  EXPECT_EQ(Flow().menus[5].size(), 10u);
+  ASSERT_EQ(Flow().menus.size(), 2u);
+  EXPECT_EQ(std::count(Flow().journal.begin(), Flow().journal.end(), "show:start-menu"), 3);
+  EXPECT_EQ(std::count(Flow().journal.begin(), Flow().journal.end(), "show:scenarios"), 1);
+  EXPECT_EQ(Flow().menus[0], Flow().menus[1]);
+  EXPECT_EQ(Flow().menus[1].front(), "Slot 1");
+  EXPECT_EQ(Flow().menus[1].size(), 10u);
   EXPECT_EQ(GetDataLoadScene()->GetMode(), DataLoadMode::kSave);
   EXPECT_EQ(GetDataLoadScene()->GetSlot(), 2);
 }
