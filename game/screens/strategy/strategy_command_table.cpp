@@ -13,6 +13,7 @@
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
@@ -32,6 +33,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMapViewCmdCtrl>},
     {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
      &ConstructCommandPanel<CStrategyChikujouCmdCtrl>},
+    {9, tekkyo_panel::kCommand, tekkyo_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyTekkyoCmdCtrl>},
     {10, patrol_panel::kTexts.command, patrol_panel::kTexts.typeId,
      &ConstructCommandPanel<CStrategyPatrolCmdCtrl>},
     {11, chousa_panel::kTexts.command, chousa_panel::kTexts.typeId,
