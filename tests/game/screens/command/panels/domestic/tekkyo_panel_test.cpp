@@ -2,7 +2,7 @@
 // lord corps', 23..25 clan 7's): hovering explains a fortress, the page's figures and advice,
 // a demolition through the panel leaves the same world, log and speech as ExecuteTekkyo on
 // the same world, "execute and continue" ends with the reason once nothing is left to tear
-// down.
+// down, and the window's answer to a base leaving the map clears its jump-list bookmark.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,8 @@
 
 #include "game/command/personnel/personnel_change_rules.h"
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
+#include "game/screens/hud/jump/jump_lists.h"
+#include "game/ui/dialogs/box_presentation.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/live/live_kokujin_services.h"
 #include "game/world/live/live_personnel_change_rules.h"
@@ -182,6 +184,17 @@ TEST_F(TekkyoPanelTest, ATribeThatWouldTurnAwayGivesTheWarningAndStaysAsItWas) {
   EXPECT_STREQ(ConfirmPage()->SpeechText(), "msg 16925");
   EXPECT_EQ(tribe->GetOwner(), player_);
   EXPECT_EQ(tribe->GetSupport(0).points, support);
+}
+
+TEST_F(TekkyoPanelTest, TheWindowsAnswerClearsTheBookmarkOfTheDemolishedBase) {
+  ASSERT_TRUE(hud_jump::AddToJumpList(Base(1)));
+  ASSERT_TRUE(hud_jump::AddToJumpList(Base(2)));
+  CBoxPresentation box(*ui_, nullptr);
+  box.RemoveFromObjectTray(Base(1));
+  EXPECT_EQ(world_.GameState().MapObjectSlots[0], nullptr);
+  EXPECT_EQ(world_.GameState().MapObjectSlots[1], Base(2));
+  box.RemoveFromObjectTray(nullptr);
+  EXPECT_EQ(world_.GameState().MapObjectSlots[1], Base(2));
 }
 
 }  // namespace
