@@ -13,6 +13,7 @@
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
@@ -39,6 +40,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyPatrolCmdCtrl>},
     {11, chousa_panel::kTexts.command, chousa_panel::kTexts.typeId,
      &ConstructCommandPanel<CStrategyChousaCmdCtrl>},
+    {13, kakuchou_panel::kCommand, kakuchou_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyKakuchouCmdCtrl>},
     {14, henkou_panel::kCommand, henkou_panel::kTypeId,
      &ConstructCommandPanel<CStrategyHenkouCmdCtrl>},
     {15, kaishuu::kCommand, kaishuu_panel::kHelpText,

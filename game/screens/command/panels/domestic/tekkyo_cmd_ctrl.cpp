@@ -20,7 +20,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/turn/player_view.h"
 
-namespace tk = tekkyo_panel;
+namespace tkp = tekkyo_panel;
 namespace cs = confirm_sheet;
 namespace pw = panel_wizard;
 
@@ -49,7 +49,7 @@ constexpr AnimatedPictureLayout kTekkyoArrows[] = {cs::Arrow({363, 164, 42, 20})
 constexpr PanelPageLayout kTekkyoSheet{kTekkyoParts, kTekkyoArrows, kTekkyoLabels};
 
 std::int32_t TekkyoPanelCost() { return GetParam(ParamId::NAISEI_H07_TEKKYO_COMMAND_COST); }
-std::int32_t TekkyoPanelWorkers() { return GetCommandWorkerCount(tk::kCommand, nullptr, 0); }
+std::int32_t TekkyoPanelWorkers() { return GetCommandWorkerCount(tkp::kCommand, nullptr, 0); }
 void PlayTekkyoSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, pw::kSoundMode); }
 
 }  // namespace
@@ -67,7 +67,7 @@ CTekkyoMapPick::CTekkyoMapPick(CStrategyTekkyoCmdCtrl* panel)
 
 void CTekkyoMapPick::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);
-  if (!IsActive() || GetMode() != tk::kPickStep || !IsOwnerReady()) return;
+  if (!IsActive() || GetMode() != tkp::kPickStep || !IsOwnerReady()) return;
   if (CKyoten* fortress = GetTargetBase()) {
     PlayTekkyoSound(pw::kPickedSound);
     panel_->SetTarget(fortress);
@@ -78,7 +78,7 @@ void CTekkyoMapPick::OnLButtonUp(const input_event& event) {
 }
 
 void CTekkyoMapPick::Refresh() {
-  if (GetMode() != tk::kPickStep) return;
+  if (GetMode() != tkp::kPickStep) return;
   CGameViewScreen* view = CGameViewScreen::Current();
   if (view == nullptr) return;
   const TekkyoLists& lists = panel_->GetLists();
@@ -92,9 +92,9 @@ void CTekkyoMapPick::Refresh() {
   if (const CShisetsuObj* building = hovered.GetShisetsuObjRaw())
     under = building->GetKyotenIfBaseKind();
   if (under == nullptr) {
-    panel_->ShowGuide(tk::kGuideNothing);
+    panel_->ShowGuide(tkp::kGuideNothing);
   } else if (panel_->CheckTarget(under, true)) {
-    panel_->ShowGuide(tk::kGuideDemolishable);
+    panel_->ShowGuide(tkp::kGuideDemolishable);
     SetTargetBase(under);
   }
   GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? pw::kCursorPicked
@@ -113,14 +113,14 @@ void CTekkyoConfirmWidget::Fill() {
   SetValue(kWorkersAfter, NumToText(figures.workersAfter));
   SetValue(kGoldNow, NumToText(figures.goldNow));
   SetValue(kGoldAfter, NumToText(figures.goldAfter));
-  Advise(WouldTribesDefect(corps, panel_->GetTarget()) ? tk::kAdviceTribesDefect
-                                                       : tk::kAdvicePlain);
+  Advise(WouldTribesDefect(corps, panel_->GetTarget()) ? tkp::kAdviceTribesDefect
+                                                       : tkp::kAdvicePlain);
 }
 
 // ---- CStrategyTekkyoCmdCtrl ----------------------------------------------------------------
 
 CStrategyTekkyoCmdCtrl::CStrategyTekkyoCmdCtrl(widget* parent)
-    : CStrategyBaseWizardCmdCtrl(parent, tk::kCommand, tk::kTypeId) {}
+    : CStrategyBaseWizardCmdCtrl(parent, tkp::kCommand, tkp::kTypeId) {}
 
 void CStrategyTekkyoCmdCtrl::Initialize() {
   SetHidden(true);
@@ -169,16 +169,16 @@ void CStrategyTekkyoCmdCtrl::OnActivate() {
     RefreshBarFigures();
     WizardBarDesc desc;
     desc.captions = {"Target Fortress"};
-    desc.pageCount = tk::kBarPageCount;
-    desc.icon = tk::kBarIcon;
+    desc.pageCount = tkp::kBarPageCount;
+    desc.icon = tkp::kBarIcon;
     desc.owner = this;
-    desc.fieldMask = tk::kBarFieldMask;
+    desc.fieldMask = tkp::kBarFieldMask;
     bar->Setup(desc);
   }
   CStrategyBaseWizardCmdCtrl::OnActivate();
   if (!IsUnavailable()) {
-    SetTopBarCommandState(tk::kTopBarState);
-    OpenStepPage(tk::kPickStep);
+    SetTopBarCommandState(tkp::kTopBarState);
+    OpenStepPage(tkp::kPickStep);
   }
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(true);
 }
@@ -195,12 +195,12 @@ std::int32_t CStrategyTekkyoCmdCtrl::GetButtonState() {
 }
 
 void CStrategyTekkyoCmdCtrl::OpenStepPage(std::int32_t step) {
-  if (step == tk::kPickStep) {
-    if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(tk::kPickStep);
-    if (!IsMapInputActive()) ActivateMapInput(tk::kPickStep);
+  if (step == tkp::kPickStep) {
+    if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(tkp::kPickStep);
+    if (!IsMapInputActive()) ActivateMapInput(tkp::kPickStep);
     return;
   }
-  if (step != tk::kConfirmStep || GetPage() != nullptr) return;
+  if (step != tkp::kConfirmStep || GetPage() != nullptr) return;
   auto* page = new CTekkyoConfirmWidget(GetParent(), this);
   page->Initialize();
   SetPage(page);
@@ -211,7 +211,7 @@ void CStrategyTekkyoCmdCtrl::SetTarget(CKyoten* fortress) {
   if (CWizardProgressBar* bar = GetProgressBar()) {
     CEntityRef ref;
     ref.SetKyoten(fortress);
-    bar->SetStepTarget(tk::kPickStep, ref);
+    bar->SetStepTarget(tkp::kPickStep, ref);
   }
   AdvanceStep();
 }
@@ -247,7 +247,7 @@ void CStrategyTekkyoCmdCtrl::OnExecuteAndContinue() {
   if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
   if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
   SetBarButtons(0);
-  SetStep(tk::kCancelStep);
+  SetStep(tkp::kCancelStep);
   DeactivateMapInput();
   LeaveStep();
 }
@@ -261,10 +261,10 @@ void CStrategyTekkyoCmdCtrl::Update() {
     RefillLists();
   }
   if (IsMapInputActive()) return;
-  if (GetStep() != tk::kFinalStep && GetStep() != tk::kCancelStep) return;
+  if (GetStep() != tkp::kFinalStep && GetStep() != tkp::kCancelStep) return;
   DestroyPage();
   GetMapMarkerState().candidates.clear();
   target_ = nullptr;
-  SetStep(tk::kPickStep);
+  SetStep(tkp::kPickStep);
   OpenCommandInCurrentScene(0);
 }
