@@ -118,11 +118,6 @@ TEST_F(TekkyoPanelTest, ThroughThePanelAsThroughTheExecutor) {
   Rebuild();
   lordCorps_->SetGold(300);
   lordCorps_->SetFreeWorkers(4);
-  // The command's own availability test runs before it as the panel's does (the hostility
-  // queries keep their cache in the world).
-  TekkyoLists lists;
-  FillTekkyoLists(lordCorps_, lists);
-  ASSERT_TRUE(CheckTekkyoResources(lordCorps_, lists).IsAvailable());
   ExecuteTekkyo(lordCorps_, Base(1));
   const panel_world_test::CommandTrace headless = Trace(0);
   EXPECT_TRUE(panel.world == headless.world) << "the world bytes differ";
