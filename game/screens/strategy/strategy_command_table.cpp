@@ -12,6 +12,7 @@
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
@@ -34,6 +35,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMapViewCmdCtrl>},
     {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
      &ConstructCommandPanel<CStrategyChikujouCmdCtrl>},
+    {7, kaidou_panel::kCommand, kaidou_panel::kNoHelpText,
+     &ConstructCommandPanel<CStrategyKaidouCmdCtrl>},
     {9, tekkyo_panel::kCommand, tekkyo_panel::kHelpText,
      &ConstructCommandPanel<CStrategyTekkyoCmdCtrl>},
     {10, patrol_panel::kTexts.command, patrol_panel::kTexts.typeId,
