@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "game/ui/controls/layout_records.h"
 #include "game/ui/core/widget.h"
 
 class CKaidou;

@@ -10,6 +10,7 @@
 
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 
+class CKyoten;
 class CStrategyKakuchouCmdCtrl;
 class framed_text_widget;
 class image_button;
@@ -23,7 +24,7 @@ constexpr std::size_t NowLabel(std::int32_t use) { return 3 + 2 * std::size_t(us
 constexpr std::size_t AfterLabel(std::int32_t use) { return 4 + 2 * std::size_t(use); }
 constexpr std::size_t GradeLabel(std::int32_t use) { return 12 + std::size_t(use); }
 // The base's maximum of the use (0 crops, 1 crafts, 2 conscripts).
-std::int32_t KakuchouMaxOf(const class CKyoten& base, std::int32_t use);
+std::int32_t KakuchouMaxOf(const CKyoten& base, std::int32_t use);
 }  // namespace kakuchou_pages
 
 class CKakuchouSelNaiseiWidget final : public CStrategyWizardPage {

@@ -3,6 +3,7 @@
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 
 #include "game/command/command_workers.h"
+#include "game/command/order_frame.h"
 #include "game/core/param_table.h"
 #include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/screens/command/panels/domestic/kaidou_select_info.h"
@@ -129,9 +130,10 @@ TEST_F(KaidouPanelTest, HoverGuidesFollowTheCandidateListsAndTheLimits) {
   closed->SetClosedForGood(true);
   panel_->Selection().SetCorps(lordCorps_);
   RefreshRoadCandidates(panel_->Selection());
-  if (std::find(selection.InReach().begin(), selection.InReach().end(), closed) ==
-      selection.InReach().end())
-    EXPECT_EQ(KaidouHoverGuide(selection, closed), kdp::kGuideNoRoad);
+  ASSERT_EQ(std::find(selection.InReach().begin(), selection.InReach().end(), closed),
+            selection.InReach().end());
+  Hover(closed);
+  EXPECT_EQ(GuideText(), Msg(kdp::kGuideNoRoad));
   // Too little gold for one more step, then the road limit.
   lordCorps_->SetGold(0);
   RefreshRoadCandidates(panel_->Selection());

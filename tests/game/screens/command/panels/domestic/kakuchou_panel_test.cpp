@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/town_builder.h"
 #include "game/command/domestic/expansion_command.h"
 #include "game/command/domestic/henkou_command.h"
@@ -198,7 +199,9 @@ TEST_F(KakuchouPanelTest, TheNewDistrictBlinksInHundredMillisecondHalvesAndInput
       panel_->RunExpansionHighlight(&highlight);
     }
     EXPECT_EQ(figures.Count() > 0, look.drawn) << look.at << " ms";
-    if (look.at == 1408) EXPECT_FALSE(panel_->IsStepOpen()) << "no input at 1,400 ms";
+    if (look.at == 1408) {
+      EXPECT_FALSE(panel_->IsStepOpen()) << "no input at 1,400 ms";
+    }
   }
   RunBlinkTo(now, 1600, &highlight);
   EXPECT_EQ(panel_->GetPhase(), henkou_panel::kPhaseDone);
