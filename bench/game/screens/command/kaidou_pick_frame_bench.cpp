@@ -1,6 +1,6 @@
 // The road panel's map step on the full-size world with a random road network of 1,500 points
-// and 2,250 roads, corps 0 holding the first 40 bases with their resident officers and four
-// roads already picked: what the panel does in a frame after a pick (the candidates refreshed,
+// and 2,250 roads, corps 0 holding the first 40 bases with their resident officers and up to
+// four roads already picked: what the panel does in a frame after a pick (the candidates refreshed,
 // the hovered road's guide text from the lists, the selection info widget's rows), beside the
 // candidates' refresh alone in the same run. The game view draws the node markers itself. The
 // goal: at most 2 ms.
@@ -18,6 +18,7 @@
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/world.h"
@@ -48,9 +49,16 @@ class KaidouPickBenchWorld {
     corps_->SetFreeWorkers(CGundan::kMaxFreeWorkers);
     selection_.SetCorps(corps_);
     RefreshRoadCandidates(selection_);
-    for (std::int32_t i = 0; i < kKaidouBenchPicks && !selection_.Buildable().empty(); ++i) {
-      CKaidou* road = selection_.Buildable().front();
-      ToggleRoadStep(selection_, road->ends[0], road);
+    // Up to four different roads, each the first buildable one not yet picked.
+    for (std::int32_t i = 0; i < kKaidouBenchPicks; ++i) {
+      CKaidou* next = nullptr;
+      for (CKaidou* road : selection_.Buildable())
+        if (selection_.FindStep(road) < 0) {
+          next = road;
+          break;
+        }
+      if (next == nullptr) break;
+      ToggleRoadStep(selection_, next->ends[0], next);
     }
     root_ = std::make_unique<widget>(nullptr, 0, 0, 1280, 720, 1);
     info_ = new CKaidouSelectInfo(root_.get(), 52, 720 - 366);
