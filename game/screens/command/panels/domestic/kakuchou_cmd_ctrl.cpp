@@ -16,6 +16,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_object_effects.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/domestic/kakuchou_confirm_page.h"
 #include "game/screens/command/panels/domestic/kakuchou_pages.h"
 #include "game/screens/command/panels/panel_routines.h"
@@ -100,10 +101,7 @@ void CKakuchouMapPicker::Refresh() {
 
 void CKakuchouMapPicker::RefreshBasePick() {
   CGameViewScreen* view = CGameViewScreen::Current();
-  const CEntityRef& hovered = view->Tracker().Hovered();
-  CKyoten* under = hovered.GetKyotenRaw();
-  if (const CShisetsuObj* facility = hovered.GetShisetsuObjRaw())
-    under = facility->GetKyotenIfBaseKind();
+  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
   std::vector<CKyoten*> valid;
   if (const CGundan* corps = panel_->GetCommandGundan())
     for (CKyoten* base : corps->MemberBases())
@@ -133,22 +131,9 @@ void CKakuchouMapPicker::RefreshDistrictPick() {
     hovered = nullptr;
   CMapOverlaySet* overlays = GetMapOverlaySet();
   CKukaku* target = nullptr;
-  if (base != nullptr && panel_->IsValidTarget(base, true)) {
-    for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) {
-      CKukaku& district = base->District(d);
-      if (!district.IsValid()) continue;
-      const CKyotenCell* cell = base->GetDistrictCell(d, 0);
-      if (CanKakuchouKukaku(&district, nullptr)) {
-        const bool isHovered = &district == hovered;
-        if (isHovered) target = &district;
-        if (overlays != nullptr)
-          overlays->Highlight().ShowForCommand(
-              district, cell, isHovered ? henkou_panel::kLitStyle : henkou_panel::kPlainStyle);
-      } else if (overlays != nullptr) {
-        overlays->Highlight().ShowForBuild(district, cell);
-      }
-    }
-  }
+  if (base != nullptr && panel_->IsValidTarget(base, true))
+    target = DrawDistrictPicks(
+        *base, hovered, overlays != nullptr ? &overlays->Highlight() : nullptr, &CanKakuchouKukaku);
   SetTargetDistrict(target);
   if (IsKakuchouPickBlocked(*view)) return;
   if (hovered != nullptr && hoveredBase == base) {
@@ -355,12 +340,7 @@ void CStrategyKakuchouCmdCtrl::OpenStepPage(std::int32_t step) {
 }
 
 void CStrategyKakuchouCmdCtrl::OpenOfficerPage() {
-  GameList<CBushou*> collected;
-  CollectObjectsAt(request_.base, &collected, 0);
-  std::vector<CBushou*> candidates(collected.begin(), collected.end());
-  std::stable_sort(candidates.begin(), candidates.end(), [](const CBushou* a, const CBushou* b) {
-    return a->GetSeiji() > b->GetSeiji();
-  });
+  const std::vector<CBushou*> candidates = CollectBaseOfficersByPolitics(request_.base);
   bushou_column_context& context = BushouColumnContext();
   context.destination = request_.base;
   context.term_flag_a = static_cast<std::uint8_t>(request_.district);

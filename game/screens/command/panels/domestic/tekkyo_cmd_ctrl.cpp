@@ -9,6 +9,7 @@
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/confirm_sheet.h"
+#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/main_hud.h"
@@ -88,10 +89,7 @@ void CTekkyoMapPick::Refresh() {
   GetMapMarkerState().candidates.assign(lists.a.begin(), lists.a.end());
   if (view->IsPanDragging() || view->IsObjectDragging()) return;
   SetTargetBase(nullptr);
-  const CEntityRef& hovered = view->Tracker().Hovered();
-  CKyoten* under = hovered.GetKyotenRaw();
-  if (const CShisetsuObj* building = hovered.GetShisetsuObjRaw())
-    under = building->GetKyotenIfBaseKind();
+  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
   if (under == nullptr) {
     panel_->ShowGuide(tkp::kGuideNothing);
   } else if (panel_->CheckTarget(under, true)) {
