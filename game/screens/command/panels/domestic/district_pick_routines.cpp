@@ -4,13 +4,17 @@
 #include <algorithm>
 
 #include "game/map/overlay/district_highlight.h"
+#include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
 
 CKyoten* HoveredBaseOf(const CEntityRef& hovered) {
   if (const CShisetsuObj* building = hovered.GetShisetsuObjRaw())
@@ -36,6 +40,20 @@ CKukaku* DrawDistrictPicks(CKyoten& base, const CKukaku* hovered, CDistrictHighl
     }
   }
   return target;
+}
+
+void CDistrictCloseView::Enter(const CKyoten* base) {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  if (entered_ || view == nullptr) return;
+  if (CGameState* state = GetGameState()) state->PushCameraState();
+  view->GetActiveCamera().FocusOnBase(true, base);
+  entered_ = true;
+}
+
+void CDistrictCloseView::Leave() {
+  if (!entered_) return;
+  if (CGameState* state = GetGameState()) state->PopCameraState(henkou_panel::kFocusMoveMs, false);
+  entered_ = false;
 }
 
 std::vector<CBushou*> CollectBaseOfficersByPolitics(const CKyoten* base) {

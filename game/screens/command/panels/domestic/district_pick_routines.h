@@ -21,6 +21,18 @@ CKyoten* HoveredBaseOf(const CEntityRef& hovered);
 CKukaku* DrawDistrictPicks(CKyoten& base, const CKukaku* hovered, CDistrictHighlight* highlight,
                            bool (*pickable)(const CKukaku* district, std::string* reason));
 
+// The close view of the chosen base while its district sites are picked: the camera's state
+// pushed and the camera focused on the base once, popped again (500 ms) when the pick is over.
+class CDistrictCloseView {
+ public:
+  void Enter(const CKyoten* base);
+  void Leave();
+  bool IsEntered() const { return entered_; }
+
+ private:
+  bool entered_ = false;
+};
+
 // The officers at the base (CollectObjectsAt, mode 0), highest politics first; equals keep
 // their order.
 std::vector<CBushou*> CollectBaseOfficersByPolitics(const CKyoten* base);

@@ -8,8 +8,8 @@
 #include "game/command/order_frame.h"
 #include "game/core/param_table.h"
 #include "game/map/overlay/map_overlay_set.h"
-#include "game/map/view/map_object_effects.h"
 #include "game/map/view/map_camera.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/domestic/henkou_pages.h"
@@ -273,7 +273,7 @@ void CStrategyHenkouCmdCtrl::OnActivate() {
 }
 
 void CStrategyHenkouCmdCtrl::OnDeactivate() {
-  PopPushedCamera();
+  closeView_.Leave();
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().SetBaseMode(0);
   GetMapMarkerState().candidates.clear();
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
@@ -285,28 +285,18 @@ void CStrategyHenkouCmdCtrl::DeactivateMapInput() {
   CStrategyBaseWizardCmdCtrl::DeactivateMapInput();
 }
 
-void CStrategyHenkouCmdCtrl::PopPushedCamera() {
-  if (cameraPushed_ == 0) return;
-  if (CGameState* state = GetGameState()) state->PopCameraState(hp::kFocusMoveMs, false);
-  cameraPushed_ = 0;
-}
-
 void CStrategyHenkouCmdCtrl::OpenStepPage(std::int32_t step) {
   CGameViewScreen* view = CGameViewScreen::Current();
   switch (step) {
     case hp::kBaseStep:
       if (IsMapInputActive()) return;
-      PopPushedCamera();
+      closeView_.Leave();
       previousBase_ = request_.base;
       ActivateMapInput(hp::kBaseStep);
       return;
     case hp::kDistrictStep:
       if (IsMapInputActive()) return;
-      if (cameraPushed_ == 0 && view != nullptr) {
-        if (CGameState* state = GetGameState()) state->PushCameraState();
-        view->GetActiveCamera().FocusOnBase(true, request_.base);
-        cameraPushed_ = 1;
-      }
+      closeView_.Enter(request_.base);
       previousDistrict_ = request_.district;
       if (view != nullptr) view->Host().MarkDirty();
       ActivateMapInput(hp::kDistrictStep);
@@ -504,7 +494,7 @@ void CStrategyHenkouCmdCtrl::Update() {
 }
 
 void CStrategyHenkouCmdCtrl::Finish() {
-  PopPushedCamera();
+  closeView_.Leave();
   ResetChoices();
   DestroyPage();
   SetStep(0);

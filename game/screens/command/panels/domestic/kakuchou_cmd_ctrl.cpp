@@ -263,7 +263,7 @@ void CStrategyKakuchouCmdCtrl::OnActivate() {
 }
 
 void CStrategyKakuchouCmdCtrl::OnDeactivate() {
-  PopPushedCamera();
+  closeView_.Leave();
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().SetBaseMode(0);
   GetMapMarkerState().candidates.clear();
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
@@ -281,28 +281,18 @@ void CStrategyKakuchouCmdCtrl::DeactivateMapInput() {
   CStrategyBaseWizardCmdCtrl::DeactivateMapInput();
 }
 
-void CStrategyKakuchouCmdCtrl::PopPushedCamera() {
-  if (cameraPushed_ == 0) return;
-  if (CGameState* state = GetGameState()) state->PopCameraState(henkou_panel::kFocusMoveMs, false);
-  cameraPushed_ = 0;
-}
-
 void CStrategyKakuchouCmdCtrl::OpenStepPage(std::int32_t step) {
   CGameViewScreen* view = CGameViewScreen::Current();
   switch (step) {
     case kkup::kBaseStep:
       if (IsMapInputActive()) return;
-      PopPushedCamera();
+      closeView_.Leave();
       previousBase_ = request_.base;
       ActivateMapInput(kkup::kBaseStep);
       return;
     case kkup::kDistrictStep:
       if (IsMapInputActive()) return;
-      if (cameraPushed_ == 0 && view != nullptr) {
-        if (CGameState* state = GetGameState()) state->PushCameraState();
-        view->GetActiveCamera().FocusOnBase(true, request_.base);
-        cameraPushed_ = 1;
-      }
+      closeView_.Enter(request_.base);
       if (view != nullptr) view->Host().MarkDirty();
       ActivateMapInput(kkup::kDistrictStep);
       return;
@@ -519,7 +509,7 @@ void CStrategyKakuchouCmdCtrl::Update() {
 }
 
 void CStrategyKakuchouCmdCtrl::Finish() {
-  PopPushedCamera();
+  closeView_.Leave();
   // Through step 6 the camera glides back to where it stood when the command opened.
   if (GetStep() == kkup::kFinalStep && autoUsed_ == 0 && hasOpeningCamera_)
     if (IMapCamera* camera = GetMapCamera())

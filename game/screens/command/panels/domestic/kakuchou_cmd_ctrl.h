@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/command/domestic/kakuchou_order.h"
+#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
@@ -155,13 +156,12 @@ class CStrategyKakuchouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   void RefreshBarFigures();
   void ResetRequest();
   void Finish();
-  void PopPushedCamera();
   void OpenOfficerPage();
   void EndBlink();
 
   KakuchouRequest request_;
   CKyoten* previousBase_ = nullptr;
-  std::int32_t cameraPushed_ = 0;
+  CDistrictCloseView closeView_;
   std::int32_t autoUsed_ = 0;
   CHenkouBlink blink_;
   bool blinkLit_ = false;
