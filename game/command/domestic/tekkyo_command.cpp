@@ -18,8 +18,10 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/expense_ledger.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "game/world/world_record.h"
 
 #include <algorithm>
@@ -202,5 +204,10 @@ void ExecuteTekkyo(CGundan* corps, CKyoten* fortress) {
     rules->DemolishKyoten(fortress);
   if (IGameRules* gameRules = GetGameRules(); gameRules != nullptr) gameRules->RefreshWorld();
   GetSimPresentation().RemoveFromObjectTray(fortress);
+  // The saved jump-list bookmarks forget the fortress in every game: a window's HUD has just
+  // cleared its own, a headless game has no HUD to do it.
+  if (CGameState* state = GetGameState())
+    for (std::int32_t i = 0; i < CGameState::kMapObjectSlots; ++i)
+      if (state->MapObjectSlots[i] == fortress) state->SetMapObjectSlot(i, nullptr);
   GetSimPresentation().RefreshHud();
 }

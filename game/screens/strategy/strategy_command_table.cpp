@@ -12,7 +12,10 @@
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
@@ -32,10 +35,16 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMapViewCmdCtrl>},
     {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
      &ConstructCommandPanel<CStrategyChikujouCmdCtrl>},
+    {7, kaidou_panel::kCommand, kaidou_panel::kNoHelpText,
+     &ConstructCommandPanel<CStrategyKaidouCmdCtrl>},
+    {9, tekkyo_panel::kCommand, tekkyo_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyTekkyoCmdCtrl>},
     {10, patrol_panel::kTexts.command, patrol_panel::kTexts.typeId,
      &ConstructCommandPanel<CStrategyPatrolCmdCtrl>},
     {11, chousa_panel::kTexts.command, chousa_panel::kTexts.typeId,
      &ConstructCommandPanel<CStrategyChousaCmdCtrl>},
+    {13, kakuchou_panel::kCommand, kakuchou_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyKakuchouCmdCtrl>},
     {14, henkou_panel::kCommand, henkou_panel::kTypeId,
      &ConstructCommandPanel<CStrategyHenkouCmdCtrl>},
     {15, kaishuu::kCommand, kaishuu_panel::kHelpText,

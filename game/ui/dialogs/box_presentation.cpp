@@ -7,6 +7,7 @@
 
 #include "game/army/butai.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/dialogs/bushou_select_dlg.h"
 #include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
@@ -93,6 +94,10 @@ bool CBoxPresentation::AskTextYesNo(const char* text, const CBushou* speaker) {
 void CBoxPresentation::RefreshHud() { GetMainHud().RequestRefresh(); }
 
 void CBoxPresentation::RefreshCommandMenu() { GetMainHud().RefreshCommandMenu(true); }
+
+void CBoxPresentation::RemoveFromObjectTray(const CMapObject* object) {
+  RemoveObjectFromHudLists(object);
+}
 
 void CBoxPresentation::ShowTutorialText(const char* text) {
   if (CTopBar* bar = GetMainHud().TopBar()) bar->SetTutorialText(text);

@@ -87,6 +87,8 @@ class CBoxPresentation final : public CForwardingPresentation {
   void RefreshHud() override;
   // The HUD's command menu refreshes (forced).
   void RefreshCommandMenu() override;
+  // The base or unit leaves the HUD's jump lists.
+  void RemoveFromObjectTray(const CMapObject* object) override;
   // The top bar's tutorial line; nothing without a top bar.
   void ShowTutorialText(const char* text) override;
   // The main HUD's root layer hidden while it is shown (true then), and shown again; the

@@ -124,4 +124,15 @@ TEST_F(DemolitionCommandTest, LordCorpsPaysBooksReportsLogsAndDismantles) {
   EXPECT_EQ(rules_.demolished.size(), 1u);
 }
 
+TEST_F(DemolitionCommandTest, TheSavedBookmarksForgetTheDemolishedFortressWithoutAHud) {
+  CKyoten* kept = Fortress(22, lordCorps_);
+  world_.GameState().SetMapObjectSlot(2, fortress_);
+  world_.GameState().SetMapObjectSlot(5, kept);
+  world_.GameState().SetMapObjectSlot(7, fortress_);
+  ExecuteTekkyo(lordCorps_, fortress_);
+  EXPECT_EQ(world_.GameState().MapObjectSlots[2], nullptr);
+  EXPECT_EQ(world_.GameState().MapObjectSlots[5], kept);
+  EXPECT_EQ(world_.GameState().MapObjectSlots[7], nullptr);
+}
+
 }  // namespace

@@ -9,7 +9,9 @@
 #include "game/core/param_table.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/domestic/henkou_pages.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
@@ -98,10 +100,7 @@ void CHenkouMapPicker::Refresh() {
 
 void CHenkouMapPicker::RefreshBasePick() {
   CGameViewScreen* view = CGameViewScreen::Current();
-  const CEntityRef& hovered = view->Tracker().Hovered();
-  CKyoten* under = hovered.GetKyotenRaw();
-  if (const CShisetsuObj* facility = hovered.GetShisetsuObjRaw())
-    under = facility->GetKyotenIfBaseKind();
+  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
   std::vector<CKyoten*> valid;
   if (const CGundan* corps = panel_->GetCommandGundan())
     for (CKyoten* base : corps->MemberBases())
@@ -134,20 +133,8 @@ void CHenkouMapPicker::RefreshDistrictPick() {
   CMapOverlaySet* overlays = GetMapOverlaySet();
   CKukaku* target = nullptr;
   if (base != nullptr && panel_->IsValidTarget(base, true)) {
-    for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
-      CKukaku& district = base->District(d);
-      if (!district.IsValid()) continue;
-      const CKyotenCell* cell = base->GetDistrictCell(d, 0);
-      if (CanHenkouKukaku(&district, nullptr)) {
-        const bool isHovered = &district == hovered;
-        if (isHovered) target = &district;
-        if (overlays != nullptr)
-          overlays->Highlight().ShowForCommand(district, cell,
-                                               isHovered ? hp::kLitStyle : hp::kPlainStyle);
-      } else if (overlays != nullptr) {
-        overlays->Highlight().ShowForBuild(district, cell);
-      }
-    }
+    target = DrawDistrictPicks(
+        *base, hovered, overlays != nullptr ? &overlays->Highlight() : nullptr, &CanHenkouKukaku);
     if (overlays != nullptr && hovered != nullptr && hoveredBase == base)
       overlays->Highlight().ShowLinks(*hovered, *base);
   }
@@ -286,7 +273,7 @@ void CStrategyHenkouCmdCtrl::OnActivate() {
 }
 
 void CStrategyHenkouCmdCtrl::OnDeactivate() {
-  PopPushedCamera();
+  closeView_.Leave();
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().SetBaseMode(0);
   GetMapMarkerState().candidates.clear();
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
@@ -298,28 +285,18 @@ void CStrategyHenkouCmdCtrl::DeactivateMapInput() {
   CStrategyBaseWizardCmdCtrl::DeactivateMapInput();
 }
 
-void CStrategyHenkouCmdCtrl::PopPushedCamera() {
-  if (cameraPushed_ == 0) return;
-  if (CGameState* state = GetGameState()) state->PopCameraState(hp::kFocusMoveMs, false);
-  cameraPushed_ = 0;
-}
-
 void CStrategyHenkouCmdCtrl::OpenStepPage(std::int32_t step) {
   CGameViewScreen* view = CGameViewScreen::Current();
   switch (step) {
     case hp::kBaseStep:
       if (IsMapInputActive()) return;
-      PopPushedCamera();
+      closeView_.Leave();
       previousBase_ = request_.base;
       ActivateMapInput(hp::kBaseStep);
       return;
     case hp::kDistrictStep:
       if (IsMapInputActive()) return;
-      if (cameraPushed_ == 0 && view != nullptr) {
-        if (CGameState* state = GetGameState()) state->PushCameraState();
-        view->GetActiveCamera().FocusOnBase(true, request_.base);
-        cameraPushed_ = 1;
-      }
+      closeView_.Enter(request_.base);
       previousDistrict_ = request_.district;
       if (view != nullptr) view->Host().MarkDirty();
       ActivateMapInput(hp::kDistrictStep);
@@ -357,12 +334,7 @@ void CStrategyHenkouCmdCtrl::OpenStepPage(std::int32_t step) {
 }
 
 void CStrategyHenkouCmdCtrl::OpenOfficerPage() {
-  GameList<CBushou*> collected;
-  CollectObjectsAt(request_.base, &collected, 0);
-  std::vector<CBushou*> candidates(collected.begin(), collected.end());
-  std::stable_sort(candidates.begin(), candidates.end(), [](const CBushou* a, const CBushou* b) {
-    return a->GetSeiji() > b->GetSeiji();
-  });
+  const std::vector<CBushou*> candidates = CollectBaseOfficersByPolitics(request_.base);
   bushou_column_context& context = BushouColumnContext();
   context.destination = request_.base;
   context.term_flag_a = static_cast<std::uint8_t>(request_.district);
@@ -522,7 +494,7 @@ void CStrategyHenkouCmdCtrl::Update() {
 }
 
 void CStrategyHenkouCmdCtrl::Finish() {
-  PopPushedCamera();
+  closeView_.Leave();
   ResetChoices();
   DestroyPage();
   SetStep(0);

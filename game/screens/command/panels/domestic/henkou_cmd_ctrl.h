@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/command/domestic/henkou_command.h"
+#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
@@ -185,7 +186,7 @@ class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   // The chosen district of the target base; null without one.
   CKukaku* GetTargetDistrict() const;
   std::int32_t GetPhase() const { return blink_.Phase(); }
-  bool IsCameraPushed() const { return cameraPushed_ != 0; }
+  bool IsCameraPushed() const { return closeView_.IsEntered(); }
   // The guide text of a message.
   void ShowGuide(std::int32_t msgId);
   // Draws the district blink into the highlight (the map's by default); the lit half draws
@@ -196,7 +197,6 @@ class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   void SetUpProgressBar();
   void ResetChoices();
   void Finish();
-  void PopPushedCamera();
   void OpenOfficerPage();
   void OpenConfirmPage();
   void EndBlink();
@@ -204,7 +204,7 @@ class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   HenkouRequest request_;
   CKyoten* previousBase_ = nullptr;
   std::int32_t previousDistrict_ = -1;
-  std::int32_t cameraPushed_ = 0;
+  CDistrictCloseView closeView_;
   CHenkouBlink blink_;
   std::int32_t repeat_ = 0;
   CHenkouMapPicker* picker_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/command/command_workers.h"
+#include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kaishuu_command.h"
 #include "game/resource/text_tables.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
