@@ -15,6 +15,7 @@
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
@@ -33,6 +34,8 @@ CStrategyCmdCtrl* ConstructCommandPanel(widget* parent) {
 constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {1, map_view_cmd::kCommand, map_view_cmd::kNoHelpText,
      &ConstructCommandPanel<CStrategyMapViewCmdCtrl>},
+    {5, kenchiku_panel::kCommand, kenchiku_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyKenchikuCmdCtrl>},
     {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
      &ConstructCommandPanel<CStrategyChikujouCmdCtrl>},
     {7, kaidou_panel::kCommand, kaidou_panel::kNoHelpText,
