@@ -10,9 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "fixtures/ui/guide_ui_files.h"
+#include "fixtures/ui/map_finding_ui_files.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/ui/wizard_ui_files.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/town_builder.h"
 #include "game/command/domestic/construction_command.h"
@@ -29,6 +34,7 @@
 #include "game/world/bases/shisetsu.h"
 #include "game/world/columns/bushou_columns_status.h"
 #include "tests/game/screens/command/panels/corps_panel_fixture.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -344,6 +350,75 @@ TEST_F(KenchikuPanelTest, TheFourthWholesalerOfABaseGetsNoWarningAndTheFifthDoes
   LeadToConfirmation(kMarket, kWholesaler, leader_);
   ASSERT_NE(ConfirmPage(), nullptr);
   EXPECT_EQ(ConfirmPage()->GetAdviceMsg(), kenchiku_views::kPriceWarningMsg);
+}
+
+// ---- on OpenGL (Mesa's software renderer, EGL surfaceless), every picture of the
+// interface-parts row in a colour of its own and the wizard's frames in theirs
+
+constexpr std::uint32_t kKenchikuPixelClear = 0xFF000000u;
+
+class KenchikuPixelTest : public ui_pixel_test::UiPixelTest<KenchikuPanelTest, 1280, 720> {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    const auto entries = fixtures::UiResourceEntries();
+    return {{fixtures::kWizardButtonArchive, entries.at(fixtures::kWizardButtonArchive)},
+            {fixtures::kPageBackgroundArchive, entries.at(fixtures::kPageBackgroundArchive)},
+            {fixtures::kMapFindingArchive, entries.at(fixtures::kMapFindingArchive)},
+            {fixtures::kInterfacePartsArchive,
+             fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)}};
+  }
+  static CPoint PageOrigin() {
+    return {strategy_wizard_page::CentredPageX(),
+            strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight)};
+  }
+  static ui_pixel_test::Rgb Colour(std::int32_t picture) {
+    return ui_pixel_test::Channels(fixtures::PalettedPictureColour(picture));
+  }
+};
+
+TEST_F(KenchikuPixelTest, TheDesignTreeDrawsEachButtonsStateAndTheConnectorLinesAtTheirPlaces) {
+  Open(*panel_);
+  PickOnMap(BaseRef(base_));
+  PickOnMap(DistrictRef(kFarm));
+  CKenchikuSelDesignWidget* page = DesignPage();
+  ASSERT_NE(page, nullptr);
+  const ui_pixel_test::PixelFrame frame = Frame("kenchiku_design_tree", kKenchikuPixelClear);
+  const CPoint origin = PageOrigin();
+  const kkd::DesignRow& row = kkd::RowOfType(0);
+  for (std::int32_t slot = 0; slot < kkd::kSlots; ++slot) {
+    const image_button* button = page->GetButton(slot);
+    if (button == nullptr) continue;
+    // A corner inside the button, clear of its label.
+    const layout_rect rect = kkd::SlotRect(row[static_cast<std::size_t>(slot)]);
+    const std::int32_t image =
+        button->IsEnabled() ? kkd::kDesignButton.normal : kkd::kDesignButton.disabled;
+    EXPECT_TRUE(ui_pixel_test::Near(frame.At(origin.x + rect.x + 3, origin.y + rect.y + 3),
+                                    Colour(image), 8))
+        << "slot " << slot;
+  }
+  const auto& lines = kkd::kLineRects[0];
+  for (std::int32_t i = 0; i < kkd::kLines; ++i) {
+    const layout_rect& r = lines[static_cast<std::size_t>(i)];
+    const picture_widget* line = page->GetLine(i);
+    if (r.width <= 0 || line == nullptr || (line->state & widget_state::kHidden) != 0) continue;
+    EXPECT_TRUE(
+        ui_pixel_test::Near(frame.At(origin.x + r.x + r.width / 2, origin.y + r.y + r.height / 2),
+                            Colour(kkd::LineImage(r)), 8))
+        << "line " << i;
+  }
+}
+
+TEST_F(KenchikuPixelTest, TheConfirmationsFirstBandStandsAtItsOffset) {
+  LeadToConfirmation(kFarm, kMill, leader_);
+  CKenchikuConfirmPage* page = ConfirmPage();
+  ASSERT_NE(page, nullptr);
+  const std::int32_t d = page->GetOffset();
+  const ui_pixel_test::PixelFrame frame = Frame("kenchiku_confirmation", kKenchikuPixelClear);
+  const CPoint origin = PageOrigin();
+  const ui_pixel_test::Rgb band = ui_pixel_test::Channels(fixtures::kWizardBarFrameColour);
+  EXPECT_TRUE(ui_pixel_test::Near(frame.At(origin.x + 180, origin.y + 74 + d), band, 8)) << d;
+  EXPECT_FALSE(ui_pixel_test::Near(frame.At(origin.x + 180, origin.y + 74 + d - 6), band, 8))
+      << "nothing of the band above it";
 }
 
 }  // namespace
