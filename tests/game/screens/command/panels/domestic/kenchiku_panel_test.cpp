@@ -352,6 +352,59 @@ TEST_F(KenchikuPanelTest, TheFourthWholesalerOfABaseGetsNoWarningAndTheFifthDoes
   EXPECT_EQ(ConfirmPage()->GetAdviceMsg(), kenchiku_views::kPriceWarningMsg);
 }
 
+TEST_F(KenchikuPanelTest, ExecuteAndBuildAnotherStartsAgainUntilNothingCanBePaidFor) {
+  LeadToConfirmation(kFarm, kMill, leader_);
+  ClickBar(*panel_, kksw::kExecuteAndContinue);
+  SettlePanel(*panel_);
+  EXPECT_EQ(Orders(CMeireiKenchiku::kKind).size(), 1u);
+  EXPECT_EQ(ActiveCommand(), kkp::kCommand);
+  EXPECT_EQ(panel_->GetStep(), kkp::kBaseStep);
+  // The wholesaler takes the last 200 gold: nothing more can be paid for, the best officer
+  // says so and the command closes.
+  lordCorps_->SetGold(200);
+  PickOnMap(BaseRef(base_));
+  PickOnMap(DistrictRef(kMarket));
+  ASSERT_NE(DesignPage(), nullptr);
+  DesignPage()->OnDesignClicked(5);
+  SettlePanel(*panel_);
+  panel_->SetOfficers({leader_});
+  SettlePanel(*panel_);
+  ASSERT_NE(ConfirmPage(), nullptr);
+  ClickBar(*panel_, kksw::kExecuteAndContinue);
+  for (std::int32_t i = 0; i < 10 && ActiveCommand() == kkp::kCommand; ++i) Frame(200);
+  EXPECT_EQ(Orders(CMeireiKenchiku::kKind).size(), 2u);
+  EXPECT_EQ(lordCorps_->GetGold(), 0);
+  EXPECT_TRUE(Said(16770));
+  EXPECT_EQ(ActiveCommand(), -1);
+}
+
+TEST_F(KenchikuPanelTest, TheRecommendationEndsTheCommandAndTurnsAutoOffUntilTheMonthTurn) {
+  Open(*panel_);
+  ASSERT_TRUE(panel_->GetProgressBar()->IsAutoButtonEnabled());
+  panel_->OnAuto();
+  for (std::int32_t i = 0; i < 10 && ActiveCommand() == kkp::kCommand; ++i) Frame(200);
+  EXPECT_EQ(ActiveCommand(), -1);
+  EXPECT_TRUE(world_.GameState().TestHelpFlag(kkp::kAutoUsedHelpBit));
+  const std::size_t built = Orders(CMeireiKenchiku::kKind).size();
+  EXPECT_EQ(panel_->GetRecommendedBases().size(), built);
+  EXPECT_TRUE(Said(built == 0 ? 15904 : built == 1 ? 15905 : 15906));
+  Open(*panel_);
+  EXPECT_FALSE(panel_->GetProgressBar()->IsAutoButtonEnabled());
+}
+
+TEST_F(KenchikuPanelTest, TheCurrentFacilitysButtonHasTheCurrentColour) {
+  Open(*panel_);
+  PickOnMap(BaseRef(base_));
+  PickOnMap(DistrictRef(kFarm));
+  ASSERT_NE(DesignPage(), nullptr);
+  for (const auto& [slot, colour] :
+       {std::pair{0, kkd::kCurrentKindColour}, std::pair{2, kkd::kDefaultLabelColour}}) {
+    const state_image_ids* colours = DesignPage()->GetButton(slot)->GetTextColours();
+    ASSERT_NE(colours, nullptr);
+    for (const std::int32_t c : *colours) EXPECT_EQ(c, colour) << slot;
+  }
+}
+
 // ---- on OpenGL (Mesa's software renderer, EGL surfaceless), every picture of the
 // interface-parts row in a colour of its own and the wizard's frames in theirs
 
