@@ -1,0 +1,213 @@
+// The construction command in the running program (drawing with OpenGL on EGL, the demo data,
+// a new game of "Demo Land" from the start menu, on to the command phase's strategy screen):
+// the strategy screen built the construction panel from its command table; opened as command
+// 9 it starts on the map, a posted click on the player's main castle picks it, the district
+// step takes a district of the castle whose facility can be upgraded, a frame read back at the
+// design step shows the page's header frame, a posted click on the design button chooses the
+// facility, the officer step an officer standing there and a posted click on the bar's
+// Execute leaves one running construction order (kind 8) on that district, the facility's
+// gold and the command's workers charged and the panel closed. The waits are moved over with
+// the test clock.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "fixtures/ui/wizard_ui_files.h"
+#include "game/command/command_workers.h"
+#include "game/command/domestic/kenchiku_candidates.h"
+#include "game/command/domestic/kenchiku_order.h"
+#include "game/core/scene_types.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kenchiku_design_page.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/menu/command_option_widget.h"
+#include "game/ui/controls/image_button.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
+#include "platform/win/window.h"
+#include "tests/game/app/drawn_castle_point.h"
+#include "tests/game/app/stage_frame_readback.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+namespace win = plat::win;
+namespace kcpp = kenchiku_panel;
+namespace kcpd = kenchiku_design;
+
+class ConstructionProgram : public StartupProgram {
+ protected:
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  void TearDown() override {
+    EndsCommandPhases() = true;
+    StartupProgram::TearDown();
+  }
+  void Settle(const CStrategyKenchikuCmdCtrl& panel) {
+    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
+      plat::os::AdvanceTestClockMs(200);
+      RunPacedFrames(1);
+    }
+    RunPacedFrames(1);
+  }
+  // A left click posted on the window at the screen point, a few frames on.
+  void ClickAt(CPoint at) {
+    const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
+    RunRedrawnFrames(*app_, 2);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+    RunRedrawnFrames(*app_, 1);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
+    RunRedrawnFrames(*app_, 1);
+  }
+  static CPoint CentreOf(const widget& target) {
+    const CPoint at = target.GetAbsolutePosition();
+    return {at.x + target.width / 2, at.y + target.height / 2};
+  }
+  // The castle's first built district, holding the basic facility of its use at full
+  // development, and the slot of a kind of its tree that it can take (made an upgrade of the
+  // basic kind when the demo's table offers none); false when the castle has no such district.
+  static bool PrepareDistrict(CKyoten& castle, std::int32_t* district, std::int32_t* slot,
+                              std::string* reason) {
+    for (std::int32_t d = 0; d < castle.GetDistrictCount(); ++d) {
+      CKukaku& k = castle.District(d);
+      const std::int32_t use = k.GetUse();
+      if (!k.IsValid() || !k.IsBuilt() || use < 0 || use > 2) continue;
+      const kcpd::DesignRow& row = kcpd::RowOfType(use);
+      const std::int32_t basic = CShisetsu::kBasicFacilityKinds[static_cast<std::size_t>(use)];
+      for (const std::int32_t id : {basic, row[2].kind}) {
+        CShisetsu* named = GetWorld()->GetShisetsu(id);
+        if (named->Name[0] == '\0') std::snprintf(named->Name, sizeof named->Name, "Kind%d", id);
+      }
+      SetDistrictFacility(&castle, d, basic, CKukakuShisetsu::kStateComplete, 0);
+      k.facility.previousKind = CKukakuShisetsu::kNoKind;
+      k.furtherByte = kenchiku_candidates::kUpgradeLevel;
+      // Slot 2 is an upgrade of the basic kind in every tree.
+      CShisetsu* kind = GetWorld()->GetShisetsu(row[2].kind);
+      kind->LinkedShisetsu = GetWorld()->GetShisetsu(basic);
+      kind->Param7 = -1;
+      kind->Param10 = static_cast<std::int16_t>(kind->Param10 & ~0x600);
+      if (kind->BuildAmount <= 0) kind->BuildAmount = 300;
+      *district = d;
+      *slot = 2;
+      return CanKenchikuShisetsuByIndex(&castle, d, row[2].kind, false, reason, nullptr);
+    }
+    return false;
+  }
+};
+
+TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnItsDistrict) {
+  EndsCommandPhases() = false;
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  // The demo game runs as the tutorial, which allows one facility: the game plays on as an
+  // ordinary one.
+  GetWorld()->GetGameState()->PlayMode = 0;
+  GetWorld()->GetTutorial().Reset();
+
+  auto* panel = dynamic_cast<CStrategyKenchikuCmdCtrl*>(
+      CStrategyCmdContext::Instance6().FindPanel(kcpp::kCommand));
+  ASSERT_NE(panel, nullptr) << "the strategy screen builds the construction panel";
+  CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
+  ASSERT_NE(corps, nullptr);
+  CKyoten* castle = corps->GetHeadquarters();
+  ASSERT_NE(castle, nullptr);
+  corps->SetGold(50000);
+  corps->SetFreeWorkers(200);
+  std::int32_t district = -1;
+  std::int32_t slot = -1;
+  std::string reason;
+  ASSERT_TRUE(PrepareDistrict(*castle, &district, &slot, &reason))
+      << "no district of the castle to build in: " << reason << " of "
+      << castle->GetDistrictCount();
+  GameList<CBushou*> officers;
+  ASSERT_GT(CollectObjectsAt(castle, &officers, 0), 0);
+  CBushou* builder = officers.front();
+  // The builder is no development officer: no question interrupts the walk.
+  if (castle->GetKaihatsuBushou() == builder) castle->SetKaihatsuBushou(nullptr);
+
+  OpenCommandInCurrentScene(kcpp::kCommand);
+  Settle(*panel);
+  ASSERT_TRUE(panel->IsRunning());
+  ASSERT_FALSE(panel->IsUnavailable()) << panel->GetDisabledReason();
+  ASSERT_EQ(panel->GetStep(), kcpp::kBaseStep);
+
+  // The castle picked on the map where the last frame drew it; without a drawn frame the
+  // panel's own operation stands in for the click.
+  CPoint at;
+  if (drawn) RunRedrawnFrames(*app_, 1);
+  if (drawn && DrawnCastlePoint(*castle, &at))
+    ClickAt(at);
+  else
+    panel->SetBase(castle);
+  Settle(*panel);
+  ASSERT_EQ(panel->GetBase(), castle);
+  ASSERT_EQ(panel->GetStep(), kcpp::kDistrictStep);
+  panel->SetDistrict(district);
+  Settle(*panel);
+  ASSERT_EQ(panel->GetStep(), kcpp::kFacilityStep);
+  auto* page = dynamic_cast<CKenchikuSelDesignWidget*>(panel->GetPage());
+  ASSERT_NE(page, nullptr);
+  image_button* button = page->GetButton(slot);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsEnabled());
+
+  if (drawn) {
+    // The page's header frame in the wizard frames' colour, inside its right end.
+    const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+    ASSERT_FALSE(frame.rgba.empty());
+    const CPoint origin = page->GetAbsolutePosition();
+    const std::size_t i =
+        (std::size_t(origin.y + 30) * frame.width + std::size_t(origin.x + 756)) * 4;
+    const std::uint32_t want = fixtures::kWizardBarFrameColour;
+    EXPECT_NEAR(frame.rgba[i], (want >> 16) & 0xFF, 8);
+    EXPECT_NEAR(frame.rgba[i + 1], (want >> 8) & 0xFF, 8);
+    EXPECT_NEAR(frame.rgba[i + 2], want & 0xFF, 8);
+    ClickAt(CentreOf(*button));
+  } else {
+    page->OnDesignClicked(slot);
+  }
+  Settle(*panel);
+  ASSERT_EQ(panel->GetStep(), kcpp::kOfficerStep);
+  const CShisetsu* facility = panel->GetFacility();
+  ASSERT_NE(facility, nullptr);
+  panel->SetOfficers({builder});
+  Settle(*panel);
+  ASSERT_EQ(panel->GetStep(), kcpp::kConfirmStep);
+
+  const std::int64_t gold = corps->GetGold();
+  const std::int32_t workers = corps->GetFreeWorkers();
+  const CCommandOptionWidget* execute = panel->GetBarButton(strategy_wizard::kExecute);
+  ASSERT_NE(execute, nullptr);
+  if (drawn)
+    ClickAt(CentreOf(*execute));
+  else
+    panel->OnExecute();
+  Settle(*panel);
+  Settle(*panel);
+
+  std::int32_t found = 0;
+  GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* o) {
+    if (o == nullptr || o->GetKind() != CMeireiKenchiku::kKind || o->GetKyoten() != castle) return;
+    if (static_cast<const CMeireiKenchiku*>(o)->GetTargetKukakuIndex() == district) ++found;
+  });
+  EXPECT_EQ(found, 1) << "one construction works on the district";
+  EXPECT_EQ(corps->GetGold(), gold - GetShisetsuGoldCost(facility));
+  EXPECT_EQ(corps->GetFreeWorkers(), workers - GetCommandWorkerCount(kcpp::kCommand, nullptr, 0));
+  EXPECT_NE(CStrategyCmdContext::Instance6().GetActivePanel(), panel) << "the command closed";
+}
+
+}  // namespace
+}  // namespace app_test
