@@ -13,8 +13,8 @@
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/ui/controls/element_widgets.h"
-#include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/world/bases/kukaku.h"
@@ -23,6 +23,7 @@
 #include "game/world/bases/shisetsu.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
+#include "lib/owinsys/app/palette.h"
 
 namespace kdp = kenchiku_design;
 
@@ -281,7 +282,7 @@ void CKenchikuSelDesignWidget::ShowFacilityDetails(const CShisetsu* facility) {
     ShowLabel(kdp::kNeighbourCount0 + static_cast<std::size_t>(c), bonus);
     if (picture_widget* icon = typeIcons_[static_cast<std::size_t>(c)]) {
       icon->SetHidden(!bonus);
-      icon->SetColour(static_cast<std::uint32_t>(
+      icon->SetColour(GetPaletteColor(
           GetShisetsuNeighbourBonus(facility, c) >= 1 ? kdp::kBonusColour : kdp::kNoBonusColour));
     }
   }
