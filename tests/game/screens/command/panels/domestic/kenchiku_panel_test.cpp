@@ -405,6 +405,56 @@ TEST_F(KenchikuPanelTest, TheCurrentFacilitysButtonHasTheCurrentColour) {
   }
 }
 
+TEST(KenchikuConfirmLayout, TheRowsStandLowerTheFewerValueRowsThereAre) {
+  struct Case {
+    std::int32_t rows, offset;
+    std::size_t parts, values, arrows;
+  };
+  // Three bands, three dividers and two icons always; a band and a divider, three labels and
+  // an arrow more a value row.
+  const Case cases[] = {{0, 74, 8, 8, 2}, {1, 42, 10, 11, 3}, {2, 10, 12, 14, 4}};
+  for (const Case& c : cases) {
+    const PanelPageLayout& layout = kkc::LayoutForRows(c.rows);
+    EXPECT_EQ(layout.parts.size(), c.parts) << c.rows;
+    EXPECT_EQ(layout.values.size(), c.values) << c.rows;
+    EXPECT_EQ(layout.arrows.size(), c.arrows) << c.rows;
+    EXPECT_EQ(layout.parts[0].rect.y, 72 + c.offset) << c.rows;
+    EXPECT_EQ(layout.parts[0].image, panel_values::kBandFrameImage);
+    EXPECT_EQ(layout.values[0].rect.y, 74 + c.offset) << c.rows;
+    EXPECT_EQ(layout.arrows[0].y, 100 + c.offset) << c.rows;
+  }
+}
+
+TEST_F(KenchikuPanelTest, TheConfirmationPageLeavesTheSaveAsItWas) {
+  CShisetsu* mill = world_.World().GetShisetsu(kMill);
+  mill->ByteParams[kShisetsuByteSelfBonus] = 2;
+  mill->ByteParams[12] = 1;
+  LeadToOfficers(kFarm, kMill);
+  // The first save sets the action log's record up; later ones leave it.
+  SaveWorld();
+  const std::vector<std::uint8_t> before = SaveWorld();
+  const fixtures::WorldBodyImage beforeImage = fixtures::CaptureWorldBody();
+  panel_->SetOfficers({leader_});
+  SettlePanel(*panel_);
+  ASSERT_NE(ConfirmPage(), nullptr);
+  panel_->StepBack();
+  SettlePanel(*panel_);
+  EXPECT_EQ(ConfirmPage(), nullptr);
+  EXPECT_TRUE(SaveWorld() == before) << ::testing::PrintToString(
+      fixtures::DescribeBodyDifferences(beforeImage, fixtures::CaptureWorldBody()));
+}
+
+TEST_F(KenchikuPanelTest, TheAutoButtonsHintOffersTheRecommendationOnlyOnTheMap) {
+  Open(*panel_);
+  panel_->OnAutoEnter();
+  EXPECT_EQ(panel_->GetHintText(), Msg(kkp::kHintWithAutoMsg));
+  panel_->OnAutoLeave();
+  EXPECT_EQ(panel_->GetHintText(), "");
+  PickOnMap(BaseRef(base_));
+  panel_->OnAutoEnter();
+  EXPECT_EQ(panel_->GetHintText(), "");
+}
+
 // ---- on OpenGL (Mesa's software renderer, EGL surfaceless), every picture of the
 // interface-parts row in a colour of its own and the wizard's frames in theirs
 
