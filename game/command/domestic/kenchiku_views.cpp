@@ -187,7 +187,7 @@ kenv::EffectRows ChooseKenchikuEffectRows(const CShisetsu* facility) {
 }
 
 kenv::EffectValue GetKenchikuEffectValue(CKyoten* base, std::int32_t d, const CShisetsu* facility,
-                                       std::int32_t effect) {
+                                         std::int32_t effect) {
   kenv::EffectValue value;
   if (base == nullptr || effect < 0 || effect >= kenv::kNoEffect) return value;
   const CKukaku* district = GetKukaku(base, d);

@@ -465,10 +465,11 @@ void CStrategyKenchikuCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
     CEntityRef ref;
     ref.SetBushou(first);
     bar->SetStepTarget(kpn::kOfficerStep, ref);
-    bar->SetCaption(first != nullptr
-                        ? OrderMsg(kpn::kOfficerCaption, {MsgArg::Number(first->GetSeiji())}).c_str()
-                        : "",
-                    kpn::kOfficerStep);
+    bar->SetCaption(
+        first != nullptr
+            ? OrderMsg(kpn::kOfficerCaption, {MsgArg::Number(first->GetSeiji())}).c_str()
+            : "",
+        kpn::kOfficerStep);
   }
   CStrategyBaseWizardCmdCtrl::AdvanceStep();
 }

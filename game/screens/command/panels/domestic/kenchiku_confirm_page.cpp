@@ -93,7 +93,8 @@ const PanelPageLayout& kenchiku_confirm::LayoutForRows(std::int32_t rows) {
 
 CKenchikuConfirmPage::CKenchikuConfirmPage(widget* parent, CStrategyKenchikuCmdCtrl* panel)
     : CStrategyPanelConfirmPage(
-          parent, panel, kcp::LayoutForRows(ChooseKenchikuEffectRows(panel->GetFacility()).Count())),
+          parent, panel,
+          kcp::LayoutForRows(ChooseKenchikuEffectRows(panel->GetFacility()).Count())),
       panel_(panel),
       rows_(ChooseKenchikuEffectRows(panel->GetFacility())) {}
 
@@ -136,8 +137,8 @@ void CKenchikuConfirmPage::Fill() {
   }
   const std::int32_t kind = facility->GetIndex();
   adviceMsg_ = kcp::AdviceMsg(kind, KenchikuDepressesBasePrice(base, kind),
-                             KenchikuDepressesClanPrice(corps->GetSeiryoku(), kind),
-                             panel_->GetConstructionDays());
+                              KenchikuDepressesClanPrice(corps->GetSeiryoku(), kind),
+                              panel_->GetConstructionDays());
   if (adviceMsg_ == kcp::kShortTermMsg)
     Advise(adviceMsg_, {MsgArg::Text(kcp::kShortTermWord)});
   else
