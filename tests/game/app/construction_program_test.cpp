@@ -1,13 +1,13 @@
 // The construction command in the running program (drawing with OpenGL on EGL, the demo data,
 // a new game of "Demo Land" from the start menu, on to the command phase's strategy screen):
-// the strategy screen built the construction panel from its command table; opened as command
-// 9 it starts on the map, a posted click on the player's main castle picks it, the district
-// step takes a district of the castle whose facility can be upgraded, a frame read back at the
+// the strategy screen built the construction panel from its command table; F unfolds the
+// command menu's construction group and a posted click on its construction row opens the
+// command on the map; a posted click on the player's main castle picks it, the district step
+// takes a district of the castle whose facility can be upgraded, a frame read back at the
 // design step shows the page's header frame, a posted click on the design button chooses the
-// facility, the officer step an officer standing there and a posted click on the bar's
-// Execute leaves one running construction order (kind 8) on that district, the facility's
-// gold and the command's workers charged and the panel closed. The waits are moved over with
-// the test clock.
+// facility, the officer step an officer standing there, and a posted click on the bar's Execute
+// leaves one running construction order (kind 8) on that district, the facility's gold and the
+// command's workers charged and the panel closed. The waits are moved over with the test clock.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,11 +19,12 @@
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
 #include "game/core/scene_types.h"
-#include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_design_page.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/ui/controls/image_button.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
@@ -46,6 +47,9 @@ namespace {
 namespace win = plat::win;
 namespace kcpp = kenchiku_panel;
 namespace kcpd = kenchiku_design;
+
+// The command menu's group that F unfolds, which holds the construction row.
+constexpr std::int32_t kConstructionGroup = 1;
 
 class ConstructionProgram : public StartupProgram {
  protected:
@@ -138,7 +142,28 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   // The builder is no development officer: no question interrupts the walk.
   if (castle->GetKaihatsuBushou() == builder) castle->SetKaihatsuBushou(nullptr);
 
-  OpenCommandInCurrentScene(kcpp::kCommand);
+  // F unfolds the command menu's construction group; a click on its construction row opens
+  // the command.
+  CMainCommandMenu* menu = GetMainHud().CommandMenu();
+  ASSERT_NE(menu, nullptr);
+  // The menu takes the ordinary game's categories.
+  GetMainHud().RefreshCommandMenu(true);
+  RunRedrawnFrames(*app_, 2);
+  ASSERT_FALSE(menu->HasState(widget_state::kHidden)) << "the command menu is shown";
+  win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM('F'), 0);
+  win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM('F'), 0);
+  RunRedrawnFrames(*app_, 1);
+  plat::os::AdvanceTestClockMs(500);
+  RunRedrawnFrames(*app_, 3);
+  EXPECT_EQ(menu->OpenCategoryIndex(), kConstructionGroup) << "F unfolds the group";
+  const CMainCommandSubMenu* strip = menu->Strip(kConstructionGroup);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(strip->IsOpen());
+  const CCommandOptionWidget* row = nullptr;
+  for (const CCommandOptionWidget* r : strip->Rows())
+    if (r->Command() == kcpp::kCommand) row = r;
+  ASSERT_NE(row, nullptr) << "the group has the construction row";
+  ClickAt(CentreOf(*row));
   Settle(*panel);
   ASSERT_TRUE(panel->IsRunning());
   ASSERT_FALSE(panel->IsUnavailable()) << panel->GetDisabledReason();
