@@ -48,7 +48,8 @@ bool IsKenchikuPickBlocked(const CGameViewScreen& view) {
 }
 
 // A fully developed district whose current facility has an upgrade the corps can pay for.
-bool HasAffordableUpgrade(const CKukaku& district, const CKyoten& base, const CGundan* corps) {
+bool HasAffordableKenchikuUpgrade(const CKukaku& district, const CKyoten& base,
+                                  const CGundan* corps) {
   if (corps == nullptr || GetKukakuLevel(&district) < kenchiku_candidates::kUpgradeLevel ||
       !district.facility.HasFacility())
     return false;
@@ -159,7 +160,7 @@ void CKenchikuMapPicker::RefreshDistrictPick() {
       if (isHovered) target = &district;
       std::int32_t style = kpn::kDistrictPickable;
       if (isHovered) style |= kpn::kDistrictHoveredBit;
-      if (HasAffordableUpgrade(district, *base, corps)) style |= kpn::kDistrictUpgradeBit;
+      if (HasAffordableKenchikuUpgrade(district, *base, corps)) style |= kpn::kDistrictUpgradeBit;
       if (overlays != nullptr) overlays->Highlight().ShowForCommand(district, cell, style);
     }
     if (overlays != nullptr && target != nullptr) overlays->Highlight().ShowLinks(*target, *base);

@@ -17,15 +17,19 @@ namespace kcs = confirm_sheet;
 
 namespace {
 
-constexpr layout_rect Shifted(layout_rect r, std::int32_t d) {
+constexpr layout_rect KenchikuShifted(layout_rect r, std::int32_t d) {
   return {r.x, r.y + d, r.width, r.height};
 }
 
 // The page's parts, labels and arrows before the offset; the rows' parts come after the
 // fixed ones, so that a layout of fewer rows is a prefix.
-constexpr std::int32_t kRowPitch = 64;
-constexpr layout_rect BandRect(std::int32_t r) { return {178, 72 + kRowPitch * r, 412, 52}; }
-constexpr layout_rect SeparatorRect(std::int32_t r) { return {182, 94 + kRowPitch * r, 404, 2}; }
+constexpr std::int32_t kKenchikuRowPitch = 64;
+constexpr layout_rect KenchikuBandRect(std::int32_t r) {
+  return {178, 72 + kKenchikuRowPitch * r, 412, 52};
+}
+constexpr layout_rect KenchikuSeparatorRect(std::int32_t r) {
+  return {182, 94 + kKenchikuRowPitch * r, 404, 2};
+}
 
 struct KenchikuConfirmSheet {
   std::array<dialog_part, 12> parts{};
@@ -40,36 +44,39 @@ struct KenchikuSheets {
 
 constexpr void FillKenchikuSheet(KenchikuConfirmSheet& s, std::int32_t d, std::int32_t rows) {
   std::size_t p = 0;
-  for (std::int32_t r = 0; r < 3; ++r) s.parts[p++] = kcs::Band(Shifted(BandRect(r), d));
-  for (std::int32_t r = 0; r < 3; ++r) s.parts[p++] = kcs::Divider(Shifted(SeparatorRect(r), d));
-  s.parts[p++] = kcs::Picture(panel_values::kWorkerIcon, Shifted({286, 100, 20, 20}, d));
-  s.parts[p++] = kcs::Picture(panel_values::kGoldIcon, Shifted({236, 164, 20, 20}, d));
+  for (std::int32_t r = 0; r < 3; ++r)
+    s.parts[p++] = kcs::Band(KenchikuShifted(KenchikuBandRect(r), d));
+  for (std::int32_t r = 0; r < 3; ++r)
+    s.parts[p++] = kcs::Divider(KenchikuShifted(KenchikuSeparatorRect(r), d));
+  s.parts[p++] = kcs::Picture(panel_values::kWorkerIcon, KenchikuShifted({286, 100, 20, 20}, d));
+  s.parts[p++] = kcs::Picture(panel_values::kGoldIcon, KenchikuShifted({236, 164, 20, 20}, d));
   for (std::int32_t r = 3; r < 3 + rows; ++r) {
-    s.parts[p++] = kcs::Band(Shifted(BandRect(r), d));
-    s.parts[p++] = kcs::Divider(Shifted(SeparatorRect(r), d));
+    s.parts[p++] = kcs::Band(KenchikuShifted(KenchikuBandRect(r), d));
+    s.parts[p++] = kcs::Divider(KenchikuShifted(KenchikuSeparatorRect(r), d));
   }
   const PanelValueLabel fixed[] = {
-      kcs::Caption("Labor", Shifted({182, 74, 40, 20}, d)),
-      kcs::Caption("Gold", Shifted({182, 138, 40, 20}, d)),
-      kcs::Caption("Term", Shifted({182, 202, 40, 20}, d)),
-      kcs::Now(Shifted({310, 100, 30, 20}, d)),
-      kcs::After(Shifted({428, 100, 30, 20}, d)),
-      kcs::Now(Shifted({260, 164, 80, 20}, d)),
-      kcs::After(Shifted({428, 164, 80, 20}, d)),
-      kcs::Now(Shifted({364, 228, 40, 20}, d)),
+      kcs::Caption("Labor", KenchikuShifted({182, 74, 40, 20}, d)),
+      kcs::Caption("Gold", KenchikuShifted({182, 138, 40, 20}, d)),
+      kcs::Caption("Term", KenchikuShifted({182, 202, 40, 20}, d)),
+      kcs::Now(KenchikuShifted({310, 100, 30, 20}, d)),
+      kcs::After(KenchikuShifted({428, 100, 30, 20}, d)),
+      kcs::Now(KenchikuShifted({260, 164, 80, 20}, d)),
+      kcs::After(KenchikuShifted({428, 164, 80, 20}, d)),
+      kcs::Now(KenchikuShifted({364, 228, 40, 20}, d)),
   };
   std::size_t v = 0;
   for (const PanelValueLabel& label : fixed) s.values[v++] = label;
   for (std::int32_t r = 0; r < rows; ++r) {
-    s.values[v++] = kcs::Caption("Labor", Shifted({182, 266 + kRowPitch * r, 40, 20}, d));
-    s.values[v++] = kcs::Now(Shifted({260, 292 + kRowPitch * r, 80, 20}, d));
-    s.values[v++] = kcs::After(Shifted({428, 292 + kRowPitch * r, 80, 20}, d));
+    s.values[v++] =
+        kcs::Caption("Labor", KenchikuShifted({182, 266 + kKenchikuRowPitch * r, 40, 20}, d));
+    s.values[v++] = kcs::Now(KenchikuShifted({260, 292 + kKenchikuRowPitch * r, 80, 20}, d));
+    s.values[v++] = kcs::After(KenchikuShifted({428, 292 + kKenchikuRowPitch * r, 80, 20}, d));
   }
   std::size_t a = 0;
-  s.arrows[a++] = kcs::Arrow(Shifted({363, 100, 42, 20}, d));
-  s.arrows[a++] = kcs::Arrow(Shifted({363, 164, 42, 20}, d));
+  s.arrows[a++] = kcs::Arrow(KenchikuShifted({363, 100, 42, 20}, d));
+  s.arrows[a++] = kcs::Arrow(KenchikuShifted({363, 164, 42, 20}, d));
   for (std::int32_t r = 0; r < rows; ++r)
-    s.arrows[a++] = kcs::Arrow(Shifted({363, 292 + kRowPitch * r, 42, 20}, d));
+    s.arrows[a++] = kcs::Arrow(KenchikuShifted({363, 292 + kKenchikuRowPitch * r, 42, 20}, d));
   s.layout = {std::span<const dialog_part>(s.parts.data(), p),
               std::span<const AnimatedPictureLayout>(s.arrows.data(), a),
               std::span<const PanelValueLabel>(s.values.data(), v)};

@@ -64,7 +64,7 @@ constexpr std::array<DesignLabelRow, kdp::kDesignLabelCount> kDesignLabels = {{
 }};
 constexpr std::array<layout_rect, 3> kTypeIconRects = {
     {{300, 356, 20, 20}, {340, 356, 20, 20}, {380, 356, 20, 20}}};
-constexpr dialog_part kDesignFrames[] = {
+constexpr dialog_part kKenchikuDesignFrames[] = {
     {dialog_part_kind::kFrame, {34, 232, 720, 166}, kdp::kFrameImage},
     {dialog_part_kind::kPicture, {60, 282, 500, 2}, kdp::kSeparatorImage},
     {dialog_part_kind::kFrame, {372, 8, 392, 28}, kdp::kFrameImage},
@@ -164,7 +164,7 @@ void CKenchikuSelDesignWidget::Initialize() {
       DesignKindRecord(row[2].kind) != nullptr)
     if (picture_widget* line = lines_[kdp::kSharedAgricultureLine]) line->SetHidden(true);
 
-  BuildPanelParts(this, kDesignFrames);
+  BuildPanelParts(this, kKenchikuDesignFrames);
   picture_ = new picture_widget(this, -1, kFacilityPicture.x, kFacilityPicture.y,
                                 kFacilityPicture.width, kFacilityPicture.height, nullptr);
   for (std::size_t i = 0; i < kTypeIconRects.size(); ++i) {
