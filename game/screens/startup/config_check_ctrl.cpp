@@ -1,6 +1,8 @@
 // The new-game confirmation.
 #include "game/screens/startup/config_check_ctrl.h"
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 

@@ -2,7 +2,9 @@
 #include "game/screens/startup/daimyou_select_ctrl.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/resource/get_msg.h"
 #include "game/resource/text_format.h"
@@ -16,6 +18,7 @@
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten.h"
@@ -217,13 +220,8 @@ void CDaimyouSelectCtrl::BuildInfo() {
 }
 
 void CDaimyouSelectCtrl::DestroyLists() {
-  for (CListCtrlBase* list :
-       {static_cast<CListCtrlBase*>(clanList_), static_cast<CListCtrlBase*>(baseList_)}) {
-    if (list == nullptr) continue;
-    list->Finalize();
-    listPanel_->RemoveChild(list);
-    delete list;
-  }
+  DestroyWidget(clanList_);
+  DestroyWidget(baseList_);
   clanList_ = nullptr;
   baseList_ = nullptr;
 }
@@ -405,7 +403,8 @@ void CDaimyouSelectCtrl::Update() {
   CStartupBaseCtrl::Update();
   if (ViewModeState() == ds::kMapView)
     if (CStartupScreen* screen = CStartupScreen::Current(); screen != nullptr)
-      if (CSeiryoku* hovered = screen->GetHoveredClan(); hovered != nullptr) {
+      if (CSeiryoku* hovered = screen->GetHoveredClan();
+          hovered != nullptr && hovered != shownClan_) {
         HoveredClanState() = hovered;
         ShowClanInfo(hovered);
       }

@@ -2,6 +2,7 @@
 #include "game/screens/startup/scenario_select_ctrl.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "game/resource/get_msg.h"

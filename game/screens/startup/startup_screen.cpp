@@ -175,7 +175,14 @@ void CStartupScreen::CancelShowingPanels() {
   }
 }
 
-void CStartupScreen::OnLButtonUp(const input_event& event) { CGameViewScreen::OnLButtonUp(event); }
+void CStartupScreen::OnLButtonUp(const input_event& event) {
+  // A castle clicked on the map chooses its clan while the clan choice shows.
+  if (IsPanelShowing(StartupPanel::kDaimyouSelect))
+    if (auto* clans = dynamic_cast<CDaimyouSelectCtrl*>(Panel(StartupPanel::kDaimyouSelect));
+        clans != nullptr && clans->ChooseHoveredClan())
+      return;
+  CGameViewScreen::OnLButtonUp(event);
+}
 
 void CStartupScreen::OnRButtonUp(const input_event& event) {
   if (CSystemConfig::GetInstance().GetOptions().Get(sts::kRightClickCancelOption) != 0)

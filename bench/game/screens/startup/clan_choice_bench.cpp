@@ -52,9 +52,8 @@ struct ClanChoiceBenchStage {
   ClanChoiceBenchStage() {
     if (!stage.IsReady()) return;
     fixtures::BuildPlayableWorld(world);
-    for (const std::int32_t id : fixtures::kPlayableClans)
-      clans.push_back(world.World().GetSeiryoku(id));
-    world.SetSeiryokuInPlay(clans);
+    fixtures::PutPlayableClansInPlay(world);
+    clans.assign(world.World().GetSeiryokuList().begin(), world.World().GetSeiryokuList().end());
     previousScene = SetNewGameSetupScene(&scene);
     auto* root = new widget(nullptr, 0, 0, 1280, 720, widget_state::kInput);
     SetRootWidget(root);

@@ -18,6 +18,7 @@
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "tests/game/screens/startup/new_game_panels_world.h"
 #include "tests/game/screens/startup/startup_test_host.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 
@@ -51,15 +52,7 @@ class NewGamePanelsPixelTest
     UiPixelTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     CSystemConfig::GetInstance().ResetToDefaults();
-    fixtures::BuildPlayableWorld(world_);
-    std::vector<CSeiryoku*> clans;
-    for (const std::int32_t id : fixtures::kPlayableClans)
-      clans.push_back(world_.World().GetSeiryoku(id));
-    world_.SetSeiryokuInPlay(clans);
-    world_.GameState().PlayMode = 0;
-    fixtures::UseScenarioFolder(folder_.Path());
-    ASSERT_TRUE(fixtures::WriteScenarioOrderSet(folder_.Path()));
-    BuildScenarioList(scene_.scenarios, kScenarioListNewGame);
+    ASSERT_TRUE(PrepareNewGamePanelsWorld(world_, folder_.Path(), scene_));
     root_ = MakeRoot(kPanelsPixelWidth, kPanelsPixelHeight);
   }
   void TearDown() override {

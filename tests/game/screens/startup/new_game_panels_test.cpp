@@ -27,10 +27,13 @@
 #include "game/ui/lists/scrollbar.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/columns/column_desc.h"
+#include "game/world/columns/seiryoku_columns.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "tests/game/screens/startup/new_game_panels_world.h"
 #include "tests/game/screens/startup/startup_test_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
@@ -42,15 +45,7 @@ class NewGamePanelsTest : public toolkit_test::ToolkitFrameTest {
     ToolkitFrameTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     CSystemConfig::GetInstance().ResetToDefaults();
-    fixtures::BuildPlayableWorld(world_);
-    std::vector<CSeiryoku*> clans;
-    for (const std::int32_t id : fixtures::kPlayableClans)
-      clans.push_back(world_.World().GetSeiryoku(id));
-    world_.SetSeiryokuInPlay(clans);
-    world_.GameState().PlayMode = 0;
-    fixtures::UseScenarioFolder(folder_.Path());
-    ASSERT_TRUE(fixtures::WriteScenarioOrderSet(folder_.Path()));
-    BuildScenarioList(scene_.scenarios, kScenarioListNewGame);
+    ASSERT_TRUE(PrepareNewGamePanelsWorld(world_, folder_.Path(), scene_));
     root_ = new widget(nullptr, 0, 0, 1280, 720, 1);
     SetRootWidget(root_);
     root_->Initialize();

@@ -27,11 +27,7 @@ class NewDaimyouSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fixtures::BuildPlayableWorld(world_);
-    // The live clan list, as a loaded scenario has it.
-    std::vector<CSeiryoku*> clans;
-    for (const std::int32_t id : fixtures::kPlayableClans)
-      clans.push_back(world_.World().GetSeiryoku(id));
-    world_.SetSeiryokuInPlay(clans);
+    fixtures::PutPlayableClansInPlay(world_);
   }
 
   std::int32_t CountFreeClanRecords() {
