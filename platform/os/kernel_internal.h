@@ -50,6 +50,8 @@ void AdvanceLocked(std::uint64_t nanoseconds);
 
 // Waits on count objects (0 = a plain sleep, which needs a finite time-out).
 DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds);
+// Signals toSignal and starts waiting on toWaitOn under one hold of the kernel lock.
+DWORD SignalAndWait(HANDLE toSignal, HANDLE toWaitOn, DWORD milliseconds);
 // The same until a point of the process clock in nanoseconds (a plain sleep when count is 0).
 DWORD WaitUntilNs(const HANDLE* objects, DWORD count, bool waitAll, std::uint64_t deadlineNs);
 

@@ -100,9 +100,38 @@ struct KernelWaitLimit {
   std::uint64_t ns = 0;
 };
 
-DWORD KernelWait(const HANDLE* objects, DWORD count, bool waitAll, KernelWaitLimit limit) {
+// Signals one object (releases a mutex the caller owns, sets an event, adds one to a
+// semaphore); false when it cannot. KernelMutex held.
+bool SignalLocked(HANDLE object, DWORD tid) {
+  if (auto* m = As<MutexObject>(object, ObjectKind::Mutex)) {
+    if (m->owner != tid || m->recursion == 0) return false;
+    if (--m->recursion == 0) {
+      m->owner = 0;
+      m->NotifyWaiters();
+    }
+    return true;
+  }
+  if (auto* e = As<EventObject>(object, ObjectKind::Event)) {
+    e->signalled = true;
+    e->NotifyWaiters();
+    return true;
+  }
+  if (auto* s = As<SemaphoreObject>(object, ObjectKind::Semaphore)) {
+    if (s->count >= s->maxCount) return false;
+    ++s->count;
+    s->NotifyWaiters();
+    return true;
+  }
+  return false;
+}
+
+// Waits on the objects; toSignal, when given, is signalled under the same hold of the kernel
+// lock that starts the wait, so no signal given after it can be missed.
+DWORD KernelWait(const HANDLE* objects, DWORD count, bool waitAll, KernelWaitLimit limit,
+                 HANDLE toSignal = nullptr) {
   std::unique_lock lock(KernelMutex());
   const DWORD tid = GetCurrentThreadId();
+  if (toSignal != nullptr && !SignalLocked(toSignal, tid)) return WAIT_FAILED;
   ClockState& clock = Clock();
   const bool timed = limit.timed;
   const bool onTestClock = clock.test.load();
@@ -175,6 +204,12 @@ DWORD KernelWait(const HANDLE* objects, DWORD count, bool waitAll, KernelWaitLim
 }
 
 }  // namespace
+
+DWORD SignalAndWait(HANDLE toSignal, HANDLE toWaitOn, DWORD milliseconds) {
+  return KernelWait(&toWaitOn, 1, false,
+                    {milliseconds != INFINITE, false, std::uint64_t{milliseconds} * 1'000'000},
+                    toSignal);
+}
 
 DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds) {
   return KernelWait(objects, count, waitAll,
@@ -275,6 +310,12 @@ bool CloseHandle(HANDLE object) {
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   return WaitForMultipleObjects(1, &object, false, milliseconds);
+}
+
+DWORD SignalObjectAndWait(HANDLE toSignal, HANDLE toWaitOn, DWORD milliseconds,
+                          bool /*alertable*/) {
+  if (toSignal == nullptr || toWaitOn == nullptr) return WAIT_FAILED;
+  return detail::SignalAndWait(toSignal, toWaitOn, milliseconds);
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, bool waitAll, DWORD milliseconds) {

@@ -50,6 +50,11 @@ bool CloseHandle(HANDLE object);
 // Waits until the object is signalled (WAIT_OBJECT_0), the time-out in milliseconds passes
 // (WAIT_TIMEOUT; INFINITE never passes) or the arguments are wrong (WAIT_FAILED).
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+// Signals one object (releases a mutex the caller owns, sets an event, adds one to a
+// semaphore) and waits on another as one step: a signal given to toWaitOn by a thread that
+// took the released mutex cannot be missed. WAIT_FAILED when toSignal cannot be signalled.
+// Alertable waits do not exist here; the flag is accepted and ignored.
+DWORD SignalObjectAndWait(HANDLE toSignal, HANDLE toWaitOn, DWORD milliseconds, bool alertable);
 // Waits on 1..MAXIMUM_WAIT_OBJECTS distinct objects: for any, the result is WAIT_OBJECT_0 plus
 // the index of the lowest signalled one; for all, WAIT_OBJECT_0 once all were taken at once.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, bool waitAll, DWORD milliseconds);

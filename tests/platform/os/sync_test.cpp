@@ -280,3 +280,53 @@ TEST(CriticalSection, EnteredTwiceAndLeftTwiceIsFreeForAnotherThread) {
 
 }  // namespace
 }  // namespace plat::os
+
+namespace plat::os {
+namespace {
+
+struct SignalAndWaitJob {
+  HANDLE mutex = nullptr;
+  HANDLE event = nullptr;
+  DWORD result = 0xDEADu;
+};
+
+DWORD TakeMutexThenSignalAndWait(void* arg) {
+  auto* job = static_cast<SignalAndWaitJob*>(arg);
+  WaitForSingleObject(job->mutex, INFINITE);
+  job->result = SignalObjectAndWait(job->mutex, job->event, 1000, false);
+  return 0;
+}
+
+TEST(SignalObjectAndWait, ReleasesTheMutexAndWaitsInOneStep) {
+  ScopedTestClock clock;
+  SignalAndWaitJob job{CreateMutex(false, nullptr, nullptr), CreateEvent(true, false)};
+  HANDLE thread = CreateThread(0, TakeMutexThenSignalAndWait, &job, 0, nullptr);
+  ASSERT_TRUE(WaitForTestClockSleepers(1));
+  // The waiter gave the mutex up when it started to wait: it is free now, and an event set
+  // by its new owner wakes the waiter.
+  ASSERT_EQ(WaitForSingleObject(job.mutex, 0), WAIT_OBJECT_0);
+  SetEvent(job.event);
+  ReleaseMutex(job.mutex);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(job.result, WAIT_OBJECT_0);
+  CloseHandle(thread);
+  CloseHandle(job.event);
+  CloseHandle(job.mutex);
+}
+
+TEST(SignalObjectAndWait, TimesOutOnTheTestClockAndRefusesAMutexNotOwned) {
+  ScopedTestClock clock;
+  SignalAndWaitJob job{CreateMutex(false, nullptr, nullptr), CreateEvent(true, false)};
+  EXPECT_EQ(SignalObjectAndWait(job.mutex, job.event, 0, false), WAIT_FAILED);
+  HANDLE thread = CreateThread(0, TakeMutexThenSignalAndWait, &job, 0, nullptr);
+  ASSERT_TRUE(WaitForTestClockSleepers(1));
+  AdvanceTestClockMs(1000);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(job.result, WAIT_TIMEOUT);
+  CloseHandle(thread);
+  CloseHandle(job.event);
+  CloseHandle(job.mutex);
+}
+
+}  // namespace
+}  // namespace plat::os
