@@ -49,9 +49,9 @@ TransportSettings& Settings() {
 
 // One notification waiting for delivery.
 struct Notice {
-  InternetHandle* handle;
-  DWORD status;
-  DWORD value;       // REQUEST_SENT and RESPONSE_RECEIVED byte counts, a completion's error
+  InternetHandle* handle = nullptr;
+  DWORD status = 0;
+  DWORD value = 0;   // REQUEST_SENT and RESPONSE_RECEIVED byte counts, a completion's error
   std::string text;  // the address or the redirect URL
 };
 
@@ -66,6 +66,7 @@ struct Request final : InternetHandle {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* routes = nullptr;  // CURLOPT_CONNECT_TO keeps the list: it lives here
+  TransportSettings settings;    // as they were when the request started
   bool started = false;
   bool streamed = false;
   std::string formBody;
@@ -101,7 +102,6 @@ struct Connection final : InternetHandle {
 struct Session final : InternetHandle {
   Session() : InternetHandle(HandleKind::Session) {}
   std::string agent;
-  TransportSettings settings;
   std::atomic<INTERNET_STATUS_CALLBACK> callback{nullptr};
   CURLM* multi = nullptr;
   CURLSH* share = nullptr;
@@ -301,7 +301,7 @@ size_t OnUploadBytes(char* buffer, size_t size, size_t count, void* user) {
 
 void ApplyTransfer(Request* request, const std::string& url) {
   CURL* easy = request->easy;
-  const TransportSettings& settings = request->session->settings;
+  const TransportSettings& settings = request->settings;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -413,12 +413,17 @@ void Session::Loop() {
       curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
       Finish(request, message->data.result);
     }
-    std::vector<Notice> ready;
-    {
-      std::lock_guard lock(mutex);
-      ready.swap(notices);
+    // One at a time: a callback may close a request, which drops its remaining notices.
+    for (;;) {
+      Notice notice;
+      {
+        std::lock_guard lock(mutex);
+        if (notices.empty()) break;
+        notice = std::move(notices.front());
+        notices.erase(notices.begin());
+      }
+      Deliver(notice);
     }
-    for (const Notice& notice : ready) Deliver(notice);
     curl_multi_poll(multi, nullptr, 0, 50, nullptr);
   }
 }
@@ -451,7 +456,6 @@ HINTERNET InternetOpenA(const char* agent, DWORD, const char*, const char*, DWOR
   }
   auto* session = new Session;
   session->agent = agent != nullptr ? agent : "";
-  session->settings = GetTransportSettings();
   session->multi = curl_multi_init();
   session->share = curl_share_init();
   curl_share_setopt(session->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
@@ -531,7 +535,8 @@ namespace {
 bool Launch(Request* request) {
   request->started = true;
   request->headers = curl_slist_append(request->headers, "Expect:");
-  for (const std::string& route : request->session->settings.connectTo)
+  request->settings = GetTransportSettings();
+  for (const std::string& route : request->settings.connectTo)
     request->routes = curl_slist_append(request->routes, route.c_str());
   request->session->RunOnWorker([request] { StartTransfer(request); });
   return detail::Fail(ERROR_IO_PENDING);
