@@ -71,6 +71,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"tool_jpeg", RunToolJpegInput, ToolJpegSeeds},
     FuzzTarget{"portrait_store", RunPortraitStoreInput, PortraitStoreSeeds},
     FuzzTarget{"portrait_bmp", RunPortraitBmpInput, PortraitBmpSeeds},
+    FuzzTarget{"web_url", RunWebUrlInput, WebUrlSeeds},
 };
 
 }  // namespace

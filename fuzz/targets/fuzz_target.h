@@ -157,6 +157,9 @@ bool RunPortraitBmpInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> PortraitBmpSeeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
+bool RunWebUrlInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> WebUrlSeeds();
+
 void PrepareWorldFilesTarget();
 void PrepareWorldLoadTarget();
 void PrepareScenarioFilesTarget();
