@@ -194,7 +194,6 @@ void TokenRequest(const Ref<Response>& response, const ServiceSettings& settings
         "/v2.2/oauth/access_token?client_id=" + id + "&redirect_uri=" + SuccessPage(settings) +
         "&client_secret=" + context.application_secret + "&code=" + response->authorisation_code;
   Start(response, network::WebClientRequest(url.c_str()), 8);
-  url.assign(url.size(), '\0');  // the secret and the code do not outlive the call
 }
 
 void TokenWait(const Ref<Response>& response, const ServiceSettings&) {
@@ -276,9 +275,14 @@ void WallWait(const Ref<Response>& response, const ServiceSettings&) {
   Wait(response, "PostWallWaitRequestResponseProcess");
 }
 
-void WallCheck(const Ref<Response>& response, const ServiceSettings&) {
-  response->result = response->web_request->status_code() == 200 ? kSuccess : kWallFailed;
+// Steps 12 and 15: only an answer of 200 is a post accepted.
+void EndPost(const Ref<Response>& response, int32_t failed) {
+  response->result = response->web_request->status_code() == 200 ? kSuccess : failed;
   response->step = 0;
+}
+
+void WallCheck(const Ref<Response>& response, const ServiceSettings&) {
+  EndPost(response, kWallFailed);
 }
 
 // A file name as a quoted header value: without quotes, CR or LF.
@@ -323,8 +327,7 @@ void PhotoWait(const Ref<Response>& response, const ServiceSettings&) {
 }
 
 void PhotoCheck(const Ref<Response>& response, const ServiceSettings&) {
-  response->result = response->web_request->status_code() == 200 ? kSuccess : kPhotoFailed;
-  response->step = 0;
+  EndPost(response, kPhotoFailed);
 }
 
 // No operation leads to the logout steps: a logout would put the token into a URL whose

@@ -10,12 +10,6 @@ namespace {
 
 constexpr const char* kWhere = "bogsd::network::WebUrl::WebUrl";
 
-// A string's bytes with its NUL.
-void CopyText(char* to, size_t capacity, const char* from) {
-  std::strncpy(to, from, capacity - 1);
-  to[capacity - 1] = '\0';
-}
-
 }  // namespace
 
 WebUrl::WebUrl(const char* url) {
@@ -46,8 +40,12 @@ WebUrl::WebUrl(const char* url) {
     for (char* part : {scheme_, host_, user_, password_, path_, query_}) part[0] = '\0';
     return;
   }
-  CopyText(target_, sizeof target_, path_);
-  std::strncat(target_, query_, sizeof target_ - std::strlen(target_) - 1);
+  // Path then query; both fit: each is below half the target's size.
+  const size_t pathLength = std::strlen(path_);
+  const size_t queryLength = std::strlen(query_);
+  std::memcpy(target_, path_, pathLength);
+  std::memcpy(target_ + pathLength, query_, queryLength);
+  target_[pathLength + queryLength] = '\0';
   for (char& c : scheme_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
