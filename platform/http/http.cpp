@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/http/last_error.h"
+#include "platform/protect/protect.h"
 
 namespace plat::http {
 
@@ -59,6 +60,11 @@ struct Connection;
 
 struct Request final : InternetHandle {
   Request() : InternetHandle(HandleKind::Request) {}
+  // Bodies, answers and redirect targets carry passwords, codes and tokens.
+  ~Request() override {
+    for (std::string* text : {&formBody, &upload, &response, &location, &target})
+      plat::protect::Wipe(text->data(), text->size());
+  }
   Session* session = nullptr;
   std::string baseUrl;  // scheme, host and port
   std::string verb;
@@ -387,8 +393,9 @@ void Session::Finish(Request* request, CURLcode code) {
     Notify(request, INTERNET_STATUS_RESPONSE_RECEIVED,
            static_cast<DWORD>(request->response.size()));
   }
-  // A streamed request completes after its end; until then the completion waits.
-  if (request->streamed && !request->ended) {
+  // A streamed request completes after its end; until then a successful completion waits.
+  // A failed one comes at once: the writes it waits for may never be taken.
+  if (request->streamed && !request->ended && request->doneError == 0) {
     request->completionHeld = true;
   } else {
     Notify(request, INTERNET_STATUS_REQUEST_COMPLETE, request->doneError);
@@ -423,6 +430,7 @@ void Session::Loop() {
         notices.erase(notices.begin());
       }
       Deliver(notice);
+      plat::protect::Wipe(notice.text.data(), notice.text.size());
     }
     curl_multi_poll(multi, nullptr, 0, 50, nullptr);
   }

@@ -272,5 +272,24 @@ TEST_F(FaultWebClientTest, AResetSilenceTrickleOrOversizedBodyEndsWithAnErrorInT
   }
 }
 
+TEST_F(FaultWebClientTest, AMultipartPostWhoseNextChunkNeverComesEndsWithAnErrorInTime) {
+  static constexpr char kHead[] = "--B\r\n\r\n";
+  static constexpr char kTail[] = "\r\n--B--\r\n";
+  const std::string first = "01234";
+  MultipartBody body{"B", kHead, kTail, 10, first.data(), 5};
+  const auto start = std::chrono::steady_clock::now();
+  Ref<Http> http = WebClientRequest("https://graph.social.test/me/photos", &body);
+  ASSERT_NE(http, nullptr);
+  const auto limit = start + std::chrono::seconds(5);
+  while ((http->flags() & Http::kRequestComplete) == 0 || http->result() == Http::kPending) {
+    ASSERT_LT(std::chrono::steady_clock::now(), limit);
+    WebClientUpdate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(http->state(), 10);
+  EXPECT_EQ(http->result(), Http::kFailedConnected);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
 }  // namespace
 }  // namespace bogsd::network
