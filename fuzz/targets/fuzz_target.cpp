@@ -72,6 +72,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"portrait_store", RunPortraitStoreInput, PortraitStoreSeeds},
     FuzzTarget{"portrait_bmp", RunPortraitBmpInput, PortraitBmpSeeds},
     FuzzTarget{"web_url", RunWebUrlInput, WebUrlSeeds},
+    FuzzTarget{"service_settings", RunServiceSettingsInput, ServiceSettingsSeeds},
 };
 
 }  // namespace

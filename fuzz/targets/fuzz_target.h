@@ -159,6 +159,8 @@ std::vector<FuzzBytes> PortraitBmpSeeds();
 // also keeps what each of its inputs starts from.
 bool RunWebUrlInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> WebUrlSeeds();
+bool RunServiceSettingsInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ServiceSettingsSeeds();
 
 void PrepareWorldFilesTarget();
 void PrepareWorldLoadTarget();

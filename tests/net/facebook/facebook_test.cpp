@@ -183,6 +183,54 @@ TEST_F(FacebookTest, TokenAndPostFaultsEndWithTheirResultsAndADelimiterInTheMess
   EXPECT_EQ(transport_.server().Requests().size(), before + 4);
 }
 
+TEST_F(FacebookTest, APngPhotoIsTypedPngAFailedPhotoPostGivesSevenAndALongTokenIsCutAt512) {
+  ASSERT_TRUE(FacebookInitialize(nullptr));
+  const std::string picture(1000, 'p');
+  FacebookPhotoPost post{fixtures::net::kSocialUser,
+                         fixtures::net::kSocialPassword,
+                         "m",
+                         0,
+                         static_cast<uint32_t>(picture.size()),
+                         "a\"b\r\n.png",
+                         picture.data(),
+                         static_cast<uint32_t>(picture.size())};
+  EXPECT_EQ(RunToEnd(FacebookPostPhoto(kApp, post)), 0);
+  std::string body = transport_.server().Requests().back().body;
+  EXPECT_NE(body.find("filename=\"ab.png\"\r\nContent-Type: image/png\r\n"), std::string::npos);
+  fake_.SetFault(SocialFault::PostFails);
+  EXPECT_EQ(RunToEnd(FacebookPostPhoto(kApp, post)), 7);
+  fake_.SetFault(SocialFault::LongToken);
+  EXPECT_EQ(RunToEnd(FacebookPostPhoto(kApp, post)), 0);
+  body = transport_.server().Requests().back().body;
+  // The 600-byte answer was read as 512 bytes: 13 of the marker and 499 of the token.
+  EXPECT_NE(body.find("\r\n\r\n" + std::string(499, 'T') + "\r\n"), std::string::npos);
+  EXPECT_EQ(body.find(std::string(500, 'T')), std::string::npos);
+}
+
+TEST_F(FacebookTest, AHandleDroppedWhileItsStepWaitsIsReleasedAtTheNextPass) {
+  ASSERT_TRUE(FacebookInitialize(nullptr));
+  fake_.SetFault(SocialFault::Silence);
+  Ref<Facebook::Response> response = FacebookEnableApplication(kApp, kLogin);
+  while (response->step != 2) FacebookUpdate();
+  EXPECT_EQ(FacebookPendingCount(), 1);
+  response.reset();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (FacebookPendingCount() != 0 && std::chrono::steady_clock::now() < limit) {
+    FacebookUpdate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(FacebookPendingCount(), 0);
+  // The worker's next pass lets the web client close and drop the login request.
+  while (ServiceLog::All().find("Release Http instance.") == std::string::npos &&
+         std::chrono::steady_clock::now() < limit) {
+    fake_.SetFault(SocialFault::None);
+    Ref<Facebook::Response> next = FacebookEnableApplication(kApp, kLogin);
+    RunToEnd(next);
+  }
+  EXPECT_NE(ServiceLog::All().find("Release Respons instance."), std::string::npos);
+  EXPECT_NE(ServiceLog::All().find("Release Http instance."), std::string::npos);
+}
+
 TEST_F(FacebookTest, AbortInTheLoginWaitEndsUnsetAndInTheDialogWaitWithThree) {
   ASSERT_TRUE(FacebookInitialize(nullptr));
   fake_.SetFault(SocialFault::Silence);
