@@ -127,14 +127,17 @@ void LoginCheck(const Ref<Response>& response, const ServiceSettings& settings) 
   response->step = 4;
 }
 
-void DialogRequest(const Ref<Response>& response, const ServiceSettings& settings) {
-  const FacebookContextBase& context = *response->context;
-  String url;
-  url.reserve(176);
+// The query both the dialog and the token exchange begin with.
+String ClientQuery(const FacebookContextBase& context, const ServiceSettings& settings) {
   char id[24];
   std::snprintf(id, sizeof id, "%llu", static_cast<unsigned long long>(context.application_id));
-  url = String("https://") + settings.webHost.c_str() + "/v2.2/dialog/oauth/?client_id=" + id +
-        "&redirect_uri=" + SuccessPage(settings) + "&scope=" + context.permissions;
+  return String("client_id=") + id + "&redirect_uri=" + SuccessPage(settings);
+}
+
+void DialogRequest(const Ref<Response>& response, const ServiceSettings& settings) {
+  const FacebookContextBase& context = *response->context;
+  const String url = String("https://") + settings.webHost.c_str() + "/v2.2/dialog/oauth/?" +
+                     ClientQuery(context, settings) + "&scope=" + context.permissions;
   Start(response, network::WebClientRequest(url.c_str()), 5);
 }
 
@@ -186,13 +189,10 @@ void DialogCheck(const Ref<Response>& response, const ServiceSettings& settings)
 
 void TokenRequest(const Ref<Response>& response, const ServiceSettings& settings) {
   const FacebookContextBase& context = *response->context;
-  String url;
-  url.reserve(576);
-  char id[24];
-  std::snprintf(id, sizeof id, "%llu", static_cast<unsigned long long>(context.application_id));
-  url = String("https://") + settings.graphHost.c_str() +
-        "/v2.2/oauth/access_token?client_id=" + id + "&redirect_uri=" + SuccessPage(settings) +
-        "&client_secret=" + context.application_secret + "&code=" + response->authorisation_code;
+  const String url = String("https://") + settings.graphHost.c_str() + "/v2.2/oauth/access_token?" +
+                     ClientQuery(context, settings) +
+                     "&client_secret=" + context.application_secret +
+                     "&code=" + response->authorisation_code;
   Start(response, network::WebClientRequest(url.c_str()), 8);
 }
 
