@@ -4,13 +4,21 @@
 #include <algorithm>
 
 #include "game/map/overlay/district_highlight.h"
+#include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+#include "game/screens/command/panels/panel_routines.h"
+#include "game/screens/command/panels/panel_wizard.h"
+#include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/core/ui_host.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
@@ -64,4 +72,115 @@ std::vector<CBushou*> CollectBaseOfficersByPolitics(const CKyoten* base) {
     return a->GetSeiji() > b->GetSeiji();
   });
   return officers;
+}
+
+namespace {
+
+void PlayDistrictPickSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, panel_wizard::kSoundMode); }
+
+bool IsDistrictPickBlocked(const CGameViewScreen& view) {
+  return view.IsPanDragging() || view.IsObjectDragging();
+}
+
+std::int32_t DistrictPickCursor(bool picked) {
+  return picked ? panel_wizard::kCursorPicked : panel_wizard::kCursorNothingPicked;
+}
+
+}  // namespace
+
+CDistrictMapPicker::CDistrictMapPicker(CStrategyBaseWizardCmdCtrl* panel, BaseGuides guides,
+                                       bool clearsSubject)
+    : CStrategyWizardMapInput(panel), guides_(guides), clearsSubject_(clearsSubject) {}
+
+void CDistrictMapPicker::Click() {
+  switch (GetMode()) {
+    case kBaseMode:
+      if (CKyoten* base = GetTargetBase()) {
+        PlayDistrictPickSound(panel_wizard::kPickedSound);
+        PickBase(base);
+        HideHudInfoTray();
+      } else {
+        PlayDistrictPickSound(panel_wizard::kRefusedSound);
+      }
+      return;
+    case kDistrictMode:
+      if (CKukaku* district = GetTargetDistrict()) {
+        PlayDistrictPickSound(panel_wizard::kPickedSound);
+        PickDistrict(district->GetIndex());
+      } else {
+        PlayDistrictPickSound(panel_wizard::kRefusedSound);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void CDistrictMapPicker::Refresh() {
+  if (GetMode() < 0 || CGameViewScreen::Current() == nullptr) return;
+  SetTargetBase(nullptr);
+  if (GetMode() == kBaseMode)
+    RefreshBasePick();
+  else if (GetMode() == kDistrictMode)
+    RefreshDistrictPick();
+}
+
+void CDistrictMapPicker::RefreshBasePick() {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
+  std::vector<CKyoten*> valid;
+  if (const CGundan* corps = GetOwner()->GetCommandGundan())
+    for (CKyoten* base : corps->MemberBases())
+      if (IsPickableBase(base, false)) {
+        if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Show(base, 0);
+        valid.push_back(base);
+      }
+  GetMapMarkerState().candidates = std::move(valid);
+  if (IsDistrictPickBlocked(*view)) return;
+  if (under != nullptr) {
+    // A refused base has put its reason on the guide line already.
+    if (IsPickableBase(under, true)) {
+      ShowGuide(guides_.baseHovered);
+      SetTargetBase(under);
+    }
+  } else {
+    ShowNoBaseGuide();
+  }
+  if (clearsSubject_) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
+  GetUiHost().SetCursorKind(DistrictPickCursor(GetTargetBase() != nullptr));
+}
+
+void CDistrictMapPicker::RefreshSitePick(CKyoten* base,
+                                         bool (*pickable)(const CKukaku* district,
+                                                          std::string* reason),
+                                         DistrictGuides guides, bool showsHovered) {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  CKukaku* hovered = view->Tracker().Hovered().GetRaw<CKukaku>(EntityKind::Kukaku);
+  CKyoten* hoveredBase = hovered != nullptr ? hovered->GetOwner() : nullptr;
+  if (hovered != nullptr &&
+      (hoveredBase == nullptr || hovered->GetIndex() >= hoveredBase->GetDistrictCount()))
+    hovered = nullptr;
+  CMapOverlaySet* overlays = GetMapOverlaySet();
+  CKukaku* target = nullptr;
+  if (base != nullptr && IsPickableBase(base, true)) {
+    target = DrawDistrictPicks(*base, hovered,
+                               overlays != nullptr ? &overlays->Highlight() : nullptr, pickable);
+    if (showsHovered && overlays != nullptr && hovered != nullptr && hoveredBase == base)
+      overlays->Highlight().ShowLinks(*hovered, *base);
+  }
+  SetTargetDistrict(target);
+  if (IsDistrictPickBlocked(*view)) return;
+  if (hovered != nullptr && hoveredBase == base) {
+    if (target != nullptr) {
+      ShowGuide(guides.districtHovered);
+    } else {
+      std::string reason;
+      if (!pickable(hovered, &reason) && !reason.empty()) GetOwner()->SetGuideText(reason.c_str());
+    }
+    if (showsHovered) view->Host().SetSubject(hovered, nullptr, base, nullptr);
+  } else {
+    ShowGuide(guides.pickDistrict);
+    if (showsHovered) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
+  }
+  GetUiHost().SetCursorKind(DistrictPickCursor(target != nullptr));
 }

@@ -1,16 +1,22 @@
-// What the district commands' panels (the district change and the expansion) share on the
-// map and on their officer pages: the base a hovered reference stands for, the drawing of a
-// base's district sites as pickable or not, and the officers at a base by politics.
+// What the district commands' panels (the district change, the expansion and the
+// construction) share on the map and on their officer pages: the two-step map pick (a base of
+// the corps, then a district of it), the base a hovered reference stands for, the drawing of a
+// base's district sites as pickable or not, the close view of the chosen base, and the
+// officers at a base by politics.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CBushou;
 class CDistrictHighlight;
 class CEntityRef;
 class CKukaku;
 class CKyoten;
+class CStrategyBaseWizardCmdCtrl;
 
 // The base of a hovered reference: the base itself, or the base of a base-kind building.
 CKyoten* HoveredBaseOf(const CEntityRef& hovered);
@@ -36,3 +42,53 @@ class CDistrictCloseView {
 // The officers at the base (CollectObjectsAt, mode 0), highest politics first; equals keep
 // their order.
 std::vector<CBushou*> CollectBaseOfficersByPolitics(const CKyoten* base);
+
+// The map pick of a district command's steps 0 (a base of the command's corps) and 1 (a
+// district of the chosen base). The panel supplies the base test, the guide line and the two
+// choices; each command draws its own district step.
+class CDistrictMapPicker : public CStrategyWizardMapInput {
+ public:
+  // The base step's guide texts: no base hovered, a pickable base hovered.
+  struct BaseGuides {
+    std::int32_t pickBase;
+    std::int32_t baseHovered;
+  };
+
+  // The picker's modes: the base step and the district step.
+  static constexpr std::int32_t kBaseMode = 0;
+  static constexpr std::int32_t kDistrictMode = 1;
+
+  void Refresh() override;
+  // What a left release picks, with the pick sound; without a target the refused sound.
+  void Click();
+
+ protected:
+  // With clearsSubject the base step empties the information host's subject each refresh.
+  CDistrictMapPicker(CStrategyBaseWizardCmdCtrl* panel, BaseGuides guides, bool clearsSubject);
+
+  // The base passes the command's target test; with show a refusal becomes the guide text.
+  virtual bool IsPickableBase(const CKyoten* base, bool show) = 0;
+  virtual void ShowGuide(std::int32_t msgId) = 0;
+  virtual void PickBase(CKyoten* base) = 0;
+  virtual void PickDistrict(std::int32_t index) = 0;
+  // The guide line while no base is hovered.
+  virtual void ShowNoBaseGuide() { ShowGuide(guides_.pickBase); }
+  virtual void RefreshDistrictPick() = 0;
+
+  // The district step of a command that picks among the chosen base's district sites passing
+  // pickable (DrawDistrictPicks). With showsHovered a hovered site of the base also shows its
+  // links and becomes the information host's subject.
+  struct DistrictGuides {
+    std::int32_t pickDistrict;
+    std::int32_t districtHovered;
+  };
+  void RefreshSitePick(CKyoten* base,
+                       bool (*pickable)(const CKukaku* district, std::string* reason),
+                       DistrictGuides guides, bool showsHovered);
+
+ private:
+  void RefreshBasePick();
+
+  BaseGuides guides_;
+  bool clearsSubject_;
+};

@@ -41,119 +41,36 @@ namespace hp = henkou_panel;
 
 namespace {
 
-constexpr std::int32_t kHenkouSoundMode = 3;
 // The officer list's tabs and its argument.
 constexpr std::int32_t kHenkouOfficerLayout = 1;
 // The names of the three uses on the progress bar.
 constexpr const char* kHenkouUseNames[3] = {"Agriculture", "Crafts", "Conscripts"};
-
-void PlayHenkouSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, kHenkouSoundMode); }
-
-bool IsHenkouPickBlocked(const CGameViewScreen& view) {
-  return view.IsPanDragging() || view.IsObjectDragging();
-}
 
 }  // namespace
 
 // ---- CHenkouMapPicker ----------------------------------------------------------------------
 
 CHenkouMapPicker::CHenkouMapPicker(CStrategyHenkouCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CDistrictMapPicker(panel, {hp::kGuidePickBase, hp::kGuideBaseHovered}, true), panel_(panel) {}
 
 void CHenkouMapPicker::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);
   if (IsOwnerReady()) Click();
 }
 
-void CHenkouMapPicker::Click() {
-  switch (GetMode()) {
-    case hp::kBaseStep:
-      if (CKyoten* base = GetTargetBase()) {
-        PlayHenkouSound(hp::kPickSound);
-        panel_->SetBase(base);
-        HideHudInfoTray();
-      } else {
-        PlayHenkouSound(hp::kRefusedSound);
-      }
-      return;
-    case hp::kDistrictStep:
-      if (CKukaku* district = GetTargetDistrict()) {
-        PlayHenkouSound(hp::kPickSound);
-        panel_->SetDistrict(district->GetIndex());
-      } else {
-        PlayHenkouSound(hp::kRefusedSound);
-      }
-      return;
-    default:
-      return;
-  }
+bool CHenkouMapPicker::IsPickableBase(const CKyoten* base, bool show) {
+  return panel_->IsValidTarget(base, show);
 }
 
-void CHenkouMapPicker::Refresh() {
-  if (GetMode() < 0 || CGameViewScreen::Current() == nullptr) return;
-  SetTargetBase(nullptr);
-  if (GetMode() == hp::kBaseStep)
-    RefreshBasePick();
-  else if (GetMode() == hp::kDistrictStep)
-    RefreshDistrictPick();
-}
+void CHenkouMapPicker::ShowGuide(std::int32_t msgId) { panel_->ShowGuide(msgId); }
 
-void CHenkouMapPicker::RefreshBasePick() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
-  std::vector<CKyoten*> valid;
-  if (const CGundan* corps = panel_->GetCommandGundan())
-    for (CKyoten* base : corps->MemberBases())
-      if (panel_->IsValidTarget(base, false)) {
-        if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Show(base, 0);
-        valid.push_back(base);
-      }
-  GetMapMarkerState().candidates = std::move(valid);
-  if (IsHenkouPickBlocked(*view)) return;
-  if (under != nullptr) {
-    if (panel_->IsValidTarget(under, true)) {
-      panel_->ShowGuide(hp::kGuideBaseHovered);
-      SetTargetBase(under);
-    }
-  } else {
-    panel_->ShowGuide(hp::kGuidePickBase);
-  }
-  view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
-  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? 0 : strategy_wizard::kNormalCursor);
-}
+void CHenkouMapPicker::PickBase(CKyoten* base) { panel_->SetBase(base); }
+
+void CHenkouMapPicker::PickDistrict(std::int32_t index) { panel_->SetDistrict(index); }
 
 void CHenkouMapPicker::RefreshDistrictPick() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  CKyoten* base = panel_->GetTargetBase();
-  CKukaku* hovered = view->Tracker().Hovered().GetRaw<CKukaku>(EntityKind::Kukaku);
-  CKyoten* hoveredBase = hovered != nullptr ? hovered->GetOwner() : nullptr;
-  if (hovered != nullptr &&
-      (hoveredBase == nullptr || hovered->GetIndex() >= hoveredBase->GetDistrictCount()))
-    hovered = nullptr;
-  CMapOverlaySet* overlays = GetMapOverlaySet();
-  CKukaku* target = nullptr;
-  if (base != nullptr && panel_->IsValidTarget(base, true)) {
-    target = DrawDistrictPicks(
-        *base, hovered, overlays != nullptr ? &overlays->Highlight() : nullptr, &CanHenkouKukaku);
-    if (overlays != nullptr && hovered != nullptr && hoveredBase == base)
-      overlays->Highlight().ShowLinks(*hovered, *base);
-  }
-  SetTargetDistrict(target);
-  if (IsHenkouPickBlocked(*view)) return;
-  if (hovered != nullptr && hoveredBase == base) {
-    if (target != nullptr) {
-      panel_->ShowGuide(hp::kGuideDistrictHovered);
-    } else {
-      std::string reason;
-      if (!CanHenkouKukaku(hovered, &reason) && !reason.empty())
-        panel_->SetGuideText(reason.c_str());
-    }
-    view->Host().SetSubject(hovered, nullptr, base, nullptr);
-  } else {
-    panel_->ShowGuide(hp::kGuidePickDistrict);
-    view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
-  }
-  GetUiHost().SetCursorKind(target != nullptr ? 0 : strategy_wizard::kNormalCursor);
+  RefreshSitePick(panel_->GetTargetBase(), &CanHenkouKukaku,
+                  {hp::kGuidePickDistrict, hp::kGuideDistrictHovered}, true);
 }
 
 // ---- CHenkouBushouPage ---------------------------------------------------------------------

@@ -18,7 +18,6 @@
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CBushou;
 class CDistrictHighlight;
@@ -109,18 +108,18 @@ class CHenkouBlink {
 };
 
 // The map pick of steps 0 (a base) and 1 (a district of the chosen base).
-class CHenkouMapPicker final : public CStrategyWizardMapInput {
+class CHenkouMapPicker final : public CDistrictMapPicker {
  public:
   explicit CHenkouMapPicker(CStrategyHenkouCmdCtrl* panel);
 
   void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-  // What a left release picks (the release itself only when the panel takes input).
-  void Click();
 
  private:
-  void RefreshBasePick();
-  void RefreshDistrictPick();
+  bool IsPickableBase(const CKyoten* base, bool show) override;
+  void ShowGuide(std::int32_t msgId) override;
+  void PickBase(CKyoten* base) override;
+  void PickDistrict(std::int32_t index) override;
+  void RefreshDistrictPick() override;
 
   CStrategyHenkouCmdCtrl* panel_;
 };

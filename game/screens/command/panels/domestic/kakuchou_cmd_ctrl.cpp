@@ -48,12 +48,6 @@ namespace {
 // The officer list's tabs (the construction officer page's).
 constexpr std::int32_t kKakuchouOfficerLayout = 1;
 
-void PlayKakuchouSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, pw::kSoundMode); }
-
-bool IsKakuchouPickBlocked(const CGameViewScreen& view) {
-  return view.IsPanDragging() || view.IsObjectDragging();
-}
-
 // The officer list's Term column: the days the officer alone needs.
 std::int32_t KakuchouTermOfOfficer(const CBushou& officer, const CWorldRecord*, const CMapObject*,
                                    std::int32_t, std::int32_t) {
@@ -67,87 +61,27 @@ std::int32_t KakuchouTermOfOfficer(const CBushou& officer, const CWorldRecord*, 
 // ---- CKakuchouMapPicker --------------------------------------------------------------------
 
 CKakuchouMapPicker::CKakuchouMapPicker(CStrategyKakuchouCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CDistrictMapPicker(panel, {kkup::kGuidePickBase, kkup::kGuideBaseHovered}, false),
+      panel_(panel) {}
 
 void CKakuchouMapPicker::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);
-  if (!IsOwnerReady()) return;
-  if (GetMode() == kkup::kBaseStep) {
-    if (CKyoten* base = GetTargetBase()) {
-      PlayKakuchouSound(pw::kPickedSound);
-      panel_->SetBase(base);
-      HideHudInfoTray();
-    } else {
-      PlayKakuchouSound(pw::kRefusedSound);
-    }
-  } else if (GetMode() == kkup::kDistrictStep) {
-    if (CKukaku* district = GetTargetDistrict()) {
-      PlayKakuchouSound(pw::kPickedSound);
-      panel_->SetDistrict(district->GetIndex());
-    } else {
-      PlayKakuchouSound(pw::kRefusedSound);
-    }
-  }
+  if (IsOwnerReady()) Click();
 }
 
-void CKakuchouMapPicker::Refresh() {
-  if (GetMode() < 0 || CGameViewScreen::Current() == nullptr) return;
-  SetTargetBase(nullptr);
-  if (GetMode() == kkup::kBaseStep)
-    RefreshBasePick();
-  else if (GetMode() == kkup::kDistrictStep)
-    RefreshDistrictPick();
+bool CKakuchouMapPicker::IsPickableBase(const CKyoten* base, bool show) {
+  return panel_->IsValidTarget(base, show);
 }
 
-void CKakuchouMapPicker::RefreshBasePick() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
-  std::vector<CKyoten*> valid;
-  if (const CGundan* corps = panel_->GetCommandGundan())
-    for (CKyoten* base : corps->MemberBases())
-      if (panel_->IsValidTarget(base, false)) {
-        if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Show(base, 0);
-        valid.push_back(base);
-      }
-  GetMapMarkerState().candidates = std::move(valid);
-  if (IsKakuchouPickBlocked(*view)) return;
-  if (under == nullptr) {
-    panel_->ShowGuide(kkup::kGuidePickBase);
-  } else if (panel_->IsValidTarget(under, true)) {
-    panel_->ShowGuide(kkup::kGuideBaseHovered);
-    SetTargetBase(under);
-  }
-  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? pw::kCursorPicked
-                                                       : pw::kCursorNothingPicked);
-}
+void CKakuchouMapPicker::ShowGuide(std::int32_t msgId) { panel_->ShowGuide(msgId); }
+
+void CKakuchouMapPicker::PickBase(CKyoten* base) { panel_->SetBase(base); }
+
+void CKakuchouMapPicker::PickDistrict(std::int32_t index) { panel_->SetDistrict(index); }
 
 void CKakuchouMapPicker::RefreshDistrictPick() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  CKyoten* base = panel_->GetTargetBase();
-  CKukaku* hovered = view->Tracker().Hovered().GetRaw<CKukaku>(EntityKind::Kukaku);
-  CKyoten* hoveredBase = hovered != nullptr ? hovered->GetOwner() : nullptr;
-  if (hovered != nullptr &&
-      (hoveredBase == nullptr || hovered->GetIndex() >= hoveredBase->GetDistrictCount()))
-    hovered = nullptr;
-  CMapOverlaySet* overlays = GetMapOverlaySet();
-  CKukaku* target = nullptr;
-  if (base != nullptr && panel_->IsValidTarget(base, true))
-    target = DrawDistrictPicks(
-        *base, hovered, overlays != nullptr ? &overlays->Highlight() : nullptr, &CanKakuchouKukaku);
-  SetTargetDistrict(target);
-  if (IsKakuchouPickBlocked(*view)) return;
-  if (hovered != nullptr && hoveredBase == base) {
-    if (target != nullptr) {
-      panel_->ShowGuide(kkup::kGuideDistrictHovered);
-    } else {
-      std::string reason;
-      if (!CanKakuchouKukaku(hovered, &reason) && !reason.empty())
-        panel_->SetGuideText(reason.c_str());
-    }
-  } else {
-    panel_->ShowGuide(kkup::kGuidePickDistrict);
-  }
-  GetUiHost().SetCursorKind(target != nullptr ? pw::kCursorPicked : pw::kCursorNothingPicked);
+  RefreshSitePick(panel_->GetTargetBase(), &CanKakuchouKukaku,
+                  {kkup::kGuidePickDistrict, kkup::kGuideDistrictHovered}, false);
 }
 
 // ---- CKakuchouBushouPage -------------------------------------------------------------------

@@ -20,7 +20,6 @@
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 #include "game/world/turn/game_state.h"
 
 class CBushou;
@@ -67,16 +66,18 @@ inline constexpr const char* kUseNames[3] = {"Agriculture", "Crafts", "Conscript
 }  // namespace kakuchou_panel
 
 // The map pick of steps 0 (a base) and 1 (a district site of the chosen base).
-class CKakuchouMapPicker final : public CStrategyWizardMapInput {
+class CKakuchouMapPicker final : public CDistrictMapPicker {
  public:
   explicit CKakuchouMapPicker(CStrategyKakuchouCmdCtrl* panel);
 
   void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
 
  private:
-  void RefreshBasePick();
-  void RefreshDistrictPick();
+  bool IsPickableBase(const CKyoten* base, bool show) override;
+  void ShowGuide(std::int32_t msgId) override;
+  void PickBase(CKyoten* base) override;
+  void PickDistrict(std::int32_t index) override;
+  void RefreshDistrictPick() override;
 
   CStrategyKakuchouCmdCtrl* panel_;
 };

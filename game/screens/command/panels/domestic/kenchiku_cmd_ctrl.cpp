@@ -41,8 +41,6 @@ namespace kpn = kenchiku_panel;
 
 namespace {
 
-void PlayKenchikuSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, strategy_wizard::kSoundMode); }
-
 bool IsKenchikuPickBlocked(const CGameViewScreen& view) {
   return view.IsPanDragging() || view.IsObjectDragging();
 }
@@ -65,75 +63,29 @@ bool HasAffordableKenchikuUpgrade(const CKukaku& district, const CKyoten& base,
 // ---- CKenchikuMapPicker --------------------------------------------------------------------
 
 CKenchikuMapPicker::CKenchikuMapPicker(CStrategyKenchikuCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CDistrictMapPicker(panel, {kpn::kGuidePickBase, kpn::kGuideBaseHovered}, true),
+      panel_(panel) {}
 
 void CKenchikuMapPicker::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);
   if (IsActive() && IsOwnerReady()) Click();
 }
 
-void CKenchikuMapPicker::Click() {
-  switch (GetMode()) {
-    case kpn::kBaseStep:
-      if (CKyoten* base = GetTargetBase()) {
-        PlayKenchikuSound(kpn::kPickSound);
-        panel_->SetBase(base);
-        HideHudInfoTray();
-      } else {
-        PlayKenchikuSound(kpn::kRefusedSound);
-      }
-      return;
-    case kpn::kDistrictStep:
-      if (CKukaku* district = GetTargetDistrict()) {
-        PlayKenchikuSound(kpn::kPickSound);
-        panel_->SetDistrict(district->GetIndex());
-      } else {
-        PlayKenchikuSound(kpn::kRefusedSound);
-      }
-      return;
-    default:
-      return;
-  }
+bool CKenchikuMapPicker::IsPickableBase(const CKyoten* base, bool show) {
+  return panel_->CanConfirm(base, show);
 }
 
-void CKenchikuMapPicker::Refresh() {
-  if (GetMode() < 0 || CGameViewScreen::Current() == nullptr) return;
-  SetTargetBase(nullptr);
-  SetTargetDistrict(nullptr);
-  if (GetMode() == kpn::kBaseStep)
-    RefreshBasePick();
-  else if (GetMode() == kpn::kDistrictStep)
-    RefreshDistrictPick();
-}
+void CKenchikuMapPicker::ShowGuide(std::int32_t msgId) { panel_->ShowGuide(msgId); }
 
-void CKenchikuMapPicker::RefreshBasePick() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  const CEntityRef& hovered = view->Tracker().Hovered();
-  CKyoten* under = hovered.GetKyotenRaw();
-  if (const CShisetsuObj* facility = hovered.GetShisetsuObjRaw())
-    under = facility->GetKyotenIfBaseKind();
-  std::vector<CKyoten*> valid;
-  if (const CGundan* corps = panel_->GetCommandGundan())
-    for (CKyoten* base : corps->MemberBases())
-      if (panel_->CanConfirm(base, false)) {
-        if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Show(base, 0);
-        valid.push_back(base);
-      }
-  GetMapMarkerState().candidates = std::move(valid);
-  if (IsKenchikuPickBlocked(*view)) return;
-  if (under != nullptr) {
-    // A refused base has put its reason on the guide line already.
-    if (panel_->CanConfirm(under, true)) {
-      panel_->ShowGuide(kpn::kGuideBaseHovered);
-      SetTargetBase(under);
-    }
-  } else if (!panel_->GetHintText().empty()) {
+void CKenchikuMapPicker::PickBase(CKyoten* base) { panel_->SetBase(base); }
+
+void CKenchikuMapPicker::PickDistrict(std::int32_t index) { panel_->SetDistrict(index); }
+
+void CKenchikuMapPicker::ShowNoBaseGuide() {
+  if (!panel_->GetHintText().empty())
     panel_->SetGuideText(panel_->GetHintText().c_str());
-  } else {
+  else
     panel_->ShowGuide(kpn::kGuidePickBase);
-  }
-  view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
-  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? 0 : strategy_wizard::kNormalCursor);
 }
 
 void CKenchikuMapPicker::RefreshDistrictPick() {
@@ -278,7 +230,7 @@ void CStrategyKenchikuCmdCtrl::OnActivate() {
 }
 
 void CStrategyKenchikuCmdCtrl::OnDeactivate() {
-  PopPushedCamera();
+  closeView_.Leave();
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().SetBaseMode(0);
   GetMapMarkerState().candidates.clear();
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
@@ -295,18 +247,12 @@ void CStrategyKenchikuCmdCtrl::DeactivateMapInput() {
   CStrategyBaseWizardCmdCtrl::DeactivateMapInput();
 }
 
-void CStrategyKenchikuCmdCtrl::PopPushedCamera() {
-  if (cameraPushed_ == 0) return;
-  if (CGameState* state = GetGameState()) state->PopCameraState(kpn::kCameraMoveMs, false);
-  cameraPushed_ = 0;
-}
-
 void CStrategyKenchikuCmdCtrl::OpenStepPage(std::int32_t step) {
   CGameViewScreen* view = CGameViewScreen::Current();
   switch (step) {
     case kpn::kBaseStep:
       if (IsMapInputActive()) return;
-      PopPushedCamera();
+      closeView_.Leave();
       previousBase_ = request_.base;
       ActivateMapInput(kpn::kBaseStep);
       RefreshHint();
@@ -314,11 +260,7 @@ void CStrategyKenchikuCmdCtrl::OpenStepPage(std::int32_t step) {
     case kpn::kDistrictStep:
       if (IsMapInputActive()) return;
       previousDistrict_ = request_.district;
-      if (cameraPushed_ == 0 && view != nullptr) {
-        if (CGameState* state = GetGameState()) state->PushCameraState();
-        view->GetActiveCamera().FocusOnBase(true, request_.base);
-        cameraPushed_ = 1;
-      }
+      closeView_.Enter(request_.base);
       if (view != nullptr) view->Host().MarkDirty();
       ActivateMapInput(kpn::kDistrictStep);
       RefreshHint();
@@ -479,7 +421,7 @@ void CStrategyKenchikuCmdCtrl::OnExecute() {
   IssueConstructionOrder(request_, true);
   if (CWorld* world = GetWorld(); world != nullptr && IsTutorialRunning())
     world->GetTutorial().ReportCommandExecuted(kpn::kCommand);
-  PopPushedCamera();
+  closeView_.Leave();
   CStrategyBaseWizardCmdCtrl::OnExecute();
 }
 
@@ -572,7 +514,7 @@ void CStrategyKenchikuCmdCtrl::Update() {
 }
 
 void CStrategyKenchikuCmdCtrl::Finish() {
-  PopPushedCamera();
+  closeView_.Leave();
   DestroyPage();
   ResetRequest();
   SetStep(0);

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "game/command/domestic/kenchiku_order.h"
+#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CKukaku;
 class CKyoten;
@@ -74,8 +74,6 @@ inline constexpr std::int32_t kPickSound = 61;
 inline constexpr std::int32_t kRefusedSound = 41;
 // A base pick at this zoom level is ignored.
 inline constexpr std::int32_t kIgnoredZoomLevel = 5;
-// The camera's return when the district step's close view ends.
-inline constexpr std::int32_t kCameraMoveMs = 500;
 // The information host's base mode (the district view of bases) while the command is open.
 inline constexpr std::uint32_t kInfoBaseMode = 3;
 // The tutorial's step that a construction order completes.
@@ -90,18 +88,20 @@ inline constexpr std::int32_t kDistrictUpgradeBit = 2;
 }  // namespace kenchiku_panel
 
 // The map pick of steps 0 (a base) and 1 (a district of the chosen base).
-class CKenchikuMapPicker final : public CStrategyWizardMapInput {
+class CKenchikuMapPicker final : public CDistrictMapPicker {
  public:
   explicit CKenchikuMapPicker(CStrategyKenchikuCmdCtrl* panel);
 
   void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-  // What a left release picks (the release itself only when the panel takes input).
-  void Click();
 
  private:
-  void RefreshBasePick();
-  void RefreshDistrictPick();
+  bool IsPickableBase(const CKyoten* base, bool show) override;
+  void ShowGuide(std::int32_t msgId) override;
+  void PickBase(CKyoten* base) override;
+  void PickDistrict(std::int32_t index) override;
+  // The map step's hint, while one is set, stands in for the base step's guide.
+  void ShowNoBaseGuide() override;
+  void RefreshDistrictPick() override;
 
   CStrategyKenchikuCmdCtrl* panel_;
 };
@@ -170,7 +170,7 @@ class CStrategyKenchikuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   std::int32_t GetConstructionDays() const;
   // The facility's gold, 0 without one.
   std::int32_t GetFacilityCost() const;
-  bool IsCameraPushed() const { return cameraPushed_ != 0; }
+  bool IsCameraPushed() const { return closeView_.IsEntered(); }
 
   // The base can take the chosen facility (any facility before one is chosen); with show the
   // refusal becomes the guide text.
@@ -189,7 +189,6 @@ class CStrategyKenchikuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   void SetUpProgressBar();
   void ResetRequest();
   void ClearFacilityAndOfficers();
-  void PopPushedCamera();
   void OpenOfficerPage();
   void OpenDesignPage();
   void RefreshHint();
@@ -198,6 +197,6 @@ class CStrategyKenchikuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   KenchikuRequest request_;
   CKyoten* previousBase_ = nullptr;
   std::int32_t previousDistrict_ = -1;
-  std::int32_t cameraPushed_ = 0;
+  CDistrictCloseView closeView_;
   std::vector<CKyoten*> recommended_;
 };
