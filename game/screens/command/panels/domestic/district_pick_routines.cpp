@@ -88,16 +88,24 @@ std::int32_t DistrictPickCursor(bool picked) {
 
 }  // namespace
 
-CDistrictMapPicker::CDistrictMapPicker(CStrategyBaseWizardCmdCtrl* panel, BaseGuides guides,
-                                       bool clearsSubject)
-    : CStrategyWizardMapInput(panel), guides_(guides), clearsSubject_(clearsSubject) {}
+CDistrictMapPicker::CDistrictMapPicker(CStrategyBaseWizardCmdCtrl* owner, IDistrictPickPanel* panel,
+                                       BaseGuides guides, bool clearsSubject)
+    : CStrategyWizardMapInput(owner),
+      panel_(panel),
+      guides_(guides),
+      clearsSubject_(clearsSubject) {}
+
+void CDistrictMapPicker::OnLButtonUp(const input_event& event) {
+  static_cast<void>(event);
+  if (IsOwnerReady()) Click();
+}
 
 void CDistrictMapPicker::Click() {
   switch (GetMode()) {
     case kBaseMode:
       if (CKyoten* base = GetTargetBase()) {
         PlayDistrictPickSound(panel_wizard::kPickedSound);
-        PickBase(base);
+        panel_->SetBase(base);
         HideHudInfoTray();
       } else {
         PlayDistrictPickSound(panel_wizard::kRefusedSound);
@@ -106,7 +114,7 @@ void CDistrictMapPicker::Click() {
     case kDistrictMode:
       if (CKukaku* district = GetTargetDistrict()) {
         PlayDistrictPickSound(panel_wizard::kPickedSound);
-        PickDistrict(district->GetIndex());
+        panel_->SetDistrict(district->GetIndex());
       } else {
         PlayDistrictPickSound(panel_wizard::kRefusedSound);
       }
@@ -131,7 +139,7 @@ void CDistrictMapPicker::RefreshBasePick() {
   std::vector<CKyoten*> valid;
   if (const CGundan* corps = GetOwner()->GetCommandGundan())
     for (CKyoten* base : corps->MemberBases())
-      if (IsPickableBase(base, false)) {
+      if (panel_->IsPickableBase(base, false)) {
         if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Show(base, 0);
         valid.push_back(base);
       }
@@ -139,8 +147,8 @@ void CDistrictMapPicker::RefreshBasePick() {
   if (IsDistrictPickBlocked(*view)) return;
   if (under != nullptr) {
     // A refused base has put its reason on the guide line already.
-    if (IsPickableBase(under, true)) {
-      ShowGuide(guides_.baseHovered);
+    if (panel_->IsPickableBase(under, true)) {
+      panel_->ShowGuide(guides_.baseHovered);
       SetTargetBase(under);
     }
   } else {
@@ -150,10 +158,13 @@ void CDistrictMapPicker::RefreshBasePick() {
   GetUiHost().SetCursorKind(DistrictPickCursor(GetTargetBase() != nullptr));
 }
 
-void CDistrictMapPicker::RefreshSitePick(CKyoten* base,
-                                         bool (*pickable)(const CKukaku* district,
-                                                          std::string* reason),
-                                         DistrictGuides guides, bool showsHovered) {
+CDistrictSitePicker::CDistrictSitePicker(CStrategyBaseWizardCmdCtrl* owner,
+                                         IDistrictPickPanel* panel, BaseGuides guides,
+                                         bool clearsSubject, Sites sites)
+    : CDistrictMapPicker(owner, panel, guides, clearsSubject), sites_(sites) {}
+
+void CDistrictSitePicker::RefreshDistrictPick() {
+  CKyoten* base = GetPanel()->GetTargetBase();
   CGameViewScreen* view = CGameViewScreen::Current();
   CKukaku* hovered = view->Tracker().Hovered().GetRaw<CKukaku>(EntityKind::Kukaku);
   CKyoten* hoveredBase = hovered != nullptr ? hovered->GetOwner() : nullptr;
@@ -162,25 +173,26 @@ void CDistrictMapPicker::RefreshSitePick(CKyoten* base,
     hovered = nullptr;
   CMapOverlaySet* overlays = GetMapOverlaySet();
   CKukaku* target = nullptr;
-  if (base != nullptr && IsPickableBase(base, true)) {
-    target = DrawDistrictPicks(*base, hovered,
-                               overlays != nullptr ? &overlays->Highlight() : nullptr, pickable);
-    if (showsHovered && overlays != nullptr && hovered != nullptr && hoveredBase == base)
+  if (base != nullptr && GetPanel()->IsPickableBase(base, true)) {
+    target = DrawDistrictPicks(
+        *base, hovered, overlays != nullptr ? &overlays->Highlight() : nullptr, sites_.pickable);
+    if (sites_.showsHovered && overlays != nullptr && hovered != nullptr && hoveredBase == base)
       overlays->Highlight().ShowLinks(*hovered, *base);
   }
   SetTargetDistrict(target);
   if (IsDistrictPickBlocked(*view)) return;
   if (hovered != nullptr && hoveredBase == base) {
     if (target != nullptr) {
-      ShowGuide(guides.districtHovered);
+      GetPanel()->ShowGuide(sites_.districtHovered);
     } else {
       std::string reason;
-      if (!pickable(hovered, &reason) && !reason.empty()) GetOwner()->SetGuideText(reason.c_str());
+      if (!sites_.pickable(hovered, &reason) && !reason.empty())
+        GetOwner()->SetGuideText(reason.c_str());
     }
-    if (showsHovered) view->Host().SetSubject(hovered, nullptr, base, nullptr);
+    if (sites_.showsHovered) view->Host().SetSubject(hovered, nullptr, base, nullptr);
   } else {
-    ShowGuide(guides.pickDistrict);
-    if (showsHovered) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
+    GetPanel()->ShowGuide(sites_.pickDistrict);
+    if (sites_.showsHovered) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
   }
   GetUiHost().SetCursorKind(DistrictPickCursor(target != nullptr));
 }

@@ -43,9 +43,25 @@ class CDistrictCloseView {
 // their order.
 std::vector<CBushou*> CollectBaseOfficersByPolitics(const CKyoten* base);
 
+// What a district command's panel answers its map picker.
+class IDistrictPickPanel {
+ public:
+  // The base passes the command's target test; with show a refusal becomes the guide text.
+  virtual bool IsPickableBase(const CKyoten* base, bool show) = 0;
+  // The base chosen on the base step; null without one.
+  virtual CKyoten* GetTargetBase() const = 0;
+  // The guide text of a message.
+  virtual void ShowGuide(std::int32_t msgId) = 0;
+  // The choices of the two steps (each moves the wizard on).
+  virtual void SetBase(CKyoten* base) = 0;
+  virtual void SetDistrict(std::int32_t index) = 0;
+
+ protected:
+  ~IDistrictPickPanel() = default;
+};
+
 // The map pick of a district command's steps 0 (a base of the command's corps) and 1 (a
-// district of the chosen base). The panel supplies the base test, the guide line and the two
-// choices; each command draws its own district step.
+// district of the chosen base); each command draws its own district step.
 class CDistrictMapPicker : public CStrategyWizardMapInput {
  public:
   // The base step's guide texts: no base hovered, a pickable base hovered.
@@ -53,42 +69,54 @@ class CDistrictMapPicker : public CStrategyWizardMapInput {
     std::int32_t pickBase;
     std::int32_t baseHovered;
   };
-
   // The picker's modes: the base step and the district step.
   static constexpr std::int32_t kBaseMode = 0;
   static constexpr std::int32_t kDistrictMode = 1;
 
+  // A left release picks while the owner's step is open.
+  void OnLButtonUp(const input_event& event) override;
   void Refresh() override;
   // What a left release picks, with the pick sound; without a target the refused sound.
   void Click();
 
  protected:
   // With clearsSubject the base step empties the information host's subject each refresh.
-  CDistrictMapPicker(CStrategyBaseWizardCmdCtrl* panel, BaseGuides guides, bool clearsSubject);
+  CDistrictMapPicker(CStrategyBaseWizardCmdCtrl* owner, IDistrictPickPanel* panel,
+                     BaseGuides guides, bool clearsSubject);
 
-  // The base passes the command's target test; with show a refusal becomes the guide text.
-  virtual bool IsPickableBase(const CKyoten* base, bool show) = 0;
-  virtual void ShowGuide(std::int32_t msgId) = 0;
-  virtual void PickBase(CKyoten* base) = 0;
-  virtual void PickDistrict(std::int32_t index) = 0;
+  IDistrictPickPanel* GetPanel() const { return panel_; }
   // The guide line while no base is hovered.
-  virtual void ShowNoBaseGuide() { ShowGuide(guides_.pickBase); }
+  virtual void ShowNoBaseGuide() { panel_->ShowGuide(guides_.pickBase); }
   virtual void RefreshDistrictPick() = 0;
-
-  // The district step of a command that picks among the chosen base's district sites passing
-  // pickable (DrawDistrictPicks). With showsHovered a hovered site of the base also shows its
-  // links and becomes the information host's subject.
-  struct DistrictGuides {
-    std::int32_t pickDistrict;
-    std::int32_t districtHovered;
-  };
-  void RefreshSitePick(CKyoten* base,
-                       bool (*pickable)(const CKukaku* district, std::string* reason),
-                       DistrictGuides guides, bool showsHovered);
 
  private:
   void RefreshBasePick();
 
+  IDistrictPickPanel* panel_;
   BaseGuides guides_;
   bool clearsSubject_;
+};
+
+// The map pick of a command whose district step picks among the chosen base's district sites
+// passing a test (DrawDistrictPicks).
+class CDistrictSitePicker : public CDistrictMapPicker {
+ public:
+  struct Sites {
+    bool (*pickable)(const CKukaku* district, std::string* reason);
+    // The district step's guide texts: no pickable site hovered, a pickable one hovered.
+    std::int32_t pickDistrict;
+    std::int32_t districtHovered;
+    // A hovered site of the base also shows its links and becomes the information host's
+    // subject.
+    bool showsHovered;
+  };
+
+ protected:
+  CDistrictSitePicker(CStrategyBaseWizardCmdCtrl* owner, IDistrictPickPanel* panel,
+                      BaseGuides guides, bool clearsSubject, Sites sites);
+
+ private:
+  void RefreshDistrictPick() override;
+
+  Sites sites_;
 };

@@ -51,27 +51,9 @@ constexpr const char* kHenkouUseNames[3] = {"Agriculture", "Crafts", "Conscripts
 // ---- CHenkouMapPicker ----------------------------------------------------------------------
 
 CHenkouMapPicker::CHenkouMapPicker(CStrategyHenkouCmdCtrl* panel)
-    : CDistrictMapPicker(panel, {hp::kGuidePickBase, hp::kGuideBaseHovered}, true), panel_(panel) {}
-
-void CHenkouMapPicker::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (IsOwnerReady()) Click();
-}
-
-bool CHenkouMapPicker::IsPickableBase(const CKyoten* base, bool show) {
-  return panel_->IsValidTarget(base, show);
-}
-
-void CHenkouMapPicker::ShowGuide(std::int32_t msgId) { panel_->ShowGuide(msgId); }
-
-void CHenkouMapPicker::PickBase(CKyoten* base) { panel_->SetBase(base); }
-
-void CHenkouMapPicker::PickDistrict(std::int32_t index) { panel_->SetDistrict(index); }
-
-void CHenkouMapPicker::RefreshDistrictPick() {
-  RefreshSitePick(panel_->GetTargetBase(), &CanHenkouKukaku,
-                  {hp::kGuidePickDistrict, hp::kGuideDistrictHovered}, true);
-}
+    : CDistrictSitePicker(
+          panel, panel, {hp::kGuidePickBase, hp::kGuideBaseHovered}, true,
+          {&CanHenkouKukaku, hp::kGuidePickDistrict, hp::kGuideDistrictHovered, true}) {}
 
 // ---- CHenkouBushouPage ---------------------------------------------------------------------
 

@@ -108,20 +108,9 @@ class CHenkouBlink {
 };
 
 // The map pick of steps 0 (a base) and 1 (a district of the chosen base).
-class CHenkouMapPicker final : public CDistrictMapPicker {
+class CHenkouMapPicker final : public CDistrictSitePicker {
  public:
   explicit CHenkouMapPicker(CStrategyHenkouCmdCtrl* panel);
-
-  void OnLButtonUp(const input_event& event) override;
-
- private:
-  bool IsPickableBase(const CKyoten* base, bool show) override;
-  void ShowGuide(std::int32_t msgId) override;
-  void PickBase(CKyoten* base) override;
-  void PickDistrict(std::int32_t index) override;
-  void RefreshDistrictPick() override;
-
-  CStrategyHenkouCmdCtrl* panel_;
 };
 
 // The officer page of step 3: one officer, reported as soon as he is chosen.
@@ -139,7 +128,7 @@ class CHenkouBushouPage final : public CStrategySelBushouWidget {
   CStrategyHenkouCmdCtrl* panel_;
 };
 
-class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
+class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl, public IDistrictPickPanel {
  public:
   explicit CStrategyHenkouCmdCtrl(widget* parent);
   ~CStrategyHenkouCmdCtrl() override;
@@ -168,18 +157,19 @@ class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   bool IsMapCandidate(const CEntityRef& entity, bool report) override;
 
   // ---- the choices (each moves the wizard on)
-  void SetBase(CKyoten* base);
-  void SetDistrict(std::int32_t index);
+  void SetBase(CKyoten* base) override;
+  void SetDistrict(std::int32_t index) override;
   void SetUse(std::int32_t use);
   void ChooseOfficers(const std::vector<CBushou*>& officers);
 
   // The base passes the change's target test; with show the reason becomes the guide text.
   bool IsValidTarget(const CKyoten* base, bool show);
+  bool IsPickableBase(const CKyoten* base, bool show) override { return IsValidTarget(base, show); }
   // 0 while the changed district blinks, else 1.
   std::int32_t CanAct() const;
   // The request the choices form.
   const HenkouRequest& Request() const { return request_; }
-  CKyoten* GetTargetBase() const { return request_.base; }
+  CKyoten* GetTargetBase() const override { return request_.base; }
   std::int32_t GetDistrictIndex() const { return request_.district; }
   std::int32_t GetNewUse() const { return request_.use; }
   // The chosen district of the target base; null without one.
@@ -187,7 +177,7 @@ class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   std::int32_t GetPhase() const { return blink_.Phase(); }
   bool IsCameraPushed() const { return closeView_.IsEntered(); }
   // The guide text of a message.
-  void ShowGuide(std::int32_t msgId);
+  void ShowGuide(std::int32_t msgId) override;
   // Draws the district blink into the highlight (the map's by default); the lit half draws
   // the district, the dark half nothing. Runs each frame of step 5.
   void RunChangeHighlight(CDistrictHighlight* highlight);

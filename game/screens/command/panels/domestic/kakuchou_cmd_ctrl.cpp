@@ -61,28 +61,9 @@ std::int32_t KakuchouTermOfOfficer(const CBushou& officer, const CWorldRecord*, 
 // ---- CKakuchouMapPicker --------------------------------------------------------------------
 
 CKakuchouMapPicker::CKakuchouMapPicker(CStrategyKakuchouCmdCtrl* panel)
-    : CDistrictMapPicker(panel, {kkup::kGuidePickBase, kkup::kGuideBaseHovered}, false),
-      panel_(panel) {}
-
-void CKakuchouMapPicker::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (IsOwnerReady()) Click();
-}
-
-bool CKakuchouMapPicker::IsPickableBase(const CKyoten* base, bool show) {
-  return panel_->IsValidTarget(base, show);
-}
-
-void CKakuchouMapPicker::ShowGuide(std::int32_t msgId) { panel_->ShowGuide(msgId); }
-
-void CKakuchouMapPicker::PickBase(CKyoten* base) { panel_->SetBase(base); }
-
-void CKakuchouMapPicker::PickDistrict(std::int32_t index) { panel_->SetDistrict(index); }
-
-void CKakuchouMapPicker::RefreshDistrictPick() {
-  RefreshSitePick(panel_->GetTargetBase(), &CanKakuchouKukaku,
-                  {kkup::kGuidePickDistrict, kkup::kGuideDistrictHovered}, false);
-}
+    : CDistrictSitePicker(
+          panel, panel, {kkup::kGuidePickBase, kkup::kGuideBaseHovered}, false,
+          {&CanKakuchouKukaku, kkup::kGuidePickDistrict, kkup::kGuideDistrictHovered, false}) {}
 
 // ---- CKakuchouBushouPage -------------------------------------------------------------------
 

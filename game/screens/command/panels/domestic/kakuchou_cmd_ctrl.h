@@ -66,20 +66,9 @@ inline constexpr const char* kUseNames[3] = {"Agriculture", "Crafts", "Conscript
 }  // namespace kakuchou_panel
 
 // The map pick of steps 0 (a base) and 1 (a district site of the chosen base).
-class CKakuchouMapPicker final : public CDistrictMapPicker {
+class CKakuchouMapPicker final : public CDistrictSitePicker {
  public:
   explicit CKakuchouMapPicker(CStrategyKakuchouCmdCtrl* panel);
-
-  void OnLButtonUp(const input_event& event) override;
-
- private:
-  bool IsPickableBase(const CKyoten* base, bool show) override;
-  void ShowGuide(std::int32_t msgId) override;
-  void PickBase(CKyoten* base) override;
-  void PickDistrict(std::int32_t index) override;
-  void RefreshDistrictPick() override;
-
-  CStrategyKakuchouCmdCtrl* panel_;
 };
 
 // The officer page of step 3: one officer, reported as soon as he is chosen.
@@ -97,7 +86,8 @@ class CKakuchouBushouPage final : public CStrategySelBushouWidget {
   CStrategyKakuchouCmdCtrl* panel_;
 };
 
-class CStrategyKakuchouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
+class CStrategyKakuchouCmdCtrl final : public CStrategyBaseWizardCmdCtrl,
+                                       public IDistrictPickPanel {
  public:
   explicit CStrategyKakuchouCmdCtrl(widget* parent);
   ~CStrategyKakuchouCmdCtrl() override;
@@ -130,17 +120,18 @@ class CStrategyKakuchouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   bool IsStepOpen() const override;
 
   // ---- the choices (each moves the wizard on)
-  void SetBase(CKyoten* base);
-  void SetDistrict(std::int32_t index);
+  void SetBase(CKyoten* base) override;
+  void SetDistrict(std::int32_t index) override;
   void SetDistrictKind(std::int32_t kind);
   void SetOfficers(const std::vector<CBushou*>& officers);
 
   // The base passes the expansion's target test; with show the reason becomes the guide text.
   bool IsValidTarget(const CKyoten* base, bool show);
+  bool IsPickableBase(const CKyoten* base, bool show) override { return IsValidTarget(base, show); }
   // 0 while the new district blinks, else 1.
   std::int32_t CanAct() const { return blink_.IsRunning() ? 0 : 1; }
   const KakuchouRequest& Request() const { return request_; }
-  CKyoten* GetTargetBase() const { return request_.base; }
+  CKyoten* GetTargetBase() const override { return request_.base; }
   // The chosen district site of the target base; null without one.
   CKukaku* GetTargetDistrict() const;
   std::int32_t GetPhase() const { return blink_.Phase(); }
@@ -148,7 +139,7 @@ class CStrategyKakuchouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   bool IsBlinkLit() const { return blinkLit_; }
   // The camera as it stood when the command opened.
   const CameraRecord& OpeningCamera() const { return openingCamera_; }
-  void ShowGuide(std::int32_t msgId);
+  void ShowGuide(std::int32_t msgId) override;
   // Draws the blink into the highlight (the map's by default). Runs each frame of step 5.
   void RunExpansionHighlight(CDistrictHighlight* highlight);
 

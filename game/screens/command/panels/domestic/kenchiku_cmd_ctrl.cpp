@@ -63,23 +63,13 @@ bool HasAffordableKenchikuUpgrade(const CKukaku& district, const CKyoten& base,
 // ---- CKenchikuMapPicker --------------------------------------------------------------------
 
 CKenchikuMapPicker::CKenchikuMapPicker(CStrategyKenchikuCmdCtrl* panel)
-    : CDistrictMapPicker(panel, {kpn::kGuidePickBase, kpn::kGuideBaseHovered}, true),
+    : CDistrictMapPicker(panel, panel, {kpn::kGuidePickBase, kpn::kGuideBaseHovered}, true),
       panel_(panel) {}
 
 void CKenchikuMapPicker::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);
   if (IsActive() && IsOwnerReady()) Click();
 }
-
-bool CKenchikuMapPicker::IsPickableBase(const CKyoten* base, bool show) {
-  return panel_->CanConfirm(base, show);
-}
-
-void CKenchikuMapPicker::ShowGuide(std::int32_t msgId) { panel_->ShowGuide(msgId); }
-
-void CKenchikuMapPicker::PickBase(CKyoten* base) { panel_->SetBase(base); }
-
-void CKenchikuMapPicker::PickDistrict(std::int32_t index) { panel_->SetDistrict(index); }
 
 void CKenchikuMapPicker::ShowNoBaseGuide() {
   if (!panel_->GetHintText().empty())

@@ -92,13 +92,10 @@ class CKenchikuMapPicker final : public CDistrictMapPicker {
  public:
   explicit CKenchikuMapPicker(CStrategyKenchikuCmdCtrl* panel);
 
+  // A left release picks while the picker is active and the owner's step is open.
   void OnLButtonUp(const input_event& event) override;
 
  private:
-  bool IsPickableBase(const CKyoten* base, bool show) override;
-  void ShowGuide(std::int32_t msgId) override;
-  void PickBase(CKyoten* base) override;
-  void PickDistrict(std::int32_t index) override;
   // The map step's hint, while one is set, stands in for the base step's guide.
   void ShowNoBaseGuide() override;
   void RefreshDistrictPick() override;
@@ -120,7 +117,8 @@ class CKenchikuBushouPage final : public CStrategySelBushouWidget {
   CStrategyKenchikuCmdCtrl* panel_;
 };
 
-class CStrategyKenchikuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
+class CStrategyKenchikuCmdCtrl final : public CStrategyBaseWizardCmdCtrl,
+                                       public IDistrictPickPanel {
  public:
   explicit CStrategyKenchikuCmdCtrl(widget* parent);
   ~CStrategyKenchikuCmdCtrl() override;
@@ -154,12 +152,13 @@ class CStrategyKenchikuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   std::int32_t GetFirstStep() override { return kenchiku_panel::kCancelStep; }
 
   // ---- the choices (each moves the wizard on)
-  void SetBase(CKyoten* base);
-  void SetDistrict(std::int32_t index);
+  void SetBase(CKyoten* base) override;
+  void SetDistrict(std::int32_t index) override;
   void SetFacility(CShisetsu* facility);
   void SetOfficers(const GameList<CBushou*>& officers);
 
   CKyoten* GetBase() const { return request_.base; }
+  CKyoten* GetTargetBase() const override { return request_.base; }
   std::int32_t GetDistrictIndex() const { return request_.district; }
   CShisetsu* GetFacility() const { return request_.facility; }
   const GameList<CBushou*>& GetOfficers() const { return request_.officers; }
@@ -175,8 +174,9 @@ class CStrategyKenchikuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   // The base can take the chosen facility (any facility before one is chosen); with show the
   // refusal becomes the guide text.
   bool CanConfirm(const CKyoten* base, bool show);
+  bool IsPickableBase(const CKyoten* base, bool show) override { return CanConfirm(base, show); }
   // The guide text of a message.
-  void ShowGuide(std::int32_t msgId);
+  void ShowGuide(std::int32_t msgId) override;
   // A right release on a page steps back while system option 43 asks for it.
   bool RightClickStepBack();
   // The corps' best officer proposes constructions; with yes the planner issues them and the
