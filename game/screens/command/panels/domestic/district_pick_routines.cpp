@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/command/order_frame.h"
 #include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
@@ -12,6 +13,7 @@
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/world/bases/kukaku.h"
@@ -62,6 +64,18 @@ void CDistrictCloseView::Leave() {
   if (!entered_) return;
   if (CGameState* state = GetGameState()) state->PopCameraState(henkou_panel::kFocusMoveMs, false);
   entered_ = false;
+}
+
+void TakeDistrictOfficers(const std::vector<CBushou*>& chosen, GameList<CBushou*>* officers,
+                          CWizardProgressBar* bar, std::int32_t step, std::int32_t captionMsg) {
+  officers->clear();
+  for (CBushou* officer : chosen) officers->push_back(officer);
+  CBushou* first = chosen.empty() ? nullptr : chosen.front();
+  if (bar == nullptr || first == nullptr) return;
+  CEntityRef ref;
+  ref.SetBushou(first);
+  bar->SetStepTarget(step, ref);
+  bar->SetCaption(OrderMsg(captionMsg, {MsgArg::Number(first->GetSeiji())}).c_str(), step);
 }
 
 std::vector<CBushou*> CollectBaseOfficersByPolitics(const CKyoten* base) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/node_pool.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
 class CBushou;
@@ -17,6 +18,7 @@ class CEntityRef;
 class CKukaku;
 class CKyoten;
 class CStrategyBaseWizardCmdCtrl;
+class CWizardProgressBar;
 
 // The base of a hovered reference: the base itself, or the base of a base-kind building.
 CKyoten* HoveredBaseOf(const CEntityRef& hovered);
@@ -38,6 +40,11 @@ class CDistrictCloseView {
  private:
   bool entered_ = false;
 };
+
+// The officers chosen on a district command's officer page into its request's list; the first
+// one (when any) becomes the bar's target of the step, captioned with his politics.
+void TakeDistrictOfficers(const std::vector<CBushou*>& chosen, GameList<CBushou*>* officers,
+                          CWizardProgressBar* bar, std::int32_t step, std::int32_t captionMsg);
 
 // The officers at the base (CollectObjectsAt, mode 0), highest politics first; equals keep
 // their order.

@@ -9,7 +9,6 @@
 #include "game/core/param_table.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
-#include "game/map/view/map_object_effects.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/domestic/henkou_pages.h"
@@ -18,11 +17,9 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
-#include "game/ui/core/ui_host.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
-#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_columns_status.h"
@@ -302,16 +299,8 @@ void CStrategyHenkouCmdCtrl::SetUse(std::int32_t use) {
 }
 
 void CStrategyHenkouCmdCtrl::ChooseOfficers(const std::vector<CBushou*>& officers) {
-  request_.officers.clear();
-  for (CBushou* officer : officers) request_.officers.push_back(officer);
-  CBushou* first = officers.empty() ? nullptr : officers.front();
-  if (CWizardProgressBar* bar = GetProgressBar(); bar != nullptr && first != nullptr) {
-    CEntityRef ref;
-    ref.SetBushou(first);
-    bar->SetStepTarget(hp::kOfficerStep, ref);
-    bar->SetCaption(OrderMsg(hp::kOfficerCaption, {MsgArg::Number(first->GetSeiji())}).c_str(),
-                    hp::kOfficerStep);
-  }
+  TakeDistrictOfficers(officers, &request_.officers, GetProgressBar(), hp::kOfficerStep,
+                       hp::kOfficerCaption);
   AdvanceStep();
 }
 

@@ -14,7 +14,6 @@
 #include "game/core/param_table.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
-#include "game/map/view/map_object_effects.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/domestic/kakuchou_confirm_page.h"
@@ -23,11 +22,9 @@
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
-#include "game/ui/core/ui_host.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
-#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_columns_status.h"
@@ -299,16 +296,8 @@ void CStrategyKakuchouCmdCtrl::SetDistrictKind(std::int32_t kind) {
 }
 
 void CStrategyKakuchouCmdCtrl::SetOfficers(const std::vector<CBushou*>& officers) {
-  request_.officers.clear();
-  for (CBushou* officer : officers) request_.officers.push_back(officer);
-  CBushou* first = officers.empty() ? nullptr : officers.front();
-  if (CWizardProgressBar* bar = GetProgressBar(); bar != nullptr && first != nullptr) {
-    CEntityRef ref;
-    ref.SetBushou(first);
-    bar->SetStepTarget(kkup::kOfficerStep, ref);
-    bar->SetCaption(OrderMsg(kkup::kOfficerCaption, {MsgArg::Number(first->GetSeiji())}).c_str(),
-                    kkup::kOfficerStep);
-  }
+  TakeDistrictOfficers(officers, &request_.officers, GetProgressBar(), kkup::kOfficerStep,
+                       kkup::kOfficerCaption);
   AdvanceStep();
 }
 
