@@ -1,6 +1,8 @@
 // URL cracking: scheme://[user[:password]@]host[:port][path][?query or #fragment].
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -121,12 +123,14 @@ bool InternetCrackUrlA(const char* url, DWORD urlLength, DWORD flags, URL_COMPON
 
   parts->nScheme = kind;
   parts->nPort = port;
-  const bool fits = Store(scheme, parts->lpszScheme, &parts->dwSchemeLength) &
-                    Store(host, parts->lpszHostName, &parts->dwHostNameLength) &
-                    Store(value(user), parts->lpszUserName, &parts->dwUserNameLength) &
-                    Store(value(password), parts->lpszPassword, &parts->dwPasswordLength) &
-                    Store(value(path), parts->lpszUrlPath, &parts->dwUrlPathLength) &
-                    Store(value(extra), parts->lpszExtraInfo, &parts->dwExtraInfoLength);
+  // Every part is stored (a braced list runs its stores in order), even past one that did not fit.
+  const bool stored[] = {Store(scheme, parts->lpszScheme, &parts->dwSchemeLength),
+                         Store(host, parts->lpszHostName, &parts->dwHostNameLength),
+                         Store(value(user), parts->lpszUserName, &parts->dwUserNameLength),
+                         Store(value(password), parts->lpszPassword, &parts->dwPasswordLength),
+                         Store(value(path), parts->lpszUrlPath, &parts->dwUrlPathLength),
+                         Store(value(extra), parts->lpszExtraInfo, &parts->dwExtraInfoLength)};
+  const bool fits = std::all_of(std::begin(stored), std::end(stored), [](bool b) { return b; });
   return fits || detail::Fail(ERROR_INSUFFICIENT_BUFFER);
 }
 
