@@ -17,7 +17,7 @@ namespace {
 
 namespace bplate = butai_plate;
 
-constexpr PlateElementSpec kButaiPlateLayout[bplate::kElementCount] = {
+constexpr PlateElementDesc kButaiPlateLayout[bplate::kElementCount] = {
     {PlateElementType::kFrame, 30837, 0, 0},
     {PlateElementType::kImage, 30249, 0, 0, 14, 15},
     {PlateElementType::kImage, map_plate::kNoImage, -20, 3, 10, 10},

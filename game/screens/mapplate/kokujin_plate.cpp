@@ -17,7 +17,7 @@ namespace {
 namespace tplate = kokujin_plate;
 using KokujinEl = PlateElementType;
 
-constexpr PlateElementSpec kKokujinPlateLayout[tplate::kElementCount] = {
+constexpr PlateElementDesc kKokujinPlateLayout[tplate::kElementCount] = {
     {KokujinEl::kFrame, 30784, 0, 0, 188, 24},
     {KokujinEl::kFrame, 30813, -1, -1, 28, 28},
     {KokujinEl::kImage, map_plate::kNoImage, 2, 2, 20, 20},

@@ -31,7 +31,7 @@ using KyotenEl = PlateElementType;
 
 constexpr std::int32_t kNoKyotenImage = map_plate::kNoImage;
 
-constexpr PlateElementSpec kKyotenPlateLayout[kplate::kElementCount] = {
+constexpr PlateElementDesc kKyotenPlateLayout[kplate::kElementCount] = {
     {KyotenEl::kFrame, 30837, -3, -3, 24, 26},
     {KyotenEl::kFrame, 30813, -3, -1, 28, 28},
     {KyotenEl::kImage, 30811, -3, -3},

@@ -12,31 +12,31 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/world_record.h"
 
-void BuildPlateElements(std::span<const PlateElementSpec> layout,
+void BuildPlateElements(std::span<const PlateElementDesc> layout,
                         std::span<std::unique_ptr<draw_element>> owned,
                         std::span<PlateElementSlot> slots) {
   for (std::size_t i = 0; i < layout.size(); ++i) {
-    const PlateElementSpec& spec = layout[i];
+    const PlateElementDesc& desc = layout[i];
     std::unique_ptr<draw_element> element;
-    switch (spec.type) {
+    switch (desc.type) {
       case PlateElementType::kImage:
-        element = std::make_unique<image_element>(spec.image);
-        if (spec.width > 0 && spec.height > 0) element->SetSize(spec.width, spec.height);
+        element = std::make_unique<image_element>(desc.image);
+        if (desc.width > 0 && desc.height > 0) element->SetSize(desc.width, desc.height);
         break;
       case PlateElementType::kFrame:
-        element = std::make_unique<frame_element>(spec.image, spec.width, spec.height, false);
+        element = std::make_unique<frame_element>(desc.image, desc.width, desc.height, false);
         break;
       case PlateElementType::kText: {
-        auto text = std::make_unique<text_element>("", 0.0f, 0.0f, float(spec.width),
-                                                   float(spec.height), 0u, spec.textColour);
-        ApplyTextStyle(text.get(), spec.textStyle, false);
+        auto text = std::make_unique<text_element>("", 0.0f, 0.0f, float(desc.width),
+                                                   float(desc.height), 0u, desc.textColour);
+        ApplyTextStyle(text.get(), desc.textStyle, false);
         element = std::move(text);
         break;
       }
     }
     element->SetHidden(true);
     slots[i] =
-        PlateElementSlot{element.get(), spec.image, CPoint(spec.x, spec.y), CPoint(0, 0), true};
+        PlateElementSlot{element.get(), desc.image, CPoint(desc.x, desc.y), CPoint(0, 0), true};
     owned[i] = std::move(element);
   }
 }

@@ -38,7 +38,7 @@ inline constexpr std::int32_t kNoImage = -1;
 // nine), its offset from the plate's anchor, its size (0: natural) and, for texts, the box and
 // style.
 enum class PlateElementType : std::uint8_t { kImage, kFrame, kText };
-struct PlateElementSpec {
+struct PlateElementDesc {
   PlateElementType type = PlateElementType::kImage;
   std::int32_t image = map_plate::kNoImage;
   std::int16_t x = 0;
@@ -61,7 +61,7 @@ struct PlateElementSlot {
 
 // The elements of a layout, built once: owned by `owned`, listed in `slots` (same length as
 // the layout), all hidden.
-void BuildPlateElements(std::span<const PlateElementSpec> layout,
+void BuildPlateElements(std::span<const PlateElementDesc> layout,
                         std::span<std::unique_ptr<draw_element>> owned,
                         std::span<PlateElementSlot> slots);
 
