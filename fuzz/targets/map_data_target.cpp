@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "game/core/map_point.h"
 #include "game/world/map/map_graph.h"

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "fixtures/world/border_file.h"
+#include "fixtures/world/map/border_file.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "game/map/region_border.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "fuzz/targets/fuzz_world.h"

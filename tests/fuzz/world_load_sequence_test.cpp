@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fuzz/targets/fuzz_target.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "game/army/route_search.h"
 #include "game/army/travel_cost.h"
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/live/live_map_contract.h"

@@ -8,7 +8,7 @@
 #include "game/army/travel_cost.h"
 #include "game/army/unit_mode.h"
 
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"

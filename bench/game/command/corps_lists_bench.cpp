@@ -2,7 +2,7 @@
 // candidates of every corps beside a plain walk of the map points, and the war council's
 // target assessment for every base of a corps.
 #include "bench/support/bench_fixture.h"
-#include "fixtures/world/grid_road_world.h"
+#include "fixtures/world/map/grid_road_world.h"
 #include "game/command/corps_base_lists.h"
 #include "game/command/military/war_council.h"
 #include "game/world/bases/kyoten.h"

@@ -15,7 +15,7 @@
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/stage_material_libraries.h"
 #include "fixtures/shader/shader_library_writer.h"
-#include "fixtures/world/district_shapes.h"
+#include "fixtures/world/map/district_shapes.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/world/bases/kukaku.h"
 

@@ -10,7 +10,7 @@
 #include "engine/scene/camera.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/synthetic_strategy_map.h"
-#include "fixtures/world/grid_objects.h"
+#include "fixtures/world/map/grid_objects.h"
 #include "game/core/param_table.h"
 #include "game/map/overlay/base_icon_batch.h"
 #include "game/map/stage/renderer/stage_render.h"

@@ -15,7 +15,7 @@
 #include "engine/scene/camera.h"
 #include "fixtures/map/terrain_builder.h"
 #include "fixtures/owinsys/malloc_allocator.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/models/part_model_pool.h"

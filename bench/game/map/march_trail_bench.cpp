@@ -10,7 +10,7 @@
 
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/terrain_builder.h"
-#include "fixtures/world/march_trails.h"
+#include "fixtures/world/map/march_trails.h"
 #include "game/core/param_table.h"
 #include "game/map/overlay/march_trail_layer.h"
 #include "game/map/overlay/world_march_trails.h"

@@ -8,7 +8,7 @@
 
 #include "bench/support/bench_fixture.h"
 #include "fixtures/map/terrain_builder.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/map/overlay/map_figure_list.h"

@@ -4,7 +4,7 @@
 // beside the plain chaining of the same segments without the gap rule.
 #include "game/map/region_border.h"
 
-#include "fixtures/world/border_file.h"
+#include "fixtures/world/map/border_file.h"
 
 #include <benchmark/benchmark.h>
 

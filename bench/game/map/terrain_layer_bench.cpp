@@ -11,7 +11,7 @@
 #include "bench/support/bench_fixture.h"
 #include "fixtures/map/layer_file_writer.h"
 #include "fixtures/map/terrain_builder.h"
-#include "fixtures/world/district_outlines.h"
+#include "fixtures/world/map/district_outlines.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/geometry/geometry_2d.h"
 #include "game/map/geometry/map_scales.h"

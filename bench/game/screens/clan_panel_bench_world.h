@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "bench/support/bench_fixture.h"
-#include "fixtures/world/clan_details_world.h"
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/screens/clan_details_world.h"
 #include "fixtures/world/test_world.h"
 #include "game/ui/core/widget.h"
 #include "game/world/clans/seiryoku.h"

@@ -1,6 +1,6 @@
 // The town-cell sync of all 601 bases at load (full towns, empty cells, values up to their
 // maxima), with the game's grid choice and with the plain reference choice.
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/map/town_builder.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/world.h"

@@ -1,7 +1,7 @@
 // The map graph's spatial queries through the quadtree beside a scan of every vertex, on a
 // full-size random map (1,500 vertices); and the graph's build from its map-data file.
 #include "bench/support/bench_fixture.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "game/world/map/map_graph.h"
 
 #include <benchmark/benchmark.h>

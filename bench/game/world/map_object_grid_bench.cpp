@@ -4,8 +4,8 @@
 // of the grid do; the benchmarks' argument picks the radii: 500..5,000 map units (inside a
 // deepest cell of about 23,600 x 12,200) or 1,000..40,000 (across several).
 #include "bench/support/bench_fixture.h"
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/grid_objects.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/grid_objects.h"
 #include "game/world/map/map_object_grid.h"
 
 #include <benchmark/benchmark.h>

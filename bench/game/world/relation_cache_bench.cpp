@@ -1,6 +1,6 @@
 // Clan-pair hostility through the warm relation cache beside the uncached rule, and the
 // arrangement of the units standing at map nodes.
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/clans/seiryoku.h"

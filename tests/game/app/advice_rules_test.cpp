@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "fixtures/ui/strategy_screen_stand_in.h"
-#include "fixtures/world/corps_advice_ground.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/player_corps.h"
+#include "fixtures/world/screens/corps_advice_ground.h"
+#include "fixtures/world/screens/player_corps.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/order_frame.h"
 #include "game/core/param_table.h"

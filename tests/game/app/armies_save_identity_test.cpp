@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/map_data_files.h"
-#include "fixtures/world/reference_check.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/reference_check.h"
+#include "fixtures/world/checks/save_anatomy.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"

@@ -28,7 +28,7 @@
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/game_step_driver.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/army/butai.h"
 #include "game/army/butai_services.h"

@@ -34,7 +34,7 @@
 #include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/stage_layer_files.h"
 #include "fixtures/map/synthetic_strategy_map.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/banner_designs.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "fixtures/world/quest_files.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/map_data_files.h"
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

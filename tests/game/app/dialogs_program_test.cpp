@@ -19,7 +19,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/army/butai.h"

@@ -29,7 +29,7 @@
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/ui/ui_resource_archives.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/ai/think/think_shared.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"

@@ -39,9 +39,9 @@
 
 #include "fixtures/game/full_size_game.h"
 #include "fixtures/params/param_file_builder.h"
-#include "fixtures/world/grid_road_world.h"
+#include "fixtures/world/checks/world_consistency.h"
+#include "fixtures/world/map/grid_road_world.h"
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/plan/ai_turn_sequencer.h"

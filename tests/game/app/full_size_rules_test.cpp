@@ -1,5 +1,5 @@
 // The non-military rules of the full-size scenario seen acting, each read from the world's
-// records at every month start (fixtures/world/rule_census.h): the scenario written by the
+// records at every month start (fixtures/world/checks/rule_census.h): the scenario written by the
 // fixture builders and loaded by the game's own path, played headless with every system
 // real, watched and with a player's clan. The player's clan answers no to every question and
 // gives two commands at its first command phase, as a player would: a gift to a neighbour's
@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "fixtures/game/full_size_game.h"
-#include "fixtures/world/full_size_people.h"
-#include "fixtures/world/full_size_tables.h"
-#include "fixtures/world/rule_census.h"
-#include "fixtures/world/tutorial_world.h"
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/rule_census.h"
+#include "fixtures/world/checks/world_consistency.h"
+#include "fixtures/world/full_size/full_size_people.h"
+#include "fixtures/world/full_size/full_size_tables.h"
+#include "fixtures/world/screens/tutorial_world.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/okurimono_command.h"

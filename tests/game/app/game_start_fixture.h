@@ -14,7 +14,7 @@
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/params/param_file_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/drives.h"

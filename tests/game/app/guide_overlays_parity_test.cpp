@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/tutorial_world.h"
+#include "fixtures/world/screens/tutorial_world.h"
 #include "game/army/butai.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"

@@ -25,7 +25,7 @@
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/shader/shader_assembler.h"
 #include "fixtures/ui/ui_resource_archives.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/app/app_cursors.h"
 #include "game/app/command_line.h"
 #include "game/core/scene_types.h"

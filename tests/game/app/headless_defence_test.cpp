@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/watch/border_watch_world.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"

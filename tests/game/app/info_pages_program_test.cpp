@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fixtures/gfx/png/frame_png.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "game/army/butai.h"
 #include "game/battle/scene/display/butai_display.h"
 #include "game/battle/scene/display/map_object_display.h"

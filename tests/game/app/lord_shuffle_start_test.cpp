@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

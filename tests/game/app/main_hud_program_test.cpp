@@ -18,7 +18,7 @@
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/ui/ui_resource_archives.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/map/view/screen_base.h"
 #include "game/month/main_game_scene.h"
 #include "game/screens/command/strategy_cmd_context.h"

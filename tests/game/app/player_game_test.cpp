@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/tutorial_world.h"
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/screens/tutorial_world.h"
 #include "game/core/scene_types.h"
 #include "game/month/command_phase_scene.h"
 #include "game/month/delegated_phase_scene.h"

@@ -33,7 +33,7 @@
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/params/param_file_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/app/app_movies.h"
 #include "lib/owinsys/archive/archive_format.h"

@@ -10,7 +10,7 @@
 
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/owinsys/link_archive_builder.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/headless_game.h"
 #include "game/map/geometry/stage_access.h"
 #include "game/map/stage/renderer/stage_terrain_ground.h"

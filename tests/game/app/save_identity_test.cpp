@@ -5,7 +5,7 @@
 // 45; and a game loaded in place (the game's clock running on, as a player's would) at a
 // month start or mid-month, also while the computer turns of a later month run, plays on to
 // the uninterrupted game's save at every month start. Every load is also checked for the
-// world's consistency and every reference of the world (fixtures/world/reference_check.h),
+// world's consistency and every reference of the world (fixtures/world/checks/reference_check.h),
 // and so is every month-start turn of the soak.
 //
 // The default run round-trips at the starts of months 2 and 3 and continues games loaded at
@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/reference_check.h"
-#include "fixtures/world/save_anatomy.h"
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/reference_check.h"
+#include "fixtures/world/checks/save_anatomy.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/headless_game.h"
 #include "game/world/turn/game_date.h"
 

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/phase_advice_world.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/screens/phase_advice_world.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/battle/kaisen_scene.h"

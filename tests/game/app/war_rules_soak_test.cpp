@@ -21,7 +21,7 @@
 
 #include "fixtures/game/full_size_game.h"
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/tutorial_world.h"
+#include "fixtures/world/screens/tutorial_world.h"
 #include "game/headless_game.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_date.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/core/scene_types.h"
 #include "game/month/command_phase_scene.h"
 #include "game/month/delegated_phase_scene.h"

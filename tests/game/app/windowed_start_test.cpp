@@ -14,7 +14,7 @@
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/app/hazu07app.h"
 #include "game/save/system_config.h"
 #include "lib/owinsys/app/config.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/butai_hooks.h"

@@ -2,8 +2,8 @@
 // unit stands at and the engagement calls, against a recording double of the services.
 #include "game/army/butai.h"
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai_services.h"
 #include "game/army/unit_mode.h"

@@ -2,7 +2,7 @@
 // limits, the think queue, the unit mode and the unit reports.
 #include "game/army/butai.h"
 
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/ai_think_queue.h"

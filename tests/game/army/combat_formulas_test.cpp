@@ -2,7 +2,7 @@
 // refill cost, the road width class and the siege forecast.
 #include "game/army/combat_formulas.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/castle_attack.h"

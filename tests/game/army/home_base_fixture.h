@@ -3,7 +3,7 @@
 // at their home base derive from it and give the unit its officers.
 #pragma once
 
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"

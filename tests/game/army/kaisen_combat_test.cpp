@@ -2,7 +2,7 @@
 // and the castle's damage to its besiegers.
 #include "game/army/kaisen_combat.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/castle_attack.h"

@@ -1,6 +1,6 @@
 // Prisoners brought to a base: the player's dialogs and the computer's rules.
 #include "game/army/prisoners.h"
-#include "fixtures/world/unread_help_pages.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 
 #include "game/ai/analysis/force_estimates.h"
 #include "game/core/param_table.h"

@@ -2,7 +2,7 @@
 // tie order, endpoint handling, waypoints, and the travel-cost arithmetic.
 #include "game/army/route_search.h"
 
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/kuni_search.h"
 #include "game/army/route_search_queries.h"

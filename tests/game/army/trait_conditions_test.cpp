@@ -1,7 +1,7 @@
 // The 22 unit conditions of officer traits.
 #include "game/army/trait_conditions.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/kaisen/kaisen.h"

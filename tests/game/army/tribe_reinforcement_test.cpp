@@ -2,11 +2,11 @@
 // sides that get nothing, and the achievement of a tribe's help to the player.
 #include "game/army/tribe_reinforcement.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/doubles/kokujin_services_double.h"
 #include "fixtures/world/doubles/map_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/save/system_config.h"

@@ -3,8 +3,8 @@
 #include "game/battle/kaisen_butai_manager.h"
 
 #include "engine/scene/camera.h"
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/grid_objects.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/grid_objects.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/entity_ref.h"

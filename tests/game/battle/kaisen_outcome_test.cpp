@@ -4,7 +4,7 @@
 #include "game/battle/kaisen_outcome.h"
 
 #include "fixtures/formula/outcome_formula_files.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/battle/kaisen_record_log.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/core/formula.h"

@@ -3,7 +3,7 @@
 // the notes the strategy map leaves, and the month-start turn's view of who is fighting.
 #include "game/battle/kaisen_record_log.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/entity_ref.h"

@@ -3,7 +3,7 @@
 // officers no longer face each other.
 #include "game/battle/kaisen_resume_store.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/butai_cleanup.h"

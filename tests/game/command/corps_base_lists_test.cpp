@@ -3,7 +3,7 @@
 // castles a corps may demolish.
 #include "game/command/corps_base_lists.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/army/route_search_queries.h"
 #include "game/world/bases/kyoten.h"

@@ -3,7 +3,7 @@
 #include "game/core/formula_file.h"
 
 #include "fixtures/formula/formula_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "game/core/formula.h"
 #include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"

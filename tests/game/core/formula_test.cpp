@@ -2,7 +2,7 @@
 #include "game/core/formula.h"
 
 #include "fixtures/formula/formula_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/random.h"
 

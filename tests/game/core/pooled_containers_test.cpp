@@ -1,6 +1,6 @@
 #include "game/core/pooled_containers.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 
 #include <gtest/gtest.h>
 

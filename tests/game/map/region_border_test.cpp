@@ -1,6 +1,6 @@
 #include "game/map/region_border.h"
 
-#include "fixtures/world/border_file.h"
+#include "fixtures/world/map/border_file.h"
 #include "game/core/map_point.h"
 #include "lib/owinsys/system/process_log.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/unread_help_pages.h"
 #include "game/save/help_pages.h"
 #include "game/save/system_config.h"
 #include "game/world/sim_presentation.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/owinsys/lwc_reference_encoder.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "lib/owinsys/codec/lwc_encoder.h"

@@ -5,8 +5,8 @@
 #include "game/world/tutorial.h"
 
 #include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/quest_files.h"
-#include "fixtures/world/save_anatomy.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_resume_store.h"

@@ -3,7 +3,7 @@
 #include "game/world/formula_values.h"
 
 #include "fixtures/formula/formula_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/formula.h"
 #include "game/world/officers/bushou.h"

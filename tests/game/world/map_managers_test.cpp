@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fixtures/formula/formula_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_gather_points.h"
 #include "game/battle/kaisen_occupancy_grid.h"

@@ -1,7 +1,7 @@
 // The reference checker on a small world: each reference the save writes is live, empty,
 // stale and kept on purpose (with its reason) or broken (named by holder, kind and id); and
 // the observer seam it stands on hears references only while the world is saved.
-#include "fixtures/world/reference_check.h"
+#include "fixtures/world/checks/reference_check.h"
 
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"

@@ -1,6 +1,6 @@
 // The census of the rules' acts reads a change of the records between two looks as the act
 // that makes it, once per record and field, and names the first sighting.
-#include "fixtures/world/rule_census.h"
+#include "fixtures/world/checks/rule_census.h"
 
 #include <gtest/gtest.h>
 

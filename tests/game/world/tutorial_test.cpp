@@ -4,7 +4,7 @@
 #include "game/world/tutorial.h"
 
 #include "fixtures/save/temp_cloud.h"
-#include "fixtures/world/tutorial_world.h"
+#include "fixtures/world/screens/tutorial_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/battle/field_battle.h"
 #include "game/core/scene_types.h"

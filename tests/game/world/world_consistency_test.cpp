@@ -1,6 +1,6 @@
 // The tests' world consistency checker: consistent worlds pass, and each kind of broken
 // link between two records is found.
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"

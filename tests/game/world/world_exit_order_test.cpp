@@ -3,7 +3,7 @@
 // stand, whichever of them the program used first.
 #include "game/world/world.h"
 
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/route_search.h"
 #include "game/world/map/map_graph.h"

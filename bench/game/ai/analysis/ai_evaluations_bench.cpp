@@ -6,9 +6,9 @@
 // the route searches it ran per iteration
 // ("searches"), the cost that drives them.
 #include "bench/support/bench_fixture.h"
-#include "fixtures/world/grid_road_world.h"
-#include "fixtures/world/map_graph_builder.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/grid_road_world.h"
+#include "fixtures/world/map/map_graph_builder.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/ai/analysis/clan_alert.h"
 #include "game/ai/analysis/front_line.h"

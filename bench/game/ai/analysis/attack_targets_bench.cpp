@@ -2,8 +2,8 @@
 // grid of roads, grouped into provinces, owned at random by the 120 clans. Measured with
 // the front-line answers cached and with every base stale (each refresh then runs a route
 // search); both report the route searches and the targets found per listing.
-#include "fixtures/world/map_graph_builder.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/map_graph_builder.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/march_distances.h"

@@ -6,7 +6,7 @@
 // executor that drops them, so every iteration plans the same world.
 #include "bench/game/ai/plan/strategy_turn_bench_world.h"
 #include "bench/support/bench_fixture.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "game/ai/plan/camp_planner.h"
 #include "game/ai/plan/castle_planner.h"
 #include "game/ai/plan/plan_executors.h"

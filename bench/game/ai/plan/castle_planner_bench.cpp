@@ -2,7 +2,7 @@
 // keep sites each and 300 army units: the province test answered once per province (the
 // planner's way) beside asking it again for every site.
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/plan/castle_planner.h"
 #include "game/world/bases/shisetsu_obj.h"

@@ -3,7 +3,7 @@
 // keeps a world of its own, since the planners change the world as they act.
 #pragma once
 
-#include "fixtures/world/grid_road_world.h"
+#include "fixtures/world/map/grid_road_world.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"

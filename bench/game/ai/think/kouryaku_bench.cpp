@@ -6,7 +6,7 @@
 // once per target beside the comparator that computes them at each comparison. Each
 // reports the route searches per iteration ("searches").
 #include "bench/support/bench_fixture.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/think/kouryaku.h"
 #include "game/ai/think/think_modules.h"

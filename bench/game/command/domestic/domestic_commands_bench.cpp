@@ -3,10 +3,10 @@
 // and built afresh for every order (cold); one refresh of the road panel's candidates; and
 // 1,000 construction and road orders issued beside 1,000 bare order creations.
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/army/ai_think_queue.h"
 #include "game/command/domestic/construction_command.h"
 #include "game/command/domestic/development_orders.h"

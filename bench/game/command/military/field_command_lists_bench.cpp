@@ -2,7 +2,7 @@
 // scouting and patrol targets of a clan, beside a plain walk of the map points that reads
 // each point's province (what every site scan costs at least).
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/domestic/chikujou_sites.h"

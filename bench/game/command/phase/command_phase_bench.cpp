@@ -4,7 +4,7 @@
 // step of the same bases alone.
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/strategy_scene_requests.h"
+#include "fixtures/world/screens/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/phase/command_phase_rules.h"
 #include "game/command/phase/phase_start_events.h"

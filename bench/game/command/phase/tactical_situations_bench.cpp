@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/command/phase/tactical_situations.h"

@@ -4,7 +4,7 @@
 // candidate list with its four sort keys for the clan with the most officers; and the tribe
 // trial of the demolition page for a clan holding 30 tribes around its bases.
 #include "bench/support/bench_fixture.h"
-#include "fixtures/world/grid_road_world.h"
+#include "fixtures/world/map/grid_road_world.h"
 #include "game/command/domestic/tekkyo_command.h"
 #include "game/command/strategy/seisaku_command.h"
 #include "game/command/strategy/yobiyose_command.h"

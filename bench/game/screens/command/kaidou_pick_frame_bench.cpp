@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/domestic/road_command.h"

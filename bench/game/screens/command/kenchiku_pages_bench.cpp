@@ -13,9 +13,9 @@
 
 #include "bench/game/ui/hud_bench_display.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/map/town_builder.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_confirm_page.h"
 #include "game/screens/command/panels/domestic/kenchiku_design_page.h"

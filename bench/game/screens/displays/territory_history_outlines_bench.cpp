@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixtures/world/border_file.h"
+#include "fixtures/world/map/border_file.h"
 #include "fixtures/world/test_world.h"
 #include "game/screens/displays/territory_history_outlines.h"
 

@@ -14,10 +14,10 @@
 
 #include "fixtures/ui/strategy_screen_stand_in.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/command/order_frame.h"
 #include "game/core/param_table.h"
 #include "game/screens/hud/main_hud.h"

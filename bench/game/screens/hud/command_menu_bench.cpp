@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixtures/ui/strategy_screen_stand_in.h"
-#include "fixtures/world/player_corps.h"
+#include "fixtures/world/screens/player_corps.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/order_frame.h"
 #include "game/screens/command/strategy_cmd_context.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/scene/camera.h"
-#include "fixtures/world/action_log_fixture.h"
+#include "fixtures/world/checks/action_log_fixture.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/view/screen_base.h"
 #include "game/screens/hud/log/log_landmarks.h"

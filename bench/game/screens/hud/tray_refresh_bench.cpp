@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "fixtures/world/full_size_units.h"
+#include "fixtures/world/full_size/full_size_units.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

@@ -1,7 +1,7 @@
 // The engagement step with a full registry: 128 sieges of one base and five besieging
 // units each (768 participants, every participant node in use), ages spread over the
 // cycle so that rounds and speeches fall on different steps.
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"

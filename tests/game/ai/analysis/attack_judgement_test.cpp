@@ -2,7 +2,7 @@
 // protections, the front line, and the full test's gates.
 #include "game/ai/analysis/attack_judgement.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/ai/corps/corps_lists.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/bases/kuni.h"

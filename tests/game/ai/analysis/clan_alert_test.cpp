@@ -4,7 +4,7 @@
 #include "game/ai/analysis/clan_alert.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai.h"

@@ -3,7 +3,7 @@
 // powers around a base.
 #include "game/ai/analysis/force_estimates.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/ai/analysis/stock_estimates.h"
 #include "game/army/butai.h"

@@ -4,7 +4,7 @@
 #include "game/ai/analysis/front_line.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/core/param_table.h"

@@ -4,7 +4,7 @@
 #include "game/ai/analysis/reach_and_threat.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/nearby_objects.h"
 #include "game/army/butai.h"

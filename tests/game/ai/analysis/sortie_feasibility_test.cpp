@@ -3,8 +3,8 @@
 // search.
 #include "game/ai/analysis/sortie_feasibility.h"
 
-#include "fixtures/world/ai_province_world.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/ai/ai_province_world.h"
+#include "fixtures/world/map/road_map.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"

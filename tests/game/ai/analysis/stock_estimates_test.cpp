@@ -2,7 +2,7 @@
 // innovation room, alerts and outnumbered sides.
 #include "game/ai/analysis/stock_estimates.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
@@ -127,7 +127,7 @@ TEST_F(StockEstimatesTest, KeySoldiersAreThoseOfTheCorpsInItsSortieProvinces) {
 
 }  // namespace
 
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 

@@ -2,7 +2,7 @@
 // provinces, neighbour clans and neglected requesters.
 #include "game/ai/corps/corps_lists.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"

@@ -2,7 +2,7 @@
 // hostile bases, and the release of units to the player.
 #include "game/ai/corps/unit_goals.h"
 
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/route_search.h"

@@ -3,7 +3,7 @@
 // the clan-pair slots and the saved form of the relation records.
 #include "game/ai/diplomacy/clan_relations.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"

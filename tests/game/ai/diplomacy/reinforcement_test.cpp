@@ -3,7 +3,7 @@
 // maximum soldiers are 1,000.
 #include "game/ai/diplomacy/reinforcement.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "fixtures/world/doubles/ai_evaluation_peers_double.h"
 #include "fixtures/world/doubles/gaikou_rules_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"

@@ -13,7 +13,7 @@
 
 #include "fixtures/world/doubles/ai_evaluation_peers_double.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/plan_executors.h"
 #include "game/command/strategy/setsuei_command.h"

@@ -3,7 +3,7 @@
 #include "game/ai/plan/castle_planner.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "game/command/domestic/chikujou_order.h"
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/core/param_table.h"

@@ -4,7 +4,7 @@
 #include "game/ai/plan/construction_planner.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/map/town_builder.h"
 #include "game/ai/plan/plan_executors.h"
 #include "game/command/base_candidates.h"
 #include "game/command/domestic/construction_command.h"

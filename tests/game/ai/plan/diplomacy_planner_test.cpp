@@ -7,7 +7,7 @@
 #include "game/ai/plan/diplomacy_planner.h"
 #include "game/ai/plan/tie_break_planner.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"

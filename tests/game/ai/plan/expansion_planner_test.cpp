@@ -3,7 +3,7 @@
 #include "game/ai/plan/expansion_planner.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/map/town_builder.h"
 #include "game/command/domestic/kakuchou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"

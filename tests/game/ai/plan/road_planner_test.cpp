@@ -5,8 +5,8 @@
 #include "game/ai/plan/road_planner.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/map_graph_builder.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/map_graph_builder.h"
+#include "fixtures/world/map/road_map.h"
 #include "game/ai/plan/plan_executors.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/command/domestic/road_command.h"

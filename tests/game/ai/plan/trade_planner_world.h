@@ -4,7 +4,7 @@
 // what its demand takes of the corps' provisions; both planner month gates open (day 0).
 #pragma once
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/ai/analysis/stock_estimates.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/world/bases/kyoten.h"

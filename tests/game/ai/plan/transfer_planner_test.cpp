@@ -3,7 +3,7 @@
 // interior base behind them, while the interior base keeps what the quotas leave it.
 #include "game/ai/plan/transfer_planner.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -5,10 +5,10 @@
 #include "game/ai/think/kouryaku.h"
 #include "game/ai/think/think_modules.h"
 
+#include "fixtures/world/ai/think_world.h"
 #include "fixtures/world/doubles/ai_evaluation_peers_double.h"
 #include "fixtures/world/doubles/front_line_test_double.h"
 #include "fixtures/world/doubles/gaikou_rules_double.h"
-#include "fixtures/world/think_world.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/diplomacy/attitude.h"

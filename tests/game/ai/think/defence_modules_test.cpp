@@ -3,8 +3,8 @@
 // general retreat, unit review and relief.
 #include "game/ai/think/think_modules.h"
 
+#include "fixtures/world/ai/think_world.h"
 #include "fixtures/world/doubles/ai_evaluation_peers_double.h"
-#include "fixtures/world/think_world.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/think/think_shared.h"

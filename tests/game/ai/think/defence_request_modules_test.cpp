@@ -3,9 +3,9 @@
 // v2) can help or mediate. Module 6 asks for defence, module 7 for a ceasefire.
 #include "game/ai/think/think_modules.h"
 
+#include "fixtures/world/ai/think_world.h"
 #include "fixtures/world/doubles/ai_evaluation_peers_double.h"
 #include "fixtures/world/doubles/gaikou_rules_double.h"
-#include "fixtures/world/think_world.h"
 #include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

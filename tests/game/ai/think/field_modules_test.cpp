@@ -4,7 +4,7 @@
 // the program's module table, as the think queue runs it.
 #include "game/ai/think/think_modules.h"
 
-#include "fixtures/world/field_think_world.h"
+#include "fixtures/world/ai/field_think_world.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_shared.h"

@@ -4,7 +4,7 @@
 #include "game/ai/think/siege_think.h"
 #include "game/ai/think/think_modules.h"
 
-#include "fixtures/world/think_world.h"
+#include "fixtures/world/ai/think_world.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/army/combat_formulas.h"

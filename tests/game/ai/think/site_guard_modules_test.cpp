@@ -4,7 +4,7 @@
 // many gather.
 #include "game/ai/think/think_modules.h"
 
-#include "fixtures/world/think_world.h"
+#include "fixtures/world/ai/think_world.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/command/domestic/chikujou_order.h"

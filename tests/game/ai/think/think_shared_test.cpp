@@ -3,7 +3,7 @@
 // clan analysis the queue caches for one game step.
 #include "game/ai/think/nested_range.h"
 
-#include "fixtures/world/think_world.h"
+#include "fixtures/world/ai/think_world.h"
 #include "game/ai/analysis/clan_alert.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"

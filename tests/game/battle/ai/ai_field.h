@@ -5,7 +5,7 @@
 #pragma once
 
 #include "fixtures/formula/formula_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/kaisen_butai_manager.h"

@@ -1,7 +1,7 @@
 // The battle AI's tactic selection: one tactic a pass at most, the posture's budget and the
 // hold counter, entries that score nothing, the special tactics 68 and 69 under a formula
 // file of 12 formulas, and the units that may not use tactics.
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/core/formula.h"

@@ -4,7 +4,7 @@
 #include "game/battle/commands/kaisen_command_queue.h"
 
 #include "fixtures/battle/spawn_record.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "tests/game/battle/commands/command_test_doubles.h"

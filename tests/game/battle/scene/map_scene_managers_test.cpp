@@ -13,7 +13,7 @@
 
 #include "fixtures/map/battle_stage_files.h"
 #include "fixtures/owinsys/link_archive_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/figure_table_set.h"
 #include "game/battle/scene/sound_emitter_manager.h"

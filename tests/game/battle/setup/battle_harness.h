@@ -11,7 +11,7 @@
 #include "fixtures/map/kaisen_ground_files.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/params/param_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/commands/kaisen_command_queue.h"

@@ -2,11 +2,11 @@
 // commander's voice), the field reset for a continuation and the release of the battle's
 // storage.
 #include "fixtures/params/param_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/unread_help_pages.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"

@@ -4,7 +4,7 @@
 #include "tests/game/battle/setup/battle_harness.h"
 
 #include "fixtures/params/param_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/battle/commands/kaisen_command_queue.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fixtures/params/param_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

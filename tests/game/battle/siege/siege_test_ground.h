@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fixtures/formula/formula_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/core/formula.h"

@@ -7,7 +7,7 @@
 
 #include "engine/scene/camera.h"
 #include "fixtures/battle/formation_template_file.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_gather_points.h"
 #include "game/battle/kaisen_occupancy_grid.h"

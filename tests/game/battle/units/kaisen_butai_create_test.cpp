@@ -3,7 +3,7 @@
 #include "game/battle/units/kaisen_butai_create.h"
 
 #include "fixtures/battle/spawn_record.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/combat_formulas.h"
 #include "game/battle/kaisen_record_log.h"

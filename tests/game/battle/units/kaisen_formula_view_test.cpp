@@ -6,7 +6,7 @@
 #include "fixtures/battle/battle_tactics.h"
 #include "fixtures/battle/spawn_record.h"
 #include "fixtures/formula/formula_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/units/kaisen_butai_create.h"
 #include "game/core/formula.h"

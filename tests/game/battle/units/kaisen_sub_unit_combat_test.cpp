@@ -3,7 +3,7 @@
 // battle formulas, collision contact, the no-loss effect, castle cores and speech lines.
 #include "fixtures/battle/formation_template_file.h"
 #include "fixtures/formula/formula_file_builder.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/sim_test_messages.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_butai_manager.h"

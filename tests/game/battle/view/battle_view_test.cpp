@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/scene/camera.h"
-#include "fixtures/world/grid_objects.h"
+#include "fixtures/world/map/grid_objects.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_gather_points.h"

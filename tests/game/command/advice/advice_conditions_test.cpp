@@ -5,13 +5,13 @@
 // diplomacy budget, gifts, tribes, trait learning, renovation and construction.
 #include "game/command/advice/advice_conditions.h"
 
-#include "fixtures/world/corps_advice_ground.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kokujin_services_double.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/phase_advice_world.h"
-#include "fixtures/world/player_corps.h"
+#include "fixtures/world/screens/corps_advice_ground.h"
+#include "fixtures/world/screens/phase_advice_world.h"
+#include "fixtures/world/screens/player_corps.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/clan_relations.h"

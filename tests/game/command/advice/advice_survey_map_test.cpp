@@ -5,7 +5,7 @@
 #include "game/command/advice/advice_conditions.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/command/domestic/chikujou_command.h"
 #include "game/command/domestic/chikujou_order.h"
 #include "game/command/domestic/chikujou_sites.h"

@@ -7,7 +7,7 @@
 #include "game/command/diplomacy/rengou_command.h"
 #include "game/command/diplomacy/yakushoku_command.h"
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/live/live_map_contract.h"
 #include "tests/game/command/diplomacy/line_clans.h"

@@ -5,7 +5,7 @@
 
 #include "fixtures/world/doubles/gaikou_rules_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/clan_relations.h"

@@ -3,7 +3,7 @@
 #include "game/command/diplomacy/gaikou_yosan_command.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/command/diplomacy/gaikou_orders.h"
 #include "game/world/clans/rengou.h"

@@ -5,8 +5,8 @@
 #include "game/command/diplomacy/koushou_dialog.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/message_id_presentation.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/butai.h"

@@ -6,7 +6,7 @@
 #include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/world/entity_ref.h"

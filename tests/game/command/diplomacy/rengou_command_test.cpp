@@ -3,7 +3,7 @@
 // the travel days follow from the distance.
 #include "game/command/diplomacy/rengou_command.h"
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/records/koudou_log.h"
 #include "tests/game/command/diplomacy/line_clans.h"

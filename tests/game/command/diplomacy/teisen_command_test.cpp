@@ -2,7 +2,7 @@
 // guide texts, the trust before and after, and the agreements they conclude.
 #include "game/command/diplomacy/teisen_command.h"
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/gaikou_rules.h"
 #include "game/world/rules/clans/clan_ties.h"

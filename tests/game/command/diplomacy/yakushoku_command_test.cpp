@@ -2,7 +2,7 @@
 // receive and their order, the days, and the grant.
 #include "game/command/diplomacy/yakushoku_command.h"
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/rules/officers/court_rank.h"
 #include "tests/game/command/diplomacy/line_clans.h"

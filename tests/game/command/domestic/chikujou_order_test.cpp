@@ -4,7 +4,7 @@
 // leaves the unfinished castle to the clan's first corps, a lost site and the saved form.
 #include "game/command/domestic/chikujou_order.h"
 
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/building_work.h"

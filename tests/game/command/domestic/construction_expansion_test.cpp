@@ -1,7 +1,7 @@
 // The construction and expansion commands once chosen: what an issued order takes, who is
 // told, and the availability tests' refusals in their order.
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/map/town_builder.h"
 #include "game/command/base_candidates.h"
 #include "game/command/command_workers.h"
 #include "game/command/domestic/construction_command.h"

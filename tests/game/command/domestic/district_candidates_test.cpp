@@ -2,8 +2,8 @@
 #include "game/command/domestic/district_candidates.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/command/base_candidates.h"
 #include "game/command/domestic/henkou_order.h"
 #include "game/command/domestic/kakuchou_order.h"

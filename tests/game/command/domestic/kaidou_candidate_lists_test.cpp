@@ -4,7 +4,7 @@
 #include "game/command/domestic/kaidou_candidates.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/map/kaidou.h"

@@ -6,7 +6,7 @@
 #include "game/command/domestic/kaishuu_command.h"
 #include "game/command/domestic/kaishuu_order.h"
 
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "tests/game/command/domestic/domestic_order_harness.h"

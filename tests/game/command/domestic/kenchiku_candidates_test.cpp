@@ -3,9 +3,9 @@
 #include "game/command/domestic/kenchiku_candidates.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/map/town_builder.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/command/base_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
 #include "game/world/bases/kukaku.h"

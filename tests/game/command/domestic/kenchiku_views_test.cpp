@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kukaku_bonuses.h"
 #include "game/world/bases/kyoten.h"

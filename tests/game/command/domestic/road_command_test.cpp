@@ -2,7 +2,7 @@
 // the road limit, the availability test's refusals, and the order issue.
 #include "game/command/domestic/road_command.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"

@@ -2,8 +2,8 @@
 #include "game/command/domestic/work_rates.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"

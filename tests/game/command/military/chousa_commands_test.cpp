@@ -2,7 +2,7 @@
 // availability tests by their first failure, the target tests, and the execution with its
 // single charge, released development post, HUD refresh and the player's report.
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/command/military/chousa_orders.h"
 #include "game/command/military/junsatsu_command.h"
 #include "game/command/military/teisatsu_command.h"

@@ -3,7 +3,7 @@
 // from the corps' stocks, and nothing sent from an inactive base or when no amount fits.
 #include "game/command/military/quick_sortie.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/army/butai.h"
 #include "game/command/military/sortie_rules.h"

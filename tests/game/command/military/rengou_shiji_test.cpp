@@ -2,7 +2,7 @@
 // the refusal of a member corps that cannot act, and the step guides.
 #include "game/command/military/rengou_shiji.h"
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/army/butai.h"
 #include "game/world/clans/rengou.h"
 #include "tests/game/command/diplomacy/line_clans.h"

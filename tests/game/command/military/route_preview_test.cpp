@@ -3,7 +3,7 @@
 #include "game/command/military/route_preview.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/route_pool.h"

@@ -3,7 +3,7 @@
 // targets and from a sortie plan, which never touches the player's no-horses option.
 #include "game/command/military/sortie_dispatch.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"
 #include "game/command/military/sortie_rules.h"

@@ -7,7 +7,7 @@
 // as the game state's player corps.
 #pragma once
 
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "game/world/bases/chihou.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/shisetsu_obj.h"

@@ -3,9 +3,9 @@
 // the preview units a panel recalls or turns into a sortie plan.
 #include "game/command/military/war_council.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"
 #include "game/command/military/sortie_dispatch.h"

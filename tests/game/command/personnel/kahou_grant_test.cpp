@@ -3,7 +3,7 @@
 // loyalty after, the player's reports, refused grants, and the command's availability.
 #include "game/command/personnel/kahou_grant.h"
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/records/kahou.h"
 #include "game/world/records/koudou_log.h"

@@ -4,7 +4,7 @@
 #include "game/command/personnel/marriage_command.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/game_state.h"

@@ -4,8 +4,8 @@
 // the successor's questions and the command's availability.
 #include "game/command/personnel/succession_command.h"
 
-#include "fixtures/world/message_id_presentation.h"
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/records/koudou_log.h"

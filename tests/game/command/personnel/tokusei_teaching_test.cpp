@@ -3,7 +3,7 @@
 // the command's availability.
 #include "game/command/personnel/tokusei_teaching.h"
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/world.h"

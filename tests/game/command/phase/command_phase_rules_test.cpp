@@ -4,7 +4,7 @@
 #include "game/command/phase/command_phase_rules.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/strategy_scene_requests.h"
+#include "fixtures/world/screens/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/butai.h"

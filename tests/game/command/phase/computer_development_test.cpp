@@ -6,7 +6,7 @@
 #include "game/ai/plan/ai_turn.h"
 #include "game/command/phase/command_phase_rules.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"

@@ -1,8 +1,8 @@
 // The national power advice of the phase start on the diplomacy line of five clans: given
 // once from the eighth month while a coalition option is open, its closing line by the
 // player clan's national power and suzerain.
-#include "fixtures/world/message_id_presentation.h"
-#include "fixtures/world/strategy_scene_requests.h"
+#include "fixtures/world/screens/message_id_presentation.h"
+#include "fixtures/world/screens/strategy_scene_requests.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/diplomacy/rengou_command.h"

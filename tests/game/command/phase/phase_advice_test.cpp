@@ -1,14 +1,14 @@
 // The construction advice of the phase start on a town with one construction site: given
 // once, from the fifth month, with the facility kinds of the full value; a district change
 // at the site holds it back.
-#include "fixtures/world/unread_help_pages.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "game/command/phase/phase_start_events.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/map/town_builder.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/command/domestic/henkou_order.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/core/param_table.h"

@@ -4,8 +4,8 @@
 #include "game/command/phase/tactical_situations.h"
 
 #include "fixtures/msg/msg_data_builder.h"
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/resource/msg_data.h"

@@ -6,7 +6,7 @@
 #include "fixtures/world/corps/territory_row.h"
 #include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"

@@ -3,7 +3,7 @@
 // placement of the directive and transport pages.
 #include "game/command/strategy/kouryaku_directive.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/gundan_services_double.h"
 #include "game/command/strategy/map_page_placement.h"
 #include "game/world/map/relation_cache.h"

@@ -4,7 +4,7 @@
 // officer speech.
 #pragma once
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/records/koudou_log.h"

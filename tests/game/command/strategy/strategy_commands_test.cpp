@@ -2,7 +2,7 @@
 // the trade with its market checks and amounts, the transfer with its candidate tests, and
 // the hiring of masterless officers.
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/unread_help_pages.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "game/command/domestic/work_rates.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/command/strategy/idou_command.h"

@@ -4,8 +4,8 @@
 #include "game/command/trade/merchant_visit.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kukaku.h"

@@ -5,9 +5,9 @@
 #include "game/command/trade/trade_prices.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/map/town_builder.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/geometry/map_scales.h"
 #include "game/world/map/kaidou.h"

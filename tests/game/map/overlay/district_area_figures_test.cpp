@@ -12,7 +12,7 @@
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
 #include "fixtures/gfx/device_host.h"
-#include "fixtures/world/district_shapes.h"
+#include "fixtures/world/map/district_shapes.h"
 #include "game/world/bases/kukaku.h"
 #include "platform/gfx9/device.h"
 

@@ -12,7 +12,7 @@
 #include "fixtures/map/overlay_textures.h"
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/ui/ui_resource_archives.h"
-#include "fixtures/world/district_shapes.h"
+#include "fixtures/world/map/district_shapes.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/overlay/map_object_marker.h"

@@ -10,7 +10,7 @@
 #include "engine/scenery/figure_meshes.h"
 #include "engine/shaders/standard_shaders.h"
 #include "fixtures/map/stage_material_libraries.h"
-#include "fixtures/world/district_shapes.h"
+#include "fixtures/world/map/district_shapes.h"
 #include "game/map/overlay/district_area_figures.h"
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/view/map_projection.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <set>
 
-#include "fixtures/world/marker_road_world.h"
+#include "fixtures/world/map/marker_road_world.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/overlay/map_figure_list.h"

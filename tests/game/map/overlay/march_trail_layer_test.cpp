@@ -15,7 +15,7 @@
 #include "engine/gfx/streams.h"
 #include "engine/gfx/vertex_elements.h"
 #include "engine/shaders/standard_shaders.h"
-#include "fixtures/world/march_trails.h"
+#include "fixtures/world/map/march_trails.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/overlay/world_march_trails.h"
 #include "game/map/view/map_camera.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fixtures/world/grid_objects.h"
+#include "fixtures/world/map/grid_objects.h"
 #include "game/map/overlay/overlay_device.h"
 #include "game/map/view/map_camera.h"
 #include "tests/game/map/layers/water_layers_test_stage.h"

@@ -24,7 +24,7 @@
 #include "fixtures/map/stage_layer_files.h"
 #include "fixtures/map/stage_terrain_materials_data.h"
 #include "fixtures/map/synthetic_strategy_map.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/render_options.h"

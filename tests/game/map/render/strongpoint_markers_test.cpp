@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fixtures/map/layer_file_writer.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/layers/road_layer.h"
 #include "game/map/render/map_scenery_pool.h"

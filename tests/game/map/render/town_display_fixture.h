@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/map/layers/road_layer.h"
 #include "game/map/render/map_town_display.h"
 #include "game/map/scenery/scenery_table.h"

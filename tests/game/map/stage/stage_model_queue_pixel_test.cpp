@@ -18,7 +18,7 @@
 #include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/stage_layer_files.h"
 #include "fixtures/map/synthetic_strategy_map.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/models/stage_scenery_part_models.h"

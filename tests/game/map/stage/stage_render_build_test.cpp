@@ -12,7 +12,7 @@
 
 #include "fixtures/map/stage_layer_files.h"
 #include "fixtures/map/synthetic_strategy_map.h"
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/map/stage/models/stage_object.h"
 #include "game/map/stage/renderer/stage_render.h"
 

@@ -8,8 +8,8 @@
 
 #include "engine/scene/camera.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/town_display.h"

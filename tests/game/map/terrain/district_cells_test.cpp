@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fixtures/map/terrain_builder.h"
-#include "fixtures/world/district_outlines.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/district_outlines.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/geometry/map_scales.h"
 #include "game/map/geometry/polygon_measures.h"

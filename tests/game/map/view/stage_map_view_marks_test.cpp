@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/command/domestic/road_command.h"
 #include "game/map/stage/renderer/stage_render.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/town_builder.h"
 #include "game/core/param_id.h"
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_host.h"

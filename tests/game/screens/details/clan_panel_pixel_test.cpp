@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/ui/guide_ui_files.h"
-#include "fixtures/world/clan_details_world.h"
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/screens/clan_details_world.h"
 #include "game/screens/details/details_info_daimyou.h"
 #include "game/screens/details/details_info_host.h"
 #include "game/world/clans/seiryoku.h"

@@ -5,7 +5,7 @@
 
 #include "fixtures/ui/guide_ui_files.h"
 #include "fixtures/ui/map_finding_ui_files.h"
-#include "fixtures/world/details_records_world.h"
+#include "fixtures/world/screens/details_records_world.h"
 #include "game/screens/details/details_info_gundan.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"

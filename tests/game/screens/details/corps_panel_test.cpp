@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "fixtures/world/details_records_world.h"
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/screens/details_records_world.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_id.h"
 #include "game/core/param_table.h"

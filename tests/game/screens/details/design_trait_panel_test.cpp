@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/unit_details_world.h"
+#include "fixtures/world/screens/unit_details_world.h"
 #include "game/screens/details/details_info_butai.h"
 #include "game/screens/details/details_info_host.h"
 #include "game/screens/details/details_info_kaishuu.h"

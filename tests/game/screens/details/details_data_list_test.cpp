@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "fixtures/world/details_records_world.h"
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/screens/details_records_world.h"
 #include "game/screens/data_list_dlg.h"
 #include "game/screens/data_log_page.h"
 #include "game/screens/details/details_info_bushou.h"

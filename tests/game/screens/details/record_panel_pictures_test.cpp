@@ -3,8 +3,8 @@
 // panel's crest, treasure picture and holder's face take the ids their records give.
 #include <gtest/gtest.h>
 
-#include "fixtures/world/details_records_world.h"
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/screens/details_records_world.h"
 #include "game/screens/details/details_info_gundan.h"
 #include "game/screens/details/details_info_record_panels.h"
 #include "game/ui/controls/element_widgets.h"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "fixtures/world/details_records_world.h"
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/screens/details_records_world.h"
 #include "fixtures/world/sim_test_messages.h"
 #include "fixtures/world/test_world.h"
 #include "game/screens/details/details_info_host.h"

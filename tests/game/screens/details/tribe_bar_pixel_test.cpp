@@ -5,7 +5,7 @@
 
 #include "fixtures/ui/guide_ui_files.h"
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/unit_details_world.h"
+#include "fixtures/world/screens/unit_details_world.h"
 #include "game/screens/details/details_info_tribe.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/ui/ui_pixel_fixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/unit_details_world.h"
+#include "fixtures/world/screens/unit_details_world.h"
 #include "game/screens/details/stacked_bar_widget.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/unit_details_world.h"
+#include "fixtures/world/screens/unit_details_world.h"
 #include "game/army/butai.h"
 #include "game/save/system_config.h"
 #include "game/screens/details/star_gauge_widget.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/ui/guide_ui_files.h"
-#include "fixtures/world/unit_details_world.h"
+#include "fixtures/world/screens/unit_details_world.h"
 #include "game/screens/dialogs/details_info_dlg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/lists/column_list_widget.h"

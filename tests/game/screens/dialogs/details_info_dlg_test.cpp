@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/unit_details_world.h"
+#include "fixtures/world/screens/unit_details_world.h"
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_castle.h"
 #include "game/screens/details/details_info_host.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/army/butai.h"
 #include "game/army/officer_fates.h"

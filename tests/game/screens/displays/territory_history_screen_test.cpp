@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/border_file.h"
 #include "fixtures/world/doubles/map_double.h"
+#include "fixtures/world/map/border_file.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/resource/text_tables.h"

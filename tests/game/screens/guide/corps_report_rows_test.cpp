@@ -14,8 +14,8 @@
 
 #include "fixtures/msg/achievement_messages.h"
 #include "fixtures/save/temp_cloud.h"
-#include "fixtures/world/player_corps.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
+#include "fixtures/world/screens/player_corps.h"
 #include "game/army/butai.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/resource/msg_data.h"

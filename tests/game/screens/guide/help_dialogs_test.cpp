@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixtures/save/temp_cloud.h"
-#include "fixtures/world/unread_help_pages.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/main_menu_help_dlg.h"
 #include "game/ui/controls/element_widgets.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "fixtures/world/player_corps.h"
+#include "fixtures/world/screens/player_corps.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/gundan_houkoku_widget.h"
 #include "game/world/turn/map_display_mode.h"

@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_plate_world.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/screens/map_plate_world.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/unit_reports.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fixtures/msg/msg_data_builder.h"
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/sim_test_messages.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "fixtures/world/march_trails.h"
+#include "fixtures/world/map/march_trails.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/scene_types.h"
 #include "game/map/overlay/base_icon_batch.h"

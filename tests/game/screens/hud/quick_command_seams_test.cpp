@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/army/butai.h"
 #include "game/command/military/quick_sortie.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_plate_world.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/screens/map_plate_world.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "tests/game/screens/mapplate/map_plate_test_host.h"
 #include "tests/game/ui/ui_archive_fixture.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_plate_world.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/checks/save_anatomy.h"
+#include "fixtures/world/screens/map_plate_world.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/elements/draw_element.h"
 #include "tests/game/screens/mapplate/map_plate_test_host.h"

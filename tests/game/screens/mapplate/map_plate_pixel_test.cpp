@@ -10,8 +10,8 @@
 
 #include "fixtures/ui/map_plate_ui_files.h"
 #include "fixtures/ui/ui_resource_archives.h"
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_plate_world.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/screens/map_plate_world.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "tests/game/screens/mapplate/map_plate_test_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"

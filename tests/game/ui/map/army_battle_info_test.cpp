@@ -2,7 +2,7 @@
 // first, and the clan with the most troops on each side.
 #include <gtest/gtest.h>
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/ui/map/hover_panels.h"

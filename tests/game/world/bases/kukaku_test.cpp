@@ -3,9 +3,9 @@
 #include "game/world/bases/kukaku.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/town_layout.h"

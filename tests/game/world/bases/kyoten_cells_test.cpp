@@ -3,8 +3,8 @@
 #include "game/world/bases/kyoten_cells.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/town_layout.h"
 #include "game/world/sim_presentation.h"

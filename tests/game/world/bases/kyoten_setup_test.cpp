@@ -2,7 +2,7 @@
 // districts a population opens and the crest values.
 #include "game/world/bases/kyoten_setup.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"

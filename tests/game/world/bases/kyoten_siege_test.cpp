@@ -1,12 +1,12 @@
 // Siege and fall of a base on a scripted engagement: who takes the base, in which order the
 // rules run, when the garrison holds, and when it surrenders.
 #include "game/world/bases/kyoten_siege.h"
-#include "fixtures/world/unread_help_pages.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/doubles/siege_services_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"

@@ -2,12 +2,12 @@
 // by field), the setters' clamps and the list operations.
 #include "game/world/bases/kyoten.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/world/bases/chihou.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kuni.h"

@@ -2,7 +2,7 @@
 // no double installed.
 #include "game/world/bases/kyoten_world_sources.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kuni.h"

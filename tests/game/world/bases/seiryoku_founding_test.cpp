@@ -1,6 +1,6 @@
 #include "game/world/bases/seiryoku_founding.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"

@@ -5,9 +5,9 @@
 
 #include "fixtures/map/town_layout_writer.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/world.h"

@@ -1,6 +1,6 @@
 // May a clan treat a base (or any map object) as an enemy: the map-level rules (on the map,
 // valid clan, pacts of the object's officers) before the clan rule.
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/clans/hostility_predicates.h"

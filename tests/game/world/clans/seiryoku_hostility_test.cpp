@@ -1,7 +1,7 @@
 // The clan hostility rule with its reason codes, and the relation cache's clan-pair bits.
 #include "game/world/clans/seiryoku_hostility.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"

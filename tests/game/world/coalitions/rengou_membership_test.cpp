@@ -3,8 +3,8 @@
 #include "game/world/coalitions/rengou_membership.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/record_bytes.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"

@@ -5,7 +5,7 @@
 // quests by completion).
 #include "tests/game/world/columns/record_table_checks.h"
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"

@@ -5,8 +5,8 @@
 #include "game/world/info/base_info.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"

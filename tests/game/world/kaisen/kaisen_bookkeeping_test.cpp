@@ -1,7 +1,7 @@
 // The engagement step's bookkeeping of each fight: the armed defections of its newcomers, the
 // pledges of the units new in it, and the corps' plans its units leave. Nothing of the map
 // screens is installed: the bookkeeping is the step's own.
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

@@ -2,9 +2,9 @@
 // phase, losses and merit, siege rounds by the besiegers' action, and the leaders' speech.
 #include "game/world/kaisen/kaisen_round.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"

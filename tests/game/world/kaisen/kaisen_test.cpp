@@ -2,7 +2,7 @@
 // and the saved form.
 #include "game/world/kaisen/kaisen.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/world/map/relation_cache.h"

@@ -1,10 +1,10 @@
 // The live siege, base rule and corps services answer from the world: a base falls to its
 // attacker, commands are issued where officers are free, and the program installs and
 // removes the services with the other live contracts.
-#include "fixtures/world/unread_help_pages.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "game/world/live/live_contracts.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/gundan_services_double.h"
 #include "game/army/butai.h"
 #include "game/command/trade/baibai_command.h"

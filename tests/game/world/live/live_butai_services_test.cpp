@@ -3,8 +3,8 @@
 // base's contact scan finding a besieger through them.
 #include "game/world/live/live_butai_services.h"
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"

@@ -2,7 +2,7 @@
 // army units and bases through it from their records.
 #include "game/world/live/live_formula_objects.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

@@ -5,7 +5,7 @@
 #include "game/world/live/live_gaikou_rules.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/gaikou_resolution.h"

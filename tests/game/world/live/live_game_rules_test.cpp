@@ -1,6 +1,6 @@
 #include "game/world/live/live_game_rules.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

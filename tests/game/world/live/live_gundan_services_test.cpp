@@ -4,8 +4,8 @@
 // provinces, the orders and the policy table.
 #include "game/world/live/live_gundan_services.h"
 
-#include "fixtures/world/ai_province_world.h"
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/ai/ai_province_world.h"
+#include "fixtures/world/map/town_builder.h"
 #include "game/ai/analysis/attack_judgement.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/ai/diplomacy/reinforcement.h"

@@ -4,8 +4,8 @@
 // computer clan can therefore send an army.
 #include "game/world/live/live_kyoten_services.h"
 
-#include "fixtures/world/ai_province_world.h"
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/ai/ai_province_world.h"
+#include "fixtures/world/map/town_builder.h"
 #include "game/ai/analysis/stock_estimates.h"
 #include "game/army/unit_limits.h"
 #include "game/command/domestic/district_candidates.h"

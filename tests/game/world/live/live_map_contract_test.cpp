@@ -2,7 +2,7 @@
 // orders and buildings answered from their records.
 #include "game/world/live/live_map_contract.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"

@@ -3,7 +3,7 @@
 // services.
 #include "game/world/live/live_rengou_rules.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/live/live_marriage_ties.h"

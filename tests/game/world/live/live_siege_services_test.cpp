@@ -3,7 +3,7 @@
 // strength estimates and the units' reports; so a base's surrender weighs real values.
 #include "game/world/live/live_siege_services.h"
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"

@@ -3,7 +3,7 @@
 // enter the player's service after a base fall.
 #include "game/world/live/live_stratagem_services.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/army/butai.h"
 #include "game/sim_seams.h"
 #include "game/world/bases/kyoten.h"

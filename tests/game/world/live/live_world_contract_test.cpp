@@ -4,8 +4,8 @@
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"

@@ -1,7 +1,7 @@
 // The fixture worlds' map-data files read back by the game: written into the stage
 // archive, loaded as resource 720 through the data-file loader when the world allocates its
 // tables, and bound to the playable world's bases and roads by a scenario load.
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/save/temp_cloud.h"

@@ -2,9 +2,9 @@
 // hostility test, and the shuffled orderings.
 #include "game/world/map/map_graph.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/map_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

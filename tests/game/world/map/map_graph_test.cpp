@@ -2,8 +2,8 @@
 // chains, roads and element references.
 #include "game/world/map/map_graph.h"
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/world/map/kaidou.h"

@@ -2,7 +2,7 @@
 // allocates its tables, binds bases and roads to it after a load and releases it with
 // the tables.
 #include "fixtures/owinsys/link_archive_builder.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/kaidou.h"

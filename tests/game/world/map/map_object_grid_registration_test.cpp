@@ -1,6 +1,6 @@
 // Map objects enter the program's spatial grid through their own operations, and the world
 // enters every unit and base after a load and takes them out when it is cleared.
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"

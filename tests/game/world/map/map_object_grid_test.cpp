@@ -2,8 +2,8 @@
 // re-indexing, removal, pool exhaustion and the allocator's pools.
 #include "game/world/map/map_object_grid.h"
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/grid_objects.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/map/grid_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The hostility tests between map objects and officers, and the distance order.
 #include "game/world/map/map_object_hostility.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

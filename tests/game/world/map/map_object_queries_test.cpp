@@ -2,7 +2,7 @@
 // officer choice counts.
 #include "game/world/map/map_object_queries.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

@@ -2,7 +2,7 @@
 // lists and the saved map-object part.
 #include "game/world/map/map_object.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"

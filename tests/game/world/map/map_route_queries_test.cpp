@@ -2,9 +2,9 @@
 // scripted elements.
 #include "game/world/map/map_route_queries.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/map_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"

@@ -2,7 +2,7 @@
 // against a brute-force scan.
 #include "game/world/map/map_spatial_index.h"
 
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "game/world/map/map_graph.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // registration, incursion reports, order interruption and province bookkeeping.
 #include "game/world/map/relation_cache.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"

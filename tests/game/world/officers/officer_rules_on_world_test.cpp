@@ -3,7 +3,7 @@
 #include "game/world/officers/bushou_group_ability.h"
 #include "game/world/officers/bushou_relations.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"

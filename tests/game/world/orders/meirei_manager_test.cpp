@@ -2,7 +2,7 @@
 // factory and the saved form.
 #include "game/world/orders/meirei_manager.h"
 
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"

@@ -1,6 +1,6 @@
 #include "game/world/quest/quest_rename.h"
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"

@@ -1,6 +1,6 @@
 // Quest conditions and the commands on the quest system, run as the trigger pass runs them.
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/unread_help_pages.h"
 #include "game/battle/field_battle.h"
 #include "game/world/quest/quest_commands.h"
 #include "game/world/quest/quest_conditions.h"

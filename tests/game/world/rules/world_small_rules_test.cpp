@@ -3,7 +3,7 @@
 // the rules that hand a base's abandonment and the portrait sets to their owners.
 #include "game/world/rules/world_small_rules.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"

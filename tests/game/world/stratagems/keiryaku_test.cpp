@@ -1,7 +1,7 @@
 // Stratagem slots, the officer fields they use, the shared formulas and the command checks.
 #include "game/world/stratagems/keiryaku.h"
 
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/shisetsu_obj.h"

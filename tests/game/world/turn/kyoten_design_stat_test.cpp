@@ -1,7 +1,7 @@
 // The renovation stat sums of a base, with districts changed to a design's related kinds.
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"

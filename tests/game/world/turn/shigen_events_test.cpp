@@ -4,8 +4,8 @@
 // lapses where firearms have not arrived, and the player's notice and report.
 #include "game/world/turn/shigen_events.h"
 
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"

@@ -2,7 +2,7 @@
 // period with its four neighbours in id order (long enough never to run out while measured),
 // a war-months entry and running counters; beside it the baseline of walking the same
 // tables without changing them.
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/rules/clans/agreement_countdown.h"

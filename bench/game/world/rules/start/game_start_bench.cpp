@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "fixtures/world/grid_road_world.h"
+#include "fixtures/world/map/grid_road_world.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/world/rules/start/game_start.h"
 #include "game/world/turn/game_date.h"

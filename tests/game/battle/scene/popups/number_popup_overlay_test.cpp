@@ -5,7 +5,7 @@
 
 #include "engine/core/memory_allocator.h"
 #include "engine/scene/camera.h"
-#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/checks/counting_allocator.h"
 #include "game/map/view/map_projection.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/core/widget.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/message_id_presentation.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/save/world_file_manager.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/map/town_builder.h"
 #include "game/command/domestic/henkou_order.h"
 #include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/map_figure_list.h"

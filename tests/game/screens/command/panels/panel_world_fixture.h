@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/save/archive.h"
 #include "game/save/world_file_manager.h"
 #include "game/screens/command/strategy_cmd_context.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/message_id_presentation.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/checks/save_anatomy.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/command/list_select_params.h"
 #include "game/command/personnel/kahou_grant.h"
 #include "game/command/personnel/marriage_command.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/action_log_fixture.h"
+#include "fixtures/world/checks/action_log_fixture.h"
 #include "fixtures/world/sim_test_messages.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/scene_types.h"

@@ -13,7 +13,7 @@
 
 #include "fixtures/ui/strategy_screen_stand_in.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/player_corps.h"
+#include "fixtures/world/screens/player_corps.h"
 #include "fixtures/world/sim_test_messages.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/scene_types.h"

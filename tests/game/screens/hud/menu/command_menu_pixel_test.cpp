@@ -9,7 +9,7 @@
 
 #include "fixtures/ui/strategy_screen_stand_in.h"
 #include "fixtures/ui/ui_pack_builder.h"
-#include "fixtures/world/player_corps.h"
+#include "fixtures/world/screens/player_corps.h"
 #include "game/core/scene_types.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"

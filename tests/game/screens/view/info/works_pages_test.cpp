@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "game/resource/text_measure.h"
 #include "game/screens/view/info/info_page_works.h"
 #include "game/world/map/kaidou.h"

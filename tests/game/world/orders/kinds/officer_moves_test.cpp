@@ -6,11 +6,11 @@
 // roll, chance and reports.
 #include "game/world/orders/kinds/officer_moves.h"
 
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/game_step_driver.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/command/order_routines.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"

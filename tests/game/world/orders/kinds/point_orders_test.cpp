@@ -7,7 +7,7 @@
 #include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/game_step_driver.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten_formulas.h"

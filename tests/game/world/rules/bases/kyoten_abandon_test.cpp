@@ -2,7 +2,7 @@
 // go elsewhere, its orders end, and its site keeps its map node for a later base.
 #include "game/world/rules/bases/kyoten_abandon.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"

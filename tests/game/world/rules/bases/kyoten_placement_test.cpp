@@ -3,10 +3,10 @@
 // roles and the dealing of resource specialities by the province's weights.
 #include "game/world/rules/bases/kyoten_placement.h"
 
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"

@@ -4,8 +4,8 @@
 // officers, orders and army units that follow the base.
 #include "game/world/rules/bases/kyoten_transfer.h"
 
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/army/butai.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"

@@ -4,8 +4,8 @@
 // out with their evaluation, and the clan's monthly counters run down.
 #include "game/world/rules/clans/agreement_countdown.h"
 
-#include "fixtures/world/ai_province_world.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/ai/ai_province_world.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/reinforcement.h"

@@ -4,9 +4,9 @@
 // ends the game; what a fallen clan's officers and treasures keep.
 #include "game/world/rules/clans/clan_fall.h"
 
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"

@@ -4,8 +4,8 @@
 // agreement results of accepted proposals.
 #include "game/world/rules/clans/clan_ties.h"
 
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/doubles/quest_data_double.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"

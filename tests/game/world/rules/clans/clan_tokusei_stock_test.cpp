@@ -2,8 +2,8 @@
 // upgrade of their facility.
 #include "game/world/rules/clans/clan_tokusei_stock.h"
 
-#include "fixtures/world/message_id_presentation.h"
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/map/town_builder.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"

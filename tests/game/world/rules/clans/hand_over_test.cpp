@@ -3,7 +3,7 @@
 // clans take their computer turn in the command phase, and the player-only clan fields go.
 #include "game/world/rules/clans/hand_over.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/turn/turn_predicates.h"
 #include "tests/game/world/rules/bushou_rules_world.h"

@@ -2,7 +2,7 @@
 // corps, the freed record, and the merge of a corps into itself.
 #include "game/world/rules/corps/gundan_merge.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/world/turn/expense_ledger.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 

@@ -2,7 +2,7 @@
 // the evacuation of a lost base, over the two-clan world with the program's order registry.
 #include "game/world/rules/corps/meirei_transfer.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/world/orders/kinds/officer_moves.h"
 #include "game/world/rules/officers/ronin_rules.h"
 #include "tests/game/world/rules/bushou_rules_world.h"

@@ -3,7 +3,7 @@
 // announcement, and the lord gathering the women of his lineage (also after a succession).
 #include "game/world/rules/lifecycle/hime_rules.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/sim_presentation.h"
 #include "tests/game/world/rules/bushou_rules_world.h"

@@ -3,7 +3,7 @@
 // march, and the player's lord without heir (game over, option 51, a second player clan).
 #include "game/world/rules/lifecycle/officer_death.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/army/butai.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku.h"

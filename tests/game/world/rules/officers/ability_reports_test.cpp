@@ -1,6 +1,6 @@
 // The ability-rise report and the direct change of a stored ability.
 #include "game/world/rules/officers/ability_reports.h"
-#include "fixtures/world/unread_help_pages.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 
 #include "game/world/records/koudou_log.h"
 #include "game/world/sim_presentation.h"

@@ -2,8 +2,8 @@
 // classes, the list registrations and the generated heads of tribes.
 #include "game/world/rules/officers/bushou_creation.h"
 
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/doubles/map_double.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 

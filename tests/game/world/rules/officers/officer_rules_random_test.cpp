@@ -1,7 +1,7 @@
 // Two thousand seeded random officer moves over the two-clan world: status changes, corps
 // moves, transfer orders, ronin, group relocation and debut. The world stays consistent and
 // no order is left running without participants.
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/world/orders/kinds/officer_moves.h"
 #include "game/world/rules/corps/meirei_transfer.h"
 #include "game/world/rules/officers/bushou_relocation.h"

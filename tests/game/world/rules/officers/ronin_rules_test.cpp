@@ -2,7 +2,7 @@
 // clan and adoption, over the two-clan world.
 #include "game/world/rules/officers/ronin_rules.h"
 
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "game/world/rules/officers/bushou_release.h"
 #include "game/world/rules/officers/bushou_relocation.h"
 #include "tests/game/world/rules/bushou_rules_world.h"

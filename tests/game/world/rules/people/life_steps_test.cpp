@@ -2,12 +2,12 @@
 // with the program's death rules or the faithful double, as the case needs.
 #include "game/world/rules/people/life_steps.h"
 
-#include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/full_size_people.h"
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/checks/counting_allocator.h"
+#include "fixtures/world/checks/world_consistency.h"
+#include "fixtures/world/full_size/full_size_people.h"
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/world_consistency.h"
 #include "game/battle/kaisen_record_log.h"
 #include "game/save/system_config.h"
 #include "game/world/records/koudou_log.h"

@@ -3,8 +3,8 @@
 // illness draws, confined officers' terms, development officers and the portrait table.
 #include "game/world/rules/people/officer_month_steps.h"
 
-#include "fixtures/world/message_id_presentation.h"
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_node.h"

@@ -3,10 +3,10 @@
 #include "game/world/rules/people/vassal_month_steps.h"
 
 #include "engine/core/system.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/doubles/gaikou_rules_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/message_id_presentation.h"
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/relation_events.h"
 #include "game/core/param_table.h"

@@ -6,8 +6,8 @@
 // lord's base outnumbers the main castle.
 #include "game/world/rules/start/lord_shuffle.h"
 
-#include "fixtures/world/grid_road_world.h"
-#include "fixtures/world/world_consistency.h"
+#include "fixtures/world/checks/world_consistency.h"
+#include "fixtures/world/map/grid_road_world.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/road_map.h"
+#include "fixtures/world/map/road_map.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/diplomacy/gaikou_work.h"
 #include "game/command/diplomacy/choutei_command.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/screens/message_id_presentation.h"
 #include "game/command/order_frame.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/ai/ai_province_world.h"
 #include "fixtures/world/doubles/gaikou_rules_double.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/ai/diplomacy/clan_relations.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/map/map_graph_builder.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/screens/command/panels/domestic/kaidou_select_info.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"

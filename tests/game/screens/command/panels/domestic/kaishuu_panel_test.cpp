@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/save_anatomy.h"
+#include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
-#include "fixtures/world/town_builder.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kaishuu_order.h"
 #include "game/save/archive.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/map/town_builder.h"
 #include "game/command/domestic/expansion_command.h"
 #include "game/command/domestic/henkou_command.h"
 #include "game/command/domestic/work_rates.h"

@@ -19,7 +19,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/ui/wizard_ui_files.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
-#include "fixtures/world/town_builder.h"
+#include "fixtures/world/map/town_builder.h"
 #include "game/command/domestic/construction_command.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
