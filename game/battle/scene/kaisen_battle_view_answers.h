@@ -9,8 +9,9 @@
 // controller's frame. The strategy camera, the modal return and the marked unit go to the
 // view installed before (the stage's); the HUD's switches and refresh word go to the HUD, and
 // the mini-map pings to its battle mini map, the officers' lines to the speech balloons; every
-// other call (the command picks, the battle's start dialog, banner and cut-ins, the battle
-// HUD's messages) keeps the recorder's headless answer until its screen is built.
+// other call keeps the recorder's headless answer until its screen is built: the command picks
+// and the battle HUD's messages (issue 184), the battle's start dialog, banner and cut-ins
+// (issue 176).
 #pragma once
 
 #include <array>
