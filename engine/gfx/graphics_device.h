@@ -289,6 +289,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // ---- 2D batch ----------------------------------------------------------------------
   bool Begin2D();
   void End2D();
+  // Whether the 2D phase is open (Begin2D without its End2D yet).
+  bool In2D() const { return m_2dMode; }
   bool DrawRect2D(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0, float v0,
                   float u1, float v1, uint32_t colour, float z);
   bool DrawRect2D(float left, float top, float right, float bottom, float u0, float v0, float u1,

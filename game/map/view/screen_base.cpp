@@ -21,6 +21,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
+#include "game/ui/elements/draw_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/game_state.h"
@@ -185,8 +186,16 @@ void CScreenStageHost::StepEffects(double seconds, std::int32_t cameraChange) {
 void CScreenStageHost::DrawEffects() {
   CStageRoot* root = GetStageRoot();
   if (root == nullptr) return;
+  // The view draws the effects amid the interface's 2D phase, but they are 3D draws with the
+  // stage's programs and depth: the phase is left around them and begun again after, so the
+  // widgets drawn next get the 2D states back rather than the effects' programs (with those
+  // bound no widget left a pixel).
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  const bool in2D = device != nullptr && device->In2D();
+  if (in2D) device->End2D();
   root->Effects().Submit(&root->GetCamera(), kStageEffectChannelMask);
   root->Effects().Draw(kStageEffectChannelMask);
+  if (in2D && device->Begin2D()) ResetUiRenderStates();
 }
 
 void CScreenStageHost::SetClearColour(std::uint32_t argb) {

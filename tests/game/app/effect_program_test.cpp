@@ -1,7 +1,8 @@
 // The map's effects in the running program (OpenGL on EGL, the demo scenario): the stage
 // loads the effect library and the effect kinds, an effect played at the player's base is
 // stepped and drawn by the strategy view, a frame read back shows its pixels there, and the
-// log counts what each layer's display list built and drew.
+// log counts what each layer's display list built and drew; the widgets drawn after the effects
+// in the interface's 2D phase still show.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -124,6 +125,18 @@ TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLaye
   // Far from the base the map shows what it showed before.
   const std::int32_t corner = MagentaAround(frame, 8, std::int32_t(frame.height) - 9, 6);
   EXPECT_EQ(corner, 0);
+
+  // The view draws the effects amid the interface's 2D phase, and the widgets drawn after
+  // them (the view's plates and panels, the HUD) still leave their pixels over the frame.
+  const fixtures::FrameImage withWidgets = ReadRootStageFrame(/*withEffects=*/true, true);
+  ASSERT_EQ(withWidgets.rgba.size(), frame.rgba.size());
+  fixtures::WriteFramePng("map_effect_at_base_with_widgets", withWidgets);
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < frame.rgba.size(); i += 4)
+    changed += frame.rgba[i] != withWidgets.rgba[i] ||
+               frame.rgba[i + 1] != withWidgets.rgba[i + 1] ||
+               frame.rgba[i + 2] != withWidgets.rgba[i + 2];
+  EXPECT_GT(changed, std::size_t(frame.width) * 8) << "no widget showed after the effects";
 }
 
 }  // namespace
