@@ -296,6 +296,11 @@ void CStrategyScreen::AfterTurns() {
     ShowCommandMenu();
     ClearHudRefreshFlag();
     UpdateHudParts(ss::kAllHudParts);
+    // The phase's map view hid the HUD and the reports hid the top bar: the player's orders
+    // begin with the HUD as a finished command leaves it (the date and gold, the common bar
+    // with its system menu, the mini map and the jump lists), not with the command menu alone.
+    SetTopBarHidden(false);
+    GetMainHud().ShowParts(ss::kAllHudParts);
   }
   OwnCamera().SetZoomOutLimit(false);
 }

@@ -87,13 +87,18 @@ TEST_F(TopBarProgram, TheCommandPhaseShowsTheDateAndGoldAndTheSpeedControlSetsSp
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
   CTopBar* bar = GetMainHud().TopBar();
   ASSERT_NE(bar, nullptr);
-  // The phase's plain map view hides the HUD's parts; the strategy screen that shows them for
-  // the player's commands is not built, so the test shows the top bar as that screen's entry
-  // would.
-  GetMainHud().ShowParts(1u << std::uint32_t(HudSlot::kTopBar));
+  // The phase's map view hid the HUD's parts and its reports the top bar: once the phase waits
+  // for the player's orders the top bar, the common bar (the system menu's way in) and the
+  // mini map show again.
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
   RunRedrawnFrames(*app_, 2);
   ASSERT_EQ(GetCurrentSceneType(), scene_type::kStrategy) << Describe();
   ASSERT_TRUE(bar->IsActive());
+  for (const HudSlot slot : {HudSlot::kCommandMenu, HudSlot::kCommonStrip, HudSlot::kMiniMap}) {
+    const widget* part = GetMainHud().Part(slot);
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(part->IsActive()) << "HUD part " << std::int32_t(slot) << " hidden";
+  }
   const CGameState& game = *GetWorld()->GetGameState();
   const CSeiryoku* player = game.GetPlayerSeiryoku();
   ASSERT_NE(player, nullptr);
