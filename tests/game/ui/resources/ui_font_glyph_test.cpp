@@ -7,6 +7,7 @@
 
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
+#include "fixtures/gfx/free_font_glyphs.h"
 #include "fixtures/gfx/ui_font_builder.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/resources/ui_font.h"
@@ -126,6 +127,28 @@ TEST_F(UiFontGlyphTest, TextDrawnInABatchIsDrawnOnceInOnePassAtItsEnd) {
   recorder_.Begin();
   first.Draw();
   EXPECT_EQ(recorder_.End().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's long-vowel letters sit at 0xA1-0xAA ("Daimy\xAA" is "Daimyō"): their glyphs keep
+// the code page's key and show the letters, not the code page's signs there (0xAA is "ª").
+TEST(UiFontLongVowels, TheTenLongVowelBytesShowTheirLetters) {
+  constexpr char32_t kLetters[10] = {U'Ā', U'Ī', U'Ū', U'Ē', U'Ō', U'ā', U'ī', U'ū', U'ē', U'ō'};
+  for (int i = 0; i < 10; ++i) {
+    const auto byte = static_cast<uint8_t>(0xA1 + i);
+    SCOPED_TRACE(testing::Message() << std::hex << int(byte));
+    const fixtures::UiFontGlyphCell cell = fixtures::UiFontGlyph(byte, 28);
+    ASSERT_FALSE(cell.levels.empty());
+    const int32_t advance = fixtures::UiFontAdvance(byte, 28);
+    EXPECT_EQ(cell.levels,
+              fixtures::RenderFreeFontGlyph(kLetters[i], cell.width, cell.height, advance));
+  }
+  const fixtures::UiFontGlyphCell o = fixtures::UiFontGlyph(0xAA, 28);
+  EXPECT_NE(o.levels, fixtures::RenderFreeFontGlyph(U'ª', o.width, o.height,
+                                                    fixtures::UiFontAdvance(0xAA, 28)));
 }
 
 }  // namespace
