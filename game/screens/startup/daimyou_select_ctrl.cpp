@@ -399,8 +399,10 @@ bool CDaimyouSelectCtrl::ChooseHoveredClan() {
 }
 
 void CDaimyouSelectCtrl::Update() {
-  if (!IsShowing()) return;
+  // The base's steps run on after the fade out has hidden the panel: only its last step
+  // reports a clan chosen on the map to the scene (a choice from the list closes at once).
   CStartupBaseCtrl::Update();
+  if (!IsShowing()) return;
   if (ViewModeState() == ds::kMapView)
     if (CStartupScreen* screen = CStartupScreen::Current(); screen != nullptr)
       if (CSeiryoku* hovered = screen->GetHoveredClan();

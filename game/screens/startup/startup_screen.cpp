@@ -4,11 +4,13 @@
 
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/startup_base_ctrl.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/core/widget_input.h"
 #include "game/ui/elements/shape_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -249,8 +251,25 @@ int32_t CStartupScreen::ForwardViewEvent(int32_t a, int32_t b) {
   return 0;
 }
 
+namespace {
+
+// The base whose plate lies under the pointer. The set-up map shows its castles as plates;
+// the view's own pick finds a base only by its drawn buildings.
+const CKyoten* BasePlateUnderPointer() {
+  const CMapPlateManager* plates = CMapPlateManager::Get();
+  if (plates == nullptr) return nullptr;
+  GameList<CMapObject*> hits;
+  plates->CollectHitObjects(hits, GetMousePosition());
+  for (CMapObject* object : hits)
+    if (object != nullptr && object->IsKyoten()) return static_cast<const CKyoten*>(object);
+  return nullptr;
+}
+
+}  // namespace
+
 void CStartupScreen::TrackHoveredClan() {
   const CKyoten* base = GetHoveredKyoten();
+  if (base == nullptr) base = BasePlateUnderPointer();
   CSeiryoku* clan = base != nullptr ? base->GetSeiryoku() : nullptr;
   if (clan != hoveredClan_) GetUiHost().PlaySe(kClanHoverSound, 0, 3);
   hoveredClan_ = clan;

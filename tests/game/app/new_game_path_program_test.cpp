@@ -1,20 +1,26 @@
 // The way into a game in the running program, drawn with OpenGL on EGL: clicks on the title,
 // the start menu's "New game", the scenario "Demo Land", a clan and the confirmation's decide
-// reach the command phase through the loading scene and the phase scene, with no menu box on
-// the way; each screen's frame is read back (PNGs for a person) and the start menu's items show
-// their pictures.
+// reach the command phase (the clan by a click on its castle's plate on the map) through the
+// loading scene and the phase scene, with no menu box on the way; each screen's frame is read back
+// (PNGs for a person) and the start menu's items show their pictures.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "fixtures/ui/startup_ui_files.h"
+#include "game/screens/mapplate/map_plate.h"
+#include "game/screens/mapplate/map_plate_manager.h"
+#include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
 
 using app_test::StartupProgram;
+namespace win = plat::win;
 
 TEST_F(StartupProgram, TheTitleTheMenuTheScenarioAClanAndDecideBeginTheGameOnItsMap) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
@@ -24,9 +30,33 @@ TEST_F(StartupProgram, TheTitleTheMenuTheScenarioAClanAndDecideBeginTheGameOnIts
   ASSERT_NE(device, nullptr);
   const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
   if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  const CSeiryoku* chosen = nullptr;
   host_->captureScreens = drawn;
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  host_->script = {"New game", "Demo Land"};
+  // On the clan choice's map a click on a castle's plate chooses the clan that holds it: the
+  // last clan offered, so that the list's first would not pass for it.
+  const auto clanChoiceWaits = [] {
+    const CStartupScreen* screen = GetRootStartupScreen();
+    return screen != nullptr && screen->IsPanelShowing(StartupPanel::kDaimyouSelect) &&
+           screen->Panel(StartupPanel::kDaimyouSelect)->GetState() == startup_state::kShown;
+  };
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 3000, clanChoiceWaits)) << Describe();
+  const CKyoten* castle = nullptr;
+  for (const CKyoten* base : GetWorld()->GetKyotenList())
+    if (IsActiveMapObject(base) && CDaimyouSelectCtrl::IsClanOffered(base->GetSeiryoku()) &&
+        CMapPlateManager::Get()->FindPlate(base) != nullptr)
+      castle = base;
+  ASSERT_NE(castle, nullptr);
+  CRect plate;
+  ASSERT_TRUE(CMapPlateManager::Get()->FindPlate(castle)->HitRect(&plate));
+  const auto at = win::LPARAM((std::uint32_t((plate.top + plate.bottom) / 2) << 16) |
+                              std::uint32_t((plate.left + plate.right) / 2));
+  win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, at);
+  std::int32_t frames = 0;
+  app_test::RunFramesUntil(*app_, 3, [&frames] { return ++frames > 3; });
+  EXPECT_EQ(CStartupScreen::Current()->GetHoveredClan(), castle->GetSeiryoku());
+  win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+  win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, at);
+  host_->script.push_back("Start the game");
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   EXPECT_EQ(host_->titles, 1);
   EXPECT_EQ(host_->screens,
@@ -34,12 +64,12 @@ TEST_F(StartupProgram, TheTitleTheMenuTheScenarioAClanAndDecideBeginTheGameOnIts
   EXPECT_TRUE(host_->boxes.empty()) << "a menu box opened: " << Describe();
   EXPECT_TRUE(Seen(scene_type::kDataLoad));
   EXPECT_TRUE(Seen(scene_type::kPhaseSelect));
-  // The player's clan is the one chosen, under its lord, and the game has begun.
-  ASSERT_EQ(host_->clicked.size(), 4u);
+  // The player's clan is the one clicked, under its lord, and the game has begun.
+  ASSERT_EQ(host_->clicked.size(), 3u);
   const CGameState* state = GetWorld()->GetGameState();
-  chosen = state->GetPlayerSeiryoku();
+  const CSeiryoku* chosen = state->GetPlayerSeiryoku();
   ASSERT_NE(chosen, nullptr);
-  EXPECT_EQ(host_->clicked[2], chosen->GetName());
+  EXPECT_EQ(chosen, castle->GetSeiryoku());
   ASSERT_NE(chosen->GetDaimyou(), nullptr);
   EXPECT_EQ(state->GetPlayerGundan()->GetDaimyou(), chosen->GetDaimyou());
   if (!drawn) return;
