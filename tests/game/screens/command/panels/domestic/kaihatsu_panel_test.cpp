@@ -1,0 +1,297 @@
+// The development panel (command 2) over the survey map's world (bases 20..22 the player's
+// lord corps', 23..25 clan 7's): the map pick and its refusals, the base page near the click,
+// kind buttons that move gold and workers at once, OK and Cancel, the "Orders" drop-down, the
+// right button under option 43, the advice speaker, and a scripted run that leaves the world
+// the built operations leave.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/command/domestic/development_orders.h"
+#include "game/map/view/map_camera.h"
+#include "game/save/system_config.h"
+#include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
+#include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/dialogs/screen_layout.h"
+#include "game/world/bases/kyoten_formulas.h"
+#include "game/world/corps/gundan_evaluation.h"
+#include "game/world/world_accessors.h"
+#include "tests/game/screens/command/panels/panel_world_fixture.h"
+
+namespace {
+
+namespace kcp = kaihatsu_panel;
+namespace kp = kaihatsu_page;
+
+constexpr std::int32_t kKaihatsuTestWorkers = 5;
+
+class KaihatsuPanelTest : public panel_world_test::PanelWorldTest {
+ protected:
+  void SetUp() override {
+    PanelWorldTest::SetUp();
+    params_.Set(ParamId::H07NUMWOKER_CMDNAISEIKAIHATSU, kKaihatsuTestWorkers)
+        .Set(ParamId::NAISEI_H07_KAIHATSU_COST, 100)
+        .Set(ParamId::NAISEI_H07_KAIHATSU_KEISUU, 100);
+    for (std::int32_t i = 0; i < 3; ++i) Levels(Base(i), 150, 100, 50);
+    lordCorps_->SetGold(1000);
+    lordCorps_->SetFreeWorkers(20);
+    SetOption43(1);
+  }
+  void TearDown() override {
+    SetOption43(0);
+    PanelWorldTest::TearDown();
+  }
+  static void SetOption43(std::int32_t v) {
+    CSystemConfig::GetInstance().GetOptions().Set(kcp::kRightClickOption, v);
+  }
+  static void Levels(CKyoten* base, std::int32_t agri, std::int32_t crafts,
+                     std::int32_t conscripts) {
+    base->SetKokudakaMax(1000);
+    base->SetShougyouMax(1000);
+    base->SetHeishitsuMax(1000);
+    base->SetKokudaka(agri);
+    base->SetShougyou(crafts);
+    base->SetHeishitsu(conscripts);
+  }
+  CStrategyKaihatsuCmdCtrl* Panel() const { return static_cast<CStrategyKaihatsuCmdCtrl*>(panel_); }
+  CSelectKaihatsuWidget* BasePage() const { return Panel()->GetBasePage(); }
+  // Open, hover the base and click it.
+  void OpenPageOf(CKyoten* base) {
+    if (panel_ == nullptr) Open<CStrategyKaihatsuCmdCtrl>();
+    Hover(base);
+    ClickMap();
+  }
+  static std::uint8_t Running(const CKyoten* base) { return base->GetKaihatsuFlags() & 7; }
+};
+
+TEST_F(KaihatsuPanelTest, ThePageOpensUpAndLeftOfTheClickAndStaysOnTheScreen) {
+  const CSize screen(1280, 720);
+  const std::int32_t top = TopBarHeight() + kcp::kPageTopMargin;
+  struct Case {
+    std::int32_t x, y;
+    CPoint at;
+  };
+  for (const Case& c : {Case{640, 600, CPoint(364, 297)}, Case{10, 10, CPoint(5, top)},
+                        Case{1270, 715, CPoint(1280 - 557, 720 - 308)}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    const CPoint at = kcp::KaihatsuPagePosition(c.x, c.y, screen);
+    EXPECT_EQ(at.x, c.at.x);
+    EXPECT_EQ(at.y, c.at.y);
+  }
+}
+
+TEST_F(KaihatsuPanelTest, HoverExplainsThePickAndAClickOpensThePageAtItsPlace) {
+  Open<CStrategyKaihatsuCmdCtrl>();
+  ASSERT_NE(Panel()->GetOrdersPage(), nullptr) << "the Orders page stands while picking";
+  EXPECT_TRUE(Panel()->IsBarButtonShown(strategy_wizard::kFinish));
+  struct Case {
+    CKyoten* base;
+    const char* guide;
+    std::int32_t cursor;
+  };
+  for (const Case& c : {Case{nullptr, "msg 19068", 14}, Case{Base(0), "msg 19069", 0},
+                        Case{Base(3), "msg 17569", 14}}) {
+    SCOPED_TRACE(c.guide);
+    Hover(c.base);
+    EXPECT_EQ(Guide(), c.guide);
+    EXPECT_EQ(stage_->Host().GetCursorKind(), c.cursor);
+  }
+  stage_->Host().sounds.clear();
+  ClickMap();
+  EXPECT_EQ(BasePage(), nullptr) << "a refused base opens nothing";
+  EXPECT_EQ(stage_->Host().sounds, (std::vector<std::int32_t>{41}));
+  Hover(Base(1));
+  stage_->Host().sounds.clear();
+  ClickMap();
+  ASSERT_NE(BasePage(), nullptr);
+  EXPECT_EQ(stage_->Host().sounds.front(), 61);
+  EXPECT_EQ(Panel()->GetChosenBase(), Base(1));
+  EXPECT_EQ(Panel()->GetPage(), BasePage());
+  const CPoint expected = kcp::KaihatsuPagePosition(kMapX, kMapY, GetUiHost().GetScreenSize());
+  const CPoint at = BasePage()->GetAbsolutePosition();
+  EXPECT_EQ(at.x, expected.x);
+  EXPECT_EQ(at.y, expected.y);
+  EXPECT_EQ(BasePage()->width, kp::kWidth);
+  EXPECT_EQ(BasePage()->height, kp::kHeight);
+  EXPECT_FALSE(Panel()->IsBarButtonShown(strategy_wizard::kFinish));
+  EXPECT_STREQ(BasePage()->ValueText(kp::kCost), "300");
+}
+
+TEST_F(KaihatsuPanelTest, AtTheFarthestZoomAPickPlaysItsSoundAndOpensNothing) {
+  Open<CStrategyKaihatsuCmdCtrl>();
+  CMapCameraController& camera = CGameViewScreen::Current()->GetActiveCamera();
+  camera.SetDistance(camera.GetZoomLevelDistance(kcp::kIgnoredZoomLevel));
+  ASSERT_EQ(camera.GetZoomLevel(), kcp::kIgnoredZoomLevel);
+  Hover(Base(0));
+  stage_->Host().sounds.clear();
+  ClickMap();
+  EXPECT_EQ(stage_->Host().sounds, (std::vector<std::int32_t>{61}));
+  EXPECT_EQ(BasePage(), nullptr);
+  EXPECT_NE(Panel()->GetOrdersPage(), nullptr);
+}
+
+TEST_F(KaihatsuPanelTest, KindButtonsMoveGoldAndWorkersAtOnceAndOkWaitsForAChange) {
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  EXPECT_FALSE(BasePage()->Button(kp::kOk)->IsEnabled()) << "nothing changed yet";
+  BasePage()->Press(kp::kAgriculture);
+  EXPECT_EQ(Running(Base(0)), 0b001);
+  EXPECT_EQ(lordCorps_->GetGold(), 1000 - 300);
+  EXPECT_EQ(lordCorps_->GetFreeWorkers(), 20 - kKaihatsuTestWorkers);
+  EXPECT_TRUE(BasePage()->Button(kp::kAgriculture)->IsChecked());
+  EXPECT_TRUE(BasePage()->Button(kp::kOk)->IsEnabled());
+  // Back to the opening state: nothing to keep.
+  BasePage()->Press(kp::kAgriculture);
+  EXPECT_EQ(lordCorps_->GetGold(), 1000);
+  EXPECT_FALSE(BasePage()->Button(kp::kOk)->IsEnabled());
+  // A change of officer alone enables OK as well.
+  BasePage()->Press(kp::kRelieve);
+  EXPECT_EQ(Base(0)->GetKaihatsuBushou(), nullptr);
+  EXPECT_EQ(BasePage()->Button(kp::kOk)->IsEnabled(), BasePage()->GetOpened().officer != nullptr);
+  // OK keeps what runs and gives the map pick back.
+  BasePage()->Press(kp::kCrafts);
+  BasePage()->Press(kp::kOk);
+  EXPECT_EQ(BasePage(), nullptr);
+  EXPECT_NE(Panel()->GetOrdersPage(), nullptr);
+  EXPECT_TRUE(Panel()->IsMapInputActive());
+  EXPECT_EQ(Running(Base(0)), 0b010);
+  EXPECT_EQ(lordCorps_->GetGold(), 1000 - 300);
+}
+
+TEST_F(KaihatsuPanelTest, CancelAfterThreeTogglesRestoresGoldWorkersFlagsAndOfficer) {
+  Base(0)->SetKaihatsuBushou(leader_);
+  ToggleBaseDevelopment(Base(0), 1, nullptr, nullptr, nullptr);
+  const std::int32_t gold = lordCorps_->GetGold();
+  const std::int32_t workers = lordCorps_->GetFreeWorkers();
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  BasePage()->Press(kp::kAgriculture);
+  BasePage()->Press(kp::kConscripts);
+  BasePage()->Press(kp::kRelieve);
+  BasePage()->Press(kp::kCrafts);
+  EXPECT_EQ(Running(Base(0)), 0b010);
+  BasePage()->Press(kp::kConscripts);
+  ASSERT_EQ(Running(Base(0)), 0b100);
+  BasePage()->Press(kp::kCancel);
+  EXPECT_EQ(BasePage(), nullptr);
+  EXPECT_EQ(Running(Base(0)), 0b010);
+  EXPECT_EQ(lordCorps_->GetGold(), gold);
+  EXPECT_EQ(lordCorps_->GetFreeWorkers(), workers);
+  EXPECT_EQ(Base(0)->GetKaihatsuBushou(), leader_);
+}
+
+TEST_F(KaihatsuPanelTest, CancelKeepsADevelopmentAtItsCapOnTheCorpsLastGold) {
+  ToggleBaseDevelopment(Base(0), 0, nullptr, nullptr, nullptr);
+  Base(0)->SetKokudakaMax(Base(0)->GetDevelopment(0));
+  lordCorps_->SetGold(0);
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  EXPECT_FALSE(BasePage()->Button(kp::kAgriculture)->IsEnabled()) << "at its cap: 19076";
+  EXPECT_EQ(BasePage()->HoverMsg(kp::kAgriculture), 19076);
+  BasePage()->Press(kp::kCrafts);
+  ASSERT_EQ(Running(Base(0)), 0b010) << "the refund paid the crafts";
+  BasePage()->Press(kp::kCancel);
+  EXPECT_EQ(Running(Base(0)), 0b001) << "the agriculture that ran comes back";
+  EXPECT_EQ(lordCorps_->GetGold(), 0);
+  EXPECT_NE(Guide(), "msg 16761") << "nothing failed";
+}
+
+TEST_F(KaihatsuPanelTest, TheOrdersListRunsTheBulkOrders) {
+  Open<CStrategyKaihatsuCmdCtrl>();
+  CNaiseiConfirmWidget* orders = Panel()->GetOrdersPage();
+  ASSERT_NE(orders, nullptr);
+  EXPECT_FALSE(orders->IsListOpen());
+  EXPECT_TRUE(orders->ListFrame()->HasState(widget_state::kHidden));
+  orders->Toggle()->sig_click(orders->Toggle());
+  EXPECT_TRUE(orders->IsListOpen());
+  EXPECT_FALSE(orders->OrderButton(KaihatsuOrder::kCancelAll)->IsEnabled()) << "nothing runs";
+  for (std::int32_t i = 0; i < 3; ++i) ToggleBaseDevelopment(Base(i), i, nullptr, nullptr, nullptr);
+  orders->RefreshButtons();
+  ASSERT_TRUE(orders->OrderButton(KaihatsuOrder::kCancelAll)->IsEnabled());
+  orders->RunOrder(KaihatsuOrder::kCancelAll);
+  for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(Running(Base(i)), 0) << i;
+  EXPECT_EQ(lordCorps_->GetGold(), 1000);
+  EXPECT_FALSE(orders->OrderButton(KaihatsuOrder::kCancelAll)->IsEnabled());
+}
+
+TEST_F(KaihatsuPanelTest, TheRightButtonActsOnlyUnderOption43) {
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  BasePage()->Press(kp::kAgriculture);
+  SetOption43(0);
+  Panel()->OnMapRightClick();
+  EXPECT_NE(BasePage(), nullptr) << "option 43 off: nothing happens";
+  EXPECT_EQ(Running(Base(0)), 0b001);
+  SetOption43(1);
+  stage_->Host().sounds.clear();
+  Panel()->OnMapRightClick();
+  EXPECT_EQ(BasePage(), nullptr);
+  EXPECT_EQ(Running(Base(0)), 0) << "the page's changes are undone";
+  EXPECT_EQ(stage_->Host().sounds, (std::vector<std::int32_t>{37}));
+  // On the map pick it leaves the command.
+  Panel()->OnMapRightClick();
+  Settle();
+  EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr);
+}
+
+TEST_F(KaihatsuPanelTest, TheAdviceSpeakerFallsBackToOfficer2328) {
+  Base(1)->SetKaihatsuBushou(nullptr);
+  EXPECT_EQ(kcp::KaihatsuAdviceSpeaker(Base(1)), GetBushou(kcp::kFallbackSpeaker));
+  Base(1)->SetKaihatsuBushou(leader_);
+  EXPECT_EQ(kcp::KaihatsuAdviceSpeaker(Base(1)),
+            leader_ == lordCorps_->GetDaimyou() ? PickBestOfficer(lordCorps_, nullptr) : leader_);
+  Open<CStrategyKaihatsuCmdCtrl>();
+  Base(1)->SetKaihatsuBushou(nullptr);
+  Hover(Base(1));
+  ASSERT_NE(Panel()->GetAdviceBox(), nullptr);
+  EXPECT_EQ(Panel()->GetAdviceBox()->GetSpeaker(), GetBushou(kcp::kFallbackSpeaker));
+  EXPECT_FALSE(Panel()->GetAdviceBox()->HasState(widget_state::kHidden));
+  Hover(nullptr);
+  EXPECT_TRUE(Panel()->GetAdviceBox()->HasState(widget_state::kHidden));
+}
+
+TEST_F(KaihatsuPanelTest, FinishEndsTheCommandAndSetsTheHelpFlagWhileADevelopmentRuns) {
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  BasePage()->Press(kp::kAgriculture);
+  BasePage()->Press(kp::kOk);
+  world_.GameState().SetHelpFlag(kcp::kRunningHelpFlag, false);
+  Panel()->OnFinish();
+  Settle();
+  EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr);
+  EXPECT_TRUE(world_.GameState().TestHelpFlag(kcp::kRunningHelpFlag));
+  EXPECT_EQ(Running(Base(0)), 0b001) << "the development stays";
+}
+
+TEST_F(KaihatsuPanelTest, APanelRunLeavesTheWorldTheBuiltOperationsLeave) {
+  Rebuild();
+  lordCorps_->SetGold(1000);
+  lordCorps_->SetFreeWorkers(20);
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  BasePage()->Press(kp::kAgriculture);
+  BasePage()->Press(kp::kCrafts);
+  BasePage()->Press(kp::kConscripts);
+  BasePage()->Press(kp::kOk);
+  Panel()->GetOrdersPage()->RunOrder(KaihatsuOrder::kAgriculture);
+  Panel()->OnFinish();
+  Settle();
+  const panel_world_test::CommandTrace panel = Trace(0);
+  Rebuild();
+  lordCorps_->SetGold(1000);
+  lordCorps_->SetFreeWorkers(20);
+  for (const std::int32_t kind : {0, 1, 2})
+    ToggleBaseDevelopment(Base(0), kind, nullptr, nullptr, nullptr);
+  OrderKaihatsuAll(lordCorps_, 0);
+  world_.GameState().SetHelpFlag(kcp::kRunningHelpFlag, true);
+  const panel_world_test::CommandTrace headless = Trace(0);
+  EXPECT_TRUE(panel.world == headless.world) << "the world bytes differ";
+  EXPECT_EQ(panel.speech, headless.speech);
+  EXPECT_EQ(panel.gold, headless.gold);
+  EXPECT_EQ(panel.ledger, headless.ledger);
+}
+
+}  // namespace
