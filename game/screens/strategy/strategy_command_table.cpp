@@ -12,6 +12,7 @@
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
@@ -34,6 +35,8 @@ CStrategyCmdCtrl* ConstructCommandPanel(widget* parent) {
 constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {1, map_view_cmd::kCommand, map_view_cmd::kNoHelpText,
      &ConstructCommandPanel<CStrategyMapViewCmdCtrl>},
+    {2, kaihatsu_panel::kCommand, kaihatsu_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyKaihatsuCmdCtrl>},
     {5, kenchiku_panel::kCommand, kenchiku_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKenchikuCmdCtrl>},
     {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
