@@ -16,8 +16,8 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/officers/bushou.h"
 
-namespace kp = kaihatsu_page;
-namespace cs = confirm_sheet;
+namespace kaipg = kaihatsu_page;
+namespace kaics = confirm_sheet;
 
 namespace {
 
@@ -39,30 +39,30 @@ constexpr KaihatsuButtonRow kKaihatsuButtons[] = {
 };
 
 constexpr dialog_part kKaihatsuPageParts[] = {
-    cs::Divider({4, 32, 544, 2}),
-    cs::Divider({4, 243, 544, 2}),
-    cs::Picture(panel_values::kWorkerIcon, {455, 8, 20, 20}),
-    cs::Picture(panel_values::kGoldIcon, {497, 8, 20, 20}),
+    kaics::Divider({4, 32, 544, 2}),
+    kaics::Divider({4, 243, 544, 2}),
+    kaics::Picture(panel_values::kWorkerIcon, {455, 8, 20, 20}),
+    kaics::Picture(panel_values::kGoldIcon, {497, 8, 20, 20}),
 };
 // In the order of kaihatsu_page::Value, then the captions.
 constexpr PanelValueLabel kKaihatsuPageLabels[] = {
-    cs::After({24, 8, 100, 20}),
-    cs::Now({477, 8, 10, 20}),
-    cs::Now({507, 8, 40, 20}),
-    cs::After({149, 41, 149, 20}),
-    cs::After({404, 41, 46, 20}),
-    cs::Now({210, 104, 40, 20}),
-    cs::Now({210, 151, 40, 20}),
-    cs::Now({210, 198, 40, 20}),
-    cs::After({286, 104, 40, 20}),
-    cs::After({286, 151, 40, 20}),
-    cs::After({286, 198, 40, 20}),
-    cs::Caption("Cost:", {410, 8, 80, 20}),
-    cs::Caption("Officer", {91, 41, 58, 20}),
-    cs::Caption("POL", {340, 41, 64, 20}),
-    cs::Caption("Agriculture", {78, 104, 124, 20}),
-    cs::Caption("Crafts", {78, 151, 124, 20}),
-    cs::Caption("Conscripts", {78, 198, 124, 20}),
+    kaics::After({24, 8, 100, 20}),
+    kaics::Now({477, 8, 10, 20}),
+    kaics::Now({507, 8, 40, 20}),
+    kaics::After({149, 41, 149, 20}),
+    kaics::After({404, 41, 46, 20}),
+    kaics::Now({210, 104, 40, 20}),
+    kaics::Now({210, 151, 40, 20}),
+    kaics::Now({210, 198, 40, 20}),
+    kaics::After({286, 104, 40, 20}),
+    kaics::After({286, 151, 40, 20}),
+    kaics::After({286, 198, 40, 20}),
+    kaics::Caption("Cost:", {410, 8, 80, 20}),
+    kaics::Caption("Officer", {91, 41, 58, 20}),
+    kaics::Caption("POL", {340, 41, 64, 20}),
+    kaics::Caption("Agriculture", {78, 104, 124, 20}),
+    kaics::Caption("Crafts", {78, 151, 124, 20}),
+    kaics::Caption("Conscripts", {78, 198, 124, 20}),
 };
 
 const CGundan* KaihatsuPageCorps(const CKyoten* base) {
@@ -77,7 +77,7 @@ void SetKaihatsuButtonLit(image_button* button, bool on) {
 
 CSelectKaihatsuWidget::CSelectKaihatsuWidget(widget* parent, CStrategyKaihatsuCmdCtrl* panel,
                                              CKyoten* base, std::int32_t x, std::int32_t y)
-    : CStrategyWizardPage(parent, x, y, kp::kWidth, kp::kHeight),
+    : CStrategyWizardPage(parent, x, y, kaipg::kWidth, kaipg::kHeight),
       panel_(panel),
       opened_(CaptureKaihatsuPage(base)) {
   hoverMsgs_.fill(-1);
@@ -89,17 +89,17 @@ void CSelectKaihatsuWidget::Initialize() {
   widget::SetHidden(false);
   if (values_.empty()) {
     const CPoint origin(0, 0);
-    Frame()->AddPart(new frame_element(kp::kFrameImage, kp::kWidth, kp::kHeight, false), &origin,
-                     true, true);
+    Frame()->AddPart(new frame_element(kaipg::kFrameImage, kaipg::kWidth, kaipg::kHeight, false),
+                     &origin, true, true);
     BuildPanelParts(this, kKaihatsuPageParts);
     for (const PanelValueLabel& label : kKaihatsuPageLabels)
       values_.push_back(BuildPanelValue(this, label));
-    for (std::int32_t i = 0; i < kp::kButtonCount; ++i) {
+    for (std::int32_t i = 0; i < kaipg::kButtonCount; ++i) {
       const KaihatsuButtonRow& row = kKaihatsuButtons[std::size_t(i)];
       const button_record record{row.images[0], row.images[3], row.images[1],
                                  row.images[2], row.images[2], row.label};
       image_button* button = HitWholeButton(CreateImageButton3(this, record, row.rect));
-      button->click_sound = i == kp::kCancel ? kp::kCancelSound : kButtonClickSound;
+      button->click_sound = i == kaipg::kCancel ? kaipg::kCancelSound : kButtonClickSound;
       button->user_value = i;
       button->sig_click.Connect([this, i](widget*) { Press(i); });
       button->sig_enter.Connect([this, i](widget*) { Hover(i, true); });
@@ -122,22 +122,22 @@ void CSelectKaihatsuWidget::Press(std::int32_t button) {
   CKyoten* base = opened_.base;
   if (base == nullptr || !panel_->IsStepOpen()) return;
   switch (button) {
-    case kp::kChange:
+    case kaipg::kChange:
       panel_->OpenOfficerPage();
       return;
-    case kp::kRelieve:
+    case kaipg::kRelieve:
       panel_->SetKaihatsuOfficer(nullptr);
       return;
-    case kp::kOk:
-    case kp::kCancel:
-      panel_->CloseBasePage(button == kp::kCancel);
+    case kaipg::kOk:
+    case kaipg::kCancel:
+      panel_->CloseBasePage(button == kaipg::kCancel);
       return;
     default:
       break;
   }
-  const std::int32_t kind = kp::KindOfButton(button);
+  const std::int32_t kind = kaipg::KindOfButton(button);
   if (kind < 0) return;
-  if (kind == 2) ShowFirstTimeHelp(kp::kConscriptsHelpPage);
+  if (kind == 2) ShowFirstTimeHelp(kaipg::kConscriptsHelpPage);
   ToggleBaseDevelopment(base, kind, nullptr, nullptr, nullptr);
   RefreshButtons();
   RefreshInfo();
@@ -145,14 +145,14 @@ void CSelectKaihatsuWidget::Press(std::int32_t button) {
 }
 
 std::int32_t CSelectKaihatsuWidget::HoverMsg(std::int32_t button) const {
-  if (button < 0 || button >= kp::kButtonCount) return -1;
+  if (button < 0 || button >= kaipg::kButtonCount) return -1;
   const image_button* shown = buttons_[std::size_t(button)];
   const bool enabled = shown != nullptr && shown->IsEnabled();
-  return hoverMsgs_[std::size_t(button + (enabled ? kp::kButtonCount : 0))];
+  return hoverMsgs_[std::size_t(button + (enabled ? kaipg::kButtonCount : 0))];
 }
 
 void CSelectKaihatsuWidget::Hover(std::int32_t button, bool on) {
-  if (button > kp::kConscripts) return;
+  if (button > kaipg::kConscripts) return;
   const std::int32_t msg = on ? HoverMsg(button) : -1;
   panel_->ShowGuide(msg >= 0 ? msg : kaihatsu_panel::kCaption);
 }
@@ -162,7 +162,7 @@ void CSelectKaihatsuWidget::RefreshButtons() {
   if (base == nullptr || values_.empty()) return;
   const CGundan* corps = KaihatsuPageCorps(base);
   for (std::int32_t kind = 0; kind < 3; ++kind) {
-    const std::int32_t button = kp::kAgriculture + kind;
+    const std::int32_t button = kaipg::kAgriculture + kind;
     // The check holds the tutorial's refusal too; the tutorial refuses without text.
     const CommandRefusal refusal = CheckKaihatsuKind(corps, base, kind);
     hoverMsgs_[std::size_t(button)] = refusal.msgId > 0 ? refusal.msgId : -1;
@@ -172,29 +172,30 @@ void CSelectKaihatsuWidget::RefreshButtons() {
   }
   GameList<CBushou*> present;
   CollectObjectsAt(base, &present, 0);
-  buttons_[kp::kChange]->SetEnabled(!present.empty());
-  buttons_[kp::kRelieve]->SetEnabled(base->GetKaihatsuBushou() != nullptr);
-  hoverMsgs_[kp::kChange] = kp::kChangeDisabledHover;
-  hoverMsgs_[kp::kButtonCount + kp::kChange] = kp::kChangeHover;
-  hoverMsgs_[kp::kRelieve] = kp::kRelieveDisabledHover;
-  hoverMsgs_[kp::kButtonCount + kp::kRelieve] = kp::kRelieveHover;
-  buttons_[kp::kOk]->SetEnabled(HasKaihatsuPageChanged(opened_));
+  buttons_[kaipg::kChange]->SetEnabled(!present.empty());
+  buttons_[kaipg::kRelieve]->SetEnabled(base->GetKaihatsuBushou() != nullptr);
+  hoverMsgs_[kaipg::kChange] = kaipg::kChangeDisabledHover;
+  hoverMsgs_[kaipg::kButtonCount + kaipg::kChange] = kaipg::kChangeHover;
+  hoverMsgs_[kaipg::kRelieve] = kaipg::kRelieveDisabledHover;
+  hoverMsgs_[kaipg::kButtonCount + kaipg::kRelieve] = kaipg::kRelieveHover;
+  buttons_[kaipg::kOk]->SetEnabled(HasKaihatsuPageChanged(opened_));
 }
 
 void CSelectKaihatsuWidget::RefreshInfo() {
   const CKyoten* base = opened_.base;
   if (base == nullptr || values_.empty()) return;
   const CBushou* officer = base->GetKaihatsuBushou();
-  values_[kp::kBaseName]->SetText(base->GetName());
-  values_[kp::kWorkers]->SetText(
+  values_[kaipg::kBaseName]->SetText(base->GetName());
+  values_[kaipg::kWorkers]->SetText(
       NumToText(GetCommandWorkerCount(kaihatsu_panel::kCommand, nullptr, 0)));
-  values_[kp::kCost]->SetText(NumToText(CalcDevelopmentCost(base)));
-  values_[kp::kOfficerName]->SetText(officer != nullptr ? officer->GetName() : "-");
-  values_[kp::kOfficerPolitics]->SetText(officer != nullptr ? NumToText(officer->GetSeiji()) : "");
+  values_[kaipg::kCost]->SetText(NumToText(CalcDevelopmentCost(base)));
+  values_[kaipg::kOfficerName]->SetText(officer != nullptr ? officer->GetName() : "-");
+  values_[kaipg::kOfficerPolitics]->SetText(officer != nullptr ? NumToText(officer->GetSeiji())
+                                                               : "");
   for (std::int32_t kind = 0; kind < 3; ++kind) {
-    values_[kp::kAgricultureLevel + std::size_t(kind)]->SetText(
+    values_[kaipg::kAgricultureLevel + std::size_t(kind)]->SetText(
         NumToText(base->GetDevelopment(kind)));
-    values_[kp::kAgricultureCap + std::size_t(kind)]->SetText(
+    values_[kaipg::kAgricultureCap + std::size_t(kind)]->SetText(
         NumToText(base->GetKaihatsuCap(kind)));
   }
 }

@@ -32,8 +32,8 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
-namespace kcp = kaihatsu_panel;
-namespace kp = kaihatsu_page;
+namespace kaihp = kaihatsu_panel;
+namespace kaipg = kaihatsu_page;
 
 namespace {
 
@@ -124,16 +124,16 @@ CKaihatsuMapPick::CKaihatsuMapPick(CStrategyKaihatsuCmdCtrl* panel)
     : CStrategyWizardMapInput(panel), panel_(panel) {}
 
 void CKaihatsuMapPick::OnLButtonUp(const input_event& event) {
-  if (!IsActive() || GetMode() != kcp::kPickStep || !IsOwnerReady()) return;
+  if (!IsActive() || GetMode() != kaihp::kPickStep || !IsOwnerReady()) return;
   if (const CNaiseiConfirmWidget* orders = panel_->GetOrdersPage();
       orders != nullptr && orders->IsOverOrderButton())
     return;
   if (CKyoten* base = GetTargetBase()) {
-    PlayKaihatsuSound(kcp::kPickSound);
+    PlayKaihatsuSound(kaihp::kPickSound);
     SetTargetBase(nullptr);
     panel_->OpenBasePage(base, event.x, event.y);
   } else {
-    PlayKaihatsuSound(kcp::kRefusedSound);
+    PlayKaihatsuSound(kaihp::kRefusedSound);
   }
 }
 
@@ -143,7 +143,7 @@ void CKaihatsuMapPick::OnRButtonUp(const input_event& event) {
 }
 
 void CKaihatsuMapPick::Refresh() {
-  if (GetMode() != kcp::kPickStep) return;
+  if (GetMode() != kaihp::kPickStep) return;
   CGameViewScreen* view = CGameViewScreen::Current();
   const CGundan* corps = panel_->GetCommandGundan();
   if (view == nullptr || corps == nullptr) return;
@@ -159,16 +159,17 @@ void CKaihatsuMapPick::Refresh() {
   SetTargetBase(nullptr);
   CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
   if (under == nullptr) {
-    panel_->ShowGuide(kcp::kGuideNoBase);
+    panel_->ShowGuide(kaihp::kGuideNoBase);
   } else if (panel_->CanPickBase(under, true)) {
-    panel_->ShowGuide(kcp::kGuidePickable);
+    panel_->ShowGuide(kaihp::kGuidePickable);
     SetTargetBase(under);
   }
   if (under != nullptr && under->GetGundan() == corps && !under->TestFlag(kKyotenDelegatedBit))
     panel_->ShowAdvice(under);
   else
     panel_->HideAdvice();
-  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? kcp::kCursorCandidate : kcp::kCursorNone);
+  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? kaihp::kCursorCandidate
+                                                       : kaihp::kCursorNone);
 }
 
 // ---- CNaiseiConfirmWidget ------------------------------------------------------------------
@@ -235,7 +236,7 @@ void CNaiseiConfirmWidget::HoverOrder(std::size_t i, bool on) {
   if (!on) {
     labels_[i]->SetTextStyle(enabled ? kOrdersLabelStyle : kOrdersDisabledStyle);
     if (icons_[i] != nullptr) icons_[i]->SetImage(row.icons[enabled ? 0 : 1]);
-    panel_->ShowGuide(kcp::kGuideNoBase);
+    panel_->ShowGuide(kaihp::kGuideNoBase);
     return;
   }
   if (enabled) {
@@ -286,12 +287,12 @@ void CKaihatsuBushouPage::OnPicked(const std::vector<void*>& selection) {
 // ---- CKaihatsuAdviceBox --------------------------------------------------------------------
 
 CKaihatsuAdviceBox::CKaihatsuAdviceBox(widget* parent)
-    : widget(parent, CenteredPanelX2(), TopBarHeight() + kcp::kAdviceTop, kcp::kAdviceWidth,
-             kcp::kAdviceHeight, 0) {
+    : widget(parent, CenteredPanelX2(), TopBarHeight() + kaihp::kAdviceTop, kaihp::kAdviceWidth,
+             kaihp::kAdviceHeight, 0) {
   SetPassEventsToParent(true);
   face_ = CreatePictureWidget(this, 8, 4, 56, 56, 0, true, -1);
-  words_ = CreateTextLabel(this, {"", 1, kcp::kAdviceTextStyle},
-                           {72, 4, kcp::kAdviceWrapWidth, kcp::kAdviceHeight - 8});
+  words_ = CreateTextLabel(this, {"", 1, kaihp::kAdviceTextStyle},
+                           {72, 4, kaihp::kAdviceWrapWidth, kaihp::kAdviceHeight - 8});
   words_->SetPassEventsToParent(true);
   SetHidden(true);
 }
@@ -311,7 +312,7 @@ void CKaihatsuAdviceBox::Say(const CBushou* speaker, const char* text) {
 // ---- CStrategyKaihatsuCmdCtrl --------------------------------------------------------------
 
 CStrategyKaihatsuCmdCtrl::CStrategyKaihatsuCmdCtrl(widget* parent)
-    : CStrategyBaseWizardCmdCtrl(parent, kcp::kCommand, kcp::kTypeId) {}
+    : CStrategyBaseWizardCmdCtrl(parent, kaihp::kCommand, kaihp::kTypeId) {}
 
 CStrategyKaihatsuCmdCtrl::~CStrategyKaihatsuCmdCtrl() = default;
 
@@ -320,7 +321,7 @@ void CStrategyKaihatsuCmdCtrl::Initialize() {
   SetMapInput(std::make_unique<CKaihatsuMapPick>(this));
   CStrategyBaseWizardCmdCtrl::Initialize();
   if (advice_ == nullptr) advice_ = new CKaihatsuAdviceBox(GetParent());
-  CStrategyCmdCtrl::SetGuideText(PanelMsg(kcp::kCaption));
+  CStrategyCmdCtrl::SetGuideText(PanelMsg(kaihp::kCaption));
 }
 
 void CStrategyKaihatsuCmdCtrl::Finalize() {
@@ -368,7 +369,7 @@ void CStrategyKaihatsuCmdCtrl::OnActivate() {
   if (CWizardProgressBar* bar = GetProgressBar()) {
     WizardBarDesc desc;
     desc.pageCount = 1;
-    desc.icon = kcp::kBarIcon;
+    desc.icon = kaihp::kBarIcon;
     desc.singleStep = true;
     desc.owner = this;
     desc.fieldMask = 12;
@@ -376,8 +377,8 @@ void CStrategyKaihatsuCmdCtrl::OnActivate() {
   }
   CStrategyBaseWizardCmdCtrl::OnActivate();
   if (!IsUnavailable()) {
-    SetTopBarCommandState(kcp::kTopBarState);
-    OpenStepPage(kcp::kPickStep);
+    SetTopBarCommandState(kaihp::kTopBarState);
+    OpenStepPage(kaihp::kPickStep);
   }
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(true);
 }
@@ -402,27 +403,27 @@ CNaiseiConfirmWidget* CStrategyKaihatsuCmdCtrl::GetOrdersPage() const {
 }
 
 void CStrategyKaihatsuCmdCtrl::OpenStepPage(std::int32_t step) {
-  if (step == kcp::kPickStep && GetPage() == nullptr) OpenOrdersPage();
+  if (step == kaihp::kPickStep && GetPage() == nullptr) OpenOrdersPage();
 }
 
 void CStrategyKaihatsuCmdCtrl::OpenOrdersPage() {
   auto* page = new CNaiseiConfirmWidget(GetParent(), this);
   page->Initialize();
   SetPage(page);
-  SetBarButtons(kcp::kOrdersBarMask);
-  if (!IsMapInputActive()) ActivateMapInput(kcp::kPickStep);
+  SetBarButtons(kaihp::kOrdersBarMask);
+  if (!IsMapInputActive()) ActivateMapInput(kaihp::kPickStep);
 }
 
 void CStrategyKaihatsuCmdCtrl::OpenBasePage(CKyoten* base, std::int32_t x, std::int32_t y) {
   base_ = base;
   if (CGameViewScreen* view = CGameViewScreen::Current();
-      view != nullptr && view->GetActiveCamera().GetZoomLevel() == kcp::kIgnoredZoomLevel)
+      view != nullptr && view->GetActiveCamera().GetZoomLevel() == kaihp::kIgnoredZoomLevel)
     return;
   DestroyPage();
   DeactivateMapInput();
   GetMapMarkerState().candidates.clear();
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(false);
-  const CPoint at = kcp::KaihatsuPagePosition(x, y, GetUiHost().GetScreenSize());
+  const CPoint at = kaihp::KaihatsuPagePosition(x, y, GetUiHost().GetScreenSize());
   basePage_ = new CSelectKaihatsuWidget(GetParent(), this, base, at.x, at.y);
   basePage_->Initialize();
   SetPage(basePage_);
@@ -436,7 +437,7 @@ void CStrategyKaihatsuCmdCtrl::CloseBasePage(bool revert) {
     RevertBaseKaihatsu(basePage_->GetOpened(), &failed);
     // A development the page found running is never lost without a word.
     if (failed != 0) {
-      SetGuideText(PanelMsg(kcp::kRevertFailedMsg));
+      SetGuideText(PanelMsg(kaihp::kRevertFailedMsg));
       GetSimPresentation().RefreshHud();
     }
   }
@@ -460,10 +461,10 @@ void CStrategyKaihatsuCmdCtrl::OpenOfficerPage() {
   basePage_->SetHidden(true);
   officerPage_ = new CKaihatsuBushouPage(GetParent(), this);
   officerPage_->Initialize();
-  officerPage_->SetItems(GetBushouListLayout(kcp::kOfficerLayout), items, {}, false);
+  officerPage_->SetItems(GetBushouListLayout(kaihp::kOfficerLayout), items, {}, false);
   SetPage(officerPage_);
-  SetBarButtons(kcp::kOfficerBarMask);
-  ShowGuide(kcp::kGuideOfficer);
+  SetBarButtons(kaihp::kOfficerBarMask);
+  ShowGuide(kaihp::kGuideOfficer);
   HideAdvice();
 }
 
@@ -497,18 +498,18 @@ void CStrategyKaihatsuCmdCtrl::SetKaihatsuOfficer(CBushou* officer) {
 }
 
 void CStrategyKaihatsuCmdCtrl::OnMapRightClick() {
-  if (!IsKaihatsuOptionSet(kcp::kRightClickOption) || !IsStepOpen()) return;
+  if (!IsKaihatsuOptionSet(kaihp::kRightClickOption) || !IsStepOpen()) return;
   if (officerPage_ != nullptr) {
-    PlayKaihatsuSound(kcp::kClosePageSound);
+    PlayKaihatsuSound(kaihp::kClosePageSound);
     CloseOfficerPage();
     return;
   }
   if (basePage_ != nullptr) {
-    PlayKaihatsuSound(kcp::kClosePageSound);
+    PlayKaihatsuSound(kaihp::kClosePageSound);
     CloseBasePage(true);
     return;
   }
-  PlayKaihatsuSound(kcp::kLeaveSound);
+  PlayKaihatsuSound(kaihp::kLeaveSound);
   OnBack();
 }
 
@@ -518,7 +519,7 @@ void CStrategyKaihatsuCmdCtrl::ShowAdvice(const CKyoten* base) {
   const char* text = base != nullptr
                          ? GetDevelopmentAdviceText(base, state != nullptr ? state->GetSeason() : 0)
                          : nullptr;
-  advice_->Say(base != nullptr ? kcp::KaihatsuAdviceSpeaker(base) : nullptr, text);
+  advice_->Say(base != nullptr ? kaihp::KaihatsuAdviceSpeaker(base) : nullptr, text);
 }
 
 void CStrategyKaihatsuCmdCtrl::HideAdvice() {
@@ -527,7 +528,7 @@ void CStrategyKaihatsuCmdCtrl::HideAdvice() {
 
 void CStrategyKaihatsuCmdCtrl::OnFinish() {
   if (!IsStepOpen()) return;
-  if (CWorld* world = GetWorld()) world->GetTutorial().ReportCommandExecuted(kcp::kCommand);
+  if (CWorld* world = GetWorld()) world->GetTutorial().ReportCommandExecuted(kaihp::kCommand);
   HideAdvice();
   CStrategyBaseWizardCmdCtrl::OnFinish();
 }
@@ -537,12 +538,12 @@ void CStrategyKaihatsuCmdCtrl::Update() {
   CStrategyBaseWizardCmdCtrl::Update();
   if (!IsRunning() || pending || GetPanelState() != strategy_cmd_ctrl::kNone) return;
   if (IsMapInputActive() || GetPage() != nullptr) return;
-  if (GetStep() != kcp::kDoneStep && GetStep() != kcp::kQuitStep) return;
+  if (GetStep() != kaihp::kDoneStep && GetStep() != kaihp::kQuitStep) return;
   if (basePage_ != nullptr) DestroyWidget(basePage_);
   basePage_ = nullptr;
   officerPage_ = nullptr;
   GetMapMarkerState().candidates.clear();
-  SetStep(kcp::kPickStep);
+  SetStep(kaihp::kPickStep);
   const CGundan* corps = GetCommandGundan();
   const bool running = corps != nullptr &&
                        std::any_of(corps->MemberBases().begin(), corps->MemberBases().end(),
@@ -550,6 +551,6 @@ void CStrategyKaihatsuCmdCtrl::Update() {
                                      return base != nullptr && (base->GetKaihatsuFlags() & 7) != 0;
                                    });
   if (CGameState* state = GetGameState(); running && state != nullptr)
-    state->SetHelpFlag(kcp::kRunningHelpFlag, true);
+    state->SetHelpFlag(kaihp::kRunningHelpFlag, true);
   OpenCommandInCurrentScene(0);
 }

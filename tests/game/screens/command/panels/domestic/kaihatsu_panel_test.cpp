@@ -23,8 +23,8 @@
 
 namespace {
 
-namespace kcp = kaihatsu_panel;
-namespace kp = kaihatsu_page;
+namespace kaihp = kaihatsu_panel;
+namespace kaipg = kaihatsu_page;
 
 constexpr std::int32_t kKaihatsuTestWorkers = 5;
 
@@ -45,7 +45,7 @@ class KaihatsuPanelTest : public panel_world_test::PanelWorldTest {
     PanelWorldTest::TearDown();
   }
   static void SetOption43(std::int32_t v) {
-    CSystemConfig::GetInstance().GetOptions().Set(kcp::kRightClickOption, v);
+    CSystemConfig::GetInstance().GetOptions().Set(kaihp::kRightClickOption, v);
   }
   static void Levels(CKyoten* base, std::int32_t agri, std::int32_t crafts,
                      std::int32_t conscripts) {
@@ -69,7 +69,7 @@ class KaihatsuPanelTest : public panel_world_test::PanelWorldTest {
 
 TEST_F(KaihatsuPanelTest, ThePageOpensUpAndLeftOfTheClickAndStaysOnTheScreen) {
   const CSize screen(1280, 720);
-  const std::int32_t top = TopBarHeight() + kcp::kPageTopMargin;
+  const std::int32_t top = TopBarHeight() + kaihp::kPageTopMargin;
   struct Case {
     std::int32_t x, y;
     CPoint at;
@@ -77,7 +77,7 @@ TEST_F(KaihatsuPanelTest, ThePageOpensUpAndLeftOfTheClickAndStaysOnTheScreen) {
   for (const Case& c : {Case{640, 600, CPoint(364, 297)}, Case{10, 10, CPoint(5, top)},
                         Case{1270, 715, CPoint(1280 - 557, 720 - 308)}}) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    const CPoint at = kcp::KaihatsuPagePosition(c.x, c.y, screen);
+    const CPoint at = kaihp::KaihatsuPagePosition(c.x, c.y, screen);
     EXPECT_EQ(at.x, c.at.x);
     EXPECT_EQ(at.y, c.at.y);
   }
@@ -110,21 +110,21 @@ TEST_F(KaihatsuPanelTest, HoverExplainsThePickAndAClickOpensThePageAtItsPlace) {
   EXPECT_EQ(stage_->Host().sounds.front(), 61);
   EXPECT_EQ(Panel()->GetChosenBase(), Base(1));
   EXPECT_EQ(Panel()->GetPage(), BasePage());
-  const CPoint expected = kcp::KaihatsuPagePosition(kMapX, kMapY, GetUiHost().GetScreenSize());
+  const CPoint expected = kaihp::KaihatsuPagePosition(kMapX, kMapY, GetUiHost().GetScreenSize());
   const CPoint at = BasePage()->GetAbsolutePosition();
   EXPECT_EQ(at.x, expected.x);
   EXPECT_EQ(at.y, expected.y);
-  EXPECT_EQ(BasePage()->width, kp::kWidth);
-  EXPECT_EQ(BasePage()->height, kp::kHeight);
+  EXPECT_EQ(BasePage()->width, kaipg::kWidth);
+  EXPECT_EQ(BasePage()->height, kaipg::kHeight);
   EXPECT_FALSE(Panel()->IsBarButtonShown(strategy_wizard::kFinish));
-  EXPECT_STREQ(BasePage()->ValueText(kp::kCost), "300");
+  EXPECT_STREQ(BasePage()->ValueText(kaipg::kCost), "300");
 }
 
 TEST_F(KaihatsuPanelTest, AtTheFarthestZoomAPickPlaysItsSoundAndOpensNothing) {
   Open<CStrategyKaihatsuCmdCtrl>();
   CMapCameraController& camera = CGameViewScreen::Current()->GetActiveCamera();
-  camera.SetDistance(camera.GetZoomLevelDistance(kcp::kIgnoredZoomLevel));
-  ASSERT_EQ(camera.GetZoomLevel(), kcp::kIgnoredZoomLevel);
+  camera.SetDistance(camera.GetZoomLevelDistance(kaihp::kIgnoredZoomLevel));
+  ASSERT_EQ(camera.GetZoomLevel(), kaihp::kIgnoredZoomLevel);
   Hover(Base(0));
   stage_->Host().sounds.clear();
   ClickMap();
@@ -136,24 +136,25 @@ TEST_F(KaihatsuPanelTest, AtTheFarthestZoomAPickPlaysItsSoundAndOpensNothing) {
 TEST_F(KaihatsuPanelTest, KindButtonsMoveGoldAndWorkersAtOnceAndOkWaitsForAChange) {
   OpenPageOf(Base(0));
   ASSERT_NE(BasePage(), nullptr);
-  EXPECT_FALSE(BasePage()->Button(kp::kOk)->IsEnabled()) << "nothing changed yet";
-  BasePage()->Press(kp::kAgriculture);
+  EXPECT_FALSE(BasePage()->Button(kaipg::kOk)->IsEnabled()) << "nothing changed yet";
+  BasePage()->Press(kaipg::kAgriculture);
   EXPECT_EQ(Running(Base(0)), 0b001);
   EXPECT_EQ(lordCorps_->GetGold(), 1000 - 300);
   EXPECT_EQ(lordCorps_->GetFreeWorkers(), 20 - kKaihatsuTestWorkers);
-  EXPECT_TRUE(BasePage()->Button(kp::kAgriculture)->IsChecked());
-  EXPECT_TRUE(BasePage()->Button(kp::kOk)->IsEnabled());
+  EXPECT_TRUE(BasePage()->Button(kaipg::kAgriculture)->IsChecked());
+  EXPECT_TRUE(BasePage()->Button(kaipg::kOk)->IsEnabled());
   // Back to the opening state: nothing to keep.
-  BasePage()->Press(kp::kAgriculture);
+  BasePage()->Press(kaipg::kAgriculture);
   EXPECT_EQ(lordCorps_->GetGold(), 1000);
-  EXPECT_FALSE(BasePage()->Button(kp::kOk)->IsEnabled());
+  EXPECT_FALSE(BasePage()->Button(kaipg::kOk)->IsEnabled());
   // A change of officer alone enables OK as well.
-  BasePage()->Press(kp::kRelieve);
+  BasePage()->Press(kaipg::kRelieve);
   EXPECT_EQ(Base(0)->GetKaihatsuBushou(), nullptr);
-  EXPECT_EQ(BasePage()->Button(kp::kOk)->IsEnabled(), BasePage()->GetOpened().officer != nullptr);
+  EXPECT_EQ(BasePage()->Button(kaipg::kOk)->IsEnabled(),
+            BasePage()->GetOpened().officer != nullptr);
   // OK keeps what runs and gives the map pick back.
-  BasePage()->Press(kp::kCrafts);
-  BasePage()->Press(kp::kOk);
+  BasePage()->Press(kaipg::kCrafts);
+  BasePage()->Press(kaipg::kOk);
   EXPECT_EQ(BasePage(), nullptr);
   EXPECT_NE(Panel()->GetOrdersPage(), nullptr);
   EXPECT_TRUE(Panel()->IsMapInputActive());
@@ -168,14 +169,14 @@ TEST_F(KaihatsuPanelTest, CancelAfterThreeTogglesRestoresGoldWorkersFlagsAndOffi
   const std::int32_t workers = lordCorps_->GetFreeWorkers();
   OpenPageOf(Base(0));
   ASSERT_NE(BasePage(), nullptr);
-  BasePage()->Press(kp::kAgriculture);
-  BasePage()->Press(kp::kConscripts);
-  BasePage()->Press(kp::kRelieve);
-  BasePage()->Press(kp::kCrafts);
+  BasePage()->Press(kaipg::kAgriculture);
+  BasePage()->Press(kaipg::kConscripts);
+  BasePage()->Press(kaipg::kRelieve);
+  BasePage()->Press(kaipg::kCrafts);
   EXPECT_EQ(Running(Base(0)), 0b010);
-  BasePage()->Press(kp::kConscripts);
+  BasePage()->Press(kaipg::kConscripts);
   ASSERT_EQ(Running(Base(0)), 0b100);
-  BasePage()->Press(kp::kCancel);
+  BasePage()->Press(kaipg::kCancel);
   EXPECT_EQ(BasePage(), nullptr);
   EXPECT_EQ(Running(Base(0)), 0b010);
   EXPECT_EQ(lordCorps_->GetGold(), gold);
@@ -189,11 +190,11 @@ TEST_F(KaihatsuPanelTest, CancelKeepsADevelopmentAtItsCapOnTheCorpsLastGold) {
   lordCorps_->SetGold(0);
   OpenPageOf(Base(0));
   ASSERT_NE(BasePage(), nullptr);
-  EXPECT_FALSE(BasePage()->Button(kp::kAgriculture)->IsEnabled()) << "at its cap: 19076";
-  EXPECT_EQ(BasePage()->HoverMsg(kp::kAgriculture), 19076);
-  BasePage()->Press(kp::kCrafts);
+  EXPECT_FALSE(BasePage()->Button(kaipg::kAgriculture)->IsEnabled()) << "at its cap: 19076";
+  EXPECT_EQ(BasePage()->HoverMsg(kaipg::kAgriculture), 19076);
+  BasePage()->Press(kaipg::kCrafts);
   ASSERT_EQ(Running(Base(0)), 0b010) << "the refund paid the crafts";
-  BasePage()->Press(kp::kCancel);
+  BasePage()->Press(kaipg::kCancel);
   EXPECT_EQ(Running(Base(0)), 0b001) << "the agriculture that ran comes back";
   EXPECT_EQ(lordCorps_->GetGold(), 0);
   EXPECT_NE(Guide(), "msg 16761") << "nothing failed";
@@ -220,7 +221,7 @@ TEST_F(KaihatsuPanelTest, TheOrdersListRunsTheBulkOrders) {
 TEST_F(KaihatsuPanelTest, TheRightButtonActsOnlyUnderOption43) {
   OpenPageOf(Base(0));
   ASSERT_NE(BasePage(), nullptr);
-  BasePage()->Press(kp::kAgriculture);
+  BasePage()->Press(kaipg::kAgriculture);
   SetOption43(0);
   Panel()->OnMapRightClick();
   EXPECT_NE(BasePage(), nullptr) << "option 43 off: nothing happens";
@@ -239,15 +240,15 @@ TEST_F(KaihatsuPanelTest, TheRightButtonActsOnlyUnderOption43) {
 
 TEST_F(KaihatsuPanelTest, TheAdviceSpeakerFallsBackToOfficer2328) {
   Base(1)->SetKaihatsuBushou(nullptr);
-  EXPECT_EQ(kcp::KaihatsuAdviceSpeaker(Base(1)), GetBushou(kcp::kFallbackSpeaker));
+  EXPECT_EQ(kaihp::KaihatsuAdviceSpeaker(Base(1)), GetBushou(kaihp::kFallbackSpeaker));
   Base(1)->SetKaihatsuBushou(leader_);
-  EXPECT_EQ(kcp::KaihatsuAdviceSpeaker(Base(1)),
+  EXPECT_EQ(kaihp::KaihatsuAdviceSpeaker(Base(1)),
             leader_ == lordCorps_->GetDaimyou() ? PickBestOfficer(lordCorps_, nullptr) : leader_);
   Open<CStrategyKaihatsuCmdCtrl>();
   Base(1)->SetKaihatsuBushou(nullptr);
   Hover(Base(1));
   ASSERT_NE(Panel()->GetAdviceBox(), nullptr);
-  EXPECT_EQ(Panel()->GetAdviceBox()->GetSpeaker(), GetBushou(kcp::kFallbackSpeaker));
+  EXPECT_EQ(Panel()->GetAdviceBox()->GetSpeaker(), GetBushou(kaihp::kFallbackSpeaker));
   EXPECT_FALSE(Panel()->GetAdviceBox()->HasState(widget_state::kHidden));
   Hover(nullptr);
   EXPECT_TRUE(Panel()->GetAdviceBox()->HasState(widget_state::kHidden));
@@ -256,13 +257,13 @@ TEST_F(KaihatsuPanelTest, TheAdviceSpeakerFallsBackToOfficer2328) {
 TEST_F(KaihatsuPanelTest, FinishEndsTheCommandAndSetsTheHelpFlagWhileADevelopmentRuns) {
   OpenPageOf(Base(0));
   ASSERT_NE(BasePage(), nullptr);
-  BasePage()->Press(kp::kAgriculture);
-  BasePage()->Press(kp::kOk);
-  world_.GameState().SetHelpFlag(kcp::kRunningHelpFlag, false);
+  BasePage()->Press(kaipg::kAgriculture);
+  BasePage()->Press(kaipg::kOk);
+  world_.GameState().SetHelpFlag(kaihp::kRunningHelpFlag, false);
   Panel()->OnFinish();
   Settle();
   EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr);
-  EXPECT_TRUE(world_.GameState().TestHelpFlag(kcp::kRunningHelpFlag));
+  EXPECT_TRUE(world_.GameState().TestHelpFlag(kaihp::kRunningHelpFlag));
   EXPECT_EQ(Running(Base(0)), 0b001) << "the development stays";
 }
 
@@ -272,10 +273,10 @@ TEST_F(KaihatsuPanelTest, APanelRunLeavesTheWorldTheBuiltOperationsLeave) {
   lordCorps_->SetFreeWorkers(20);
   OpenPageOf(Base(0));
   ASSERT_NE(BasePage(), nullptr);
-  BasePage()->Press(kp::kAgriculture);
-  BasePage()->Press(kp::kCrafts);
-  BasePage()->Press(kp::kConscripts);
-  BasePage()->Press(kp::kOk);
+  BasePage()->Press(kaipg::kAgriculture);
+  BasePage()->Press(kaipg::kCrafts);
+  BasePage()->Press(kaipg::kConscripts);
+  BasePage()->Press(kaipg::kOk);
   Panel()->GetOrdersPage()->RunOrder(KaihatsuOrder::kAgriculture);
   Panel()->OnFinish();
   Settle();
@@ -286,7 +287,7 @@ TEST_F(KaihatsuPanelTest, APanelRunLeavesTheWorldTheBuiltOperationsLeave) {
   for (const std::int32_t kind : {0, 1, 2})
     ToggleBaseDevelopment(Base(0), kind, nullptr, nullptr, nullptr);
   OrderKaihatsuAll(lordCorps_, 0);
-  world_.GameState().SetHelpFlag(kcp::kRunningHelpFlag, true);
+  world_.GameState().SetHelpFlag(kaihp::kRunningHelpFlag, true);
   const panel_world_test::CommandTrace headless = Trace(0);
   EXPECT_TRUE(panel.world == headless.world) << "the world bytes differ";
   EXPECT_EQ(panel.speech, headless.speech);
