@@ -16,6 +16,7 @@
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/seisaku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
@@ -37,6 +38,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMapViewCmdCtrl>},
     {2, kaihatsu_panel::kCommand, kaihatsu_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKaihatsuCmdCtrl>},
+    {3, seisaku_panel::kCommand, seisaku_panel::kHelpText,
+     &ConstructCommandPanel<CStrategySeisakuCmdCtrl>},
     {5, kenchiku_panel::kCommand, kenchiku_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKenchikuCmdCtrl>},
     {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
