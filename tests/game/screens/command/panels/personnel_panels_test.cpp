@@ -5,8 +5,10 @@
 // values, the succession's questions and the treasure list's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "game/command/personnel/tokusei_teaching.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
@@ -507,6 +510,157 @@ TEST_F(PersonnelPanelTest, TheGrantSheetHighlightsTheHighestScoreAndCountsTheRet
       << "the held treasure comes back";
   EXPECT_STREQ(sheet->Label(kahou_grant_cmd::kReturned)->GetText(), W().held->GetName());
   EXPECT_EQ(W().groom->chuuseiFactors[12], 0) << "a preview never writes the officer";
+}
+
+// ---- post appointment
+
+namespace post_test {
+
+constexpr std::int32_t kLowPost = 60;
+constexpr std::int32_t kHighPost = 61;
+
+// The player's answer to the choice of a trait to give up: the index it picks.
+class TraitChoicePresentation final : public CForwardingPresentation {
+ public:
+  explicit TraitChoicePresentation(std::int32_t pick)
+      : CForwardingPresentation(GetSimPresentation()), pick_(pick) {
+    previous_ = SetSimPresentation(this);
+  }
+  ~TraitChoicePresentation() { SetSimPresentation(previous_); }
+  TraitChoicePresentation(const TraitChoicePresentation&) = delete;
+  TraitChoicePresentation& operator=(const TraitChoicePresentation&) = delete;
+
+  std::int32_t ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) override {
+    offered.assign(traits.begin(), traits.end());
+    return pick_;
+  }
+  std::vector<const CTokusei*> offered;
+
+ private:
+  std::int32_t pick_;
+  ISimPresentation* previous_ = nullptr;
+};
+
+}  // namespace post_test
+
+class PostPanelTest : public PersonnelPanelTest {
+ protected:
+  void SetUp() override {
+    PersonnelPanelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MakePosts();
+  }
+  void MakePosts() {
+    W().Make(post_test::kLowPost, CTokusei::kCategoryOffice, 1).grade = 2;
+    W().Make(post_test::kHighPost, CTokusei::kCategoryOffice, 1).grade = 5;
+    W().clanA->AddTokuseiValue(post_test::kLowPost, 2);
+  }
+  void Rebuild() {
+    RebuildWorld();
+    MakePosts();
+  }
+  CTokusei& Post(std::int32_t id) { return W().Trait(id); }
+  // The post panel at its sheet with the officer and the post chosen.
+  CStrategyPostTokuseiCmdCtrl* AtSheet(CBushou* officer, std::int32_t post) {
+    auto* panel = Open<CStrategyPostTokuseiCmdCtrl>(post_cmd::kCommand);
+    Pick(*panel, officer);
+    Press(*panel, sw::kNext);
+    Pick(*panel, &Post(post));
+    Press(*panel, sw::kNext);
+    return panel;
+  }
+};
+
+TEST_F(PostPanelTest, RefusalsAtOpenNameWhatIsMissing) {
+  W().clanA->AddTokuseiValue(post_test::kLowPost, -2);
+  auto* none = Open<CStrategyPostTokuseiCmdCtrl>(post_cmd::kCommand, false);
+  EXPECT_EQ(none->GetDisabledReason(), "msg 16526") << "no post in stock";
+  Settle(*none);
+  Rebuild();
+  // Every officer holds a higher post than the one in stock.
+  for (CBushou* officer : {W().groom, W().learner, W().heir})
+    officer->SetTokusei(post_test::kHighPost, 1);
+  for (auto it = W().clanA->BushouBegin(0); it != W().clanA->BushouEnd(0); ++it)
+    if (*it != W().lord) (*it)->SetTokusei(post_test::kHighPost, 1);
+  auto* nobody = Open<CStrategyPostTokuseiCmdCtrl>(post_cmd::kCommand, false);
+  EXPECT_EQ(nobody->GetDisabledReason(), "msg 16527") << "nobody can take it";
+}
+
+TEST_F(PostPanelTest, APostHoldersOldPostGoesBackSoTheStockStays) {
+  auto* fresh = AtSheet(W().learner, post_test::kLowPost);
+  ASSERT_NE(Sheet(*fresh), nullptr);
+  EXPECT_EQ(LabelText(*fresh, post_cmd::kStockNow), "2");
+  EXPECT_EQ(LabelText(*fresh, post_cmd::kStockAfter), "1");
+  EXPECT_EQ(LabelText(*fresh, post_cmd::kPostNow), "-");
+  EXPECT_EQ(LabelText(*fresh, post_cmd::kPostAfter), Post(post_test::kLowPost).GetName());
+  Rebuild();
+  W().Make(62, CTokusei::kCategoryOffice, 1).grade = 1;
+  W().groom->SetTokusei(62, 1);
+  auto* holder = AtSheet(W().groom, post_test::kLowPost);
+  ASSERT_NE(Sheet(*holder), nullptr);
+  EXPECT_EQ(LabelText(*holder, post_cmd::kPostNow), Post(62).GetName());
+  EXPECT_EQ(LabelText(*holder, post_cmd::kStockAfter), LabelText(*holder, post_cmd::kStockNow));
+  Press(*holder, sw::kExecute);
+  EXPECT_EQ(W().groom->HasTokusei(post_test::kLowPost), 1);
+  EXPECT_EQ(W().groom->HasTokusei(62), 0);
+  EXPECT_EQ(W().clanA->GetTokuseiValue(62), 1) << "the old post went back";
+  EXPECT_EQ(W().clanA->GetTokuseiValue(post_test::kLowPost), 1);
+}
+
+TEST_F(PostPanelTest, AtTheTraitLimitTheFirstExecuteOffersTheTraitsAndTheSecondAsks) {
+  W().HoldFillers(W().learner, 20);
+  post_test::TraitChoicePresentation choice(0);
+  auto* panel = AtSheet(W().learner, post_test::kLowPost);
+  ASSERT_NE(Sheet(*panel), nullptr);
+  W().ui.boxes.clear();
+  Press(*panel, sw::kExecute);
+  EXPECT_TRUE(panel->IsRunning()) << "not appointed yet";
+  EXPECT_EQ(W().learner->HasTokusei(post_test::kLowPost), 0);
+  ASSERT_FALSE(W().ui.boxes.empty());
+  EXPECT_EQ(W().ui.boxes.back().first, "msg 16485");
+  ASSERT_FALSE(choice.offered.empty());
+  const CTokusei* given = choice.offered.front();
+  EXPECT_EQ(panel->GetRequest().deletedTrait, given);
+  W().ui.questions.clear();
+  Press(*panel, sw::kExecute);
+  EXPECT_EQ(W().ui.questions, (std::vector<std::int32_t>{18776}));
+  EXPECT_EQ(W().learner->HasTokusei(post_test::kLowPost), 1);
+  EXPECT_EQ(W().learner->HasTokusei(given->GetIndex()), 0) << "the trait given up is gone";
+  EXPECT_FALSE(panel->IsRunning());
+}
+
+TEST_F(PostPanelTest, TheLordTakesNoPostLoyaltyValue) {
+  const CTokusei* post = &Post(post_test::kLowPost);
+  EXPECT_EQ(CStrategyPostTokuseiCmdCtrl::LoyaltyAfter(W().lord, post), W().lord->GetLoyaltyScore());
+  TokuseiRequest request;
+  request.traits.push_back(post);
+  request.officers.push_back(W().lord);
+  const std::int8_t before = W().lord->chuuseiFactors[1];
+  ASSERT_TRUE(ApplyPostAppointment(request));
+  EXPECT_EQ(W().lord->HasTokusei(post_test::kLowPost), 1);
+  EXPECT_EQ(W().lord->chuuseiFactors[1], before);
+  std::vector<CBushou*> candidates;
+  ListPostCandidates(W().clanA, candidates);
+  EXPECT_EQ(std::count(candidates.begin(), candidates.end(), W().lord), 0)
+      << "the list offers the lord no post";
+}
+
+TEST_F(PostPanelTest, AnAppointmentThroughThePanelLeavesTheWorldTheBuiltOneLeaves) {
+  Rebuild();
+  const RunResult before = TakeResult();
+  auto* panel = AtSheet(W().learner, post_test::kLowPost);
+  Press(*panel, sw::kExecute);
+  EXPECT_FALSE(panel->IsRunning());
+  const RunResult byPanel = TakeResult();
+  Rebuild();
+  TokuseiRequest request;
+  request.traits.push_back(&Post(post_test::kLowPost));
+  request.officers.push_back(W().learner);
+  ASSERT_TRUE(ApplyPostAppointment(request));
+  const RunResult byExecutor = TakeResult();
+  EXPECT_NE(fixtures::SummarizeBodyDifferences(before.image, byPanel.image), "");
+  EXPECT_EQ(fixtures::SummarizeBodyDifferences(byExecutor.image, byPanel.image), "");
+  EXPECT_EQ(byPanel.log, byExecutor.log);
 }
 
 }  // namespace
