@@ -22,6 +22,7 @@
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
@@ -69,6 +70,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMarriageCmdCtrl>},
     {33, succession_cmd::kCommand, succession_cmd::kTypeId,
      &ConstructCommandPanel<CStrategySuccessionCmdCtrl>},
+    {36, post_cmd::kCommand, tokusei_cmd::kTypeId,
+     &ConstructCommandPanel<CStrategyPostTokuseiCmdCtrl>},
     {37, gaikou_yosan_panel::kCommand, gaikou_yosan_panel::kTypeId,
      &ConstructCommandPanel<CStrategyGaikouYosanCmdCtrl>},
     {41, choutei_panel::kCommand, choutei_panel::kHelpText,
