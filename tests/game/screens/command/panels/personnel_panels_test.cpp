@@ -22,6 +22,7 @@
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
@@ -657,6 +658,124 @@ TEST_F(PostPanelTest, AnAppointmentThroughThePanelLeavesTheWorldTheBuiltOneLeave
   request.traits.push_back(&Post(post_test::kLowPost));
   request.officers.push_back(W().learner);
   ASSERT_TRUE(ApplyPostAppointment(request));
+  const RunResult byExecutor = TakeResult();
+  EXPECT_NE(fixtures::SummarizeBodyDifferences(before.image, byPanel.image), "");
+  EXPECT_EQ(fixtures::SummarizeBodyDifferences(byExecutor.image, byPanel.image), "");
+  EXPECT_EQ(byPanel.log, byExecutor.log);
+}
+
+// ---- banishment
+
+class BanishmentPanelTest : public PersonnelPanelTest {
+ protected:
+  // Officer 52 commands corps 11 alone: nobody else could command it.
+  CBushou* MakeCommander() {
+    CBushou* commander = W().Serve(52, W().baseA2);
+    W().corpsA2->SetCommander(commander);
+    return commander;
+  }
+  CSeiryoku* LinkClan(std::int32_t id, CBushou* link) {
+    CSeiryoku* clan = id == 2 ? W().clanB : &W().world_.Seiryoku(id);
+    if (id != 2) W().world_.MakeSeiryokuValid(clan);
+    clan->GetRelation(W().clanA->GetIndex())->engumiBushou = link;
+    return clan;
+  }
+  // The officers ticked on the page, then Next.
+  void Choose(CStrategyBaseWizardCmdCtrl& panel, std::initializer_list<CBushou*> officers) {
+    for (CBushou* officer : officers) Pick(panel, officer);
+    Press(panel, sw::kNext);
+  }
+  static std::vector<void*> Chosen(CStrategyBaseWizardCmdCtrl& panel) {
+    std::vector<void*> chosen;
+    if (auto* page = dynamic_cast<CStrategySelListPage*>(panel.GetPage()))
+      page->GetSelection(&chosen);
+    return chosen;
+  }
+};
+
+TEST_F(BanishmentPanelTest, TheListPutsCorpsCommandersLast) {
+  CBushou* commander = MakeCommander();
+  auto* panel = Open<CStrategyTsuihouCmdCtrl>(tsuihou_cmd::kCommand);
+  const std::vector<CBushou*> expected = CollectTsuihouCandidates(W().clanA);
+  const std::vector<void*> listed = Listed(*panel);
+  EXPECT_EQ(listed, std::vector<void*>(expected.begin(), expected.end()));
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.back(), commander);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), W().lord), 0) << "never the lord";
+}
+
+TEST_F(BanishmentPanelTest, EachQuestionsNoKeepsTheOfficerPageAndItsSelection) {
+  struct Case {
+    const char* name;
+    std::int32_t question;
+    // 0 the last possible commander, else the groom as the marriage link of that many clans.
+    std::int32_t linkedClans;
+  };
+  const Case cases[] = {
+      {"the last possible commander", 18810, 0},
+      {"one clan's marriage link", 18842, 1},
+      {"several clans' marriage link", 18843, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildWorld();
+    CBushou* officer = c.linkedClans == 0 ? MakeCommander() : W().groom;
+    if (c.linkedClans >= 1) LinkClan(2, W().groom);
+    if (c.linkedClans >= 2) LinkClan(7, W().groom);
+    auto* panel = Open<CStrategyTsuihouCmdCtrl>(tsuihou_cmd::kCommand);
+    W().ui.questions.clear();
+    W().ui.refused = {c.question};
+    Choose(*panel, {officer});
+    EXPECT_EQ(W().ui.questions.back(), c.question);
+    EXPECT_EQ(panel->GetStep(), 0) << "the officer page stays";
+    EXPECT_EQ(Chosen(*panel), std::vector<void*>{officer});
+    EXPECT_TRUE(panel->GetRequest().officers.empty());
+    W().ui.refused.clear();
+    Press(*panel, sw::kNext);
+    EXPECT_EQ(panel->GetStep(), tsuihou_cmd::kConfirmStep) << "yes moves on";
+  }
+}
+
+TEST_F(BanishmentPanelTest, TheSheetCountsAsTheBuiltCountsAndTheWorldAfterAgrees) {
+  const TsuihouCounts before = CountTsuihouBefore(W().clanA);
+  auto* panel = Open<CStrategyTsuihouCmdCtrl>(tsuihou_cmd::kCommand);
+  Choose(*panel, {W().groom, W().heir});
+  ASSERT_NE(Sheet(*panel), nullptr);
+  const TsuihouCounts after = CountTsuihouAfter(W().clanA, panel->GetRequest());
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kOfficersBefore), std::to_string(before.officers));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kKinBefore), std::to_string(before.kin));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kTreasuresBefore), std::to_string(before.treasures));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kOfficersAfter), std::to_string(after.officers));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kKinAfter), std::to_string(after.kin));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kTreasuresAfter), std::to_string(after.treasures));
+  EXPECT_EQ(after.officers, before.officers - 2);
+  EXPECT_EQ(after.kin, before.kin - 1) << "the heir is the lord's kin";
+  EXPECT_EQ(after.treasures, before.treasures + 1) << "the groom's treasure stays";
+  Press(*panel, sw::kExecute);
+  EXPECT_FALSE(panel->IsRunning());
+  const TsuihouCounts now = CountTsuihouBefore(W().clanA);
+  EXPECT_EQ(now.officers, after.officers);
+  EXPECT_EQ(now.kin, after.kin);
+  EXPECT_EQ(now.treasures, after.treasures);
+}
+
+TEST_F(BanishmentPanelTest, ABanishmentThroughThePanelLeavesTheWorldTheBuiltOneLeaves) {
+  RebuildWorld();
+  LinkClan(2, W().groom);
+  const RunResult before = TakeResult();
+  auto* panel = Open<CStrategyTsuihouCmdCtrl>(tsuihou_cmd::kCommand);
+  Choose(*panel, {W().groom, W().learner});
+  Press(*panel, sw::kExecute);
+  EXPECT_FALSE(panel->IsRunning());
+  const RunResult byPanel = TakeResult();
+  const std::vector<std::int32_t> asked = W().ui.questions;
+  RebuildWorld();
+  LinkClan(2, W().groom);
+  TsuihouRequest request;
+  W().ui.questions.clear();
+  ASSERT_TRUE(ConfirmTsuihouOfficers(W().corpsA, request, {W().groom, W().learner}));
+  EXPECT_EQ(W().ui.questions, asked);
+  ExecuteBanishment(request, W().corpsA);
   const RunResult byExecutor = TakeResult();
   EXPECT_NE(fixtures::SummarizeBodyDifferences(before.image, byPanel.image), "");
   EXPECT_EQ(fixtures::SummarizeBodyDifferences(byExecutor.image, byPanel.image), "");
