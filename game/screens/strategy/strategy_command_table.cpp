@@ -23,6 +23,7 @@
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
@@ -70,6 +71,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMarriageCmdCtrl>},
     {33, succession_cmd::kCommand, succession_cmd::kTypeId,
      &ConstructCommandPanel<CStrategySuccessionCmdCtrl>},
+    {34, tsuihou_cmd::kCommand, tsuihou_cmd::kTypeId,
+     &ConstructCommandPanel<CStrategyTsuihouCmdCtrl>},
     {36, post_cmd::kCommand, tokusei_cmd::kTypeId,
      &ConstructCommandPanel<CStrategyPostTokuseiCmdCtrl>},
     {37, gaikou_yosan_panel::kCommand, gaikou_yosan_panel::kTypeId,
