@@ -48,8 +48,8 @@ void CStrategySeisakuCmdCtrl::OnActivate() {
     bar->Setup(desc);
     RefreshBarFigures();
   }
-  CStrategyBaseWizardCmdCtrl::OnActivate();
   if (!IsUnavailable()) OpenStepPage(0);
+  CStrategyBaseWizardCmdCtrl::OnActivate();
 }
 
 void CStrategySeisakuCmdCtrl::OpenStepPage(std::int32_t step) {

@@ -71,6 +71,8 @@ TEST_F(SeisakuPanelTest, AChangeAdoptsPrerequisitesFirstAndLeavesTheUnaffordable
   Open<CStrategySeisakuCmdCtrl>();
   ASSERT_NE(SeisakuPage(), nullptr);
   EXPECT_EQ(SeisakuPage()->GetRows().size(), std::size_t(CSeisaku::kCount));
+  EXPECT_TRUE(Panel()->IsBarButtonShown(strategy_wizard::kExecute));
+  EXPECT_TRUE(Panel()->IsBarButtonShown(strategy_wizard::kBack));
   EXPECT_FALSE(Panel()->GetBarButton(strategy_wizard::kExecute)->IsButtonEnabled())
       << "nothing changed yet";
   EXPECT_FALSE(SeisakuPage()->IsUnavailable(&Policy(7))) << "affordable on its own";
