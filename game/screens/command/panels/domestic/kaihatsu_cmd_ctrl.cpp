@@ -321,7 +321,6 @@ void CStrategyKaihatsuCmdCtrl::Initialize() {
   SetMapInput(std::make_unique<CKaihatsuMapPick>(this));
   CStrategyBaseWizardCmdCtrl::Initialize();
   if (advice_ == nullptr) advice_ = new CKaihatsuAdviceBox(GetParent());
-  CStrategyCmdCtrl::SetGuideText(PanelMsg(kaihp::kCaption));
 }
 
 void CStrategyKaihatsuCmdCtrl::Finalize() {
@@ -351,11 +350,6 @@ bool CStrategyKaihatsuCmdCtrl::IsMapCandidate(const CEntityRef& entity, bool rep
 }
 
 void CStrategyKaihatsuCmdCtrl::ShowGuide(std::int32_t msgId) { SetGuideText(PanelMsg(msgId)); }
-
-void CStrategyKaihatsuCmdCtrl::SetGuideText(const char* text) {
-  if (IsUnavailable()) return;
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->ShowGuideText(text);
-}
 
 void CStrategyKaihatsuCmdCtrl::RefreshBarFigures() {
   if (CWizardProgressBar* bar = GetProgressBar()) {
@@ -396,6 +390,12 @@ std::int32_t CStrategyKaihatsuCmdCtrl::GetButtonState() {
   if (officerPage_ != nullptr) return 6;
   if (basePage_ != nullptr) return 5;
   return 1;
+}
+
+void CStrategyKaihatsuCmdCtrl::DestroyPage() {
+  if (GetPage() != nullptr && GetPage() == basePage_) basePage_ = nullptr;
+  if (GetPage() != nullptr && GetPage() == officerPage_) officerPage_ = nullptr;
+  CStrategyBaseWizardCmdCtrl::DestroyPage();
 }
 
 CNaiseiConfirmWidget* CStrategyKaihatsuCmdCtrl::GetOrdersPage() const {

@@ -205,7 +205,8 @@ class CStrategyKaihatsuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   void OnReturnToConfirm() override;
   // The tutorial hears of the command's developments; the advice box goes.
   void OnFinish() override;
-  void SetGuideText(const char* text) override;
+  // The base or officer page destroyed as the current page is forgotten with it.
+  void DestroyPage() override;
   bool UsesPlainPageFade(bool show) override {
     static_cast<void>(show);
     return true;

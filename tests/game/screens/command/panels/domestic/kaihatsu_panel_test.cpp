@@ -18,6 +18,8 @@
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
 
@@ -293,6 +295,60 @@ TEST_F(KaihatsuPanelTest, APanelRunLeavesTheWorldTheBuiltOperationsLeave) {
   EXPECT_EQ(panel.speech, headless.speech);
   EXPECT_EQ(panel.gold, headless.gold);
   EXPECT_EQ(panel.ledger, headless.ledger);
+}
+
+TEST_F(KaihatsuPanelTest, WhileTheTutorialRunsOnlyTheControlsItAllowsAreEnabled) {
+  // The tutorial armed and at no step yet: it allows none of the development's controls.
+  world_.GameState().PlayMode = CTutorial::kTutorialPlayMode;
+  GetWorld()->GetTutorial().Reset();
+  ASSERT_TRUE(GetWorld()->GetTutorial().IsActive());
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  for (const std::int32_t button : {kaipg::kAgriculture, kaipg::kCrafts, kaipg::kConscripts}) {
+    SCOPED_TRACE(button);
+    EXPECT_EQ(GetWorld()->GetTutorial().IsActionAllowed(button), 0);
+    EXPECT_FALSE(BasePage()->Button(button)->IsEnabled());
+  }
+  BasePage()->Press(kaipg::kOk);
+  CNaiseiConfirmWidget* orders = Panel()->GetOrdersPage();
+  ASSERT_NE(orders, nullptr);
+  for (std::int32_t i = 0; i < 6; ++i)
+    EXPECT_FALSE(orders->OrderButton(static_cast<KaihatsuOrder>(i))->IsEnabled()) << i;
+  // The game on as an ordinary one: the same controls are open again.
+  world_.GameState().PlayMode = 0;
+  GetWorld()->GetTutorial().Reset();
+  orders->RefreshButtons();
+  EXPECT_TRUE(orders->OrderButton(KaihatsuOrder::kAgriculture)->IsEnabled());
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  EXPECT_TRUE(BasePage()->Button(kaipg::kAgriculture)->IsEnabled());
+}
+
+TEST_F(KaihatsuPanelTest, LeavingWithAPageOpenKeepsItsDevelopmentsAndDestroysEveryPage) {
+  for (const bool officerPage : {false, true}) {
+    SCOPED_TRACE(officerPage ? "the officer page" : "the base page");
+    if (panel_ == nullptr) {
+      Open<CStrategyKaihatsuCmdCtrl>();
+    } else {
+      CStrategyCmdContext::Instance6().OpenCommand(kaihp::kCommand);
+      Settle();
+    }
+    OpenPageOf(Base(0));
+    ASSERT_NE(BasePage(), nullptr);
+    BasePage()->Press(kaipg::kAgriculture);
+    if (officerPage) {
+      BasePage()->Press(kaipg::kChange);
+      ASSERT_NE(Panel()->GetOfficerPage(), nullptr);
+      EXPECT_EQ(Guide(), "msg 19073");
+    }
+    Panel()->OnBack();
+    Settle();
+    EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr);
+    EXPECT_EQ(BasePage(), nullptr);
+    EXPECT_EQ(Panel()->GetOfficerPage(), nullptr);
+    EXPECT_EQ(Running(Base(0)), 0b001) << "no confirmation step: the development stays";
+    ToggleBaseDevelopment(Base(0), 0, nullptr, nullptr, nullptr);
+  }
 }
 
 }  // namespace
