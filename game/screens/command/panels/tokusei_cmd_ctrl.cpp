@@ -27,14 +27,6 @@ namespace tc = tokusei_cmd;
 
 namespace {
 
-constexpr dialog_part kTeachParts[] = {
-    {dialog_part_kind::kFrame, {178, 135, 412, 56}, panel_values::kBandFrameImage},
-    {dialog_part_kind::kFrame, {178, 199, 412, 56}, panel_values::kBandFrameImage},
-    {dialog_part_kind::kFrame, {178, 263, 412, 56}, panel_values::kBandFrameImage},
-    {dialog_part_kind::kPicture, {182, 157, 404, 2}},
-    {dialog_part_kind::kPicture, {182, 221, 404, 2}},
-    {dialog_part_kind::kPicture, {182, 285, 404, 2}},
-};
 // In the order of tokusei_cmd::SheetLabel.
 constexpr PanelValueLabel kTeachLabels[] = {
     {{182, 137, 120, 20}, {"Learning Traits", 1, 19}},
@@ -50,7 +42,7 @@ constexpr AnimatedPictureLayout kTeachArrows[] = {
     {363, 163, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
     {363, 227, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
 };
-constexpr psw::SheetLayout kTeachSheet{kTeachParts, {}, kTeachLabels, {}, kTeachArrows};
+constexpr psw::SheetLayout kTeachSheet{psw::kThreeBandParts, {}, kTeachLabels, {}, kTeachArrows};
 constexpr std::array<const char*, 3> kTeachCaptions = {"Target Trait", "Target Officers", ""};
 
 // The trait dialog's five options.

@@ -25,14 +25,6 @@ namespace pstw = personnel_wizard;
 
 namespace {
 
-constexpr dialog_part kPostParts[] = {
-    {dialog_part_kind::kFrame, {178, 135, 412, 56}, panel_values::kBandFrameImage},
-    {dialog_part_kind::kFrame, {178, 199, 412, 56}, panel_values::kBandFrameImage},
-    {dialog_part_kind::kFrame, {178, 263, 412, 56}, panel_values::kBandFrameImage},
-    {dialog_part_kind::kPicture, {182, 157, 404, 2}},
-    {dialog_part_kind::kPicture, {182, 221, 404, 2}},
-    {dialog_part_kind::kPicture, {182, 285, 404, 2}},
-};
 // In the order of post_cmd::SheetLabel.
 constexpr PanelValueLabel kPostLabels[] = {
     {{182, 137, 120, 20}, {"Obtained Post", 1, 19}},
@@ -50,7 +42,7 @@ constexpr AnimatedPictureLayout kPostArrows[] = {
     {363, 227, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
     {363, 291, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
 };
-constexpr pstw::SheetLayout kPostSheet{kPostParts, {}, kPostLabels, {}, kPostArrows};
+constexpr pstw::SheetLayout kPostSheet{pstw::kThreeBandParts, {}, kPostLabels, {}, kPostArrows};
 constexpr std::array<const char*, 3> kPostCaptions = {"Target Officers", "Target Post", ""};
 
 class CPostConfirmPage final : public CPersonnelSheet {
