@@ -1,6 +1,7 @@
 // The development panel's base page.
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 
+#include "game/ai/plan/development_planner.h"
 #include "game/command/command_workers.h"
 #include "game/command/domestic/development_command.h"
 #include "game/command/order_frame.h"
@@ -94,6 +95,9 @@ void CSelectKaihatsuWidget::Initialize() {
     BuildPanelParts(this, kKaihatsuPageParts);
     for (const PanelValueLabel& label : kKaihatsuPageLabels)
       values_.push_back(BuildPanelValue(this, label));
+    for (std::int32_t kind = 0; kind < 3; ++kind)
+      gainArrows_[std::size_t(kind)] =
+          CreatePictureWidgetById(this, kaipg::kGainArrowImage, {258, 104 + 47 * kind, 20, 20});
     for (std::int32_t i = 0; i < kaipg::kButtonCount; ++i) {
       const KaihatsuButtonRow& row = kKaihatsuButtons[std::size_t(i)];
       const button_record record{row.images[0], row.images[3], row.images[1],
@@ -195,9 +199,17 @@ void CSelectKaihatsuWidget::RefreshInfo() {
   for (std::int32_t kind = 0; kind < 3; ++kind) {
     values_[kaipg::kAgricultureLevel + std::size_t(kind)]->SetText(
         NumToText(base->GetDevelopment(kind)));
-    values_[kaipg::kAgricultureCap + std::size_t(kind)]->SetText(
-        NumToText(base->GetKaihatsuCap(kind)));
+    // A month's gain under the development officer, cut to the room below the cap.
+    const std::int32_t gain = CalcKaihatsuGain(base, officer, kind, nullptr);
+    values_[kaipg::kAgricultureProjected + std::size_t(kind)]->SetText(
+        gain != 0 ? NumToText(base->GetDevelopment(kind) + gain) : "");
+    gainArrows_[std::size_t(kind)]->SetHidden(gain == 0);
   }
+}
+
+bool CSelectKaihatsuWidget::IsGainShown(std::int32_t kind) const {
+  const picture_widget* arrow = kind >= 0 && kind < 3 ? gainArrows_[std::size_t(kind)] : nullptr;
+  return arrow != nullptr && !arrow->HasState(widget_state::kHidden);
 }
 
 const char* CSelectKaihatsuWidget::ValueText(std::size_t i) const {

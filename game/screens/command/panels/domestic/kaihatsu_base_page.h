@@ -16,6 +16,7 @@ class CKyoten;
 class CStrategyKaihatsuCmdCtrl;
 class framed_text_widget;
 class image_button;
+class picture_widget;
 
 namespace kaihatsu_page {
 inline constexpr std::int32_t kTypeId = 228;
@@ -45,6 +46,8 @@ inline constexpr std::int32_t kRelieveDisabledHover = 19081;
 // The first-time help page of the conscripts button.
 inline constexpr std::int32_t kConscriptsHelpPage = 5;
 inline constexpr std::int32_t kCancelSound = 37;
+// The arrow between a kind's level and its projected level.
+inline constexpr std::int32_t kGainArrowImage = 30924;
 
 // The value labels.
 enum Value : std::size_t {
@@ -56,9 +59,10 @@ enum Value : std::size_t {
   kAgricultureLevel,
   kCraftsLevel,
   kConscriptsLevel,
-  kAgricultureCap,
-  kCraftsCap,
-  kConscriptsCap,
+  // The level a month's development under the officer reaches; empty without a gain.
+  kAgricultureProjected,
+  kCraftsProjected,
+  kConscriptsProjected,
 };
 }  // namespace kaihatsu_page
 
@@ -91,6 +95,8 @@ class CSelectKaihatsuWidget final : public CStrategyWizardPage {
   // The message id a hover over the button shows (-1 none).
   std::int32_t HoverMsg(std::int32_t button) const;
   const char* ValueText(std::size_t i) const;
+  // The kind's gain arrow is shown (a month's development would raise the level).
+  bool IsGainShown(std::int32_t kind) const;
 
  private:
   void Hover(std::int32_t button, bool on);
@@ -101,4 +107,5 @@ class CSelectKaihatsuWidget final : public CStrategyWizardPage {
   // The disabled text of each button, then its enabled text (-1 none).
   std::array<std::int32_t, 2 * kaihatsu_page::kButtonCount> hoverMsgs_{};
   std::vector<framed_text_widget*> values_;
+  std::array<picture_widget*, 3> gainArrows_{};
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ai/plan/development_planner.h"
 #include "game/command/domestic/development_orders.h"
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
@@ -349,6 +350,22 @@ TEST_F(KaihatsuPanelTest, LeavingWithAPageOpenKeepsItsDevelopmentsAndDestroysEve
     EXPECT_EQ(Running(Base(0)), 0b001) << "no confirmation step: the development stays";
     ToggleBaseDevelopment(Base(0), 0, nullptr, nullptr, nullptr);
   }
+}
+
+TEST_F(KaihatsuPanelTest, EachKindShowsTheLevelAMonthReachesAndNoneAtItsCap) {
+  Base(0)->SetShougyouMax(Base(0)->GetDevelopment(1));
+  Base(0)->SetKaihatsuBushou(leader_);
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  for (const std::int32_t kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    const std::int32_t gain = CalcKaihatsuGain(Base(0), leader_, kind, nullptr);
+    EXPECT_EQ(BasePage()->IsGainShown(kind), gain != 0);
+    EXPECT_EQ(std::string(BasePage()->ValueText(kaipg::kAgricultureProjected + std::size_t(kind))),
+              gain != 0 ? std::to_string(Base(0)->GetDevelopment(kind) + gain) : "");
+  }
+  EXPECT_EQ(CalcKaihatsuGain(Base(0), leader_, 1, nullptr), 0) << "crafts stand at their cap";
+  EXPECT_GT(CalcKaihatsuGain(Base(0), leader_, 0, nullptr), 0) << "agriculture has room";
 }
 
 }  // namespace
