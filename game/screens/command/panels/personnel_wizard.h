@@ -135,6 +135,8 @@ class CPersonnelSheet : public CStrategyWizardSpeakerPage {
 
   // Fills the values from the command's request.
   virtual void RefreshInfo() = 0;
+  // Who speaks the sheet's stock line: the command's speaker unless the sheet names another.
+  virtual CBushou* SheetSpeaker() const { return owner_ != nullptr ? owner_->Speaker() : nullptr; }
   virtual bool IsRequestComplete() const = 0;
 
   framed_text_widget* Label(std::size_t i) const { return labels_.at(i); }

@@ -10,6 +10,8 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
+#include "game/world/world_accessors.h"
 
 namespace tsuc = tsuihou_cmd;
 namespace tsuw = personnel_wizard;
@@ -54,6 +56,8 @@ class CTsuihouConfirmPage final : public CPersonnelSheet {
       : CPersonnelSheet(parent, owner, kTsuihouSheet, tsuc::kSheetType), panel_(owner) {}
 
   bool IsRequestComplete() const override { return !panel_->GetRequest().officers.empty(); }
+  // The fallback officer speaks: no officer of the clan comments on its own banishments.
+  CBushou* SheetSpeaker() const override { return GetBushou(kFallbackBushouId); }
   void RefreshInfo() override {
     const CSeiryoku* clan = TsuihouClan(panel_->GetCommandGundan());
     const TsuihouCounts before = CountTsuihouBefore(clan);

@@ -33,6 +33,7 @@
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/record_table.h"
 #include "game/world/records/kahou.h"
@@ -41,6 +42,7 @@
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/screens/command/panels/personnel_panel_world.h"
 #include "tests/game/screens/view/game_view_fixture.h"
@@ -751,6 +753,9 @@ TEST_F(BanishmentPanelTest, TheSheetCountsAsTheBuiltCountsAndTheWorldAfterAgrees
   EXPECT_EQ(after.officers, before.officers - 2);
   EXPECT_EQ(after.kin, before.kin - 1) << "the heir is the lord's kin";
   EXPECT_EQ(after.treasures, before.treasures + 1) << "the groom's treasure stays";
+  EXPECT_EQ(Sheet(*panel)->SheetSpeaker(), GetBushou(kFallbackBushouId))
+      << "the fallback officer advises";
+  EXPECT_NE(Sheet(*panel)->SheetSpeaker(), PickBestOfficer(W().corpsA, nullptr));
   Press(*panel, sw::kExecute);
   EXPECT_FALSE(panel->IsRunning());
   const TsuihouCounts now = CountTsuihouBefore(W().clanA);
