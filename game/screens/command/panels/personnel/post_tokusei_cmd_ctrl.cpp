@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/command/list_orders.h"
 #include "game/command/order_frame.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/world/clans/seiryoku.h"
-#include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/columns/tokusei_columns.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
@@ -119,44 +117,20 @@ void CStrategyPostTokuseiCmdCtrl::OnActivate() {
   CPersonnelWizardCmdCtrl::OnActivate();
 }
 
-void CStrategyPostTokuseiCmdCtrl::OpenStepPage(std::int32_t step) {
-  if (GetPage() != nullptr) return;
-  shownStep_ = step;
-  switch (step) {
-    case 0:
-      ShowOfficerStep();
-      break;
-    case 1:
-      ShowPostStep();
-      break;
-    case tokusei_cmd::kConfirmStep: {
-      auto* sheet = new CPostConfirmPage(GetParent(), this);
-      sheet->Initialize();
-      ShowSheet(sheet);
-      break;
-    }
-    default:
-      shownStep_ = -1;
-      break;
-  }
+CPersonnelSheet* CStrategyPostTokuseiCmdCtrl::MakeSheet() {
+  return new CPostConfirmPage(GetParent(), this);
 }
 
-void CStrategyPostTokuseiCmdCtrl::ShowOfficerStep() {
+void CStrategyPostTokuseiCmdCtrl::ShowFirstStep() {
   previousOfficer_ = request_.officers.empty() ? nullptr : request_.officers.front();
   const CGundan* corps = GetCommandGundan();
   std::vector<CBushou*> candidates;
   ListPostCandidates(corps != nullptr ? corps->GetSeiryoku() : nullptr, candidates);
-  GameList<CBushou*> sorted(candidates.begin(), candidates.end());
-  sorted.sort([](const CBushou* a, const CBushou* b) { return a->GetIndex() < b->GetIndex(); });
-  SortBushouByAbilitySum(sorted);
-  SortBushouByStatus(sorted);
-  const std::vector<void*> items(sorted.begin(), sorted.end());
-  const std::vector<void*> chosen(request_.officers.begin(), request_.officers.end());
-  ShowSelectionPage(new CStrategySelBushouWidget(GetParent(), this, 1, 1, false, false),
-                    GetBushouListLayout(pstc::kOfficerLayout), items, chosen, pstc::kOfficerGuide);
+  ShowOfficerChoice(GameList<CBushou*>(candidates.begin(), candidates.end()), pstc::kOfficerLayout,
+                    pstc::kOfficerGuide);
 }
 
-void CStrategyPostTokuseiCmdCtrl::ShowPostStep() {
+void CStrategyPostTokuseiCmdCtrl::ShowSecondStep() {
   const CGundan* corps = GetCommandGundan();
   const CBushou* officer = request_.officers.empty() ? nullptr : request_.officers.front();
   std::vector<const CTokusei*> posts;
@@ -165,21 +139,16 @@ void CStrategyPostTokuseiCmdCtrl::ShowPostStep() {
   std::stable_sort(posts.begin(), posts.end(), [](const CTokusei* a, const CTokusei* b) {
     return a->GetSortOrder() < b->GetSortOrder();
   });
-  std::vector<void*> items;
-  for (const CTokusei* post : posts) items.push_back(const_cast<CTokusei*>(post));
-  std::vector<void*> chosen;
-  for (const CTokusei* post : request_.traits) chosen.push_back(const_cast<CTokusei*>(post));
-  ShowSelectionPage(new CStrategySelTokuseiWidget(GetParent(), this, 1, 1, false),
-                    GetTokuseiListTabs(pstc::kPostTabs), items, chosen, pstc::kPostGuide);
+  ShowTraitChoice(posts, pstc::kPostTabs, pstc::kPostGuide);
 }
 
 void CStrategyPostTokuseiCmdCtrl::OnNext() {
   if (!IsStepOpen()) return;
-  if (shownStep_ == 0) {
+  if (ShownStep() == 0) {
     SetOfficers(PageChoice<CBushou>());
     return;
   }
-  if (shownStep_ == 1) {
+  if (ShownStep() == 1) {
     SetTrait(PageChoice<const CTokusei>());
     return;
   }

@@ -39,7 +39,6 @@ class CStrategyPostTokuseiCmdCtrl final : public CStrategyTokuseiCmdCtrl {
   explicit CStrategyPostTokuseiCmdCtrl(widget* parent);
 
   void OnActivate() override;
-  void OpenStepPage(std::int32_t step) override;
   void OnNext() override;
   // Step 0's officer: another officer than the one step 0 was entered with clears the post.
   void SetOfficers(const GameList<CBushou*>& officers) override;
@@ -56,12 +55,12 @@ class CStrategyPostTokuseiCmdCtrl final : public CStrategyTokuseiCmdCtrl {
  protected:
   CommandRefusal CheckAvailable() override;
   void ApplyRequest() override;
+  // Step 0 the officers who can take a post in stock, step 1 the posts he can take.
+  void ShowFirstStep() override;
+  void ShowSecondStep() override;
+  CPersonnelSheet* MakeSheet() override;
 
  private:
-  void ShowOfficerStep();
-  void ShowPostStep();
-
   // The first officer chosen when step 0 was last entered.
   const CBushou* previousOfficer_ = nullptr;
-  std::int32_t shownStep_ = -1;
 };
