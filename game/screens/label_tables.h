@@ -362,6 +362,46 @@ inline constexpr std::array<CaptionDescriptor, 8> kInfoSubPanelCaptions = {{
     {"Officer", 1, 19},
 }};
 
+// The label sets of the list and page records the command pages, information panels and
+// lists read: costs, base and facility statistics, effects and requirements, policies, and
+// the costs, completion and assignment of an order.
+inline constexpr std::array<ScreenLabel, 1> kCostLabels = {{{"Cost"}}};
+inline constexpr std::array<ScreenLabel, 20> kBaseStatisticsLabels = {{
+    {"Soldiers"},   {"Max Militia"},  {"Max Troops"}, {"Overseer"},    {"District"},
+    {"Population"}, {"Popularity"},   {"HP"},         {"Crops"},       {"Crafts"},
+    {"Conscripts"}, {"Main"},         {"Soldiers"},   {"Max Militia"}, {"Max Troops"},
+    {"Main"},       {"Vs. Blockade"}, {"Vs. Storm"},  {"HP"},          {"Space"},
+}};
+inline constexpr std::array<ScreenLabel, 9> kFacilityStatisticsLabels = {{
+    {"Soldiers"},
+    {"Max Militia"},
+    {"Max Troops"},
+    {"Overseer"},
+    {"HP"},
+    {"Facility"},
+    {"Main"},
+    {"Resources"},
+    {"District"},
+}};
+inline constexpr std::array<ScreenLabel, 3> kCostEffectRequirementLabels = {{
+    {"Cost"},
+    {"Effect"},
+    {"REQ Resources"},
+}};
+inline constexpr std::array<ScreenLabel, 6> kPolicyLabels = {{
+    {"Tenet"},
+    {"Innovation"},
+    {"Cost"},
+    {"Max Popularity"},
+    {"Merit"},
+    {"Demerit"},
+}};
+inline constexpr std::array<ScreenLabel, 3> kCostCompletionAssignmentLabels = {{
+    {"Cost"},
+    {"Completion"},
+    {"Assigned"},
+}};
+
 // The information pages' value for no date: year 0, month 0, day 0, part 0.
 inline constexpr CGameDate kNoDate = {0, 0, 0, 0, 0};
 

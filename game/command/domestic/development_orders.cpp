@@ -71,6 +71,27 @@ void CancelAllKaihatsuAt(CKyoten* base) {
   for (std::int32_t kind = 0; kind < kKaihatsuKinds; ++kind) CancelKaihatsu(base, kind);
 }
 
+// A development that ran when the base page opened runs again, paid as it was: the cap does
+// not apply, since a development may have brought its level to the cap while it ran, and
+// the refund of the cancel has just given the gold and workers back.
+void RestoreKaihatsu(CKyoten* base, std::int32_t kind, KaihatsuFailures& failures) {
+  CGundan* corps = base->GetGundan();
+  const std::int32_t cost = CalcDevelopmentCost(base);
+  const std::int32_t need = KaihatsuWorkers();
+  if (corps == nullptr || corps->GetGold() < cost) {
+    failures.noGold = 1;
+    return;
+  }
+  if (corps->GetFreeWorkers() < need) {
+    failures.noWorkers = 1;
+    return;
+  }
+  SubGundanWorkers(corps, need);
+  SubGundanKin(corps, cost);
+  BookKaihatsu(corps, cost);
+  base->SetKaihatsuFlag(kind, true);
+}
+
 bool KaihatsuMayReplaceOfficers() {
   return CSystemConfig::GetInstance().GetOptions().Get(kKaihatsuReplaceOfficersOption) != 0;
 }
@@ -254,10 +275,9 @@ void RevertBaseKaihatsu(const KaihatsuPageState& opened, std::int32_t* restartFa
   CKyoten* base = opened.base;
   if (base == nullptr) return;
   KaihatsuFailures failures;
-  for (std::int32_t kind = 0; kind < kKaihatsuKinds; ++kind) {
-    CancelKaihatsu(base, kind);
-    if ((opened.running >> kind & 1u) != 0) failures.Start(base, kind);
-  }
+  CancelAllKaihatsuAt(base);
+  for (std::int32_t kind = 0; kind < kKaihatsuKinds; ++kind)
+    if ((opened.running >> kind & 1u) != 0) RestoreKaihatsu(base, kind, failures);
   if (opened.officer != nullptr) base->SetKaihatsuBushou(opened.officer);
   if (failures.Any() && restartFailed != nullptr) *restartFailed = 1;
   GetSimPresentation().RefreshHud();

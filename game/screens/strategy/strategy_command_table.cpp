@@ -13,13 +13,17 @@
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/seisaku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
@@ -34,6 +38,10 @@ CStrategyCmdCtrl* ConstructCommandPanel(widget* parent) {
 constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {1, map_view_cmd::kCommand, map_view_cmd::kNoHelpText,
      &ConstructCommandPanel<CStrategyMapViewCmdCtrl>},
+    {2, kaihatsu_panel::kCommand, kaihatsu_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyKaihatsuCmdCtrl>},
+    {3, seisaku_panel::kCommand, seisaku_panel::kHelpText,
+     &ConstructCommandPanel<CStrategySeisakuCmdCtrl>},
     {5, kenchiku_panel::kCommand, kenchiku_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKenchikuCmdCtrl>},
     {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
@@ -63,6 +71,10 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMarriageCmdCtrl>},
     {33, succession_cmd::kCommand, succession_cmd::kTypeId,
      &ConstructCommandPanel<CStrategySuccessionCmdCtrl>},
+    {34, tsuihou_cmd::kCommand, tsuihou_cmd::kTypeId,
+     &ConstructCommandPanel<CStrategyTsuihouCmdCtrl>},
+    {36, post_cmd::kCommand, tokusei_cmd::kTypeId,
+     &ConstructCommandPanel<CStrategyPostTokuseiCmdCtrl>},
     {37, gaikou_yosan_panel::kCommand, gaikou_yosan_panel::kTypeId,
      &ConstructCommandPanel<CStrategyGaikouYosanCmdCtrl>},
     {41, choutei_panel::kCommand, choutei_panel::kHelpText,

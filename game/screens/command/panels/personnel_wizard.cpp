@@ -144,8 +144,7 @@ void CPersonnelSheet::Initialize() {
   BuildPanelArrows(host, layout_.arrows);
   CStrategyWizardSpeakerPage::Initialize();
   RefreshInfo();
-  SayStockLine(owner_ != nullptr ? owner_->Speaker() : nullptr,
-               IsRequestComplete() ? psw::kCompleteLine : psw::kIncompleteLine);
+  SayStockLine(SheetSpeaker(), IsRequestComplete() ? psw::kCompleteLine : psw::kIncompleteLine);
 }
 
 void CPersonnelSheet::ShowLoyalty(std::size_t label, std::int32_t score) {

@@ -43,6 +43,17 @@ struct SheetLayout {
   std::span<const AnimatedPictureLayout> arrows;
 };
 
+// The three bands of a sheet (frames with a separator line below each caption) that the trait
+// teaching and post appointment sheets share.
+inline constexpr dialog_part kThreeBandParts[] = {
+    {dialog_part_kind::kFrame, {178, 135, 412, 56}, panel_values::kBandFrameImage},
+    {dialog_part_kind::kFrame, {178, 199, 412, 56}, panel_values::kBandFrameImage},
+    {dialog_part_kind::kFrame, {178, 263, 412, 56}, panel_values::kBandFrameImage},
+    {dialog_part_kind::kPicture, {182, 157, 404, 2}},
+    {dialog_part_kind::kPicture, {182, 221, 404, 2}},
+    {dialog_part_kind::kPicture, {182, 285, 404, 2}},
+};
+
 // The loyalty score's text style.
 constexpr std::int32_t LoyaltyStyle(std::int32_t score) {
   return score >= kHighestLoyalty ? kHighlightValueStyle : kPlainValueStyle;
@@ -124,6 +135,8 @@ class CPersonnelSheet : public CStrategyWizardSpeakerPage {
 
   // Fills the values from the command's request.
   virtual void RefreshInfo() = 0;
+  // Who speaks the sheet's stock line: the command's speaker unless the sheet names another.
+  virtual CBushou* SheetSpeaker() const { return owner_ != nullptr ? owner_->Speaker() : nullptr; }
   virtual bool IsRequestComplete() const = 0;
 
   framed_text_widget* Label(std::size_t i) const { return labels_.at(i); }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "game/command/list_orders.h"
@@ -27,14 +28,6 @@ namespace tc = tokusei_cmd;
 
 namespace {
 
-constexpr dialog_part kTeachParts[] = {
-    {dialog_part_kind::kFrame, {178, 135, 412, 56}, panel_values::kBandFrameImage},
-    {dialog_part_kind::kFrame, {178, 199, 412, 56}, panel_values::kBandFrameImage},
-    {dialog_part_kind::kFrame, {178, 263, 412, 56}, panel_values::kBandFrameImage},
-    {dialog_part_kind::kPicture, {182, 157, 404, 2}},
-    {dialog_part_kind::kPicture, {182, 221, 404, 2}},
-    {dialog_part_kind::kPicture, {182, 285, 404, 2}},
-};
 // In the order of tokusei_cmd::SheetLabel.
 constexpr PanelValueLabel kTeachLabels[] = {
     {{182, 137, 120, 20}, {"Learning Traits", 1, 19}},
@@ -50,7 +43,7 @@ constexpr AnimatedPictureLayout kTeachArrows[] = {
     {363, 163, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
     {363, 227, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
 };
-constexpr psw::SheetLayout kTeachSheet{kTeachParts, {}, kTeachLabels, {}, kTeachArrows};
+constexpr psw::SheetLayout kTeachSheet{psw::kThreeBandParts, {}, kTeachLabels, {}, kTeachArrows};
 constexpr std::array<const char*, 3> kTeachCaptions = {"Target Trait", "Target Officers", ""};
 
 // The trait dialog's five options.
@@ -137,13 +130,13 @@ void CStrategyTokuseiCmdCtrl::OpenStepPage(std::int32_t step) {
   shownStep_ = step;
   switch (step) {
     case 0:
-      ShowTraitPage();
+      ShowFirstStep();
       break;
     case 1:
-      ShowOfficerPage();
+      ShowSecondStep();
       break;
     case tc::kConfirmStep: {
-      auto* sheet = new CTokuseiConfirmPage(GetParent(), this);
+      CPersonnelSheet* sheet = MakeSheet();
       sheet->Initialize();
       ShowSheet(sheet);
       break;
@@ -154,7 +147,11 @@ void CStrategyTokuseiCmdCtrl::OpenStepPage(std::int32_t step) {
   }
 }
 
-void CStrategyTokuseiCmdCtrl::ShowTraitPage() {
+CPersonnelSheet* CStrategyTokuseiCmdCtrl::MakeSheet() {
+  return new CTokuseiConfirmPage(GetParent(), this);
+}
+
+void CStrategyTokuseiCmdCtrl::ShowFirstStep() {
   previousTrait_ = request_.traits.empty() ? nullptr : request_.traits.front();
   const CGundan* corps = GetCommandGundan();
   std::vector<const CTokusei*> traits;
@@ -165,26 +162,36 @@ void CStrategyTokuseiCmdCtrl::ShowTraitPage() {
   std::stable_sort(traits.begin(), traits.end(), [](const CTokusei* a, const CTokusei* b) {
     return a->GetTier() > b->GetTier();
   });
+  ShowTraitChoice(traits, tc::kTraitTabs, tc::kTraitGuide);
+}
+
+void CStrategyTokuseiCmdCtrl::ShowSecondStep() {
+  const CGundan* corps = GetCommandGundan();
+  GameList<CBushou*> learners;
+  if (corps != nullptr && !request_.traits.empty())
+    CollectTokuseiLearners(corps->GetSeiryoku(), request_.traits.front()->GetIndex(), learners);
+  ShowOfficerChoice(std::move(learners), tc::kOfficerLayout, tc::kOfficerGuide);
+}
+
+void CStrategyTokuseiCmdCtrl::ShowTraitChoice(const std::vector<const CTokusei*>& traits,
+                                              std::int32_t tabs, std::int32_t guideMsgId) {
   std::vector<void*> items;
   for (const CTokusei* trait : traits) items.push_back(const_cast<CTokusei*>(trait));
   std::vector<void*> chosen;
   for (const CTokusei* trait : request_.traits) chosen.push_back(const_cast<CTokusei*>(trait));
   ShowSelectionPage(new CStrategySelTokuseiWidget(GetParent(), this, 1, 1, false),
-                    GetTokuseiListTabs(tc::kTraitTabs), items, chosen, tc::kTraitGuide);
+                    GetTokuseiListTabs(tabs), items, chosen, guideMsgId);
 }
 
-void CStrategyTokuseiCmdCtrl::ShowOfficerPage() {
-  const CGundan* corps = GetCommandGundan();
-  GameList<CBushou*> learners;
-  if (corps != nullptr && !request_.traits.empty())
-    CollectTokuseiLearners(corps->GetSeiryoku(), request_.traits.front()->GetIndex(), learners);
-  learners.sort([](const CBushou* a, const CBushou* b) { return a->GetIndex() < b->GetIndex(); });
-  SortBushouByAbilitySum(learners);
-  SortBushouByStatus(learners);
-  const std::vector<void*> items(learners.begin(), learners.end());
+void CStrategyTokuseiCmdCtrl::ShowOfficerChoice(GameList<CBushou*> officers, std::int32_t layout,
+                                                std::int32_t guideMsgId) {
+  officers.sort([](const CBushou* a, const CBushou* b) { return a->GetIndex() < b->GetIndex(); });
+  SortBushouByAbilitySum(officers);
+  SortBushouByStatus(officers);
+  const std::vector<void*> items(officers.begin(), officers.end());
   const std::vector<void*> chosen(request_.officers.begin(), request_.officers.end());
   ShowSelectionPage(new CStrategySelBushouWidget(GetParent(), this, 1, 1, false, false),
-                    GetBushouListLayout(tc::kOfficerLayout), items, chosen, tc::kOfficerGuide);
+                    GetBushouListLayout(layout), items, chosen, guideMsgId);
 }
 
 void CStrategyTokuseiCmdCtrl::OnNext() {

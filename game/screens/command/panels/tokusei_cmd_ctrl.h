@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "game/command/personnel/tokusei_teaching.h"
 #include "game/screens/command/panels/personnel_wizard.h"
@@ -94,12 +95,21 @@ class CStrategyTokuseiCmdCtrl : public CPersonnelWizardCmdCtrl {
   void ClearRequest() override;
   // The teaching of the request.
   virtual void ApplyRequest();
+  // The step builders: the pages of steps 0 and 1 and the confirmation sheet (built, not yet
+  // initialized).
+  virtual void ShowFirstStep();
+  virtual void ShowSecondStep();
+  virtual CPersonnelSheet* MakeSheet();
+  // A one-choice page of the traits or of the officers (sorted by id, then ability sum, then
+  // status), the request's choice marked, with the step's list layout and guide text.
+  void ShowTraitChoice(const std::vector<const CTokusei*>& traits, std::int32_t tabs,
+                       std::int32_t guideMsgId);
+  void ShowOfficerChoice(GameList<CBushou*> officers, std::int32_t layout, std::int32_t guideMsgId);
+  std::int32_t ShownStep() const { return shownStep_; }
 
   TokuseiRequest request_;
 
  private:
-  void ShowTraitPage();
-  void ShowOfficerPage();
   void RefreshSheet();
 
   // The trait chosen when step 0 was last entered.

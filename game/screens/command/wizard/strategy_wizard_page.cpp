@@ -7,6 +7,7 @@
 #include "game/resource/wrap_text.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/elements/frame_element.h"

@@ -332,4 +332,21 @@ TEST_F(DevelopmentOrdersTest, RevertRestartsWhatRanAtTheOpeningAndFlagsAFailedRe
   EXPECT_EQ(failed, 1);
 }
 
+TEST_F(DevelopmentOrdersTest, RevertRestoresADevelopmentThatReachedItsCapOnTheLastGold) {
+  ToggleBaseDevelopment(base_, kCrafts, nullptr, nullptr, nullptr);
+  const KaihatsuPageState opened = CaptureKaihatsuPage(base_);
+  // The development brought the level to its cap while it ran; the corps has spent the rest.
+  base_->SetShougyouMax(base_->GetDevelopment(kCrafts));
+  lordCorps_->SetGold(0);
+  const std::int32_t workers = lordCorps_->GetFreeWorkers();
+  ToggleBaseDevelopment(base_, kCrafts, nullptr, nullptr, nullptr);
+  ASSERT_EQ(lordCorps_->GetGold(), 300) << "the cancel gave the cost back";
+  std::int32_t failed = 0;
+  RevertBaseKaihatsu(opened, &failed);
+  EXPECT_EQ(Running(base_), 0b010) << "the development that ran is not lost at its cap";
+  EXPECT_EQ(lordCorps_->GetGold(), 0);
+  EXPECT_EQ(lordCorps_->GetFreeWorkers(), workers);
+  EXPECT_EQ(failed, 0);
+}
+
 }  // namespace

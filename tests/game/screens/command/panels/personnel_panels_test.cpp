@@ -5,8 +5,10 @@
 // values, the succession's questions and the treasure list's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "game/command/personnel/tokusei_teaching.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
@@ -29,6 +33,7 @@
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/record_table.h"
 #include "game/world/records/kahou.h"
@@ -37,6 +42,7 @@
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/screens/command/panels/personnel_panel_world.h"
 #include "tests/game/screens/view/game_view_fixture.h"
@@ -507,6 +513,278 @@ TEST_F(PersonnelPanelTest, TheGrantSheetHighlightsTheHighestScoreAndCountsTheRet
       << "the held treasure comes back";
   EXPECT_STREQ(sheet->Label(kahou_grant_cmd::kReturned)->GetText(), W().held->GetName());
   EXPECT_EQ(W().groom->chuuseiFactors[12], 0) << "a preview never writes the officer";
+}
+
+// ---- post appointment
+
+namespace post_test {
+
+constexpr std::int32_t kLowPost = 60;
+constexpr std::int32_t kHighPost = 61;
+
+// The player's answer to the choice of a trait to give up: the index it picks.
+class TraitChoicePresentation final : public CForwardingPresentation {
+ public:
+  explicit TraitChoicePresentation(std::int32_t pick)
+      : CForwardingPresentation(GetSimPresentation()), pick_(pick) {
+    previous_ = SetSimPresentation(this);
+  }
+  ~TraitChoicePresentation() { SetSimPresentation(previous_); }
+  TraitChoicePresentation(const TraitChoicePresentation&) = delete;
+  TraitChoicePresentation& operator=(const TraitChoicePresentation&) = delete;
+
+  std::int32_t ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) override {
+    offered.assign(traits.begin(), traits.end());
+    return pick_;
+  }
+  std::vector<const CTokusei*> offered;
+
+ private:
+  std::int32_t pick_;
+  ISimPresentation* previous_ = nullptr;
+};
+
+}  // namespace post_test
+
+class PostPanelTest : public PersonnelPanelTest {
+ protected:
+  void SetUp() override {
+    PersonnelPanelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MakePosts();
+  }
+  void MakePosts() {
+    W().Make(post_test::kLowPost, CTokusei::kCategoryOffice, 1).grade = 2;
+    W().Make(post_test::kHighPost, CTokusei::kCategoryOffice, 1).grade = 5;
+    W().clanA->AddTokuseiValue(post_test::kLowPost, 2);
+  }
+  void Rebuild() {
+    RebuildWorld();
+    MakePosts();
+  }
+  CTokusei& Post(std::int32_t id) { return W().Trait(id); }
+  // The post panel at its sheet with the officer and the post chosen.
+  CStrategyPostTokuseiCmdCtrl* AtSheet(CBushou* officer, std::int32_t post) {
+    auto* panel = Open<CStrategyPostTokuseiCmdCtrl>(post_cmd::kCommand);
+    Pick(*panel, officer);
+    Press(*panel, sw::kNext);
+    Pick(*panel, &Post(post));
+    Press(*panel, sw::kNext);
+    return panel;
+  }
+};
+
+TEST_F(PostPanelTest, RefusalsAtOpenNameWhatIsMissing) {
+  W().clanA->AddTokuseiValue(post_test::kLowPost, -2);
+  auto* none = Open<CStrategyPostTokuseiCmdCtrl>(post_cmd::kCommand, false);
+  EXPECT_EQ(none->GetDisabledReason(), "msg 16526") << "no post in stock";
+  Settle(*none);
+  Rebuild();
+  // Every officer holds a higher post than the one in stock.
+  for (CBushou* officer : {W().groom, W().learner, W().heir})
+    officer->SetTokusei(post_test::kHighPost, 1);
+  for (auto it = W().clanA->BushouBegin(0); it != W().clanA->BushouEnd(0); ++it)
+    if (*it != W().lord) (*it)->SetTokusei(post_test::kHighPost, 1);
+  auto* nobody = Open<CStrategyPostTokuseiCmdCtrl>(post_cmd::kCommand, false);
+  EXPECT_EQ(nobody->GetDisabledReason(), "msg 16527") << "nobody can take it";
+}
+
+TEST_F(PostPanelTest, APostHoldersOldPostGoesBackSoTheStockStays) {
+  auto* fresh = AtSheet(W().learner, post_test::kLowPost);
+  ASSERT_NE(Sheet(*fresh), nullptr);
+  EXPECT_EQ(LabelText(*fresh, post_cmd::kStockNow), "2");
+  EXPECT_EQ(LabelText(*fresh, post_cmd::kStockAfter), "1");
+  EXPECT_EQ(LabelText(*fresh, post_cmd::kPostNow), "-");
+  EXPECT_EQ(LabelText(*fresh, post_cmd::kPostAfter), Post(post_test::kLowPost).GetName());
+  Rebuild();
+  W().Make(62, CTokusei::kCategoryOffice, 1).grade = 1;
+  W().groom->SetTokusei(62, 1);
+  auto* holder = AtSheet(W().groom, post_test::kLowPost);
+  ASSERT_NE(Sheet(*holder), nullptr);
+  EXPECT_EQ(LabelText(*holder, post_cmd::kPostNow), Post(62).GetName());
+  EXPECT_EQ(LabelText(*holder, post_cmd::kStockAfter), LabelText(*holder, post_cmd::kStockNow));
+  Press(*holder, sw::kExecute);
+  EXPECT_EQ(W().groom->HasTokusei(post_test::kLowPost), 1);
+  EXPECT_EQ(W().groom->HasTokusei(62), 0);
+  EXPECT_EQ(W().clanA->GetTokuseiValue(62), 1) << "the old post went back";
+  EXPECT_EQ(W().clanA->GetTokuseiValue(post_test::kLowPost), 1);
+}
+
+TEST_F(PostPanelTest, AtTheTraitLimitTheFirstExecuteOffersTheTraitsAndTheSecondAsks) {
+  W().HoldFillers(W().learner, 20);
+  post_test::TraitChoicePresentation choice(0);
+  auto* panel = AtSheet(W().learner, post_test::kLowPost);
+  ASSERT_NE(Sheet(*panel), nullptr);
+  W().ui.boxes.clear();
+  Press(*panel, sw::kExecute);
+  EXPECT_TRUE(panel->IsRunning()) << "not appointed yet";
+  EXPECT_EQ(W().learner->HasTokusei(post_test::kLowPost), 0);
+  ASSERT_FALSE(W().ui.boxes.empty());
+  EXPECT_EQ(W().ui.boxes.back().first, "msg 16485");
+  ASSERT_FALSE(choice.offered.empty());
+  const CTokusei* given = choice.offered.front();
+  EXPECT_EQ(panel->GetRequest().deletedTrait, given);
+  W().ui.questions.clear();
+  Press(*panel, sw::kExecute);
+  EXPECT_EQ(W().ui.questions, (std::vector<std::int32_t>{18776}));
+  EXPECT_EQ(W().learner->HasTokusei(post_test::kLowPost), 1);
+  EXPECT_EQ(W().learner->HasTokusei(given->GetIndex()), 0) << "the trait given up is gone";
+  EXPECT_FALSE(panel->IsRunning());
+}
+
+TEST_F(PostPanelTest, TheLordTakesNoPostLoyaltyValue) {
+  const CTokusei* post = &Post(post_test::kLowPost);
+  EXPECT_EQ(CStrategyPostTokuseiCmdCtrl::LoyaltyAfter(W().lord, post), W().lord->GetLoyaltyScore());
+  TokuseiRequest request;
+  request.traits.push_back(post);
+  request.officers.push_back(W().lord);
+  const std::int8_t before = W().lord->chuuseiFactors[1];
+  ASSERT_TRUE(ApplyPostAppointment(request));
+  EXPECT_EQ(W().lord->HasTokusei(post_test::kLowPost), 1);
+  EXPECT_EQ(W().lord->chuuseiFactors[1], before);
+  std::vector<CBushou*> candidates;
+  ListPostCandidates(W().clanA, candidates);
+  EXPECT_EQ(std::count(candidates.begin(), candidates.end(), W().lord), 0)
+      << "the list offers the lord no post";
+}
+
+TEST_F(PostPanelTest, AnAppointmentThroughThePanelLeavesTheWorldTheBuiltOneLeaves) {
+  Rebuild();
+  const RunResult before = TakeResult();
+  auto* panel = AtSheet(W().learner, post_test::kLowPost);
+  Press(*panel, sw::kExecute);
+  EXPECT_FALSE(panel->IsRunning());
+  const RunResult byPanel = TakeResult();
+  Rebuild();
+  TokuseiRequest request;
+  request.traits.push_back(&Post(post_test::kLowPost));
+  request.officers.push_back(W().learner);
+  ASSERT_TRUE(ApplyPostAppointment(request));
+  const RunResult byExecutor = TakeResult();
+  EXPECT_NE(fixtures::SummarizeBodyDifferences(before.image, byPanel.image), "");
+  EXPECT_EQ(fixtures::SummarizeBodyDifferences(byExecutor.image, byPanel.image), "");
+  EXPECT_EQ(byPanel.log, byExecutor.log);
+}
+
+// ---- banishment
+
+class BanishmentPanelTest : public PersonnelPanelTest {
+ protected:
+  // Officer 52 commands corps 11 alone: nobody else could command it.
+  CBushou* MakeCommander() {
+    CBushou* commander = W().Serve(52, W().baseA2);
+    W().corpsA2->SetCommander(commander);
+    return commander;
+  }
+  CSeiryoku* LinkClan(std::int32_t id, CBushou* link) {
+    CSeiryoku* clan = id == 2 ? W().clanB : &W().world_.Seiryoku(id);
+    if (id != 2) W().world_.MakeSeiryokuValid(clan);
+    clan->GetRelation(W().clanA->GetIndex())->engumiBushou = link;
+    return clan;
+  }
+  // The officers ticked on the page, then Next.
+  void Choose(CStrategyBaseWizardCmdCtrl& panel, std::initializer_list<CBushou*> officers) {
+    for (CBushou* officer : officers) Pick(panel, officer);
+    Press(panel, sw::kNext);
+  }
+  static std::vector<void*> Chosen(CStrategyBaseWizardCmdCtrl& panel) {
+    std::vector<void*> chosen;
+    if (auto* page = dynamic_cast<CStrategySelListPage*>(panel.GetPage()))
+      page->GetSelection(&chosen);
+    return chosen;
+  }
+};
+
+TEST_F(BanishmentPanelTest, TheListPutsCorpsCommandersLast) {
+  CBushou* commander = MakeCommander();
+  auto* panel = Open<CStrategyTsuihouCmdCtrl>(tsuihou_cmd::kCommand);
+  const std::vector<CBushou*> expected = CollectTsuihouCandidates(W().clanA);
+  const std::vector<void*> listed = Listed(*panel);
+  EXPECT_EQ(listed, std::vector<void*>(expected.begin(), expected.end()));
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.back(), commander);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), W().lord), 0) << "never the lord";
+}
+
+TEST_F(BanishmentPanelTest, EachQuestionsNoKeepsTheOfficerPageAndItsSelection) {
+  struct Case {
+    const char* name;
+    std::int32_t question;
+    // 0 the last possible commander, else the groom as the marriage link of that many clans.
+    std::int32_t linkedClans;
+  };
+  const Case cases[] = {
+      {"the last possible commander", 18810, 0},
+      {"one clan's marriage link", 18842, 1},
+      {"several clans' marriage link", 18843, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildWorld();
+    CBushou* officer = c.linkedClans == 0 ? MakeCommander() : W().groom;
+    if (c.linkedClans >= 1) LinkClan(2, W().groom);
+    if (c.linkedClans >= 2) LinkClan(7, W().groom);
+    auto* panel = Open<CStrategyTsuihouCmdCtrl>(tsuihou_cmd::kCommand);
+    W().ui.questions.clear();
+    W().ui.refused = {c.question};
+    Choose(*panel, {officer});
+    EXPECT_EQ(W().ui.questions.back(), c.question);
+    EXPECT_EQ(panel->GetStep(), 0) << "the officer page stays";
+    EXPECT_EQ(Chosen(*panel), std::vector<void*>{officer});
+    EXPECT_TRUE(panel->GetRequest().officers.empty());
+    W().ui.refused.clear();
+    Press(*panel, sw::kNext);
+    EXPECT_EQ(panel->GetStep(), tsuihou_cmd::kConfirmStep) << "yes moves on";
+  }
+}
+
+TEST_F(BanishmentPanelTest, TheSheetCountsAsTheBuiltCountsAndTheWorldAfterAgrees) {
+  const TsuihouCounts before = CountTsuihouBefore(W().clanA);
+  auto* panel = Open<CStrategyTsuihouCmdCtrl>(tsuihou_cmd::kCommand);
+  Choose(*panel, {W().groom, W().heir});
+  ASSERT_NE(Sheet(*panel), nullptr);
+  const TsuihouCounts after = CountTsuihouAfter(W().clanA, panel->GetRequest());
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kOfficersBefore), std::to_string(before.officers));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kKinBefore), std::to_string(before.kin));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kTreasuresBefore), std::to_string(before.treasures));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kOfficersAfter), std::to_string(after.officers));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kKinAfter), std::to_string(after.kin));
+  EXPECT_EQ(LabelText(*panel, tsuihou_cmd::kTreasuresAfter), std::to_string(after.treasures));
+  EXPECT_EQ(after.officers, before.officers - 2);
+  EXPECT_EQ(after.kin, before.kin - 1) << "the heir is the lord's kin";
+  EXPECT_EQ(after.treasures, before.treasures + 1) << "the groom's treasure stays";
+  EXPECT_EQ(Sheet(*panel)->SheetSpeaker(), GetBushou(kFallbackBushouId))
+      << "the fallback officer advises";
+  EXPECT_NE(Sheet(*panel)->SheetSpeaker(), PickBestOfficer(W().corpsA, nullptr));
+  Press(*panel, sw::kExecute);
+  EXPECT_FALSE(panel->IsRunning());
+  const TsuihouCounts now = CountTsuihouBefore(W().clanA);
+  EXPECT_EQ(now.officers, after.officers);
+  EXPECT_EQ(now.kin, after.kin);
+  EXPECT_EQ(now.treasures, after.treasures);
+}
+
+TEST_F(BanishmentPanelTest, ABanishmentThroughThePanelLeavesTheWorldTheBuiltOneLeaves) {
+  RebuildWorld();
+  LinkClan(2, W().groom);
+  const RunResult before = TakeResult();
+  auto* panel = Open<CStrategyTsuihouCmdCtrl>(tsuihou_cmd::kCommand);
+  Choose(*panel, {W().groom, W().learner});
+  Press(*panel, sw::kExecute);
+  EXPECT_FALSE(panel->IsRunning());
+  const RunResult byPanel = TakeResult();
+  const std::vector<std::int32_t> asked = W().ui.questions;
+  RebuildWorld();
+  LinkClan(2, W().groom);
+  TsuihouRequest request;
+  W().ui.questions.clear();
+  ASSERT_TRUE(ConfirmTsuihouOfficers(W().corpsA, request, {W().groom, W().learner}));
+  EXPECT_EQ(W().ui.questions, asked);
+  ExecuteBanishment(request, W().corpsA);
+  const RunResult byExecutor = TakeResult();
+  EXPECT_NE(fixtures::SummarizeBodyDifferences(before.image, byPanel.image), "");
+  EXPECT_EQ(fixtures::SummarizeBodyDifferences(byExecutor.image, byPanel.image), "");
+  EXPECT_EQ(byPanel.log, byExecutor.log);
 }
 
 }  // namespace
