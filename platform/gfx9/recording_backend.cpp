@@ -128,17 +128,30 @@ bool RecordingBackend::StretchRect(IDirect3DSurface9& source, const RECT& source
   const int64_t sh = source_rect.bottom - source_rect.top;
   const int64_t dw = dest_rect.right - dest_rect.left;
   const int64_t dh = dest_rect.bottom - dest_rect.top;
+  if (dw <= 0 || dh <= 0) return true;
   const uint8_t* from = source.Memory();
   uint8_t* to = dest.Memory();
+  const size_t row_bytes = static_cast<size_t>(dw) * size;
+  // The source column of each destination column, as a byte offset in its row; a copy of the
+  // same width takes whole rows (the present and the post effects copy the screen each frame).
+  std::vector<size_t> columns;
+  if (sw != dw) {
+    columns.resize(static_cast<size_t>(dw));
+    for (int64_t x = 0; x < dw; ++x)
+      columns[static_cast<size_t>(x)] =
+          static_cast<size_t>(source_rect.left + (2 * x + 1) * sw / (2 * dw)) * size;
+  }
   for (int64_t y = 0; y < dh; ++y) {
     const int64_t sy = source_rect.top + (2 * y + 1) * sh / (2 * dh);
-    for (int64_t x = 0; x < dw; ++x) {
-      const int64_t sx = source_rect.left + (2 * x + 1) * sw / (2 * dw);
-      std::memcpy(to + static_cast<size_t>(dest_rect.top + y) * dest.Pitch() +
-                      static_cast<size_t>(dest_rect.left + x) * size,
-                  from + static_cast<size_t>(sy) * source.Pitch() + static_cast<size_t>(sx) * size,
-                  size);
+    uint8_t* row = to + static_cast<size_t>(dest_rect.top + y) * dest.Pitch() +
+                   static_cast<size_t>(dest_rect.left) * size;
+    const uint8_t* source_row = from + static_cast<size_t>(sy) * source.Pitch();
+    if (columns.empty()) {
+      std::memmove(row, source_row + static_cast<size_t>(source_rect.left) * size, row_bytes);
+      continue;
     }
+    for (size_t x = 0; x < columns.size(); ++x)
+      std::memcpy(row + x * size, source_row + columns[x], size);
   }
   return true;
 }
