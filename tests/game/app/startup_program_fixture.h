@@ -212,8 +212,12 @@ class MenuRecordingHost final : public INestedFrameHost {
   // The frame shown when box `index` (0 first) is about to be clicked is read back, with
   // the box's rectangle.
   void CaptureBoxPixels(std::int32_t index) { captureBox_ = index; }
-  // Whether a frame shown is to be read back while the flow plays on.
-  bool ReadsFrames() const { return captureBox_ >= 0 || captureMessages || captureScreens; }
+  // Whether a frame shown is to be read back while the flow plays on. The start-up panels'
+  // frames are read only as the script answers them: once its clicks are made, none is.
+  bool ReadsFrames() const {
+    return captureBox_ >= 0 || captureMessages ||
+           (captureScreens && clicked.size() < script.size());
+  }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
   static constexpr std::int32_t kOpenFrames = 20;
