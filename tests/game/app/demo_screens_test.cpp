@@ -77,7 +77,7 @@ DemoSpokenBox ShowDemoSpeechBox(hazu07app& app, const char* text, const CBushou*
   PushModalWindow(&box);
   box.state |= widget_state::kModalRunning;
   box.Initialize();
-  RunRedrawnFrames(app, frames);
+  RunUnreadRedrawnFrames(app, frames);
   DemoSpokenBox spoken;
   spoken.frame = ReadRootStageFrame(false, true);
   if (box.GetBody() != nullptr && box.GetBody()->GetBody() != nullptr) {
@@ -189,7 +189,7 @@ void ExpectDemoOverviewShowsTheMap(hazu07app& app) {
   ASSERT_NE(view, nullptr);
   const std::int32_t farthest = view->OwnCamera().GetZoomLevelCount() - 1;
   view->OwnCamera().StartMoveToZoomLevelHere(1, farthest, true, true, true);
-  RunRedrawnFrames(app, 16);
+  RunUnreadRedrawnFrames(app, 16);
   view = GetRootScreenBase();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->OwnCamera().GetZoomLevel(), farthest);
@@ -208,7 +208,7 @@ void ExpectDemoOverviewShowsTheMap(hazu07app& app) {
   EXPECT_GT(landPixels, probes / 20) << "no land at the farthest zoom";
   EXPECT_GT(seaPixels, probes / 20) << "no sea at the farthest zoom";
   view->OwnCamera().StartMoveToZoomLevelHere(1, farthest - 1, true, true, true);
-  RunRedrawnFrames(app, 4);
+  RunUnreadRedrawnFrames(app, 4);
 }
 
 // The first letter of a text near the rectangle's top left shows its shape (light letters on a
@@ -257,7 +257,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   // the view depths the camera's depth fade leaves the shadow), and below the horizon (the
   // sky takes the frame's top sixth) the map and its sea show with no gap.
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
-  RunRedrawnFrames(*app_, 4);
+  RunUnreadRedrawnFrames(*app_, 4);
   CStageRoot* stage = GetStageRoot();
   ASSERT_NE(stage, nullptr);
   EXPECT_GT(stage->Render().ShadowCasters().size(), 0u) << "nothing casts at the first view";
@@ -275,7 +275,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   camera.StartMoveToZoomLevel(1, kDemoNearZoomLevel,
                               {float(lookAt.x), float(lookAt.y), float(lookAt.z), 1.0f},
                               float(camera.GetYaw()), float(camera.State().maxPitch));
-  RunRedrawnFrames(*app_, 4);
+  RunUnreadRedrawnFrames(*app_, 4);
   const fixtures::FrameImage near = ReadRootStageFrame();
   ASSERT_FALSE(near.rgba.empty());
   fixtures::WriteFramePng("demo_map_near_from_above", near);
@@ -310,7 +310,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   ASSERT_GT(view->OwnCamera().GetDistance(), 2.0f * nearDistance) << "the far view is not farther";
   view->InvalidateCamera();
   // The far blocks are built over a few frames.
-  RunRedrawnFrames(*app_, 16);
+  RunUnreadRedrawnFrames(*app_, 16);
   const fixtures::FrameImage far = ReadRootStageFrame();
   ASSERT_FALSE(far.rgba.empty());
   fixtures::WriteFramePng("demo_map_far_view", far);
@@ -332,7 +332,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   ASSERT_NE(view, nullptr);
   view->OwnCamera().SetDistance(firstDistance);
   view->InvalidateCamera();
-  RunRedrawnFrames(*app_, 2);
+  RunUnreadRedrawnFrames(*app_, 2);
   const Vector4 seaEdge{kDemoSeaEdgeX, 0.0f, kDemoSeaEdgeZ, 1.0f};
   for (const float back : {80.0f, 260.0f}) {
     view = GetRootScreenBase();
@@ -340,7 +340,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
     view->OwnCamera().SetFromEyeAndTarget(
         Vector4{seaEdge.x + 0.25f * back, 0.45f * back, seaEdge.z + back, 1.0f}, seaEdge);
     view->InvalidateCamera();
-    RunRedrawnFrames(*app_, 4);
+    RunUnreadRedrawnFrames(*app_, 4);
     const Vector4& at = stage->GetCamera().target;
     ASSERT_LT(std::hypot(at.x - seaEdge.x, at.z - seaEdge.z), 10.0f) << "the view did not move";
     const fixtures::FrameImage shore = ReadRootStageFrame();
@@ -362,7 +362,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   view->OwnCamera().SetFromEyeAndTarget(Vector4{xz.x - 16.0f, ground + 18.0f, xz.y + 22.0f, 1.0f},
                                         foot);
   view->InvalidateCamera();
-  RunRedrawnFrames(*app_, 4);
+  RunUnreadRedrawnFrames(*app_, 4);
   const Vector4 eye = stage->GetCamera().eye;
   ASSERT_LT(std::hypot(eye.x - foot.x, eye.z - foot.z), 60.0f) << "the view did not come near";
   const fixtures::FrameImage castle = ReadRootStageFrame();
@@ -402,7 +402,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   view->OwnCamera().SetFromEyeAndTarget(Vector4{xz.x - 8.0f, ground + 9.0f, xz.y + 22.0f, 1.0f},
                                         Vector4{xz.x - 2.0f, ground, xz.y + 10.0f, 1.0f});
   view->InvalidateCamera();
-  RunRedrawnFrames(*app_, 4);
+  RunUnreadRedrawnFrames(*app_, 4);
   const fixtures::FrameImage town = ReadRootStageFrame();
   ASSERT_FALSE(town.rgba.empty());
   fixtures::WriteFramePng("demo_town_near", town);
@@ -445,7 +445,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   GameList<CButai*> raised;
   DispatchToTarget(sources, fort, 1, &raised, false, true);
   ASSERT_EQ(raised.size(), 1u);
-  RunRedrawnFrames(*app_, 4);
+  RunUnreadRedrawnFrames(*app_, 4);
   const CButaiDisplay* army = GetObjectDisplay().Find(raised.front());
   ASSERT_NE(army, nullptr) << "the army has no display object";
   const Vector4 armyAt = army->WorldPos();
@@ -465,7 +465,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
                 1.0f},
         armyAt);
     root->InvalidateCamera();
-    RunRedrawnFrames(*app_, 6);
+    RunUnreadRedrawnFrames(*app_, 6);
     return ReadRootStageFrame();
   };
   for (ArmyLook& look : looks) {

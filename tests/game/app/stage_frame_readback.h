@@ -60,6 +60,14 @@ inline void RunRedrawnFrames(hazu07app& app, int count) {
   }
 }
 
+// `count` frames as RunRedrawnFrames, drawn by the program with no pixel work: the frames that
+// move the drawn state on (the camera, the far blocks, a tray's slide) before a frame drawn
+// anew to be read (ReadRootStageFrame), which nobody reads themselves.
+inline void RunUnreadRedrawnFrames(hazu07app& app, int count) {
+  const ScopedPixelWork pixels(false);
+  RunRedrawnFrames(app, count);
+}
+
 // The clear, the post-effect chain's begin and the root view's stage step (with the stage's
 // effects after it when asked, and the interface's widgets and modal windows over it in the 2D
 // phase when asked), read back as RGBA with opaque alpha; empty without a view or stage, or
