@@ -42,7 +42,7 @@ class HudTraysProgram : public StartupProgram {
     ASSERT_TRUE(DrawnCastlePoint(*own, &ownAt)) << "the player's castle is not on the screen";
     CMainHud& hud = GetMainHud();
     ClickOn(ownAt);
-    RunRedrawnFrames(*app_, 16);
+    RunUnreadRedrawnFrames(*app_, 16);
     ASSERT_EQ(hud.TrayKind(), tray_kind::kCastle) << "at " << ownAt.x << ", " << ownAt.y;
     CMainInfoTrayCastle* tray = hud.CastleTray();
     ASSERT_NE(tray, nullptr);
@@ -56,7 +56,7 @@ class HudTraysProgram : public StartupProgram {
     const ScreenSizeRecord size = GetScreenSize();
     const CPoint empty{ownAt.x, std::min(size.height - 60, ownAt.y + size.height / 3)};
     ClickOn(empty);
-    RunRedrawnFrames(*app_, 16);
+    RunUnreadRedrawnFrames(*app_, 16);
     EXPECT_NE(hud.TrayKind(), tray_kind::kCastle) << "at " << empty.x << ", " << empty.y;
     EXPECT_FALSE(tray->IsTrayShown());
   }
@@ -65,11 +65,11 @@ class HudTraysProgram : public StartupProgram {
     void* window = app_->GetWindow();
     const auto at = win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
     win::PostMessage(window, win::WM_MOUSEMOVE, 0, at);
-    RunRedrawnFrames(*app_, 2);
+    RunUnreadRedrawnFrames(*app_, 2);
     win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
     win::PostMessage(window, win::WM_LBUTTONUP, 0, at);
-    RunRedrawnFrames(*app_, 2);
+    RunUnreadRedrawnFrames(*app_, 2);
   }
 };
 
@@ -126,7 +126,7 @@ TEST_F(HudTraysProgram, ButtonsTakeTheGameSkinAndAClickOnTheOwnCastleShowsItsTra
   // The strategy view, once the command phase waits for the player: a click on the player's
   // castle shows its tray.
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
-  RunRedrawnFrames(*app_, 4);
+  RunUnreadRedrawnFrames(*app_, 4);
   ASSERT_FALSE(IsModalWindowOpen());
   ExpectTheCastleTrayOfAClick("hud_trays_strategy_castle_tray");
   if (HasFatalFailure()) return;
@@ -135,7 +135,7 @@ TEST_F(HudTraysProgram, ButtonsTakeTheGameSkinAndAClickOnTheOwnCastleShowsItsTra
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
   CScreenBase* screen = RunUntilRootView(CProgressScreen::kTypeId, true);
   ASSERT_NE(screen, nullptr) << Describe();
-  RunRedrawnFrames(*app_, 2);
+  RunUnreadRedrawnFrames(*app_, 2);
   ASSERT_TRUE(static_cast<CProgressScreen*>(screen)->AreInfoPanelsEnabled())
       << "the month's start wait is over already";
   ASSERT_FALSE(IsModalWindowOpen());
