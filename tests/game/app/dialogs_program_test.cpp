@@ -121,7 +121,7 @@ class DialogsProgram : public StartupProgram {
   IUiHost* previousUiHost_ = nullptr;
   void MoveTo(CPoint point) {
     win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, At(point));
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
   }
   static win::LPARAM At(CPoint point) {
     return win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
@@ -195,13 +195,13 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
   CSystemConfig::GetInstance().GetOptions().Set(kOptionSortieShare, kEnterSortieShare);
   // The loaded map fades in before the castle takes the pointer.
-  RunRedrawnFrames(*app_, kLoadedMapFadeFrames);
+  RunUnreadRedrawnFrames(*app_, kLoadedMapFadeFrames);
   CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(own, nullptr);
   CPoint ownAt;
   for (int frame = 0; frame < 10 && (IsModalWindowOpen() || !DrawnCastlePoint(*own, &ownAt));
        ++frame)
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
   ASSERT_TRUE(DrawnCastlePoint(*own, &ownAt)) << "the player's castle is not on the screen";
 
   // The base panel comes with the cursor over the castle.
@@ -214,7 +214,7 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   // panel is shown for the castle as the manager shows a base.
   hover->ShowBase(own);
   ASSERT_EQ(panel->GetBase(), own) << "the base panel did not come for the player's castle";
-  RunRedrawnFrames(*app_, 20);
+  RunUnreadRedrawnFrames(*app_, 20);
   image_button* quick = panel->GetButton(0);
   ASSERT_NE(quick, nullptr);
   ASSERT_TRUE(quick->IsEnabled()) << "the castle cannot send a unit out: reason "
@@ -266,8 +266,8 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   std::vector<std::int32_t> officerIds;
   for (const CBushou* officer : panel->GetOfficers()) officerIds.push_back(officer->GetIndex());
   PostClickAtCentre(*quick);
-  for (int frame = 0; frame < 20 && step < 2; ++frame) RunRedrawnFrames(*app_, 1);
-  RunRedrawnFrames(*app_, 2);
+  for (int frame = 0; frame < 20 && step < 2; ++frame) RunUnreadRedrawnFrames(*app_, 1);
+  RunUnreadRedrawnFrames(*app_, 2);
   Steps().onStep = nullptr;
   RemoveBoxPresentation();
   ASSERT_EQ(step, 2) << "the soldier count entry was not answered";
@@ -295,7 +295,7 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   CCommonCmndDlg* bar = GetMainHud().CommonBar();
   ASSERT_NE(bar, nullptr);
   bar->RunButton(common_bar::kQuestButton);
-  RunRedrawnFrames(*app_, 2);
+  RunUnreadRedrawnFrames(*app_, 2);
   Steps().onStep = nullptr;
   EXPECT_TRUE(questsShown) << "the quest information dialog did not open";
   DropSteps();
