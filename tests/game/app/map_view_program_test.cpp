@@ -478,9 +478,14 @@ void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
   // The month's start waits on the clock before its time runs: the clock is moved past the
   // wait at once rather than drawn through it frame by frame.
   plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
-  for (int frame = 0; frame < 300 && month->IsStartingUp(); ++frame) RunDrawnFrames(1);
-  ASSERT_FALSE(month->IsStartingUp()) << "the month's time never ran";
-  RunDrawnFrames(40);
+  {
+    // Only the last frame, the one read back, does its pixel work.
+    const ScopedPixelWork unread(false);
+    for (int frame = 0; frame < 300 && month->IsStartingUp(); ++frame) RunDrawnFrames(1);
+    ASSERT_FALSE(month->IsStartingUp()) << "the month's time never ran";
+    RunDrawnFrames(39);
+  }
+  RunDrawnFrames(1);
   const CGameState& state = *GetWorld()->GetGameState();
   EXPECT_EQ(state.GetCurrentDate().month, state.GetStartDate().month) << "the first month";
   if (drawn) {
