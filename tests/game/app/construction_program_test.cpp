@@ -69,11 +69,11 @@ class ConstructionProgram : public StartupProgram {
   void ClickAt(CPoint at) {
     const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
     win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
-    RunRedrawnFrames(*app_, 2);
+    RunUnreadRedrawnFrames(*app_, 2);
     win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
     win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
   }
   static CPoint CentreOf(const widget& target) {
     const CPoint at = target.GetAbsolutePosition();
@@ -148,13 +148,13 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   ASSERT_NE(menu, nullptr);
   // The menu takes the ordinary game's categories.
   GetMainHud().RefreshCommandMenu(true);
-  RunRedrawnFrames(*app_, 2);
+  RunUnreadRedrawnFrames(*app_, 2);
   ASSERT_FALSE(menu->HasState(widget_state::kHidden)) << "the command menu is shown";
   win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM('F'), 0);
   win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM('F'), 0);
-  RunRedrawnFrames(*app_, 1);
+  RunUnreadRedrawnFrames(*app_, 1);
   plat::os::AdvanceTestClockMs(500);
-  RunRedrawnFrames(*app_, 3);
+  RunUnreadRedrawnFrames(*app_, 3);
   EXPECT_EQ(menu->OpenCategoryIndex(), kConstructionGroup) << "F unfolds the group";
   const CMainCommandSubMenu* strip = menu->Strip(kConstructionGroup);
   ASSERT_NE(strip, nullptr);
@@ -172,7 +172,7 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   // The castle picked on the map where the last frame drew it; without a drawn frame the
   // panel's own operation stands in for the click.
   CPoint at;
-  if (drawn) RunRedrawnFrames(*app_, 1);
+  if (drawn) RunUnreadRedrawnFrames(*app_, 1);
   if (drawn && DrawnCastlePoint(*castle, &at))
     ClickAt(at);
   else

@@ -91,7 +91,7 @@ TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLaye
   CMapEffect* effect = effects.PlayAt(kBaseEffectKind, at, this, 0);
   ASSERT_NE(effect, nullptr);
   // Past the layers' first report in the log, while the strategy view draws.
-  RunRedrawnFrames(*app_, 16);
+  RunUnreadRedrawnFrames(*app_, 16);
   ASSERT_TRUE(effect->IsPlaying());
   const obgl::CDX9EffectDisplayList* list = effects.DisplayList(0);
   ASSERT_NE(list, nullptr);

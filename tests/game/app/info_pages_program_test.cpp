@@ -54,14 +54,14 @@ class InfoPagesProgram : public StartupProgram {
   void MoveTo(CPoint point) {
     win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0,
                      win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x)));
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
   }
   void ClickAt(CPoint point) {
     const auto at = win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
     win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
     win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, at);
-    RunRedrawnFrames(*app_, 2);
+    RunUnreadRedrawnFrames(*app_, 2);
   }
 };
 
@@ -102,7 +102,7 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   CPoint ownAt;
   CGameViewScreen* view = nullptr;
   for (int frame = 0; frame < 10 && (view == nullptr || !DrawnCastlePoint(*own, &ownAt)); ++frame) {
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
     view = IsModalWindowOpen() ? nullptr : GetRootGameView();
   }
   ASSERT_NE(view, nullptr) << "the command phase's root is a game view: " << Describe();
@@ -236,7 +236,7 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
     CCommonCmndDlg* bar = GetMainHud().CommonBar();
     ASSERT_NE(bar, nullptr);
     bar->RunButton(common_bar::kDiplomacyButton);
-    RunRedrawnFrames(*app_, 2);
+    RunUnreadRedrawnFrames(*app_, 2);
     ASSERT_NE(GetMapDisplayMode(), nullptr);
     EXPECT_EQ(GetMapDisplayMode()->GetMode(), CommonBarMode(false, false, true));
     CInfoPageBase* relations = host.Page(InfoPageSlot::kGaikouKyoten);
@@ -251,7 +251,7 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
     EXPECT_TRUE(relations->IsShown()) << "mode " << host.Mode(info_host::kBaseMode) << " over "
                                       << (foreign != nullptr ? foreign->GetName() : "nothing");
     bar->RunButton(common_bar::kDiplomacyButton);
-    RunRedrawnFrames(*app_, 2);
+    RunUnreadRedrawnFrames(*app_, 2);
   }
 
   // Back, and a click: the base goes into the tray.

@@ -55,7 +55,7 @@ class MainHudProgram : public StartupProgram {
     sounds_.reset();
     StartupProgram::TearDown();
   }
-  void RunDrawnFrames(int count) { RunRedrawnFrames(*app_, count); }
+  void RunDrawnFrames(int count) { RunUnreadRedrawnFrames(*app_, count); }
   // The interface sounds played from now on are recorded.
   void RecordSounds() {
     sounds_ = std::make_unique<SoundRecordingUiHost>(GetUiHost());

@@ -39,9 +39,9 @@ class PersonnelPanelsProgram : public StartupProgram {
   void Settle(const CStrategyBaseWizardCmdCtrl& panel) {
     for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
       plat::os::AdvanceTestClockMs(200);
-      RunRedrawnFrames(*app_, 1);
+      RunUnreadRedrawnFrames(*app_, 1);
     }
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
   }
   // The current selection page's row of the item chosen, as a click on it leaves the list.
   static void Choose(CStrategyBaseWizardCmdCtrl& panel, void* item) {

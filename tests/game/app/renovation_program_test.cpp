@@ -118,15 +118,15 @@ TEST_F(RenovationProgram, ARenovationOfTheMainCastleRegistersItsOrder) {
 
   // The castle picked on the map where the last frame drew it.
   CPoint at;
-  if (drawn) RunRedrawnFrames(*app_, 1);
+  if (drawn) RunUnreadRedrawnFrames(*app_, 1);
   if (drawn && DrawnCastlePoint(*castle, &at)) {
     const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
     win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
-    RunRedrawnFrames(*app_, 2);
+    RunUnreadRedrawnFrames(*app_, 2);
     win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
     win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
-    RunRedrawnFrames(*app_, 1);
+    RunUnreadRedrawnFrames(*app_, 1);
   }
   // Without a drawn frame the pick's own work stands in for the click.
   if (!drawn)
