@@ -19,7 +19,7 @@ void CStrategyPanelWizardCmdCtrl::Update() {
   CStrategyBaseWizardCmdCtrl::Update();
   if (pending || !IsRunning()) return;
   if (!OnWizardFrame() || IsMapInputActive()) return;
-  if (GetStep() == pw::kDoneStep || GetStep() == pw::kQuitStep) {
+  if (GetStep() == GetExitStep() || GetStep() == GetFirstStep()) {
     DestroyPage();
     ClearRequest();
     SetStep(pw::kTargetStep);
