@@ -20,6 +20,7 @@
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
@@ -34,6 +35,8 @@ CStrategyCmdCtrl* ConstructCommandPanel(widget* parent) {
 constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {1, map_view_cmd::kCommand, map_view_cmd::kNoHelpText,
      &ConstructCommandPanel<CStrategyMapViewCmdCtrl>},
+    {4, shuufuku_panel::kCommand, shuufuku_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyShuufukuCmdCtrl>},
     {5, kenchiku_panel::kCommand, kenchiku_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKenchikuCmdCtrl>},
     {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
