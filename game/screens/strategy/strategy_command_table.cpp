@@ -20,6 +20,7 @@
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
@@ -49,6 +50,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyPatrolCmdCtrl>},
     {11, chousa_panel::kTexts.command, chousa_panel::kTexts.typeId,
      &ConstructCommandPanel<CStrategyChousaCmdCtrl>},
+    {12, baibai_panel::kCommand, baibai_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyBaibaiCmdCtrl>},
     {13, kakuchou_panel::kCommand, kakuchou_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKakuchouCmdCtrl>},
     {14, henkou_panel::kCommand, henkou_panel::kTypeId,
