@@ -21,6 +21,7 @@
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
@@ -44,6 +45,7 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyChikujouCmdCtrl>},
     {7, kaidou_panel::kCommand, kaidou_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyKaidouCmdCtrl>},
+    {8, setsuei_panel::kCommand, -1, &ConstructCommandPanel<CStrategySetsueiCmdCtrl>},
     {9, tekkyo_panel::kCommand, tekkyo_panel::kHelpText,
      &ConstructCommandPanel<CStrategyTekkyoCmdCtrl>},
     {10, patrol_panel::kTexts.command, patrol_panel::kTexts.typeId,
