@@ -96,25 +96,29 @@ void CSetsueiMapInput::OnLButtonUp(const input_event& event) {
 }
 
 void CSetsueiMapInput::Refresh() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (GetMode() < 0 || view == nullptr) return;
+  if (GetMode() < 0) return;
   SetTargetSite(nullptr);
-  view->Host().MarkDirty();
+  CGameViewScreen* view = CGameViewScreen::Current();
   CMapGraphElement* hovered = nullptr;
-  // A copy of the camera: reading the zoom level leaves the live camera alone.
-  const CMapCameraController camera = view->GetActiveCamera();
-  if (camera.GetZoomLevel() < stp::kPickZoomLimit)
-    hovered = view->Host().Current().GetNetworkElementRaw();
-  if (CMapOverlaySet* overlays = GetMapOverlaySet()) {
+  if (view != nullptr) {
+    view->Host().MarkDirty();
     view->SuppressNodeMarkers();
-    ObjectArray<CMapGraphVertex>& points = CMapGraph::GetInstance().NodeVertices();
-    for (std::uint32_t i = 0; i < points.Size(); ++i)
-      if (const CMapGraphVertex* point = points.Get(i);
-          point != nullptr && !panel_->IsClickable(point))
-        overlays->Marker().DrawAt(*point, SetsueiMarkerFlags(false, false), true);
-    for (CMapGraphElement* point : panel_->Clickable())
-      overlays->Marker().DrawAt(*point, SetsueiMarkerFlags(true, point == hovered), true);
+    // A copy of the camera: reading the zoom level leaves the live camera alone.
+    const CMapCameraController camera = view->GetActiveCamera();
+    if (camera.GetZoomLevel() < stp::kPickZoomLimit)
+      hovered = view->Host().Current().GetNetworkElementRaw();
   }
+  CMapOverlaySet* overlays = GetMapOverlaySet();
+  CMapObjectMarker* marker = overlays != nullptr ? &overlays->Marker() : nullptr;
+  ObjectArray<CMapGraphVertex>& points = CMapGraph::GetInstance().NodeVertices();
+  for (std::uint32_t i = 0; i < points.Size(); ++i) {
+    const CMapGraphVertex* point = points.Get(i);
+    if (point == nullptr) continue;
+    const bool clickable = panel_->IsClickable(point);
+    if (marker != nullptr)
+      marker->DrawAt(*point, SetsueiMarkerFlags(clickable, clickable && point == hovered), true);
+  }
+  if (view == nullptr) return;
   if (hovered != nullptr && panel_->IsClickable(hovered)) SetTargetSite(hovered);
   if (panel_->GetPanelState() == strategy_cmd_ctrl::kNone && GetMode() == 0)
     panel_->SetGuideText(PanelMsg(panel_->PlanningGuide(hovered, GetTargetSite() != nullptr)));
@@ -187,10 +191,12 @@ void CStrategySetsueiCmdCtrl::RefreshSetsueiCandidates() {
     listA_.clear();
     for (const SetsueiPlanEntry& entry : plan_.Entries()) listA_.push_back(entry.keyPoint);
   }
+  clickable_.assign(listA_.begin(), listA_.end());
+  std::sort(clickable_.begin(), clickable_.end());
 }
 
 bool CStrategySetsueiCmdCtrl::IsClickable(const CMapGraphElement* point) const {
-  return IsInObjectList(listA_, point);
+  return std::binary_search(clickable_.begin(), clickable_.end(), point);
 }
 
 std::int32_t CStrategySetsueiCmdCtrl::PlanningGuide(const CMapGraphElement* hovered, bool target) {
@@ -439,6 +445,7 @@ void CStrategySetsueiCmdCtrl::ClearRequest() {
   officers_.clear();
   plan_.Reset();
   listA_.clear();
+  clickable_.clear();
   listB_.clear();
   listC_.clear();
   listD_.clear();

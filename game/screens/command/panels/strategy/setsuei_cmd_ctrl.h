@@ -171,4 +171,6 @@ class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   GameList<CMapGraphElement*> listB_;
   GameList<CMapGraphElement*> listC_;
   GameList<CMapGraphElement*> listD_;
+  // List A sorted, for the per-frame test of every key point.
+  std::vector<const CMapGraphElement*> clickable_;
 };

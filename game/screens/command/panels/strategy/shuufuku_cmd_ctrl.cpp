@@ -127,11 +127,10 @@ void CShuufukuMapInput::OnLButtonUp(const input_event& event) {
 }
 
 void CShuufukuMapInput::Refresh() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (GetMode() < 0 || view == nullptr) return;
+  if (GetMode() < 0) return;
   ReleaseTarget();
-  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
-  std::vector<CKyoten*> candidates;
+  std::vector<CKyoten*>& candidates = GetMapMarkerState().candidates;
+  candidates.clear();
   if (CGundan* corps = panel_->GetCommandGundan()) {
     CMapObjectEffects* effects = GetMapObjectEffects();
     for (CKyoten* base : corps->MemberBases()) {
@@ -140,7 +139,9 @@ void CShuufukuMapInput::Refresh() {
       candidates.push_back(base);
     }
   }
-  GetMapMarkerState().candidates = std::move(candidates);
+  CGameViewScreen* view = CGameViewScreen::Current();
+  if (view == nullptr) return;
+  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
   // While the map is dragged the target stays released and the guide and cursor stay.
   if (view->IsPanDragging() || view->IsObjectDragging()) return;
   if (under == nullptr) {
