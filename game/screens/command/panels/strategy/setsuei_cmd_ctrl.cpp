@@ -33,35 +33,6 @@ namespace pw = panel_wizard;
 
 namespace {
 
-using K = dialog_part_kind;
-constexpr std::int32_t kSetsueiBand = panel_values::kBandFrameImage;
-constexpr std::array<dialog_part, 11> kSetsueiConfirmParts = {{
-    {K::kFrame, {178, 132, 412, 56}, kSetsueiBand},
-    {K::kFrame, {178, 200, 412, 52}, kSetsueiBand},
-    {K::kFrame, {178, 264, 412, 56}, kSetsueiBand},
-    {K::kPicture, {182, 154, 404, 2}},
-    {K::kPicture, {182, 222, 404, 2}},
-    {K::kPicture, {182, 286, 404, 2}},
-    {K::kLabel, {182, 134, 40, 20}, -1, 1, "Labor"},
-    {K::kLabel, {182, 202, 40, 20}, -1, 1, "Gold"},
-    {K::kLabel, {182, 266, 40, 20}, -1, 1, "Term"},
-    {K::kPicture, {286, 163, 20, 20}, panel_values::kWorkerIcon},
-    {K::kPicture, {236, 228, 20, 20}, panel_values::kGoldIcon},
-}};
-constexpr std::array<AnimatedPictureLayout, 2> kSetsueiConfirmArrows = {{
-    {363, 164, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
-    {363, 229, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
-}};
-constexpr std::array<PanelValueLabel, 5> kSetsueiConfirmValues = {{
-    {{310, 163, 30, 20}, panel_values::kNowLook},
-    {{428, 163, 30, 20}, panel_values::kAfterLook},
-    {{260, 228, 80, 20}, panel_values::kNowLook},
-    {{428, 228, 80, 20}, panel_values::kAfterLook},
-    {{359, 295, 50, 20}, panel_values::kNowLook},
-}};
-constexpr PanelPageLayout kSetsueiConfirmLayout = {kSetsueiConfirmParts, kSetsueiConfirmArrows,
-                                                   kSetsueiConfirmValues};
-
 // The markers: a point not clickable, a clickable one, the hovered clickable one.
 MarkerFlags SetsueiMarkerFlags(bool clickable, bool hovered) {
   return {.selected = clickable, .current = false, .highlight = clickable && hovered};
@@ -129,18 +100,12 @@ void CSetsueiMapInput::Refresh() {
 // ---- CSetsueiSelBushouWidget
 
 CSetsueiSelBushouWidget::CSetsueiSelBushouWidget(widget* parent, CStrategySetsueiCmdCtrl* panel)
-    : CStrategySelBushouWidget(parent, panel, 1, 1, true, false), panel_(panel) {}
-
-void CSetsueiSelBushouWidget::OnPicked(const std::vector<void*>& selection) {
-  GameList<CBushou*> officers;
-  for (void* officer : selection) officers.push_back(static_cast<CBushou*>(officer));
-  if (!officers.empty()) panel_->SetOfficers(officers);
-}
+    : CPanelBushouPickPage(parent, panel) {}
 
 // ---- CSetsueiConfirmWidget
 
 CSetsueiConfirmWidget::CSetsueiConfirmWidget(widget* parent, CStrategySetsueiCmdCtrl* panel)
-    : CStrategyPanelConfirmPage(parent, panel, kSetsueiConfirmLayout), panel_(panel) {}
+    : CStrategyPanelConfirmPage(parent, panel, LaborGoldTermPageLayout()), panel_(panel) {}
 
 void CSetsueiConfirmWidget::Fill() {
   const CGundan* corps = panel_->GetCommandGundan();

@@ -88,14 +88,9 @@ class CSetsueiMapInput final : public CStrategyWizardMapInput {
 };
 
 // The officer page: the one officer picked goes to the panel at once.
-class CSetsueiSelBushouWidget final : public CStrategySelBushouWidget {
+class CSetsueiSelBushouWidget final : public CPanelBushouPickPage {
  public:
   CSetsueiSelBushouWidget(widget* parent, CStrategySetsueiCmdCtrl* panel);
-
-  void OnPicked(const std::vector<void*>& selection) override;
-
- private:
-  CStrategySetsueiCmdCtrl* panel_;
 };
 
 // The summary page: labor, gold and term before and after the order.

@@ -157,13 +157,7 @@ void CShuufukuMapInput::Refresh() {
 // ---- CShuufukuSelBushouWidget
 
 CShuufukuSelBushouWidget::CShuufukuSelBushouWidget(widget* parent, CStrategyShuufukuCmdCtrl* panel)
-    : CStrategySelBushouWidget(parent, panel, 1, 1, true, false), panel_(panel) {}
-
-void CShuufukuSelBushouWidget::OnPicked(const std::vector<void*>& selection) {
-  GameList<CBushou*> officers;
-  for (void* officer : selection) officers.push_back(static_cast<CBushou*>(officer));
-  if (!officers.empty()) panel_->SetOfficers(officers);
-}
+    : CPanelBushouPickPage(parent, panel) {}
 
 // ---- CShuufukuSelTermWidget
 

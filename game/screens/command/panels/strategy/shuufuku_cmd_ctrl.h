@@ -91,18 +91,14 @@ class CShuufukuMapInput final : public CStrategyWizardMapInput {
 };
 
 // The officer page of step 1: the one officer picked goes to the panel at once.
-class CShuufukuSelBushouWidget final : public CStrategySelBushouWidget {
+class CShuufukuSelBushouWidget final : public CPanelBushouPickPage {
  public:
   CShuufukuSelBushouWidget(widget* parent, CStrategyShuufukuCmdCtrl* panel);
 
   int32_t GetTypeId() const override { return shuufuku_panel::kOfficerPageTypeId; }
   bool IsKindOf(int32_t id) const override {
-    return id == shuufuku_panel::kOfficerPageTypeId || CStrategySelBushouWidget::IsKindOf(id);
+    return id == shuufuku_panel::kOfficerPageTypeId || CPanelBushouPickPage::IsKindOf(id);
   }
-  void OnPicked(const std::vector<void*>& selection) override;
-
- private:
-  CStrategyShuufukuCmdCtrl* panel_;
 };
 
 // The term page of step 2: a row per term offered with the durability now and after it; a
