@@ -2,7 +2,6 @@
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "game/ai/plan/camp_planner.h"
@@ -18,6 +17,7 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/world/columns/bushou_column_context.h"
+#include "game/world/columns/bushou_columns_status.h"
 #include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
@@ -36,6 +36,21 @@ namespace {
 // The markers: a point not clickable, a clickable one, the hovered clickable one.
 MarkerFlags SetsueiMarkerFlags(bool clickable, bool hovered) {
   return {.selected = clickable, .current = false, .highlight = clickable && hovered};
+}
+
+// The one fortify panel: the officer list's Term column (list mode 7) reads its plan.
+CStrategySetsueiCmdCtrl* g_setsueiCommand = nullptr;
+
+// The officer list's Term column: the days the officer alone needs for the plan's level steps.
+std::int32_t SetsueiTermOfOfficer(const CBushou& officer, const CWorldRecord*, const CMapObject*,
+                                  std::int32_t, std::int32_t) {
+  GameList<CBushou*> alone;
+  alone.push_back(const_cast<CBushou*>(&officer));
+  const std::int32_t steps =
+      g_setsueiCommand != nullptr
+          ? static_cast<std::int32_t>(g_setsueiCommand->GetRequest().targets.size())
+          : 0;
+  return CalcSeibiItemDays(alone, false) * steps;
 }
 
 std::vector<CBushou*> SetsueiWorkers(const CGundan* corps, const CMapGraphElement* point) {
@@ -126,11 +141,23 @@ void CSetsueiConfirmWidget::Fill() {
 // ---- CStrategySetsueiCmdCtrl
 
 CStrategySetsueiCmdCtrl::CStrategySetsueiCmdCtrl(widget* parent)
-    : CStrategyPanelWizardCmdCtrl(parent, stp::kCommand, -1) {}
+    : CStrategyPanelWizardCmdCtrl(parent, stp::kCommand, -1) {
+  g_setsueiCommand = this;
+}
+
+CStrategySetsueiCmdCtrl::~CStrategySetsueiCmdCtrl() {
+  if (g_setsueiCommand == this) g_setsueiCommand = nullptr;
+}
 
 void CStrategySetsueiCmdCtrl::Initialize() {
   SetMapInput(std::make_unique<CSetsueiMapInput>(this));
   CStrategyBaseWizardCmdCtrl::Initialize();
+  RegisterBushouTermFunction(stp::kListMode, &SetsueiTermOfOfficer);
+}
+
+void CStrategySetsueiCmdCtrl::Finalize() {
+  RegisterBushouTermFunction(stp::kListMode, nullptr);
+  CStrategyBaseWizardCmdCtrl::Finalize();
 }
 
 std::int32_t CStrategySetsueiCmdCtrl::CostUnit() {

@@ -109,8 +109,13 @@ class CSetsueiConfirmWidget final : public CStrategyPanelConfirmPage {
 class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
  public:
   explicit CStrategySetsueiCmdCtrl(widget* parent);
+  ~CStrategySetsueiCmdCtrl() override;
+  CStrategySetsueiCmdCtrl(const CStrategySetsueiCmdCtrl&) = delete;
+  CStrategySetsueiCmdCtrl& operator=(const CStrategySetsueiCmdCtrl&) = delete;
 
+  // The officer list's Term column of list mode 7 measures the plan while the panel lives.
   void Initialize() override;
+  void Finalize() override;
   bool CanActivate() override;
   void OnActivate() override;
   void OnDeactivate() override;

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "game/command/domestic/kaidou_candidates.h"
 #include "game/command/domestic/work_rates.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/world/columns/bushou_column_context.h"
+#include "game/world/columns/bushou_columns_status.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
 
@@ -30,7 +32,8 @@ class SetsueiPanelTest : public panel_world_test::PanelWorldTest {
     PanelWorldTest::SetUp();
     params_.Set(ParamId::H07_NAISEI_YOUSYO_COMMAND_COST, kCostUnit)
         .Set(ParamId::SETSUEI_H07ZV_NODE_NUM_MAX, 64)
-        .Set(ParamId::H07NUMWOKER_CMDNAISEISETSUEI, 5);
+        .Set(ParamId::H07NUMWOKER_CMDNAISEISETSUEI, 5)
+        .Set(ParamId::NAISEI_H07_SEIBI_POINT_NODE0, 1000);
   }
   CStrategySetsueiCmdCtrl* Fortify() const { return static_cast<CStrategySetsueiCmdCtrl*>(panel_); }
   CMapGraphElement* KeyPoint() { return Point(kBases); }
@@ -87,6 +90,10 @@ TEST_F(SetsueiPanelTest, APlanThroughThePanelAsThroughTheExecutor) {
   Settle();
   ASSERT_EQ(Fortify()->GetStep(), pw::kOfficerStep);
   EXPECT_EQ(BushouColumnContext().list_mode, stp::kListMode);
+  GameList<CBushou*> alone{leader_};
+  ASSERT_GT(CalcSeibiItemDays(alone, false), 0);
+  EXPECT_EQ(GetBushouTermDays(*leader_), 2 * CalcSeibiItemDays(alone, false))
+      << "the Term column: the officer's days for both level steps";
   auto* officers = dynamic_cast<CSetsueiSelBushouWidget*>(Page());
   ASSERT_NE(officers, nullptr);
   officers->OnPicked({leader_});
