@@ -12,10 +12,12 @@
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
 #include "game/resource/text_format.h"
+#include "game/screens/command/panels/domestic/kaidou_select_info.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_columns_status.h"
 #include "game/world/columns/bushou_list_layouts.h"
@@ -150,6 +152,13 @@ CStrategySetsueiCmdCtrl::~CStrategySetsueiCmdCtrl() {
 }
 
 void CStrategySetsueiCmdCtrl::Initialize() {
+  if (GetParent() != nullptr) {
+    const layout_rect place = GetKaidouInfoRect(GetUiHost().GetScreenSize().cy);
+    info_ = new CKaidouSelectInfo(GetParent(), place.x, place.y);
+    info_->Initialize();
+    info_->SetMode(kaidou_select_info::Mode::kPost);
+    info_->SetHidden(true);
+  }
   SetMapInput(std::make_unique<CSetsueiMapInput>(this));
   CStrategyBaseWizardCmdCtrl::Initialize();
   RegisterBushouTermFunction(stp::kListMode, &SetsueiTermOfOfficer);
@@ -157,6 +166,11 @@ void CStrategySetsueiCmdCtrl::Initialize() {
 
 void CStrategySetsueiCmdCtrl::Finalize() {
   RegisterBushouTermFunction(stp::kListMode, nullptr);
+  if (info_ != nullptr) {
+    CKaidouSelectInfo* info = info_;
+    info_ = nullptr;
+    DestroyWidget(info);
+  }
   CStrategyBaseWizardCmdCtrl::Finalize();
 }
 
@@ -247,6 +261,7 @@ void CStrategySetsueiCmdCtrl::OnActivate() {
 }
 
 void CStrategySetsueiCmdCtrl::OnDeactivate() {
+  SetPostsShown(false);
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
   SyncTopBarCommandState();
 }
@@ -268,8 +283,24 @@ bool CStrategySetsueiCmdCtrl::IsPlanningStepShown() const {
   return GetStep() == pw::kTargetStep || (bar != nullptr && bar->GetCurrentStep() == 0);
 }
 
+void CStrategySetsueiCmdCtrl::ShowPlannedPosts() {
+  if (info_ == nullptr) return;
+  std::vector<KaidouInfoRow> rows;
+  for (const SetsueiPlanEntry& entry : plan_.Entries())
+    rows.push_back(
+        {GetElementNodeName(entry.keyPoint), GetKeyPointLevel(entry.keyPoint), entry.plannedLevel});
+  info_->ShowRows(plan_.CountPlannedSteps(), rows);
+}
+
+void CStrategySetsueiCmdCtrl::SetPostsShown(bool shown) {
+  if (info_ == nullptr) return;
+  if (shown) ShowPlannedPosts();
+  info_->SetHidden(!shown);
+}
+
 void CStrategySetsueiCmdCtrl::OpenTargetStep() {
   if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(pw::kTargetStep);
+  SetPostsShown(true);
   plan_.SaveBackup();
   RefreshSetsueiCandidates();
   ActivateMapInput(pw::kTargetStep);
@@ -286,6 +317,7 @@ void CStrategySetsueiCmdCtrl::ClickKeyPoint(CMapGraphElement* keyPoint) {
   RefreshSetsueiCandidates();
   if (CWizardProgressBar* bar = GetProgressBar()) bar->SetNumber2(plan_.GetPlanCost());
   LayoutBarButtons();
+  ShowPlannedPosts();
 }
 
 void CStrategySetsueiCmdCtrl::LayoutBarButtons() {
@@ -317,6 +349,7 @@ void CStrategySetsueiCmdCtrl::OnNext() {
 }
 
 void CStrategySetsueiCmdCtrl::OpenOfficerStep() {
+  SetPostsShown(false);
   if (request_.targets.empty()) return;
   std::vector<CBushou*> candidates = SetsueiWorkers(GetCommandGundan(), request_.targets.front());
   if (candidates.empty()) return;
@@ -397,6 +430,7 @@ void CStrategySetsueiCmdCtrl::OnAuto() {
   if (!GetSimPresentation().AskTextYesNo(PanelSpeakerMsg(corps, stp::kAutoQuestion).c_str(),
                                          speaker))
     return;
+  SetPostsShown(false);
   GameList<CMapGraphElement*> placed;
   AiPlanSetsuei(corps, &placed);
   std::string text;

@@ -21,6 +21,7 @@
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
+class CKaidouSelectInfo;
 class CMapGraphElement;
 class CStrategySetsueiCmdCtrl;
 
@@ -149,6 +150,8 @@ class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   std::int32_t GetDaysPerStep() const;
   std::int32_t GetTermDays() const;
   bool IsPlanningStepShown() const;
+  // The planned posts in the selection info's post mode (shown during the planning step).
+  const CKaidouSelectInfo* GetPostsInfo() const { return info_; }
 
  protected:
   bool OnWizardFrame() override;
@@ -163,6 +166,8 @@ class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
 
  private:
   bool AffordsAnotherStep();
+  void ShowPlannedPosts();
+  void SetPostsShown(bool shown);
 
   SetsueiRequest request_;
   GameList<CBushou*> officers_;
@@ -173,4 +178,5 @@ class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   GameList<CMapGraphElement*> listD_;
   // List A sorted, for the per-frame test of every key point.
   std::vector<const CMapGraphElement*> clickable_;
+  CKaidouSelectInfo* info_ = nullptr;
 };

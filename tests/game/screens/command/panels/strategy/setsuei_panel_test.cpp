@@ -11,6 +11,7 @@
 
 #include "game/command/domestic/kaidou_candidates.h"
 #include "game/command/domestic/work_rates.h"
+#include "game/screens/command/panels/domestic/kaidou_select_info.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/world/columns/bushou_column_context.h"
@@ -51,9 +52,13 @@ TEST_F(SetsueiPanelTest, ThreeClicksPlanOneThenTwoThenDropThePoint) {
   ASSERT_TRUE(Fortify()->IsMapInputActive());
   ASSERT_FALSE(Fortify()->Clickable().empty());
   ASSERT_TRUE(Fortify()->IsClickable(KeyPoint()));
+  const CKaidouSelectInfo* posts = Fortify()->GetPostsInfo();
+  ASSERT_NE(posts, nullptr);
+  EXPECT_EQ(posts->GetMode(), kaidou_select_info::Mode::kPost);
   for (const std::int32_t level : {1, 2, -1}) {
     ClickPoint(KeyPoint());
     EXPECT_EQ(Planned(KeyPoint()), level);
+    EXPECT_EQ(posts->IsRowShown(0), level > 0) << "the planned post in the selection info";
   }
 }
 
