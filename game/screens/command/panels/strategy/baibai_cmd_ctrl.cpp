@@ -408,8 +408,6 @@ void CStrategyBaibaiCmdCtrl::OnActivate() {
   LayoutBarButtons();
 }
 
-void CStrategyBaibaiCmdCtrl::OnDeactivate() { CStrategyBaseWizardCmdCtrl::OnDeactivate(); }
-
 void CStrategyBaibaiCmdCtrl::Update() {
   if (PollState() != 0) {
     if (GetStep() != bbp::kDoneStep && GetStep() != bbp::kCancelStep) LayoutBarButtons();

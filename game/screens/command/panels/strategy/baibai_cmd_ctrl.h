@@ -149,7 +149,6 @@ class CStrategyBaibaiCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   void Update() override;
   bool CanActivate() override;
   void OnActivate() override;
-  void OnDeactivate() override;
   std::int32_t GetButtonState() override { return baibai_panel::kButtonState; }
   void OnExecute() override;
   void OnExecuteAndContinue() override;
