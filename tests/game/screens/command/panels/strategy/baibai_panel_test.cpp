@@ -171,4 +171,20 @@ TEST_F(BaibaiPanelTest, ExecuteAndContinueWithNothingLeftEndsWithTheReason) {
   EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr);
 }
 
+TEST_F(BaibaiPanelTest, APurchaseTheGoldNoLongerCoversIsNotMadeAndARateOfZeroIsNoMarket) {
+  market_.rates.buyHorses = 0;
+  market_.limits[baibai_kind::kBuyHorses] = {-1, 100};
+  Open<CStrategyBaibaiCmdCtrl>();
+  EXPECT_FALSE(Enabled(TradePage()->GetTab(baibai_kind::kBuyHorses)))
+      << "the market checks call a rate of 0 no market";
+  ClickWidget(TradePage()->GetTab(baibai_kind::kBuySupplies));
+  ClickWidget(TradePage()->GetOption(baibai_kind::kBuySupplies, 2));
+  ASSERT_EQ(Trade()->GetRequest().supplies, 40);
+  lordCorps_->SetGold(10);  // 40 supplies cost 50
+  Trade()->OnExecute();
+  Settle();
+  EXPECT_EQ(lordCorps_->GetSupplies(), 500);
+  EXPECT_EQ(lordCorps_->GetGold(), 10);
+}
+
 }  // namespace

@@ -212,4 +212,16 @@ TEST_F(ShuufukuPanelTest, ExecuteAndContinueGoesOnWhileGoldIsLeftElseEndsWithThe
   }
 }
 
+TEST_F(ShuufukuPanelTest, ATermTheGoldNoLongerCoversIsNotBooked) {
+  ReachConfirmation(0);
+  if (HasFatalFailure()) return;
+  lordCorps_->SetGold(kCost - 1);
+  ui_->boxes.clear();
+  Repair()->OnExecute();
+  Settle();
+  EXPECT_TRUE(RepairOrders().empty()) << "no order the corps cannot pay";
+  EXPECT_EQ(lordCorps_->GetGold(), kCost - 1);
+  EXPECT_EQ(Speech(), (std::vector<std::string>{"msg 16807"}));
+}
+
 }  // namespace
