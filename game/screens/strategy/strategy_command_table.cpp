@@ -24,6 +24,9 @@
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
@@ -42,18 +45,23 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyKaihatsuCmdCtrl>},
     {3, seisaku_panel::kCommand, seisaku_panel::kHelpText,
      &ConstructCommandPanel<CStrategySeisakuCmdCtrl>},
+    {4, shuufuku_panel::kCommand, shuufuku_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyShuufukuCmdCtrl>},
     {5, kenchiku_panel::kCommand, kenchiku_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKenchikuCmdCtrl>},
     {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
      &ConstructCommandPanel<CStrategyChikujouCmdCtrl>},
     {7, kaidou_panel::kCommand, kaidou_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyKaidouCmdCtrl>},
+    {8, setsuei_panel::kCommand, -1, &ConstructCommandPanel<CStrategySetsueiCmdCtrl>},
     {9, tekkyo_panel::kCommand, tekkyo_panel::kHelpText,
      &ConstructCommandPanel<CStrategyTekkyoCmdCtrl>},
     {10, patrol_panel::kTexts.command, patrol_panel::kTexts.typeId,
      &ConstructCommandPanel<CStrategyPatrolCmdCtrl>},
     {11, chousa_panel::kTexts.command, chousa_panel::kTexts.typeId,
      &ConstructCommandPanel<CStrategyChousaCmdCtrl>},
+    {12, baibai_panel::kCommand, baibai_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyBaibaiCmdCtrl>},
     {13, kakuchou_panel::kCommand, kakuchou_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKakuchouCmdCtrl>},
     {14, henkou_panel::kCommand, henkou_panel::kTypeId,

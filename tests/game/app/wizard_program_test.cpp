@@ -90,6 +90,10 @@ TEST_F(WizardProgram, TheTestWizardOpensFromTheMenuStepsBackOnARightClickAndBack
   CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
   const std::int32_t rightClickBack = options.Get(sw::kRightClickBackOption);
   options.Set(sw::kRightClickBackOption, 1);
+  // The strategy screen's own panel of command 4 (the repair command) makes way for the test
+  // wizard.
+  CStrategyCmdContext::Instance6().ClosePanel(
+      CStrategyCmdContext::Instance6().FindPanel(kWizardProgramCommand));
   auto* wizard = new wizard_test::TestWizard(screen, kWizardProgramCommand);
   wizard->pollsInUpdate = true;
   wizard->Initialize();

@@ -2,7 +2,6 @@
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "game/command/command_workers.h"
@@ -30,36 +29,6 @@ namespace castle_p = chikujou_panel;
 namespace pw = panel_wizard;
 
 namespace {
-
-using K = dialog_part_kind;
-constexpr std::int32_t kChikujouBand = panel_values::kBandFrameImage;
-// The confirmation page (page-relative): the labor, gold and term bands.
-constexpr std::array<dialog_part, 11> kChikujouConfirmParts = {{
-    {K::kFrame, {178, 132, 412, 56}, kChikujouBand},
-    {K::kFrame, {178, 200, 412, 52}, kChikujouBand},
-    {K::kFrame, {178, 264, 412, 56}, kChikujouBand},
-    {K::kPicture, {182, 154, 404, 2}},
-    {K::kPicture, {182, 222, 404, 2}},
-    {K::kPicture, {182, 286, 404, 2}},
-    {K::kLabel, {182, 134, 40, 20}, -1, 1, "Labor"},
-    {K::kLabel, {182, 202, 40, 20}, -1, 1, "Gold"},
-    {K::kLabel, {182, 266, 40, 20}, -1, 1, "Term"},
-    {K::kPicture, {286, 163, 20, 20}, panel_values::kWorkerIcon},
-    {K::kPicture, {236, 228, 20, 20}, panel_values::kGoldIcon},
-}};
-constexpr std::array<AnimatedPictureLayout, 2> kChikujouConfirmArrows = {{
-    {363, 164, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
-    {363, 229, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
-}};
-constexpr std::array<PanelValueLabel, 5> kChikujouConfirmValues = {{
-    {{310, 163, 30, 20}, panel_values::kNowLook},
-    {{428, 163, 30, 20}, panel_values::kAfterLook},
-    {{260, 228, 80, 20}, panel_values::kNowLook},
-    {{428, 228, 80, 20}, panel_values::kAfterLook},
-    {{359, 295, 50, 20}, panel_values::kNowLook},
-}};
-constexpr PanelPageLayout kChikujouConfirmLayout = {kChikujouConfirmParts, kChikujouConfirmArrows,
-                                                    kChikujouConfirmValues};
 
 MarkerFlags ChikujouMarkerFlags(ChikujouSiteMarker kind) {
   return {.selected = kind != ChikujouSiteMarker::kRefused,
@@ -153,7 +122,7 @@ void CChikujouMapPicker::Refresh() {
 // ---- CChikujouConfirmPage
 
 CChikujouConfirmPage::CChikujouConfirmPage(widget* parent, CStrategyChikujouCmdCtrl* panel)
-    : CStrategyPanelConfirmPage(parent, panel, kChikujouConfirmLayout), panel_(panel) {}
+    : CStrategyPanelConfirmPage(parent, panel, LaborGoldTermPageLayout()), panel_(panel) {}
 
 void CChikujouConfirmPage::Fill() {
   const CGundan* corps = panel_->GetCommandGundan();

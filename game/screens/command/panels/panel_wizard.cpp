@@ -1,6 +1,7 @@
 // The three-step panel plan on the wizard base.
 #include "game/screens/command/panels/panel_wizard.h"
 
+#include <array>
 #include <vector>
 
 #include "game/screens/command/current_scene_commands.h"
@@ -14,12 +15,48 @@
 
 namespace pw = panel_wizard;
 
+namespace {
+
+using K = dialog_part_kind;
+constexpr std::int32_t kLaborGoldTermBand = panel_values::kBandFrameImage;
+// Page-relative: the labor, gold and term bands.
+constexpr std::array<dialog_part, 11> kLaborGoldTermParts = {{
+    {K::kFrame, {178, 132, 412, 56}, kLaborGoldTermBand},
+    {K::kFrame, {178, 200, 412, 52}, kLaborGoldTermBand},
+    {K::kFrame, {178, 264, 412, 56}, kLaborGoldTermBand},
+    {K::kPicture, {182, 154, 404, 2}},
+    {K::kPicture, {182, 222, 404, 2}},
+    {K::kPicture, {182, 286, 404, 2}},
+    {K::kLabel, {182, 134, 40, 20}, -1, 1, "Labor"},
+    {K::kLabel, {182, 202, 40, 20}, -1, 1, "Gold"},
+    {K::kLabel, {182, 266, 40, 20}, -1, 1, "Term"},
+    {K::kPicture, {286, 163, 20, 20}, panel_values::kWorkerIcon},
+    {K::kPicture, {236, 228, 20, 20}, panel_values::kGoldIcon},
+}};
+constexpr std::array<AnimatedPictureLayout, 2> kLaborGoldTermArrows = {{
+    {363, 164, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
+    {363, 229, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
+}};
+constexpr std::array<PanelValueLabel, 5> kLaborGoldTermValues = {{
+    {{310, 163, 30, 20}, panel_values::kNowLook},
+    {{428, 163, 30, 20}, panel_values::kAfterLook},
+    {{260, 228, 80, 20}, panel_values::kNowLook},
+    {{428, 228, 80, 20}, panel_values::kAfterLook},
+    {{359, 295, 50, 20}, panel_values::kNowLook},
+}};
+constexpr PanelPageLayout kLaborGoldTermLayout = {kLaborGoldTermParts, kLaborGoldTermArrows,
+                                                  kLaborGoldTermValues};
+
+}  // namespace
+
+const PanelPageLayout& LaborGoldTermPageLayout() { return kLaborGoldTermLayout; }
+
 void CStrategyPanelWizardCmdCtrl::Update() {
   const bool pending = PollState() != 0;
   CStrategyBaseWizardCmdCtrl::Update();
   if (pending || !IsRunning()) return;
   if (!OnWizardFrame() || IsMapInputActive()) return;
-  if (GetStep() == pw::kDoneStep || GetStep() == pw::kQuitStep) {
+  if (GetStep() == GetExitStep() || GetStep() == GetFirstStep()) {
     DestroyPage();
     ClearRequest();
     SetStep(pw::kTargetStep);
@@ -116,6 +153,17 @@ void CStrategyPanelWizardCmdCtrl::Quit(const std::string& reason) {
   SetStep(pw::kQuitStep);
   DeactivateMapInput();
   LeaveStep();
+}
+
+// ---- CPanelBushouPickPage
+
+CPanelBushouPickPage::CPanelBushouPickPage(widget* parent, CStrategyPanelWizardCmdCtrl* panel)
+    : CStrategySelBushouWidget(parent, panel, 1, 1, true, false), panel_(panel) {}
+
+void CPanelBushouPickPage::OnPicked(const std::vector<void*>& selection) {
+  GameList<CBushou*> officers;
+  for (void* officer : selection) officers.push_back(static_cast<CBushou*>(officer));
+  if (!officers.empty()) panel_->SetOfficers(officers);
 }
 
 // ---- CStrategyPanelConfirmPage

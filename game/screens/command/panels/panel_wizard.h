@@ -23,6 +23,7 @@
 #include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
 #include "game/screens/command/panels/panel_routines.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 
@@ -97,6 +98,17 @@ class CStrategyPanelWizardCmdCtrl : public CStrategyBaseWizardCmdCtrl {
   void Speak(const std::string& text);
 };
 
+// An officer page whose pick (one officer, reported at once) goes to the panel's SetOfficers.
+class CPanelBushouPickPage : public CStrategySelBushouWidget {
+ public:
+  CPanelBushouPickPage(widget* parent, CStrategyPanelWizardCmdCtrl* panel);
+
+  void OnPicked(const std::vector<void*>& selection) override;
+
+ private:
+  CStrategyPanelWizardCmdCtrl* panel_;
+};
+
 // A confirmation page's fixed parts, arrows and value labels, as the constexpr tables beside
 // each page give them.
 struct PanelPageLayout {
@@ -104,6 +116,10 @@ struct PanelPageLayout {
   std::span<const AnimatedPictureLayout> arrows;
   std::span<const PanelValueLabel> values;
 };
+
+// The confirmation page of the commands that show labor, gold and term in three bands (values:
+// labor now and after, gold now and after, the term).
+const PanelPageLayout& LaborGoldTermPageLayout();
 
 // The confirmation page of a panel: 788 x 410 centred, the advisor strip at its top, its
 // layout built when it is initialized and filled at once (Fill).

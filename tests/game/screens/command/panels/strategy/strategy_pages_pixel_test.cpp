@@ -1,0 +1,166 @@
+// The repair term page and the trade page on the OpenGL backend (Mesa's software renderer on
+// EGL surfaceless) at 1280 x 720, every picture of the interface-parts and wizard rows in a
+// colour of its own: with three months offered the term page shows its three term buttons in
+// their normal picture at the rows' offsets 0, 84 and 168 (the page centred at 246, 155), and
+// nothing of a button above the first row; without muskets the trade page (centred at 246,
+// 135) shows its muskets tab in the disabled image beside the supplies tab's normal one. The
+// frames are written as PNGs.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "fixtures/ui/guide_ui_files.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/ui/wizard_ui_files.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/main_hud_screen.h"
+#include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
+#include "tests/game/screens/command/panels/personnel_panel_world.h"
+#include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
+
+namespace {
+
+using ui_pixel_test::Channels;
+using ui_pixel_test::Near;
+
+constexpr std::uint32_t kStrategyPixelClear = 0xFF000000u;
+constexpr CPoint kTermPageOrigin{246, 155};
+constexpr CPoint kTradePageOrigin{246, 135};
+
+// Trade rules: every good tradeable but the muskets, which the clan may not buy.
+class PixelTradeMarket final : public ITradeMarket {
+ public:
+  PixelTradeMarket() { previous_ = SetTradeMarket(this); }
+  ~PixelTradeMarket() { SetTradeMarket(previous_); }
+  PixelTradeMarket(const PixelTradeMarket&) = delete;
+  PixelTradeMarket& operator=(const PixelTradeMarket&) = delete;
+
+  TradeRates GetRates(const CGundan*, std::int32_t) override { return {125, 200, 300, 85}; }
+  std::int32_t CheckLimit(std::int32_t kind, const CGundan*, std::int32_t, std::int32_t,
+                          std::int32_t* max) override {
+    if (kind == baibai_kind::kBuyMuskets) {
+      if (max != nullptr) *max = 0;
+      return baibai_panel::kMusketsBannedReason;
+    }
+    if (max != nullptr) *max = 400;
+    return -1;
+  }
+
+ private:
+  ITradeMarket* previous_ = nullptr;
+};
+
+class StrategyPagePixels
+    : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest, 1280, 720> {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    const auto entries = fixtures::UiResourceEntries();
+    // The row of the trade tabs' state pictures and the field frames, each picture in a colour
+    // of its own.
+    return {{fixtures::kWizardButtonArchive,
+             fixtures::BuildPalettedUiRowPack(fixtures::kWizardButtonArchive)},
+            {fixtures::kPageBackgroundArchive, entries.at(fixtures::kPageBackgroundArchive)},
+            {fixtures::kInterfacePartsArchive,
+             fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)}};
+  }
+  void TearDown() override {
+    GetMainHud().Teardown();
+    ShutdownWidgets();
+    UiPixelTest::TearDown();
+  }
+  void Settle(CStrategyCmdCtrl& panel) {
+    for (std::int32_t i = 0; i < 10 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i)
+      GameViewTest::Frame(200);
+    GameViewTest::Frame(16);
+  }
+  CMainHudScreen* Stage() {
+    auto* screen = MakeScreen<CMainHudScreen>();
+    EXPECT_TRUE(GetMainHud().Build());
+    GetMainHud().AttachTo(screen);
+    game_view_test::TestSceneType() = 6;
+    return screen;
+  }
+  template <class Panel>
+  Panel* OpenPanel(CMainHudScreen* screen, std::int32_t command) {
+    auto* panel = new Panel(screen);
+    panel->Initialize();
+    CStrategyCmdContext::Instance6().RegisterPanel(panel);
+    CStrategyCmdContext::Instance6().OpenCommand(command);
+    Settle(*panel);
+    return panel;
+  }
+};
+
+TEST_F(StrategyPagePixels, TheTermPagesThreeRowsStandAtTheirOffsets) {
+  CMainHudScreen* screen = Stage();
+  personnel_panel_test::PanelWorld world;
+  // The base rules count the lord at the base as its officer.
+  fixtures::KyotenRuleServicesDouble services;
+  fixtures::ParamOverride params;
+  params.Set(ParamId::SHUUFUKU_COMMAND_COST, 100).Set(ParamId::H07_REPAIR_RATE, 0);
+  world.corpsA->SetGold(10000);
+  world.corpsA->SetFreeWorkers(100);
+  CKyoten* base = world.baseA;
+  ASSERT_NE(base->GetMainBuilding(), nullptr);
+  base->GetMainBuilding()->SetTaikyuuQuiet(0);
+  ASSERT_GE(CalcMaxTaikyuu(base), 3 * 30 * 5) << "damage for three months of repair";
+  for (std::int32_t i = 0; i < CGameState::kDelegationSettings; ++i)
+    GetGameState()->SetDelegationSetting(i, 0);
+  std::string reason;
+  ASSERT_TRUE(CheckRepairPossible(&reason)) << reason;
+  auto* panel = OpenPanel<CStrategyShuufukuCmdCtrl>(screen, shuufuku_panel::kCommand);
+  panel->SetBase(base);
+  Settle(*panel);
+  auto* officers = dynamic_cast<CShuufukuSelBushouWidget*>(panel->GetPage());
+  ASSERT_NE(officers, nullptr);
+  officers->OnPicked({world.lord});
+  Settle(*panel);
+  const auto* page = dynamic_cast<CShuufukuSelTermWidget*>(panel->GetPage());
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetRowCount(), 3);
+
+  const ui_pixel_test::PixelFrame frame = Frame("repair_term_rows", kStrategyPixelClear);
+  // The middle of the button's three-part normal picture (29538) is picture 29539.
+  const auto button = Channels(fixtures::PalettedPictureColour(29538 + 1));
+  for (const std::int32_t offset : {0, 84, 168}) {
+    const std::int32_t y = kTermPageOrigin.y + offset + 130 + 13;
+    EXPECT_TRUE(Near(frame.At(kTermPageOrigin.x + 107 + 20, y), button, 8)) << offset;
+  }
+  EXPECT_FALSE(
+      Near(frame.At(kTermPageOrigin.x + 107 + 20, kTermPageOrigin.y + 130 - 20), button, 8))
+      << "no button above the first row";
+}
+
+TEST_F(StrategyPagePixels, TheTradePagesMusketsTabIsDisabledWithoutMuskets) {
+  CMainHudScreen* screen = Stage();
+  personnel_panel_test::PanelWorld world;
+  PixelTradeMarket market;
+  auto* panel = OpenPanel<CStrategyBaibaiCmdCtrl>(screen, baibai_panel::kCommand);
+  const auto* page = dynamic_cast<CBaibaiConfirmWidget*>(panel->GetPage());
+  ASSERT_NE(page, nullptr);
+
+  const ui_pixel_test::PixelFrame frame = Frame("trade_muskets_tab", kStrategyPixelClear);
+  const auto tabAt = [&](std::int32_t x) {
+    return frame.At(kTradePageOrigin.x + 10 + x + 37, kTradePageOrigin.y + 80 + 14);
+  };
+  const auto colourOf = [](std::int32_t picture) {
+    return Channels(fixtures::PalettedPictureColour(picture));
+  };
+  // The middle of each three-part state picture is the state's id + 1.
+  EXPECT_TRUE(Near(tabAt(338), colourOf(31237 + 1), 8)) << "the muskets tab, disabled";
+  EXPECT_FALSE(Near(tabAt(338), colourOf(31234 + 1), 8)) << "not in its normal picture";
+  EXPECT_TRUE(Near(tabAt(190), colourOf(31252 + 1), 8)) << "the supplies tab, enabled";
+}
+
+}  // namespace
