@@ -28,7 +28,7 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
-namespace kjp = kaijuu_panel;
+namespace winover_p = kaijuu_panel;
 namespace pw = panel_wizard;
 
 namespace {
@@ -95,10 +95,11 @@ std::int32_t KaijuuClanSupport(const CKokujin* tribe, const CSeiryoku* clan, boo
 }  // namespace
 
 std::int32_t KaijuuAdviceMsg(std::int32_t intelligence, bool supportIsAll) {
-  if (supportIsAll) return kjp::kAdviceAllHeld;
-  for (std::size_t i = 0; i < kjp::kIntelligenceBorders.size(); ++i)
-    if (intelligence >= kjp::kIntelligenceBorders[i]) return kjp::kAdviceByIntelligence[i];
-  return kjp::kAdviceByIntelligence.back();
+  if (supportIsAll) return winover_p::kAdviceAllHeld;
+  for (std::size_t i = 0; i < winover_p::kIntelligenceBorders.size(); ++i)
+    if (intelligence >= winover_p::kIntelligenceBorders[i])
+      return winover_p::kAdviceByIntelligence[i];
+  return winover_p::kAdviceByIntelligence.back();
 }
 
 // ---- CKaijuuMapPicker
@@ -134,7 +135,7 @@ void CKaijuuMapPicker::Refresh() {
   if (GetUiHost().GetModalDepth() == 0) {
     if (candidate == nullptr) {
       const std::string& hint = panel_->GetHintText();
-      panel_->SetGuideText(!hint.empty() ? hint.c_str() : PanelMsg(kjp::kGuideNothing));
+      panel_->SetGuideText(!hint.empty() ? hint.c_str() : PanelMsg(winover_p::kGuideNothing));
     } else if (panel_->IsKaijuuTargetSelectable(candidate, true)) {
       hovered_ = candidate;
       SetTargetTribe(candidate);
@@ -180,13 +181,13 @@ void CKaijuuConfirmPage::Fill() {
   if (request.officer != nullptr)
     Advise(KaijuuAdviceMsg(request.officer->GetChiryaku(), all));
   else
-    Advise(kjp::kAdviceNoOfficer);
+    Advise(winover_p::kAdviceNoOfficer);
 }
 
 // ---- CStrategyKaijuuCmdCtrl
 
 CStrategyKaijuuCmdCtrl::CStrategyKaijuuCmdCtrl(widget* parent)
-    : CStrategyPanelWizardCmdCtrl(parent, kjp::kCommand, kjp::kTypeId) {}
+    : CStrategyPanelWizardCmdCtrl(parent, winover_p::kCommand, winover_p::kTypeId) {}
 
 void CStrategyKaijuuCmdCtrl::Initialize() {
   SetMapInput(std::make_unique<CKaijuuMapPicker>(this));
@@ -213,17 +214,18 @@ void CStrategyKaijuuCmdCtrl::OnActivate() {
     desc.captions = {"Target Clan", "Assigned", "", ""};
     desc.dependencies = {0, 1, 0, 0};
     desc.pageCount = 3;
-    desc.icon = kjp::kBarIcon;
+    desc.icon = winover_p::kBarIcon;
     desc.owner = this;
-    desc.fieldMask = kjp::kBarFieldMask;
+    desc.fieldMask = winover_p::kBarFieldMask;
     desc.autoShown = true;
     bar->Setup(desc);
     bar->SetNumber2(GetWinOverCommandCost());
     const CGameState* state = GetGameState();
-    bar->SetAutoButtonEnabled(state == nullptr || !state->TestHelpFlag(kjp::kAutoUsedHelpBit));
+    bar->SetAutoButtonEnabled(state == nullptr ||
+                              !state->TestHelpFlag(winover_p::kAutoUsedHelpBit));
   }
   RefreshKaijuuTargets();
-  if (!IsUnavailable()) SetTopBarCommandState(kjp::kTopBarState);
+  if (!IsUnavailable()) SetTopBarCommandState(winover_p::kTopBarState);
   CStrategyPanelWizardCmdCtrl::OnActivate();
 }
 
@@ -240,7 +242,7 @@ bool CStrategyKaijuuCmdCtrl::IsKaijuuTargetSelectable(const CKokujin* tribe, boo
   const KaijuuTargetState state =
       at != tribes.end() && index < states_.size() ? states_[index] : KaijuuTargetState::kNoLeader;
   if (report) {
-    const std::int32_t msgId = kjp::kStateGuides[static_cast<std::size_t>(state)];
+    const std::int32_t msgId = winover_p::kStateGuides[static_cast<std::size_t>(state)];
     SetGuideText(msgId > 0 ? PanelMsg(msgId, {MsgArg::Of(tribe)}) : "");
   }
   return state == KaijuuTargetState::kSelectable;
@@ -262,7 +264,7 @@ void CStrategyKaijuuCmdCtrl::OnKaijuuTribePicked(CKokujin* tribe) {
     ref.SetKokujin(tribe);
     bar->SetStepTarget(pw::kTargetStep, ref);
     if (const CSeiryoku* clan = GetPlayerSeiryoku())
-      bar->SetCaption(PanelMsg(kjp::kSupportCaption, {MsgArg::Number(tribe->GetRate(clan))}),
+      bar->SetCaption(PanelMsg(winover_p::kSupportCaption, {MsgArg::Number(tribe->GetRate(clan))}),
                       pw::kTargetStep);
     bar->SetAutoButtonEnabled(false);
   }
@@ -300,7 +302,7 @@ void CStrategyKaijuuCmdCtrl::OpenOfficerStep() {
   if (request_.officer != nullptr) chosen.push_back(request_.officer);
   page->SetItems(kKaijuuOfficerTabs, items, chosen, false);
   SetPage(page);
-  SetGuideText(PanelMsg(kjp::kGuideOfficers));
+  SetGuideText(PanelMsg(winover_p::kGuideOfficers));
 }
 
 void CStrategyKaijuuCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
@@ -310,9 +312,9 @@ void CStrategyKaijuuCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
     CEntityRef ref;
     ref.SetBushou(request_.officer);
     bar->SetStepTarget(pw::kOfficerStep, ref);
-    bar->SetCaption(
-        PanelMsg(kjp::kIntelligenceCaption, {MsgArg::Number(request_.officer->GetChiryaku())}),
-        pw::kOfficerStep);
+    bar->SetCaption(PanelMsg(winover_p::kIntelligenceCaption,
+                             {MsgArg::Number(request_.officer->GetChiryaku())}),
+                    pw::kOfficerStep);
   }
   AdvanceStep();
 }
@@ -350,7 +352,7 @@ void CStrategyKaijuuCmdCtrl::OnAutoEnter() {
     SetHintText("");
     return;
   }
-  SetHintText(PanelMsg(bar->IsAutoButtonEnabled() ? kjp::kHintWithAuto : kjp::kHint));
+  SetHintText(PanelMsg(bar->IsAutoButtonEnabled() ? winover_p::kHintWithAuto : winover_p::kHint));
 }
 
 void CStrategyKaijuuCmdCtrl::Recommend() {
@@ -360,26 +362,27 @@ void CStrategyKaijuuCmdCtrl::Recommend() {
   if (state == nullptr || corps == nullptr || speaker == nullptr || corps->GetDaimyou() == nullptr)
     return;
   ISimPresentation& ui = GetSimPresentation();
-  if (!ui.AskTextYesNo(PanelSpeakerMsg(corps, kjp::kRecommendQuestion).c_str(), speaker)) return;
+  if (!ui.AskTextYesNo(PanelSpeakerMsg(corps, winover_p::kRecommendQuestion).c_str(), speaker))
+    return;
   GameList<CKokujin*> chosen;
   AiPlanKaijuu(corps, &chosen);
   recommended_.assign(chosen.begin(), chosen.end());
   std::string text;
   if (recommended_.empty()) {
-    text = PanelSpeakerMsg(corps, kjp::kRecommendNone);
+    text = PanelSpeakerMsg(corps, winover_p::kRecommendNone);
   } else if (recommended_.size() == 1) {
-    text = PanelSpeakerMsg(corps, kjp::kRecommendOne, {MsgArg::Of(recommended_.front())});
+    text = PanelSpeakerMsg(corps, winover_p::kRecommendOne, {MsgArg::Of(recommended_.front())});
   } else {
     std::vector<CKokujin*> ordered = recommended_;
     std::stable_sort(ordered.begin(), ordered.end(), &CompareTribesRandom);
     text = PanelSpeakerMsg(
-        corps, kjp::kRecommendMany,
+        corps, winover_p::kRecommendMany,
         {MsgArg::Of(ordered.front()), MsgArg::Number(static_cast<std::int32_t>(ordered.size()))});
   }
   if (!recommended_.empty()) BeginAutoRun();
   ui.ShowBushouMessageAt(text.c_str(), speaker, nullptr);
   if (!recommended_.empty()) EndAutoRun();
-  state->SetHelpFlag(kjp::kAutoUsedHelpBit, true);
+  state->SetHelpFlag(winover_p::kAutoUsedHelpBit, true);
   SetStep(pw::kDoneStep);
   DeactivateMapInput();
   LeaveStep();
