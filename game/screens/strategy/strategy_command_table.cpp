@@ -25,6 +25,7 @@
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/kaijuu_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/torikomi_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
@@ -66,6 +67,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {22, inin_panel::kCommand, inin_panel::kTypeId, &ConstructCommandPanel<CStrategyIninCmdCtrl>},
     {23, kaijuu_panel::kCommand, kaijuu_panel::kTypeId,
      &ConstructCommandPanel<CStrategyKaijuuCmdCtrl>},
+    {24, torikomi_panel::kCommand, torikomi_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyTorikomiCmdCtrl>},
     {30, tokusei_cmd::kCommand, tokusei_cmd::kTypeId,
      &ConstructCommandPanel<CStrategyTokuseiCmdCtrl>},
     {31, kahou_grant_cmd::kCommand, kahou_grant_cmd::kTypeId,
