@@ -25,6 +25,7 @@
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/kaijuu_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/naitsuu_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/torikomi_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/panels/tokusei_cmd_ctrl.h"
@@ -69,6 +70,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyKaijuuCmdCtrl>},
     {24, torikomi_panel::kCommand, torikomi_panel::kTypeId,
      &ConstructCommandPanel<CStrategyTorikomiCmdCtrl>},
+    {26, naitsuu_panel::kCommand, naitsuu_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyNaitsuuCmdCtrl>},
     {30, tokusei_cmd::kCommand, tokusei_cmd::kTypeId,
      &ConstructCommandPanel<CStrategyTokuseiCmdCtrl>},
     {31, kahou_grant_cmd::kCommand, kahou_grant_cmd::kTypeId,
