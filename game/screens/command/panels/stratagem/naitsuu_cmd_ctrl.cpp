@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/army/butai.h"
+#include "game/core/param_table.h"
 #include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/panels/panel_routines.h"

@@ -16,6 +16,7 @@
 #include "game/command/diplomacy/naitsuu_command.h"
 #include "game/command/diplomacy/naitsuu_confirm.h"
 #include "game/core/node_pool.h"
+#include "game/core/param_id.h"
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
@@ -42,17 +43,23 @@ inline constexpr std::int32_t kGuideConfirm = 17141;
 inline constexpr std::int32_t kNoLongerPossible = 17359;
 // The description of each kind, shown once it is chosen.
 inline constexpr std::array<std::int32_t, 3> kKindDescriptions = {17209, 17210, 17211};
-// The kind buttons: label, first of four state images, place on the page.
+// The kind buttons: label, first of four state images (normal, disabled, hovered, lit),
+// place on the page, the discontent the kind takes (shown under the label).
 struct KindButtonRow {
   const char* label;
   std::int32_t firstImage;
   layout_rect rect;
+  ParamId discontentCost;
 };
 inline constexpr std::array<KindButtonRow, 3> kKindButtons = {{
-    {"Pacify", 29593, {253, 69, 94, 50}},
-    {"Betray", 29589, {347, 69, 94, 50}},
-    {"Extract", 29597, {441, 69, 94, 50}},
+    {"Pacify", 29593, {253, 69, 94, 50}, ParamId::KEIRYAKU_H07ZV_FUSEN_HANSHIN_COST},
+    {"Betray", 29589, {347, 69, 94, 50}, ParamId::KEIRYAKU_H07ZV_NEGAERI_HANSHIN_COST},
+    {"Extract", 29597, {441, 69, 94, 50}, ParamId::KEIRYAKU_H07ZV_HIKINUKI_HANSHIN_COST},
 }};
+// The kind buttons' texts: the name and the discontent cost, their text style.
+inline constexpr layout_rect kKindNameRect = {14, 0, 64, 20};
+inline constexpr layout_rect kKindCostRect = {51, 21, 30, 20};
+inline constexpr std::int32_t kKindTextStyle = 36;
 // The page: 788 x 430, centred and 10 px higher.
 inline constexpr std::int32_t kPageWidth = 788;
 inline constexpr std::int32_t kPageHeight = 430;
