@@ -5,5 +5,5 @@
 #include "game/world/entity_ref.h"
 
 CKokujin* HoveredTribe(CGameViewScreen* view) {
-  return view != nullptr ? view->Host().Current().GetKokujin() : nullptr;
+  return view != nullptr ? view->Tracker().Hovered().GetKokujin() : nullptr;
 }
