@@ -5,14 +5,11 @@
 #include <array>
 
 #include "game/ai/plan/conciliation_planner.h"
-#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/panels/panel_routines.h"
-#include "game/screens/command/panels/stratagem/tribe_pick.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/gauge_widgets.h"
-#include "game/ui/core/ui_host.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
@@ -105,44 +102,17 @@ std::int32_t KaijuuAdviceMsg(std::int32_t intelligence, bool supportIsAll) {
 // ---- CKaijuuMapPicker
 
 CKaijuuMapPicker::CKaijuuMapPicker(CStrategyKaijuuCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CTribeMapPicker(panel), panel_(panel) {}
 
-void CKaijuuMapPicker::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (!IsActive() || GetMode() < 0 || !IsOwnerReady()) return;
-  // A tribe that left the map between the hover and the click is no pick.
-  CKokujin* tribe = hovered_ != nullptr && IsActiveMapObject(hovered_) ? hovered_ : nullptr;
-  GetUiHost().PlaySe(tribe != nullptr ? pw::kPickedSound : pw::kRefusedSound, 0, pw::kSoundMode);
-  if (tribe == nullptr) return;
-  panel_->OnKaijuuTribePicked(tribe);
-  HideHudInfoTray();
+bool CKaijuuMapPicker::IsTribeSelectable(const CKokujin* tribe, bool report) {
+  return panel_->IsKaijuuTargetSelectable(tribe, report);
 }
 
-void CKaijuuMapPicker::Refresh() {
-  if (!IsActive() || GetMode() < 0) return;
-  hovered_ = nullptr;
-  SetTargetTribe(nullptr);
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (view == nullptr) return;
-  highlighted_.clear();
-  CMapObjectEffects* effects = GetMapObjectEffects();
-  for (CKokujin* tribe : GetWorld()->GetKokujinList()) {
-    if (!panel_->IsKaijuuTargetSelectable(tribe, false)) continue;
-    highlighted_.push_back(tribe);
-    if (effects != nullptr) effects->Show(tribe, 0);
-  }
-  CKokujin* candidate = HoveredTribe(view);
-  if (GetUiHost().GetModalDepth() == 0) {
-    if (candidate == nullptr) {
-      const std::string& hint = panel_->GetHintText();
-      panel_->SetGuideText(!hint.empty() ? hint.c_str() : PanelMsg(winover_p::kGuideNothing));
-    } else if (panel_->IsKaijuuTargetSelectable(candidate, true)) {
-      hovered_ = candidate;
-      SetTargetTribe(candidate);
-    }
-    view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
-  }
-  GetUiHost().SetCursorKind(hovered_ != nullptr ? pw::kCursorPicked : pw::kCursorNothingPicked);
+void CKaijuuMapPicker::TakeTribe(CKokujin* tribe) { panel_->OnKaijuuTribePicked(tribe); }
+
+void CKaijuuMapPicker::ShowNoTribeGuide() {
+  const std::string& hint = panel_->GetHintText();
+  panel_->SetGuideText(!hint.empty() ? hint.c_str() : PanelMsg(winover_p::kGuideNothing));
 }
 
 // ---- CKaijuuConfirmPage

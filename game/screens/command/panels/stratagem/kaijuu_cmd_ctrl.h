@@ -17,7 +17,7 @@
 #include "game/command/diplomacy/kaijuu_command.h"
 #include "game/command/diplomacy/kaijuu_order.h"
 #include "game/screens/command/panels/panel_wizard.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
+#include "game/screens/command/panels/stratagem/tribe_pick.h"
 
 class CKokujin;
 class CStrategyKaijuuCmdCtrl;
@@ -59,21 +59,18 @@ inline constexpr std::int32_t kAdviceNoOfficer = 15807;
 // every point of the tribe's table).
 std::int32_t KaijuuAdviceMsg(std::int32_t intelligence, bool supportIsAll);
 
-class CKaijuuMapPicker final : public CStrategyWizardMapInput {
+class CKaijuuMapPicker final : public CTribeMapPicker {
  public:
   explicit CKaijuuMapPicker(CStrategyKaijuuCmdCtrl* panel);
 
-  void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-
-  CKokujin* GetHoveredTribe() const { return hovered_; }
-  // The tribes the last frame highlighted (every one that can be won over).
-  const std::vector<CKokujin*>& GetHighlighted() const { return highlighted_; }
+ protected:
+  bool IsTribeSelectable(const CKokujin* tribe, bool report) override;
+  void TakeTribe(CKokujin* tribe) override;
+  // The recommendation's hint while one is set, else the step's guide.
+  void ShowNoTribeGuide() override;
 
  private:
   CStrategyKaijuuCmdCtrl* panel_;
-  CKokujin* hovered_ = nullptr;
-  std::vector<CKokujin*> highlighted_;
 };
 
 // The confirmation page: the corps' gold before and after the cost, the clan's support with

@@ -4,13 +4,10 @@
 #include <algorithm>
 #include <array>
 
-#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/panel_routines.h"
-#include "game/screens/command/panels/stratagem/tribe_pick.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
-#include "game/ui/core/ui_host.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -80,43 +77,16 @@ CKyoten* TorikomiMainCastle(const CKokujin* tribe) {
 // ---- CTorikomiMapPicker
 
 CTorikomiMapPicker::CTorikomiMapPicker(CStrategyTorikomiCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CTribeMapPicker(panel), panel_(panel) {}
 
-void CTorikomiMapPicker::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (!IsActive() || GetMode() < 0 || !IsOwnerReady()) return;
-  // A tribe that left the map between the hover and the click is no pick.
-  CKokujin* tribe = hovered_ != nullptr && IsActiveMapObject(hovered_) ? hovered_ : nullptr;
-  GetUiHost().PlaySe(tribe != nullptr ? pw::kPickedSound : pw::kRefusedSound, 0, pw::kSoundMode);
-  if (tribe == nullptr) return;
-  panel_->SetTribe(tribe);
-  HideHudInfoTray();
+bool CTorikomiMapPicker::IsTribeSelectable(const CKokujin* tribe, bool report) {
+  return panel_->CheckTribe(tribe, report);
 }
 
-void CTorikomiMapPicker::Refresh() {
-  if (!IsActive() || GetMode() < 0) return;
-  hovered_ = nullptr;
-  SetTargetTribe(nullptr);
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (view == nullptr) return;
-  highlighted_.clear();
-  CMapObjectEffects* effects = GetMapObjectEffects();
-  for (CKokujin* tribe : GetWorld()->GetKokujinList()) {
-    if (!panel_->CheckTribe(tribe, false)) continue;
-    highlighted_.push_back(tribe);
-    if (effects != nullptr) effects->Show(tribe, 0);
-  }
-  CKokujin* candidate = HoveredTribe(view);
-  if (GetUiHost().GetModalDepth() == 0) {
-    if (candidate == nullptr) {
-      panel_->SetGuideText(PanelMsg(absorb_p::kGuideNothing));
-    } else if (panel_->CheckTribe(candidate, true)) {
-      hovered_ = candidate;
-      SetTargetTribe(candidate);
-    }
-  }
-  view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
-  GetUiHost().SetCursorKind(hovered_ != nullptr ? pw::kCursorPicked : pw::kCursorNothingPicked);
+void CTorikomiMapPicker::TakeTribe(CKokujin* tribe) { panel_->SetTribe(tribe); }
+
+void CTorikomiMapPicker::ShowNoTribeGuide() {
+  panel_->SetGuideText(PanelMsg(absorb_p::kGuideNothing));
 }
 
 // ---- CTorikomiConfirmWidget

@@ -15,8 +15,8 @@
 
 #include "game/command/diplomacy/torikomi_command.h"
 #include "game/screens/command/panels/panel_wizard.h"
+#include "game/screens/command/panels/stratagem/tribe_pick.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CKokujin;
 class CKyoten;
@@ -44,20 +44,17 @@ inline constexpr std::int32_t kAdviceNoCorps = 15807;
 inline constexpr const char* kNoOfficer = "OFF";
 }  // namespace torikomi_panel
 
-class CTorikomiMapPicker final : public CStrategyWizardMapInput {
+class CTorikomiMapPicker final : public CTribeMapPicker {
  public:
   explicit CTorikomiMapPicker(CStrategyTorikomiCmdCtrl* panel);
 
-  void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-
-  CKokujin* GetHoveredTribe() const { return hovered_; }
-  const std::vector<CKokujin*>& GetHighlighted() const { return highlighted_; }
+ protected:
+  bool IsTribeSelectable(const CKokujin* tribe, bool report) override;
+  void TakeTribe(CKokujin* tribe) override;
+  void ShowNoTribeGuide() override;
 
  private:
   CStrategyTorikomiCmdCtrl* panel_;
-  CKokujin* hovered_ = nullptr;
-  std::vector<CKokujin*> highlighted_;
 };
 
 // The confirmation page: gold, population and maximum soldiers now and after, the receiving
