@@ -25,6 +25,7 @@
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/kaijuu_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/mitsudan_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/naitsuu_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/torikomi_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
@@ -70,6 +71,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyKaijuuCmdCtrl>},
     {24, torikomi_panel::kCommand, torikomi_panel::kTypeId,
      &ConstructCommandPanel<CStrategyTorikomiCmdCtrl>},
+    {25, mitsudan_panel::kCommand, mitsudan_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyMitsudanCmdCtrl>},
     {26, naitsuu_panel::kCommand, naitsuu_panel::kTypeId,
      &ConstructCommandPanel<CStrategyNaitsuuCmdCtrl>},
     {30, tokusei_cmd::kCommand, tokusei_cmd::kTypeId,
