@@ -170,3 +170,30 @@ TEST_F(MitsudanPanelTest, ExecutingStartsTheTalksAndTheCommandGoesOnAtTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MitsudanPanelTest, AnAppointmentThroughThePanelAsThroughTheOrder) {
+  Rebuild();
+  ASSERT_NE(ReachConfirmation(target_), nullptr);
+  Appoint(envoy_);
+  if (HasFatalFailure()) return;
+  ui_->boxes.clear();
+  Talks()->OnExecute();
+  Settle();
+  const panel_world_test::CommandTrace panel = Trace(16);
+  EXPECT_EQ(panel.orders, 1);
+
+  Rebuild();
+  ui_->boxes.clear();
+  MitsudanChoice choice = BeginMitsudanChoice(lordCorps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  EXPECT_EQ(IssueMitsudanOrder(choice), mitsudan::kStarted);
+  const panel_world_test::CommandTrace headless = Trace(16);
+  EXPECT_TRUE(panel.world == headless.world) << "the world bytes differ";
+  EXPECT_EQ(panel.speech, headless.speech);
+  EXPECT_EQ(panel.gold, headless.gold);
+  EXPECT_EQ(panel.ledger, headless.ledger);
+}
+
+}  // namespace
