@@ -122,6 +122,10 @@ class CStrategyKaijuuCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   // command ends.
   void Recommend();
 
+  // The states of every tribe for the player's lord corps, the no-target flag and the bar's
+  // gold (at the opening and after "execute and continue").
+  void RefreshKaijuuTargets();
+
   const KaijuuRequest& GetRequest() const { return request_; }
   const std::vector<KaijuuTargetState>& GetTargetStates() const { return states_; }
   // The tribes the last recommendation chose.
@@ -138,10 +142,6 @@ class CStrategyKaijuuCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   void ClearRequest() override;
 
  private:
-  // The states of every tribe for the player's lord corps, the no-target flag and the bar's
-  // gold.
-  void RefreshKaijuuTargets();
-
   KaijuuRequest request_;
   GameList<CBushou*> officers_;
   CKokujin* previousTribe_ = nullptr;
