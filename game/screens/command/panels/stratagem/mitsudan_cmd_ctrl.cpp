@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
@@ -12,7 +11,6 @@
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/widget_factories.h"
-#include "game/ui/core/ui_host.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -95,41 +93,24 @@ const char* MitsudanPlaceName(const CMapObject* object) {
 // ---- CMitsudanMapPick
 
 CMitsudanMapPick::CMitsudanMapPick(CStrategyMitsudanCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CPlaceMapPicker(panel), panel_(panel) {}
 
-void CMitsudanMapPick::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (!IsActive() || GetMode() < 0 || !IsOwnerReady()) return;
-  // A base that left the map between the hover and the click is no pick.
-  CMapObject* picked = IsActiveMapObject(candidate_) ? candidate_ : nullptr;
-  GetUiHost().PlaySe(picked != nullptr ? pw::kPickedSound : pw::kRefusedSound, 0, pw::kSoundMode);
-  if (picked == nullptr) return;
-  panel_->OnMitsudanBasePicked(picked);
-  HideHudInfoTray();
+const GameList<CMapObject*>& CMitsudanMapPick::Highlights() { return panel_->GetCandidatePlaces(); }
+
+CMapObject* CMitsudanMapPick::HoveredPlace(CGameViewScreen& view) {
+  return view.GetHoveredKyoten();
 }
 
-void CMitsudanMapPick::Refresh() {
-  if (!IsActive() || GetMode() < 0) return;
-  candidate_ = nullptr;
-  SetTargetMapObject(nullptr);
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (view == nullptr) return;
-  if (CMapObjectEffects* effects = GetMapObjectEffects())
-    for (const CMapObject* place : panel_->GetCandidatePlaces()) effects->Show(place, 0);
-  if (GetUiHost().GetModalDepth() == 0) {
-    CMapObject* hovered = view->GetHoveredKyoten();
-    const MitsudanPickTest test =
-        hovered != nullptr
-            ? TestMitsudanPick(panel_->GetCommandGundan(), hovered, panel_->GetCandidatePlaces())
-            : MitsudanPickTest{false, talks_p::kGuideMap};
-    if (test.accepted) {
-      candidate_ = hovered;
-      SetTargetMapObject(hovered);
-    }
-    if (test.guideMsg > 0) panel_->SetGuideText(PanelMsg(test.guideMsg));
-  }
-  GetUiHost().SetCursorKind(candidate_ != nullptr ? pw::kCursorPicked : pw::kCursorNothingPicked);
+bool CMitsudanMapPick::TestPlace(CMapObject* hovered, std::int32_t* guideMsg) {
+  const MitsudanPickTest test =
+      hovered != nullptr
+          ? TestMitsudanPick(panel_->GetCommandGundan(), hovered, panel_->GetCandidatePlaces())
+          : MitsudanPickTest{false, talks_p::kGuideMap};
+  *guideMsg = test.guideMsg;
+  return test.accepted;
 }
+
+void CMitsudanMapPick::TakePlace(CMapObject* place) { panel_->OnMitsudanBasePicked(place); }
 
 // ---- CMitsudanConfirmWidget
 

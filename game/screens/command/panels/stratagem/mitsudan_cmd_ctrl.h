@@ -16,8 +16,8 @@
 #include "game/command/diplomacy/mitsudan_command.h"
 #include "game/core/node_pool.h"
 #include "game/screens/command/panels/panel_wizard.h"
+#include "game/screens/command/panels/stratagem/place_pick.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CInfoRowWidget;
 class CMapObject;
@@ -48,18 +48,18 @@ inline constexpr std::int32_t kPageHeight = 430;
 inline constexpr const char* kMark = "\xCC";
 }  // namespace mitsudan_panel
 
-class CMitsudanMapPick final : public CStrategyWizardMapInput {
+class CMitsudanMapPick final : public CPlaceMapPicker {
  public:
   explicit CMitsudanMapPick(CStrategyMitsudanCmdCtrl* panel);
 
-  void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-
-  CMapObject* GetCandidate() const { return candidate_; }
+ protected:
+  const GameList<CMapObject*>& Highlights() override;
+  CMapObject* HoveredPlace(CGameViewScreen& view) override;
+  bool TestPlace(CMapObject* hovered, std::int32_t* guideMsg) override;
+  void TakePlace(CMapObject* place) override;
 
  private:
   CStrategyMitsudanCmdCtrl* panel_;
-  CMapObject* candidate_ = nullptr;
 };
 
 // The confirmation page: the target's values, the projected rise of his discontent, the

@@ -8,7 +8,6 @@
 
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
-#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
@@ -17,7 +16,6 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
-#include "game/ui/core/ui_host.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -74,50 +72,26 @@ constexpr ListDefinition kNaitsuuOfficerTabs[] = {
     {},
 };
 
-// The object under the pointer: a unit before the base it stands at.
-CMapObject* NaitsuuHoveredObject(const CGameViewScreen& view) {
-  if (CButai* unit = view.GetHoveredButai()) return unit;
-  return view.GetHoveredKyoten();
-}
-
 }  // namespace
 
 // ---- CNaitsuuMapPicker
 
 CNaitsuuMapPicker::CNaitsuuMapPicker(CStrategyNaitsuuCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CPlaceMapPicker(panel), panel_(panel) {}
 
-void CNaitsuuMapPicker::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (!IsActive() || GetMode() < 0 || !IsOwnerReady()) return;
-  // A place that left the map between the hover and the click is no pick.
-  CMapObject* picked = IsActiveMapObject(candidate_) ? candidate_ : nullptr;
-  GetUiHost().PlaySe(picked != nullptr ? pw::kPickedSound : pw::kRefusedSound, 0, pw::kSoundMode);
-  if (picked == nullptr) return;
-  panel_->OnMapObjectPicked(picked);
-  HideHudInfoTray();
+const GameList<CMapObject*>& CNaitsuuMapPicker::Highlights() { return panel_->GetHighlights(); }
+
+CMapObject* CNaitsuuMapPicker::HoveredPlace(CGameViewScreen& view) {
+  if (CButai* unit = view.GetHoveredButai()) return unit;
+  return view.GetHoveredKyoten();
 }
 
-void CNaitsuuMapPicker::Refresh() {
-  if (!IsActive() || GetMode() < 0) return;
-  candidate_ = nullptr;
-  SetTargetMapObject(nullptr);
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (view == nullptr) return;
-  if (CMapObjectEffects* effects = GetMapObjectEffects())
-    for (const CMapObject* place : panel_->GetHighlights()) effects->Show(place, 0);
-  if (GetUiHost().GetModalDepth() == 0) {
-    CMapObject* hovered = NaitsuuHoveredObject(*view);
-    std::int32_t guide = 0;
-    if (CheckNaitsuuMapTarget(panel_->GetCommandGundan(), hovered, panel_->GetHighlights(),
-                              &guide)) {
-      candidate_ = hovered;
-      SetTargetMapObject(hovered);
-    }
-    if (guide > 0) panel_->SetGuideText(PanelMsg(guide));
-  }
-  GetUiHost().SetCursorKind(candidate_ != nullptr ? pw::kCursorPicked : pw::kCursorNothingPicked);
+bool CNaitsuuMapPicker::TestPlace(CMapObject* hovered, std::int32_t* guideMsg) {
+  return CheckNaitsuuMapTarget(panel_->GetCommandGundan(), hovered, panel_->GetHighlights(),
+                               guideMsg);
 }
+
+void CNaitsuuMapPicker::TakePlace(CMapObject* place) { panel_->OnMapObjectPicked(place); }
 
 // ---- CNaitsuuConfirmWidget
 

@@ -18,8 +18,8 @@
 #include "game/core/node_pool.h"
 #include "game/core/param_id.h"
 #include "game/screens/command/panels/panel_wizard.h"
+#include "game/screens/command/panels/stratagem/place_pick.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 #include "game/ui/controls/layout_records.h"
 
 class CInfoRowWidget;
@@ -65,18 +65,19 @@ inline constexpr std::int32_t kPageWidth = 788;
 inline constexpr std::int32_t kPageHeight = 430;
 }  // namespace naitsuu_panel
 
-class CNaitsuuMapPicker final : public CStrategyWizardMapInput {
+class CNaitsuuMapPicker final : public CPlaceMapPicker {
  public:
   explicit CNaitsuuMapPicker(CStrategyNaitsuuCmdCtrl* panel);
 
-  void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-
-  CMapObject* GetCandidate() const { return candidate_; }
+ protected:
+  const GameList<CMapObject*>& Highlights() override;
+  // A unit before the base it stands at.
+  CMapObject* HoveredPlace(CGameViewScreen& view) override;
+  bool TestPlace(CMapObject* hovered, std::int32_t* guideMsg) override;
+  void TakePlace(CMapObject* place) override;
 
  private:
   CStrategyNaitsuuCmdCtrl* panel_;
-  CMapObject* candidate_ = nullptr;
 };
 
 // The confirmation page: the target's discontent, loyalty and place, the three kind buttons
