@@ -209,6 +209,11 @@ CommandRefusal ExecuteCollusion(CGundan* corps, CBushou* target, std::int32_t ki
   return {};
 }
 
+std::int32_t GetCollusionCost(std::int32_t kind) {
+  if (kind < 1 || kind > static_cast<std::int32_t>(kNaitsuuKinds.size())) return 0;
+  return GetParam(kNaitsuuKinds[static_cast<std::size_t>(kind - 1)].cost);
+}
+
 bool AiExecuteCollusion(CGundan* corps, CBushou* officer, std::int32_t kind) {
   const NaitsuuKindRow* row = FindNaitsuuKind(kind);
   if (row == nullptr || !IsValidRecord(corps) || !IsValidRecord(officer) || corps->IsPlayerClan() ||

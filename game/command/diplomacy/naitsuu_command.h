@@ -73,6 +73,8 @@ std::int32_t GetNaitsuuArrivalDays(const CGundan* corps, const CBushou* target);
 // With the player range full nothing changes and the refusal 15739 is answered; an invalid
 // corps, target or kind is refused without text.
 CommandRefusal ExecuteCollusion(CGundan* corps, CBushou* target, std::int32_t kind);
+// The gold the player's corps pays for a collusion of stratagem kind 1..3; 0 for another.
+std::int32_t GetCollusionCost(std::int32_t kind);
 // A computer corps' collusion of kind 1..3: the entry in the computer range with the
 // arrival days from the corps' clan, no discontent charge, the kind's computer cost. False,
 // with nothing changed, for an invalid corps or officer, another kind, a corps of the

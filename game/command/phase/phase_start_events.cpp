@@ -5,6 +5,7 @@
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/butai.h"
 #include "game/command/diplomacy/rengou_command.h"
+#include "game/command/diplomacy/tsuika_kaijuu.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
@@ -27,6 +28,8 @@
 #include "game/world/record_table.h"
 #include "game/world/rules/clans/clan_ties.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/tribes/kokujin.h"
+#include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/tutorial.h"
@@ -189,6 +192,7 @@ void RunPhaseStartEvents(CGundan* corps) {
   AdviseRenovation(corps);
   AdviseNationalPower(corps);
   OfferAllianceRenewal(corps);
+  OfferTsuikaKaijuuOnPhaseStart();
 }
 
 void OfferEmergencyConscription(CGundan* corps) {
@@ -408,5 +412,20 @@ void OfferAllianceRenewal(CGundan* corps) {
     SetAllianceBoth(ally, player, kRenewalTermMonths[c] + 1);
     AddFriendship(ally, player, -GetParam(kRenewalCosts[c]));
     MarkRelatedKyotenForRefresh(player, ally, false, true, -1, nullptr, nullptr);
+  }
+}
+
+void OfferTsuikaKaijuuOnPhaseStart() {
+  CSeiryoku* player = GetPlayerSeiryoku();
+  const CWorld* world = GetWorld();
+  if (player == nullptr || world == nullptr) return;
+  // A copy: an offer's speech may run frames in which the list is read again.
+  const std::vector<CKokujin*> tribes(world->GetKokujinList().begin(),
+                                      world->GetKokujinList().end());
+  for (CKokujin* tribe : tribes) {
+    if (tribe == nullptr || tribe->IsExtraWinOverPaid() || !IsClanWinningOver(tribe, player) ||
+        !CanBuyExtraWinOver(tribe, player))
+      continue;
+    OfferTsuikaKaijuu(tribe, player);
   }
 }

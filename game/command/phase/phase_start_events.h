@@ -34,7 +34,8 @@ inline constexpr std::int32_t kConscriptionLoyaltyCost = 10;
 inline constexpr std::int32_t kConscriptionMaxBases = 4;
 
 // The events in the order the phase runs them: the conscription offer, the policy,
-// construction, renovation and national power advice, the alliance renewal offer.
+// construction, renovation and national power advice, the alliance renewal offer, the
+// additional winning-over offers.
 void RunPhaseStartEvents(CGundan* corps);
 
 // Up to four bases of the player's lord corps near the lord's base (within
@@ -63,3 +64,8 @@ void AdviseNationalPower(CGundan* corps);
 // yes the continuation dialog's term c (0..2: 6, 12, 24 months) renews the alliance of both
 // clans for term + 1 months at the friendship cost GAIKOU_H07_COMMAND_DOUMEI<c>.
 void OfferAllianceRenewal(CGundan* corps);
+// For every tribe, in the world's tribe order, that the player's clan is winning over (an
+// officer of the clan in a running order of kind 10 on it), that is not yet paid for this
+// month and whose price the clan's first corps can pay: the additional winning-over is
+// offered (OfferTsuikaKaijuu). Nothing without a player clan.
+void OfferTsuikaKaijuuOnPhaseStart();

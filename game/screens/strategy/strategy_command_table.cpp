@@ -24,6 +24,10 @@
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/kaijuu_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/mitsudan_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/naitsuu_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/torikomi_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
@@ -71,6 +75,14 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {19, headquarters_panel::kCommand, headquarters_panel::kTypeId,
      &ConstructCommandPanel<CStrategyHeadquartersCmdCtrl>},
     {22, inin_panel::kCommand, inin_panel::kTypeId, &ConstructCommandPanel<CStrategyIninCmdCtrl>},
+    {23, kaijuu_panel::kCommand, kaijuu_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyKaijuuCmdCtrl>},
+    {24, torikomi_panel::kCommand, torikomi_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyTorikomiCmdCtrl>},
+    {25, mitsudan_panel::kCommand, mitsudan_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyMitsudanCmdCtrl>},
+    {26, naitsuu_panel::kCommand, naitsuu_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyNaitsuuCmdCtrl>},
     {30, tokusei_cmd::kCommand, tokusei_cmd::kTypeId,
      &ConstructCommandPanel<CStrategyTokuseiCmdCtrl>},
     {31, kahou_grant_cmd::kCommand, kahou_grant_cmd::kTypeId,

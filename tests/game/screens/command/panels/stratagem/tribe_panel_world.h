@@ -1,0 +1,91 @@
+// The tribe panels' stage: the command panels' world (the player's lord corps at bases
+// 20..22, clan 7 beyond) with tribes whose seats stand next to base 20, each seat a tribe
+// building the map's hover reaches; the tribe costs and the district thresholds set.
+#pragma once
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "fixtures/world/doubles/kokujin_services_double.h"
+#include "game/command/diplomacy/kaijuu_command.h"
+#include "game/command/diplomacy/kaijuu_order.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/tribes/kokujin.h"
+#include "tests/game/screens/command/panels/panel_world_fixture.h"
+
+namespace tribe_panel_test {
+
+inline constexpr std::int32_t kTribeCost = 300;
+inline constexpr std::int32_t kTribeExtraFactor = 7;
+inline constexpr std::int32_t kAbsorbCost = 500;
+// The facility kind of the tribe seats (category 5: a tribe's building).
+inline constexpr std::int32_t kSeatKind = 60;
+inline constexpr std::int32_t kSeatCategory = 5;
+
+class TribePanelTest : public panel_world_test::PanelWorldTest {
+ protected:
+  void SetUp() override {
+    PanelWorldTest::SetUp();
+    params_.Set(ParamId::KOKUJIN_H07_KAIJUU_COMMAND_COST, kTribeCost)
+        .Set(ParamId::KOKUJIN_H07_TSUIKA_KAIJUU_COST, kTribeExtraFactor)
+        .Set(ParamId::KOKUJIN_H07_TORIKOMI_COMMAND_COST, kAbsorbCost)
+        .Set(ParamId::KOKUJIN_H07_TORIKOMI_JINKOU_RATE, 10)
+        .Set(ParamId::H07NUMWOKER_CMDNAISEISECTEXPAND, 50)
+        .Set(ParamId::JINKOU_SECT_JINKOU_1, 20000)
+        .Set(ParamId::JINKOU_SECT_JINKOU_2, 30000)
+        .Set(ParamId::JINKOU_SECT_JINKOU_3, 40000)
+        .Set(ParamId::JINKOU_SECT_JINKOU_4, 50000)
+        .Set(ParamId::JINKOU_SECT_JINKOU_5, 60000)
+        .Set(ParamId::JINKOU_SECT_JINKOU_6, 70000)
+        .Set(ParamId::JINKOU_SECT_JINKOU_7, 80000);
+    world_.Record<CShisetsu>(kSeatKind)->Category = kSeatCategory;
+  }
+
+  // A tribe with a leader and a seat next to the player's base 20, the player's clan at
+  // `rate` (none for 0).
+  CKokujin* Tribe(std::int32_t id, std::int32_t rate) {
+    CKokujin* tribe = world_.PlaceKokujin(id, nullptr);
+    tribe->SetHead(&world_.Bushou(200 + id));
+    tribe->NearbyBases().push_back({base_, 1});
+    if (rate > 0) tribe->SetRate(player_, rate);
+    CShisetsuObj* seat = world_.World().AllocShisetsuObj();
+    seat->Place(world_.Record<CShisetsu>(kSeatKind), {100 * id, 500}, 0,
+                CShisetsuObj::kStateStanding, false);
+    seat->SetOwnerKokujin(tribe);
+    tribe->SetBuilding(seat);
+    tribe->PlaceAtBuilding();
+    return tribe;
+  }
+  // A free serving officer of the lord corps staying at the base.
+  CBushou* Resident(std::int32_t id, CKyoten* base, std::int32_t chiryaku) {
+    CBushou* officer = &world_.Bushou(id);
+    officer->SetStatus(BushouStatus::General);
+    officer->SetGundan(lordCorps_);
+    officer->SetLocationKyoten(base);
+    officer->SetChiryaku(chiryaku);
+    base->Residents(0)->push_back(officer);
+    return officer;
+  }
+  // The index of the tribe in the world's list.
+  std::size_t TribeIndex(const CKokujin* tribe) const {
+    const auto& list = GetWorld()->GetKokujinList();
+    return static_cast<std::size_t>(
+        std::distance(list.begin(), std::find(list.begin(), list.end(), tribe)));
+  }
+  // The rows of the open officer page, in their order.
+  std::vector<CBushou*> PageOfficers() const {
+    std::vector<CBushou*> out;
+    auto* page = dynamic_cast<CStrategySelListPage*>(Page());
+    if (page == nullptr || page->GetList() == nullptr) return out;
+    std::vector<void*> items;
+    if (column_list_widget* rows = page->GetList()->GetCurrentList()) rows->CollectAllItems(items);
+    for (void* item : items) out.push_back(static_cast<CBushou*>(item));
+    return out;
+  }
+
+  fixtures::KokujinServicesDouble services_;
+};
+
+}  // namespace tribe_panel_test
