@@ -22,6 +22,7 @@
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/joushu_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
@@ -63,6 +64,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {19, headquarters_panel::kCommand, headquarters_panel::kTypeId,
      &ConstructCommandPanel<CStrategyHeadquartersCmdCtrl>},
     {22, inin_panel::kCommand, inin_panel::kTypeId, &ConstructCommandPanel<CStrategyIninCmdCtrl>},
+    {29, joushu_panel::kCommand, joushu_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyJoushuCmdCtrl>},
     {30, tokusei_cmd::kCommand, tokusei_cmd::kTypeId,
      &ConstructCommandPanel<CStrategyTokuseiCmdCtrl>},
     {31, kahou_grant_cmd::kCommand, kahou_grant_cmd::kTypeId,
