@@ -7,6 +7,7 @@
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/yobiyose_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
@@ -64,6 +65,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {19, headquarters_panel::kCommand, headquarters_panel::kTypeId,
      &ConstructCommandPanel<CStrategyHeadquartersCmdCtrl>},
     {22, inin_panel::kCommand, inin_panel::kTypeId, &ConstructCommandPanel<CStrategyIninCmdCtrl>},
+    {28, yobiyose_panel::kCommand, yobiyose_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyYobiyoseCmdCtrl>},
     {29, joushu_panel::kCommand, joushu_panel::kHelpText,
      &ConstructCommandPanel<CStrategyJoushuCmdCtrl>},
     {30, tokusei_cmd::kCommand, tokusei_cmd::kTypeId,
