@@ -7,6 +7,7 @@
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/yobiyose_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
@@ -64,6 +65,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyKaishuuCmdCtrl>},
     {19, headquarters_panel::kCommand, headquarters_panel::kTypeId,
      &ConstructCommandPanel<CStrategyHeadquartersCmdCtrl>},
+    {20, kouryaku_panel::kCommand, kouryaku_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyKouryakuCmdCtrl>},
     {22, inin_panel::kCommand, inin_panel::kTypeId, &ConstructCommandPanel<CStrategyIninCmdCtrl>},
     {28, yobiyose_panel::kCommand, yobiyose_panel::kHelpText,
      &ConstructCommandPanel<CStrategyYobiyoseCmdCtrl>},
