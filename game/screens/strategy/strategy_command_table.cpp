@@ -9,6 +9,7 @@
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/yobiyose_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/yusou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
@@ -67,6 +68,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyHeadquartersCmdCtrl>},
     {20, kouryaku_panel::kCommand, kouryaku_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKouryakuCmdCtrl>},
+    {21, yusou_panel::kCommand, yusou_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyYusouCmdCtrl>},
     {22, inin_panel::kCommand, inin_panel::kTypeId, &ConstructCommandPanel<CStrategyIninCmdCtrl>},
     {28, yobiyose_panel::kCommand, yobiyose_panel::kHelpText,
      &ConstructCommandPanel<CStrategyYobiyoseCmdCtrl>},
