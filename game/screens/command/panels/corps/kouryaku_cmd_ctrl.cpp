@@ -130,7 +130,6 @@ constexpr std::int32_t kDescribeBorderTarget = 16574;
 constexpr std::int32_t kDescribeFarTarget = 16583;
 constexpr std::int32_t kDescribeAssist = 16575;
 constexpr const char* kNoName = "------";
-constexpr std::int32_t kCaptionText = 19070;
 
 void PlayKouryakuSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, 3); }
 
@@ -381,7 +380,6 @@ void CStrategyKouryakuCmdCtrl::Initialize() {
   picker_ = picker.get();
   SetMapInput(std::move(picker));
   CPersonnelWizardCmdCtrl::Initialize();
-  CStrategyCmdCtrl::SetGuideText(OrderMsg(kCaptionText, {}).c_str());
 }
 
 CommandRefusal CStrategyKouryakuCmdCtrl::CheckAvailable() {
