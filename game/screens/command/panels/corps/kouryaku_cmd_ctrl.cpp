@@ -8,9 +8,7 @@
 #include "game/command/order_frame.h"
 #include "game/command/strategy/map_page_placement.h"
 #include "game/map/view/map_camera.h"
-#include "game/map/view/map_object_effects.h"
 #include "game/save/system_config.h"
-#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
@@ -329,45 +327,24 @@ void CSelectKouryakuWidget::ShowSettings() {
 // ---- CKouryakuMapPickHandler ---------------------------------------------------------------
 
 CKouryakuMapPickHandler::CKouryakuMapPickHandler(CStrategyKouryakuCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CBasePickHandler(panel, &panel->Candidates()), panel_(panel) {}
 
-void CKouryakuMapPickHandler::OnLButtonUp(const input_event& event) {
-  if (IsOwnerReady()) Click(event.x, event.y);
+bool CKouryakuMapPickHandler::Offer(CKyoten* under) {
+  const std::size_t kind = std::size_t(GetMode());
+  if (!IsActiveMapObject(under)) {
+    panel_->ShowGuide(kp::kGuideNoBase[kind]);
+    return false;
+  }
+  if (!panel_->IsPickable(GetMode(), under, true)) return false;
+  panel_->ShowGuide(kp::kGuideHovered[kind]);
+  return true;
 }
 
-void CKouryakuMapPickHandler::Click(std::int32_t x, std::int32_t y) {
-  const std::int32_t kind = GetMode();
-  if (kind < 0 || CGameViewScreen::Current() == nullptr) return;
-  CKyoten* base = GetTargetBase();
-  if (base == nullptr) {
-    PlayKouryakuSound(kp::kRefusedSound);
-    return;
-  }
-  PlayKouryakuSound(kp::kPickSound);
-  SetTargetBase(nullptr);
-  if (kind == kp::kCorpsPick)
+void CKouryakuMapPickHandler::Pick(CKyoten* base, std::int32_t x, std::int32_t y) {
+  if (GetMode() == kp::kCorpsPick)
     panel_->OnCorpsPicked(base, x, y);
   else
-    panel_->OnTargetPicked(kind, base);
-}
-
-void CKouryakuMapPickHandler::Refresh() {
-  const std::int32_t kind = GetMode();
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (kind < 0 || view == nullptr) return;
-  SetTargetBase(nullptr);
-  if (CMapObjectEffects* effects = GetMapObjectEffects())
-    for (const CKyoten* base : panel_->Candidates()) effects->Show(base, 0);
-  GetMapMarkerState().candidates = panel_->Candidates();
-  if (view->IsPanDragging() || view->IsObjectDragging()) return;
-  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
-  if (!IsActiveMapObject(under)) {
-    panel_->ShowGuide(kp::kGuideNoBase[std::size_t(kind)]);
-  } else if (panel_->IsPickable(kind, under, true)) {
-    SetTargetBase(under);
-    panel_->ShowGuide(kp::kGuideHovered[std::size_t(kind)]);
-  }
-  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? 0 : strategy_wizard::kNormalCursor);
+    panel_->OnTargetPicked(GetMode(), base);
 }
 
 // ---- CStrategyKouryakuCmdCtrl --------------------------------------------------------------

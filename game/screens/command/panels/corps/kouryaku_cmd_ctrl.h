@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/command/strategy/kouryaku_directive.h"
+#include "game/screens/command/panels/base_pick_handler.h"
 #include "game/screens/command/panels/personnel_wizard.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CKyoten;
 class CStrategyKouryakuCmdCtrl;
@@ -39,8 +39,6 @@ inline constexpr std::int32_t kBarIcon = 29187;
 inline constexpr std::int32_t kBarPageCount = 3;
 inline constexpr std::int32_t kTopBarState = 16;
 inline constexpr std::int32_t kIgnoredZoomLevel = 5;
-inline constexpr std::int32_t kPickSound = 61;
-inline constexpr std::int32_t kRefusedSound = 41;
 inline constexpr std::int32_t kLeaveSound = 35;
 inline constexpr std::int32_t kCancelSound = 37;
 // Guide texts by pick kind: a pickable base under the pointer, none.
@@ -83,14 +81,13 @@ inline constexpr std::size_t kRowCount = 6;
 }  // namespace kouryaku_panel
 
 // The map pick of the three kinds.
-class CKouryakuMapPickHandler final : public CStrategyWizardMapInput {
+class CKouryakuMapPickHandler final : public CBasePickHandler {
  public:
   explicit CKouryakuMapPickHandler(CStrategyKouryakuCmdCtrl* panel);
 
-  void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-  // A click at the screen point.
-  void Click(std::int32_t x, std::int32_t y);
+ protected:
+  bool Offer(CKyoten* under) override;
+  void Pick(CKyoten* base, std::int32_t x, std::int32_t y) override;
 
  private:
   CStrategyKouryakuCmdCtrl* panel_;

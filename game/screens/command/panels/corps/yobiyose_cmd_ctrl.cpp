@@ -8,8 +8,6 @@
 #include "game/command/list_orders.h"
 #include "game/command/order_frame.h"
 #include "game/map/view/map_camera.h"
-#include "game/map/view/map_object_effects.h"
-#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/wizard/strategy_2list_sel_bushou.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -40,8 +38,6 @@ constexpr dialog_part kYobiyoseParts[] = {
 constexpr PanelValueLabel kYobiyoseLabels[] = {{{163, 86, 80, 20}, {"", 1, 19}}};
 constexpr psw::SheetLayout kYobiyoseSheet{kYobiyoseParts, {}, kYobiyoseLabels, {}, {}};
 constexpr std::array<const char*, 2> kYobiyoseCaptions = {"New Base", "Assigned"};
-
-void PlayYobiyoseSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, 3); }
 
 // Total ability descending, then id ascending: the inner keys of both lists.
 void SortYobiyoseByAbility(std::vector<CBushou*>& list) {
@@ -105,45 +101,27 @@ void CYobiyoseConfirmPage::RefreshInfo() {
 // ---- CYobiyoseMapPickHandler ----------------------------------------------------------------
 
 CYobiyoseMapPickHandler::CYobiyoseMapPickHandler(CStrategyYobiyoseCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CBasePickHandler(panel, &panel->Candidates()), panel_(panel) {}
 
-void CYobiyoseMapPickHandler::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (IsOwnerReady()) Click();
-}
-
-void CYobiyoseMapPickHandler::Click() {
-  if (GetMode() != yp::kPickStep) return;
-  if (CKyoten* base = GetTargetBase()) {
-    PlayYobiyoseSound(yp::kPickSound);
-    panel_->OnDestinationPicked(base);
-    HideHudInfoTray();
-  } else {
-    PlayYobiyoseSound(yp::kRefusedSound);
-  }
-}
-
-void CYobiyoseMapPickHandler::Refresh() {
-  if (GetMode() != yp::kPickStep) return;
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (view == nullptr) return;
-  SetTargetBase(nullptr);
-  if (CMapObjectEffects* effects = GetMapObjectEffects())
-    for (const CKyoten* base : panel_->Candidates()) effects->Show(base, 0);
-  GetMapMarkerState().candidates = panel_->Candidates();
-  if (view->IsPanDragging() || view->IsObjectDragging()) return;
-  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
+bool CYobiyoseMapPickHandler::Offer(CKyoten* under) {
   if (under == nullptr) {
     panel_->ShowGuide(yp::kGuideNoBase);
-  } else if (panel_->IsDestinationAllowed(under, true)) {
-    if (panel_->HasSummonable(under)) {
-      SetTargetBase(under);
-      panel_->ShowGuide(yp::kGuideBase, under);
-    } else {
-      panel_->ShowGuide(yp::kGuideNobody);
-    }
+    return false;
   }
-  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? 0 : strategy_wizard::kNormalCursor);
+  if (!panel_->IsDestinationAllowed(under, true)) return false;
+  if (!panel_->HasSummonable(under)) {
+    panel_->ShowGuide(yp::kGuideNobody);
+    return false;
+  }
+  panel_->ShowGuide(yp::kGuideBase, under);
+  return true;
+}
+
+void CYobiyoseMapPickHandler::Pick(CKyoten* base, std::int32_t x, std::int32_t y) {
+  static_cast<void>(x);
+  static_cast<void>(y);
+  panel_->OnDestinationPicked(base);
+  HideHudInfoTray();
 }
 
 // ---- CStrategyYobiyoseCmdCtrl ---------------------------------------------------------------

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/command/strategy/yobiyose_command.h"
+#include "game/screens/command/panels/base_pick_handler.h"
 #include "game/screens/command/panels/personnel_wizard.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CKyoten;
 class CListCtrlBase;
@@ -36,8 +36,6 @@ inline constexpr std::int32_t kGuideNoBase = 18660;
 inline constexpr std::int32_t kGuideBase = 18822;
 inline constexpr std::int32_t kGuideNobody = 18763;
 inline constexpr std::int32_t kGuideOfficers = 18661;
-inline constexpr std::int32_t kPickSound = 61;
-inline constexpr std::int32_t kRefusedSound = 41;
 inline constexpr std::int32_t kIgnoredZoomLevel = 5;
 inline constexpr std::int32_t kConfirmButtons = 7;
 inline constexpr std::int32_t kConfirmAndContinueButtons = 8;
@@ -49,13 +47,13 @@ inline constexpr std::int32_t kListHeight = 252;
 }  // namespace yobiyose_panel
 
 // Step 0's destination pick.
-class CYobiyoseMapPickHandler final : public CStrategyWizardMapInput {
+class CYobiyoseMapPickHandler final : public CBasePickHandler {
  public:
   explicit CYobiyoseMapPickHandler(CStrategyYobiyoseCmdCtrl* panel);
 
-  void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-  void Click();
+ protected:
+  bool Offer(CKyoten* under) override;
+  void Pick(CKyoten* base, std::int32_t x, std::int32_t y) override;
 
  private:
   CStrategyYobiyoseCmdCtrl* panel_;

@@ -8,9 +8,7 @@
 #include "game/command/strategy/map_page_placement.h"
 #include "game/core/param_table.h"
 #include "game/map/view/map_camera.h"
-#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
-#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
@@ -295,46 +293,24 @@ void CSelectYusouWidget::OnRButtonUp(const input_event& event) {
 // ---- CYusouMapPickHandler ------------------------------------------------------------------
 
 CYusouMapPickHandler::CYusouMapPickHandler(CStrategyYusouCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CBasePickHandler(panel, &panel->Candidates()), panel_(panel) {}
 
-void CYusouMapPickHandler::OnLButtonUp(const input_event& event) {
-  if (IsOwnerReady()) Click(event.x, event.y);
+bool CYusouMapPickHandler::Offer(CKyoten* under) {
+  const bool source = GetMode() == yu::kSourceStep;
+  if (under == nullptr) {
+    panel_->ShowGuide(source ? yu::kGuideNoSource : yu::kGuideNoDestination);
+    return false;
+  }
+  if (!panel_->IsPickable(GetMode(), under, true)) return false;
+  panel_->ShowGuide(source ? yu::kGuideSource : yu::kGuideDestination);
+  return true;
 }
 
-void CYusouMapPickHandler::Click(std::int32_t x, std::int32_t y) {
-  const std::int32_t step = GetMode();
-  if (step < 0 || CGameViewScreen::Current() == nullptr) return;
-  CKyoten* base = GetTargetBase();
-  if (base == nullptr) {
-    PlayYusouSound(yu::kRefusedSound);
-    return;
-  }
-  PlayYusouSound(yu::kPickSound);
-  SetTargetBase(nullptr);
-  if (step == yu::kSourceStep)
+void CYusouMapPickHandler::Pick(CKyoten* base, std::int32_t x, std::int32_t y) {
+  if (GetMode() == yu::kSourceStep)
     panel_->OnSourcePicked(base, x, y);
   else
     panel_->OnDestinationPicked(base);
-}
-
-void CYusouMapPickHandler::Refresh() {
-  const std::int32_t step = GetMode();
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (step < 0 || view == nullptr) return;
-  SetTargetBase(nullptr);
-  if (CMapObjectEffects* effects = GetMapObjectEffects())
-    for (const CKyoten* base : panel_->Candidates()) effects->Show(base, 0);
-  GetMapMarkerState().candidates = panel_->Candidates();
-  if (view->IsPanDragging() || view->IsObjectDragging()) return;
-  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
-  const bool source = step == yu::kSourceStep;
-  if (under == nullptr) {
-    panel_->ShowGuide(source ? yu::kGuideNoSource : yu::kGuideNoDestination);
-  } else if (panel_->IsPickable(step, under, true)) {
-    SetTargetBase(under);
-    panel_->ShowGuide(source ? yu::kGuideSource : yu::kGuideDestination);
-  }
-  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? 0 : strategy_wizard::kNormalCursor);
 }
 
 // ---- CStrategyYusouCmdCtrl -----------------------------------------------------------------

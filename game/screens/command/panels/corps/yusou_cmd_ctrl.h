@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "game/command/strategy/yusou_transport.h"
+#include "game/screens/command/panels/base_pick_handler.h"
 #include "game/screens/command/panels/personnel_wizard.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
+#include "game/world/corps/gundan.h"
 
 class CKyoten;
 class CStrategyYusouCmdCtrl;
@@ -37,8 +38,6 @@ inline constexpr std::int32_t kBarIcon = 29228;
 inline constexpr std::int32_t kBarPageCount = 2;
 inline constexpr std::int32_t kTopBarState = 20;
 inline constexpr std::int32_t kIgnoredZoomLevel = 5;
-inline constexpr std::int32_t kPickSound = 61;
-inline constexpr std::int32_t kRefusedSound = 41;
 inline constexpr std::int32_t kLeaveSound = 35;
 inline constexpr std::int32_t kCancelSound = 37;
 inline constexpr std::int32_t kLevelSound = 61;
@@ -117,13 +116,13 @@ class CLevelSlider final : public widget {
 };
 
 // The source and destination picks.
-class CYusouMapPickHandler final : public CStrategyWizardMapInput {
+class CYusouMapPickHandler final : public CBasePickHandler {
  public:
   explicit CYusouMapPickHandler(CStrategyYusouCmdCtrl* panel);
 
-  void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-  void Click(std::int32_t x, std::int32_t y);
+ protected:
+  bool Offer(CKyoten* under) override;
+  void Pick(CKyoten* base, std::int32_t x, std::int32_t y) override;
 
  private:
   CStrategyYusouCmdCtrl* panel_;

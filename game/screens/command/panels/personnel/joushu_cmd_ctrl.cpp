@@ -7,8 +7,6 @@
 
 #include "game/command/list_orders.h"
 #include "game/command/order_frame.h"
-#include "game/map/view/map_object_effects.h"
-#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
@@ -60,8 +58,6 @@ constexpr AnimatedPictureLayout kJoushuArrow = {351, 225, 66, 28, 29046, 29048};
 constexpr psw::SheetLayout kJoushuSheet{
     kJoushuParts, kJoushuRows, kJoushuLabels, kJoushuPictures, {}};
 constexpr std::array<const char*, 2> kJoushuCaptions = {"Base", "Assigned"};
-
-void PlayJoushuSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, 3); }
 
 }  // namespace
 
@@ -115,41 +111,23 @@ void CJoushuConfirmPage::ShowGroup(std::size_t group, const CBushou* officer) {
 // ---- CJoushuMapPickHandler -----------------------------------------------------------------
 
 CJoushuMapPickHandler::CJoushuMapPickHandler(CStrategyJoushuCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CBasePickHandler(panel, &panel->Candidates()), panel_(panel) {}
 
-void CJoushuMapPickHandler::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (IsOwnerReady()) Click();
-}
-
-void CJoushuMapPickHandler::Click() {
-  if (GetMode() != jp::kBaseStep) return;
-  if (CKyoten* base = GetTargetBase()) {
-    PlayJoushuSound(jp::kPickSound);
-    panel_->ChooseBase(base);
-    HideHudInfoTray();
-  } else {
-    PlayJoushuSound(jp::kRefusedSound);
-  }
-}
-
-void CJoushuMapPickHandler::Refresh() {
-  if (GetMode() != jp::kBaseStep) return;
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (view == nullptr) return;
-  SetTargetBase(nullptr);
-  if (CMapObjectEffects* effects = GetMapObjectEffects())
-    for (const CKyoten* base : panel_->Candidates()) effects->Show(base, 0);
-  GetMapMarkerState().candidates = panel_->Candidates();
-  if (view->IsPanDragging() || view->IsObjectDragging()) return;
-  CKyoten* under = HoveredBaseOf(view->Tracker().Hovered());
+bool CJoushuMapPickHandler::Offer(CKyoten* under) {
   if (under == nullptr) {
     panel_->ShowGuide(jp::kGuideNoBase);
-  } else if (IsActiveMapObject(under) && panel_->IsPickableBase(under, true)) {
-    SetTargetBase(under);
-    panel_->ShowGuide(jp::kGuideBase, under);
+    return false;
   }
-  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? 0 : strategy_wizard::kNormalCursor);
+  if (!IsActiveMapObject(under) || !panel_->IsPickableBase(under, true)) return false;
+  panel_->ShowGuide(jp::kGuideBase, under);
+  return true;
+}
+
+void CJoushuMapPickHandler::Pick(CKyoten* base, std::int32_t x, std::int32_t y) {
+  static_cast<void>(x);
+  static_cast<void>(y);
+  panel_->ChooseBase(base);
+  HideHudInfoTray();
 }
 
 // ---- CStrategyJoushuCmdCtrl ----------------------------------------------------------------

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/command/personnel/joushu_command.h"
+#include "game/screens/command/panels/base_pick_handler.h"
 #include "game/screens/command/panels/personnel_wizard.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CKyoten;
 class CStrategyJoushuCmdCtrl;
@@ -35,8 +35,6 @@ inline constexpr std::int32_t kGuideBase = 18823;
 inline constexpr std::int32_t kGuideList = 18629;
 // The bar's caption of the chosen officer: his loyalty.
 inline constexpr std::int32_t kLoyaltyCaption = 17353;
-inline constexpr std::int32_t kPickSound = 61;
-inline constexpr std::int32_t kRefusedSound = 41;
 // The confirmation's button state with execute-and-continue.
 inline constexpr std::int32_t kConfirmButtons = 7;
 inline constexpr std::int32_t kConfirmAndContinueButtons = 8;
@@ -51,13 +49,13 @@ inline constexpr std::size_t kPicturesPerGroup = 3;
 }  // namespace joushu_panel
 
 // Step 0's base pick.
-class CJoushuMapPickHandler final : public CStrategyWizardMapInput {
+class CJoushuMapPickHandler final : public CBasePickHandler {
  public:
   explicit CJoushuMapPickHandler(CStrategyJoushuCmdCtrl* panel);
 
-  void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-  void Click();
+ protected:
+  bool Offer(CKyoten* under) override;
+  void Pick(CKyoten* base, std::int32_t x, std::int32_t y) override;
 
  private:
   CStrategyJoushuCmdCtrl* panel_;

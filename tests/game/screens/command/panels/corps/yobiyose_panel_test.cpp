@@ -63,7 +63,7 @@ class YobiyosePanelTest : public panel_test::PanelWorldTest {
     ref.SetKyoten(base);
     screen_->Tracker().SetHovered(ref);
     panel_->Picker()->Refresh();
-    panel_->Picker()->Click();
+    panel_->Picker()->Click(0, 0);
     Settle();
   }
   CStrategy2ListSelBushouWidget* TwoList() const {

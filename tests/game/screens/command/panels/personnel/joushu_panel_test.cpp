@@ -57,7 +57,7 @@ class JoushuPanelTest : public panel_test::PanelWorldTest {
     ref.SetKyoten(base);
     screen_->Tracker().SetHovered(ref);
     panel_->Picker()->Refresh();
-    panel_->Picker()->Click();
+    panel_->Picker()->Click(0, 0);
     SettlePanel(*panel_);
     Frame(200);
     SettlePanel(*panel_);
@@ -147,7 +147,7 @@ TEST_F(JoushuPanelTest, ABaseWhoseOnlyCandidateIsItsCastellanCannotBePicked) {
   panel_->Picker()->Refresh();
   EXPECT_EQ(panel_->Picker()->GetTargetBase(), nullptr);
   EXPECT_EQ(Guide(), Msg(18628));
-  panel_->Picker()->Click();
+  panel_->Picker()->Click(0, 0);
   SettlePanel(*panel_);
   EXPECT_EQ(panel_->GetStep(), jp::kBaseStep) << "nothing picked";
 }
