@@ -7,6 +7,9 @@
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/yobiyose_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/yusou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
@@ -22,6 +25,7 @@
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/joushu_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/kaijuu_cmd_ctrl.h"
@@ -74,6 +78,10 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyKaishuuCmdCtrl>},
     {19, headquarters_panel::kCommand, headquarters_panel::kTypeId,
      &ConstructCommandPanel<CStrategyHeadquartersCmdCtrl>},
+    {20, kouryaku_panel::kCommand, kouryaku_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyKouryakuCmdCtrl>},
+    {21, yusou_panel::kCommand, yusou_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyYusouCmdCtrl>},
     {22, inin_panel::kCommand, inin_panel::kTypeId, &ConstructCommandPanel<CStrategyIninCmdCtrl>},
     {23, kaijuu_panel::kCommand, kaijuu_panel::kTypeId,
      &ConstructCommandPanel<CStrategyKaijuuCmdCtrl>},
@@ -83,6 +91,10 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMitsudanCmdCtrl>},
     {26, naitsuu_panel::kCommand, naitsuu_panel::kTypeId,
      &ConstructCommandPanel<CStrategyNaitsuuCmdCtrl>},
+    {28, yobiyose_panel::kCommand, yobiyose_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyYobiyoseCmdCtrl>},
+    {29, joushu_panel::kCommand, joushu_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyJoushuCmdCtrl>},
     {30, tokusei_cmd::kCommand, tokusei_cmd::kTypeId,
      &ConstructCommandPanel<CStrategyTokuseiCmdCtrl>},
     {31, kahou_grant_cmd::kCommand, kahou_grant_cmd::kTypeId,

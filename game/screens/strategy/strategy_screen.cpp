@@ -13,6 +13,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/trays/main_info_tray_base.h"
+#include "game/screens/strategy/kin_shuushi_dlg.h"
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/screens/strategy/strategy_command_table.h"
 #include "game/ui/core/ui_host.h"
@@ -30,6 +31,7 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/system_clock.h"
+#include "platform/win/window.h"
 
 namespace ss = strategy_screen;
 
@@ -73,7 +75,9 @@ bool IsTutorialChannelAllowed(std::int32_t action) {
 
 }  // namespace
 
-CStrategyScreen::CStrategyScreen() : context_(&CStrategyCmdContext::Instance6()) {
+CStrategyScreen::CStrategyScreen()
+    : context_(&CStrategyCmdContext::Instance6()),
+      reportsShown_(plat::win::CurrentDriver() == plat::DriverKind::kReal) {
   RegisterPumpedWidget(this);
 }
 
@@ -194,6 +198,8 @@ void CStrategyScreen::RunPhaseState() {
       phaseState_ = kUpkeep;
       return;
     case kUpkeep:
+      // The report reads the month's ledger before the upkeep clears it.
+      if (reportsShown_) ShowExpenseLedgerWindow();
       CCommandPhaseRules().ChargeDevelopmentUpkeep();
       OnScreenHook();
       phaseState_ = kReportWindow;

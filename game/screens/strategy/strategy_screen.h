@@ -8,7 +8,8 @@
 //           on the first phase with the camera zooming out to level 1
 //   6       the tactical situation panel and its map check (CTacticalSituationCtrl), when ten
 //           days have passed and the player's clan fights
-//   7       the development upkeep (ChargeDevelopmentUpkeep)
+//   7       the income-and-expenses report (CKinShuushiDlg), then the development upkeep
+//           (ChargeDevelopmentUpkeep), which clears the ledger the report read
 //   8       the command report window; the tutorial's check (TutorialPhaseCheck); the
 //           overlay fades out
 //   9       the computer turns run; then AfterComputerTurns
@@ -116,6 +117,10 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   // The tactical situation panel (a child of the screen; null in a watched phase).
   CTacticalSituationCtrl* GetSituationPanel() const { return situations_; }
   void SetPhaseTurns(IStrategyPhaseTurns* turns) { turns_ = turns; }
+  // The phase's income-and-expenses report runs in a window; headless the phase goes on
+  // without it, as the rules' boxes go to the recorder there. Tests switch it on.
+  void SetPhaseReportsShown(bool on) { reportsShown_ = on; }
+  bool ArePhaseReportsShown() const { return reportsShown_; }
 
  private:
   void BuildCommandPanels();
@@ -142,6 +147,7 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   bool resumed_ = false;
   bool firstPhase_ = false;
   IStrategyPhaseTurns* turns_ = nullptr;
+  bool reportsShown_;
 };
 
 // Scene 6 with a strategy screen as the current game view: its RequestEndCommandPhase; 1,

@@ -199,6 +199,7 @@ bool IsBrideCandidate(const CBushou* groom, const CBushou* woman, bool skipFamil
 }  // namespace
 
 void SetBushouTransferMode(bool on) { gTransferMode = on; }
+bool IsBushouTransferMode() { return gTransferMode; }
 
 bool CompareBushouStatus(const CBushou* a, const CBushou* b) {
   return CompareStatusKeys(a, b, kStatusKeys.size(), gTransferMode);

@@ -22,6 +22,7 @@ class CSeiryoku;
 // Set while the officer-transfer panel or its wizard page exists: castle lords are then
 // ranked by the transfer mark (reveal-mask bits 3..5 equal to 1) instead of their post.
 void SetBushouTransferMode(bool on);
+bool IsBushouTransferMode();
 
 // The default order: lord, active corps commander, castle lord, serving heir, serving kin of
 // the clan's lord, serving, hostage, prisoner, ronin, maiden, underage, not found, not

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fixtures/world/test_world.h"
@@ -16,8 +17,11 @@
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/strategy/kin_shuushi_dlg.h"
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/screens/strategy/strategy_command_table.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/core/window_widget.h"
 #include "game/ui/elements/image_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -25,8 +29,10 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
 #include "lib/owinsys/system/system_clock.h"
+#include "platform/os/clock.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
 namespace {
@@ -234,6 +240,34 @@ TEST_F(StrategyScreenTest, ANewGamesFirstPhaseFliesCloseInAtItsHeadingAndZoomsOu
     }
     ShutdownWidgets();
   }
+}
+
+TEST_F(StrategyScreenTest, TheLedgerReportShowsTheMonthBeforeTheUpkeepClearsIt) {
+  GetKinLedger().Clear();
+  GetKinLedger().SetTotal(0, 777);
+  auto* screen = MakeScreen<CStrategyScreen>();
+  EXPECT_FALSE(screen->ArePhaseReportsShown()) << "headless the phase runs without it";
+  screen->SetPhaseReportsShown(true);
+  std::string income;
+  std::int32_t ledgerWhileShown = -1;
+  host_.onStep = [&](std::int32_t) {
+    plat::os::AdvanceTestClockMs(50);
+    modal_window* top = GetTopModalWindow();
+    if (auto* report = dynamic_cast<CKinShuushiDlg*>(top)) {
+      income = report->Label(kin_shuushi::kFirstIncome)->GetText();
+      ledgerWhileShown = GetKinLedger().GetTotal(0);
+      report->EndDialog();
+    } else if (top != nullptr) {
+      top->modal_window::EndModal();
+    }
+  };
+  TraceUntil(*screen, 11);
+  host_.onStep = nullptr;
+  EXPECT_EQ(income, "777");
+  EXPECT_EQ(ledgerWhileShown, 777);
+  EXPECT_EQ(GetKinLedger().GetTotal(0), 0) << "the upkeep cleared the ledger after the report";
+  ShutdownWidgets();
+  GetKinLedger().Clear();
 }
 
 TEST_F(StrategyScreenTest, AnEndRequestRunsTheEndStatesAndEndsThePhaseWithCommandZero) {

@@ -15,6 +15,7 @@
 #include "game/ui/elements/frame_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/officers/bushou.h"
 
 namespace kaipg = kaihatsu_page;
