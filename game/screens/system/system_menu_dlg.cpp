@@ -10,6 +10,8 @@
 #include "game/screens/dialogs/data_view_dlg.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/guide/main_menu_help_dlg.h"
+#include "game/screens/system/difficulty_ctrl.h"
+#include "game/screens/system/game_setting_ctrl.h"
 #include "game/screens/system/system_menu_services.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -359,7 +361,13 @@ void CSystemMenuDlg::OnSubButtonClicked(CSystemSubMenu& menu, std::int32_t index
       [] { RunDataViewDlg(); },
       [] { GetSystemMenuServices().RunVersionInfo(); },
   };
+  static constexpr Run kSettingsRuns[] = {&OpenDifficultyView, &OpenGameSettingView};
   switch (menu.GetKind()) {
+    case sm::kSettings:
+      if (index < 0 || index >= std::int32_t(std::size(kSettingsRuns))) return;
+      RunWithMenuDisabled(kSettingsRuns[index]);
+      CloseSubMenuAndResetHint();
+      return;
     case sm::kHelp:
       if (index < 0 || index >= std::int32_t(std::size(kHelpRuns))) return;
       RunWithMenuDisabled(kHelpRuns[index]);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/system/game_setting_ctrl.h"
 #include "game/ui/controls/image_button.h"
 #include "tests/game/screens/system/system_screens_fixture.h"
 
@@ -169,6 +170,30 @@ TEST_F(SystemMenuTest, ALoadedGameClosesTheMenu) {
   // The menu ends at once, long before the guard would.
   EXPECT_LE(host_.steps, 6);
   EXPECT_EQ(services_.journal, (std::vector<std::string>{"load screen"}));
+}
+
+TEST_F(SystemMenuTest, ScenarioSettingsShowsTheReadOnlyViewAndBackReturnsToTheMenu) {
+  const std::uint64_t flags = CSystemConfig::GetInstance().GetOptions().GetFlagWord();
+  CSystemMenuDlg menu;
+  bool viewShown = false;
+  std::int32_t hintAfter = 0;
+  Run(menu, [&](std::int32_t step) {
+    if (step == 3) HoverOn(*menu.GetButton(sm::kSettings));
+    if (step == 10) ClickOn(*menu.GetSubMenu(sm::kSettings)->GetButton(1));
+    if (auto* view = dynamic_cast<CGameSettingDlg*>(GetTopModalWindow());
+        view != nullptr && step >= 18 && !viewShown) {
+      viewShown = true;
+      view->GetPanel()->Back();
+    }
+    if (step == 40) {
+      hintAfter = menu.GetHintMessage();
+      ClickOn(*menu.GetButton(sm::kClose));
+    }
+  });
+  EXPECT_TRUE(viewShown);
+  EXPECT_EQ(hintAfter, sm::kIdleHint);
+  EXPECT_EQ(menu.GetOpenSubMenu(), -1);
+  EXPECT_EQ(CSystemConfig::GetInstance().GetOptions().GetFlagWord(), flags);
 }
 
 }  // namespace
