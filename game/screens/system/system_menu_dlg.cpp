@@ -11,6 +11,7 @@
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/guide/main_menu_help_dlg.h"
 #include "game/screens/system/difficulty_ctrl.h"
+#include "game/screens/system/game_edit_menu_dlg.h"
 #include "game/screens/system/game_setting_ctrl.h"
 #include "game/screens/system/system_menu_services.h"
 #include "game/ui/controls/image_button.h"
@@ -402,6 +403,9 @@ void CSystemMenuDlg::OnButtonClicked(widget* button) {
       if (loaded) Close();
       return;
     }
+    case sm::kGameEdit:
+      RunWithMenuDisabled([] { RunGameEditMenu(); });
+      return;
     case sm::kOptions: {
       const CSize before = GetUiHost().GetScreenSize();
       RunWithMenuDisabled([] { GetSystemMenuServices().RunOptionsDialog(); });
