@@ -16,7 +16,6 @@
 #include "game/ui/core/ui_host.h"
 
 namespace df = difficulty;
-namespace gs = game_setting;
 
 namespace {
 
@@ -93,8 +92,7 @@ std::int32_t FirstChoiceOf(std::int32_t row) {
 }  // namespace
 
 CDifficultyCtrl::CDifficultyCtrl(widget* parent, bool newGame)
-    : CStartupBaseCtrl(parent, newGame ? gs::kNewGameButtons : gs::kViewButtons),
-      newGame_(newGame) {}
+    : CSettingsPanelBase(parent, newGame) {}
 
 void CDifficultyCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
@@ -137,12 +135,7 @@ void CDifficultyCtrl::Initialize() {
            SegmentPlaceOf(p, kDifficultyPresets)},
           p, kDifficultyPresets, [this, p](image_button*) { OnPresetClicked(p); });
     frame->Initialize();
-    if (CStartupButton* confirm = Button(startup_base::kForwardSlot))
-      confirm->sig_click.Connect([this](widget*) { Confirm(); });
-    if (CStartupButton* back = Button(startup_base::kBackSlot)) {
-      AttachGuideTexts(back, gs::kBackHelpMsg, gs::kBackHelpMsg);
-      back->sig_click.Connect([this](widget*) { Back(); });
-    }
+    ConnectButtons();
   }
   Load();
   ApplyAvailability();
@@ -234,14 +227,8 @@ void CDifficultyCtrl::Confirm() {
     ApplyRows();
     ConfirmDifficultyPreset(CSystemConfig::GetInstance());
   }
-  SetScreenId(gs::kConfirmResult);
+  SetScreenId(settings_panel::kConfirmResult);
   Close(false);
-}
-
-void CDifficultyCtrl::Cancel(bool playSound) {
-  if (state_ >= startup_state::kCloseRequested && state_ <= startup_state::kFadedOut) return;
-  Close(playSound);
-  SetScreenId(gs::kCancelResult);
 }
 
 void OpenDifficultyView() { RunSettingsView<CDifficultyCtrl>(); }

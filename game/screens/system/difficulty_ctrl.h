@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "game/save/difficulty_presets.h"
-#include "game/screens/startup/startup_base_ctrl.h"
+#include "game/screens/system/settings_panel_base.h"
 #include "game/screens/system/settings_view_dlg.h"
 
 class group_button;
@@ -23,21 +23,18 @@ inline constexpr std::int32_t kFirstPresetId = 47;
 inline constexpr std::int32_t kReasonMsg = 19875;
 }  // namespace difficulty
 
-class CDifficultyCtrl final : public CStartupBaseCtrl {
+class CDifficultyCtrl final : public CSettingsPanelBase {
  public:
   CDifficultyCtrl(widget* parent, bool newGame);
 
   std::int32_t GetTypeId() const override { return difficulty::kTypeId; }
   bool IsKindOf(std::int32_t id) const override {
-    return id == difficulty::kTypeId || CStartupBaseCtrl::IsKindOf(id);
+    return id == difficulty::kTypeId || CSettingsPanelBase::IsKindOf(id);
   }
   void Initialize() override;
   void Open(bool animate) override;
-  void Cancel() override { Cancel(true); }
-  void Cancel(bool playSound);
   // New-game setup: the rows into the options, the preset's word kept, result 29.
-  void Confirm();
-  void Back() { Cancel(false); }
+  void Confirm() override;
   // New-game setup: another preset (0..6).
   void OnPresetClicked(std::int32_t preset);
 
@@ -57,7 +54,6 @@ class CDifficultyCtrl final : public CStartupBaseCtrl {
   void StoreRows(CSystemOptions& options) const;
   void ApplyRows();
 
-  bool newGame_;
   std::array<group_button*, kDifficultyRows> rows_{};
   std::array<image_button*, difficulty::kChoices> choices_{};
   group_button* presetGroup_ = nullptr;

@@ -61,8 +61,7 @@ std::int32_t RowOfChoice(std::int32_t c) {
 }  // namespace
 
 CGameSettingCtrl::CGameSettingCtrl(widget* parent, bool newGame)
-    : CStartupBaseCtrl(parent, newGame ? gs::kNewGameButtons : gs::kViewButtons),
-      newGame_(newGame) {}
+    : CSettingsPanelBase(parent, newGame) {}
 
 void CGameSettingCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
@@ -101,12 +100,7 @@ void CGameSettingCtrl::Initialize() {
       }
     }
     frame->Initialize();
-    if (CStartupButton* confirm = Button(startup_base::kForwardSlot))
-      confirm->sig_click.Connect([this](widget*) { Confirm(); });
-    if (CStartupButton* back = Button(startup_base::kBackSlot)) {
-      AttachGuideTexts(back, gs::kBackHelpMsg, gs::kBackHelpMsg);
-      back->sig_click.Connect([this](widget*) { Back(); });
-    }
+    ConnectButtons();
   }
   Load();
   ApplyAvailability();
@@ -260,14 +254,8 @@ void CGameSettingCtrl::Confirm() {
     RepairQuestsImplyEvents(stored);
     config.SetStoredOptions(stored);
   }
-  SetScreenId(gs::kConfirmResult);
+  SetScreenId(settings_panel::kConfirmResult);
   Close(false);
-}
-
-void CGameSettingCtrl::Cancel(bool playSound) {
-  if (state_ >= startup_state::kCloseRequested && state_ <= startup_state::kFadedOut) return;
-  Close(playSound);
-  SetScreenId(gs::kCancelResult);
 }
 
 void OpenGameSettingView() { RunSettingsView<CGameSettingCtrl>(); }

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "game/save/game_settings.h"
-#include "game/screens/startup/startup_base_ctrl.h"
+#include "game/screens/system/settings_panel_base.h"
 #include "game/screens/system/settings_view_dlg.h"
 
 class group_button;
@@ -19,13 +19,6 @@ class image_button;
 
 namespace game_setting {
 inline constexpr std::int32_t kTypeId = 358;
-// The base's buttons: back and confirm in the new-game setup, back alone in-game.
-inline constexpr std::uint32_t kNewGameButtons = 0x440;
-inline constexpr std::uint32_t kViewButtons = 0x20;
-inline constexpr std::int32_t kConfirmResult = 29;
-inline constexpr std::int32_t kCancelResult = 30;
-inline constexpr std::int32_t kCancelSound = 37;
-inline constexpr std::int32_t kBackHelpMsg = 17349;
 // Choices by number.
 inline constexpr std::int32_t kCreatedOn = 0;
 inline constexpr std::int32_t kCreatedOff = 1;
@@ -56,30 +49,26 @@ struct NewGameSettingLimits {
   bool createdLordChosen = false;
 };
 
-class CGameSettingCtrl final : public CStartupBaseCtrl {
+class CGameSettingCtrl final : public CSettingsPanelBase {
  public:
   // newGame: a page of the new-game setup (1), else the read-only view (0).
   CGameSettingCtrl(widget* parent, bool newGame);
 
   std::int32_t GetTypeId() const override { return game_setting::kTypeId; }
   bool IsKindOf(std::int32_t id) const override {
-    return id == game_setting::kTypeId || CStartupBaseCtrl::IsKindOf(id);
+    return id == game_setting::kTypeId || CSettingsPanelBase::IsKindOf(id);
   }
   void Initialize() override;
   // The base's open, then: the stored options repaired (new-game setup only), the choices
   // loaded and locked as allowed.
   void Open(bool animate) override;
-  void Cancel() override { Cancel(true); }
-  void Cancel(bool playSound);
   // New-game setup: the choices into the active and the stored options, result 29.
-  void Confirm();
-  void Back() { Cancel(false); }
+  void Confirm() override;
 
   // Set by the new-game setup while it shows the page; without them nothing is locked and
   // Confirm writes nothing.
   const NewGameSettingLimits* limits = nullptr;
 
-  bool IsNewGame() const { return newGame_; }
   image_button* Choice(std::int32_t c) const { return choices_[std::size_t(c)]; }
   group_button* Row(std::int32_t row) const { return rows_[std::size_t(row)]; }
   // The selected choice of the row, -1 for none.
@@ -95,7 +84,6 @@ class CGameSettingCtrl final : public CStartupBaseCtrl {
   bool IsRowAllEnabled(std::int32_t row) const;
   void WriteChoices(CSystemOptions& options, bool onlyFreeRows) const;
 
-  bool newGame_;
   std::array<group_button*, kGameSettingRows> rows_{};
   std::array<image_button*, kGameSettingChoices> choices_{};
 };

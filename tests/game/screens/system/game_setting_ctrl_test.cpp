@@ -101,7 +101,7 @@ TEST_F(GameSettingTest, TheViewLocksAllButTheSelectedChoicesAndClosesWith30Chang
   for (std::int32_t row = 0; row < kGameSettingRows; ++row)
     selected.push_back(GetSelectedGameSetting(activeBefore, row));
   EXPECT_EQ(enabled, selected);
-  EXPECT_EQ(screenId, gs::kCancelResult);
+  EXPECT_EQ(screenId, settings_panel::kCancelResult);
   EXPECT_EQ(view.GetPanel()->Button(startup_base::kForwardSlot), nullptr);
   EXPECT_EQ(Active().GetFlagWord(), activeBefore.GetFlagWord());
   EXPECT_EQ(Active().Get(9), activeBefore.Get(9));
@@ -117,7 +117,7 @@ TEST_F(GameSettingTest, AnAgelessScenarioForcesAgelessAndTheStoredLifespanKeepsI
   EXPECT_FALSE(page->Choice(gs::kHistorical)->IsEnabled());
   EXPECT_FALSE(page->Choice(gs::kLongevity)->IsEnabled());
   page->Confirm();
-  EXPECT_EQ(page->GetScreenId(), gs::kConfirmResult);
+  EXPECT_EQ(page->GetScreenId(), settings_panel::kConfirmResult);
   EXPECT_EQ(Active().Get(5), 0);
   EXPECT_EQ(Stored().Get(5), 1);
 }

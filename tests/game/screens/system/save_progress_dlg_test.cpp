@@ -139,8 +139,9 @@ TEST_F(SaveProgressTest, TheWindowsSaveIsTheMainThreadsSaveAndASecondDiffersOnly
     CSaveProgressDlg window("second");
     ASSERT_EQ(RunWindow(window), 0);
   }
-  EXPECT_EQ(ReadSaveFile(cloud_, "first"), ReadSaveFile(cloud_, "main thread"));
+  // The headers differ only in the time of the save.
   const std::vector<std::uint8_t> first = SaveBodyOf("first");
+  EXPECT_EQ(first, SaveBodyOf("main thread"));
   const std::vector<std::uint8_t> second = SaveBodyOf("second");
   ASSERT_FALSE(first.empty());
   ASSERT_EQ(first.size(), second.size());
@@ -197,9 +198,13 @@ TEST_F(SaveProgressTest, TheLightSweepsThereAndBackThreeFramesAnImage) {
       window,
       [&](std::int32_t) {
         if (window.GetFrameCount() > 0) shown.push_back(window.GetShownSweepImage());
-        if (shown.size() == expected.size()) gHeldSaveReleased = true;
+        if (shown.size() >= expected.size()) {
+          gHeldSaveReleased = true;
+          // The released thread ends in real time.
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
       },
-      200);
+      5000);
   ASSERT_GE(shown.size(), expected.size());
   shown.resize(expected.size());
   EXPECT_EQ(shown, expected);
