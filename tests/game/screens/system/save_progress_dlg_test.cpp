@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/save_manager_double.h"
 #include "fixtures/world/scenario_builder.h"
-#include "game/save/archive.h"
-#include "game/save/save_header.h"
 #include "game/save/save_in_progress.h"
 #include "game/save/save_manager.h"
 #include "game/save/save_step.h"
@@ -45,19 +44,6 @@ bool RefuseThread(CSysThread&, plat::os::ThreadProc, void*) { return false; }
 std::vector<std::uint8_t> ReadSaveFile(const fixtures::CTempCloud& cloud, const std::string& name) {
   std::ifstream in(cloud.PathOf(name), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The expanded body of a save file (everything after its header).
-std::vector<std::uint8_t> SaveBodyOf(const std::string& name) {
-  CArchive archive(kWorldDataVersion);
-  if (!archive.Open(name, CArchive::kModeLoad, false)) return {};
-  std::int32_t version = 0;
-  archive.Transfer(version);
-  CSaveHeader header;
-  header.Serialize(archive);
-  if (!archive.Decode()) return {};
-  const std::uint8_t* at = archive.GetData() + archive.GetPosition();
-  return {at, at + archive.GetRemaining()};
 }
 
 class SaveProgressTest : public system_test::SystemScreensTest {
@@ -140,9 +126,9 @@ TEST_F(SaveProgressTest, TheWindowsSaveIsTheMainThreadsSaveAndASecondDiffersOnly
     ASSERT_EQ(RunWindow(window), 0);
   }
   // The headers differ only in the time of the save.
-  const std::vector<std::uint8_t> first = SaveBodyOf("first");
-  EXPECT_EQ(first, SaveBodyOf("main thread"));
-  const std::vector<std::uint8_t> second = SaveBodyOf("second");
+  const std::vector<std::uint8_t> first = fixtures::ReadSaveFileBody("first");
+  EXPECT_EQ(first, fixtures::ReadSaveFileBody("main thread"));
+  const std::vector<std::uint8_t> second = fixtures::ReadSaveFileBody("second");
   ASSERT_FALSE(first.empty());
   ASSERT_EQ(first.size(), second.size());
   std::vector<std::size_t> differing;
