@@ -71,7 +71,7 @@ CGameEditScreensRecorder& GameEditScreensRecorder() {
   return recorder;
 }
 
-std::int32_t IndexOf(const widget* button) {
+std::int32_t GameEditIndexOf(const widget* button) {
   return button != nullptr ? static_cast<const image_button*>(button)->user_value : -1;
 }
 
@@ -139,7 +139,7 @@ void CGameEditMenuDlg::Update() {
 }
 
 void CGameEditMenuDlg::OnButtonEnter(widget* button) {
-  const std::int32_t index = IndexOf(button);
+  const std::int32_t index = GameEditIndexOf(button);
   if (index < 0 || index >= gem::kEntryCount) return;
   help_msg_id_ = kGameEditEntries[index].help;
   if (index == gem::kOfficer && !buttons_[gem::kOfficer]->IsEnabled())
@@ -150,7 +150,7 @@ void CGameEditMenuDlg::OnButtonLeave(widget*) { help_msg_id_ = gem::kIdleHelp; }
 
 void CGameEditMenuDlg::OnButtonClicked(widget* button) {
   if (button == nullptr) return;
-  const std::int32_t index = IndexOf(button);
+  const std::int32_t index = GameEditIndexOf(button);
   if (index == gem::kClose) {
     Close();
     return;

@@ -3,23 +3,23 @@
 
 #include "game/screens/startup/startup_widgets.h"
 
-namespace sp = settings_panel;
+namespace spb = settings_panel;
 
 CSettingsPanelBase::CSettingsPanelBase(widget* parent, bool newGame)
-    : CStartupBaseCtrl(parent, newGame ? sp::kNewGameButtons : sp::kViewButtons),
+    : CStartupBaseCtrl(parent, newGame ? spb::kNewGameButtons : spb::kViewButtons),
       newGame_(newGame) {}
 
 void CSettingsPanelBase::Cancel(bool playSound) {
   if (state_ >= startup_state::kCloseRequested && state_ <= startup_state::kFadedOut) return;
   Close(playSound);
-  SetScreenId(sp::kCancelResult);
+  SetScreenId(spb::kCancelResult);
 }
 
 void CSettingsPanelBase::ConnectButtons() {
   if (CStartupButton* confirm = Button(startup_base::kForwardSlot))
     confirm->sig_click.Connect([this](widget*) { Confirm(); });
   if (CStartupButton* back = Button(startup_base::kBackSlot)) {
-    AttachGuideTexts(back, sp::kBackHelpMsg, sp::kBackHelpMsg);
+    AttachGuideTexts(back, spb::kBackHelpMsg, spb::kBackHelpMsg);
     back->sig_click.Connect([this](widget*) { Back(); });
   }
 }

@@ -140,7 +140,7 @@ CPoint CloseButtonOrigin() {
   return {screen.cx / 2 - kSystemMenuCloseSize.cx / 2, FrameOrigin().y + kSystemMenuCloseBelow};
 }
 
-std::int32_t IndexOf(const widget* button) {
+std::int32_t SystemMenuIndexOf(const widget* button) {
   return button != nullptr ? static_cast<const image_button*>(button)->user_value : -1;
 }
 
@@ -302,7 +302,7 @@ std::int32_t CSystemMenuDlg::HintOf(std::int32_t index) const {
 }
 
 void CSystemMenuDlg::OnButtonEnter(widget* button) {
-  const std::int32_t index = IndexOf(button);
+  const std::int32_t index = SystemMenuIndexOf(button);
   if (index < 0 || index >= sm::kButtonCount) return;
   hint_label_->SetDisabled(false);
   ShowHint(HintOf(index), index == sm::kDemoPlay ? kDemoPlayHintWidth : 0);
@@ -318,7 +318,7 @@ void CSystemMenuDlg::OnButtonEnter(widget* button) {
 }
 
 void CSystemMenuDlg::OnButtonLeave(widget* button) {
-  const std::int32_t index = IndexOf(button);
+  const std::int32_t index = SystemMenuIndexOf(button);
   if ((index == sm::kHelp || index == sm::kPhotoPosting) && open_sub_menu_ >= 0) return;
   ShowHint(sm::kIdleHint);
 }
@@ -392,7 +392,7 @@ void CSystemMenuDlg::PostPhoto(std::int32_t mapChoice) {
 
 void CSystemMenuDlg::OnButtonClicked(widget* button) {
   ISystemMenuServices& services = GetSystemMenuServices();
-  switch (IndexOf(button)) {
+  switch (SystemMenuIndexOf(button)) {
     case sm::kSave:
       RunWithMenuDisabled([] { GetSystemMenuServices().RunSaveScreen(); });
       return;

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr std::int32_t kNormal = 1;
-constexpr std::int32_t kHard = 2;
-constexpr std::int32_t kEdit1 = 4;
+constexpr std::int32_t kNormalPreset = 1;
+constexpr std::int32_t kHardPreset = 2;
+constexpr std::int32_t kEdit1Preset = 4;
 
 class DifficultyTest : public system_test::SystemScreensTest {
  protected:
@@ -27,7 +27,7 @@ class DifficultyTest : public system_test::SystemScreensTest {
     CSystemConfig& config = CSystemConfig::GetInstance();
     savedSlot_ = config.GetSelectedSlot();
     for (std::int32_t p = 0; p < kDifficultyPresets; ++p) savedWords_[p] = config.GetSlotWord(p);
-    config.SetSelectedSlot(kNormal);
+    config.SetSelectedSlot(kNormalPreset);
   }
   void TearDown() override {
     CSystemConfig& config = CSystemConfig::GetInstance();
@@ -70,7 +70,7 @@ class DifficultyTest : public system_test::SystemScreensTest {
 
 TEST_F(DifficultyTest, NormalLocksEveryRowToItsValue) {
   CDifficultyCtrl* page = OpenPage();
-  const std::uint32_t word = CSystemConfig::GetInstance().GetSlotWord(kNormal);
+  const std::uint32_t word = CSystemConfig::GetInstance().GetSlotWord(kNormalPreset);
   CSystemOptions normal;
   normal.SetSettingsWord(word);
   for (std::int32_t row = 0; row < kDifficultyRows; ++row) {
@@ -83,25 +83,25 @@ TEST_F(DifficultyTest, NormalLocksEveryRowToItsValue) {
 
 TEST_F(DifficultyTest, EditOneKeepsItsRowsAcrossHardAndConfirmingAFixedPresetWritesNoWord) {
   CDifficultyCtrl* page = OpenPage();
-  ClickPreset(*page, kEdit1);
+  ClickPreset(*page, kEdit1Preset);
   for (std::int32_t c = 0; c < difficulty::kChoices; ++c)
     EXPECT_TRUE(page->Choice(c)->IsEnabled()) << c;
   ClickRow(*page, 0, 2);
   ClickRow(*page, 5, 0);
-  ClickPreset(*page, kHard);
-  ClickPreset(*page, kEdit1);
+  ClickPreset(*page, kHardPreset);
+  ClickPreset(*page, kEdit1Preset);
   EXPECT_EQ(page->SelectedPosition(0), 2);
   EXPECT_EQ(page->SelectedPosition(5), 0);
-  ClickPreset(*page, kHard);
+  ClickPreset(*page, kHardPreset);
   const auto words = Words();
   page->Confirm();
   EXPECT_EQ(Words(), words);
-  EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().GetSettingsWord(), words[kHard]);
+  EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().GetSettingsWord(), words[kHardPreset]);
 }
 
 TEST_F(DifficultyTest, RowThirteenAlsoChangesOptionFour) {
   CDifficultyCtrl* page = OpenPage();
-  ClickPreset(*page, kEdit1);
+  ClickPreset(*page, kEdit1Preset);
   for (std::int32_t position : {0, 3, 1}) {
     ClickRow(*page, 13, position);
     page->Confirm();
@@ -115,10 +115,10 @@ TEST_F(DifficultyTest, AnEditSessionLeavesWhatThePresetOperationsLeave) {
   // The panel.
   {
     CDifficultyCtrl* page = OpenPage();
-    ClickPreset(*page, kEdit1);
+    ClickPreset(*page, kEdit1Preset);
     ClickRow(*page, 2, 0);
     ClickRow(*page, 12, 3);
-    ClickPreset(*page, kEdit1 + 1);
+    ClickPreset(*page, kEdit1Preset + 1);
     ClickRow(*page, 14, 2);
     page->Confirm();
   }
@@ -140,10 +140,10 @@ TEST_F(DifficultyTest, AnEditSessionLeavesWhatThePresetOperationsLeave) {
     SetDifficultyRowPosition(stored, row, position);
     config.SetStoredOptions(stored);
   };
-  SelectDifficultyPreset(config, kEdit1);
+  SelectDifficultyPreset(config, kEdit1Preset);
   edit(2, 0);
   edit(12, 3);
-  SelectDifficultyPreset(config, kEdit1 + 1);
+  SelectDifficultyPreset(config, kEdit1Preset + 1);
   edit(14, 2);
   ConfirmDifficultyPreset(config);
   EXPECT_EQ(Words(), panelWords);
