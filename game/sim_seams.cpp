@@ -505,6 +505,10 @@ constexpr std::array kSimSeams = {
            "window, the blank window and the history screen"),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
+    UiSeam("SetSystemMenuServices",
+           "the save and load screens, the options dialog, the play records and the version "
+           "dialog the system menu opens; the program's answer (a start-up hook) returns to the "
+           "main menu through the save writer, the fader, the sound manager and the scenes"),
     SimSeam{"SetTerrainHeightQuery", SeamState::kReal,
             "the height field's triangle plane (CTerrainHeightField::GetHeightAt)",
             &InstallTerrainFieldHeight, &RemoveTerrainFieldHeight, &TerrainFieldHeightAnswers},

@@ -5,6 +5,7 @@
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/app/program_report.h"
+#include "game/app/system_menu_program_services.h"
 #include "game/app/texture_presentation.h"
 #include "game/screens/guide/gaikou_hentou_manager.h"
 #include "game/screens/hud/map/kaidou_marker.h"
@@ -68,6 +69,7 @@ constexpr StartupHook kStartupHooks[] = {
     {"road mark set", &CKaidouMarkSet::Create, &CKaidouMarkSet::Destroy},
     {"map plates", &CMapPlateManager::Create, &CMapPlateManager::Destroy},
     {"speech balloons", &CGaikouHentouManager::Create, &CGaikouHentouManager::Destroy},
+    {"system menu services", &InstallProgramSystemMenuServices, &RemoveProgramSystemMenuServices},
 };
 
 }  // namespace

@@ -270,20 +270,17 @@ bool CRoute::Serialize(CArchive& archive) {
   std::int32_t savedId = GetId();
   archive.Transfer(savedId);
   if (!archive.IsLoading()) {
-    // The saved elements come from an expanded copy: the live route is left as it is.
-    CRoute expanded(pool_);
-    if (!IsEmpty() && expanded.EnsureId()) {
-      expanded.CopyFrom(*this);
-      ExpandRoute(expanded, First(), Last());
-    }
-    const CRoute& source = expanded.IsEmpty() ? *this : expanded;
-    std::int32_t count = std::min(source.Length(), kSavedRouteElements);
+    // The saved elements are the route expanded to link level, worked out apart from the
+    // pool: the save may run on its own thread while the main thread reads the routes.
+    const std::vector<CMapGraphElement*> live = Elements();
+    std::optional<std::vector<CMapGraphElement*>> expanded;
+    if (!live.empty()) expanded = ExpandRouteElements(live, First(), Last());
+    const std::vector<CMapGraphElement*>& source =
+        expanded.has_value() && !expanded->empty() ? *expanded : live;
+    std::int32_t count = std::min(static_cast<std::int32_t>(source.size()), kSavedRouteElements);
     archive.Transfer(count);
-    std::int32_t written = 0;
-    for (std::int32_t cell = pool_->FirstCell(source.GetId()); cell >= 0 && written < count;
-         cell = pool_->NextCell(cell), ++written) {
-      std::int32_t index =
-          graph.GetNodeIndex(static_cast<CMapGraphElement*>(pool_->CellElement(cell)));
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::int32_t index = graph.GetNodeIndex(source[static_cast<std::size_t>(i)]);
       if (index < 0) index = CMapGraph::kNoElementId;
       archive.Transfer(index);
     }

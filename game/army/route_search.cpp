@@ -113,11 +113,6 @@ bool IsPlayerMainCorpsObject(const CMapObject* object) {
   return corps != nullptr && corps->IsPlayerLordCorps();
 }
 
-std::vector<CMapGraphElement*>& ScratchElements() {
-  static std::vector<CMapGraphElement*> scratch;
-  return scratch;
-}
-
 }  // namespace
 
 CKuni* GetElementKuni(const CMapGraphElement* element) {
@@ -906,25 +901,23 @@ void ResetRouteSearches() {
 
 // ---- expansion and compaction ----------------------------------------------------------------
 
-void ExpandRoute(CRoute& route, const CMapGraphElement* start, const CMapGraphElement* goal) {
-  std::vector<CMapGraphElement*>& copy = ScratchElements();
-  copy = route.Elements();
-  const auto firstVertex = std::find_if(copy.begin(), copy.end(),
+std::optional<std::vector<CMapGraphElement*>> ExpandRouteElements(
+    const std::vector<CMapGraphElement*>& elements, const CMapGraphElement* start,
+    const CMapGraphElement* goal) {
+  const auto firstVertex = std::find_if(elements.begin(), elements.end(),
                                         [](const CMapGraphElement* e) { return e->IsVertex(); });
   // A route without a vertex is already at link level: it is left as it is.
-  if (firstVertex == copy.end()) return;
-  const std::vector<CMapGraphElement*> elements = copy;
-  const auto vertexAt = static_cast<std::size_t>(firstVertex - copy.begin());
-  route.Clear();
-  if (!route.EnsureId()) return;
+  if (firstVertex == elements.end()) return std::nullopt;
+  std::vector<CMapGraphElement*> route;
+  const auto vertexAt = static_cast<std::size_t>(firstVertex - elements.begin());
   CMapGraphElement* previous = elements[vertexAt];
   if (start != nullptr && start != previous && !start->IsVertex()) {
     const std::vector<CMapGraphElement*> chain =
         ChainToVertex(const_cast<CMapGraphElement*>(start), previous);
-    if (chain.empty()) return;
-    for (CMapGraphElement* e : chain) route.Append(e);
+    if (chain.empty()) return route;
+    route.insert(route.end(), chain.begin(), chain.end());
   } else {
-    route.Append(previous);
+    route.push_back(previous);
   }
   for (std::size_t i = vertexAt + 1; i < elements.size(); ++i) {
     CMapGraphElement* e = elements[i];
@@ -932,16 +925,27 @@ void ExpandRoute(CRoute& route, const CMapGraphElement* start, const CMapGraphEl
     if (e->IsVertex() && previous->IsVertex()) {
       const std::vector<CMapGraphElement*> road = RoadBetween(
           static_cast<const CMapGraphVertex*>(previous), static_cast<const CMapGraphVertex*>(e));
-      if (road.empty()) return;
-      for (CMapGraphElement* step : road) route.Append(step);
+      if (road.empty()) return route;
+      route.insert(route.end(), road.begin(), road.end());
     } else {
-      route.Append(e);
+      route.push_back(e);
     }
     previous = e;
   }
   if (goal != nullptr && goal != previous && previous->IsVertex()) {
-    for (CMapGraphElement* e : ChainFromVertex(previous, goal)) route.Append(e);
+    const std::vector<CMapGraphElement*> tail = ChainFromVertex(previous, goal);
+    route.insert(route.end(), tail.begin(), tail.end());
   }
+  return route;
+}
+
+void ExpandRoute(CRoute& route, const CMapGraphElement* start, const CMapGraphElement* goal) {
+  const std::optional<std::vector<CMapGraphElement*>> expanded =
+      ExpandRouteElements(route.Elements(), start, goal);
+  if (!expanded) return;
+  route.Clear();
+  if (!route.EnsureId()) return;
+  for (CMapGraphElement* e : *expanded) route.Append(e);
 }
 
 void CompactRoute(CRoute& route, std::int32_t n) {

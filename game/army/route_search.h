@@ -17,6 +17,7 @@
 #include "game/world/entity_ref.h"
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -227,6 +228,12 @@ void ResetRouteSearches();
 // between consecutive vertices, and the chains from start element and to goal element
 // when given.
 void ExpandRoute(CRoute& route, const CMapGraphElement* start, const CMapGraphElement* goal);
+// The same over a route's elements, touching no route pool (a save expands the routes it
+// writes with it, on its own thread): nullopt for a route without a vertex, which stays as
+// it is; a road that does not join its vertices ends the elements there.
+std::optional<std::vector<CMapGraphElement*>> ExpandRouteElements(
+    const std::vector<CMapGraphElement*>& elements, const CMapGraphElement* start,
+    const CMapGraphElement* goal);
 // Keeps the links only for the first n vertex hops; beyond them only vertices (and the
 // tail after the last vertex when the route ends on a link).
 void CompactRoute(CRoute& route, std::int32_t n);

@@ -6,6 +6,7 @@
 #include "game/core/param_table.h"
 #include "game/month/main_game_callees.h"
 #include "game/month/main_game_hour_passes.h"
+#include "game/save/save_in_progress.h"
 #include "game/scenes/load_pending.h"
 
 namespace {
@@ -62,6 +63,7 @@ CMainGameStepper::Outcome CMainGameStepper::Frame(IMainGameCallees& callees, boo
 }
 
 bool CMainGameStepper::RunStep(IMainGameCallees& callees, std::int32_t markedBefore) {
+  AssertNoSaveInProgress("a game step");
   const CGameDate now = callees.CurrentDate();
   callees.ThinkQueueSlice();
   const std::int32_t markedBySlice = std::max(0, callees.CountMarked() - markedBefore);

@@ -13,6 +13,7 @@
 #include "game/core/scene_types.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
+#include "game/save/save_in_progress.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/strategy_cmd_context.h"
@@ -105,6 +106,7 @@ void HudProceedOrPause() {
 }
 
 void OpenCommandFromHud(std::int32_t command) {
+  AssertNoSaveInProgress("a command");
   if (IsCurrentScene10()) {
     GetMainHud().SetPendingCommand(command, 0, nullptr, nullptr);
     StopRunningMonth();

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "game/map/view/map_camera.h"
-#include "game/resource/get_msg.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/dialogs/dialog_layout.h"
@@ -12,10 +11,10 @@
 #include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/common_bar.h"
+#include "game/screens/system/system_menu_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget.h"
-#include "game/ui/dialogs/message_boxes.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/game_state.h"
@@ -32,8 +31,8 @@ class CProgramShortcutDialogs final : public IShortcutDialogs {
     CMainMenuHelpDlg help;
     RunModalDialog(help);
   }
-  // The full-screen function dialog is not there yet: its title asks the question.
-  bool RunCloseDialog() override { return AskYesNo(GetMsg(sk::kCloseTitleMessage)); }
+  // The system menu: true when the player chose to end the program there.
+  bool RunCloseDialog() override { return RunSystemMenu(); }
   void CloseGame() override { ::CloseGame(); }
 };
 

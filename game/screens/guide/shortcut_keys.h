@@ -23,8 +23,6 @@ inline constexpr std::uint32_t kQuestKey = 118;     // F7
 inline constexpr std::int32_t kJumpSound = 39;
 inline constexpr std::int32_t kHelpSound = 61;
 inline constexpr std::int32_t kSoundMode = 3;
-// The close dialog's title.
-inline constexpr std::int32_t kCloseTitleMessage = 17388;
 }  // namespace shortcut_keys
 
 // A game-speed key and the speed it sets.
@@ -43,7 +41,7 @@ class IShortcutDialogs {
  public:
   // The help browser with its default tab set, modal.
   virtual void RunHelp() = 0;
-  // The close dialog, modal: true when the player confirmed closing the game.
+  // The system menu, modal: true when the player chose there to close the game.
   virtual bool RunCloseDialog() = 0;
   // The confirmed close: the background saves waited for, the job thread stopped, the
   // world's pending save released and the game window told to close.

@@ -17,6 +17,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_box_select.h"
 #include "game/map/view/map_projection.h"
+#include "game/save/save_in_progress.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/map_object_selection.h"
 #include "game/screens/hud/main_hud.h"
@@ -261,7 +262,8 @@ void CGameViewScreen::ReleaseOutlines() {
 
 void CGameViewScreen::Update() {
   nodeMarkerSuppression_ = 0;
-  if (widget::IsActive()) {
+  // While a save writes the world on its thread the view leaves its per-frame work.
+  if (widget::IsActive() && GetSaveInProgress() == 0) {
     if (mapOffMode_ == 0 && relayoutRequest_ != 0) {
       RelayoutHud();
       relayoutRequest_ = 0;

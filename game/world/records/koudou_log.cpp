@@ -2,6 +2,7 @@
 #include "game/world/records/koudou_log.h"
 
 #include "game/save/archive.h"
+#include "game/save/save_in_progress.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_transfer.h"
@@ -39,9 +40,11 @@ void CopyLogText(char (&field)[N], const char* text) {
 void KoudouLogEntry::Serialize(CArchive& archive) {
   archive.TransferArray(text);
   archive.TransferArray(title);
-  // A loaded text never runs past its field.
-  text[kTextBytes - 1] = '\0';
-  title[kTitleBytes - 1] = '\0';
+  // A loaded text never runs past its field (a save writes nothing into the entry).
+  if (archive.IsLoading()) {
+    text[kTextBytes - 1] = '\0';
+    title[kTitleBytes - 1] = '\0';
+  }
   date.Serialize(archive);
   archive.Transfer(point.x);
   archive.Transfer(point.y);
@@ -119,36 +122,52 @@ void CKoudouLog::MarkAllRead() {
 }
 
 bool CKoudouLog::Serialize(CArchive& archive) {
+  if (!archive.IsLoading()) return Save(archive);
   locked_ = 1;
   archive.Transfer(hasNew_);
-  if (archive.IsLoading()) {
-    DeleteEntries();
-    const std::int32_t count =
-        TransferBoundedCount(archive, 0, kMaxEntries, KoudouLogEntry::kSavedSize);
-    for (std::int32_t i = 0; i < count && archive.GetErrorCount() == 0; ++i) {
-      auto* entry = new (std::nothrow) KoudouLogEntry;
-      if (entry == nullptr) {
-        archive.CountError();
-        break;
-      }
-      entry->Serialize(archive);
-      entries_.push_back(entry);
+  DeleteEntries();
+  const std::int32_t count =
+      TransferBoundedCount(archive, 0, kMaxEntries, KoudouLogEntry::kSavedSize);
+  for (std::int32_t i = 0; i < count && archive.GetErrorCount() == 0; ++i) {
+    auto* entry = new (std::nothrow) KoudouLogEntry;
+    if (entry == nullptr) {
+      archive.CountError();
+      break;
     }
-    std::uint32_t index = 0;
-    archive.Transfer(index);
-    if (index < entries_.size()) cursor_ = std::next(entries_.begin(), index);
-  } else {
-    TransferBoundedCount(archive, GetCount(), kMaxEntries, KoudouLogEntry::kSavedSize);
-    for (KoudouLogEntry* entry : entries_) entry->Serialize(archive);
-    auto index = static_cast<std::uint32_t>(
-        cursor_ == entries_.end() ? 0 : std::distance(entries_.begin(), cursor_));
-    archive.Transfer(index);
+    entry->Serialize(archive);
+    entries_.push_back(entry);
   }
+  std::uint32_t index = 0;
+  archive.Transfer(index);
+  if (index < entries_.size()) cursor_ = std::next(entries_.begin(), index);
   std::uint32_t endMark = kEndMark;
   archive.Transfer(endMark);  // read and ignored
   hasNew_ = 1;
   locked_ = 0;
   return archive.GetErrorCount() == 0;
+}
+
+bool CKoudouLog::Save(CArchive& archive) {
+  std::uint8_t hasNew = hasNew_;
+  archive.Transfer(hasNew);
+  TransferBoundedCount(archive, GetCount(), kMaxEntries, KoudouLogEntry::kSavedSize);
+  for (KoudouLogEntry* entry : entries_) entry->Serialize(archive);
+  auto index = static_cast<std::uint32_t>(
+      cursor_ == entries_.end() ? 0 : std::distance(entries_.begin(), cursor_));
+  archive.Transfer(index);
+  std::uint32_t endMark = kEndMark;
+  archive.Transfer(endMark);
+  if (IsOnSaveThread())
+    saveMarkPending_ = true;
+  else
+    hasNew_ = 1;
+  return archive.GetErrorCount() == 0;
+}
+
+void CKoudouLog::ApplySaveMark() {
+  if (!saveMarkPending_) return;
+  saveMarkPending_ = false;
+  hasNew_ = 1;
 }
 
 CKoudouLog* GetKoudouLog() {

@@ -95,20 +95,27 @@ class CKoudouLog {
   // hasNew, count, the entries oldest first, the cursor's index, the end mark. A load
   // replaces every entry and leaves something new; it does not prune. A count beyond 128
   // entries or beyond the bytes left counts an archive error and reads no entry. True when
-  // the archive counted no error.
+  // the archive counted no error. A save leaves the log with something new; a save on the
+  // save window's thread keeps that for ApplySaveMark, so it writes nothing the main thread
+  // reads.
   bool Serialize(CArchive& archive);
+  // On the main thread after a save on the save window's thread: the mark that save kept.
+  void ApplySaveMark();
 
   static PruneListener SetPruneListener(PruneListener listener);
 
  private:
   void DeleteEntries();
   void Prune();
+  bool Save(CArchive& archive);
 
   EntryList entries_;
   EntryList::iterator cursor_;  // entries_.end() stands for the start
   std::uint8_t hasNew_ = 0;
   std::uint8_t locked_ = 0;
   std::uint8_t recording_ = 1;
+  // Written by a save on the save window's thread, read after it has ended.
+  bool saveMarkPending_ = false;
 };
 
 // The world's store; null while no world exists.

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <queue>
 #include <random>
@@ -869,6 +870,32 @@ TEST_F(RouteEndpointTest, RouteIdsComeLowestFirstAndALoadedRouteKeepsItsId) {
   load(copy, save(routed));
   EXPECT_NE(copy.GetId(), routed.GetId());
   EXPECT_EQ(copy.Elements(), routed.Elements());
+}
+
+// A save writes a route expanded to link level without taking an id of the shared pool (the
+// save may run on its own thread while the main thread reads the routes): with every id
+// taken, the vertex route is still saved expanded.
+TEST_F(RouteEndpointTest, ASavedRouteIsExpandedWithoutAnIdOfThePool) {
+  CRouteSearch::GetInstance().Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+  CRoute routed;
+  ASSERT_GT(CRouteSearch::GetInstance().FindRoute(E(a_), E(c_), routed), 0);
+  ASSERT_EQ(Ids(routed), (std::vector<std::int32_t>{I(a_), I(d_), I(c_)}));
+  std::vector<std::unique_ptr<CRoute>> held;
+  for (;;) {
+    auto route = std::make_unique<CRoute>();
+    if (!route->EnsureId()) break;
+    held.push_back(std::move(route));
+  }
+  std::vector<std::uint8_t> buffer(4096);
+  CArchive archive(34);
+  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                          CArchive::kModeSave, false);
+  ASSERT_TRUE(routed.Serialize(archive));
+  std::vector<std::int32_t> words(static_cast<std::size_t>(archive.GetPosition()) / 4);
+  std::memcpy(words.data(), buffer.data(), words.size() * 4);
+  EXPECT_EQ(words, (std::vector<std::int32_t>{routed.GetId(), 5, I(a_), I(ad_[0]), I(d_), I(dc_[0]),
+                                              I(c_)}));
+  EXPECT_EQ(Ids(routed), (std::vector<std::int32_t>{I(a_), I(d_), I(c_)}));
 }
 
 TEST_F(RouteEndpointTest, AnExhaustedPoolStillGivesTheCost) {

@@ -46,19 +46,6 @@ void WriteCloudFileBytes(const std::string& name, const std::vector<std::uint8_t
   ASSERT_TRUE(plat::store::FileWrite(name, bytes.data(), static_cast<std::int32_t>(bytes.size())));
 }
 
-// The expanded body of a save file (everything after the header).
-std::vector<std::uint8_t> ExpandedSaveBody(const std::string& name) {
-  CArchive archive(kWorldDataVersion);
-  if (!archive.Open(name, CArchive::kModeLoad, false)) return {};
-  std::int32_t version = 0;
-  archive.Transfer(version);
-  CSaveHeader header;
-  header.Serialize(archive);
-  if (!archive.Decode()) return {};
-  const std::uint8_t* at = archive.GetData() + archive.GetPosition();
-  return {at, at + archive.GetRemaining()};
-}
-
 class WorldFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -177,13 +164,13 @@ TEST_F(WorldFilesTest, SaveToSlotThreeHasTheHeaderAndARepeatableBody) {
   EXPECT_EQ(file[153], 12);   // base 0: the player's main castle
   EXPECT_EQ(file[154], 255);  // base 1: a branch castle
 
-  const std::vector<std::uint8_t> first = ExpandedSaveBody("savedaZVEN03.h07");
+  const std::vector<std::uint8_t> first = fixtures::ReadSaveFileBody("savedaZVEN03.h07");
   ASSERT_FALSE(first.empty());
   GetCarriedBlock() = {};
   ASSERT_TRUE(world_.World().LoadGame(3, nullptr)) << world_.World().GetLastErrorText();
   EXPECT_EQ(GetCarriedBlock(), carried);
   ASSERT_EQ(SaveToSlot(4), 0);
-  const std::vector<std::uint8_t> second = ExpandedSaveBody("savedaZVEN04.h07");
+  const std::vector<std::uint8_t> second = fixtures::ReadSaveFileBody("savedaZVEN04.h07");
   EXPECT_EQ(first.size(), second.size());
   EXPECT_TRUE(first == second);
   const std::vector<std::uint8_t> again = ReadCloudFileBytes(cloud_, "savedaZVEN04.h07");
@@ -250,7 +237,7 @@ TEST_F(WorldFilesTest, TheBattleResumeRecordsTravelWithTheSaveButNotTheScenario)
   EXPECT_EQ(ring.GetNextIndex(), 3);
 
   // The body ends with the ring (one bare snapshot in it), the scene section and 42.
-  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  const std::vector<std::uint8_t> body = fixtures::ReadSaveFileBody("savedaZVEN03.h07");
   std::int32_t end = 0;
   std::memcpy(&end, body.data() + body.size() - 4, 4);
   EXPECT_EQ(end, 42);
@@ -518,7 +505,7 @@ TEST_F(WorldFilesTest, MutatedSavesLoadOrFailWithACode) {
   // The same save with a plain body: the compressed byte cleared, the expanded body after.
   std::vector<std::uint8_t> plain(compressed.begin(), compressed.begin() + 374);
   plain[255] = 0;
-  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  const std::vector<std::uint8_t> body = fixtures::ReadSaveFileBody("savedaZVEN03.h07");
   plain.insert(plain.end(), body.begin(), body.end());
   CWorldFileManager check;
   WriteCloudFileBytes("savedaZVEN08.h07", plain);
@@ -552,7 +539,7 @@ TEST_F(WorldFilesTest, HostileTableCountsInASaveLoadWithMinusTwo) {
   const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
   std::vector<std::uint8_t> plain(file.begin(), file.begin() + 374);
   plain[255] = 0;
-  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  const std::vector<std::uint8_t> body = fixtures::ReadSaveFileBody("savedaZVEN03.h07");
   plain.insert(plain.end(), body.begin(), body.end());
   std::int32_t stored = 0;
   std::memcpy(&stored, plain.data() + 374 + 12, 4);
@@ -572,7 +559,7 @@ TEST_F(WorldFilesTest, HostileResumeRecordCountsInASaveLoadWithMinusTwo) {
   const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
   std::vector<std::uint8_t> plain(file.begin(), file.begin() + 374);
   plain[255] = 0;
-  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  const std::vector<std::uint8_t> body = fixtures::ReadSaveFileBody("savedaZVEN03.h07");
   plain.insert(plain.end(), body.begin(), body.end());
   // The tail's size, from the same serializer on its own.
   std::vector<std::uint8_t> tail(64 * 1024);
@@ -633,12 +620,12 @@ namespace {
 TEST_F(WorldFilesTest, TheQuestAndTutorialSectionsFollowMarkerForty) {
   LoadPlayableScenario();
   ASSERT_EQ(SaveToSlot(3), 0);
-  const std::vector<std::uint8_t> without = ExpandedSaveBody("savedaZVEN03.h07");
+  const std::vector<std::uint8_t> without = fixtures::ReadSaveFileBody("savedaZVEN03.h07");
   ASSERT_EQ(CQuestManager::Create(), 1);
   CQuestManager::Instance()->SetFileLocation({folder_.Path(), nullptr});
   CQuestManager::Instance()->GetFileState(31)->SetCounter(31, 0x1234567);
   ASSERT_EQ(SaveToSlot(4), 0);
-  const std::vector<std::uint8_t> with = ExpandedSaveBody("savedaZVEN04.h07");
+  const std::vector<std::uint8_t> with = fixtures::ReadSaveFileBody("savedaZVEN04.h07");
   ASSERT_EQ(with.size(), without.size() + 13'696 + 4);
   // File 31's last counter is followed by its flags word and 8 fired-event words.
   std::size_t at = 0;
@@ -710,7 +697,7 @@ TEST_F(WorldFilesTest, TheQuestAndTutorialSectionsEqualTheWrittenGolden) {
   ASSERT_EQ(expected.size(), 4 + 13'696 + 4 + 12 + 4u);
 
   ASSERT_EQ(SaveToSlot(5), 0);
-  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN05.h07");
+  const std::vector<std::uint8_t> body = fixtures::ReadSaveFileBody("savedaZVEN05.h07");
   std::vector<std::uint8_t> tail(64 * 1024);
   CArchive tailArchive(kWorldDataVersion);
   ASSERT_TRUE(tailArchive.OpenFixedBuffer(tail.data(), static_cast<std::int32_t>(tail.size()),

@@ -9,6 +9,7 @@
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/dialogs/quest_info_dlg.h"
 #include "game/screens/hud/widgets/widget_hint.h"
+#include "game/screens/system/system_menu_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
@@ -80,6 +81,11 @@ void CCommonBarActions::OpenQuestInfo() {
 void CCommonBarActions::OpenDataList() {
   journal.push_back("data list");
   OpenDataListScreen();
+}
+
+void CCommonBarActions::OpenFunctionMenu() {
+  journal.push_back("function menu");
+  if (RunSystemMenu()) CloseGame();
 }
 
 ICommonBarActions* SetCommonBarActions(ICommonBarActions* actions) {

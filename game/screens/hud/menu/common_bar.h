@@ -94,8 +94,8 @@ inline constexpr std::array<CommonBarModeRow, 8> kCommonBarModes = {{
 }};
 std::int32_t CommonBarMode(bool province, bool planning, bool diplomacy);
 
-// What the three dialog buttons open. The program's answer opens the data list and the quest
-// information; the function menu is recorded until its dialog exists.
+// What the three dialog buttons open. The program's answer opens the data list, the quest
+// information and the system menu.
 class ICommonBarActions {
  public:
   virtual void OpenQuestInfo() = 0;
@@ -112,7 +112,8 @@ class CCommonBarActions final : public ICommonBarActions {
   void OpenQuestInfo() override;
   // The data list, modal.
   void OpenDataList() override;
-  void OpenFunctionMenu() override { journal.push_back("function menu"); }
+  // The system menu, modal; the program closes when the player chose to end it there.
+  void OpenFunctionMenu() override;
 
   std::vector<std::string> journal;
 };

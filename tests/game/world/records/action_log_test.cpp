@@ -3,12 +3,14 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
+#include "game/save/save_in_progress.h"
 #include "game/world/records/koudou_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -299,6 +301,29 @@ TEST_F(ActionLogTest, AStoreOfThreeEntriesSavesToItsGoldenImage) {
   EXPECT_EQ(loaded.Entries().front()->subject, nullptr);
   EXPECT_EQ((*std::next(loaded.Entries().begin()))->subject, &world_.Bushou(258));
   EXPECT_EQ(SaveKoudouLogBytes(loaded), saved);
+}
+
+// A save leaves the store with something new; on the save window's thread it writes nothing
+// into the store (the main thread reads it meanwhile) and keeps the mark for the main thread.
+TEST_F(ActionLogTest, ASaveOnTheSaveThreadChangesTheStoreOnlyWhenTheMainThreadAppliesIt) {
+  PostActionLog(1, 0, "first", clan_);
+  Log().MarkAllRead();
+  const std::vector<std::uint8_t> onMainThread = SaveKoudouLogBytes(Log());
+  EXPECT_TRUE(Log().HasNew());
+  Log().MarkAllRead();
+  std::vector<std::uint8_t> onSaveThread;
+  std::thread save([&] {
+    const CSaveThreadScope scope;
+    onSaveThread = SaveKoudouLogBytes(Log());
+  });
+  save.join();
+  EXPECT_EQ(onSaveThread, onMainThread);
+  EXPECT_FALSE(Log().HasNew());
+  Log().ApplySaveMark();
+  EXPECT_TRUE(Log().HasNew());
+  Log().MarkAllRead();
+  Log().ApplySaveMark();
+  EXPECT_FALSE(Log().HasNew()) << "the mark is applied once";
 }
 
 TEST_F(ActionLogTest, TheCursorIndexLoadsOntoItsEntryOrStaysAtTheStart) {
