@@ -25,7 +25,7 @@
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/app/palette.h"
 
-namespace kdp = kenchiku_design;
+namespace kdsg = kenchiku_design;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct DesignLabelRow {
   layout_rect rect;
 };
 // In the order of kenchiku_design::DesignLabel.
-constexpr std::array<DesignLabelRow, kdp::kDesignLabelCount> kDesignLabels = {{
+constexpr std::array<DesignLabelRow, kdsg::kDesignLabelCount> kDesignLabels = {{
     {"", kDesignPlain, {60, 292, 500, 20}},
     {"", kDesignPlain, {60, 324, 400, 20}},
     {"", kDesignPlain, {60, 356, 400, 20}},
@@ -65,9 +65,9 @@ constexpr std::array<DesignLabelRow, kdp::kDesignLabelCount> kDesignLabels = {{
 constexpr std::array<layout_rect, 3> kTypeIconRects = {
     {{300, 356, 20, 20}, {340, 356, 20, 20}, {380, 356, 20, 20}}};
 constexpr dialog_part kKenchikuDesignFrames[] = {
-    {dialog_part_kind::kFrame, {34, 232, 720, 166}, kdp::kFrameImage},
-    {dialog_part_kind::kPicture, {60, 282, 500, 2}, kdp::kSeparatorImage},
-    {dialog_part_kind::kFrame, {372, 8, 392, 28}, kdp::kFrameImage},
+    {dialog_part_kind::kFrame, {34, 232, 720, 166}, kdsg::kFrameImage},
+    {dialog_part_kind::kPicture, {60, 282, 500, 2}, kdsg::kSeparatorImage},
+    {dialog_part_kind::kFrame, {372, 8, 392, 28}, kdsg::kFrameImage},
 };
 constexpr layout_rect kFacilityPicture = {582, 240, 150, 150};
 constexpr std::array<const char*, 3> kAptitudeCaptions = {"Agriculture Aptitude", "Crafts Aptitude",
@@ -112,18 +112,18 @@ void CKenchikuSelDesignWidget::Initialize() {
   const CKukaku* district = panel_->GetDistrict();
   const CKyoten* base = panel_->GetBase();
   const std::int32_t use = district != nullptr ? district->GetUse() : 0;
-  type_ = use >= 0 && use < kdp::kDistrictTypes ? use : 0;
-  const kdp::DesignRow& row = kdp::RowOfType(type_);
-  const auto& lineRects = kdp::kLineRects[static_cast<std::size_t>(type_)];
+  type_ = use >= 0 && use < kdsg::kDistrictTypes ? use : 0;
+  const kdsg::DesignRow& row = kdsg::RowOfType(type_);
+  const auto& lineRects = kdsg::kLineRects[static_cast<std::size_t>(type_)];
   for (std::size_t i = 0; i < lineRects.size(); ++i) {
     const layout_rect& r = lineRects[i];
     if (r.width <= 0) continue;
-    lines_[i] = new picture_widget(this, kdp::LineImage(r), r.x, r.y, r.width, r.height, nullptr);
+    lines_[i] = new picture_widget(this, kdsg::LineImage(r), r.x, r.y, r.width, r.height, nullptr);
   }
-  std::array<bool, kdp::kSlots> hidden{};
-  for (std::int32_t slot = 0; slot < kdp::kSlots; ++slot) {
-    const kdp::DesignSlot& entry = row[static_cast<std::size_t>(slot)];
-    const layout_rect rect = kdp::SlotRect(entry);
+  std::array<bool, kdsg::kSlots> hidden{};
+  for (std::int32_t slot = 0; slot < kdsg::kSlots; ++slot) {
+    const kdsg::DesignSlot& entry = row[static_cast<std::size_t>(slot)];
+    const layout_rect rect = kdsg::SlotRect(entry);
     const CShisetsu* kind = DesignKindRecord(entry.kind);
     if (rect.width <= 0 || kind == nullptr || district == nullptr) continue;
     std::int32_t hide = 0;
@@ -136,7 +136,7 @@ void CKenchikuSelDesignWidget::Initialize() {
           lines_[static_cast<std::size_t>(line)]->SetHidden(true);
       continue;
     }
-    button_record record = kdp::kDesignButton;
+    button_record record = kdsg::kDesignButton;
     std::string label = kind->Name;
     if (std::string(kind->SubName) != " " && kind->SubName[0] != '\0')
       label += std::string("\n") + kind->SubName;
@@ -147,22 +147,22 @@ void CKenchikuSelDesignWidget::Initialize() {
     button->user_value = slot;
     button->SetEnabled(buildable);
     const std::int32_t colour =
-        entry.kind == district->facility.kind ? kdp::kCurrentKindColour : kdp::kDefaultLabelColour;
+        entry.kind == district->facility.kind ? kdsg::kCurrentKindColour : kdsg::kDefaultLabelColour;
     button->SetTextColours({colour, colour, colour, colour, colour, colour});
     button->sig_click.Connect([this, slot](widget*) { OnDesignClicked(slot); });
     button->sig_enter.Connect([this, slot](widget*) { OnDesignHover(slot); });
     button->sig_leave.Connect([this](widget*) { OnDesignLeave(); });
     buttons_[static_cast<std::size_t>(slot)] = button;
-    auto* marker = new picture_widget(this, kdp::kRegionMarkerImage, rect.x + kdp::kRegionMarkerDx,
-                                      rect.y + kdp::kRegionMarkerDy, kdp::kRegionMarkerWidth,
-                                      kdp::kRegionMarkerHeight, nullptr);
+    auto* marker = new picture_widget(this, kdsg::kRegionMarkerImage, rect.x + kdsg::kRegionMarkerDx,
+                                      rect.y + kdsg::kRegionMarkerDy, kdsg::kRegionMarkerWidth,
+                                      kdsg::kRegionMarkerHeight, nullptr);
     marker->SetHidden(GetShisetsuRegion(kind) == -1);
     markers_[static_cast<std::size_t>(slot)] = marker;
   }
   // Agriculture: the line over slots 1 and 2 goes with both of them.
   if (type_ == 0 && hidden[1] && hidden[2] && DesignKindRecord(row[1].kind) != nullptr &&
       DesignKindRecord(row[2].kind) != nullptr)
-    if (picture_widget* line = lines_[kdp::kSharedAgricultureLine]) line->SetHidden(true);
+    if (picture_widget* line = lines_[kdsg::kSharedAgricultureLine]) line->SetHidden(true);
 
   BuildPanelParts(this, kKenchikuDesignFrames);
   picture_ = new picture_widget(this, -1, kFacilityPicture.x, kFacilityPicture.y,
@@ -170,7 +170,7 @@ void CKenchikuSelDesignWidget::Initialize() {
   for (std::size_t i = 0; i < kTypeIconRects.size(); ++i) {
     const layout_rect& r = kTypeIconRects[i];
     typeIcons_[i] =
-        new picture_widget(this, kdp::kTypeIcons[i], r.x, r.y, r.width, r.height, nullptr);
+        new picture_widget(this, kdsg::kTypeIcons[i], r.x, r.y, r.width, r.height, nullptr);
   }
   for (std::size_t i = 0; i < kDesignLabels.size(); ++i) {
     label_record look = kDesignLabels[i].look;
@@ -185,7 +185,7 @@ void CKenchikuSelDesignWidget::Initialize() {
 
 void CKenchikuSelDesignWidget::Update() {
   if (!firstGuide_ && panel_->IsStepOpen()) {
-    SetGuide(OrderMsg(kdp::kGuideMsg, {}));
+    SetGuide(OrderMsg(kdsg::kGuideMsg, {}));
     firstGuide_ = true;
   }
   const bool stepping = panel_->IsStepOpen();
@@ -200,20 +200,20 @@ void CKenchikuSelDesignWidget::OnRButtonUp(const input_event& event) {
 }
 
 std::int32_t CKenchikuSelDesignWidget::GetKindAtSlot(std::int32_t slot) const {
-  if (slot < 0 || slot >= kdp::kSlots) return kdp::kNoKind;
-  return kdp::RowOfType(type_)[static_cast<std::size_t>(slot)].kind;
+  if (slot < 0 || slot >= kdsg::kSlots) return kdsg::kNoKind;
+  return kdsg::RowOfType(type_)[static_cast<std::size_t>(slot)].kind;
 }
 
 image_button* CKenchikuSelDesignWidget::GetButton(std::int32_t slot) const {
-  return slot >= 0 && slot < kdp::kSlots ? buttons_[static_cast<std::size_t>(slot)] : nullptr;
+  return slot >= 0 && slot < kdsg::kSlots ? buttons_[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 picture_widget* CKenchikuSelDesignWidget::GetLine(std::int32_t line) const {
-  return line >= 0 && line < kdp::kLines ? lines_[static_cast<std::size_t>(line)] : nullptr;
+  return line >= 0 && line < kdsg::kLines ? lines_[static_cast<std::size_t>(line)] : nullptr;
 }
 
 picture_widget* CKenchikuSelDesignWidget::GetRegionMarker(std::int32_t slot) const {
-  return slot >= 0 && slot < kdp::kSlots ? markers_[static_cast<std::size_t>(slot)] : nullptr;
+  return slot >= 0 && slot < kdsg::kSlots ? markers_[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 void CKenchikuSelDesignWidget::OnDesignClicked(std::int32_t slot) {
@@ -223,7 +223,7 @@ void CKenchikuSelDesignWidget::OnDesignClicked(std::int32_t slot) {
   CShisetsu* kind = world != nullptr ? world->GetShisetsu(GetKindAtSlot(slot)) : nullptr;
   for (image_button* other : buttons_)
     if (other != nullptr) other->SetVisibleBit(false);
-  GetUiHost().PlaySe(kdp::kClickSound, 0, strategy_wizard::kSoundMode);
+  GetUiHost().PlaySe(kdsg::kClickSound, 0, strategy_wizard::kSoundMode);
   panel_->SetFacility(kind);
 }
 
@@ -234,13 +234,13 @@ void CKenchikuSelDesignWidget::OnDesignHover(std::int32_t slot) {
   std::string reason;
   const bool buildable = CanKenchikuShisetsuByIndex(panel_->GetBase(), panel_->GetDistrictIndex(),
                                                     kind, false, &reason, nullptr);
-  SetGuide(buildable ? OrderMsg(kdp::kBuildableMsg, {}) : reason);
+  SetGuide(buildable ? OrderMsg(kdsg::kBuildableMsg, {}) : reason);
   ShowFacilityDetails(record);
   firstGuide_ = true;
 }
 
 void CKenchikuSelDesignWidget::OnDesignLeave() {
-  SetGuide(OrderMsg(kdp::kGuideMsg, {}));
+  SetGuide(OrderMsg(kdsg::kGuideMsg, {}));
   ShowFacilityDetails(nullptr);
   firstGuide_ = true;
 }
@@ -251,50 +251,50 @@ void CKenchikuSelDesignWidget::SetGuide(const std::string& text) {
 }
 
 void CKenchikuSelDesignWidget::ShowFacilityDetails(const CShisetsu* facility) {
-  SetLabel(kdp::kBullet, kBulletText);
+  SetLabel(kdsg::kBullet, kBulletText);
   const bool shown = facility != nullptr;
-  for (const std::size_t i : {kdp::kDescription1, kdp::kDescription2, kdp::kDescription3,
-                              kdp::kCostValue, kdp::kFacilityName, kdp::kResourceValue})
+  for (const std::size_t i : {kdsg::kDescription1, kdsg::kDescription2, kdsg::kDescription3,
+                              kdsg::kCostValue, kdsg::kFacilityName, kdsg::kResourceValue})
     ShowLabel(i, shown);
-  ShowLabel(kdp::kImprovementCaption, false);
-  ShowLabel(kdp::kImprovementValue, false);
+  ShowLabel(kdsg::kImprovementCaption, false);
+  ShowLabel(kdsg::kImprovementValue, false);
   if (!shown) {
     if (picture_ != nullptr) picture_->SetImage(-1);
-    ShowLabel(kdp::kNeighbourCaption, false);
+    ShowLabel(kdsg::kNeighbourCaption, false);
     for (std::size_t i = 0; i < 3; ++i) {
-      ShowLabel(kdp::kNeighbourCount0 + i, false);
+      ShowLabel(kdsg::kNeighbourCount0 + i, false);
       if (typeIcons_[i] != nullptr) typeIcons_[i]->SetHidden(true);
     }
     return;
   }
   std::string wrapped;
-  WrapText(OrderMsg(facility->GetDescriptionMsg(), {}).c_str(), wrapped, kdp::kDescriptionWidth,
+  WrapText(OrderMsg(facility->GetDescriptionMsg(), {}).c_str(), wrapped, kdsg::kDescriptionWidth,
            kDesignWrapStyle);
-  SetLabel(kdp::kDescription1, wrapped.c_str());
-  SetLabel(kdp::kDescription2, "");
-  SetLabel(kdp::kDescription3, "");
-  SetLabel(kdp::kCostValue, std::to_string(GetShisetsuGoldCost(facility)).c_str());
-  SetLabel(kdp::kFacilityName, facility->GetName());
-  SetLabel(kdp::kResourceValue, facility->GetResourceLabel());
+  SetLabel(kdsg::kDescription1, wrapped.c_str());
+  SetLabel(kdsg::kDescription2, "");
+  SetLabel(kdsg::kDescription3, "");
+  SetLabel(kdsg::kCostValue, std::to_string(GetShisetsuGoldCost(facility)).c_str());
+  SetLabel(kdsg::kFacilityName, facility->GetName());
+  SetLabel(kdsg::kResourceValue, facility->GetResourceLabel());
   const bool bonus = HasAdjacencyBonus(facility);
-  ShowLabel(kdp::kNeighbourCaption, bonus);
+  ShowLabel(kdsg::kNeighbourCaption, bonus);
   for (std::int32_t c = 0; c < 3; ++c) {
-    ShowLabel(kdp::kNeighbourCount0 + static_cast<std::size_t>(c), bonus);
+    ShowLabel(kdsg::kNeighbourCount0 + static_cast<std::size_t>(c), bonus);
     if (picture_widget* icon = typeIcons_[static_cast<std::size_t>(c)]) {
       icon->SetHidden(!bonus);
       icon->SetColour(GetPaletteColor(
-          GetShisetsuNeighbourBonus(facility, c) >= 1 ? kdp::kBonusColour : kdp::kNoBonusColour));
+          GetShisetsuNeighbourBonus(facility, c) >= 1 ? kdsg::kBonusColour : kdsg::kNoBonusColour));
     }
   }
 }
 
 void CKenchikuSelDesignWidget::ShowDistrictHeader() {
-  SetLabel(kdp::kAptitudeCaption, kAptitudeCaptions[static_cast<std::size_t>(type_)]);
+  SetLabel(kdsg::kAptitudeCaption, kAptitudeCaptions[static_cast<std::size_t>(type_)]);
   const CKukaku* district = panel_->GetDistrict();
   const CKyoten* base = panel_->GetBase();
   if (district == nullptr || base == nullptr) return;
-  SetLabel(kdp::kAptitudeRank, kdp::AptitudeRankName(district->GetYieldGrade(type_)));
-  SetLabel(kdp::kResourceName, kdp::ResourceName(district->specialKind));
+  SetLabel(kdsg::kAptitudeRank, kdsg::AptitudeRankName(district->GetYieldGrade(type_)));
+  SetLabel(kdsg::kResourceName, kdsg::ResourceName(district->specialKind));
   std::array<std::int32_t, 3> counts{};
   for (std::int32_t i = 0; i < CKyoten::kDistrictCount; ++i) {
     if ((district->adjacentDistricts >> i & 1u) == 0) continue;
@@ -304,7 +304,7 @@ void CKenchikuSelDesignWidget::ShowDistrictHeader() {
       ++counts[static_cast<std::size_t>(t)];
   }
   for (std::size_t c = 0; c < 3; ++c)
-    SetLabel(kdp::kNeighbourCount0 + c, std::to_string(counts[c]).c_str());
+    SetLabel(kdsg::kNeighbourCount0 + c, std::to_string(counts[c]).c_str());
 }
 
 const char* CKenchikuSelDesignWidget::LabelText(std::size_t i) const {
