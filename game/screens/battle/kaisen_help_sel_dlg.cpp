@@ -6,7 +6,7 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 
-namespace hs = kaisen_help_sel;
+namespace khelp = kaisen_help_sel;
 
 namespace {
 
@@ -51,22 +51,23 @@ CKaisenHelpSelDlg::CKaisenHelpSelDlg()
 void CKaisenHelpSelDlg::Initialize() {
   if (frame_ == nullptr) {
     const CSize screen = GetUiHost().GetScreenSize();
-    const std::int32_t top = screen.cy / 2 - hs::kCentredHeight / 2;
+    const std::int32_t top = screen.cy / 2 - khelp::kCentredHeight / 2;
     transition_widget* panel = GetFramePanel();
-    frame_ = new frame_widget(panel, hs::kFrameImage, screen.cx / 2 - hs::kFrameWidth / 2, top,
-                              hs::kFrameWidth, hs::kFrameHeight);
-    CreatePictureWidget(frame_, hs::kFrameWidth / 2 - 64, 10, 128, 32, 0, false, hs::kTitleImage);
-    CreatePictureWidget(frame_, 14, 45, hs::kFrameWidth - 28, 2, 1, true, -1);
+    frame_ = new frame_widget(panel, khelp::kFrameImage, screen.cx / 2 - khelp::kFrameWidth / 2,
+                              top, khelp::kFrameWidth, khelp::kFrameHeight);
+    CreatePictureWidget(frame_, khelp::kFrameWidth / 2 - 64, 10, 128, 32, 0, false,
+                        khelp::kTitleImage);
+    CreatePictureWidget(frame_, 14, 45, khelp::kFrameWidth - 28, 2, 1, true, -1);
     for (std::size_t i = 0; i < kHelpSelTopicButtons.size(); ++i) {
       const HelpSelButtonRow& row = kHelpSelTopicButtons[i];
       buttons_[i] = CreateImageButton3(frame_, row.images, {row.x, row.y, row.width, row.height});
     }
     image_button* close = CreateImageButton3(
         panel, kHelpSelCloseImages,
-        {screen.cx / 2 - hs::kCloseWidth / 2, top + hs::kCentredHeight - hs::kCloseHeight,
-         hs::kCloseWidth, hs::kCloseHeight});
-    close->click_sound = hs::kCloseSound;
-    buttons_[hs::kCloseButton] = close;
+        {screen.cx / 2 - khelp::kCloseWidth / 2, top + khelp::kCentredHeight - khelp::kCloseHeight,
+         khelp::kCloseWidth, khelp::kCloseHeight});
+    close->click_sound = khelp::kCloseSound;
+    buttons_[khelp::kCloseButton] = close;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
       buttons_[i]->user_value = std::int32_t(i);
       buttons_[i]->sig_click.Connect([this](widget* w) { OnButtonClicked(w); });
@@ -78,13 +79,13 @@ void CKaisenHelpSelDlg::Initialize() {
 void CKaisenHelpSelDlg::OnButtonClicked(widget* button) {
   if (button == nullptr) return;
   switch (static_cast<image_button*>(button)->user_value) {
-    case hs::kCommandButton:
+    case khelp::kCommandButton:
       RunHelp(1);
       break;
-    case hs::kWarButton:
+    case khelp::kWarButton:
       RunHelp(0);
       break;
-    case hs::kCloseButton:
+    case khelp::kCloseButton:
       Close();
       break;
     default:

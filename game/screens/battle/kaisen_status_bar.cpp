@@ -21,38 +21,38 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/tutorial.h"
 
-namespace sb = kaisen_status_bar;
+namespace ksbar = kaisen_status_bar;
 
 // ---- the gauge values ------------------------------------------------------------------------
 
-std::int32_t sb::ExitRequestFor(bool tutorial, bool scriptedBattle) {
+std::int32_t ksbar::ExitRequestFor(bool tutorial, bool scriptedBattle) {
   if (tutorial) return kTutorialExitRequest;
   return scriptedBattle ? kScriptedExitRequest : kExitRequest;
 }
 
-std::int32_t sb::StrengthLength(std::int32_t full, std::int32_t otherFull) {
+std::int32_t ksbar::StrengthLength(std::int32_t full, std::int32_t otherFull) {
   const std::int32_t most = std::max(full, otherFull);
   if (most <= 0 || full <= 0) return 0;
   return std::int32_t(std::int64_t(full) * kGaugeLength / most);
 }
 
-float sb::StrengthFill(std::int32_t now, std::int32_t base, std::int32_t full) {
+float ksbar::StrengthFill(std::int32_t now, std::int32_t base, std::int32_t full) {
   if (full == base) return 0.0f;
   return std::clamp(float(now - base) / float(full - base), 0.0f, 1.0f);
 }
 
-float sb::SegmentFill(float layer, std::int32_t segment) {
+float ksbar::SegmentFill(float layer, std::int32_t segment) {
   return std::clamp(layer - float(segment), 0.0f, 1.0f);
 }
 
-std::array<float, 3> sb::BatonLayers(std::int32_t baton, std::int32_t preview) {
+std::array<float, 3> ksbar::BatonLayers(std::int32_t baton, std::int32_t preview) {
   const auto segments = [](std::int32_t value) {
     return float(value) / float(CKaisenButaiManager::kGaugeMax) * float(kSegments);
   };
   return {segments(std::max(baton, preview)), segments(baton), segments(std::min(baton, preview))};
 }
 
-float sb::ProgressFill(std::int32_t progress, std::int32_t requiredBuildPoints) {
+float ksbar::ProgressFill(std::int32_t progress, std::int32_t requiredBuildPoints) {
   if (requiredBuildPoints <= 0) return 0.0f;
   return std::clamp(float(progress) / (float(requiredBuildPoints) * 100.0f), 0.0f, 1.0f);
 }
@@ -130,7 +130,7 @@ IKaisenStatusBarActions* SetKaisenStatusBarActions(IKaisenStatusBarActions* acti
 // ---- CKaisenStatusBar ------------------------------------------------------------------------
 
 CKaisenStatusBar::CKaisenStatusBar(widget* parent)
-    : transition_widget(parent, 0, sb::kTop, sb::kWidth, sb::kHeight, 1) {
+    : transition_widget(parent, 0, ksbar::kTop, ksbar::kWidth, ksbar::kHeight, 1) {
   Layout();
 }
 
@@ -139,21 +139,21 @@ void CKaisenStatusBar::Initialize() {
     // The backdrop pictures take no pointer input.
     CreatePictureWidget(this, 292, -7, 72, 96, 0, true, 32095)->FitToImage();
     for (std::int32_t side = 0; side < 2; ++side) {
-      CreatePictureWidget(this, sb::kGaugeX[side], 50, sb::kGaugeLength, 2, 1, true, -1);
+      CreatePictureWidget(this, ksbar::kGaugeX[side], 50, ksbar::kGaugeLength, 2, 1, true, -1);
       CreatePictureWidget(this, side == 0 ? 4 : 636, 26, 16, 24, 0, true, 30572)->FitToImage();
     }
     for (std::int32_t side = 0; side < 2; ++side) BuildSide(side);
-    phase_ =
-        CreatePictureWidget(this, sb::kPhaseX, sb::kPhaseY, 68, 44, 0, true, sb::kPhaseImages[0]);
+    phase_ = CreatePictureWidget(this, ksbar::kPhaseX, ksbar::kPhaseY, 68, 44, 0, true,
+                                 ksbar::kPhaseImages[0]);
     phase_->FitToImage();
     animation_ = new widget(this, 0, 0, 180, 24, 0);
     CreatePictureWidget(animation_, 0, 0, 180, 24, 0, true, 32055);
     animation_->SetDisabled(true);
-    for (std::int32_t i = 0; i < sb::kButtons; ++i) {
-      const std::int32_t n = sb::kButtonRows[std::size_t(i)].firstImage;
+    for (std::int32_t i = 0; i < ksbar::kButtons; ++i) {
+      const std::int32_t n = ksbar::kButtonRows[std::size_t(i)].firstImage;
       const button_record_ex record{n, n + 1, n + 2, n + 3, n + 1, -1, ""};
       image_button* button =
-          CreateImageButton2(this, record, {0, 0, sb::kButtonWidth, sb::kButtonHeight});
+          CreateImageButton2(this, record, {0, 0, ksbar::kButtonWidth, ksbar::kButtonHeight});
       button->user_value = i;
       button->sig_click.Connect([this](widget* w) {
         if (w != nullptr) PressButton(static_cast<image_button*>(w)->user_value);
@@ -171,45 +171,46 @@ void CKaisenStatusBar::Initialize() {
 void CKaisenStatusBar::BuildSide(std::int32_t s) {
   Side& side = sides_[std::size_t(s)];
   const bool left = s == 0;
-  side.name = new framed_text_widget(this, "", left ? 140 : 372, 0, 144, 48, 1, sb::kTextColour,
+  side.name = new framed_text_widget(this, "", left ? 140 : 372, 0, 144, 48, 1, ksbar::kTextColour,
                                      kNoLabelBackground, kNoLabelIcon);
   side.name->SetTextStyle(31);
-  side.number = new framed_text_widget(this, "", left ? 24 : 576, 24, 60, 24, 1, sb::kTextColour,
+  side.number = new framed_text_widget(this, "", left ? 24 : 576, 24, 60, 24, 1, ksbar::kTextColour,
                                        kNoLabelBackground, kNoLabelIcon);
   side.number->SetTextStyle(29);
-  side.strength =
-      MakeStatusGauge(this, {sb::kGaugeX[s], sb::kStrengthY, sb::kGaugeLength, sb::kGaugeHeight},
-                      sb::kStrengthImages, left);
-  auto* baton = new bar_frame_widget(this, sb::kGaugeX[s], sb::kBatonY, sb::kGaugeLength,
-                                     sb::kBatonHeight, 32092, 32093, 32094, true);
+  side.strength = MakeStatusGauge(
+      this, {ksbar::kGaugeX[s], ksbar::kStrengthY, ksbar::kGaugeLength, ksbar::kGaugeHeight},
+      ksbar::kStrengthImages, left);
+  auto* baton = new bar_frame_widget(this, ksbar::kGaugeX[s], ksbar::kBatonY, ksbar::kGaugeLength,
+                                     ksbar::kBatonHeight, 32092, 32093, 32094, true);
   // Side 0's segments count from the middle of the bar outwards.
-  for (std::int32_t k = 0; k < sb::kSegments; ++k) {
-    const std::int32_t slot = left ? sb::kSegments - 1 - k : k;
-    side.segments[std::size_t(k)] =
-        MakeStatusGauge(baton, {slot * sb::kSegmentWidth, 0, sb::kSegmentWidth, sb::kGaugeHeight},
-                        sb::kSegmentImages, left);
+  for (std::int32_t k = 0; k < ksbar::kSegments; ++k) {
+    const std::int32_t slot = left ? ksbar::kSegments - 1 - k : k;
+    side.segments[std::size_t(k)] = MakeStatusGauge(
+        baton, {slot * ksbar::kSegmentWidth, 0, ksbar::kSegmentWidth, ksbar::kGaugeHeight},
+        ksbar::kSegmentImages, left);
   }
-  for (std::int32_t k = 1; k < sb::kSegments; ++k)
-    CreatePictureWidget(baton, k * sb::kSegmentWidth, 1, 2, sb::kBatonHeight, 0, true,
-                        sb::kSeparatorImage)
+  for (std::int32_t k = 1; k < ksbar::kSegments; ++k)
+    CreatePictureWidget(baton, k * ksbar::kSegmentWidth, 1, 2, ksbar::kBatonHeight, 0, true,
+                        ksbar::kSeparatorImage)
         ->FitToImage();
   side.progress = MakeStatusGauge(
-      this, {sb::kProgressX[s], sb::kProgressY, sb::kProgressLength, sb::kGaugeHeight},
-      sb::kSegmentImages, left);
-  side.marker =
-      CreatePictureWidget(this, sb::kMarkerX[s], sb::kMarkerY, 16, 16, 0, true, sb::kMarkerImage);
+      this, {ksbar::kProgressX[s], ksbar::kProgressY, ksbar::kProgressLength, ksbar::kGaugeHeight},
+      ksbar::kSegmentImages, left);
+  side.marker = CreatePictureWidget(this, ksbar::kMarkerX[s], ksbar::kMarkerY, 16, 16, 0, true,
+                                    ksbar::kMarkerImage);
   side.marker->FitToImage();
 }
 
 void CKaisenStatusBar::Layout() {
   const std::int32_t screenWidth = GetUiHost().GetScreenSize().cx;
-  const std::int32_t left = (screenWidth - sb::kWidth) / 2;
-  SetPositionAndHome(CPoint(left, sb::kTop));
+  const std::int32_t left = (screenWidth - ksbar::kWidth) / 2;
+  SetPositionAndHome(CPoint(left, ksbar::kTop));
   // The buttons stand at their screen places, whatever the screen's width.
-  for (std::int32_t i = 0; i < sb::kButtons; ++i)
+  for (std::int32_t i = 0; i < ksbar::kButtons; ++i)
     if (image_button* button = buttons_[std::size_t(i)])
-      button->SetPosition(CPoint(screenWidth - sb::kButtonRightInset + sb::kButtonWidth * i - left,
-                                 sb::kButtonTop - sb::kTop));
+      button->SetPosition(
+          CPoint(screenWidth - ksbar::kButtonRightInset + ksbar::kButtonWidth * i - left,
+                 ksbar::kButtonTop - ksbar::kTop));
   state |= widget_state::kLayoutPending;
 }
 
@@ -228,7 +229,7 @@ void CKaisenStatusBar::RefreshBattle() {
   for (std::int32_t s = 0; s < 2; ++s) ReadSide(s);
   if (phase_ != nullptr) {
     const std::int32_t phase = std::clamp(GetUnitManager().phase, 0, 6);
-    const std::int32_t image = sb::kPhaseImages[std::size_t(phase)];
+    const std::int32_t image = ksbar::kPhaseImages[std::size_t(phase)];
     if (phaseImage_ != image) phase_->SetImage(image);
     phaseImage_ = image;
   }
@@ -240,24 +241,24 @@ void CKaisenStatusBar::ReadSide(std::int32_t s) {
   const CKaisenButaiManager::SideRecord& record = StatusSideRecord(s);
   const CKaisenButaiManager::SideRecord& other = StatusSideRecord(1 - s);
   // The strength gauges meet in the middle: side 0's ends at x 284.
-  const std::int32_t length = sb::StrengthLength(record.troopsPeak, other.troopsPeak);
+  const std::int32_t length = ksbar::StrengthLength(record.troopsPeak, other.troopsPeak);
   if (side.strength->width != length ||
       side.strength->HasState(widget_state::kHidden) != (length == 0)) {
     side.strength->SetWidth(length);
     side.strength->SetPosition(
-        CPoint(s == 0 ? sb::kMiddleX - length : sb::kGaugeX[1], sb::kStrengthY));
+        CPoint(s == 0 ? ksbar::kMiddleX - length : ksbar::kGaugeX[1], ksbar::kStrengthY));
     side.strength->SetDisabled(length == 0);
   }
   SetGaugeLayer(side.strength, 1,
-                sb::StrengthFill(record.troopsNow, record.thresholdNow, record.troopsPeak));
+                ksbar::StrengthFill(record.troopsNow, record.thresholdNow, record.troopsPeak));
   side.strength->Relayout(false);
 
   const std::int32_t preview = s == 0 ? preview_ : 0;
-  const std::array<float, 3> layers = sb::BatonLayers(record.gauge, preview);
-  for (std::int32_t k = 0; k < sb::kSegments; ++k) {
+  const std::array<float, 3> layers = ksbar::BatonLayers(record.gauge, preview);
+  for (std::int32_t k = 0; k < ksbar::kSegments; ++k) {
     ratio_bar_widget* segment = side.segments[std::size_t(k)];
     for (std::size_t layer = 0; layer < layers.size(); ++layer)
-      SetGaugeLayer(segment, layer + 1, sb::SegmentFill(layers[layer], k));
+      SetGaugeLayer(segment, layer + 1, ksbar::SegmentFill(layers[layer], k));
     segment->Relayout(false);
   }
 
@@ -269,26 +270,27 @@ void CKaisenStatusBar::ReadSide(std::int32_t s) {
 
   if (ShowsProgress(s) && side.progress != nullptr) {
     const CKaisenButaiManager::BattleObjective& objective = GetUnitManager().objective;
-    SetGaugeLayer(side.progress, 1,
-                  sb::ProgressFill(objective.progress, objective.target->GetRequiredBuildPoints()));
+    SetGaugeLayer(
+        side.progress, 1,
+        ksbar::ProgressFill(objective.progress, objective.target->GetRequiredBuildPoints()));
     side.progress->Relayout(false);
   }
 }
 
 void CKaisenStatusBar::Show() {
   SetDisabled(false);
-  StartTransition(transition_kind::kSlideInFromAbove, sb::kShowMs, -1);
+  StartTransition(transition_kind::kSlideInFromAbove, ksbar::kShowMs, -1);
 }
 
-void CKaisenStatusBar::Hide() { StartTransition(transition_kind::kSlideOutUp, sb::kHideMs, -1); }
+void CKaisenStatusBar::Hide() { StartTransition(transition_kind::kSlideOutUp, ksbar::kHideMs, -1); }
 
 void CKaisenStatusBar::PressButton(std::int32_t index) {
   IKaisenStatusBarActions& actions = CurrentStatusBarActions();
   switch (index) {
-    case sb::kUnitListButton: {
+    case ksbar::kUnitListButton: {
       std::vector<CButai*> units;
       const CKaisenButaiManager& manager = GetUnitManager();
-      for (std::int32_t i = 0; i < kKaisenUnits && units.size() < sb::kListedUnits; ++i) {
+      for (std::int32_t i = 0; i < kKaisenUnits && units.size() < ksbar::kListedUnits; ++i) {
         const CKaisenButai* unit = manager.GetUnit(i);
         if (unit == nullptr || !unit->IsActive()) continue;
         if (CButai* army = AsButai(unit->armyObject)) units.push_back(army);
@@ -296,15 +298,15 @@ void CKaisenStatusBar::PressButton(std::int32_t index) {
       actions.OpenUnitList(units);
       break;
     }
-    case sb::kQuestButton:
+    case ksbar::kQuestButton:
       actions.OpenQuests();
       break;
-    case sb::kHelpButton:
+    case ksbar::kHelpButton:
       actions.OpenBattleHelp();
       break;
-    case sb::kExitButton:
+    case ksbar::kExitButton:
       CKaisenScene::Get().SetPendingQuestion(
-          sb::ExitRequestFor(IsTutorialRunning(), GetSetupBlock().specialState == 2));
+          ksbar::ExitRequestFor(IsTutorialRunning(), GetSetupBlock().specialState == 2));
       break;
     default:
       break;
@@ -313,8 +315,8 @@ void CKaisenStatusBar::PressButton(std::int32_t index) {
 
 void CKaisenStatusBar::OnEnter(widget* w) {
   const auto* button = static_cast<image_button*>(w);
-  if (button == nullptr || button->user_value < 0 || button->user_value >= sb::kButtons) return;
-  const sb::ButtonRow& row = sb::kButtonRows[std::size_t(button->user_value)];
+  if (button == nullptr || button->user_value < 0 || button->user_value >= ksbar::kButtons) return;
+  const ksbar::ButtonRow& row = ksbar::kButtonRows[std::size_t(button->user_value)];
   ShowWidgetHint(this, w, row.label != nullptr ? row.label : GetMsg(row.message), 0);
 }
 
@@ -335,7 +337,7 @@ ratio_bar_widget* CKaisenStatusBar::StrengthGauge(std::int32_t side) const {
 }
 
 ratio_bar_widget* CKaisenStatusBar::Segment(std::int32_t side, std::int32_t k) const {
-  if (side < 0 || side > 1 || k < 0 || k >= sb::kSegments) return nullptr;
+  if (side < 0 || side > 1 || k < 0 || k >= ksbar::kSegments) return nullptr;
   return sides_[std::size_t(side)].segments[std::size_t(k)];
 }
 
@@ -348,5 +350,5 @@ picture_widget* CKaisenStatusBar::ProgressMarker(std::int32_t side) const {
 }
 
 image_button* CKaisenStatusBar::Button(std::int32_t index) const {
-  return index >= 0 && index < sb::kButtons ? buttons_[std::size_t(index)] : nullptr;
+  return index >= 0 && index < ksbar::kButtons ? buttons_[std::size_t(index)] : nullptr;
 }

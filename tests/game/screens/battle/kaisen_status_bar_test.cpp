@@ -24,7 +24,7 @@
 
 namespace {
 
-namespace sb = kaisen_status_bar;
+namespace ksbar = kaisen_status_bar;
 
 class StatusBarActionRecorder final : public IKaisenStatusBarActions {
  public:
@@ -106,7 +106,7 @@ TEST_F(KaisenStatusBarTest, TheStrengthGaugesCompareTheFullStrengthsAndMeetInThe
     EXPECT_EQ(left->width, c.length0);
     EXPECT_EQ(right->width, c.length1);
     // Side 0's gauge ends at x 284 of the bar, side 1's starts at 372.
-    EXPECT_EQ(left->x + left->width, sb::kMiddleX);
+    EXPECT_EQ(left->x + left->width, ksbar::kMiddleX);
     EXPECT_EQ(right->x, 372);
     EXPECT_EQ(left->HasState(widget_state::kHidden), c.length0 == 0);
     // Full strength fills the whole gauge.
@@ -126,8 +126,8 @@ TEST_F(KaisenStatusBarTest, EachBatonSegmentIsWorthFiveHundred) {
   SetSide(0, 100, 0, 100, 1250);
   SetSide(1, 100, 0, 100, 5000);
   Bar()->RefreshBattle();
-  const float expected[sb::kSegments] = {1.0f, 1.0f, 0.5f, 0, 0, 0, 0, 0, 0, 0};
-  for (std::int32_t k = 0; k < sb::kSegments; ++k) {
+  const float expected[ksbar::kSegments] = {1.0f, 1.0f, 0.5f, 0, 0, 0, 0, 0, 0, 0};
+  for (std::int32_t k = 0; k < ksbar::kSegments; ++k) {
     SCOPED_TRACE(k);
     // The value layer and, without a preview, the upper layer alike; the lower one (the
     // smaller of value and preview) stays empty.
@@ -163,8 +163,8 @@ TEST_F(KaisenStatusBarTest, ZeroDenominatorsDrawEmptyFills) {
   GetUnitManager().objective = {&target, 1, 400};
   Bar()->Start();
   EXPECT_FLOAT_EQ(Bar()->ProgressGauge(1)->ShownRatios()[1], 0.0f);
-  EXPECT_EQ(sb::StrengthLength(0, 0), 0);
-  EXPECT_FLOAT_EQ(sb::ProgressFill(5, 0), 0.0f);
+  EXPECT_EQ(ksbar::StrengthLength(0, 0), 0);
+  EXPECT_FLOAT_EQ(ksbar::ProgressFill(5, 0), 0.0f);
 }
 
 TEST_F(KaisenStatusBarTest, TheProgressGaugeBelongsToTheSideThatAttacksTheTarget) {
@@ -200,7 +200,7 @@ TEST_F(KaisenStatusBarTest, ThePhasePicksItsPicture) {
 
 TEST_F(KaisenStatusBarTest, TheButtonsOpenTheirScreensAndTheLastAsksToLeaveTheBattle) {
   // The buttons stand at (W - 161 + 36 i, 18) of the screen.
-  for (std::int32_t i = 0; i < sb::kButtons; ++i)
+  for (std::int32_t i = 0; i < ksbar::kButtons; ++i)
     EXPECT_EQ(Bar()->Button(i)->GetAbsolutePosition(), CPoint(1280 - 161 + 36 * i, 18)) << i;
   for (std::int32_t i = 0; i < 3; ++i) {
     image_button& button = *Bar()->Button(i);
@@ -210,15 +210,15 @@ TEST_F(KaisenStatusBarTest, TheButtonsOpenTheirScreensAndTheLastAsksToLeaveTheBa
 
   fixtures::TestWorld world;
   CKaisenScene& scene = CKaisenScene::Get();
-  image_button& exit = *Bar()->Button(sb::kExitButton);
+  image_button& exit = *Bar()->Button(ksbar::kExitButton);
   exit.sig_click(&exit);
-  EXPECT_EQ(scene.PendingQuestion(), sb::kExitRequest);
+  EXPECT_EQ(scene.PendingQuestion(), ksbar::kExitRequest);
   world.GameState().PlayMode = CTutorial::kTutorialPlayMode;
   world.World().GetTutorial().Reset();
   ASSERT_TRUE(IsTutorialRunning());
-  Bar()->PressButton(sb::kExitButton);
-  EXPECT_EQ(scene.PendingQuestion(), sb::kTutorialExitRequest);
-  EXPECT_EQ(sb::ExitRequestFor(false, true), sb::kScriptedExitRequest);
+  Bar()->PressButton(ksbar::kExitButton);
+  EXPECT_EQ(scene.PendingQuestion(), ksbar::kTutorialExitRequest);
+  EXPECT_EQ(ksbar::ExitRequestFor(false, true), ksbar::kScriptedExitRequest);
 }
 
 }  // namespace
