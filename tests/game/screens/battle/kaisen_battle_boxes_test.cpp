@@ -4,12 +4,15 @@
 // the tactic tables, the tactic panel the marker overlay feeds, and the battle help's menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fixtures/world/test_world.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/battle/units/kaisen_sub_unit.h"
+#include "game/save/system_config.h"
+#include "game/save/system_options.h"
 #include "game/screens/battle/kaisen_banner_dlg.h"
 #include "game/screens/battle/kaisen_help_sel_dlg.h"
 #include "game/screens/battle/kaisen_status_bar.h"
@@ -19,6 +22,7 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/map/battle_markers.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/tactics/senpou.h"
@@ -87,7 +91,11 @@ class KaisenBattleBoxesTest : public game_view_test::GameViewTest {
     host_.onStep = [this](int32_t step) {
       plat::os::AdvanceTestClockMs(16);
       if (onFrame) onFrame(step);
-      ASSERT_LT(step, 2000) << "the box never ended";
+      // A box that never ends fails the test and is ended.
+      if (step >= 2000) {
+        ADD_FAILURE() << "the box never ended";
+        if (modal_window* top = GetTopModalWindow()) top->EndModal();
+      }
     };
   }
   void TearDown() override {
@@ -303,6 +311,36 @@ TEST_F(KaisenBattleBoxesTest, TheHelpMenuSpansItsFrameWithTheCloseButtonBelow) {
   EXPECT_EQ(close->GetAbsolutePosition(), CPoint(640 - 52, 360 + 54));
   EXPECT_EQ(close->GetAbsolutePosition().y + close->height, 360 + 102);
   EXPECT_EQ(close->click_sound, 37);
+}
+
+TEST_F(KaisenBattleBoxesTest, ARightClickClosesTheHelpMenuOnlyWithTheCancelOption) {
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t saved = options.Get(kDialogCancelOption);
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed);
+    options.Set(kDialogCancelOption, allowed ? 1 : 0);
+    host_.sounds.clear();
+    CKaisenHelpSelDlg menu;
+    const std::int32_t start = host_.steps;
+    onFrame = [&](int32_t step) {
+      if (step - start == 10) {
+        PostMouse(win::WM_RBUTTONDOWN, 20, 20, win::MK_RBUTTON);
+        PostMouse(win::WM_RBUTTONUP, 20, 20);
+      }
+      // Without the option the close button ends the menu.
+      if (step - start == 60) menu.OnButtonClicked(menu.GetButton(kaisen_help_sel::kCloseButton));
+    };
+    menu.DoModal();
+    const std::int32_t frames = host_.steps - start;
+    if (allowed) {
+      EXPECT_LT(frames, 40) << "closed by the right click";
+      EXPECT_NE(std::find(host_.sounds.begin(), host_.sounds.end(), kDialogCancelSound),
+                host_.sounds.end());
+    } else {
+      EXPECT_GE(frames, 60) << "only the close button closed it";
+    }
+  }
+  options.Set(kDialogCancelOption, saved);
 }
 
 }  // namespace
