@@ -3,10 +3,10 @@
 
 #include "game/army/butai.h"
 #include "game/command/order_frame.h"
+#include "game/screens/battle/kaisen_status_bar.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/strategy_cmd_ctrl.h"
-#include "game/screens/battle/kaisen_status_bar.h"
 #include "game/screens/hud/battle_widgets.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/jump/jump_lists.h"

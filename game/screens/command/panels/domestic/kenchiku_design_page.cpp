@@ -146,16 +146,17 @@ void CKenchikuSelDesignWidget::Initialize() {
     button->click_sound = -1;
     button->user_value = slot;
     button->SetEnabled(buildable);
-    const std::int32_t colour =
-        entry.kind == district->facility.kind ? kdsg::kCurrentKindColour : kdsg::kDefaultLabelColour;
+    const std::int32_t colour = entry.kind == district->facility.kind ? kdsg::kCurrentKindColour
+                                                                      : kdsg::kDefaultLabelColour;
     button->SetTextColours({colour, colour, colour, colour, colour, colour});
     button->sig_click.Connect([this, slot](widget*) { OnDesignClicked(slot); });
     button->sig_enter.Connect([this, slot](widget*) { OnDesignHover(slot); });
     button->sig_leave.Connect([this](widget*) { OnDesignLeave(); });
     buttons_[static_cast<std::size_t>(slot)] = button;
-    auto* marker = new picture_widget(this, kdsg::kRegionMarkerImage, rect.x + kdsg::kRegionMarkerDx,
-                                      rect.y + kdsg::kRegionMarkerDy, kdsg::kRegionMarkerWidth,
-                                      kdsg::kRegionMarkerHeight, nullptr);
+    auto* marker =
+        new picture_widget(this, kdsg::kRegionMarkerImage, rect.x + kdsg::kRegionMarkerDx,
+                           rect.y + kdsg::kRegionMarkerDy, kdsg::kRegionMarkerWidth,
+                           kdsg::kRegionMarkerHeight, nullptr);
     marker->SetHidden(GetShisetsuRegion(kind) == -1);
     markers_[static_cast<std::size_t>(slot)] = marker;
   }
