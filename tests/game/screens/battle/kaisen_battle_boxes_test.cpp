@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/world/test_world.h"
+#include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/battle/units/kaisen_sub_unit.h"
 #include "game/save/system_config.h"
@@ -341,6 +342,35 @@ TEST_F(KaisenBattleBoxesTest, ARightClickClosesTheHelpMenuOnlyWithTheCancelOptio
     }
   }
   options.Set(kDialogCancelOption, saved);
+}
+
+TEST_F(KaisenBattleBoxesTest, TheProgramsBattleViewRunsTheBannersAndCutInsAfterNotingThem) {
+  CRecordingBattleView before;
+  ISimBattleView* previous = SetSimBattleView(&before);
+  InstallKaisenProgramBattleView();
+  auto* view = dynamic_cast<CKaisenProgramBattleView*>(&GetSimBattleView());
+  ASSERT_NE(view, nullptr);
+  std::vector<std::int32_t> kinds;
+  onFrame = [&](int32_t) {
+    if (auto* banner = dynamic_cast<CKaisenBannerDlg*>(GetTopModalWindow());
+        banner != nullptr && banner->Banner() != nullptr &&
+        (kinds.empty() || kinds.back() != banner->Banner()->Kind()))
+      kinds.push_back(banner->Banner()->Kind());
+  };
+  view->ShowBattleStartDialog();
+  view->ShowKaisenBanner(2);
+  EXPECT_EQ(kinds, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(view->battleStartDialogs, 1);
+  EXPECT_EQ(view->banners, std::vector<std::int32_t>{2});
+  // Without a battle camera the cut-in ends after its show.
+  const std::int32_t start = host_.steps;
+  view->RunCutInDialog(1, nullptr, &world_.Bushou(11), "The ford is taken", 0);
+  ASSERT_EQ(view->cutInDialogs.size(), 1u);
+  EXPECT_EQ(view->cutInDialogs[0].text, "The ford is taken");
+  EXPECT_GT(host_.steps, start);
+  EXPECT_LT(host_.steps - start, 200);
+  RemoveKaisenProgramBattleView();
+  SetSimBattleView(previous);
 }
 
 }  // namespace
