@@ -49,6 +49,8 @@
 #include "game/scenes/stage_play_begin.h"
 #include "game/scenes/startup_flow_seams.h"
 #include "game/scenes/startup_scene.h"
+#include "game/screens/battle/kaisen_help_sel_dlg.h"
+#include "game/screens/battle/kaisen_status_bar.h"
 #include "game/screens/details/details_data_list_seams.h"
 #include "game/screens/dialogs/details_info_dlg.h"
 #include "game/screens/guide/shortcut_keys.h"
@@ -374,6 +376,8 @@ constexpr std::array kSimSeams = {
         "settings dialog (CTokuseiSortSettingDlg), for the information lists"),
     LiveSeam<&SetKaisenEndHooks, &GetLiveKaisenEndHooks>(
         "SetKaisenEndHooks", "the field-battle scene: EndKaisen concludes the battle at once"),
+    DefaultSeam<&SetKaisenHelpRunner>("SetKaisenHelpRunner",
+                                      "the main help dialog on the battle help menu's topic group"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech; the speech "
            "balloons, made at start-up, answer the speech)"),
@@ -382,6 +386,10 @@ constexpr std::array kSimSeams = {
         "the field battle's stage over the stage root's renderer (CStageKaisenStage: the battle "
         "ground, its environment, placed objects and the pointer's pick); while no renderer is "
         "built it answers as the recording stage: a flat open field, no pick"),
+    DefaultSeam<&SetKaisenStatusBarActions>(
+        "SetKaisenStatusBarActions",
+        "the battle status bar's unit list (the category data list over the battle's units), "
+        "quest information and battle help menu"),
     UiSeam("SetKaisenUnitPanels",
            "the battle HUD's unit panels and command window for the battle's selection "
            "controller; until the battle trays are built the default shows nothing"),

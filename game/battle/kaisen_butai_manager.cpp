@@ -64,6 +64,8 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   ambientCue = weatherCue = skyEffect = 0;
   colourNext_ = 0;
   sideRecord = {};
+  phase = 0;
+  objective = {};
   if (!InitKaisenAis(allocator)) return false;
   battleAi = &KaisenAiSeam();
   if (!GetKaisenCommandQueue().Init(allocator)) return false;

@@ -30,6 +30,7 @@ class CEntityRef;
 class CKaisen;
 class CMapGraphElement;
 class CMapObject;
+class CShisetsuObj;
 struct KaisenSetupRecord;
 
 // What the ground under a battle point is: water (the land flag clear) and rough ground.
@@ -160,6 +161,16 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // side without fighting units fades its troops by 2 % per call.
   void RecomputeSideRecords();
   std::array<SideRecord, 2> sideRecord{};
+  // What the battle shows of its course on the status bar: its phase 0..6, and the facility
+  // one side attacks with the build progress made on it (in hundredths of a build point).
+  // No rule of the field battle moves them yet; they start afresh with every battle.
+  struct BattleObjective {
+    const CShisetsuObj* target = nullptr;
+    std::int32_t attackingSide = 0;
+    std::int32_t progress = 0;
+  };
+  std::int32_t phase = 0;
+  BattleObjective objective{};
   // Null when the battle has no castle or no AI: the commands then skip that part.
   IKaisenCastleStructures* castleStructures = nullptr;
   IBattleAiSeam* battleAi = nullptr;

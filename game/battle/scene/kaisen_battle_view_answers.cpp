@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/screen_base.h"
+#include "game/screens/battle/kaisen_banner_dlg.h"
+#include "game/screens/battle/kaisen_tactic_cut_in.h"
 #include "game/screens/guide/gaikou_hentou_manager.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/ui/dialogs/message_boxes.h"
@@ -242,6 +245,30 @@ void RemoveKaisenProgramBattleView() {
 bool IsKaisenProgramBattleViewInstalled() { return ProgramBattleViewSlot() != nullptr; }
 
 // ---- the HUD
+
+// ---- the banners and the cut-ins
+
+void CKaisenProgramBattleView::ShowBattleStartDialog() {
+  CRecordingBattleView::ShowBattleStartDialog();
+  CKaisenBannerDlg banner(kaisen_banner::kStartKind);
+  banner.DoModal();
+}
+
+void CKaisenProgramBattleView::ShowKaisenBanner(std::int32_t style) {
+  CRecordingBattleView::ShowKaisenBanner(style);
+  CKaisenBannerDlg banner(style);
+  banner.DoModal();
+}
+
+void CKaisenProgramBattleView::RunCutInDialog(std::int32_t kind, const CKaisenSubUnit* block,
+                                              const CBushou* officer, const char* text,
+                                              BattleViewHandle camera) {
+  CRecordingBattleView::RunCutInDialog(kind, block, officer, text, camera);
+  CKaisenViewCutInCamera battleCamera(*this);
+  KaisenCutInEvent event{kind, block, nullptr, officer, text != nullptr ? text : ""};
+  CKaisenTacticCutIn cutIn(std::move(event), camera_ != nullptr ? &battleCamera : nullptr);
+  cutIn.DoModal();
+}
 
 void CKaisenProgramBattleView::SwitchHud(HudSwitch which, std::uint32_t value) {
   CRecordingBattleView::SwitchHud(which, value);

@@ -9,9 +9,9 @@
 // controller's frame. The strategy camera, the modal return and the marked unit go to the
 // view installed before (the stage's); the HUD's switches and refresh word go to the HUD, and
 // the mini-map pings to its battle mini map, the officers' lines to the speech balloons; every
-// other call keeps the recorder's headless answer until its screen is built: the command picks
-// and the battle HUD's messages (issue 184), the battle's start dialog, banner and cut-ins
-// (issue 176).
+// battle's start and end banners and its cut-ins run their boxes modally; every other call
+// keeps the recorder's headless answer until its screen is built: the command picks and the
+// battle HUD's messages (issue 184).
 #pragma once
 
 #include <array>
@@ -111,6 +111,15 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   // The officer's line in his speech balloon (the balloon manager's, when it exists).
   void ShowSpeechBalloon(const char* text, const CBushou* officer,
                          const CMapObject* armyUnit) override;
+
+  // ---- the banners and the cut-ins, modal (after the recorder has noted them)
+  // Banner kind 0.
+  void ShowBattleStartDialog() override;
+  // Kind 1 when side 0 won, 2 otherwise.
+  void ShowKaisenBanner(std::int32_t style) override;
+  // The cut-in over the battle camera; at once over when the battle has no camera.
+  void RunCutInDialog(std::int32_t kind, const CKaisenSubUnit* block, const CBushou* officer,
+                      const char* text, BattleViewHandle camera) override;
 
   // ---- the HUD: its switches, and its refresh-pending word (raised by a request, lowered
   // by the HUD's root once its transitions have started)

@@ -1,4 +1,4 @@
-// The field battle's force gauges and status banner.
+// The field battle's force gauges.
 #include "game/screens/hud/battle_widgets.h"
 
 #include <algorithm>
@@ -72,50 +72,4 @@ void CForceGauge::ReadBattle() {
 
 std::int32_t CForceGauge::BarWidth() const {
   return bar_ == nullptr || bar_->HasState(widget_state::kHidden) ? 0 : bar_->width;
-}
-
-// ---- CBattleStatusBanner ---------------------------------------------------------------------
-
-CBattleStatusBanner::CBattleStatusBanner(widget* parent)
-    : transition_widget(parent, 0, bl::kBannerY, bl::kBannerWidth, bl::kBannerHeight, 0) {
-  Layout();
-}
-
-void CBattleStatusBanner::Initialize() {
-  if (names_[0] == nullptr) {
-    new bar_frame_widget(this, bl::kBannerWidth, bl::kBannerHeight, bl::kBannerFrame[0],
-                         bl::kBannerFrame[1], bl::kBannerFrame[2], true);
-    for (std::int32_t side = 0; side < 2; ++side)
-      names_[side] = new text_widget(this, "", bl::kBannerNameX[side], 0, bl::kBannerNameWidth,
-                                     bl::kBannerNameHeight, 1, bl::kNameColour, -1, -1);
-  }
-  transition_widget::Initialize();
-  ReadBattle();
-}
-
-void CBattleStatusBanner::Layout() {
-  const std::int32_t screenWidth = GetUiHost().GetScreenSize().cx;
-  SetPositionAndHome(CPoint((screenWidth - bl::kBannerWidth) / 2, bl::kBannerY));
-  state |= widget_state::kLayoutPending;
-}
-
-void CBattleStatusBanner::ReadBattle() {
-  for (std::int32_t side = 0; side < 2; ++side) {
-    if (names_[side] == nullptr) continue;
-    const char* name = BattleCommanderName(side);
-    if (std::string_view(names_[side]->GetText()) != name) names_[side]->SetText(name);
-  }
-}
-
-void CBattleStatusBanner::Show() {
-  SetDisabled(false);
-  StartTransition(transition_kind::kSlideInFromAbove, bl::kBannerShowMs, -1);
-}
-
-void CBattleStatusBanner::Hide() {
-  StartTransition(transition_kind::kSlideOutUp, bl::kBannerHideMs, -1);
-}
-
-const char* CBattleStatusBanner::SideName(std::int32_t side) const {
-  return side >= 0 && side < 2 && names_[side] != nullptr ? names_[side]->GetText() : "";
 }

@@ -3,6 +3,7 @@
 
 #include "game/army/butai.h"
 #include "game/command/order_frame.h"
+#include "game/screens/battle/kaisen_status_bar.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/strategy_cmd_ctrl.h"
@@ -325,7 +326,7 @@ void CMainHud::CreateBattleWidgets() {
     forceGauges_[std::size_t(side)] = gauge;
   }
   if (battleBanner_ == nullptr) {
-    battleBanner_ = new CBattleStatusBanner(root_);
+    battleBanner_ = new CKaisenStatusBar(root_);
     battleBanner_->Initialize();
     battleBanner_->SetDisabled(true);
   }
@@ -367,7 +368,7 @@ void CMainHud::SetBattleWidgetsShown(bool show, std::uint32_t which) {
 void CMainHud::UpdateForceGauges() {
   for (CForceGauge* gauge : forceGauges_)
     if (gauge != nullptr) gauge->ReadBattle();
-  if (battleBanner_ != nullptr) battleBanner_->ReadBattle();
+  if (battleBanner_ != nullptr) battleBanner_->RefreshBattle();
 }
 
 CForceGauge* CMainHud::ForceGauge(std::int32_t side) const {

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-class CBattleStatusBanner;
+class CKaisenStatusBar;
 class CButai;
 class CCommonCmndDlg;
 class CEntityRef;
@@ -267,7 +267,7 @@ class CMainHud {
   // The gauges and the banner read the battle's side records.
   void UpdateForceGauges();
   CForceGauge* ForceGauge(std::int32_t side) const;
-  CBattleStatusBanner* BattleBanner() const { return battleBanner_; }
+  CKaisenStatusBar* BattleBanner() const { return battleBanner_; }
 
   // ---- the mini maps
   mini_map_ctrl_widget* MiniMap() const { return miniMap_; }
@@ -302,7 +302,7 @@ class CMainHud {
   HudPendingCommand pending_;
   std::int32_t pendingResult_ = 0;
   std::array<CForceGauge*, 2> forceGauges_{};
-  CBattleStatusBanner* battleBanner_ = nullptr;
+  CKaisenStatusBar* battleBanner_ = nullptr;
   mini_map_ctrl_widget* miniMap_ = nullptr;
   kaisen_mini_map_ctrl_widget* battleMiniMap_ = nullptr;
   std::int32_t refreshRequested_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/screens/battle/tactic_info_panel.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/fill_element.h"
@@ -41,6 +42,8 @@ constexpr int32_t kMarkerFirstSquadPart = 3;
 // The selected-unit panel: above the marker by 22 px, below it by 44 px; its slide out.
 constexpr int32_t kSelectedPanelAbove = 22;
 constexpr int32_t kSelectedPanelBelow = 44;
+constexpr int32_t kTacticPanelX = 16;
+constexpr int32_t kTacticPanelBottom = 140;
 constexpr int32_t kSelectedPanelWidth = 200;
 constexpr int32_t kSelectedPanelHeight = 80;
 constexpr int32_t kSelectedPanelSlideMs = 150;
@@ -282,6 +285,11 @@ void battle_marker_layer::Build(widget* hud, int32_t displayWidth, int32_t displ
       new transition_widget(root_, 0, 0, kSelectedPanelWidth, kSelectedPanelHeight, 0);
   selected_panel_->Initialize();
   selected_panel_->SetHidden(true);
+  // The tactic panel at the lower left, above the command trays.
+  tactic_panel_ = new CTacticInfoPanel(
+      root_, kTacticPanelX, displayHeight - tactic_info_panel::kSize.cy - kTacticPanelBottom);
+  tactic_panel_->Initialize();
+  tactic_panel_->SetHidden(true);
   panel_enabled_ = 1;
   frozen_ = 0;
 }
@@ -310,10 +318,21 @@ void battle_marker_layer::Show(bool on) {
   if (root_ != nullptr) root_->SetHidden(!on);
 }
 
+void battle_marker_layer::ShowTactic(const CBushou* officer, const CSenpou* tactic) {
+  if (tactic_panel_ == nullptr) return;
+  if (officer == nullptr) {
+    tactic_panel_->SetHidden(true);
+    return;
+  }
+  tactic_panel_->SetSubject(officer, tactic);
+  tactic_panel_->SetHidden(false);
+}
+
 void battle_marker_layer::Reset() {
   root_ = nullptr;
   markers_.fill(nullptr);
   selected_panel_ = nullptr;
+  tactic_panel_ = nullptr;
   panel_enabled_ = 0;
   frozen_ = 0;
   source_ = nullptr;

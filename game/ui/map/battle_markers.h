@@ -14,6 +14,9 @@
 #include "game/ui/controls/transition_widget.h"
 #include "platform/gfx9/d3dx_math.h"
 
+class CBushou;
+class CSenpou;
+class CTacticInfoPanel;
 class battle_marker_layer;
 class fill_element;
 class image_element;
@@ -230,6 +233,9 @@ class battle_marker_layer {
   void ShowSelected(const void* unit, const void* other);
   transition_widget* GetRoot() const { return root_; }
   transition_widget* GetSelectedPanel() const { return selected_panel_; }
+  // The tactic panel shows the officer's tactic (null: his first); no officer hides it.
+  void ShowTactic(const CBushou* officer, const CSenpou* tactic);
+  CTacticInfoPanel* GetTacticPanel() const { return tactic_panel_; }
 
   void RefreshMarkers();
   void UpdateSelectedPanel();
@@ -240,6 +246,7 @@ class battle_marker_layer {
   transition_widget* root_ = nullptr;
   std::array<battle_marker_button*, kMarkerCount> markers_{};
   transition_widget* selected_panel_ = nullptr;
+  CTacticInfoPanel* tactic_panel_ = nullptr;
   int32_t panel_enabled_ = 0;
   int32_t frozen_ = 0;
   battle_marker_source* source_ = nullptr;

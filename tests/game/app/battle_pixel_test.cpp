@@ -53,6 +53,7 @@
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/stage_map_view.h"
+#include "game/screens/battle/kaisen_banner_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
@@ -171,6 +172,11 @@ class BattleStageTest : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitF
     // The cameras stand over the ground the stage shows (the battle ground builds it anew).
     CreateCameraHeightGrid();
     InstallKaisenProgramBattleView();
+    // The program's battle view runs the battle's banners modally: each ends on its first
+    // frame, so that the battle's frames keep the clock they had.
+    this->host_.onStep = [](std::int32_t) {
+      if (auto* banner = dynamic_cast<CKaisenBannerDlg*>(GetTopModalWindow())) banner->EndModal();
+    };
     // The game view fills the window under the mouse.
     screen_ = new CGameViewScreen();
     SetRootWidget(screen_);
@@ -180,6 +186,7 @@ class BattleStageTest : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitF
     render.Update();
   }
   void TearDown() override {
+    this->host_.onStep = nullptr;
     harness_.reset();
     clans_.reset();
     if (screen_ != nullptr) {

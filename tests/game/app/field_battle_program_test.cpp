@@ -42,11 +42,15 @@
 #include "game/month/main_game_scene.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
+#include "game/screens/battle/kaisen_banner_dlg.h"
+#include "game/screens/battle/kaisen_status_bar.h"
+#include "game/screens/battle/kaisen_tactic_cut_in.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/battle_widgets.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/view/progress_screen.h"
+#include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
@@ -136,9 +140,19 @@ class BattleBoxAnswerer final : public INestedFrameHost {
 
   // The help pages closed, in order.
   std::vector<std::int32_t> helpPages;
+  // The battle's banners by kind, each with the scene's state when it showed, and the frames
+  // a cut-in showed.
+  std::vector<std::pair<std::int32_t, std::int32_t>> banners;
+  std::int32_t cutInFrames = 0;
 
  private:
   void Answer() {
+    // A banner is noted on the first frame it shows.
+    auto* banner = dynamic_cast<CKaisenBannerDlg*>(GetTopModalWindow());
+    if (banner != nullptr && !bannerShown_ && banner->Banner() != nullptr)
+      banners.emplace_back(banner->Banner()->Kind(), CKaisenScene::Get().GetState());
+    bannerShown_ = banner != nullptr;
+    if (dynamic_cast<CKaisenTacticCutIn*>(GetTopModalWindow()) != nullptr) ++cutInFrames;
     auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
     auto* help = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
     if (help != nullptr) {
@@ -169,6 +183,7 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   INestedFrameHost& inner_;
   const AskedQuestions& questions_;
   std::int32_t age_ = 0;
+  bool bannerShown_ = false;
 };
 
 // A colour of the grass atlas as the program's frame shows it: the atlas is read as linear
@@ -501,6 +516,10 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   std::int32_t shownFrames = 0;
   std::array<std::int32_t, 2> gaugePixels{-1, -1};
   std::array<std::uint32_t, 2> frameColours{}, barColours{};
+  // The same frame shows the status bar's strength gauges in their colours: each side's fill
+  // at the gauge's end next to the middle, and the gauge's colours at its middle.
+  std::array<std::uint32_t, 2> statusFillColours{}, statusMiddleColours{};
+  std::array<float, 2> statusFills{};
   // The most blocks the view update showed on one frame of the running battle.
   std::uint32_t shownBlocks = 0;
   for (frame = 0; frame < kBattleFrames && states_.back() != kKaisenIdle; ++frame) {
@@ -548,6 +567,13 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
         barColours[std::size_t(side)] = colourAt(
             at.x + battle_widget_layout::kGaugeBarX + 1,
             at.y + battle_widget_layout::kGaugeBarY + battle_widget_layout::kGaugeBarHeight / 2);
+        const ratio_bar_widget& strength = *GetMainHud().BattleBanner()->StrengthGauge(side);
+        const CPoint gaugeAt = strength.GetAbsolutePosition();
+        const std::int32_t middleY = gaugeAt.y + kaisen_status_bar::kGaugeHeight / 2;
+        statusFillColours[std::size_t(side)] =
+            colourAt(side == 0 ? gaugeAt.x + strength.width - 2 : gaugeAt.x + 1, middleY);
+        statusMiddleColours[std::size_t(side)] = colourAt(gaugeAt.x + strength.width / 2, middleY);
+        statusFills[std::size_t(side)] = strength.ShownRatios()[1];
       }
     }
     if (state == kKaisenRunning && runningFrames++ % kPlayerOrderFrames == 0)
@@ -567,8 +593,22 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
           << "side " << side << "'s gauge frame: " << std::hex << frameColours[std::size_t(side)];
       EXPECT_TRUE(NearColour(barColours[std::size_t(side)], fixtures::kGaugeBarColour))
           << "side " << side << "'s bar: " << std::hex << barColours[std::size_t(side)];
+      EXPECT_GT(statusFills[std::size_t(side)], 0.0f) << side;
+      EXPECT_TRUE(NearColour(statusFillColours[std::size_t(side)], fixtures::kGaugeBarColour))
+          << "side " << side << "'s status gauge fill: " << std::hex
+          << statusFillColours[std::size_t(side)];
+      const std::uint32_t middle = statusMiddleColours[std::size_t(side)];
+      EXPECT_TRUE(NearColour(middle, fixtures::kGaugeBarColour) ||
+                  NearColour(middle, fixtures::kGaugeFrameColour))
+          << "side " << side << "'s status gauge: " << std::hex << middle;
     }
   }
+  // The battle began and ended with its banners: the start's (kind 0) over the opening, the
+  // end's (kind 1 or 2, side 1 won) while the battle was decided, before the map came back.
+  ASSERT_EQ(answerer_->banners.size(), 2u);
+  EXPECT_EQ(answerer_->banners[0].first, kaisen_banner::kStartKind);
+  EXPECT_EQ(answerer_->banners[1].first, 2);
+  EXPECT_NE(answerer_->banners[1].second, kKaisenIdle);
   EXPECT_EQ(GetMainHud().ForceGauge(0), nullptr) << "the battle's end removes its parts";
   EXPECT_EQ(GetMainHud().BattleBanner(), nullptr);
   const std::vector<std::int32_t> opening = {1, 2, 3, 4, 11, 4};

@@ -1,6 +1,7 @@
 // CMainHud's guide bar and information trays: their build, the switch between them, the event log
 // giving way to them, and the queries of the shown tray.
 #include "game/army/butai.h"
+#include "game/screens/battle/kaisen_status_bar.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/main_hud.h"
@@ -228,6 +229,7 @@ void CMainHud::ShowBattleTrays(bool show) {
 }
 
 void CMainHud::RefreshBattleTrays() {
+  if (battleBanner_ != nullptr) battleBanner_->Start();
   UpdateForceGauges();
   if (currentTray_ == battleUnitTray_) CloseTrayIfStale();
 }

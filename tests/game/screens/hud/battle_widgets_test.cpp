@@ -1,4 +1,4 @@
-// The field battle's force gauges and banner under the HUD's root: the battle trays' build
+// The field battle's force gauges and status bar under the HUD's root: the battle trays' build
 // switch makes two gauges and the banner, the remove switch takes them away and a second
 // build works; a gauge's bar is troops now over the side's peak; the banner slides in to
 // ((W - 656) / 2, 20) in 300 ms; both show the commanders from the battle's side records.
@@ -8,6 +8,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/screens/battle/kaisen_status_bar.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/main_hud.h"
@@ -85,15 +86,15 @@ TEST_F(BattleWidgetsTest, AGaugesBarIsTheSidesTroopsOverItsPeak) {
   GetUnitManager().sideRecord[0].commander = &world.Bushou(11);
   GetUnitManager().sideRecord[1].commander = &world.Bushou(12);
   hud.UpdateForceGauges();
-  EXPECT_STREQ(hud.BattleBanner()->SideName(0), world.Bushou(11).GetName());
-  EXPECT_STREQ(hud.BattleBanner()->SideName(1), world.Bushou(12).GetName());
+  EXPECT_STREQ(hud.BattleBanner()->SideName(0), world.Bushou(11).GetNameTwoLines());
+  EXPECT_STREQ(hud.BattleBanner()->SideName(1), world.Bushou(12).GetNameTwoLines());
 }
 
 TEST_F(BattleWidgetsTest, TheBannerSlidesInToItsPlaceIn300MsAndOutIn225Ms) {
   CMainHud& hud = GetMainHud();
   hud.CreateBattleWidgets();
   hud.SetBattleWidgetsShown(true, main_hud::kBattleBannerBit);
-  CBattleStatusBanner* banner = hud.BattleBanner();
+  CKaisenStatusBar* banner = hud.BattleBanner();
   Frame(16);
   EXPECT_LT(banner->GetAbsolutePosition().y, 20) << "it comes from above";
   for (int i = 0; i < 20; ++i) Frame(16);
