@@ -257,7 +257,7 @@ void CBushouEditDlg::Initialize() {
   }
   ApplyModeLimits();
   if (mode_ != bed::kRunningGame) working_.tokuseiChosen = true;
-  Refresh();
+  RefreshSheet();
   fade_dialog_base::Initialize();
 }
 
@@ -306,7 +306,7 @@ void CBushouEditDlg::SetRowShown(int32_t row, bool shown) {
   }
 }
 
-void CBushouEditDlg::Refresh() {
+void CBushouEditDlg::RefreshSheet() {
   auto set = [this](int32_t row, const std::string& text) {
     if (framed_text_widget* value = values_[static_cast<std::size_t>(row)]) value->SetText(text);
   };
@@ -409,7 +409,7 @@ const char* CBushouEditDlg::GetPageIndicator() const {
 template <class Page>
 void CBushouEditDlg::RunPage(Page& page) {
   const bool inGame = mode_ == bed::kRunningGame;
-  if (RunEditPage(page, working_, inGame) == 1) Refresh();
+  if (RunEditPage(page, working_, inGame) == 1) RefreshSheet();
 }
 
 void CBushouEditDlg::OnButton(int32_t n) {

@@ -72,7 +72,7 @@ class CBushouEditDlg final : public fade_dialog_base {
   bool IsComplete() const;
   void ShowPage(int32_t page);
   int32_t GetPage() const { return page_; }
-  void Refresh();
+  void RefreshSheet();
   // Cancel: asks when something changed; false when the player kept the sheet open.
   bool TryCancel();
 
