@@ -12,6 +12,7 @@
 #include "game/save/edit_bushou_checks.h"
 #include "game/save/edit_bushou_store.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
+#include "game/screens/editor/bushou_edit_pages.h"
 #include "game/screens/startup/framed_panel.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
@@ -121,9 +122,6 @@ constexpr CSize kTraitPlateSize{150, 24};
 constexpr CSize kTraitNameSize{134, 20};
 constexpr CSize kTraitStep{154, 28};
 constexpr int32_t kTraitColumns = 4;
-constexpr int32_t kHeldIcon = 29432;
-constexpr int32_t kLearnableIcon = 29435;
-constexpr int32_t kLearnableStyle = 18;
 
 // The officers whose birth the editor leaves as it is.
 constexpr int32_t kFixedBirthOfficers[] = {123, 298, 338, 362, 453, 481, 967};
@@ -229,7 +227,7 @@ void CBushouEditDlg::Initialize() {
     const int32_t c = n % kTraitColumns;
     const int32_t r = n / kTraitColumns;
     trait_plates_[i] = CreateBarFrameWidget(
-        frame_, kHeldIcon, kHeldIcon + 1, kHeldIcon + 2, true,
+        frame_, be::kHeldTraitPlate, be::kHeldTraitPlate + 1, be::kHeldTraitPlate + 2, true,
         {kTraitPlateAt.x + kTraitStep.cx * c, kTraitPlateAt.y + kTraitStep.cy * r,
          kTraitPlateSize.cx, kTraitPlateSize.cy});
     trait_plates_[i]->SetPassEventsToParent(true);
@@ -367,9 +365,9 @@ void CBushouEditDlg::RefreshTraits() {
     }
     if (state != 1 && state != 2) continue;
     const auto i = static_cast<std::size_t>(trait_rows_used_++);
-    const int32_t icon = state == 1 ? kHeldIcon : kLearnableIcon;
+    const int32_t icon = state == 1 ? be::kHeldTraitPlate : be::kLearnableTraitPlate;
     trait_plates_[i]->SetBarImages(icon, icon + 1, icon + 2);
-    trait_names_[i]->SetTextStyle(state == 1 ? 0 : kLearnableStyle);
+    trait_names_[i]->SetTextStyle(state == 1 ? 0 : be::kLearnableStyle);
     trait_names_[i]->SetText(trait->GetName());
   }
 }
@@ -418,6 +416,16 @@ void CBushouEditDlg::OnButton(int32_t n) {
   switch (n) {
     case bed::kName: {
       CBushouEditNameDlg page;
+      RunPage(page);
+      break;
+    }
+    case bed::kPersonality: {
+      CBushouEditSeikakuDlg page;
+      RunPage(page);
+      break;
+    }
+    case bed::kAbilities: {
+      CBushouEditNouryokuDlg page;
       RunPage(page);
       break;
     }
@@ -475,4 +483,16 @@ void CBushouEditDlg::Update() {
   }
   guide_.Update();
   fade_dialog_base::Update();
+}
+
+bool EditWorldOfficer(CBushou& officer) {
+  CEditBushouData record;
+  FillEditDataFromBushou(record, officer);
+  CBushouEditDlg sheet;
+  sheet.Setup(bed::kRunningGame, &record, nullptr);
+  const bool confirmed = sheet.DoModal() == 1;
+  if (!sheet.HasState(widget_state::kFinalized)) sheet.Finalize();
+  if (!confirmed) return false;
+  sheet.GetResult(record);
+  return ApplyEditDataToBushou(record, officer);
 }

@@ -123,3 +123,7 @@ class CBushouEditDlg final : public fade_dialog_base {
   std::array<bool, bushou_edit_dlg::kButtonCount> inactive_{};
   std::array<bool, bushou_edit_dlg::kRowCount> row_disabled_{};
 };
+
+// The running game's officer edit: the sheet in mode 2 on a record filled from the officer;
+// on OK the record is written back into him (ApplyEditDataToBushou). True when it was.
+bool EditWorldOfficer(CBushou& officer);

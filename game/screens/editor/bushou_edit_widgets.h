@@ -31,6 +31,10 @@ inline constexpr std::array<int32_t, 4> kOkImages = {31035, 31036, 31037, 31038}
 inline constexpr std::array<int32_t, 4> kBackImages = {31023, 31024, 31025, 31026};
 inline constexpr std::array<int32_t, 4> kCancelImages = {31027, 31028, 31029, 31030};
 inline constexpr std::array<int32_t, 4> kWideButtonImages = {31565, 31566, 31567, 31568};
+// A held trait's plate and a learnable one's, with the learnable name's text style.
+inline constexpr int32_t kHeldTraitPlate = 29432;
+inline constexpr int32_t kLearnableTraitPlate = 29435;
+inline constexpr int32_t kLearnableStyle = 18;
 inline constexpr int32_t kButtonWidth = 104;
 inline constexpr int32_t kButtonHeight = 48;
 // Caption looks: (size, colour).
