@@ -71,14 +71,7 @@ class OfficerEditorProgram : public StartupProgram {
       if (CBushouEditNameDlg* page = Ready<CBushouEditNameDlg>()) {
         entries_.script.push_back({"Aki", true});
         entries_.script.push_back({"Ren", false});
-        ++phase_;
-        wait_ = 0;
-        // The entries answered from the script for the two boxes, then the program's own.
-        previous_entries_ = SetTextInputWindowFactory(&entries_);
-        entries_installed_ = true;
-        page->GetFamilyBox()->OpenEntry();
-        SetTextInputWindowFactory(previous_entries_);
-        entries_installed_ = false;
+        Act(*page->GetFamilyBox());
       }
     } else if (phase_ == 4) {
       if (CBushouEditNameDlg* page = Ready<CBushouEditNameDlg>();
@@ -90,18 +83,25 @@ class OfficerEditorProgram : public StartupProgram {
     } else if (phase_ == 6) {
       if (CBushouEditCreateDlg* create = Ready<CBushouEditCreateDlg>()) {
         changed_ = create->IsChanged();
-        Act(*create->GetBackButton());
+        ActDirect(*create->GetBackButton());
       }
     } else if (phase_ == 7) {
       if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
         counts_ = {menu->GetCount(0), menu->GetCount(1)};
-        Act(*menu->GetBackButton());
+        ActDirect(*menu->GetBackButton());
       }
     }
   }
-  // The button's click, as the toolkit gives it (posted clicks do not reach the editor's
-  // buttons in the program's nested frames yet: see the report).
-  void Act(image_button& target) {
+  // A click posted to the program's window on the widget.
+  void Act(const widget& target) {
+    ++phase_;
+    wait_ = 0;
+    PostClickAtCentre(target);
+  }
+  // The button's click signal, as the toolkit gives it: a click posted on the list's Back
+  // right after the sheet has closed over it is not taken in the program's nested frames
+  // (left open in the report).
+  void ActDirect(image_button& target) {
     ++phase_;
     wait_ = 0;
     target.sig_click(&target);
@@ -120,21 +120,15 @@ class OfficerEditorProgram : public StartupProgram {
 TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   Start();
   ASSERT_FALSE(HasFatalFailure());
+  // The two boxes' entries answered from the script.
+  previous_entries_ = SetTextInputWindowFactory(&entries_);
+  entries_installed_ = true;
+  // The editor first; when the start menu comes back, a new game of "Demo Land".
+  host_->script = {"Officer editor", "New game", "Demo Land", "", "Start the game"};
   // The editor's dialogs run nested in the editor scene's update: the script steps there.
   host_->onInput = [this] { Step(); };
-  bool chosen = false;
   const bool back = RunFramesUntil(*app_, 3000, [&] {
     // The start menu's item, clicked once the menu takes a choice.
-    // The start menu's officer editor item, taken once the menu takes a choice: the step
-    // its click gives the start-up scene.
-    if (const CStartupMenuCtrl* menu = ShowingStartMenu();
-        !chosen && menu != nullptr && menu->TakesChoice()) {
-      auto* startup = dynamic_cast<CStartupScene*>(CSceneManager::Instance().GetCurrentScene());
-      if (startup != nullptr) {
-        chosen = true;
-        startup->SetStep(kStartupMenuItems[3].step);
-      }
-    }
     const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
     return phase_ == 8 && scene != nullptr && scene->GetType() == scene_type::kStartup;
   });
@@ -163,7 +157,6 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   reread.Clear();
 
   // A new game places him.
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
   const CBushou* placed = GetWorld()->GetBushou(2622);
   ASSERT_NE(placed, nullptr);
