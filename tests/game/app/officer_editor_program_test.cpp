@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "game/save/edit_bushou_store.h"
-#include "game/scenes/startup_scene.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/bushou_edit_create_dlg.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
-#include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/text_input_window.h"
 #include "game/world/officers/bushou.h"
