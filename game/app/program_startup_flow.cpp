@@ -7,11 +7,14 @@
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/sound/auto_bgm.h"
+#include "game/save/edit_bushou_store.h"
 #include "game/save/system_config.h"
 #include "game/scenes/scene_manager.h"
 #include "game/scenes/startup_flow_seams.h"
 #include "game/screens/displays/loading_window.h"
 #include "game/screens/displays/territory_history_screen.h"
+#include "game/screens/editor/bushou_edit_create_dlg.h"
+#include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/screens/startup/startup_screen.h"
@@ -185,8 +188,25 @@ void CProgramStartupFlow::CloseHistoryScreen() {
 }
 
 std::int32_t CProgramStartupFlow::RunEditorDialog(startup_flow::EditorCode code) {
-  return code == startup_flow::EditorCode::kMenu ? std::int32_t(startup_flow::EditorCode::kLeave)
-                                                 : 0;
+  CEditBushouStore* store =
+      g_activeEditBushouStore != nullptr ? g_activeEditBushouStore : &CEditBushouStore::Instance();
+  switch (code) {
+    case startup_flow::EditorCode::kMenu: {
+      CProcessLog& log = CProcessLog::Instance();
+      log.Printf("officer editor: menu\n");
+      log.Flush();
+      CBushouEditMenuDlg menu(store);
+      return menu.DoModal();
+    }
+    case startup_flow::EditorCode::kCreate: {
+      CBushouEditCreateDlg create(store);
+      create.DoModal();
+      return create.IsChanged() ? 1 : 0;
+    }
+    default:
+      // The delete, switch and file dialogs are not built yet: back to the menu.
+      return 0;
+  }
 }
 
 CProgramStartupFlow& GetProgramStartupFlow() {

@@ -11,6 +11,7 @@
 #include "fixtures/msg/msg_data_builder.h"
 #include "game/app/app_fades.h"
 #include "game/scenes/startup_scene.h"
+#include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/window_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
@@ -337,8 +338,16 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
     // The entry's scene was entered, then the start menu's step came back.
     bool left = false, back = false;
     std::int32_t entered = -1;
+    // The editor's menu waits for the player: its Back is clicked once its opening is over.
     // The editor saves its store on a worker before it returns: frames go on while it writes
     // (the limit only guards against a hang).
+    bool editorBack = false;
+    host_->onInput = [&editorBack] {
+      const auto* menu = dynamic_cast<const CBushouEditMenuDlg*>(GetTopModalWindow());
+      if (editorBack || menu == nullptr || menu->GetFadeState() != fade_state::kNone) return;
+      editorBack = true;
+      app_test::PostClickAtCentre(*menu->GetBackButton());
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!back && std::chrono::steady_clock::now() < deadline) {
       app_test::ScriptStartupScreens();
@@ -354,6 +363,7 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
       // The start menu shows again.
       back = left && current->GetType() == scene_type::kStartup && host_->screens.size() >= 2;
     }
+    host_->onInput = nullptr;
     EXPECT_TRUE(back) << "entered scene " << entered << " " << Describe();
     if (logLine != nullptr) {
       EXPECT_NE(Log().find(logLine), std::string::npos) << Log();

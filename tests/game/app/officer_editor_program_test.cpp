@@ -1,0 +1,166 @@
+// The officer editor in the running program (null window driver, the demo data, a temporary
+// home): the start menu's officer editor opens the editor's menu; "Create/Change", the
+// new-officer row, the name page answered "Aki" and "Ren", OK and Back register the officer,
+// and leaving the editor writes the store file holding him; a new game of "Demo Land" then
+// places him as a world officer with that name.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/save/edit_bushou_store.h"
+#include "game/screens/dialogs/bushou_edit_input_ctrl.h"
+#include "game/screens/editor/bushou_edit_create_dlg.h"
+#include "game/screens/editor/bushou_edit_dlg.h"
+#include "game/screens/editor/bushou_edit_menu_dlg.h"
+#include "game/screens/editor/bushou_edit_name_dlg.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/dialogs/text_input_window.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/world.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+class OfficerEditorProgram : public StartupProgram {
+ protected:
+  static constexpr std::int32_t kStepGuard = 600;
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  void TearDown() override {
+    if (entries_installed_) SetTextInputWindowFactory(previous_entries_);
+    StartupProgram::TearDown();
+  }
+  template <class Dialog>
+  static Dialog* Ready() {
+    auto* top = dynamic_cast<Dialog*>(GetTopModalWindow());
+    return top != nullptr && top->GetFadeState() == fade_state::kNone ? top : nullptr;
+  }
+  // One step of the editor's script, once the dialog it answers has opened.
+  void Step() {
+    if (++wait_ < 3) return;
+    // A step that never comes: the open dialogs are ended so that the test ends.
+    if (wait_ > kStepGuard) {
+      if (wait_ == kStepGuard + 1) ADD_FAILURE() << "phase " << phase_ << " never came";
+      if (modal_window* top = GetTopModalWindow()) top->modal_window::EndModal();
+      return;
+    }
+    if (phase_ == 0) {
+      if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
+        const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
+        in_editor_scene_ = scene != nullptr && scene->GetType() == scene_type::kEditMode;
+        Act(*menu->GetCommand(0));
+      }
+    } else if (phase_ == 1) {
+      if (CBushouEditCreateDlg* create = Ready<CBushouEditCreateDlg>()) {
+        const std::vector<CBushou*> rows = create->ListedOfficers();
+        if (rows.empty()) return;
+        ++phase_;
+        wait_ = 0;
+        const std::vector<CBushou*> one = {rows.front()};
+        create->List()->FocusRecords(one.begin(), one.end(), true);
+      }
+    } else if (phase_ == 2) {
+      if (CBushouEditDlg* sheet = Ready<CBushouEditDlg>())
+        Act(*sheet->GetButton(bushou_edit_dlg::kName));
+    } else if (phase_ == 3) {
+      if (CBushouEditNameDlg* page = Ready<CBushouEditNameDlg>()) {
+        entries_.script.push_back({"Aki", true});
+        entries_.script.push_back({"Ren", false});
+        Act(*page->GetFamilyBox());
+      }
+    } else if (phase_ == 4) {
+      if (CBushouEditNameDlg* page = Ready<CBushouEditNameDlg>();
+          page != nullptr && page->GetOkButton()->IsEnabled())
+        Act(*page->GetOkButton());
+    } else if (phase_ == 5) {
+      if (CBushouEditDlg* sheet = Ready<CBushouEditDlg>())
+        Act(*sheet->GetButton(bushou_edit_dlg::kOk));
+    } else if (phase_ == 6) {
+      if (CBushouEditCreateDlg* create = Ready<CBushouEditCreateDlg>()) {
+        changed_ = create->IsChanged();
+        ActDirect(*create->GetBackButton());
+      }
+    } else if (phase_ == 7) {
+      if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
+        counts_ = {menu->GetCount(0), menu->GetCount(1)};
+        ActDirect(*menu->GetBackButton());
+      }
+    }
+  }
+  // A click posted to the program's window on the widget.
+  void Act(const widget& target) {
+    ++phase_;
+    wait_ = 0;
+    PostClickAtCentre(target);
+  }
+  // The button's click signal, as the toolkit gives it: a click posted on the list's Back
+  // right after the sheet has closed over it is not taken in the program's nested frames
+  // (left open in the report).
+  void ActDirect(image_button& target) {
+    ++phase_;
+    wait_ = 0;
+    target.sig_click(&target);
+  }
+
+  CTextInputRecorder entries_;
+  ITextInputWindowFactory* previous_entries_ = nullptr;
+  bool entries_installed_ = false;
+  std::int32_t phase_ = 0;
+  std::int32_t wait_ = 0;
+  bool changed_ = false;
+  bool in_editor_scene_ = false;
+  std::vector<std::string> counts_;
+};
+
+TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  // The two boxes' entries answered from the script.
+  previous_entries_ = SetTextInputWindowFactory(&entries_);
+  entries_installed_ = true;
+  // The editor first; when the start menu comes back, a new game of "Demo Land".
+  host_->script = {"Officer editor", "New game", "Demo Land", "", "Start the game"};
+  // The editor's dialogs run nested in the editor scene's update: the script steps there.
+  host_->onInput = [this] { Step(); };
+  const bool back = RunFramesUntil(*app_, 3000, [&] {
+    // The start menu's item, clicked once the menu takes a choice.
+    const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
+    return phase_ == 8 && scene != nullptr && scene->GetType() == scene_type::kStartup;
+  });
+  host_->onInput = nullptr;
+  ASSERT_TRUE(back) << "phase " << phase_ << ": " << Describe();
+  EXPECT_TRUE(in_editor_scene_);
+  EXPECT_TRUE(changed_);
+  ASSERT_EQ(counts_.size(), 2u);
+  EXPECT_EQ(counts_[0], "   1/1000");
+  EXPECT_EQ(counts_[1], "   1/1000");
+  ASSERT_EQ(entries_.requests.size(), 2u);
+
+  // The store file holds the officer: read back by a store of its own.
+  const EditDataFolders folders = CEditBushouStore::Instance().GetFolders();
+  CEditBushouStore reread;
+  reread.SetFolders(folders);
+  reread.Load();
+  ASSERT_EQ(reread.GetEntryCount(), 1u);
+  const CEditBushouData* record = reread.GetRecord(10000);
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->familyName, "Aki");
+  EXPECT_STREQ(record->givenName, "Ren");
+  EXPECT_EQ(record->enabled, 1);
+  EXPECT_NE(reread.GetCurrentFilePath().find("EDATA000.07Q"), std::string::npos)
+      << reread.GetCurrentFilePath();
+  reread.Clear();
+
+  // A new game places him.
+  ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
+  const CBushou* placed = GetWorld()->GetBushou(2622);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_STREQ(placed->GetFamilyNameText(), "Aki");
+  EXPECT_STREQ(placed->GetGivenNameText(), "Ren");
+}
+
+}  // namespace
+}  // namespace app_test

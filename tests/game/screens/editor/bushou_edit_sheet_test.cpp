@@ -1,0 +1,267 @@
+// The officer editor's sheet: OK follows the comparison with the starting values, the year
+// rows of the hidden-years officers, the display pages and their indicator, the cancel
+// question after a change, and the running game's limits and write-back.
+#include "game/screens/editor/bushou_edit_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include "game/command/edit/bushou_edit_transfer.h"
+#include "game/screens/editor/bushou_edit_pages.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/dialogs/message_box.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "tests/game/screens/editor/officer_editor_fixture.h"
+
+namespace {
+
+using editor_test::OfficerEditorTest;
+namespace bed = bushou_edit_dlg;
+
+class BushouEditSheetTest : public OfficerEditorTest {
+ protected:
+  static bool Answer(bool yes) {
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr || !top->IsKindOf(widget_type::kMessageBox)) return false;
+    top->modal_window::EndModal(yes ? message_result::kYes : message_result::kNo);
+    return true;
+  }
+  static CEditBushouData Named(const char* family, const char* given) {
+    CEditBushouData record;
+    record.SetFamilyName(family);
+    record.SetGivenName(given);
+    record.editId = 10000;
+    return record;
+  }
+};
+
+TEST_F(BushouEditSheetTest, OkFollowsTheValuesNotTheEditsAndThePagesShowTheirIndicator) {
+  const CEditBushouData start = Named("Aki", "Ren");
+  CBushouEditDlg sheet;
+  sheet.Setup(bed::kRegistered, &start, &store_);
+  bool okAtStart = true;
+  bool okChanged = false;
+  bool okBack = true;
+  std::string indicators[3];
+  bool prevOnFirst = true;
+  bool nextOnLast = true;
+  bool tacticShownOnFirst = false;
+  bool tacticShownOnSecond = true;
+  const int32_t result = Run(sheet, [&](int32_t step) {
+    if (step == 6) {
+      okAtStart = sheet.GetButton(bed::kOk)->IsEnabled();
+      sheet.MutableWorking().tousotsu = 77;
+      sheet.RefreshSheet();
+      okChanged = sheet.GetButton(bed::kOk)->IsEnabled();
+      sheet.MutableWorking().tousotsu = start.tousotsu;
+      sheet.RefreshSheet();
+      okBack = sheet.GetButton(bed::kOk)->IsEnabled();
+      indicators[0] = sheet.GetPageIndicator();
+      prevOnFirst = sheet.GetButton(bed::kPrevPage)->IsEnabled();
+      tacticShownOnFirst = !sheet.GetButton(bed::kTactic)->HasState(widget_state::kHidden);
+      ClickOn(*sheet.GetButton(bed::kNextPage));
+    } else if (step == 7) {
+      indicators[1] = sheet.GetPageIndicator();
+      tacticShownOnSecond = !sheet.GetButton(bed::kTactic)->HasState(widget_state::kHidden);
+      ClickOn(*sheet.GetButton(bed::kNextPage));
+    } else if (step == 8) {
+      indicators[2] = sheet.GetPageIndicator();
+      nextOnLast = sheet.GetButton(bed::kNextPage)->IsEnabled();
+      ClickOn(*sheet.GetButton(bed::kCancel));
+    }
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(okAtStart);
+  EXPECT_TRUE(okChanged);
+  EXPECT_FALSE(okBack);
+  EXPECT_EQ(indicators[0], "1/3");
+  EXPECT_EQ(indicators[1], "2/3");
+  EXPECT_EQ(indicators[2], "3/3");
+  EXPECT_FALSE(prevOnFirst);
+  EXPECT_FALSE(nextOnLast);
+  EXPECT_TRUE(tacticShownOnFirst);
+  EXPECT_FALSE(tacticShownOnSecond);
+}
+
+TEST_F(BushouEditSheetTest, HiddenYearsNeverShowTheLifespanRows) {
+  CEditBushouData start = Named("Aki", "Ren");
+  start.birthYear = 1400;
+  start.deathYear = 1700;
+  CBushouEditDlg sheet;
+  sheet.Setup(bed::kRegistered, &start, &store_);
+  bool anyShown = false;
+  bool tacticRowShown = false;
+  Run(sheet, [&](int32_t step) {
+    if (step == 6) {
+      for (int32_t row = 14; row <= 17; ++row)
+        anyShown |= !sheet.GetRowPlate(row)->HasState(widget_state::kHidden);
+      tacticRowShown = !sheet.GetRowPlate(13)->HasState(widget_state::kHidden);
+      ClickOn(*sheet.GetButton(bed::kCancel));
+    }
+  });
+  EXPECT_FALSE(anyShown);
+  EXPECT_TRUE(tacticRowShown);
+}
+
+TEST_F(BushouEditSheetTest, CancelAfterAChangeAsksAndNoKeepsTheSheetWithTheChange) {
+  const CEditBushouData start = Named("Aki", "Ren");
+  CBushouEditDlg sheet;
+  sheet.Setup(bed::kRegistered, &start, &store_);
+  int32_t phase = 0;
+  int32_t keptValue = 0;
+  const int32_t result = Run(sheet, [&](int32_t step) {
+    if (phase == 0 && step == 6) {
+      sheet.MutableWorking().buyuu = 88;
+      phase = 1;
+      ClickOn(*sheet.GetButton(bed::kCancel));
+    } else if (phase == 1 && Answer(false)) {
+      phase = 2;
+    } else if (phase == 2 && GetTopModalWindow() == &sheet) {
+      keptValue = sheet.Working().buyuu;
+      phase = 3;
+      ClickOn(*sheet.GetButton(bed::kCancel));
+    } else if (phase == 3 && Answer(true)) {
+      phase = 4;
+    }
+  });
+  EXPECT_EQ(phase, 4);
+  EXPECT_EQ(keptValue, 88);
+  EXPECT_EQ(result, 0);
+  // The caller's record is untouched.
+  EXPECT_EQ(start.buyuu, 50);
+}
+
+TEST_F(BushouEditSheetTest, APageOkWritesOnlyItsOwnValuesBack) {
+  CEditBushouData record = Named("Aki", "Ren");
+  record.tenet = 60;
+  record.ideals = -1;
+  CBushouEditSeikakuDlg page;
+  page.SetRecord(record);
+  // The page's copy differs elsewhere too; only its four values go back.
+  page.Record().tousotsu = 99;
+  std::string tenets[3];
+  int32_t ideals[2] = {};
+  int32_t loyalty[2] = {};
+  int32_t phase = 0;
+  const int32_t result = Run(page, [&](int32_t step) {
+    if (step == 6) {
+      tenets[0] = page.GetValueText(0);
+      page.Press(CBushouEditSeikakuDlg::kTenetRight);
+      tenets[1] = page.GetValueText(0);
+      page.Record().tenet = 60;
+      page.Press(CBushouEditSeikakuDlg::kTenetLeft);
+      tenets[2] = page.GetValueText(0);
+      page.Press(CBushouEditSeikakuDlg::kIdealsRight);
+      ideals[0] = page.GetRecord().ideals;
+      page.Record().ideals = -1;
+      page.Press(CBushouEditSeikakuDlg::kIdealsLeft);
+      ideals[1] = page.GetRecord().ideals;
+      inputs_.script.push_back({"0", false});
+      phase = 1;
+      ClickOn(*page.GetLoyaltyBox());
+    } else if (phase == 1 && step == 9) {
+      loyalty[0] = page.GetRecord().reqLoyalty;
+      inputs_.script.push_back({"99", false});
+      phase = 2;
+      ClickOn(*page.GetLoyaltyBox());
+    } else if (phase == 2 && step == 12) {
+      loyalty[1] = page.GetRecord().reqLoyalty;
+      phase = 3;
+      ClickOn(*page.GetOkButton());
+    }
+  });
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(tenets[0], "NTRL");
+  EXPECT_EQ(tenets[1], "CNSV");
+  EXPECT_EQ(tenets[2], "PRGS");
+  EXPECT_EQ(ideals[0], 0);
+  EXPECT_EQ(ideals[1], 6);
+  EXPECT_EQ(loyalty[0], 1);
+  EXPECT_EQ(loyalty[1], 15);
+  page.Commit(record);
+  EXPECT_EQ(record.tenet, 75);
+  EXPECT_EQ(record.ideals, 6);
+  EXPECT_EQ(record.reqLoyalty, 15);
+  EXPECT_EQ(record.tousotsu, 50);
+}
+
+TEST_F(BushouEditSheetTest, TheAbilitiesPageClampsTypedValuesAndKeepsTheTraitsUnlessEdited) {
+  CEditBushouData record = Named("Aki", "Ren");
+  record.tokusei.fill(-1);
+  record.tokusei[0] = 7;
+  CBushouEditNouryokuDlg page;
+  page.SetRecord(record);
+  page.SetInGameMode(true);
+  int32_t lea[2] = {};
+  int32_t cellsInGame = -1;
+  int32_t phase = 0;
+  const int32_t result = Run(page, [&](int32_t step) {
+    if (step == 6) {
+      cellsInGame = page.GetCellsUsed();
+      inputs_.script.push_back({"0", true});
+      inputs_.script.push_back({"250", false});
+      phase = 1;
+      ClickOn(*page.GetAbilityBox(0));
+    } else if (phase == 1 && step == 9) {
+      lea[0] = page.GetRecord().tousotsu;
+      lea[1] = page.GetRecord().buyuu;
+      phase = 2;
+      ClickOn(*page.GetOkButton());
+    }
+  });
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(lea[0], 1);
+  EXPECT_EQ(lea[1], 100);
+  // In the running game only the stored traits show until they are edited.
+  EXPECT_LE(cellsInGame, 1);
+  record.tokusei[1] = 9;
+  const auto traits = record.tokusei;
+  page.Commit(record);
+  EXPECT_EQ(record.tousotsu, 1);
+  EXPECT_EQ(record.buyuu, 100);
+  EXPECT_EQ(record.growthType, 8);
+  EXPECT_EQ(record.tokusei, traits);
+  EXPECT_FALSE(page.IsTraitsEdited());
+  // Another growth type resets the traits to its defaults, and then they are written.
+  page.ChangeGrowthType(3);
+  EXPECT_TRUE(page.IsTraitsEdited());
+  EXPECT_LE(page.GetCellsUsed(), CBushouEditNouryokuDlg::kCells);
+  page.Commit(record);
+  EXPECT_EQ(record.growthType, 3);
+  EXPECT_TRUE(record.tokuseiChosen);
+  EXPECT_NE(record.tokusei, traits);
+}
+
+TEST_F(BushouEditSheetTest, ALordsConditionButtonIsInactiveInTheRunningGameAndTellsWhy) {
+  CBushou& lord = world_.Bushou(818);
+  lord.SetFamilyName("Oda");
+  lord.SetGivenName("Nobu");
+  CSeiryoku& clan = world_.Seiryoku(1);
+  world_.MakeSeiryokuValid(&clan, &lord);
+  lord.SetGundan(world_.CorpsOf(&clan));
+  ASSERT_TRUE(lord.IsDaimyou());
+  CEditBushouData record;
+  FillEditDataFromBushou(record, lord);
+  CBushouEditDlg sheet;
+  sheet.Setup(bed::kRunningGame, &record, nullptr);
+  bool conditionActive = true;
+  bool nameActive = true;
+  int32_t guide = -1;
+  Run(sheet, [&](int32_t step) {
+    if (step == 6) {
+      conditionActive = sheet.GetButton(bed::kCondition)->IsEnabled();
+      nameActive = sheet.GetButton(bed::kName)->IsEnabled();
+      HoverOn(*sheet.GetButton(bed::kCondition));
+    } else if (step == 7) {
+      guide = sheet.GuidePanel().Line().GetShown();
+      ClickOn(*sheet.GetButton(bed::kCancel));
+    }
+  });
+  EXPECT_FALSE(conditionActive);
+  EXPECT_FALSE(nameActive);
+  EXPECT_EQ(guide, 17880);
+}
+
+}  // namespace
