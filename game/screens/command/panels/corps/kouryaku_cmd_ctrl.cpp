@@ -350,13 +350,14 @@ void CKouryakuMapPickHandler::Pick(CKyoten* base, std::int32_t x, std::int32_t y
 // ---- CStrategyKouryakuCmdCtrl --------------------------------------------------------------
 
 CStrategyKouryakuCmdCtrl::CStrategyKouryakuCmdCtrl(widget* parent)
-    : CPersonnelWizardCmdCtrl(parent, kp::kCommand, kp::kTypeId) {}
+    : CMapPagePanel(parent, kp::kCommand, kp::kTypeId,
+                    {kp::kBarPageCount, kp::kBarIcon, kp::kTopBarState, kp::kCorpsStep}) {}
 
 void CStrategyKouryakuCmdCtrl::Initialize() {
   auto picker = std::make_unique<CKouryakuMapPickHandler>(this);
   picker_ = picker.get();
   SetMapInput(std::move(picker));
-  CPersonnelWizardCmdCtrl::Initialize();
+  CMapPagePanel::Initialize();
 }
 
 CommandRefusal CStrategyKouryakuCmdCtrl::CheckAvailable() {
@@ -367,27 +368,7 @@ CSelectKouryakuWidget* CStrategyKouryakuCmdCtrl::SettingsPage() const {
   return dynamic_cast<CSelectKouryakuWidget*>(GetPage());
 }
 
-void CStrategyKouryakuCmdCtrl::OnActivate() {
-  ResetKouryakuSettings(settings_);
-  candidates_.clear();
-  SetUpProgressBar(std::span<const char* const>{}, kp::kBarPageCount, kp::kBarIcon, 0);
-  CPersonnelWizardCmdCtrl::OnActivate();
-  if (IsUnavailable()) return;
-  SetTopBarCommandState(kp::kTopBarState);
-  SetStep(kp::kCorpsStep);
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(kp::kCorpsStep);
-  OpenStepPage(kp::kCorpsStep);
-}
-
-void CStrategyKouryakuCmdCtrl::OnDeactivate() {
-  GetMapMarkerState().candidates.clear();
-  CPersonnelWizardCmdCtrl::OnDeactivate();
-  SyncTopBarCommandState();
-}
-
-void CStrategyKouryakuCmdCtrl::ShowGuide(std::int32_t msgId) {
-  SetGuideText(OrderMsg(msgId, {}).c_str());
-}
+void CStrategyKouryakuCmdCtrl::ResetSettings() { ResetKouryakuSettings(settings_); }
 
 bool CStrategyKouryakuCmdCtrl::IsPickable(std::int32_t kind, const CKyoten* base, bool show) {
   const CGundan* player = GetCommandGundan();

@@ -13,6 +13,7 @@
 
 #include "game/command/strategy/kouryaku_directive.h"
 #include "game/screens/command/panels/base_pick_handler.h"
+#include "game/screens/command/panels/corps/map_page_panel.h"
 #include "game/screens/command/panels/personnel_wizard.h"
 
 class CKyoten;
@@ -128,18 +129,12 @@ class CSelectKouryakuWidget final : public CStrategyWizardPage {
   picture_widget* crest_ = nullptr;
 };
 
-class CStrategyKouryakuCmdCtrl final : public CPersonnelWizardCmdCtrl {
+class CStrategyKouryakuCmdCtrl final : public CMapPagePanel {
  public:
   explicit CStrategyKouryakuCmdCtrl(widget* parent);
 
   void Initialize() override;
-  void OnActivate() override;
-  void OnDeactivate() override;
   std::int32_t GetExitStep() override { return kouryaku_panel::kExitStep; }
-  bool UsesPlainPageFade(bool show) override {
-    static_cast<void>(show);
-    return true;
-  }
   void OpenStepPage(std::int32_t step) override;
   // The right click: on the open page it drops the copy and closes the page; during the
   // target or assist pick it ends the pick and reopens the page; during the corps pick the
@@ -160,19 +155,17 @@ class CStrategyKouryakuCmdCtrl final : public CPersonnelWizardCmdCtrl {
   // Confirm writes the copy (ApplyKouryakuSettings), cancel drops it; the page closes and the
   // corps pick runs again.
   void ClosePage(bool apply);
-  void ShowGuide(std::int32_t msgId);
 
   KouryakuSettings& Settings() { return settings_; }
-  const std::vector<CKyoten*>& Candidates() const { return candidates_; }
   CSelectKouryakuWidget* SettingsPage() const;
   CKouryakuMapPickHandler* Picker() const { return picker_; }
 
  protected:
   CommandRefusal CheckAvailable() override;
+  void ResetSettings() override;
   void ClearRequest() override { ResetKouryakuSettings(settings_); }
 
  private:
   KouryakuSettings settings_;
-  std::vector<CKyoten*> candidates_;
   CKouryakuMapPickHandler* picker_ = nullptr;
 };

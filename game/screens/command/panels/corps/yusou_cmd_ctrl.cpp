@@ -316,13 +316,14 @@ void CYusouMapPickHandler::Pick(CKyoten* base, std::int32_t x, std::int32_t y) {
 // ---- CStrategyYusouCmdCtrl -----------------------------------------------------------------
 
 CStrategyYusouCmdCtrl::CStrategyYusouCmdCtrl(widget* parent)
-    : CPersonnelWizardCmdCtrl(parent, yu::kCommand, yu::kTypeId) {}
+    : CMapPagePanel(parent, yu::kCommand, yu::kTypeId,
+                    {yu::kBarPageCount, yu::kBarIcon, yu::kTopBarState, yu::kSourceStep}) {}
 
 void CStrategyYusouCmdCtrl::Initialize() {
   auto picker = std::make_unique<CYusouMapPickHandler>(this);
   picker_ = picker.get();
   SetMapInput(std::move(picker));
-  CPersonnelWizardCmdCtrl::Initialize();
+  CMapPagePanel::Initialize();
 }
 
 CommandRefusal CStrategyYusouCmdCtrl::CheckAvailable() {
@@ -333,27 +334,9 @@ CSelectYusouWidget* CStrategyYusouCmdCtrl::SettingsPage() const {
   return dynamic_cast<CSelectYusouWidget*>(GetPage());
 }
 
-void CStrategyYusouCmdCtrl::OnActivate() {
+void CStrategyYusouCmdCtrl::ResetSettings() {
   ResetYusouSettings(settings_);
   settings_.source = nullptr;
-  candidates_.clear();
-  SetUpProgressBar(std::span<const char* const>{}, yu::kBarPageCount, yu::kBarIcon, 0);
-  CPersonnelWizardCmdCtrl::OnActivate();
-  if (IsUnavailable()) return;
-  SetTopBarCommandState(yu::kTopBarState);
-  SetStep(yu::kSourceStep);
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(yu::kSourceStep);
-  OpenStepPage(yu::kSourceStep);
-}
-
-void CStrategyYusouCmdCtrl::OnDeactivate() {
-  GetMapMarkerState().candidates.clear();
-  CPersonnelWizardCmdCtrl::OnDeactivate();
-  SyncTopBarCommandState();
-}
-
-void CStrategyYusouCmdCtrl::ShowGuide(std::int32_t msgId) {
-  SetGuideText(OrderMsg(msgId, {}).c_str());
 }
 
 bool CStrategyYusouCmdCtrl::IsPickable(std::int32_t step, const CKyoten* base, bool show) {

@@ -17,6 +17,7 @@
 
 #include "game/command/strategy/yusou_transport.h"
 #include "game/screens/command/panels/base_pick_handler.h"
+#include "game/screens/command/panels/corps/map_page_panel.h"
 #include "game/screens/command/panels/personnel_wizard.h"
 #include "game/world/corps/gundan.h"
 
@@ -167,18 +168,12 @@ class CSelectYusouWidget final : public CStrategyWizardPage {
   framed_text_widget* hint_ = nullptr;
 };
 
-class CStrategyYusouCmdCtrl final : public CPersonnelWizardCmdCtrl {
+class CStrategyYusouCmdCtrl final : public CMapPagePanel {
  public:
   explicit CStrategyYusouCmdCtrl(widget* parent);
 
   void Initialize() override;
-  void OnActivate() override;
-  void OnDeactivate() override;
   std::int32_t GetExitStep() override { return yusou_panel::kExitStep; }
-  bool UsesPlainPageFade(bool show) override {
-    static_cast<void>(show);
-    return true;
-  }
   void OpenStepPage(std::int32_t step) override;
   // The right click: on the open page it drops the copy and closes the page; during a pick
   // the command ends.
@@ -194,19 +189,17 @@ class CStrategyYusouCmdCtrl final : public CPersonnelWizardCmdCtrl {
   void BeginDestinationPick();
   // OK writes the copy (ApplyYusouSettings), Cancel drops it; the source pick runs again.
   void ClosePage(bool apply);
-  void ShowGuide(std::int32_t msgId);
 
   YusouSettings& Settings() { return settings_; }
-  const std::vector<CKyoten*>& Candidates() const { return candidates_; }
   CSelectYusouWidget* SettingsPage() const;
   CYusouMapPickHandler* Picker() const { return picker_; }
 
  protected:
   CommandRefusal CheckAvailable() override;
+  void ResetSettings() override;
   void ClearRequest() override { ResetYusouSettings(settings_); }
 
  private:
   YusouSettings settings_;
-  std::vector<CKyoten*> candidates_;
   CYusouMapPickHandler* picker_ = nullptr;
 };
