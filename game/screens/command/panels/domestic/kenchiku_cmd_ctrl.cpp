@@ -125,7 +125,7 @@ void CKenchikuMapPicker::RefreshDistrictPick() {
 // ---- CKenchikuBushouPage -------------------------------------------------------------------
 
 CKenchikuBushouPage::CKenchikuBushouPage(widget* parent, CStrategyKenchikuCmdCtrl* panel)
-    : CStrategySelBushouWidget(parent, panel, -1, 1, false, false), panel_(panel) {}
+    : CStrategySelBushouWidget(parent, panel, -1, 1, false, false) {}
 
 // ---- CStrategyKenchikuCmdCtrl --------------------------------------------------------------
 

@@ -112,9 +112,6 @@ class CKenchikuBushouPage final : public CStrategySelBushouWidget {
   bool IsKindOf(int32_t id) const override {
     return id == kenchiku_panel::kOfficerPageTypeId || CStrategySelBushouWidget::IsKindOf(id);
   }
-
- private:
-  CStrategyKenchikuCmdCtrl* panel_;
 };
 
 class CStrategyKenchikuCmdCtrl final : public CStrategyBaseWizardCmdCtrl,
