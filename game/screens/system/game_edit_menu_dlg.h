@@ -26,7 +26,8 @@ inline constexpr std::int32_t kOfficerLockedHelp = 17765;
 
 // What the menu's entries open: the edit target selection of a kind (0 clans, 1 bases,
 // 3 officers) and the road editor; each runs modally and gives 1 when something was edited.
-// The program's answer is recorded until those screens exist.
+// The program's answer is recorded until those screens exist (the target selection is
+// still to come with this menu's issue, 176; the road editor with issue 181).
 class IGameEditScreens {
  public:
   virtual std::int32_t RunTargetSelect(std::int32_t kind) = 0;
