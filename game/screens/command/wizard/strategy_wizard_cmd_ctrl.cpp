@@ -556,6 +556,17 @@ void CStrategyBaseWizardCmdCtrl::SetBarButtons(std::uint32_t mask) {
   LayoutBarButtons();
 }
 
+void CStrategyBaseWizardCmdCtrl::EndSpeakingRefusal(CBushou* speaker, std::int32_t step) {
+  GetSimPresentation().ShowBushouMessageAt(GetDisabledReason().c_str(), speaker, nullptr);
+  SetReady(true);
+  if (progressBar_ != nullptr) progressBar_->SetHidden(true);
+  if (page_ != nullptr) page_->SetHidden(true);
+  SetBarButtons(0);
+  SetStep(step);
+  DeactivateMapInput();
+  LeaveStep();
+}
+
 void CStrategyBaseWizardCmdCtrl::SetBarButtonEnabled(std::int32_t button, bool on) {
   CCommandOptionWidget* bar = GetBarButton(button);
   if (bar == nullptr) return;

@@ -26,6 +26,7 @@
 #include "game/screens/view/game_view_screen.h"
 
 class CCommandOptionWidget;
+class CBushou;
 class CGundan;
 class CStrategyWizardMapInput;
 class CStrategyWizardPage;
@@ -250,6 +251,9 @@ class CStrategyBaseWizardCmdCtrl : public CStrategyCmdCtrl {
 
  protected:
   void SetStep(std::int32_t step) { step_ = step; }
+  // Nothing more can be done after an execute-and-continue: the speaker says the refusal, the
+  // bar, page and bar buttons go and the command leaves at the step.
+  void EndSpeakingRefusal(CBushou* speaker, std::int32_t step);
   // The page of the current step, owned from now on (OpenStepPage builds it).
   void SetPage(CStrategyWizardPage* page) { page_ = page; }
   // A derived command's own handler (a CStrategyWizardMapInput), owned; set before

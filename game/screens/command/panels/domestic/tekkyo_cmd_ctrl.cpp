@@ -240,15 +240,7 @@ void CStrategyTekkyoCmdCtrl::OnExecuteAndContinue() {
     return;
   }
   // Nothing more can go: the best officer says why and the command backs out.
-  GetSimPresentation().ShowBushouMessageAt(GetDisabledReason().c_str(),
-                                           PanelSpeaker(GetCommandGundan()), nullptr);
-  SetReady(true);
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
-  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
-  SetBarButtons(0);
-  SetStep(tkp::kCancelStep);
-  DeactivateMapInput();
-  LeaveStep();
+  EndSpeakingRefusal(PanelSpeaker(GetCommandGundan()), tkp::kCancelStep);
 }
 
 void CStrategyTekkyoCmdCtrl::Update() {

@@ -241,15 +241,7 @@ void CStrategyTorikomiCmdCtrl::OnExecuteAndContinue() {
     return;
   }
   // Nothing more to absorb: the best officer says why and the command ends.
-  GetSimPresentation().ShowBushouMessageAt(GetDisabledReason().c_str(),
-                                           PanelSpeaker(GetCommandGundan()), nullptr);
-  SetReady(true);
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
-  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
-  SetBarButtons(0);
-  SetStep(absorb_p::kQuitStep);
-  DeactivateMapInput();
-  LeaveStep();
+  EndSpeakingRefusal(PanelSpeaker(GetCommandGundan()), absorb_p::kQuitStep);
 }
 
 void CStrategyTorikomiCmdCtrl::Update() {
