@@ -1,6 +1,7 @@
 #include "game/map/terrain/terrain_tiling.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/map/terrain/terrain_height_field.h"
 
@@ -114,6 +115,61 @@ std::uint32_t CTerrainHeightField::EffectiveMaterial(std::uint32_t x, std::uint3
   return m;
 }
 
+namespace {
+
+// A corner outside the field takes no part in its cell's tiles.
+constexpr std::uint32_t kNoCorner = kTerrainMaterials;
+
+// Writes a cell's base tile and transition layers from the effective materials of its four
+// corners (the cell, the next column, the next row, the diagonal). The layers go in
+// ascending material order above the lowest corner material.
+void ComposeCellTiles(TerrainCell& cell, const TerrainRect* rects, std::uint32_t ux,
+                      std::uint32_t uz, const std::uint32_t (&corners)[4]) {
+  cell.flags = std::uint16_t(cell.flags & ~kLayerFlagsMask);
+  std::fill(std::begin(cell.layerTile), std::end(cell.layerTile), std::uint16_t(0));
+  std::fill(std::begin(cell.layerVariant), std::end(cell.layerVariant), std::uint8_t(0));
+  // The distinct corner materials, kept sorted, with the corners each covers.
+  std::uint32_t materials[4];
+  std::uint8_t masks[4];
+  std::uint32_t count = 0;
+  for (std::uint32_t corner = 0; corner < 4; ++corner) {
+    const std::uint32_t m = corners[corner];
+    if (m == kNoCorner) continue;
+    std::uint32_t i = 0;
+    while (i < count && materials[i] < m) ++i;
+    if (i < count && materials[i] == m) {
+      masks[i] = std::uint8_t(masks[i] | (1u << corner));
+      continue;
+    }
+    for (std::uint32_t j = count; j > i; --j) {
+      materials[j] = materials[j - 1];
+      masks[j] = masks[j - 1];
+    }
+    materials[i] = m;
+    masks[i] = std::uint8_t(1u << corner);
+    ++count;
+  }
+  const std::uint32_t base = count == 0 ? kFallbackMaterial : materials[0];
+  cell.baseTile = MaterialTile(rects[base], ux, uz);
+  std::uint32_t layer = 0;
+  const auto addLayer = [&](std::uint32_t m, std::uint8_t variant) {
+    if (layer >= 4) return;
+    cell.layerTile[layer] = MaterialTile(rects[m], ux, uz);
+    cell.layerVariant[layer] = variant;
+    cell.flags = std::uint16_t(cell.flags | (kLayerFlagFirst << layer));
+    ++layer;
+  };
+  for (std::uint32_t i = 1; i < count; ++i) {
+    const MaskVariants& v = kMaskVariantTable[masks[i]];
+    const bool odd = (v.parity == VariantParity::kColumn && ux % 2 != 0) ||
+                     (v.parity == VariantParity::kRow && uz % 2 != 0);
+    addLayer(materials[i], odd ? v.odd : v.even);
+    if (v.second != kNoSecondVariant) addLayer(materials[i], v.second);
+  }
+}
+
+}  // namespace
+
 void CTerrainHeightField::RebuildCellTile(std::int32_t x, std::int32_t z) {
   if (cells_ == nullptr || materialRects_ == nullptr || x < 0 || z < 0 ||
       std::uint32_t(x) >= cellsX_ || std::uint32_t(z) >= cellsZ_) {
@@ -121,47 +177,45 @@ void CTerrainHeightField::RebuildCellTile(std::int32_t x, std::int32_t z) {
   }
   const std::uint32_t ux = std::uint32_t(x);
   const std::uint32_t uz = std::uint32_t(z);
-  TerrainCell& cell = cells_[std::size_t(ux) * cellsZ_ + uz];
-  cell.flags = std::uint16_t(cell.flags & ~kLayerFlagsMask);
-  cell.baseTile = 0;
-  std::fill(std::begin(cell.layerTile), std::end(cell.layerTile), std::uint16_t(0));
-  std::fill(std::begin(cell.layerVariant), std::end(cell.layerVariant), std::uint8_t(0));
-  std::uint8_t masks[kTerrainMaterials] = {};
-  std::uint32_t base = kTerrainMaterials;
-  for (std::uint32_t dz = 0; dz < 2; ++dz) {
-    for (std::uint32_t dx = 0; dx < 2; ++dx) {
-      if (ux + dx >= cellsX_ || uz + dz >= cellsZ_) continue;
-      const std::uint32_t m = EffectiveMaterial(ux + dx, uz + dz);
-      base = std::min(base, m);
-      masks[m] = std::uint8_t(masks[m] | (1u << (dx + 2 * dz)));
-    }
+  std::uint32_t corners[4];
+  for (std::uint32_t corner = 0; corner < 4; ++corner) {
+    const std::uint32_t cx = ux + corner % 2;
+    const std::uint32_t cz = uz + corner / 2;
+    corners[corner] = cx < cellsX_ && cz < cellsZ_ ? EffectiveMaterial(cx, cz) : kNoCorner;
   }
-  if (base == kTerrainMaterials) base = kFallbackMaterial;
-  cell.baseTile = MaterialTile(materialRects_[base], ux, uz);
-  std::uint32_t layer = 0;
-  const auto addLayer = [&](std::uint32_t m, std::uint8_t variant) {
-    if (layer >= 4) return;
-    cell.layerTile[layer] = MaterialTile(materialRects_[m], ux, uz);
-    cell.layerVariant[layer] = variant;
-    cell.flags = std::uint16_t(cell.flags | (kLayerFlagFirst << layer));
-    ++layer;
-  };
-  for (std::uint32_t m = base + 1; m < kTerrainMaterials; ++m) {
-    if (masks[m] == 0 || masks[m] == 15) continue;
-    const MaskVariants& v = kMaskVariantTable[masks[m]];
-    const bool odd = (v.parity == VariantParity::kColumn && ux % 2 != 0) ||
-                     (v.parity == VariantParity::kRow && uz % 2 != 0);
-    addLayer(m, odd ? v.odd : v.even);
-    if (v.second != kNoSecondVariant) addLayer(m, v.second);
-  }
+  ComposeCellTiles(cells_[std::size_t(ux) * cellsZ_ + uz], materialRects_, ux, uz, corners);
 }
 
+// A whole map's tiles are rebuilt at every load: each corner's effective material is taken
+// once, a row ahead, instead of once for each of the four cells that share it.
 void CTerrainHeightField::RebuildTileRect(std::int32_t x0, std::int32_t z0, std::int32_t x1,
                                           std::int32_t z1) {
+  if (cells_ == nullptr || materialRects_ == nullptr) return;
+  const std::int32_t left = std::max(x0, 0);
+  const std::int32_t top = std::max(z0, 0);
   const std::int32_t right = std::min(x1, std::int32_t(cellsX_));
   const std::int32_t bottom = std::min(z1, std::int32_t(cellsZ_));
-  for (std::int32_t z = std::max(z0, 0); z < bottom; ++z) {
-    for (std::int32_t x = std::max(x0, 0); x < right; ++x) RebuildCellTile(x, z);
+  if (left >= right || top >= bottom) return;
+  // Row z's corners from column `left` to `right` (the next column of the last cell).
+  const std::size_t width = std::size_t(right - left) + 1;
+  std::vector<std::uint32_t> row(width), next(width);
+  const auto fillRow = [&](std::vector<std::uint32_t>& out, std::uint32_t z) {
+    for (std::size_t i = 0; i < width; ++i) {
+      const std::uint32_t x = std::uint32_t(left) + std::uint32_t(i);
+      out[i] = x < cellsX_ && z < cellsZ_ ? EffectiveMaterial(x, z) : kNoCorner;
+    }
+  };
+  fillRow(row, std::uint32_t(top));
+  for (std::int32_t z = top; z < bottom; ++z) {
+    const std::uint32_t uz = std::uint32_t(z);
+    fillRow(next, uz + 1);
+    for (std::int32_t x = left; x < right; ++x) {
+      const std::size_t i = std::size_t(x - left);
+      const std::uint32_t corners[4] = {row[i], row[i + 1], next[i], next[i + 1]};
+      const std::uint32_t ux = std::uint32_t(x);
+      ComposeCellTiles(cells_[std::size_t(ux) * cellsZ_ + uz], materialRects_, ux, uz, corners);
+    }
+    row.swap(next);
   }
 }
 

@@ -109,3 +109,44 @@ TEST(TerrainTiling, BattleStagesTakeTheirOwnMaterialSquares) {
 }
 
 }  // namespace
+
+// A load rebuilds the whole field at once, an edit one cell at a time: both give the same
+// tiles, also along the last column and row and over overlays and odd variants.
+TEST(TerrainTiling, AWholeRebuildEqualsRebuildingEachCell) {
+  constexpr std::uint32_t kSide = 40;
+  TerrainBuilder b(kSide, kSide);
+  std::uint32_t state = 12345;
+  const auto next = [&state](std::uint32_t bound) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % bound;
+  };
+  for (std::uint32_t x = 0; x < kSide; ++x) {
+    for (std::uint32_t z = 0; z < kSide; ++z) {
+      b.Cell(x, z).material = std::uint8_t(next(6) * 5);
+      if (next(7) == 0) b.Overlay(x, z, std::uint8_t(next(10)));
+      if (next(3) == 0) b.CellFlags(x, z, 0x4000);
+    }
+  }
+  CTerrainHeightField whole;
+  ASSERT_EQ(whole.Init(b.Desc()), 1);
+  CTerrainHeightField cellwise;
+  ASSERT_EQ(cellwise.Init(b.Desc()), 1);
+  for (std::int32_t x = std::int32_t(kSide) - 1; x >= 0; --x) {
+    for (std::int32_t z = std::int32_t(kSide) - 1; z >= 0; --z) cellwise.RebuildCellTile(x, z);
+  }
+  std::uint32_t layered = 0;
+  for (std::uint32_t x = 0; x < kSide; ++x) {
+    for (std::uint32_t z = 0; z < kSide; ++z) {
+      const TerrainCell& a = *whole.GetCell(x, z);
+      const TerrainCell& c = *cellwise.GetCell(x, z);
+      ASSERT_EQ(a.baseTile, c.baseTile) << x << "," << z;
+      ASSERT_EQ(a.flags, c.flags) << x << "," << z;
+      for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(a.layerTile[i], c.layerTile[i]) << x << "," << z;
+        ASSERT_EQ(a.layerVariant[i], c.layerVariant[i]) << x << "," << z;
+      }
+      if ((a.flags & 0x0200) != 0) ++layered;
+    }
+  }
+  EXPECT_GT(layered, 20u);  // the field has cells with two layers and more
+}
