@@ -422,9 +422,24 @@ uint64_t CDX9GraphicsDevice::EndDrawDigest() {
   return m_digest;
 }
 
+// The digest is only compared within a run (is this frame's drawing the last one's?), and
+// every primitive of every frame goes through it: it takes eight bytes a step.
 void CDX9GraphicsDevice::MixDigest(const void* bytes, size_t size) {
   const auto* p = static_cast<const uint8_t*>(bytes);
-  for (size_t i = 0; i < size; ++i) m_digest = (m_digest ^ p[i]) * 0x100000001B3ull;
+  const auto mixWord = [this](uint64_t word) {
+    m_digest = (m_digest ^ word) * 0x9E3779B97F4A7C15ull;
+    m_digest ^= m_digest >> 29;
+  };
+  for (; size >= 8; p += 8, size -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    mixWord(word);
+  }
+  if (size > 0) {
+    uint64_t word = size;  // the length keeps a short tail apart from a zero-padded one
+    std::memcpy(reinterpret_cast<uint8_t*>(&word) + 1, p, size);
+    mixWord(word);
+  }
 }
 
 void CDX9GraphicsDevice::MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2* points,
