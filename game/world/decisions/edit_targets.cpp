@@ -1,8 +1,10 @@
 #include "game/world/decisions/edit_targets.h"
 
 #include "game/army/butai.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_list_order.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/world.h"
 
@@ -45,4 +47,39 @@ bool IsEditableOfficer(const CBushou* officer) {
   if (!officer->IsGeneral() && !officer->IsRonin()) return false;
   const CWorld* world = GetWorld();
   return world == nullptr || !TakesPartInUnitOrOrder(*world, officer);
+}
+
+namespace {
+
+// A serving officer at a base sorts before the others; the base's id, or -1.
+bool EditListServesAtBase(const CBushou* officer) {
+  return officer->IsGeneral() && officer->GetLocationKyoten() != nullptr;
+}
+std::int32_t EditListBaseId(const CBushou* officer) {
+  return EditListServesAtBase(officer) ? officer->GetLocationKyoten()->GetIndex() : -1;
+}
+
+}  // namespace
+
+bool CompareOfficersForEditList(const CBushou* a, const CBushou* b) {
+  if (CompareBushouClan(a, b)) return true;
+  if (CompareBushouClan(b, a)) return false;
+  const bool atBaseA = EditListServesAtBase(a);
+  const bool atBaseB = EditListServesAtBase(b);
+  if (atBaseA != atBaseB) return atBaseA;
+  const std::int32_t baseA = EditListBaseId(a);
+  const std::int32_t baseB = EditListBaseId(b);
+  if (baseA != baseB) return baseA < baseB;
+  return CBushou::CompareStation(a, b, false);
+}
+
+std::vector<CBushou*> CollectEditableOfficers() {
+  std::vector<CBushou*> officers;
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return officers;
+  for (std::int32_t id = 0; id < kBushouCount; ++id)
+    if (CBushou* officer = world->GetBushou(id); IsEditableOfficer(officer))
+      officers.push_back(officer);
+  std::stable_sort(officers.begin(), officers.end(), CompareOfficersForEditList);
+  return officers;
 }
