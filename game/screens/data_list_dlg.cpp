@@ -202,8 +202,12 @@ void CDataListMapPick::Start(bool clans) {
 }
 
 bool CDataListMapPick::Accepts(const CMapObject* object) const {
+  return IsDataListMapPickTarget(object, clans_);
+}
+
+bool IsDataListMapPickTarget(const CMapObject* object, bool clans) {
   if (object == nullptr) return false;
-  if (clans_) {
+  if (clans) {
     const CSeiryoku* clan = object->GetSeiryoku();
     return clan != nullptr && clan->GetDaimyouLocation() == object;
   }

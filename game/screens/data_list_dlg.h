@@ -57,6 +57,10 @@ inline constexpr int32_t kDataListRefusedPickSound = 41;
 // The camera's return when the menu shows after the map.
 inline constexpr int32_t kDataListCameraReturnMs = 500;
 
+// Whether a map pick takes the object: for clans a base where a clan's lord stands, else a
+// base (of the highlighted clan or corps while the HUD highlights one).
+bool IsDataListMapPickTarget(const CMapObject* object, bool clans);
+
 // The panel the strategy-map view activates while the browser's map state shows: it takes
 // the base (or, for the clan list, the lord's base) under the cursor that the list may show.
 class CDataListMapPick final : public CGameViewSubPanel {

@@ -8,14 +8,13 @@
 #include "game/resource/wrap_text.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/hud/hud_switches.h"
+#include "game/screens/system/edit_target_select_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/world/decisions/edit_targets.h"
 #include "game/world/decisions/game_edit.h"
-#include "game/world/officers/bushou.h"
-#include "game/world/world.h"
 
 namespace gem = game_edit_menu;
 
@@ -52,13 +51,11 @@ constexpr std::int32_t kGameEditWrapSize = 18;
 // The target selection's kind of each entry that opens one.
 constexpr std::int32_t kTargetKinds[gem::kEntryCount] = {0, 1, -1, 3};
 
-// Until the target selection and the road editor exist: each request is noted, nothing edited.
-class CGameEditScreensRecorder final : public IGameEditScreens {
+// The target selection runs itself; until the road editor exists its request is noted and
+// nothing edited.
+class CGameEditScreensAnswer final : public IGameEditScreens {
  public:
-  std::int32_t RunTargetSelect(std::int32_t kind) override {
-    journal.push_back("target select " + std::to_string(kind));
-    return 0;
-  }
+  std::int32_t RunTargetSelect(std::int32_t kind) override { return RunEditTargetSelect(kind); }
   std::int32_t RunRoadEdit() override {
     journal.push_back("road edit");
     return 0;
@@ -66,9 +63,9 @@ class CGameEditScreensRecorder final : public IGameEditScreens {
   std::vector<std::string> journal;
 };
 
-CGameEditScreensRecorder& GameEditScreensRecorder() {
-  static CGameEditScreensRecorder recorder;
-  return recorder;
+CGameEditScreensAnswer& GameEditScreensAnswer() {
+  static CGameEditScreensAnswer answer;
+  return answer;
 }
 
 std::int32_t GameEditIndexOf(const widget* button) {
@@ -77,13 +74,7 @@ std::int32_t GameEditIndexOf(const widget* button) {
 
 }  // namespace
 
-bool HasEditableOfficer() {
-  const CWorld* world = GetWorld();
-  if (world == nullptr) return false;
-  for (std::int32_t id = 0; id < kBushouCount; ++id)
-    if (IsEditableOfficer(world->GetBushou(id))) return true;
-  return false;
-}
+bool HasEditableOfficer() { return !CollectEditableOfficers().empty(); }
 
 CGameEditMenuDlg::CGameEditMenuDlg()
     : fade_dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy,
@@ -161,7 +152,7 @@ void CGameEditMenuDlg::OnButtonClicked(widget* button) {
     SetDisabled(false);
     return;
   }
-  IGameEditScreens& opened = screens != nullptr ? *screens : GameEditScreensRecorder();
+  IGameEditScreens& opened = screens != nullptr ? *screens : GameEditScreensAnswer();
   const std::int32_t kind = kTargetKinds[index];
   const std::int32_t result = kind >= 0 ? opened.RunTargetSelect(kind) : opened.RunRoadEdit();
   SetDisabled(false);

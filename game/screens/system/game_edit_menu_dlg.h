@@ -26,8 +26,8 @@ inline constexpr std::int32_t kOfficerLockedHelp = 17765;
 
 // What the menu's entries open: the edit target selection of a kind (0 clans, 1 bases,
 // 3 officers) and the road editor; each runs modally and gives 1 when something was edited.
-// The program's answer is recorded until those screens exist (the target selection is
-// still to come with this menu's issue, 176; the road editor with issue 181).
+// Without an answer set the menu runs the target selection (CEditTargetSelectDlg) and notes
+// the road editor's request until that editor exists (issue 181).
 class IGameEditScreens {
  public:
   virtual std::int32_t RunTargetSelect(std::int32_t kind) = 0;
@@ -53,7 +53,7 @@ class CGameEditMenuDlg final : public fade_dialog_base {
   void OnButtonEnter(widget* button);
   void OnButtonLeave(widget* button);
 
-  // Set before the menu runs (null: the recorder of GameEditScreensRecorder).
+  // Set before the menu runs (null: the target selection itself, the road edit noted).
   IGameEditScreens* screens = nullptr;
 
   image_button* GetButton(std::int32_t index) const { return buttons_[std::size_t(index)]; }
