@@ -18,12 +18,14 @@
 #include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/save_manager_double.h"
 #include "fixtures/world/scenario_builder.h"
+#include "game/army/butai.h"
 #include "game/save/save_in_progress.h"
 #include "game/save/save_manager.h"
 #include "game/save/save_step.h"
 #include "game/save/world_file_manager.h"
 #include "game/save/world_file_names.h"
 #include "game/world/records/koudou_log.h"
+#include "game/world/world.h"
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
 #include "tests/game/screens/system/system_screens_fixture.h"
@@ -75,8 +77,9 @@ class SaveProgressTest : public system_test::SystemScreensTest {
   }
   // Runs the window; the save-in-progress flag is noted at every step. The window's pause
   // would wait on the test clock: the steps pause a millisecond of real time instead, so a
-  // real save has the time it takes (the guard allows seconds of it).
-  std::int32_t RunWindow(CSaveProgressDlg& window, std::int32_t guard = 5000) {
+  // real save has the time it takes (the guard allows a minute of it: under ThreadSanitizer
+  // a save of the playable world takes several seconds).
+  std::int32_t RunWindow(CSaveProgressDlg& window, std::int32_t guard = 60000) {
     window.poll_ms = 0;
     flags_.clear();
     return Run(
@@ -137,6 +140,34 @@ TEST_F(SaveProgressTest, TheWindowsSaveIsTheMainThreadsSaveAndASecondDiffersOnly
   ASSERT_EQ(differing.size(), 1u);
   EXPECT_EQ(first[differing[0]], 0);
   EXPECT_EQ(second[differing[0]], 1);
+}
+
+// What the map and the log panel read each frame while the thread saves: every unit's route
+// and shown route, and the action log's entries and marks. Under ThreadSanitizer (see
+// scripts/tsan-save) this is the race check of the save against the frame loop.
+TEST_F(SaveProgressTest, TheFrameLoopReadsRoutesAndTheLogWhileTheThreadSaves) {
+  LoadPlayableWorld();
+  const CKoudouLog& log = *world_.World().GetKoudouLog();
+  CSaveProgressDlg window("read while saving");
+  window.poll_ms = 0;
+  std::int64_t read = 0;
+  std::int32_t framesDuringSave = 0;
+  Run(
+      window,
+      [&](std::int32_t) {
+        if (GetSaveInProgress() != 0) ++framesDuringSave;
+        for (CButai* unit : world_.World().GetButaiList())
+          if (unit != nullptr) read += unit->GetRoute().Length() + unit->ShownRoute().Length();
+        read += log.GetCount() + (log.HasNew() ? 1 : 0);
+        for (const KoudouLogEntry* entry : log.Entries())
+          if (entry != nullptr) read += entry->kind;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      },
+      60000);
+  EXPECT_EQ(window.GetResult(), 0);
+  EXPECT_GE(framesDuringSave, 1);
+  EXPECT_GE(read, 0);
+  EXPECT_FALSE(ReadSaveFile(cloud_, "read while saving").empty());
 }
 
 TEST_F(SaveProgressTest, NoSaveObjectClosesWithMinusThree) {
