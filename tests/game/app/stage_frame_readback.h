@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,20 @@ inline fixtures::FrameImage ReadPresentedFrame() {
   }
   back->Release();
   return frame;
+}
+
+// Whether the frame's pixel at `at` is within `tolerance` of the colour (0xAARRGGBB, alpha
+// aside) in each channel; false outside the frame.
+inline bool IsNearFrameColour(const fixtures::FrameImage& frame, CPoint at, std::uint32_t argb,
+                              int tolerance) {
+  if (at.x < 0 || at.y < 0 || at.x >= std::int32_t(frame.width) ||
+      at.y >= std::int32_t(frame.height))
+    return false;
+  const std::size_t i = (std::size_t(at.y) * frame.width + std::size_t(at.x)) * 4;
+  const int want[3] = {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(int(frame.rgba[i + std::size_t(c)]) - want[c]) > tolerance) return false;
+  return true;
 }
 
 // The pixel a world point projects to with the stage camera, into *x and *y; false behind the

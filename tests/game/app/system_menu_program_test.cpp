@@ -1,14 +1,19 @@
-// The system menu in the running program (the demo scenario's first command phase): the
-// common bar's "Function" button opens the menu; Settings -> "Scenario Settings" shows the
-// read-only view, whose Back closes it with the options unchanged; Main Menu answered yes
-// writes the configuration file and reaches the start-up scene.
+// The system menu in the running program (the demo scenario's first command phase, drawn with
+// OpenGL on EGL): the common bar's "Function" button opens the menu, whose frame shows in the
+// frame read back; Settings -> "Scenario Settings" shows the read-only view, whose Back closes
+// it with the options unchanged; Exit answered no keeps the menu and the game; Main Menu
+// answered yes writes the configuration file and reaches the start-up scene; in a second game
+// begun from there, Exit answered yes ends the program with exit code 0.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/ui/wizard_ui_files.h"
 #include "game/core/scene_types.h"
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
@@ -22,6 +27,7 @@
 #include "platform/store/store.h"
 #include "platform/win/window.h"
 #include "tests/game/app/forwarding_ui_host.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -69,8 +75,18 @@ class SystemMenuProgram : public StartupProgram {
   IUiHost* previousUiHost_ = nullptr;
 };
 
-TEST_F(SystemMenuProgram, TheFunctionButtonOpensTheMenuWhoseMainMenuReturnsToTheStartUpScene) {
-  Start();
+// The menu's frame (image 30168 and its eight neighbours, one colour in the demo's interface
+// pack, which the command phase's windows share) fills (446, 73)-(834, 588) at 1,280 x 720:
+// probes inside it, left of the entries, and one beside it.
+constexpr CPoint kSystemMenuFrameOrigin{446, 73};
+
+TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsAndExitEnds) {
+  Start(plat::DriverKind::kReal);
+  ASSERT_FALSE(HasFatalFailure());
+  const gfx9::Backend* backend = ProgramBackend();
+  ASSERT_NE(backend, nullptr) << "the program made no graphics device";
+  const bool drawn = backend->Rasterizes();
+  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   host_->leaveMessages = true;
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
@@ -81,11 +97,12 @@ TEST_F(SystemMenuProgram, TheFunctionButtonOpensTheMenuWhoseMainMenuReturnsToThe
   std::filesystem::remove(config);
 
   // The menu's steps, each once the window before it has settled.
-  enum class Stage { kMenu, kView, kQuestion, kDone };
+  enum class Stage { kMenu, kView, kExitNo, kQuestion, kDone };
   Stage stage = Stage::kMenu;
   std::int32_t since = 0;
-  bool menuOpened = false, viewShown = false;
+  bool menuOpened = false, viewShown = false, exitAsked = false, keptAfterNo = false;
   std::uint64_t flagsInView = 0;
+  fixtures::FrameImage frame;
   Steps().onStep = [&] {
     modal_window* top = GetTopModalWindow();
     if (top == nullptr || ++since < 20) return;
@@ -95,6 +112,7 @@ TEST_F(SystemMenuProgram, TheFunctionButtonOpensTheMenuWhoseMainMenuReturnsToThe
       case Stage::kMenu:
         if (menu == nullptr) return;
         menuOpened = true;
+        if (drawn) frame = ReadRootStageFrame(false, true);
         // The view runs inside this step: the next stage is set before.
         stage = Stage::kView;
         menu->OnButtonEnter(menu->GetButton(sm::kSettings));
@@ -108,6 +126,19 @@ TEST_F(SystemMenuProgram, TheFunctionButtonOpensTheMenuWhoseMainMenuReturnsToThe
           return;
         }
         if (menu == nullptr || !viewShown) return;
+        stage = Stage::kExitNo;
+        menu->OnButtonClicked(menu->GetButton(sm::kExit));
+        return;
+      case Stage::kExitNo:
+        if (menu == nullptr) {
+          exitAsked = true;
+          Key('N');
+          return;
+        }
+        if (!exitAsked) return;
+        keptAfterNo =
+            !menu->quit_requested &&
+            CSceneManager::Instance().GetCurrentScene()->GetType() == scene_type::kStrategy;
         stage = Stage::kQuestion;
         menu->OnButtonClicked(menu->GetButton(sm::kMainMenu));
         return;
@@ -122,14 +153,55 @@ TEST_F(SystemMenuProgram, TheFunctionButtonOpensTheMenuWhoseMainMenuReturnsToThe
   };
   CCommonCmndDlg* bar = GetMainHud().CommonBar();
   ASSERT_NE(bar, nullptr);
-  bar->RunButton(common_bar::kFunctionButton);
+  {
+    // The menu's frames draw nothing but the one read back.
+    const ScopedPixelWork pixels(false);
+    bar->RunButton(common_bar::kFunctionButton);
+  }
   Steps().onStep = nullptr;
   EXPECT_TRUE(menuOpened) << "the system menu did not open";
   EXPECT_TRUE(viewShown) << "the scenario settings view did not show";
   EXPECT_EQ(flagsInView, flags);
+  EXPECT_TRUE(exitAsked) << "Exit asked nothing";
+  EXPECT_TRUE(keptAfterNo) << "No to Exit did not keep the menu and the game";
   EXPECT_EQ(stage, Stage::kDone) << "the main menu's question was not answered";
   EXPECT_TRUE(RunUntil(scene_type::kStartup, 600)) << Describe();
   EXPECT_TRUE(std::filesystem::exists(config)) << "the configuration was not written";
+  if (drawn) {
+    ASSERT_EQ(frame.width, 1280u) << "the open menu's frame was not read";
+    fixtures::WriteFramePng("system_menu_program", frame);
+    const std::uint32_t colour = fixtures::kWizardBarFrameColour;
+    for (const CPoint p : {CPoint(20, 20), CPoint(30, 300), CPoint(386, 513)}) {
+      const CPoint at(kSystemMenuFrameOrigin.x + p.x, kSystemMenuFrameOrigin.y + p.y);
+      EXPECT_TRUE(IsNearFrameColour(frame, at, colour, 12)) << "at " << at.x << "," << at.y;
+    }
+    EXPECT_FALSE(IsNearFrameColour(frame, CPoint(kSystemMenuFrameOrigin.x - 3, 300), colour, 12));
+  }
+
+  // A second game from the start menu; its menu's Exit, answered yes, ends the program.
+  host_->script.insert(host_->script.end(), {"New game", "Demo Land", "", "Start the game"});
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  bool exitYes = false;
+  since = 0;
+  Steps().onStep = [&] {
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr || ++since < 20) return;
+    since = 0;
+    if (auto* menu = dynamic_cast<CSystemMenuDlg*>(top)) {
+      if (!exitYes) menu->OnButtonClicked(menu->GetButton(sm::kExit));
+      return;
+    }
+    exitYes = true;
+    Key('Y');
+  };
+  {
+    const ScopedPixelWork pixels(false);
+    GetMainHud().CommonBar()->RunButton(common_bar::kFunctionButton);
+  }
+  Steps().onStep = nullptr;
+  EXPECT_TRUE(exitYes) << "Exit's question was not answered";
+  EXPECT_EQ(app_->MainLoop(), 0);
 }
 
 }  // namespace
