@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/system/edit_target_select_dlg.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/world/decisions/game_edit.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/turn_predicates.h"
@@ -103,6 +105,28 @@ TEST_F(GameEditMenuTest, WithoutAnEditableOfficerTheOfficerEntryIsLockedWithItsO
   });
   EXPECT_FALSE(enabled);
   EXPECT_EQ(helps, (std::vector<std::int32_t>{gem::kOfficerLockedHelp, 17759, gem::kIdleHelp}));
+}
+
+// Without answers of its own the menu opens the target selection of the entry's kind; its
+// back button returns to the menu.
+TEST_F(GameEditMenuTest, TheBaseEntryOpensTheTargetSelectionOfBases) {
+  presentation_.ScriptAnswer(kGameEditQuestionMsg, 1);
+  ResetEditTargetLastModes();
+  CGameEditMenuDlg menu;
+  std::int32_t openedKind = -1;
+  bool backToMenu = false;
+  Run(menu, [&](std::int32_t step) {
+    if (step == 8) ClickOn(*menu.GetButton(gem::kBase));
+    if (auto* selection = dynamic_cast<CEditTargetSelectDlg*>(GetTopModalWindow())) {
+      openedKind = selection->GetKind();
+      selection->OnButton(edit_target::kBackButton);
+    } else if (openedKind >= 0 && GetTopModalWindow() == &menu && !backToMenu) {
+      backToMenu = true;
+      ClickOn(*menu.GetButton(gem::kClose));
+    }
+  });
+  EXPECT_EQ(openedKind, edit_target::kBases);
+  EXPECT_TRUE(backToMenu);
 }
 
 }  // namespace
