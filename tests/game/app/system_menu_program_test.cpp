@@ -1,8 +1,10 @@
 // The system menu in the running program (the demo scenario's first command phase, drawn with
 // OpenGL on EGL): the common bar's "Function" button opens the menu, whose frame shows in the
 // frame read back; Settings -> "Scenario Settings" shows the read-only view, whose Back closes
-// it with the options unchanged; Exit answered no keeps the menu and the game; Main Menu
-// answered yes writes the configuration file and reaches the start-up scene; in a second game
+// it with the options unchanged; In-Game Edit -> "Edit Base" (after its question) opens the
+// target selection of bases, whose map mode makes its pick panel the map's and whose Back
+// gives the map its panel and the camera back; Exit answered no keeps the menu and the game; Main
+// Menu answered yes writes the configuration file and reaches the start-up scene; in a second game
 // begun from there, Exit answered yes ends the program with exit code 0.
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/ui/wizard_ui_files.h"
@@ -18,12 +21,19 @@
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/common_bar.h"
+#include "game/screens/system/edit_target_select_dlg.h"
+#include "game/screens/system/game_edit_menu_dlg.h"
 #include "game/screens/system/game_setting_ctrl.h"
 #include "game/screens/system/system_menu_dlg.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box_kinds.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "platform/store/store.h"
 #include "platform/win/window.h"
 #include "tests/game/app/forwarding_ui_host.h"
@@ -97,10 +107,24 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   std::filesystem::remove(config);
 
   // The menu's steps, each once the window before it has settled.
-  enum class Stage { kMenu, kView, kExitNo, kQuestion, kDone };
+  enum class Stage {
+    kMenu,
+    kView,
+    kEditMenu,
+    kEditQuestion,
+    kSelectionMap,
+    kSelectionBack,
+    kEditClose,
+    kExitNo,
+    kQuestion,
+    kDone
+  };
   Stage stage = Stage::kMenu;
   std::int32_t since = 0;
   bool menuOpened = false, viewShown = false, exitAsked = false, keptAfterNo = false;
+  bool listedBases = false, pickedOnTheMap = false, mapGivenBack = false;
+  std::int32_t selectionKind = -1, depthBefore = -1;
+  const CGameViewSubPanel* panelBefore = nullptr;
   std::uint64_t flagsInView = 0;
   fixtures::FrameImage frame;
   Steps().onStep = [&] {
@@ -126,6 +150,51 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
           return;
         }
         if (menu == nullptr || !viewShown) return;
+        stage = Stage::kEditMenu;
+        menu->OnButtonClicked(menu->GetButton(sm::kGameEdit));
+        return;
+      case Stage::kEditMenu:
+        if (auto* edit = dynamic_cast<CGameEditMenuDlg*>(top)) {
+          if (const CGameViewScreen* view = GetRootGameView()) panelBefore = view->GetActivePanel();
+          depthBefore = GetWorld()->GetGameState()->GetCameraDepth();
+          stage = Stage::kEditQuestion;
+          edit->OnButtonClicked(edit->GetButton(game_edit_menu::kBase));
+        }
+        return;
+      case Stage::kEditQuestion:
+        if (auto* selection = dynamic_cast<CEditTargetSelectDlg*>(top)) {
+          selectionKind = selection->GetKind();
+          std::vector<void*> rows;
+          if (selection->GetList() != nullptr && selection->GetList()->GetCurrentList() != nullptr)
+            selection->GetList()->GetCurrentList()->CollectAllItems(rows);
+          listedBases = !rows.empty();
+          stage = Stage::kSelectionMap;
+          selection->OnButton(edit_target::kMapButton);
+        } else if (dynamic_cast<CGameEditMenuDlg*>(top) == nullptr) {
+          // The question before the game's first edit.
+          Key('Y');
+        }
+        return;
+      case Stage::kSelectionMap:
+        if (auto* selection = dynamic_cast<CEditTargetSelectDlg*>(top)) {
+          const CGameViewScreen* view = GetRootGameView();
+          pickedOnTheMap = view != nullptr && view->GetActivePanel() == selection->GetPickPanel() &&
+                           GetWorld()->GetGameState()->GetCameraDepth() == depthBefore + 1;
+          stage = Stage::kSelectionBack;
+          selection->OnButton(edit_target::kBackButton);
+        }
+        return;
+      case Stage::kSelectionBack:
+        if (auto* edit = dynamic_cast<CGameEditMenuDlg*>(top)) {
+          const CGameViewScreen* view = GetRootGameView();
+          mapGivenBack = view != nullptr && view->GetActivePanel() == panelBefore &&
+                         GetWorld()->GetGameState()->GetCameraDepth() == depthBefore;
+          stage = Stage::kEditClose;
+          edit->OnButtonClicked(edit->GetButton(game_edit_menu::kClose));
+        }
+        return;
+      case Stage::kEditClose:
+        if (menu == nullptr) return;
         stage = Stage::kExitNo;
         menu->OnButtonClicked(menu->GetButton(sm::kExit));
         return;
@@ -162,6 +231,10 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   EXPECT_TRUE(menuOpened) << "the system menu did not open";
   EXPECT_TRUE(viewShown) << "the scenario settings view did not show";
   EXPECT_EQ(flagsInView, flags);
+  EXPECT_EQ(selectionKind, edit_target::kBases) << "Edit Base opened no target selection";
+  EXPECT_TRUE(listedBases) << "the target selection listed no base";
+  EXPECT_TRUE(pickedOnTheMap) << "the map did not pick for the selection";
+  EXPECT_TRUE(mapGivenBack) << "the selection did not give the map and camera back";
   EXPECT_TRUE(exitAsked) << "Exit asked nothing";
   EXPECT_TRUE(keptAfterNo) << "No to Exit did not keep the menu and the game";
   EXPECT_EQ(stage, Stage::kDone) << "the main menu's question was not answered";
