@@ -94,8 +94,6 @@ class SaveProgressTest : public system_test::SystemScreensTest {
   fixtures::CTempCloud cloud_;
   fixtures::CTempFolder scenarios_;
   std::vector<std::int32_t> flags_;
-
- private:
   SaveManagerFactory previousFactory_ = nullptr;
   bool previousFactory_installed_ = false;
 };
@@ -168,6 +166,39 @@ TEST_F(SaveProgressTest, TheFrameLoopReadsRoutesAndTheLogWhileTheThreadSaves) {
   EXPECT_GE(framesDuringSave, 1);
   EXPECT_GE(read, 0);
   EXPECT_FALSE(ReadSaveFile(cloud_, "read while saving").empty());
+}
+
+// The same over the full-size world with its action log full (the fixture's units stand
+// without routes: the routes read are empty).
+TEST_F(SaveProgressTest, TheFullSizeWorldSavesWhileTheFrameLoopReadsIt) {
+  previousFactory_ = SetSaveManagerFactory(nullptr);
+  previousFactory_installed_ = true;
+  InstallWorldFileManager();
+  fixtures::UseScenarioFolder(scenarios_.Path());
+  fixtures::BuildFullSizeWorld(world_);
+  ASSERT_TRUE(fixtures::WriteWorldFixDataFile(fixtures::FixDataFilePath(scenarios_.Path()), {}));
+  world_.World().RelinkAllRecords();
+  CKoudouLog& log = *world_.World().GetKoudouLog();
+  log.SetRecording(true);
+  for (std::int32_t n = 0; n < CKoudouLog::kMaxEntries; ++n)
+    ASSERT_TRUE(log.AddCurrent(("entry " + std::to_string(n)).c_str(), {}));
+  CSaveProgressDlg window("full size");
+  window.poll_ms = 0;
+  std::int64_t read = 0;
+  Run(
+      window,
+      [&](std::int32_t) {
+        for (CButai* unit : world_.World().GetButaiList())
+          if (unit != nullptr) read += unit->GetRoute().Length() + unit->ShownRoute().Length();
+        read += log.HasNew() ? 1 : 0;
+        for (const KoudouLogEntry* entry : log.Entries())
+          if (entry != nullptr) read += entry->text[0] != '\0' ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      },
+      600000);
+  EXPECT_EQ(window.GetResult(), 0) << world_.World().GetLastErrorText();
+  EXPECT_GT(read, 0);
+  EXPECT_FALSE(ReadSaveFile(cloud_, "full size").empty());
 }
 
 TEST_F(SaveProgressTest, NoSaveObjectClosesWithMinusThree) {
