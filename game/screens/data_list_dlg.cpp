@@ -241,7 +241,8 @@ void CDataListMapPick::OnLButtonUp(const input_event&) {
 // ---- CDataListDlg: life ------------------------------------------------------------------------
 
 CDataListDlg::CDataListDlg()
-    : dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy, false) {
+    : CMapInputForwardingDlg(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy,
+                             false) {
   GetDataListSeams().ClearDetailsContext();
 }
 
@@ -775,68 +776,10 @@ void CDataListDlg::OnButtonEnter(int32_t index) {
 // ---- input
 // ---------------------------------------------------------------------------------------------
 
-bool CDataListDlg::ForwardToMap(map_view_input kind, const input_event& event) {
-  if (state_ != data_list_state::kMap) return false;
-  GetDataListSeams().HandleMapInput(kind, event);
-  return true;
-}
-
-void CDataListDlg::OnMouseMove(const input_event& event) {
-  ForwardToMap(map_view_input::kMouseMove, event);
-  dialog_base::OnMouseMove(event);
-}
-void CDataListDlg::OnMouseWheel(const input_event& event) {
-  ForwardToMap(map_view_input::kMouseWheel, event);
-  dialog_base::OnMouseWheel(event);
-}
-void CDataListDlg::OnLButtonDown(const input_event& event) {
-  ForwardToMap(map_view_input::kLButtonDown, event);
-  dialog_base::OnLButtonDown(event);
-}
-void CDataListDlg::OnLButtonUp(const input_event& event) {
-  ForwardToMap(map_view_input::kLButtonUp, event);
-  dialog_base::OnLButtonUp(event);
-}
-void CDataListDlg::OnRButtonDown(const input_event& event) {
-  ForwardToMap(map_view_input::kRButtonDown, event);
-  dialog_base::OnRButtonDown(event);
-}
 void CDataListDlg::OnRButtonUp(const input_event& event) {
   if (ForwardToMap(map_view_input::kRButtonUp, event)) return;
   if (!IsDialogCancelAllowed()) return;
   PlaySound(state_ == data_list_state::kMenu ? kBackMenuSound : kBackSound);
   Back();
   dialog_base::OnRButtonUp(event);
-}
-void CDataListDlg::OnMButtonDown(const input_event& event) {
-  ForwardToMap(map_view_input::kMButtonDown, event);
-  dialog_base::OnMButtonDown(event);
-}
-void CDataListDlg::OnMButtonUp(const input_event& event) {
-  ForwardToMap(map_view_input::kMButtonUp, event);
-  dialog_base::OnMButtonUp(event);
-}
-void CDataListDlg::OnRButtonDblClk(const input_event& event) {
-  ForwardToMap(map_view_input::kRButtonDblClk, event);
-  dialog_base::OnRButtonDblClk(event);
-}
-void CDataListDlg::OnKeyDown(const input_event& event) {
-  ForwardToMap(map_view_input::kKeyDown, event);
-  dialog_base::OnKeyDown(event);
-}
-void CDataListDlg::OnKeyUp(const input_event& event) {
-  ForwardToMap(map_view_input::kKeyUp, event);
-  dialog_base::OnKeyUp(event);
-}
-void CDataListDlg::OnLButtonRepeat() {
-  ForwardToMap(map_view_input::kLButtonRepeat, {});
-  dialog_base::OnLButtonRepeat();
-}
-void CDataListDlg::OnRButtonRepeat() {
-  ForwardToMap(map_view_input::kRButtonRepeat, {});
-  dialog_base::OnRButtonRepeat();
-}
-void CDataListDlg::OnMButtonRepeat() {
-  ForwardToMap(map_view_input::kMButtonRepeat, {});
-  dialog_base::OnMButtonRepeat();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/screens/data_list_seams.h"
+#include "game/screens/map_input_forwarding.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/dialogs/dialog_base.h"
@@ -92,7 +93,7 @@ class CDataListMapPick final : public CGameViewSubPanel {
   CMapObject* taken_ = nullptr;
 };
 
-class CDataListDlg : public dialog_base {
+class CDataListDlg : public CMapInputForwardingDlg<dialog_base> {
  public:
   CDataListDlg();
   ~CDataListDlg() override;
@@ -104,22 +105,9 @@ class CDataListDlg : public dialog_base {
   void Initialize() override;
   void Finalize() override;
   void Update() override;
-  void OnMouseMove(const input_event& event) override;
-  void OnMouseWheel(const input_event& event) override;
-  void OnLButtonDown(const input_event& event) override;
-  void OnLButtonUp(const input_event& event) override;
-  void OnRButtonDown(const input_event& event) override;
   // Back (with its sound) and the dialog's own handling while option 43 is on; in the map
-  // state the map view's alone.
+  // state the map view's alone (every other input goes to the map view there first).
   void OnRButtonUp(const input_event& event) override;
-  void OnMButtonDown(const input_event& event) override;
-  void OnMButtonUp(const input_event& event) override;
-  void OnRButtonDblClk(const input_event& event) override;
-  void OnKeyDown(const input_event& event) override;
-  void OnKeyUp(const input_event& event) override;
-  void OnLButtonRepeat() override;
-  void OnRButtonRepeat() override;
-  void OnMButtonRepeat() override;
 
   // The screen the details panels call; null while none is open.
   static CDataListDlg* GetCurrent();
@@ -174,8 +162,7 @@ class CDataListDlg : public dialog_base {
   void OnButtonEnter(int32_t index);
   void OnListClickEnd();
   void OnNameClickEnd();
-  // The map state hands the event to the map view first.
-  bool ForwardToMap(map_view_input kind, const input_event& event);
+  bool IsOnMap() const override { return state_ == data_list_state::kMap; }
 
   data_list_state state_ = data_list_state::kMenu;
   int32_t mode_ = -1;

@@ -159,7 +159,8 @@ void CEditTargetPickPanel::OnRButtonUp(const input_event&) {
 // ---- CEditTargetSelectDlg: life --------------------------------------------------------------
 
 CEditTargetSelectDlg::CEditTargetSelectDlg(std::int32_t kind)
-    : fade_dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy, false),
+    : CMapInputForwardingDlg(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy,
+                             false),
       kind_(std::clamp(kind, 0, et::kKindCount - 1)) {}
 
 CEditTargetSelectDlg::~CEditTargetSelectDlg() {
@@ -457,32 +458,6 @@ void CEditTargetSelectDlg::OpenTarget(void* target) {
 // ---- input
 // ---------------------------------------------------------------------------------------
 
-bool CEditTargetSelectDlg::ForwardToMap(map_view_input input, const input_event& event) {
-  if (!inMap_) return false;
-  GetDataListSeams().HandleMapInput(input, event);
-  return true;
-}
-
-void CEditTargetSelectDlg::OnMouseMove(const input_event& event) {
-  ForwardToMap(map_view_input::kMouseMove, event);
-  fade_dialog_base::OnMouseMove(event);
-}
-void CEditTargetSelectDlg::OnMouseWheel(const input_event& event) {
-  ForwardToMap(map_view_input::kMouseWheel, event);
-  fade_dialog_base::OnMouseWheel(event);
-}
-void CEditTargetSelectDlg::OnLButtonDown(const input_event& event) {
-  ForwardToMap(map_view_input::kLButtonDown, event);
-  fade_dialog_base::OnLButtonDown(event);
-}
-void CEditTargetSelectDlg::OnLButtonUp(const input_event& event) {
-  ForwardToMap(map_view_input::kLButtonUp, event);
-  fade_dialog_base::OnLButtonUp(event);
-}
-void CEditTargetSelectDlg::OnRButtonDown(const input_event& event) {
-  ForwardToMap(map_view_input::kRButtonDown, event);
-  fade_dialog_base::OnRButtonDown(event);
-}
 void CEditTargetSelectDlg::OnRButtonUp(const input_event& event) {
   if (ForwardToMap(map_view_input::kRButtonUp, event)) return;
   if (IsDialogCancelAllowed()) {
@@ -490,38 +465,6 @@ void CEditTargetSelectDlg::OnRButtonUp(const input_event& event) {
     Close();
   }
   widget::OnRButtonUp(event);
-}
-void CEditTargetSelectDlg::OnMButtonDown(const input_event& event) {
-  ForwardToMap(map_view_input::kMButtonDown, event);
-  fade_dialog_base::OnMButtonDown(event);
-}
-void CEditTargetSelectDlg::OnMButtonUp(const input_event& event) {
-  ForwardToMap(map_view_input::kMButtonUp, event);
-  fade_dialog_base::OnMButtonUp(event);
-}
-void CEditTargetSelectDlg::OnRButtonDblClk(const input_event& event) {
-  ForwardToMap(map_view_input::kRButtonDblClk, event);
-  fade_dialog_base::OnRButtonDblClk(event);
-}
-void CEditTargetSelectDlg::OnKeyDown(const input_event& event) {
-  ForwardToMap(map_view_input::kKeyDown, event);
-  fade_dialog_base::OnKeyDown(event);
-}
-void CEditTargetSelectDlg::OnKeyUp(const input_event& event) {
-  ForwardToMap(map_view_input::kKeyUp, event);
-  fade_dialog_base::OnKeyUp(event);
-}
-void CEditTargetSelectDlg::OnLButtonRepeat() {
-  ForwardToMap(map_view_input::kLButtonRepeat, {});
-  fade_dialog_base::OnLButtonRepeat();
-}
-void CEditTargetSelectDlg::OnRButtonRepeat() {
-  ForwardToMap(map_view_input::kRButtonRepeat, {});
-  fade_dialog_base::OnRButtonRepeat();
-}
-void CEditTargetSelectDlg::OnMButtonRepeat() {
-  ForwardToMap(map_view_input::kMButtonRepeat, {});
-  fade_dialog_base::OnMButtonRepeat();
 }
 
 std::int32_t RunEditTargetSelect(std::int32_t kind, IEditTargetEditors* editors, CKyoten** chosen) {

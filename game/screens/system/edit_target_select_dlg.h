@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/screens/data_list_seams.h"
+#include "game/screens/map_input_forwarding.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/dialogs/fade_dialog_base.h"
 
@@ -97,7 +97,7 @@ class CEditTargetPickPanel final : public CGameViewSubPanel {
   void* picked_ = nullptr;
 };
 
-class CEditTargetSelectDlg final : public fade_dialog_base {
+class CEditTargetSelectDlg final : public CMapInputForwardingDlg<fade_dialog_base> {
  public:
   explicit CEditTargetSelectDlg(std::int32_t kind);
   ~CEditTargetSelectDlg() override;
@@ -114,21 +114,9 @@ class CEditTargetSelectDlg final : public fade_dialog_base {
   // The result word survives a cancel: an edit made before it stays made.
   void SetCancelResult() override {}
 
-  // In map mode every input goes to the map view first; the right release only there.
-  void OnMouseMove(const input_event& event) override;
-  void OnMouseWheel(const input_event& event) override;
-  void OnLButtonDown(const input_event& event) override;
-  void OnLButtonUp(const input_event& event) override;
-  void OnRButtonDown(const input_event& event) override;
+  // In map mode every input goes to the map view first, the right release only there; in
+  // list mode the right release closes the dialog (sound 37) while option 43 allows it.
   void OnRButtonUp(const input_event& event) override;
-  void OnMButtonDown(const input_event& event) override;
-  void OnMButtonUp(const input_event& event) override;
-  void OnRButtonDblClk(const input_event& event) override;
-  void OnKeyDown(const input_event& event) override;
-  void OnKeyUp(const input_event& event) override;
-  void OnLButtonRepeat() override;
-  void OnRButtonRepeat() override;
-  void OnMButtonRepeat() override;
 
   // The selection while one is open (the pick panel's owner), else null.
   static CEditTargetSelectDlg* GetOpen();
@@ -162,7 +150,7 @@ class CEditTargetSelectDlg final : public fade_dialog_base {
   void RememberList();
   std::vector<void*> ListItems() const;
   void OpenTarget(void* target);
-  bool ForwardToMap(map_view_input input, const input_event& event);
+  bool IsOnMap() const override { return inMap_; }
 
   std::int32_t kind_;
   std::int32_t mode_ = edit_target::kListMode;

@@ -85,14 +85,7 @@ std::uint32_t DemoPictureColour(std::int32_t picture) {
 }
 
 bool NearColour(const fixtures::FrameImage& frame, CPoint at, std::uint32_t argb) {
-  if (at.x < 0 || at.y < 0 || at.x >= std::int32_t(frame.width) ||
-      at.y >= std::int32_t(frame.height))
-    return false;
-  const std::size_t i = (std::size_t(at.y) * frame.width + std::size_t(at.x)) * 4;
-  const int want[3] = {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
-  for (int c = 0; c < 3; ++c)
-    if (std::abs(int(frame.rgba[i + std::size_t(c)]) - want[c]) > 10) return false;
-  return true;
+  return IsNearFrameColour(frame, at, argb, 10);
 }
 
 // The modal loops' steps with the test's own steps around them, on the manual clock: each step
