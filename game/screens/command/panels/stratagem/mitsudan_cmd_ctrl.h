@@ -32,6 +32,8 @@ inline constexpr std::int32_t kConfirmPageTypeId = 198;
 inline constexpr std::int32_t kBarIcon = 29190;
 inline constexpr std::uint32_t kBarFieldMask = 10;
 inline constexpr std::int32_t kTopBarState = 23;
+// The camera's zoom on opening (see strategy_wizard::FocusZoomLevel).
+inline constexpr std::int32_t kCameraMode = 5;
 // The guide texts: the map step, the target list, the confirmation, the emissary list, the
 // two buttons (Relieve enabled and not).
 inline constexpr std::int32_t kGuideMap = 17158;
@@ -134,7 +136,7 @@ class CStrategyMitsudanCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   void OnNext() override;
   // Carries the choice out and starts again at the map while the command stays available.
   void OnExecute() override;
-  std::int32_t GetCameraMode() override { return 0; }
+  std::int32_t GetCameraMode() override { return mitsudan_panel::kCameraMode; }
 
   // The base picked on the map; the wizard moves on.
   void OnMitsudanBasePicked(CMapObject* base);

@@ -12,6 +12,8 @@
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -25,6 +27,8 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/player_view.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
 
 namespace collude_p = naitsuu_panel;
 namespace pw = panel_wizard;
@@ -218,6 +222,10 @@ void CStrategyNaitsuuCmdCtrl::OnActivate() {
   }
   if (!IsUnavailable()) SetTopBarCommandState(collude_p::kTopBarState);
   CStrategyPanelWizardCmdCtrl::OnActivate();
+  if (CGameViewScreen* view = CGameViewScreen::Current(); view != nullptr && !IsUnavailable()) {
+    view->Host().SetStratagemMode(false);
+    view->Host().SetPickPriority(info_host::kUnitCategory, collude_p::kUnitInfoPriority);
+  }
 }
 
 void CStrategyNaitsuuCmdCtrl::OnDeactivate() {
@@ -309,6 +317,7 @@ void CStrategyNaitsuuCmdCtrl::Execute() {
   if (page == nullptr || !CanExecuteNaitsuuConfirm(page->Choice())) return;
   const NaitsuuConfirm& choice = page->Choice();
   ExecuteCollusion(choice.corps, choice.target, GetNaitsuuStratagemKind(choice.kind));
+  if (CWorld* world = GetWorld()) world->GetTutorial().ReportCommandExecuted(collude_p::kCommand);
 }
 
 CommandRefusal CStrategyNaitsuuCmdCtrl::PrepareNext() {

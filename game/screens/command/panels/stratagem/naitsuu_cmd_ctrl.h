@@ -35,6 +35,10 @@ inline constexpr std::int32_t kConfirmPageTypeId = 197;
 inline constexpr std::int32_t kBarIcon = 29191;
 inline constexpr std::uint32_t kBarFieldMask = 10;
 inline constexpr std::int32_t kTopBarState = 23;
+// The camera's zoom on opening (see strategy_wizard::FocusZoomLevel).
+inline constexpr std::int32_t kCameraMode = 5;
+// While open, army units come first among the objects the information panels describe.
+inline constexpr std::int32_t kUnitInfoPriority = 1000;
 // The guide texts: the map step, the officer step, the confirmation.
 inline constexpr std::int32_t kGuideMap = 17134;
 inline constexpr std::int32_t kGuideOfficers = 17140;
@@ -143,7 +147,7 @@ class CStrategyNaitsuuCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   void OnActivate() override;
   void OnDeactivate() override;
   void UpdateBarButtons() override;
-  std::int32_t GetCameraMode() override { return 0; }
+  std::int32_t GetCameraMode() override { return naitsuu_panel::kCameraMode; }
 
   // The place picked on the map (null: the "List" of every candidate); the wizard moves on.
   void OnMapObjectPicked(CMapObject* object);

@@ -131,6 +131,16 @@ TEST_F(KaijuuPanelTest, NegotiatorsComeByIntelligenceEqualsInIdOrder) {
   EXPECT_EQ(Guide(), "msg 17112");
 }
 
+TEST_F(KaijuuPanelTest, TheOpeningZoomsToTheTribesAndPutsTheirSeatsFirstInTheInfoPanels) {
+  KeepOneCastle();
+  Open<CStrategyKaijuuCmdCtrl>();
+  ASSERT_EQ(Kaijuu()->GetStep(), pw::kTargetStep);
+  EXPECT_EQ(SettledZoomLevel(), 3) << "the zoom of the tribe commands, not of one castle";
+  EXPECT_EQ(FirstInfoPick().category, info_host::kFacilityCategory);
+  EXPECT_EQ(FirstInfoPick().priority, 1000);
+  EXPECT_TRUE(CGameViewScreen::Current()->AreInfoPanelsEnabled());
+}
+
 TEST_F(KaijuuPanelTest, ADevelopmentOfficerIsAskedForAndNoReturnsToTheOfficers) {
   CBushou* other = Resident(12, base_, 50);
   base_->SetKokudakaMax(1000);

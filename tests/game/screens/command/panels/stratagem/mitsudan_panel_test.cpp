@@ -74,6 +74,19 @@ class MitsudanPanelTest : public tribe_panel_test::TribePanelTest {
   CBushou* envoy_ = nullptr;
 };
 
+TEST_F(MitsudanPanelTest, WhileOpenTheCameraShowsTheRangeAndTheGarrisonCountsTheDiscontented) {
+  KeepOneCastle();
+  ASSERT_FALSE(GarrisonInStratagemMode());
+  Open<CStrategyMitsudanCmdCtrl>();
+  ASSERT_EQ(Talks()->GetStep(), pw::kTargetStep) << Talks()->GetDisabledReason();
+  EXPECT_EQ(SettledZoomLevel(), 3) << "the zoom of the stratagem commands, not of one castle";
+  EXPECT_TRUE(GarrisonInStratagemMode());
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle();
+  EXPECT_FALSE(Talks()->IsRunning());
+  EXPECT_FALSE(GarrisonInStratagemMode()) << "closing the command ends the count";
+}
+
 TEST_F(MitsudanPanelTest, TheOpeningRefusesWithoutAClanInRangeOrTheFee) {
   const struct {
     std::int32_t range, gold;

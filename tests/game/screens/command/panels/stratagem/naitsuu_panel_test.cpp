@@ -17,7 +17,7 @@
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/stratagems/keiryaku.h"
 #include "lib/owinsys/system/random.h"
-#include "tests/game/screens/command/panels/panel_world_fixture.h"
+#include "tests/game/screens/command/panels/stratagem/tribe_panel_world.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ constexpr std::int32_t kCollusionFusenCost = 1000;
 constexpr std::int32_t kCollusionNegaeriCost = 1500;
 constexpr std::int32_t kCollusionHikinukiCost = 2000;
 
-class NaitsuuPanelTest : public panel_world_test::PanelWorldTest {
+class NaitsuuPanelTest : public tribe_panel_test::TribePanelTest {
  protected:
   void SetUp() override {
-    PanelWorldTest::SetUp();
+    TribePanelTest::SetUp();
     params_.Set(ParamId::CHUUSEI_H07ZV_BLUE_BORDER, 10)
         .Set(ParamId::CHUUSEI_H07ZV_RED_BORDER, 10)
         .Set(ParamId::KEIRYAKU_H07ZV_JIKKOU_RANGE, 100000)
@@ -72,6 +72,17 @@ class NaitsuuPanelTest : public panel_world_test::PanelWorldTest {
 
   CBushou* target_ = nullptr;
 };
+
+TEST_F(NaitsuuPanelTest, TheOpeningZoomsToTheStratagemRangeAndPutsUnitsFirstInTheInfoPanels) {
+  KeepOneCastle();
+  CGameViewScreen::Current()->Host().SetStratagemMode(true);
+  Open<CStrategyNaitsuuCmdCtrl>();
+  ASSERT_EQ(Collusion()->GetStep(), pw::kTargetStep) << Collusion()->GetDisabledReason();
+  EXPECT_EQ(SettledZoomLevel(), 3) << "the zoom of the stratagem commands, not of one castle";
+  EXPECT_EQ(FirstInfoPick().category, info_host::kUnitCategory);
+  EXPECT_EQ(FirstInfoPick().priority, 1000);
+  EXPECT_FALSE(GarrisonInStratagemMode());
+}
 
 TEST_F(NaitsuuPanelTest, AnOfficerInAUnitMakesTheUnitTheHighlightedPlace) {
   CButai* unit = world_.PlaceButai(3, rival_);

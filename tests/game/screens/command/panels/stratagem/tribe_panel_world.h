@@ -10,6 +10,11 @@
 #include "fixtures/world/doubles/kokujin_services_double.h"
 #include "game/command/diplomacy/kaijuu_command.h"
 #include "game/command/diplomacy/kaijuu_order.h"
+#include "game/map/view/map_camera.h"
+#include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_page_garrison.h"
+#include "game/screens/view/info/info_panel_host.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/tribes/kokujin.h"
@@ -83,6 +88,28 @@ class TribePanelTest : public panel_world_test::PanelWorldTest {
     if (column_list_widget* rows = page->GetList()->GetCurrentList()) rows->CollectAllItems(items);
     for (void* item : items) out.push_back(static_cast<CBushou*>(item));
     return out;
+  }
+
+  // The player's clan down to its one castle (base 20): the zoom a command's opening takes
+  // then tells the commands' camera areas apart (with more castles they zoom alike).
+  void KeepOneCastle() {
+    for (std::int32_t i : {1, 2}) lordCorps_->RemoveMemberBase(Base(i));
+    ASSERT_EQ(player_->CountKyoten(true), 1);
+  }
+  // The zoom level once the opening's camera move (500 ms) is over.
+  std::int32_t SettledZoomLevel() {
+    stage_->RunFrame(600);
+    return CGameViewScreen::Current()->GetActiveCamera().GetZoomLevel();
+  }
+  // The category the information panels describe first, with its priority.
+  static InfoPickPriority FirstInfoPick() {
+    return CGameViewScreen::Current()->Host().PickPriorities().front();
+  }
+  // Whether the garrison page counts the officers short of full discontent.
+  static bool GarrisonInStratagemMode() {
+    const auto* page = dynamic_cast<const CInfoPageKyotenBushou*>(
+        CGameViewScreen::Current()->Host().Page(InfoPageSlot::kKyotenBushou));
+    return page != nullptr && page->InStratagemMode();
   }
 
   fixtures::KokujinServicesDouble services_;
