@@ -345,8 +345,9 @@ void CStrategyMitsudanCmdCtrl::OnNext() {
   std::vector<void*> chosen;
   if (auto* page = dynamic_cast<CStrategySelListPage*>(GetPage())) page->GetSelection(&chosen);
   if (chosen.empty()) return;
-  // A development officer the player keeps at his post leaves the emissary as he was.
-  PickMitsudanEmissary(choice_, static_cast<CBushou*>(chosen.front()));
+  // A development officer the player keeps at his post is no emissary: the list stays for
+  // another choice.
+  if (!PickMitsudanEmissary(choice_, static_cast<CBushou*>(chosen.front()))) return;
   choosing_ = false;
   GoToStep(GetStep(), false);
 }

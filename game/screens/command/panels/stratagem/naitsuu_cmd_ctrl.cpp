@@ -26,6 +26,8 @@
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/stratagems/keiryaku.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
@@ -75,6 +77,20 @@ constexpr ListDefinition kNaitsuuOfficerTabs[] = {
     {kNaitsuuTrait3, "Trait3"},
     {},
 };
+
+// While the tutorial runs, its collusion step is done once an extraction stands in the
+// stratagem table (scheduled, so without days in force yet).
+void ReportExtractionToTutorial() {
+  CWorld* world = GetWorld();
+  if (world == nullptr || !world->GetTutorial().IsActive() || world->GetGameState() == nullptr)
+    return;
+  for (const CKeiryakuSlot& slot : world->GetGameState()->PactTable) {
+    if (slot.target >= 0 && slot.kind == keiryaku::kKindHikinuki) {
+      world->GetTutorial().CompleteStep(collude_p::kTutorialExtractionStep);
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -317,7 +333,7 @@ void CStrategyNaitsuuCmdCtrl::Execute() {
   if (page == nullptr || !CanExecuteNaitsuuConfirm(page->Choice())) return;
   const NaitsuuConfirm& choice = page->Choice();
   ExecuteCollusion(choice.corps, choice.target, GetNaitsuuStratagemKind(choice.kind));
-  if (CWorld* world = GetWorld()) world->GetTutorial().ReportCommandExecuted(collude_p::kCommand);
+  ReportExtractionToTutorial();
 }
 
 CommandRefusal CStrategyNaitsuuCmdCtrl::PrepareNext() {

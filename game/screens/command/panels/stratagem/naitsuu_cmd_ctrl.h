@@ -39,6 +39,8 @@ inline constexpr std::int32_t kTopBarState = 23;
 inline constexpr std::int32_t kCameraMode = 5;
 // While open, army units come first among the objects the information panels describe.
 inline constexpr std::int32_t kUnitInfoPriority = 1000;
+// The tutorial's step that an extraction in the stratagem table completes.
+inline constexpr std::int32_t kTutorialExtractionStep = 15;
 // The guide texts: the map step, the officer step, the confirmation.
 inline constexpr std::int32_t kGuideMap = 17134;
 inline constexpr std::int32_t kGuideOfficers = 17140;

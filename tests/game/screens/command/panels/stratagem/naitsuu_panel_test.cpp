@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/army/butai.h"
+#include "game/command/diplomacy/mitsudan_command.h"
 #include "game/screens/command/panels/stratagem/naitsuu_cmd_ctrl.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/ui_host.h"
@@ -27,6 +28,7 @@ namespace sw = strategy_wizard;
 constexpr std::int32_t kCollusionFusenCost = 1000;
 constexpr std::int32_t kCollusionNegaeriCost = 1500;
 constexpr std::int32_t kCollusionHikinukiCost = 2000;
+constexpr std::int32_t kCollusionAlreadyTalking = 17247;
 
 class NaitsuuPanelTest : public tribe_panel_test::TribePanelTest {
  protected:
@@ -136,6 +138,37 @@ TEST_F(NaitsuuPanelTest, TheKindsDecideTheButtonsAndTheRows) {
   EXPECT_FALSE(RowShown(page, CNaitsuuConfirmWidget::kScheduledEntry));
   EXPECT_FALSE(RowShown(page, CNaitsuuConfirmWidget::kPlannedBase));
   EXPECT_STREQ(page->Description(), "msg 17209");
+}
+
+TEST_F(NaitsuuPanelTest, AnOfficerUnderTheCorpsTalksIsAskedForAndNoKeepsTheOfficerList) {
+  MitsudanChoice talks = BeginMitsudanChoice(lordCorps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(talks, leader_));
+  ASSERT_EQ(IssueMitsudanOrder(talks), mitsudan::kStarted);
+  Open<CStrategyNaitsuuCmdCtrl>();
+  ASSERT_EQ(Collusion()->GetStep(), pw::kTargetStep) << Collusion()->GetDisabledReason();
+  Hover(Base(4));
+  ClickMap();
+  ASSERT_EQ(Collusion()->GetStep(), pw::kOfficerStep);
+  ui_->questions.clear();
+  ui_->refused.push_back(kCollusionAlreadyTalking);
+  ChooseOfficers({target_});
+  EXPECT_EQ(ui_->questions, (std::vector<std::int32_t>{kCollusionAlreadyTalking}));
+  EXPECT_EQ(Collusion()->GetStep(), pw::kOfficerStep);
+  EXPECT_NE(dynamic_cast<CStrategySelListPage*>(Page()), nullptr) << "the officer list stays";
+  ui_->refused.clear();
+  ChooseOfficers({target_});
+  EXPECT_EQ(Collusion()->GetStep(), pw::kConfirmStep);
+  EXPECT_NE(Confirm(), nullptr);
+}
+
+TEST_F(NaitsuuPanelTest, AnExtractionCompletesTheTutorialsStep) {
+  TutorialAtStep(15);
+  CNaitsuuConfirmWidget* page = ReachConfirmation(Base(4), target_);
+  ASSERT_NE(page, nullptr);
+  page->OnKindSelected(naitsuu::kExtract);
+  Collusion()->OnExecute();
+  Settle();
+  EXPECT_TRUE(TutorialStepDone(15));
 }
 
 TEST_F(NaitsuuPanelTest, ATargetInAUnitCannotBeExtracted) {

@@ -15,6 +15,7 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/info/info_page_garrison.h"
 #include "game/screens/view/info/info_panel_host.h"
+#include "game/world/tutorial.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/tribes/kokujin.h"
@@ -110,6 +111,25 @@ class TribePanelTest : public panel_world_test::PanelWorldTest {
     const auto* page = dynamic_cast<const CInfoPageKyotenBushou*>(
         CGameViewScreen::Current()->Host().Page(InfoPageSlot::kKyotenBushou));
     return page != nullptr && page->InStratagemMode();
+  }
+
+  // The tutorial running at step n, waiting for what the player does there (its saved form:
+  // active, current step, no armed step).
+  static void TutorialAtStep(std::int32_t n) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::int32_t value : {1, n, CTutorial::kNoStep})
+      for (std::int32_t shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> shift));
+    CArchive archive;
+    ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                        CArchive::kModeLoad, false));
+    ASSERT_TRUE(GetWorld()->GetTutorial().Serialize(archive));
+    ASSERT_EQ(GetWorld()->GetTutorial().GetCurrentStep(), n);
+  }
+  // Whether the tutorial took step n as done (the next one armed or already shown).
+  static bool TutorialStepDone(std::int32_t n) {
+    const CTutorial& tutorial = GetWorld()->GetTutorial();
+    return tutorial.GetArmedStep() == n + 1 || tutorial.GetCurrentStep() == n + 1;
   }
 
   fixtures::KokujinServicesDouble services_;
