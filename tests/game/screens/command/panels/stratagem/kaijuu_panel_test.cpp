@@ -221,6 +221,20 @@ TEST_F(KaijuuPanelTest, AutoAsksThenThePlannerIssuesAndTheCommandEnds) {
   EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr);
 }
 
+TEST_F(KaijuuPanelTest, ANoToAutoLeavesTheCommandAtTheMapWithNothingIssued) {
+  Open<CStrategyKaijuuCmdCtrl>();
+  ui_->boxes.clear();
+  ui_->refusedTexts.push_back("msg 15919");
+  Kaijuu()->OnAuto();
+  Settle();
+  EXPECT_EQ(ui_->textQuestions, (std::vector<std::string>{"msg 15919"}));
+  EXPECT_EQ(CountOrders(CMeireiKaijuu::kKind), 0);
+  EXPECT_TRUE(Speech().empty());
+  EXPECT_FALSE(GetWorld()->GetGameState()->TestHelpFlag(kjp::kAutoUsedHelpBit));
+  EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), panel_);
+  EXPECT_EQ(Kaijuu()->GetStep(), pw::kTargetStep);
+}
+
 TEST_F(KaijuuPanelTest, TheAdviceFollowsTheNegotiatorsIntelligence) {
   const struct {
     std::int32_t intelligence;
