@@ -255,6 +255,7 @@ void CStrategyMitsudanCmdCtrl::OnActivate() {
 
 void CStrategyMitsudanCmdCtrl::OnDeactivate() {
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
+  listButton_.Release();
   SyncTopBarCommandState();
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().SetStratagemMode(false);
   targets_.clear();
@@ -272,6 +273,8 @@ void CStrategyMitsudanCmdCtrl::OpenTargetStep() {
   SetGuideText(PanelMsg(talks_p::kGuideMap));
   places_ = CollectMitsudanCandidatePlaces(targets_);
   ActivateMapInput(pw::kTargetStep);
+  listButton_.Show(
+      GetParent(), [this] { OnListButton(); }, [this] { SetHintText(""); });
   RefreshBar();
 }
 
@@ -286,6 +289,7 @@ void CStrategyMitsudanCmdCtrl::OnListButton() {
 }
 
 void CStrategyMitsudanCmdCtrl::OpenOfficerStep() {
+  listButton_.Hide();
   const CGundan* corps = GetCommandGundan();
   GameList<CBushou*> officers;
   if (picked_ == nullptr)

@@ -4,7 +4,7 @@
 // relieves the emissary; the built IssueMitsudanOrder creates, replaces or ends the talks
 // (and moves their fee), after which the command starts again at the map.
 //
-//   step 0  the base (CMitsudanMapPick: the candidate bases highlighted);
+//   step 0  the base (CMitsudanMapPick: the candidate bases highlighted), or "List";
 //   step 1  the target (highest discontent first, SortMitsudanTargets);
 //   step 2  the confirmation (CMitsudanConfirmWidget), or the emissary list while choosing;
 //   3       done, -1 after quitting.
@@ -149,6 +149,7 @@ class CStrategyMitsudanCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   // "Relieve": the emissary is cleared (asked first while talks ran on a discontented target).
   bool Relieve();
 
+  const CStratagemListButton& GetListButton() const { return listButton_; }
   const GameList<CBushou*>& GetTargets() const { return targets_; }
   const GameList<CMapObject*>& GetCandidatePlaces() const { return places_; }
   const MitsudanChoice& GetChoice() const { return choice_; }
@@ -175,4 +176,5 @@ class CStrategyMitsudanCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   CMapObject* picked_ = nullptr;
   MitsudanChoice choice_;
   bool choosing_ = false;
+  CStratagemListButton listButton_;
 };

@@ -246,6 +246,7 @@ void CStrategyNaitsuuCmdCtrl::OnActivate() {
 
 void CStrategyNaitsuuCmdCtrl::OnDeactivate() {
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
+  listButton_.Release();
   SyncTopBarCommandState();
   candidates_.clear();
   highlights_.clear();
@@ -265,6 +266,8 @@ void CStrategyNaitsuuCmdCtrl::OpenTargetStep() {
       highlights_.push_back(place);
   }
   ActivateMapInput(pw::kTargetStep);
+  listButton_.Show(
+      GetParent(), [this] { OnListButton(); }, [this] { SetHintText(""); });
 }
 
 void CStrategyNaitsuuCmdCtrl::OnMapObjectPicked(CMapObject* object) {
@@ -274,6 +277,7 @@ void CStrategyNaitsuuCmdCtrl::OnMapObjectPicked(CMapObject* object) {
 }
 
 void CStrategyNaitsuuCmdCtrl::OpenOfficerStep() {
+  listButton_.Hide();
   const CGundan* corps = GetCommandGundan();
   GameList<CBushou*> officers;
   if (picked_ == nullptr)

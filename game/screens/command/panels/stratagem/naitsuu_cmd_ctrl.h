@@ -153,6 +153,9 @@ class CStrategyNaitsuuCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
 
   // The place picked on the map (null: the "List" of every candidate); the wizard moves on.
   void OnMapObjectPicked(CMapObject* object);
+  // "List": every candidate, whatever place.
+  void OnListButton() { OnMapObjectPicked(nullptr); }
+  const CStratagemListButton& GetListButton() const { return listButton_; }
   // The officer chosen on the list; a corps already talking to him asks 17247 first.
   void SetOfficers(const GameList<CBushou*>& officers) override;
   // The page's kind choice enables or disables the execute buttons.
@@ -181,4 +184,5 @@ class CStrategyNaitsuuCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   GameList<CBushou*> noOfficers_;
   CMapObject* picked_ = nullptr;
   CBushou* target_ = nullptr;
+  CStratagemListButton listButton_;
 };

@@ -126,6 +126,21 @@ TEST_F(MitsudanPanelTest, TheListShowsEveryTargetInItsOrderAndAppointListsTheEmi
   EXPECT_EQ(Guide(), "msg 17229");
 }
 
+TEST_F(MitsudanPanelTest, TheListButtonUnderTheTopBarListsEveryTargetAndGoesWithTheMapStep) {
+  Open<CStrategyMitsudanCmdCtrl>();
+  ASSERT_EQ(Talks()->GetStep(), pw::kTargetStep);
+  ExpectListButtonAtItsPlace(Talks()->GetListButton());
+  if (HasFatalFailure()) return;
+  ClickListButton(Talks()->GetListButton());
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Talks()->GetStep(), pw::kOfficerStep);
+  EXPECT_EQ(PageOfficers().size(), Talks()->GetTargets().size());
+  EXPECT_TRUE(Talks()->GetListButton().GetHolder()->HasState(widget_state::kHidden));
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle();
+  EXPECT_EQ(Talks()->GetListButton().GetHolder(), nullptr) << "released with the command";
+}
+
 TEST_F(MitsudanPanelTest, TheSameEmissaryKeepsExecuteOffAndRelieveAsksAndEmptiesTheRows) {
   // Talks already run with the envoy.
   MitsudanChoice running = BeginMitsudanChoice(lordCorps_, target_);

@@ -140,6 +140,21 @@ TEST_F(NaitsuuPanelTest, TheKindsDecideTheButtonsAndTheRows) {
   EXPECT_STREQ(page->Description(), "msg 17209");
 }
 
+TEST_F(NaitsuuPanelTest, TheListButtonListsEveryCandidateAndGoesWithTheMapStep) {
+  world_.PlaceStratagemOfficer(101, Base(3), 60, 0);
+  Open<CStrategyNaitsuuCmdCtrl>();
+  ASSERT_EQ(Collusion()->GetStep(), pw::kTargetStep) << Collusion()->GetDisabledReason();
+  ExpectListButtonAtItsPlace(Collusion()->GetListButton());
+  if (HasFatalFailure()) return;
+  ClickListButton(Collusion()->GetListButton());
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Collusion()->GetStep(), pw::kOfficerStep);
+  EXPECT_EQ(Collusion()->GetPickedObject(), nullptr);
+  EXPECT_EQ(PageOfficers().size(), Collusion()->GetCandidates().size());
+  EXPECT_GE(PageOfficers().size(), 2u) << "the officers of both bases";
+  EXPECT_TRUE(Collusion()->GetListButton().GetHolder()->HasState(widget_state::kHidden));
+}
+
 TEST_F(NaitsuuPanelTest, AnOfficerUnderTheCorpsTalksIsAskedForAndNoKeepsTheOfficerList) {
   MitsudanChoice talks = BeginMitsudanChoice(lordCorps_, target_);
   ASSERT_TRUE(PickMitsudanEmissary(talks, leader_));

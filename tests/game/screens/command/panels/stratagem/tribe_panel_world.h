@@ -11,14 +11,18 @@
 #include "game/command/diplomacy/kaijuu_command.h"
 #include "game/command/diplomacy/kaijuu_order.h"
 #include "game/map/view/map_camera.h"
+#include "game/screens/command/panels/stratagem/place_pick.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/info/info_page_garrison.h"
 #include "game/screens/view/info/info_panel_host.h"
-#include "game/world/tutorial.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/controls/transition_widget.h"
+#include "game/ui/dialogs/screen_layout.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/tutorial.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
 
 namespace tribe_panel_test {
@@ -111,6 +115,28 @@ class TribePanelTest : public panel_world_test::PanelWorldTest {
     const auto* page = dynamic_cast<const CInfoPageKyotenBushou*>(
         CGameViewScreen::Current()->Host().Page(InfoPageSlot::kKyotenBushou));
     return page != nullptr && page->InStratagemMode();
+  }
+
+  // The "List" button is shown at its place under the top bar; a click posted on it.
+  void ExpectListButtonAtItsPlace(const CStratagemListButton& list) {
+    stage_->RunFrame(400);  // its fade in
+    const transition_widget* holder = list.GetHolder();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(holder->HasState(widget_state::kHidden));
+    const CPoint at = holder->GetAbsolutePosition();
+    EXPECT_EQ(at.x, CenteredPanelX2() + 142);
+    EXPECT_EQ(at.y, TopBarHeight() + 13);
+    EXPECT_EQ(holder->width, 72);
+    EXPECT_EQ(holder->height, 26);
+    EXPECT_TRUE(list.GetButton()->IsEnabled());
+  }
+  void ClickListButton(const CStratagemListButton& list) {
+    const image_button* button = list.GetButton();
+    ASSERT_NE(button, nullptr);
+    const CPoint at = button->GetAbsolutePosition();
+    stage_->PostClick(at.x + button->width / 2, at.y + button->height / 2);
+    stage_->RunFrame(16);
+    Settle();
   }
 
   // The tutorial running at step n, waiting for what the player does there (its saved form:
