@@ -19,10 +19,7 @@
 #include "game/core/scene_types.h"
 #include "game/month/command_phase_scene.h"
 #include "game/month/phase_hook_scene.h"
-#include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/box_presentation.h"
-#include "game/ui/dialogs/message_box.h"
-#include "game/ui/dialogs/message_box_kinds.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
@@ -32,8 +29,6 @@
 #include "game/world/world.h"
 
 namespace {
-
-namespace win = plat::win;
 
 constexpr std::int32_t kOfferGameQuestion = 15648;
 constexpr std::int32_t kOfferGameFactor = 7;
@@ -79,7 +74,7 @@ class TsuikaKaijuuGameTest : public box_game::BoxGameTest {
     if (!boxes) {
       GetHeadlessPresentation().ScriptAnswer(kOfferGameQuestion, yes ? 1 : 0);
     } else {
-      AnswerBoxes(play);
+      AnswerBoxes(play == Play::kYesButton ? BoxAnswer::kYesButton : BoxAnswer::kKeyN);
       presentation = std::make_unique<CBoxPresentation>(GetSimPresentation(), &ModalPause);
       previous = SetSimPresentation(presentation.get());
     }
@@ -109,7 +104,7 @@ class TsuikaKaijuuGameTest : public box_game::BoxGameTest {
       out.asker = q.args[0].record;
     }
     EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
-    out.boxes = kinds_;
+    out.boxes = boxKinds_;
     return out;
   }
 
@@ -129,37 +124,7 @@ class TsuikaKaijuuGameTest : public box_game::BoxGameTest {
     world.GetSeiryoku(fixtures::kPlayableClanPlayer)->GetGundan(0)->SetGold(kOfferGameGold);
   }
 
-  // The question answered with its Yes button or the N key, every other box with a click on
-  // the screen's centre, once its open fade is over; each box's kind is noted.
-  void AnswerBoxes(Play play) {
-    kinds_.clear();
-    age_ = 0;
-    host_.onStep = [this, play] {
-      auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
-      if (box == nullptr || box->IsClosing()) {
-        age_ = 0;
-        return;
-      }
-      if (++age_ % 3 != 0) return;
-      if (dynamic_cast<question_box*>(box) != nullptr) {
-        kinds_.push_back("question");
-        if (play == Play::kYesButton) {
-          ClickOn(*box->GetChoiceBar()->GetButton(0));
-        } else {
-          PostKey(win::WM_KEYDOWN, 'N');
-          PostKey(win::WM_KEYUP, 'N');
-        }
-        return;
-      }
-      kinds_.push_back(dynamic_cast<officer_speech_box*>(box) != nullptr ? "officer speech"
-                                                                         : "other");
-      Click(640, 360);
-    };
-  }
-
   fixtures::ParamOverride params_;
-  std::vector<std::string> kinds_;
-  std::int32_t age_ = 0;
 };
 
 TEST_F(TsuikaKaijuuGameTest,
