@@ -7,14 +7,11 @@
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
-#include "game/save/archive.h"
-#include "game/save/world_file_manager.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/koudou_log.h"
-#include "game/world/shared_record_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
 
@@ -29,15 +26,6 @@ namespace {
 class KokujinTest : public ::testing::Test {
  protected:
   CKokujin& Tribe(std::int32_t id) { return *world_.World().GetKokujin(id); }
-  // The world's body loaded from a capture's bytes, in place, as a load reads it.
-  static void LoadWorldBody(std::vector<std::uint8_t> bytes) {
-    CArchive archive(kWorldDataVersion);
-    ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                                        CArchive::kModeLoad, false));
-    BeginSharedObjectPass();
-    CWorldFileManager::SerializeWorld(archive);
-    ASSERT_TRUE(archive.IsHealthy());
-  }
   static std::string Differences(const fixtures::WorldBodyImage& a,
                                  const fixtures::WorldBodyImage& b) {
     return fixtures::SummarizeBodyDifferences(a, b);
@@ -130,7 +118,7 @@ TEST_F(KokujinTest, ASaveLeavesAnUnsetUnitTargetAloneAndALoadTakesTheNodeForIt) 
 
   // One load first gives every record its loaded form (the fixture's officers are not all
   // in it); then the tribe's target is unset again, as a record that never had one.
-  LoadWorldBody(fixtures::CaptureWorldBody().bytes);
+  ASSERT_TRUE(fixtures::LoadWorldBody(fixtures::CaptureWorldBody().bytes));
   ASSERT_EQ(unset.GetUnitTarget(), seat);
   unset.SetUnitTarget(nullptr);
 
@@ -144,7 +132,7 @@ TEST_F(KokujinTest, ASaveLeavesAnUnsetUnitTargetAloneAndALoadTakesTheNodeForIt) 
   EXPECT_EQ(fixtures::SaveRecordPart(unset, false), unsetBytes);
   unset.SetUnitTarget(nullptr);
 
-  LoadWorldBody(first.bytes);
+  ASSERT_TRUE(fixtures::LoadWorldBody(first.bytes));
   EXPECT_EQ(unset.GetUnitTarget(), seat);
   EXPECT_EQ(aimed.GetUnitTarget(), road);
   EXPECT_EQ(Differences(first, fixtures::CaptureWorldBody()), "") << "save, load, save";
