@@ -169,8 +169,12 @@ bool CKokujin::Serialize(CArchive& archive) {
   archive.Transfer(linkId_);
   archive.Transfer(homeProvince_);
   archive.Transfer(stayCountdown_);
-  TransferKokujinElement(archive, unitTarget_);
-  if (unitTarget_ == nullptr) unitTarget_ = node_;
+  // An unset reinforcement target means the tribe's node: a save writes it so and a load
+  // fills an empty one from the node, so that saving never changes the record and a
+  // save-load-save round trip gives the same bytes.
+  CMapGraphElement* target = unitTarget_ != nullptr ? unitTarget_ : node_;
+  TransferKokujinElement(archive, target);
+  if (archive.IsLoading()) unitTarget_ = target != nullptr ? target : node_;
   // The name and profile always end in a NUL, whatever the file holds.
   if (archive.IsLoading()) {
     name[sizeof name - 1] = '\0';

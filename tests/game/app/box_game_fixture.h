@@ -10,16 +10,21 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/app/nested_frames.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/core/toolkit_frame_hooks.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/ui_timers.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
+#include "game/ui/dialogs/event_message_box.h"
+#include "game/ui/dialogs/message_box.h"
+#include "game/ui/dialogs/message_box_kinds.h"
 #include "tests/game/app/headless_scenario_test.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
 
@@ -84,6 +89,37 @@ class BoxGameTest : public HeadlessScenarioTest {
     Click(at.x + w.width / 2, at.y + w.height / 2);
   }
 
+  // How the open boxes are answered: a question with its Yes button or the N key, every other
+  // box with a click on the screen's centre, each at the third step it is open (its open fade
+  // is over); each box's kind is noted in boxKinds_.
+  enum class BoxAnswer { kYesButton, kKeyN };
+  void AnswerBoxes(BoxAnswer answer) {
+    boxKinds_.clear();
+    boxAge_ = 0;
+    host_.onStep = [this, answer] {
+      auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
+      if (box == nullptr || box->IsClosing()) {
+        boxAge_ = 0;
+        return;
+      }
+      if (++boxAge_ % 3 != 0) return;
+      if (dynamic_cast<question_box*>(box) != nullptr) {
+        boxKinds_.push_back("question");
+        if (answer == BoxAnswer::kYesButton) {
+          ClickOn(*box->GetChoiceBar()->GetButton(0));
+        } else {
+          PostKey(plat::win::WM_KEYDOWN, 'N');
+          PostKey(plat::win::WM_KEYUP, 'N');
+        }
+        return;
+      }
+      boxKinds_.push_back(dynamic_cast<officer_speech_box*>(box) != nullptr  ? "officer speech"
+                          : dynamic_cast<event_message_box*>(box) != nullptr ? "event"
+                                                                             : "other");
+      Click(640, 360);
+    };
+  }
+
   // The two saves differ only in the header's save time (bytes 230..245) and slot (248).
   void ExpectSameWorld(std::int32_t a, std::int32_t b) {
     const std::vector<std::uint8_t> first = SlotBytes(a);
@@ -101,6 +137,8 @@ class BoxGameTest : public HeadlessScenarioTest {
   BoxGameUiHost host_;
   IUiHost* previousHost_ = nullptr;
   widget* root_ = nullptr;
+  std::vector<std::string> boxKinds_;
+  std::int32_t boxAge_ = 0;
 };
 
 }  // namespace box_game

@@ -37,8 +37,6 @@
 
 namespace {
 
-namespace win = plat::win;
-
 // The month-end question of a field battle (the player's lord is asked to end it).
 constexpr std::int32_t kBoxGameMonthEndQuestion = 15779;
 constexpr std::int32_t kBoxGameKaisenRunning = 4;
@@ -83,38 +81,6 @@ class BoxGameSpeakingTurn {
 
 class BoxPresentationGameTest : public box_game::BoxGameTest {
  protected:
-  // How the open boxes are answered: the question with its Yes button or the N key, every
-  // other box with a click on the screen's centre; each box's kind is noted.
-  enum class Answer { kYesButton, kKeyN };
-  void AnswerBoxes(Answer answer) {
-    kinds_.clear();
-    age_ = 0;
-    host_.onStep = [this, answer] {
-      auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
-      if (box == nullptr || box->IsClosing()) {
-        age_ = 0;
-        return;
-      }
-      // The third step of an open box: its open fade is over.
-      if (++age_ % 3 != 0) return;
-      if (dynamic_cast<question_box*>(box) != nullptr) {
-        kinds_.push_back("question");
-        if (answer == Answer::kYesButton) {
-          image_button* yes = box->GetChoiceBar()->GetButton(0);
-          const CPoint at = yes->GetAbsolutePosition();
-          Click(at.x + yes->width / 2, at.y + yes->height / 2);
-        } else {
-          PostKey(win::WM_KEYDOWN, 'N');
-          PostKey(win::WM_KEYUP, 'N');
-        }
-        return;
-      }
-      kinds_.push_back(dynamic_cast<officer_speech_box*>(box) != nullptr  ? "officer speech"
-                       : dynamic_cast<event_message_box*>(box) != nullptr ? "event"
-                                                                          : "other");
-      Click(640, 360);
-    };
-  }
   // The player's month with a field battle over its last steps, so that its end asks the
   // month-end question, and the next month-start turn; saved into the slot. With boxes, the
   // box presentation answers; else the recorder's script with the answer. The battle's
@@ -163,9 +129,6 @@ class BoxPresentationGameTest : public box_game::BoxGameTest {
     SetKaisenEndHooks(previousHooks);
     return kaisenEnd.ends;
   }
-
-  std::vector<std::string> kinds_;
-  std::int32_t age_ = 0;
 };
 
 // The month-end question answered on its box with the Yes button leaves the save of a
@@ -174,12 +137,12 @@ class BoxPresentationGameTest : public box_game::BoxGameTest {
 TEST_F(BoxPresentationGameTest, TheMonthEndQuestionAnsweredOnItsBoxLeavesTheScriptedWorld) {
   struct Case {
     const char* name;
-    Answer answer;
+    BoxAnswer answer;
     bool yes;
     std::int32_t scriptedSlot, boxSlot;
   };
-  const Case cases[] = {{"yes button", Answer::kYesButton, true, 1, 2},
-                        {"key N", Answer::kKeyN, false, 3, 4}};
+  const Case cases[] = {{"yes button", BoxAnswer::kYesButton, true, 1, 2},
+                        {"key N", BoxAnswer::kKeyN, false, 3, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host_.onStep = nullptr;
@@ -189,7 +152,7 @@ TEST_F(BoxPresentationGameTest, TheMonthEndQuestionAnsweredOnItsBoxLeavesTheScri
     // A yes lets the battle go on; a no ends it.
     EXPECT_EQ(scriptedEnds, c.yes ? 0 : 1);
     EXPECT_EQ(boxEnds, scriptedEnds);
-    EXPECT_EQ(kinds_, (std::vector<std::string>{"question", "officer speech"}));
+    EXPECT_EQ(boxKinds_, (std::vector<std::string>{"question", "officer speech"}));
     ExpectSameWorld(c.scriptedSlot, c.boxSlot);
   }
 }

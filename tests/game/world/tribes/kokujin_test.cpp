@@ -2,6 +2,7 @@
 // and the soldier bounds.
 #include "game/world/tribes/kokujin.h"
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/record_bytes.h"
@@ -10,10 +11,13 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/records/koudou_log.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,10 @@ namespace {
 class KokujinTest : public ::testing::Test {
  protected:
   CKokujin& Tribe(std::int32_t id) { return *world_.World().GetKokujin(id); }
+  static std::string Differences(const fixtures::WorldBodyImage& a,
+                                 const fixtures::WorldBodyImage& b) {
+    return fixtures::SummarizeBodyDifferences(a, b);
+  }
 
   fixtures::TestWorld world_;
   fixtures::KyotenSourcesDouble sources_;
@@ -93,6 +101,41 @@ TEST_F(KokujinTest, APopulatedTribeRoundTrips) {
   EXPECT_EQ(copy.GetStayCountdown(), 9);
   EXPECT_TRUE(copy.IsExtraWinOverPaid());
   EXPECT_EQ(copy.GetSoldiers(), 1500);
+}
+
+TEST_F(KokujinTest, ASaveLeavesAnUnsetUnitTargetAloneAndALoadTakesTheNodeForIt) {
+  fixtures::MapDouble map(world_);
+  CMapGraphVertex* seat = map.AddVertex(30, {0, 0});
+  CMapGraphVertex* road = map.AddVertex(31, {64, 0});
+  CKokujin& unset = *world_.PlaceKokujin(3, nullptr);
+  unset.SetNode(seat);
+  CKokujin& aimed = *world_.PlaceKokujin(4, nullptr);
+  aimed.SetNode(seat);
+  aimed.SetUnitTarget(road);
+  // The action log already holds news, so the mark a save puts on it changes nothing.
+  ASSERT_NE(GetKoudouLog(), nullptr);
+  GetKoudouLog()->AddCurrent("news", {});
+
+  // One load first gives every record its loaded form (the fixture's officers are not all
+  // in it); then the tribe's target is unset again, as a record that never had one.
+  ASSERT_TRUE(fixtures::LoadWorldBody(fixtures::CaptureWorldBody().bytes));
+  ASSERT_EQ(unset.GetUnitTarget(), seat);
+  unset.SetUnitTarget(nullptr);
+
+  const fixtures::WorldBodyImage first = fixtures::CaptureWorldBody();
+  ASSERT_FALSE(first.bytes.empty());
+  EXPECT_EQ(unset.GetUnitTarget(), nullptr) << "a save changes no tribe";
+  EXPECT_EQ(Differences(first, fixtures::CaptureWorldBody()), "") << "two saves in a row";
+  // The unset target is written as the node, which is what the loaded tribe then holds.
+  const std::vector<std::uint8_t> unsetBytes = fixtures::SaveRecordPart(unset, false);
+  unset.SetUnitTarget(seat);
+  EXPECT_EQ(fixtures::SaveRecordPart(unset, false), unsetBytes);
+  unset.SetUnitTarget(nullptr);
+
+  ASSERT_TRUE(fixtures::LoadWorldBody(first.bytes));
+  EXPECT_EQ(unset.GetUnitTarget(), seat);
+  EXPECT_EQ(aimed.GetUnitTarget(), road);
+  EXPECT_EQ(Differences(first, fixtures::CaptureWorldBody()), "") << "save, load, save";
 }
 
 TEST_F(KokujinTest, RangedSettersIgnoreValuesOutside) {

@@ -197,6 +197,7 @@ void CStrategyKaijuuCmdCtrl::OnActivate() {
   RefreshKaijuuTargets();
   if (!IsUnavailable()) SetTopBarCommandState(winover_p::kTopBarState);
   CStrategyPanelWizardCmdCtrl::OnActivate();
+  ShowTribeInfoPanels();
 }
 
 void CStrategyKaijuuCmdCtrl::OnDeactivate() {

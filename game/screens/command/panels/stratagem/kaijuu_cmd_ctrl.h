@@ -31,6 +31,8 @@ inline constexpr std::int32_t kConfirmPageTypeId = 291;
 inline constexpr std::int32_t kBarIcon = 29179;
 inline constexpr std::uint32_t kBarFieldMask = 10;
 inline constexpr std::int32_t kTopBarState = 10;
+// The camera's zoom on opening (see strategy_wizard::FocusZoomLevel).
+inline constexpr std::int32_t kCameraMode = 4;
 // The guide text of each target state (0 none), the pick's own texts.
 inline constexpr std::array<std::int32_t, 8> kStateGuides = {17108, 0,     17065, 17066,
                                                              17067, 17068, 17069, 17070};
@@ -111,7 +113,7 @@ class CStrategyKaijuuCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   void OnAuto() override { Recommend(); }
   void OnAutoEnter() override;
   void OnAutoLeave() override { SetHintText(""); }
-  std::int32_t GetCameraMode() override { return 0; }
+  std::int32_t GetCameraMode() override { return kaijuu_panel::kCameraMode; }
 
   // The tribe can be won over now (state 0); with report its state's guide text is shown.
   bool IsKaijuuTargetSelectable(const CKokujin* tribe, bool report);

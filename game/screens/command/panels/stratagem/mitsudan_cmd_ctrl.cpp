@@ -8,6 +8,8 @@
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/widget_factories.h"
@@ -20,6 +22,8 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/player_view.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
 
 namespace talks_p = mitsudan_panel;
 namespace pw = panel_wizard;
@@ -244,11 +248,16 @@ void CStrategyMitsudanCmdCtrl::OnActivate() {
   }
   if (!IsUnavailable()) SetTopBarCommandState(talks_p::kTopBarState);
   CStrategyPanelWizardCmdCtrl::OnActivate();
+  // While the talks are open the garrison page counts every officer short of full discontent.
+  if (CGameViewScreen* view = CGameViewScreen::Current(); view != nullptr && !IsUnavailable())
+    view->Host().SetStratagemMode(true);
 }
 
 void CStrategyMitsudanCmdCtrl::OnDeactivate() {
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
+  listButton_.Release();
   SyncTopBarCommandState();
+  if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().SetStratagemMode(false);
   targets_.clear();
   places_.clear();
 }
@@ -264,6 +273,8 @@ void CStrategyMitsudanCmdCtrl::OpenTargetStep() {
   SetGuideText(PanelMsg(talks_p::kGuideMap));
   places_ = CollectMitsudanCandidatePlaces(targets_);
   ActivateMapInput(pw::kTargetStep);
+  listButton_.Show(
+      GetParent(), [this] { OnListButton(); }, [this] { SetHintText(""); });
   RefreshBar();
 }
 
@@ -278,6 +289,7 @@ void CStrategyMitsudanCmdCtrl::OnListButton() {
 }
 
 void CStrategyMitsudanCmdCtrl::OpenOfficerStep() {
+  listButton_.Hide();
   const CGundan* corps = GetCommandGundan();
   GameList<CBushou*> officers;
   if (picked_ == nullptr)
@@ -337,8 +349,9 @@ void CStrategyMitsudanCmdCtrl::OnNext() {
   std::vector<void*> chosen;
   if (auto* page = dynamic_cast<CStrategySelListPage*>(GetPage())) page->GetSelection(&chosen);
   if (chosen.empty()) return;
-  // A development officer the player keeps at his post leaves the emissary as he was.
-  PickMitsudanEmissary(choice_, static_cast<CBushou*>(chosen.front()));
+  // A development officer the player keeps at his post is no emissary: the list stays for
+  // another choice.
+  if (!PickMitsudanEmissary(choice_, static_cast<CBushou*>(chosen.front()))) return;
   choosing_ = false;
   GoToStep(GetStep(), false);
 }
@@ -365,7 +378,10 @@ void CStrategyMitsudanCmdCtrl::OnExecute() {
   CStrategyPanelWizardCmdCtrl::OnExecuteAndContinue();
 }
 
-void CStrategyMitsudanCmdCtrl::Execute() { IssueMitsudanOrder(choice_); }
+void CStrategyMitsudanCmdCtrl::Execute() {
+  IssueMitsudanOrder(choice_);
+  if (CWorld* world = GetWorld()) world->GetTutorial().ReportCommandExecuted(talks_p::kCommand);
+}
 
 CommandRefusal CStrategyMitsudanCmdCtrl::PrepareNext() {
   if (CanActivate()) return {};

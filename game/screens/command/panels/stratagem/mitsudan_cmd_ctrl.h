@@ -4,7 +4,7 @@
 // relieves the emissary; the built IssueMitsudanOrder creates, replaces or ends the talks
 // (and moves their fee), after which the command starts again at the map.
 //
-//   step 0  the base (CMitsudanMapPick: the candidate bases highlighted);
+//   step 0  the base (CMitsudanMapPick: the candidate bases highlighted), or "List";
 //   step 1  the target (highest discontent first, SortMitsudanTargets);
 //   step 2  the confirmation (CMitsudanConfirmWidget), or the emissary list while choosing;
 //   3       done, -1 after quitting.
@@ -32,6 +32,8 @@ inline constexpr std::int32_t kConfirmPageTypeId = 198;
 inline constexpr std::int32_t kBarIcon = 29190;
 inline constexpr std::uint32_t kBarFieldMask = 10;
 inline constexpr std::int32_t kTopBarState = 23;
+// The camera's zoom on opening (see strategy_wizard::FocusZoomLevel).
+inline constexpr std::int32_t kCameraMode = 5;
 // The guide texts: the map step, the target list, the confirmation, the emissary list, the
 // two buttons (Relieve enabled and not).
 inline constexpr std::int32_t kGuideMap = 17158;
@@ -134,7 +136,7 @@ class CStrategyMitsudanCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   void OnNext() override;
   // Carries the choice out and starts again at the map while the command stays available.
   void OnExecute() override;
-  std::int32_t GetCameraMode() override { return 0; }
+  std::int32_t GetCameraMode() override { return mitsudan_panel::kCameraMode; }
 
   // The base picked on the map; the wizard moves on.
   void OnMitsudanBasePicked(CMapObject* base);
@@ -147,6 +149,7 @@ class CStrategyMitsudanCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   // "Relieve": the emissary is cleared (asked first while talks ran on a discontented target).
   bool Relieve();
 
+  const CStratagemListButton& GetListButton() const { return listButton_; }
   const GameList<CBushou*>& GetTargets() const { return targets_; }
   const GameList<CMapObject*>& GetCandidatePlaces() const { return places_; }
   const MitsudanChoice& GetChoice() const { return choice_; }
@@ -173,4 +176,5 @@ class CStrategyMitsudanCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   CMapObject* picked_ = nullptr;
   MitsudanChoice choice_;
   bool choosing_ = false;
+  CStratagemListButton listButton_;
 };

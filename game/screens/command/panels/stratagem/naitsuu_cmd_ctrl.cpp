@@ -12,6 +12,8 @@
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -24,7 +26,11 @@
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/stratagems/keiryaku.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
 
 namespace collude_p = naitsuu_panel;
 namespace pw = panel_wizard;
@@ -71,6 +77,20 @@ constexpr ListDefinition kNaitsuuOfficerTabs[] = {
     {kNaitsuuTrait3, "Trait3"},
     {},
 };
+
+// While the tutorial runs, its collusion step is done once an extraction stands in the
+// stratagem table (scheduled, so without days in force yet).
+void ReportExtractionToTutorial() {
+  CWorld* world = GetWorld();
+  if (world == nullptr || !world->GetTutorial().IsActive() || world->GetGameState() == nullptr)
+    return;
+  for (const CKeiryakuSlot& slot : world->GetGameState()->PactTable) {
+    if (slot.target >= 0 && slot.kind == keiryaku::kKindHikinuki) {
+      world->GetTutorial().CompleteStep(collude_p::kTutorialExtractionStep);
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -218,10 +238,15 @@ void CStrategyNaitsuuCmdCtrl::OnActivate() {
   }
   if (!IsUnavailable()) SetTopBarCommandState(collude_p::kTopBarState);
   CStrategyPanelWizardCmdCtrl::OnActivate();
+  if (CGameViewScreen* view = CGameViewScreen::Current(); view != nullptr && !IsUnavailable()) {
+    view->Host().SetStratagemMode(false);
+    view->Host().SetPickPriority(info_host::kUnitCategory, collude_p::kUnitInfoPriority);
+  }
 }
 
 void CStrategyNaitsuuCmdCtrl::OnDeactivate() {
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
+  listButton_.Release();
   SyncTopBarCommandState();
   candidates_.clear();
   highlights_.clear();
@@ -241,6 +266,8 @@ void CStrategyNaitsuuCmdCtrl::OpenTargetStep() {
       highlights_.push_back(place);
   }
   ActivateMapInput(pw::kTargetStep);
+  listButton_.Show(
+      GetParent(), [this] { OnListButton(); }, [this] { SetHintText(""); });
 }
 
 void CStrategyNaitsuuCmdCtrl::OnMapObjectPicked(CMapObject* object) {
@@ -250,6 +277,7 @@ void CStrategyNaitsuuCmdCtrl::OnMapObjectPicked(CMapObject* object) {
 }
 
 void CStrategyNaitsuuCmdCtrl::OpenOfficerStep() {
+  listButton_.Hide();
   const CGundan* corps = GetCommandGundan();
   GameList<CBushou*> officers;
   if (picked_ == nullptr)
@@ -309,6 +337,7 @@ void CStrategyNaitsuuCmdCtrl::Execute() {
   if (page == nullptr || !CanExecuteNaitsuuConfirm(page->Choice())) return;
   const NaitsuuConfirm& choice = page->Choice();
   ExecuteCollusion(choice.corps, choice.target, GetNaitsuuStratagemKind(choice.kind));
+  ReportExtractionToTutorial();
 }
 
 CommandRefusal CStrategyNaitsuuCmdCtrl::PrepareNext() {

@@ -35,6 +35,12 @@ inline constexpr std::int32_t kConfirmPageTypeId = 197;
 inline constexpr std::int32_t kBarIcon = 29191;
 inline constexpr std::uint32_t kBarFieldMask = 10;
 inline constexpr std::int32_t kTopBarState = 23;
+// The camera's zoom on opening (see strategy_wizard::FocusZoomLevel).
+inline constexpr std::int32_t kCameraMode = 5;
+// While open, army units come first among the objects the information panels describe.
+inline constexpr std::int32_t kUnitInfoPriority = 1000;
+// The tutorial's step that an extraction in the stratagem table completes.
+inline constexpr std::int32_t kTutorialExtractionStep = 15;
 // The guide texts: the map step, the officer step, the confirmation.
 inline constexpr std::int32_t kGuideMap = 17134;
 inline constexpr std::int32_t kGuideOfficers = 17140;
@@ -143,10 +149,13 @@ class CStrategyNaitsuuCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   void OnActivate() override;
   void OnDeactivate() override;
   void UpdateBarButtons() override;
-  std::int32_t GetCameraMode() override { return 0; }
+  std::int32_t GetCameraMode() override { return naitsuu_panel::kCameraMode; }
 
   // The place picked on the map (null: the "List" of every candidate); the wizard moves on.
   void OnMapObjectPicked(CMapObject* object);
+  // "List": every candidate, whatever place.
+  void OnListButton() { OnMapObjectPicked(nullptr); }
+  const CStratagemListButton& GetListButton() const { return listButton_; }
   // The officer chosen on the list; a corps already talking to him asks 17247 first.
   void SetOfficers(const GameList<CBushou*>& officers) override;
   // The page's kind choice enables or disables the execute buttons.
@@ -175,4 +184,5 @@ class CStrategyNaitsuuCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   GameList<CBushou*> noOfficers_;
   CMapObject* picked_ = nullptr;
   CBushou* target_ = nullptr;
+  CStratagemListButton listButton_;
 };

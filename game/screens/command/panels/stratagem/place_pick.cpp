@@ -5,9 +5,60 @@
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/controls/layout_records.h"
+#include "game/ui/controls/transition_widget.h"
+#include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/screen_layout.h"
 #include "game/world/map/map_object.h"
+
+namespace {
+
+constexpr std::int32_t kListButtonWidth = 72;
+constexpr std::int32_t kListButtonHeight = 26;
+constexpr std::int32_t kListButtonLeft = 142;
+constexpr std::int32_t kListButtonBelowTopBar = 13;
+constexpr std::int32_t kListButtonFadeMs = 300;
+constexpr button_record kListButtonRecord = {29408, 29409, 29410, 29411, 29411, "List"};
+constexpr CPoint kListButtonTextOffset = {0, -2};
+
+}  // namespace
+
+void CStratagemListButton::Show(widget* parent, std::function<void()> onClick,
+                                std::function<void()> onLeave) {
+  if (holder_ == nullptr) {
+    holder_ = new transition_widget(parent, CenteredPanelX2() + kListButtonLeft,
+                                    TopBarHeight() + kListButtonBelowTopBar, kListButtonWidth,
+                                    kListButtonHeight, 1);
+    button_ = HitWholeButton(
+        CreateImageButton(holder_, kListButtonRecord, {0, 0, kListButtonWidth, kListButtonHeight}));
+    button_->SetTextOffset(kListButtonTextOffset);
+    holder_->Initialize();
+    button_->sig_click.Connect([onClick](widget*) { onClick(); });
+    button_->sig_leave.Connect([onLeave](widget*) { onLeave(); });
+  }
+  button_->SetEnabled(true);
+  holder_->SetAlpha(0);
+  holder_->StartTransition(transition_kind::kFadeIn, kListButtonFadeMs, -1);
+}
+
+void CStratagemListButton::Hide() {
+  if (holder_ != nullptr) holder_->SetHidden(true);
+}
+
+void CStratagemListButton::Release() {
+  if (holder_ == nullptr) return;
+  button_->sig_click.DisconnectAll();
+  button_->sig_leave.DisconnectAll();
+  transition_widget* holder = holder_;
+  holder_ = nullptr;
+  button_ = nullptr;
+  DestroyWidget(holder);
+}
 
 void CPlaceMapPicker::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);

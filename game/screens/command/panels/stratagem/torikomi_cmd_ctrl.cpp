@@ -157,6 +157,7 @@ void CStrategyTorikomiCmdCtrl::OnActivate() {
   RefreshStates();
   if (!IsUnavailable()) SetTopBarCommandState(absorb_p::kTopBarState);
   CStrategyBaseWizardCmdCtrl::OnActivate();
+  ShowTribeInfoPanels();
   if (!IsUnavailable()) OpenStepPage(absorb_p::kTargetStep);
 }
 

@@ -33,6 +33,8 @@ inline constexpr std::int32_t kQuitStep = -1;
 inline constexpr std::int32_t kBarIcon = 29226;
 inline constexpr std::uint32_t kBarFieldMask = 10;
 inline constexpr std::int32_t kTopBarState = 10;
+// The camera's zoom on opening (see strategy_wizard::FocusZoomLevel).
+inline constexpr std::int32_t kCameraMode = 4;
 // The guide text of each target state (0 none), the pick's own text.
 inline constexpr std::array<std::int32_t, 9> kStateGuides = {17111, 0,     17071, 17072, 17073,
                                                              17074, 17075, 17113, 17076};
@@ -106,7 +108,7 @@ class CStrategyTorikomiCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   std::int32_t GetConfirmStep() override { return torikomi_panel::kConfirmStep; }
   std::int32_t GetExitStep() override { return torikomi_panel::kDoneStep; }
   std::int32_t GetFirstStep() override { return torikomi_panel::kQuitStep; }
-  std::int32_t GetCameraMode() override { return 0; }
+  std::int32_t GetCameraMode() override { return torikomi_panel::kCameraMode; }
 
   // The tribe can be absorbed now (state 0); with report its state's guide text is shown.
   bool CheckTribe(const CKokujin* tribe, bool report);

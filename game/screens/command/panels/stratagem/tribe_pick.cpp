@@ -5,12 +5,20 @@
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/core/ui_host.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
+
+void ShowTribeInfoPanels() {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  if (view == nullptr) return;
+  view->Host().SetPickPriority(info_host::kFacilityCategory, kTribeSeatInfoPriority);
+  view->SetInfoPanelsVisible(true);
+}
 
 CKokujin* HoveredTribe(CGameViewScreen* view) {
   return view != nullptr ? view->Tracker().Hovered().GetKokujin() : nullptr;

@@ -4,12 +4,18 @@
 // command's guide text, a click taking it (sound 61) or refused (41).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/screens/command/wizard/wizard_map_input.h"
 
 class CGameViewScreen;
 class CKokujin;
+
+// While a tribe command is open the view's information panels stay shown and a tribe's seat
+// (a facility) comes first among the objects they describe.
+inline constexpr std::int32_t kTribeSeatInfoPriority = 1000;
+void ShowTribeInfoPanels();
 
 // The tribe the view's hovered subject belongs to (the tribe itself, its seat building, one
 // of its units); null for anything else or without a view.

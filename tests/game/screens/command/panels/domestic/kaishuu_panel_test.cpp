@@ -152,12 +152,7 @@ class KaishuuPanelTest : public wizard_test::WizardHudTest {
   }
   static std::vector<std::uint8_t> SaveWorld() { return fixtures::CaptureWorldBody().bytes; }
   static void LoadWorld(std::vector<std::uint8_t> bytes) {
-    CArchive archive(kWorldDataVersion);
-    ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                                        CArchive::kModeLoad, false));
-    BeginSharedObjectPass();
-    CWorldFileManager::SerializeWorld(archive);
-    ASSERT_TRUE(archive.IsHealthy());
+    ASSERT_TRUE(fixtures::LoadWorldBody(std::move(bytes)));
   }
   static std::int32_t CountRenovations() {
     std::int32_t n = 0;

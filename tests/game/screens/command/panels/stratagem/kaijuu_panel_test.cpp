@@ -131,6 +131,16 @@ TEST_F(KaijuuPanelTest, NegotiatorsComeByIntelligenceEqualsInIdOrder) {
   EXPECT_EQ(Guide(), "msg 17112");
 }
 
+TEST_F(KaijuuPanelTest, TheOpeningZoomsToTheTribesAndPutsTheirSeatsFirstInTheInfoPanels) {
+  KeepOneCastle();
+  Open<CStrategyKaijuuCmdCtrl>();
+  ASSERT_EQ(Kaijuu()->GetStep(), pw::kTargetStep);
+  EXPECT_EQ(SettledZoomLevel(), 3) << "the zoom of the tribe commands, not of one castle";
+  EXPECT_EQ(FirstInfoPick().category, info_host::kFacilityCategory);
+  EXPECT_EQ(FirstInfoPick().priority, 1000);
+  EXPECT_TRUE(CGameViewScreen::Current()->AreInfoPanelsEnabled());
+}
+
 TEST_F(KaijuuPanelTest, ADevelopmentOfficerIsAskedForAndNoReturnsToTheOfficers) {
   CBushou* other = Resident(12, base_, 50);
   base_->SetKokudakaMax(1000);
@@ -209,6 +219,20 @@ TEST_F(KaijuuPanelTest, AutoAsksThenThePlannerIssuesAndTheCommandEnds) {
   EXPECT_EQ(Speech().front(), issued == 0 ? "msg 15920" : issued == 1 ? "msg 15921" : "msg 15922");
   EXPECT_TRUE(GetWorld()->GetGameState()->TestHelpFlag(kjp::kAutoUsedHelpBit));
   EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr);
+}
+
+TEST_F(KaijuuPanelTest, ANoToAutoLeavesTheCommandAtTheMapWithNothingIssued) {
+  Open<CStrategyKaijuuCmdCtrl>();
+  ui_->boxes.clear();
+  ui_->refusedTexts.push_back("msg 15919");
+  Kaijuu()->OnAuto();
+  Settle();
+  EXPECT_EQ(ui_->textQuestions, (std::vector<std::string>{"msg 15919"}));
+  EXPECT_EQ(CountOrders(CMeireiKaijuu::kKind), 0);
+  EXPECT_TRUE(Speech().empty());
+  EXPECT_FALSE(GetWorld()->GetGameState()->TestHelpFlag(kjp::kAutoUsedHelpBit));
+  EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), panel_);
+  EXPECT_EQ(Kaijuu()->GetStep(), pw::kTargetStep);
 }
 
 TEST_F(KaijuuPanelTest, TheAdviceFollowsTheNegotiatorsIntelligence) {

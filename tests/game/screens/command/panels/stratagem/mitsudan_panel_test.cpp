@@ -74,6 +74,19 @@ class MitsudanPanelTest : public tribe_panel_test::TribePanelTest {
   CBushou* envoy_ = nullptr;
 };
 
+TEST_F(MitsudanPanelTest, WhileOpenTheCameraShowsTheRangeAndTheGarrisonCountsTheDiscontented) {
+  KeepOneCastle();
+  ASSERT_FALSE(GarrisonInStratagemMode());
+  Open<CStrategyMitsudanCmdCtrl>();
+  ASSERT_EQ(Talks()->GetStep(), pw::kTargetStep) << Talks()->GetDisabledReason();
+  EXPECT_EQ(SettledZoomLevel(), 3) << "the zoom of the stratagem commands, not of one castle";
+  EXPECT_TRUE(GarrisonInStratagemMode());
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle();
+  EXPECT_FALSE(Talks()->IsRunning());
+  EXPECT_FALSE(GarrisonInStratagemMode()) << "closing the command ends the count";
+}
+
 TEST_F(MitsudanPanelTest, TheOpeningRefusesWithoutAClanInRangeOrTheFee) {
   const struct {
     std::int32_t range, gold;
@@ -113,6 +126,21 @@ TEST_F(MitsudanPanelTest, TheListShowsEveryTargetInItsOrderAndAppointListsTheEmi
   EXPECT_EQ(Guide(), "msg 17229");
 }
 
+TEST_F(MitsudanPanelTest, TheListButtonUnderTheTopBarListsEveryTargetAndGoesWithTheMapStep) {
+  Open<CStrategyMitsudanCmdCtrl>();
+  ASSERT_EQ(Talks()->GetStep(), pw::kTargetStep);
+  ExpectListButtonAtItsPlace(Talks()->GetListButton());
+  if (HasFatalFailure()) return;
+  ClickListButton(Talks()->GetListButton());
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Talks()->GetStep(), pw::kOfficerStep);
+  EXPECT_EQ(PageOfficers().size(), Talks()->GetTargets().size());
+  EXPECT_TRUE(Talks()->GetListButton().GetHolder()->HasState(widget_state::kHidden));
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle();
+  EXPECT_EQ(Talks()->GetListButton().GetHolder(), nullptr) << "released with the command";
+}
+
 TEST_F(MitsudanPanelTest, TheSameEmissaryKeepsExecuteOffAndRelieveAsksAndEmptiesTheRows) {
   // Talks already run with the envoy.
   MitsudanChoice running = BeginMitsudanChoice(lordCorps_, target_);
@@ -137,6 +165,56 @@ TEST_F(MitsudanPanelTest, TheSameEmissaryKeepsExecuteOffAndRelieveAsksAndEmpties
   EXPECT_FALSE(page->GetButton(CMitsudanConfirmWidget::kRelieve)->IsEnabled());
   EXPECT_TRUE(ExecuteEnabled()) << "ending the talks is a change";
   EXPECT_EQ(lordCorps_->GetGold(), gold) << "nothing moves before the confirmation";
+}
+
+TEST_F(MitsudanPanelTest, ANoToRelieveKeepsTheEmissaryAndHisRows) {
+  MitsudanChoice running = BeginMitsudanChoice(lordCorps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(running, envoy_));
+  ASSERT_EQ(IssueMitsudanOrder(running), mitsudan::kStarted);
+  CMitsudanConfirmWidget* page = ReachConfirmation(target_);
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(target_->hanshin, 0);
+  ui_->refused.push_back(kRelieveQuestion);
+  page->OnButtonClick(CMitsudanConfirmWidget::kRelieve);
+  EXPECT_EQ(ui_->questions, (std::vector<std::int32_t>{kRelieveQuestion}));
+  EXPECT_EQ(Talks()->GetChoice().current, envoy_);
+  EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kAssigned), envoy_->GetName());
+  EXPECT_TRUE(page->GetButton(CMitsudanConfirmWidget::kRelieve)->IsEnabled());
+  EXPECT_FALSE(ExecuteEnabled()) << "nothing changed";
+}
+
+TEST_F(MitsudanPanelTest, ADevelopmentOfficerAsEmissaryIsAskedForAndNoKeepsTheEmissaryList) {
+  base_->SetKokudakaMax(1000);
+  base_->SetKaihatsuBushou(envoy_);
+  ASSERT_TRUE(envoy_->IsKaihatsuBushou());
+  ASSERT_NE(ReachConfirmation(target_), nullptr);
+  Confirm()->OnButtonClick(CMitsudanConfirmWidget::kAppoint);
+  Settle();
+  ui_->questions.clear();
+  ui_->refused.push_back(panel_values::kKaihatsuLeavingQuestion);
+  ChooseOfficers({envoy_});
+  EXPECT_EQ(ui_->questions, (std::vector<std::int32_t>{panel_values::kKaihatsuLeavingQuestion}));
+  EXPECT_TRUE(Talks()->IsChoosingEmissary()) << "the emissary list again";
+  EXPECT_EQ(Confirm(), nullptr);
+  EXPECT_NE(dynamic_cast<CStrategySelListPage*>(Page()), nullptr);
+  EXPECT_EQ(Talks()->GetChoice().current, nullptr);
+  // Let go this time: he is the emissary, and the post stays his until the talks start.
+  ui_->refused.clear();
+  ChooseOfficers({envoy_});
+  ASSERT_NE(Confirm(), nullptr);
+  EXPECT_EQ(Talks()->GetChoice().current, envoy_);
+  EXPECT_TRUE(ExecuteEnabled());
+}
+
+TEST_F(MitsudanPanelTest, StartedTalksCompleteTheTutorialsStep) {
+  TutorialAtStep(9);
+  ASSERT_NE(ReachConfirmation(target_), nullptr);
+  Appoint(envoy_);
+  if (HasFatalFailure()) return;
+  Talks()->OnExecute();
+  Settle();
+  ASSERT_EQ(CountOrders(16), 1);
+  EXPECT_TRUE(TutorialStepDone(9));
 }
 
 TEST_F(MitsudanPanelTest, LeavingWithoutExecutingMovesNoGold) {

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "game/army/butai.h"
+#include "game/command/diplomacy/mitsudan_command.h"
 #include "game/screens/command/panels/stratagem/naitsuu_cmd_ctrl.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/stratagems/keiryaku.h"
 #include "lib/owinsys/system/random.h"
-#include "tests/game/screens/command/panels/panel_world_fixture.h"
+#include "tests/game/screens/command/panels/stratagem/tribe_panel_world.h"
 
 namespace {
 
@@ -27,11 +28,12 @@ namespace sw = strategy_wizard;
 constexpr std::int32_t kCollusionFusenCost = 1000;
 constexpr std::int32_t kCollusionNegaeriCost = 1500;
 constexpr std::int32_t kCollusionHikinukiCost = 2000;
+constexpr std::int32_t kCollusionAlreadyTalking = 17247;
 
-class NaitsuuPanelTest : public panel_world_test::PanelWorldTest {
+class NaitsuuPanelTest : public tribe_panel_test::TribePanelTest {
  protected:
   void SetUp() override {
-    PanelWorldTest::SetUp();
+    TribePanelTest::SetUp();
     params_.Set(ParamId::CHUUSEI_H07ZV_BLUE_BORDER, 10)
         .Set(ParamId::CHUUSEI_H07ZV_RED_BORDER, 10)
         .Set(ParamId::KEIRYAKU_H07ZV_JIKKOU_RANGE, 100000)
@@ -72,6 +74,17 @@ class NaitsuuPanelTest : public panel_world_test::PanelWorldTest {
 
   CBushou* target_ = nullptr;
 };
+
+TEST_F(NaitsuuPanelTest, TheOpeningZoomsToTheStratagemRangeAndPutsUnitsFirstInTheInfoPanels) {
+  KeepOneCastle();
+  CGameViewScreen::Current()->Host().SetStratagemMode(true);
+  Open<CStrategyNaitsuuCmdCtrl>();
+  ASSERT_EQ(Collusion()->GetStep(), pw::kTargetStep) << Collusion()->GetDisabledReason();
+  EXPECT_EQ(SettledZoomLevel(), 3) << "the zoom of the stratagem commands, not of one castle";
+  EXPECT_EQ(FirstInfoPick().category, info_host::kUnitCategory);
+  EXPECT_EQ(FirstInfoPick().priority, 1000);
+  EXPECT_FALSE(GarrisonInStratagemMode());
+}
 
 TEST_F(NaitsuuPanelTest, AnOfficerInAUnitMakesTheUnitTheHighlightedPlace) {
   CButai* unit = world_.PlaceButai(3, rival_);
@@ -125,6 +138,52 @@ TEST_F(NaitsuuPanelTest, TheKindsDecideTheButtonsAndTheRows) {
   EXPECT_FALSE(RowShown(page, CNaitsuuConfirmWidget::kScheduledEntry));
   EXPECT_FALSE(RowShown(page, CNaitsuuConfirmWidget::kPlannedBase));
   EXPECT_STREQ(page->Description(), "msg 17209");
+}
+
+TEST_F(NaitsuuPanelTest, TheListButtonListsEveryCandidateAndGoesWithTheMapStep) {
+  world_.PlaceStratagemOfficer(101, Base(3), 60, 0);
+  Open<CStrategyNaitsuuCmdCtrl>();
+  ASSERT_EQ(Collusion()->GetStep(), pw::kTargetStep) << Collusion()->GetDisabledReason();
+  ExpectListButtonAtItsPlace(Collusion()->GetListButton());
+  if (HasFatalFailure()) return;
+  ClickListButton(Collusion()->GetListButton());
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Collusion()->GetStep(), pw::kOfficerStep);
+  EXPECT_EQ(Collusion()->GetPickedObject(), nullptr);
+  EXPECT_EQ(PageOfficers().size(), Collusion()->GetCandidates().size());
+  EXPECT_GE(PageOfficers().size(), 2u) << "the officers of both bases";
+  EXPECT_TRUE(Collusion()->GetListButton().GetHolder()->HasState(widget_state::kHidden));
+}
+
+TEST_F(NaitsuuPanelTest, AnOfficerUnderTheCorpsTalksIsAskedForAndNoKeepsTheOfficerList) {
+  MitsudanChoice talks = BeginMitsudanChoice(lordCorps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(talks, leader_));
+  ASSERT_EQ(IssueMitsudanOrder(talks), mitsudan::kStarted);
+  Open<CStrategyNaitsuuCmdCtrl>();
+  ASSERT_EQ(Collusion()->GetStep(), pw::kTargetStep) << Collusion()->GetDisabledReason();
+  Hover(Base(4));
+  ClickMap();
+  ASSERT_EQ(Collusion()->GetStep(), pw::kOfficerStep);
+  ui_->questions.clear();
+  ui_->refused.push_back(kCollusionAlreadyTalking);
+  ChooseOfficers({target_});
+  EXPECT_EQ(ui_->questions, (std::vector<std::int32_t>{kCollusionAlreadyTalking}));
+  EXPECT_EQ(Collusion()->GetStep(), pw::kOfficerStep);
+  EXPECT_NE(dynamic_cast<CStrategySelListPage*>(Page()), nullptr) << "the officer list stays";
+  ui_->refused.clear();
+  ChooseOfficers({target_});
+  EXPECT_EQ(Collusion()->GetStep(), pw::kConfirmStep);
+  EXPECT_NE(Confirm(), nullptr);
+}
+
+TEST_F(NaitsuuPanelTest, AnExtractionCompletesTheTutorialsStep) {
+  TutorialAtStep(15);
+  CNaitsuuConfirmWidget* page = ReachConfirmation(Base(4), target_);
+  ASSERT_NE(page, nullptr);
+  page->OnKindSelected(naitsuu::kExtract);
+  Collusion()->OnExecute();
+  Settle();
+  EXPECT_TRUE(TutorialStepDone(15));
 }
 
 TEST_F(NaitsuuPanelTest, ATargetInAUnitCannotBeExtracted) {

@@ -62,6 +62,16 @@ class TorikomiPanelTest : public tribe_panel_test::TribePanelTest {
   CAchievementRecord savedAchievements_;
 };
 
+TEST_F(TorikomiPanelTest, TheOpeningZoomsToTheTribesAndPutsTheirSeatsFirstInTheInfoPanels) {
+  KeepOneCastle();
+  Open<CStrategyTorikomiCmdCtrl>();
+  ASSERT_EQ(Absorb()->GetStep(), tkp::kTargetStep) << Absorb()->GetDisabledReason();
+  EXPECT_EQ(SettledZoomLevel(), 3) << "the zoom of the tribe commands, not of one castle";
+  EXPECT_EQ(FirstInfoPick().category, info_host::kFacilityCategory);
+  EXPECT_EQ(FirstInfoPick().priority, 1000);
+  EXPECT_TRUE(CGameViewScreen::Current()->AreInfoPanelsEnabled());
+}
+
 TEST_F(TorikomiPanelTest, FullSupportIsEnoughAnd99ExplainsItself) {
   CKokujin* short99 = Tribe(6, 99);
   short99->SetNode(GetKyotenNetworkVertex(Base(1)));

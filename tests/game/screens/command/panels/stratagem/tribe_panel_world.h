@@ -10,9 +10,19 @@
 #include "fixtures/world/doubles/kokujin_services_double.h"
 #include "game/command/diplomacy/kaijuu_command.h"
 #include "game/command/diplomacy/kaijuu_order.h"
+#include "game/map/view/map_camera.h"
+#include "game/screens/command/panels/stratagem/place_pick.h"
+#include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_page_garrison.h"
+#include "game/screens/view/info/info_panel_host.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/controls/transition_widget.h"
+#include "game/ui/dialogs/screen_layout.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/tutorial.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
 
 namespace tribe_panel_test {
@@ -83,6 +93,69 @@ class TribePanelTest : public panel_world_test::PanelWorldTest {
     if (column_list_widget* rows = page->GetList()->GetCurrentList()) rows->CollectAllItems(items);
     for (void* item : items) out.push_back(static_cast<CBushou*>(item));
     return out;
+  }
+
+  // The player's clan down to its one castle (base 20): the zoom a command's opening takes
+  // then tells the commands' camera areas apart (with more castles they zoom alike).
+  void KeepOneCastle() {
+    for (std::int32_t i : {1, 2}) lordCorps_->RemoveMemberBase(Base(i));
+    ASSERT_EQ(player_->CountKyoten(true), 1);
+  }
+  // The zoom level once the opening's camera move (500 ms) is over.
+  std::int32_t SettledZoomLevel() {
+    stage_->RunFrame(600);
+    return CGameViewScreen::Current()->GetActiveCamera().GetZoomLevel();
+  }
+  // The category the information panels describe first, with its priority.
+  static InfoPickPriority FirstInfoPick() {
+    return CGameViewScreen::Current()->Host().PickPriorities().front();
+  }
+  // Whether the garrison page counts the officers short of full discontent.
+  static bool GarrisonInStratagemMode() {
+    const auto* page = dynamic_cast<const CInfoPageKyotenBushou*>(
+        CGameViewScreen::Current()->Host().Page(InfoPageSlot::kKyotenBushou));
+    return page != nullptr && page->InStratagemMode();
+  }
+
+  // The "List" button is shown at its place under the top bar; a click posted on it.
+  void ExpectListButtonAtItsPlace(const CStratagemListButton& list) {
+    stage_->RunFrame(400);  // its fade in
+    const transition_widget* holder = list.GetHolder();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(holder->HasState(widget_state::kHidden));
+    const CPoint at = holder->GetAbsolutePosition();
+    EXPECT_EQ(at.x, CenteredPanelX2() + 142);
+    EXPECT_EQ(at.y, TopBarHeight() + 13);
+    EXPECT_EQ(holder->width, 72);
+    EXPECT_EQ(holder->height, 26);
+    EXPECT_TRUE(list.GetButton()->IsEnabled());
+  }
+  void ClickListButton(const CStratagemListButton& list) {
+    const image_button* button = list.GetButton();
+    ASSERT_NE(button, nullptr);
+    const CPoint at = button->GetAbsolutePosition();
+    stage_->PostClick(at.x + button->width / 2, at.y + button->height / 2);
+    stage_->RunFrame(16);
+    Settle();
+  }
+
+  // The tutorial running at step n, waiting for what the player does there (its saved form:
+  // active, current step, no armed step).
+  static void TutorialAtStep(std::int32_t n) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::int32_t value : {1, n, CTutorial::kNoStep})
+      for (std::int32_t shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> shift));
+    CArchive archive;
+    ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                        CArchive::kModeLoad, false));
+    ASSERT_TRUE(GetWorld()->GetTutorial().Serialize(archive));
+    ASSERT_EQ(GetWorld()->GetTutorial().GetCurrentStep(), n);
+  }
+  // Whether the tutorial took step n as done (the next one armed or already shown).
+  static bool TutorialStepDone(std::int32_t n) {
+    const CTutorial& tutorial = GetWorld()->GetTutorial();
+    return tutorial.GetArmedStep() == n + 1 || tutorial.GetCurrentStep() == n + 1;
   }
 
   fixtures::KokujinServicesDouble services_;
