@@ -11,6 +11,7 @@
 #include "game/resource/wrap_text.h"
 #include "game/save/edit_bushou_checks.h"
 #include "game/save/edit_bushou_store.h"
+#include "game/screens/editor/bushou_edit_life_pages.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/screens/editor/bushou_edit_pages.h"
 #include "game/screens/startup/framed_panel.h"
@@ -24,6 +25,7 @@
 #include "game/world/officers/kao_picture.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/officers/tokusei_functions.h"
+#include "game/world/rules/start/scenario_list.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/world.h"
 
@@ -131,16 +133,7 @@ bool IsFixedBirthBushou(int32_t id) {
          std::end(kFixedBirthOfficers);
 }
 
-std::string OfficerNameText(const CBushou* officer) {
-  if (officer == nullptr) return "";
-  return std::string(officer->GetGivenNameText()) + " " + officer->GetFamilyNameText();
-}
-
-CBushou* WorldOfficer(int32_t id) {
-  CWorld* world = GetWorld();
-  if (world == nullptr || id < 0 || id > kLastWorldOfficerId) return nullptr;
-  return world->GetBushou(id);
-}
+CBushou* WorldOfficer(int32_t id) { return FindEditOfficer(nullptr, id); }
 
 std::string Number(int32_t value) { return std::to_string(value); }
 
@@ -186,6 +179,7 @@ void CBushouEditDlg::Initialize() {
   const SheetMode& look = kSheetModes[std::max(mode_, 0)];
   guide_.SetTitle(look.title, look.titleWidth, 32);
   guide_.Attach(this);
+  BuildScenarioList(scenarios_, kScenarioListEditor);
   const CSize screen = GetUiHost().GetScreenSize();
   frame_ = MakeFramedPanel(this, be::kFrameImage,
                            {screen.cx / 2 - kSheetHalfWidth, screen.cy / 2 - kSheetHalfHeight,
@@ -314,12 +308,8 @@ void CBushouEditDlg::RefreshSheet() {
                                                : std::string(w.givenName) + " " + w.familyName);
   set(3, w.male != 0 ? "Male" : "Female");
   set(4, GetVoiceTypeLabel(w.voiceType));
-  const CBushou* father =
-      store_ != nullptr ? store_->GetReferencedBushou(w.father) : WorldOfficer(w.father);
-  set(5, w.father >= 0 ? OfficerNameText(father) : "");
-  const CBushou* relative =
-      store_ != nullptr ? store_->GetReferencedBushou(w.relative) : WorldOfficer(w.relative);
-  set(6, w.relative >= 0 ? OfficerNameText(relative) : "");
+  set(5, EditOfficerName(FindEditOfficer(store_, w.father)));
+  set(6, EditOfficerName(FindEditOfficer(store_, w.relative)));
   set(8, kPolicyStanceLabels[static_cast<std::size_t>(EditTenetStance(w.tenet))]);
   set(9, Number(w.reqLoyalty));
   set(10, w.tier >= 0 && w.tier < 4 ? kTierLabels[static_cast<std::size_t>(w.tier)] : "");
@@ -416,6 +406,24 @@ void CBushouEditDlg::OnButton(int32_t n) {
   switch (n) {
     case bed::kName: {
       CBushouEditNameDlg page;
+      RunPage(page);
+      break;
+    }
+    case bed::kBirth: {
+      CBushouEditSyusseiDlg page;
+      page.SetStore(store_);
+      RunPage(page);
+      break;
+    }
+    case bed::kLifespan: {
+      CBushouEditSeibotsuDlg page;
+      page.SetStore(store_);
+      page.SetScenarios(scenarios_);
+      RunPage(page);
+      break;
+    }
+    case bed::kTactic: {
+      CBushouEditTacticsDlg page;
       RunPage(page);
       break;
     }

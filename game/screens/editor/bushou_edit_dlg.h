@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "game/save/edit_bushou_data.h"
+#include "game/save/scenario_header.h"
 #include "game/screens/editor/bushou_edit_widgets.h"
 #include "game/ui/dialogs/fade_dialog_base.h"
 
@@ -107,6 +109,8 @@ class CBushouEditDlg final : public fade_dialog_base {
   CEditBushouData reference_;
   bool has_reference_ = false;
   CEditBushouStore* store_ = nullptr;
+  // The installed scenarios (the years page's age rows).
+  std::vector<CScenarioHeader> scenarios_;
   int32_t mode_ = -1;
   int32_t page_ = 0;
   bool guide_shown_ = false;

@@ -22,19 +22,11 @@ namespace {
 
 namespace be = bushou_edit;
 
-constexpr std::array<int32_t, 4> kLeftArrowImages = {31690, 31691, 31692, 31693};
-constexpr std::array<int32_t, 4> kRightArrowImages = {31694, 31695, 31696, 31697};
-constexpr std::array<int32_t, 4> kPadImages = {31698, 31699, 31700, 31701};
+using be::kLeftArrowImages;
+using be::kPadImages;
+using be::kRightArrowImages;
 constexpr int32_t kEditTextSize = 12;
 constexpr int32_t kEditAnyInput = text_input_mode::kAny;
-
-CBushouEditInputCtrl* MakeNumberBox(widget* parent, const layout_rect& rect, CPoint inset,
-                                    int32_t maxLength, int32_t value) {
-  const std::string text = std::to_string(value);
-  return new CBushouEditInputCtrl(parent, rect.x, rect.y, rect.width, rect.height, inset.x, inset.y,
-                                  maxLength, 1, text.c_str(), edit_value::kText, kEditAnyInput,
-                                  kEditTextSize, false);
-}
 
 // ---- personality ------------------------------------------------------------------------
 
@@ -94,6 +86,14 @@ constexpr CSize kCellTextSize{189, 20};
 
 }  // namespace
 
+CBushouEditInputCtrl* MakeEditNumberBox(widget* parent, const layout_rect& rect, CPoint inset,
+                                        int32_t maxLength, int32_t value) {
+  const std::string text = std::to_string(value);
+  return new CBushouEditInputCtrl(parent, rect.x, rect.y, rect.width, rect.height, inset.x, inset.y,
+                                  maxLength, 1, text.c_str(), edit_value::kText, kEditAnyInput,
+                                  kEditTextSize, false);
+}
+
 bool RunEditCalculator(int32_t x, int32_t y, int32_t value, int32_t low, int32_t high,
                        int32_t& out) {
   CalculatorDlg pad(x, y, value, low, high);
@@ -114,7 +114,8 @@ void CBushouEditSeikakuDlg::Initialize() {
                     {kSeikakuCaptionX, c.y, kSeikakuCaptionSize.cx, kSeikakuCaptionSize.cy},
                     {kSeikakuCaptionX + 10, c.y + 2, kSeikakuCaptionSize.cx - 20, 20});
   }
-  loyalty_ = MakeNumberBox(frame, kSeikakuLoyaltyBox, kSeikakuLoyaltyInset, 2, record_.reqLoyalty);
+  loyalty_ =
+      MakeEditNumberBox(frame, kSeikakuLoyaltyBox, kSeikakuLoyaltyInset, 2, record_.reqLoyalty);
   for (std::size_t row = 0; row < values_.size(); ++row) {
     const int32_t y = kSeikakuValueYs[row];
     values_[row] = MakeEditCaption(frame, be::kFieldPlate, "", {227, y, 200, 24},
@@ -219,8 +220,8 @@ void CBushouEditNouryokuDlg::Initialize() {
     MakeEditCaption(frame, be::kCountFrame, kAbilityLabels[static_cast<std::size_t>(n)],
                     {x, kAbilityY, 80, 24}, {x + 10, kAbilityY + 2, 60, 20});
     boxes_[static_cast<std::size_t>(n)] =
-        MakeNumberBox(frame, {kAbilityXs[n], kAbilityY, kAbilityBox.cx, kAbilityBox.cy},
-                      kAbilityInset, 3, Ability(n));
+        MakeEditNumberBox(frame, {kAbilityXs[n], kAbilityY, kAbilityBox.cx, kAbilityBox.cy},
+                          kAbilityInset, 3, Ability(n));
   }
   for (int32_t n = 0; n < 4; ++n) {
     CBushouEditInputCtrl* box = boxes_[static_cast<std::size_t>(n)];

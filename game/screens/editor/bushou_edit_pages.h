@@ -15,6 +15,9 @@ class bar_frame_widget;
 // false when it was closed.
 bool RunEditCalculator(int32_t x, int32_t y, int32_t value, int32_t low, int32_t high,
                        int32_t& out);
+// A page's number box: the value as text, at most maxLength characters.
+CBushouEditInputCtrl* MakeEditNumberBox(widget* parent, const layout_rect& rect, CPoint inset,
+                                        int32_t maxLength, int32_t value);
 
 class CBushouEditSeikakuDlg final : public CBushouEditHensyuuBaseDlg {
  public:
