@@ -39,12 +39,6 @@ std::string LifeRange(int32_t low, int32_t high) {
   return text;
 }
 
-bool CancelOptionCloses(CBushouEditHensyuuBaseDlg& page) {
-  if (page.IsClosing() || !IsEditCancelOptionOn()) return false;
-  GetUiHost().PlaySe(be::kBackSound, 0, 3);
-  return true;
-}
-
 // ---- years ------------------------------------------------------------------------------
 
 constexpr EditPageLayout kSeibotsuLayout{
@@ -564,9 +558,7 @@ void CBushouEditSyusseiDlg::Update() {
   CBushouEditHensyuuBaseDlg::Update();
 }
 
-void CBushouEditSyusseiDlg::OnCancel() {
-  if (CancelOptionCloses(*this)) EndModal(0);
-}
+void CBushouEditSyusseiDlg::OnCancel() { CancelByOption(); }
 
 void CBushouEditSyusseiDlg::Commit(CEditBushouData& record) const {
   record.male = record_.male;
@@ -622,8 +614,7 @@ void CBushouEditTacticsDlg::OnChoose() {
 }
 
 void CBushouEditTacticsDlg::OnCancel() {
-  if (!ready_ || done_) return;
-  if (CancelOptionCloses(*this)) EndModal(0);
+  if (ready_ && !done_) CancelByOption();
 }
 
 void CBushouEditTacticsDlg::Commit(CEditBushouData& record) const {

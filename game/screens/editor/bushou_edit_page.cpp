@@ -75,6 +75,12 @@ void CBushouEditHensyuuBaseDlg::OnButtonClick(image_button* button) {
 
 void CBushouEditHensyuuBaseDlg::ShowDefaultGuide() { guide_.Show(DefaultGuide()); }
 
+void CBushouEditHensyuuBaseDlg::CancelByOption() {
+  if (IsClosing() || !IsEditCancelOptionOn()) return;
+  GetUiHost().PlaySe(be::kBackSound, 0, 3);
+  EndModal(0);
+}
+
 void CBushouEditHensyuuBaseDlg::Update() {
   if (!guide_set_ && GetFadeState() == fade_state::kNone) {
     ShowDefaultGuide();

@@ -74,6 +74,8 @@ class CBushouEditHensyuuBaseDlg : public fade_dialog_base {
   virtual int32_t DefaultGuide() const { return -1; }
   CEditGuideLine& GuideLine() { return guide_; }
   void ShowDefaultGuide();
+  // The right button or Backspace while option 43 is on: sound 37 and Cancel.
+  void CancelByOption();
 
   CEditBushouData record_;
 

@@ -67,6 +67,8 @@ class CBushouEditNouryokuDlg final : public CBushouEditHensyuuBaseDlg {
   // The four abilities and the growth type; the traits only once they were edited here.
   void Commit(CEditBushouData& record) const override;
   void Press(int32_t button);
+  // The growth type or the trait dialog on a copy of the record; its OK takes the copy.
+  void ChooseTraits(bool growthType);
   // A new growth type: the default traits of the new one when it differs.
   void ChangeGrowthType(int32_t growthType);
   void RefreshCells();
@@ -78,6 +80,7 @@ class CBushouEditNouryokuDlg final : public CBushouEditHensyuuBaseDlg {
   int32_t GetCellTrait(int32_t n) const { return cell_traits_[static_cast<std::size_t>(n)]; }
   bool IsCellLearnable(int32_t n) const { return cell_learnable_[static_cast<std::size_t>(n)]; }
   bool IsTraitsEdited() const { return traits_edited_; }
+  image_button* GetButton(int32_t n) const { return buttons_[static_cast<std::size_t>(n)]; }
 
  protected:
   int32_t DefaultGuide() const override { return 19642; }
