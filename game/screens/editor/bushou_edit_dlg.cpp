@@ -14,6 +14,7 @@
 #include "game/screens/editor/bushou_edit_life_pages.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/screens/editor/bushou_edit_pages.h"
+#include "game/screens/editor/bushou_joutai_list.h"
 #include "game/screens/startup/framed_panel.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
@@ -39,6 +40,7 @@ constexpr int32_t kSheetHalfHeight = 231;
 constexpr CSize kSheetSize{1004, 442};
 constexpr layout_rect kSheetButtonPanel{14, 9, 130, 424};
 constexpr layout_rect kSheetBioPanel{406, 297, 480, 132};
+constexpr layout_rect kSheetStatusList{398, 271, 520, 160};
 constexpr layout_rect kSheetBars[2] = {{18, 179, 122, 2}, {162, 237, 816, 2}};
 constexpr CPoint kSheetFaceAt{168, 19};
 constexpr int32_t kSheetFaceSize = 3;
@@ -179,7 +181,7 @@ void CBushouEditDlg::Initialize() {
   const SheetMode& look = kSheetModes[std::max(mode_, 0)];
   guide_.SetTitle(look.title, look.titleWidth, 32);
   guide_.Attach(this);
-  BuildScenarioList(scenarios_, kScenarioListEditor);
+  if (scenarios_.empty()) BuildScenarioList(scenarios_, kScenarioListEditor);
   const CSize screen = GetUiHost().GetScreenSize();
   frame_ = MakeFramedPanel(this, be::kFrameImage,
                            {screen.cx / 2 - kSheetHalfWidth, screen.cy / 2 - kSheetHalfHeight,
@@ -192,6 +194,9 @@ void CBushouEditDlg::Initialize() {
   bio_panel_ = new frame_widget(frame_, be::kFrameImage, kSheetBioPanel.x, kSheetBioPanel.y,
                                 kSheetBioPanel.width, kSheetBioPanel.height);
   bio_panel_->SetPassEventsToParent(true);
+  status_ = new CBushouJoutaiList(frame_, kSheetStatusList.x, kSheetStatusList.y,
+                                  kSheetStatusList.width, kSheetStatusList.height);
+  status_->Initialize();
   for (const layout_rect& bar : kSheetBars)
     CreatePictureWidgetInRect(frame_, bar, 1, true, be::kRuleImage);
   new picture_widget(frame_, GetKaoPictureId(working_.kaoId, kSheetFaceSize), kSheetFaceAt.x,
@@ -330,6 +335,12 @@ void CBushouEditDlg::RefreshSheet() {
            kSheetWrapSize);
   set(kBioRow, bio);
   RefreshTraits();
+  if (status_ != nullptr) {
+    // The list only shows: its rows take no clicks.
+    status_->SetData(&working_, mode_ == bed::kRunningGame, scenarios_);
+    status_->state &= ~widget_state::kEnabled;
+    status_->Reposition();
+  }
   if (image_button* ok = buttons_[bed::kOk]) ok->SetEnabled(IsComplete());
   ShowPage(page_);
 }
@@ -382,6 +393,7 @@ void CBushouEditDlg::ShowPage(int32_t page) {
     if (on >= 0) buttons_[static_cast<std::size_t>(n)]->SetDisabled(on != page_);
   }
   if (bio_panel_ != nullptr) bio_panel_->SetDisabled(page_ != 2);
+  if (status_ != nullptr) status_->SetDisabled(page_ != 0 || mode_ == bed::kHistorical);
   buttons_[bed::kPrevPage]->SetEnabled(page_ > 0);
   buttons_[bed::kNextPage]->SetEnabled(page_ < bed::kPageCount - 1);
   char text[16];

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "game/command/edit/bushou_edit_transfer.h"
 #include "game/screens/editor/bushou_edit_pages.h"
+#include "game/screens/editor/bushou_joutai_list.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/message_box.h"
@@ -262,6 +266,46 @@ TEST_F(BushouEditSheetTest, ALordsConditionButtonIsInactiveInTheRunningGameAndTe
   EXPECT_FALSE(conditionActive);
   EXPECT_FALSE(nameActive);
   EXPECT_EQ(guide, 17880);
+}
+
+TEST_F(BushouEditSheetTest, TheStatusListShowsTheOfficerPerScenarioOnTheFirstPageOnly) {
+  CEditBushouData start = Named("Aki", "Ren");
+  start.scenarioStatus.fill(0);
+  start.scenarioStatus[2] = joutai_list::kRetainerStatus;
+  CScenarioHeader early;
+  early.scenarioNumber = 2;
+  early.startYear = 1546;
+  std::strncpy(early.title, "Early", sizeof early.title - 1);
+  CScenarioHeader late = early;
+  late.scenarioNumber = 3;
+  std::strncpy(late.title, "Late", sizeof late.title - 1);
+  CBushouEditDlg sheet;
+  sheet.Setup(bed::kRegistered, &start, &store_);
+  sheet.SetScenarios({early, late});
+  std::string firstRow[3];
+  int32_t records = 0;
+  bool shownOnFirst = false;
+  bool shownOnSecond = true;
+  bool rowsTakeClicks = true;
+  Run(sheet, [&](int32_t step) {
+    if (step == 6) {
+      CBushouJoutaiList* list = sheet.GetStatusList();
+      records = list->GetRecordCount();
+      for (int32_t c = 0; c < 3; ++c) firstRow[c] = list->GetRow(0)->GetLabel(c)->GetText();
+      rowsTakeClicks = list->GetRow(0)->GetButton()->IsEnabled();
+      shownOnFirst = !list->HasState(widget_state::kHidden);
+      ClickOn(*sheet.GetButton(bed::kNextPage));
+    } else if (step == 7) {
+      shownOnSecond = !sheet.GetStatusList()->HasState(widget_state::kHidden);
+      ClickOn(*sheet.GetButton(bed::kCancel));
+    }
+  });
+  EXPECT_EQ(records, 2);
+  EXPECT_NE(firstRow[0].find("Early"), std::string::npos);
+  EXPECT_EQ(firstRow[2], joutai_list::kRetainerText);
+  EXPECT_FALSE(rowsTakeClicks);
+  EXPECT_TRUE(shownOnFirst);
+  EXPECT_FALSE(shownOnSecond);
 }
 
 }  // namespace
