@@ -17,12 +17,16 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "platform/os/clock.h"
+#include "tests/game/screens/command/panels/panel_world_fixture.h"
 #include "tests/game/screens/editor/officer_editor_fixture.h"
 
 namespace {
 
 using editor_test::OfficerEditorTest;
 namespace bed = bushou_edit_dlg;
+namespace be = bushou_edit;
+using panel_world_test::SerializedWorld;
 
 class BushouEditSheetTest : public OfficerEditorTest {
  protected:
@@ -306,6 +310,92 @@ TEST_F(BushouEditSheetTest, TheStatusListShowsTheOfficerPerScenarioOnTheFirstPag
   EXPECT_FALSE(rowsTakeClicks);
   EXPECT_TRUE(shownOnFirst);
   EXPECT_FALSE(shownOnSecond);
+}
+
+TEST_F(BushouEditSheetTest, ARightReleaseInsideTheSheetCancelsOnlyWhileOption43IsOn) {
+  const CEditBushouData start = Named("Aki", "Ren");
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    SetCancelOption(on);
+    host_.soundCalls.clear();
+    CBushouEditDlg sheet;
+    sheet.Setup(bed::kRegistered, &start, &store_);
+    bool soundAfterRelease = false;
+    int32_t endedAt = 0;
+    const int32_t result = Run(sheet, [&](int32_t step) {
+      endedAt = step;
+      if (step == 6) {
+        const CPoint at = sheet.GetFrame()->GetAbsolutePosition();
+        RightClick(at.x + 200, at.y + 150);
+        soundAfterRelease = Played(be::kBackSound);
+      } else if (step == 20 && !on) {
+        ClickOn(*sheet.GetButton(bed::kCancel));
+      }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(soundAfterRelease, on);
+    // With the option on the sheet closed on the release, long before the Cancel click.
+    EXPECT_EQ(endedAt < 20, on);
+  }
+}
+
+// Mode 2 writes the officer only through ApplyEditDataToBushou: the world after the sheet's
+// OK equals the world after the same record applied headless.
+TEST_F(BushouEditSheetTest, TheRunningGamesOkLeavesTheWorldTheHeadlessApplyLeaves) {
+  CBushou& officer = world_.Bushou(818);
+  officer.SetFamilyName("Oda");
+  officer.SetGivenName("Nobu");
+  CEditBushouData before;
+  FillEditDataFromBushou(before, officer);
+  // Both runs start from the world read from the same bytes.
+  const std::vector<std::uint8_t> saved = SerializedWorld();
+  auto reload = [&saved] {
+    std::vector<std::uint8_t> bytes = saved;
+    CArchive archive(kWorldDataVersion);
+    ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                        CArchive::kModeLoad, false));
+    BeginSharedObjectPass();
+    CWorldFileManager::SerializeWorld(archive);
+    ASSERT_TRUE(archive.IsHealthy());
+  };
+  reload();
+  const std::vector<std::uint8_t> start = SerializedWorld();
+  CEditBushouData changed = before;
+  changed.tenet = kEditStanceTenets[EditTenetStance(before.tenet) == 0 ? 1 : 0];
+  ASSERT_TRUE(ApplyEditDataToBushou(changed, officer));
+  const std::vector<std::uint8_t> headless = SerializedWorld();
+  reload();
+  ASSERT_EQ(SerializedWorld(), start);
+  ASSERT_NE(headless, start);
+
+  int32_t phase = 0;
+  host_.steps = 0;
+  host_.onStep = [&](int32_t) {
+    plat::os::AdvanceTestClockMs(50);
+    modal_window* top = GetTopModalWindow();
+    auto* sheet = dynamic_cast<CBushouEditDlg*>(top);
+    auto* page = dynamic_cast<CBushouEditSeikakuDlg*>(top);
+    auto* faded = dynamic_cast<fade_dialog_base*>(top);
+    const bool still = faded != nullptr && faded->GetFadeState() == fade_state::kNone;
+    if (phase == 0 && sheet != nullptr && still) {
+      phase = 1;
+      ClickOn(*sheet->GetButton(bed::kPersonality));
+    } else if (phase == 1 && page != nullptr && still) {
+      page->Record().tenet = changed.tenet;
+      phase = 2;
+      ClickOn(*page->GetOkButton());
+    } else if (phase == 2 && sheet != nullptr && still) {
+      phase = 3;
+      ClickOn(*sheet->GetButton(bed::kOk));
+    } else if (host_.steps > 200 && top != nullptr) {
+      top->modal_window::EndModal();
+    }
+  };
+  const bool applied = EditWorldOfficer(officer);
+  host_.onStep = nullptr;
+  EXPECT_EQ(phase, 3);
+  EXPECT_TRUE(applied);
+  EXPECT_EQ(SerializedWorld(), headless);
 }
 
 }  // namespace
