@@ -101,6 +101,24 @@ TEST_F(EditTraitChoiceTest, OnlyTheFirstTwentyCheckedTraitsAreStoredAndTheGaugeC
   EXPECT_EQ(Slots(), first20);
 }
 
+TEST_F(EditTraitChoiceTest, WithTwentyPlacesTakenTheUnreachableTraitsAreUnavailable) {
+  // 18 more traits from nothing fill the places with 12, 17 and the learnable 11 and 13.
+  for (std::int32_t id = 60; id < 78; ++id)
+    fixtures::AddEditTrait(World(), id, 0, 4, fixtures::kEditInnateRule);
+  // 15 lies outside the growth type; 80 too, but it is the side trait of the learnable 11.
+  fixtures::AddEditTrait(World(), 80, 0, 5, CTokuseiProfile::kNotInProfile);
+  T(11)->previous = T(80);
+  record_.tokusei.fill(-1);
+  choice_.Start(World(), record_);
+  std::int32_t held = 0;
+  std::int32_t learnable = 0;
+  choice_.CountGauge(record_, held, learnable);
+  ASSERT_GE(held + learnable, 20);
+  EXPECT_TRUE(choice_.IsUnavailable(T(15)));
+  EXPECT_FALSE(choice_.IsUnavailable(T(80)));
+  EXPECT_FALSE(choice_.IsUnavailable(T(13)));
+}
+
 TEST_F(EditTraitChoiceTest, GrowthTypesAreTheValidOnesBySortByte) {
   std::strcpy(World().GetTokuseiProfile(3)->name, "Three");
   World().GetTokuseiProfile(3)->sortOrder = 5;

@@ -179,6 +179,7 @@ TEST_F(BushouEditLifePagesTest, TheOriginPageStepsTheVoiceRingAndTheFatherBecome
   bool relativeWithFather = true;
   bool fatherDeleteWithout = true;
   std::string relativeLabel;
+  int32_t relativeGuide = -1;
   int32_t phase = 0;
   const int32_t result = Run(page, [&](int32_t step) {
     if (phase == 0 && step == 6) {
@@ -202,6 +203,10 @@ TEST_F(BushouEditLifePagesTest, TheOriginPageStepsTheVoiceRingAndTheFatherBecome
       relativeWithFather = page.GetButton(CBushouEditSyusseiDlg::kRelative)->IsEnabled();
       relativeLabel = page.GetButton(CBushouEditSyusseiDlg::kRelative)->GetTextElement()->GetText();
       phase = 3;
+      HoverOn(*page.GetButton(CBushouEditSyusseiDlg::kRelativeDelete));
+    } else if (phase == 3) {
+      relativeGuide = page.Guide().GetShown();
+      phase = 4;
       ClickOn(*page.GetButton(CBushouEditSyusseiDlg::kOk));
     }
   });
@@ -212,6 +217,8 @@ TEST_F(BushouEditLifePagesTest, TheOriginPageStepsTheVoiceRingAndTheFatherBecome
   EXPECT_EQ(voices[2], "Female: Cheerful");
   EXPECT_FALSE(relativeWithFather);
   EXPECT_EQ(relativeLabel, "Test Elder");
+  // Over the relative's buttons the guide tells why they are off.
+  EXPECT_EQ(relativeGuide, 19932);
   CEditBushouData out = record;
   page.Commit(out);
   EXPECT_EQ(out.father, 10001);
