@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/command/edit/bushou_edit_transfer.h"
 #include "game/save/edit_bushou_checks.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
@@ -22,6 +23,8 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
 #include "game/world/tactics/senpou.h"
+#include "game/world/turn/game_date.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "tests/game/screens/editor/officer_editor_fixture.h"
 
@@ -121,6 +124,44 @@ TEST_F(BushouEditLifePagesTest, TheYearsPageClampsTypedYearsAndShowsTheAgeInEach
   EXPECT_EQ(out.deathYear, 1699);
   EXPECT_EQ(out.debutYear, 1699);
   EXPECT_EQ(page.GetLabelText(3), std::string("  16\xC7 110"));
+}
+
+TEST_F(BushouEditLifePagesTest, InTheRunningGameTheBirthStaysAndTheLifespanKeepsThePresentAge) {
+  CBushou& officer = world_.Bushou(818);
+  officer.SetBirthYear(1520);
+  officer.SetDeathYear(1580);
+  CGameDate today = world_.GameState().GetCurrentDate();
+  today.year = 1560;
+  world_.GameState().SetCurrentDate(today);
+  CEditBushouData record;
+  FillEditDataFromBushou(record, officer);
+  CBushouEditSeibotsuDlg page;
+  page.SetRecord(record);
+  page.SetInGameMode(true);
+  bool birthBoxOn = true;
+  bool birthPadOn = true;
+  int32_t lifespan = 0;
+  int32_t phase = 0;
+  const int32_t result = Run(page, [&](int32_t step) {
+    if (phase == 0 && step == 6) {
+      birthBoxOn = page.GetBirthBox()->GetButton()->IsEnabled();
+      birthPadOn = page.GetPad(CBushouEditSeibotsuDlg::kBirthPad)->IsEnabled();
+      inputs_.script.push_back({"20", false});
+      phase = 1;
+      ClickOn(*page.GetLifespanBox());
+    } else if (phase == 1 && step == 9) {
+      lifespan = page.GetRecord().lifespan;
+      phase = 2;
+      ClickOn(*page.GetCancelButton());
+    }
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(birthBoxOn);
+  EXPECT_FALSE(birthPadOn);
+  // He is 41 in 1560: the lifespan cannot end before that.
+  EXPECT_EQ(page.GetMinLifespan(), 41);
+  EXPECT_EQ(lifespan, 41);
+  EXPECT_EQ(page.GetLabelText(3), std::string("  41\xC7 110"));
 }
 
 TEST_F(BushouEditLifePagesTest, TheYearsPageOkAsksAboutAnUnfitFatherAndTheChildrenItClears) {

@@ -32,6 +32,8 @@ class BushouEditTraitDlgsTest : public OfficerEditorTest {
     std::strcpy(other->name, "Other");
     other->sortOrder = 9;
     other->requirement[15] = fixtures::kEditInnateRule;
+    std::strcpy(world_.World().GetTokuseiProfile(4)->name, "Empty");
+    world_.World().GetTokuseiProfile(4)->sortOrder = 20;
     record_.growthType = kEditTraitGrowthType;
     record_.male = 1;
     record_.tokusei.fill(-1);
@@ -61,6 +63,8 @@ TEST_F(BushouEditTraitDlgsTest, TheGrowthTypeRowChosenOnTheAbilitiesPageResetsTh
   page.SetRecord(record_);
   int32_t phase = 0;
   std::string hoveredName;
+  std::string emptyName;
+  bool detailsKept = false;
   std::size_t typesListed = 0;
   const int32_t result = Run(page, [&](int32_t step) {
     if (phase == 0 && step == 6) {
@@ -76,6 +80,11 @@ TEST_F(BushouEditTraitDlgsTest, TheGrowthTypeRowChosenOnTheAbilitiesPageResetsTh
       EXPECT_TRUE(dialog->GetRecord().tokuseiChosen);
       dialog->ShowDetails(world_.World().GetTokuseiProfile(3));
       hoveredName = dialog->GetShownName();
+      // A growth type without traits renames the panel and leaves the traits shown.
+      const CListCtrl<CTokusei>* details = dialog->Details();
+      dialog->ShowDetails(world_.World().GetTokuseiProfile(4));
+      emptyName = dialog->GetShownName();
+      detailsKept = dialog->Details() == details;
       const std::vector<CTokuseiProfile*> one = {world_.World().GetTokuseiProfile(3)};
       dialog->List()->FocusRecords(one.begin(), one.end(), true);
       phase = 3;
@@ -86,8 +95,10 @@ TEST_F(BushouEditTraitDlgsTest, TheGrowthTypeRowChosenOnTheAbilitiesPageResetsTh
   });
   ASSERT_EQ(phase, 4);
   ASSERT_EQ(result, 1);
-  EXPECT_EQ(typesListed, 2u);
+  EXPECT_EQ(typesListed, 3u);
   EXPECT_EQ(hoveredName, "Other");
+  EXPECT_EQ(emptyName, "Empty");
+  EXPECT_TRUE(detailsKept);
   EXPECT_TRUE(page.IsTraitsEdited());
   CEditBushouData out = record_;
   page.Commit(out);
