@@ -8,6 +8,7 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/columns/record_column_contexts.h"
 #include "game/world/columns/tokusei_columns.h"
@@ -217,6 +218,10 @@ void CBushouEditTokuseiDlg::Initialize() {
 void CBushouEditTokuseiDlg::SyncRows() {
   if (list_ == nullptr) return;
   syncing_ = true;
+  // Marking a row scrolls it into view: the list stays where the player left it.
+  column_list_widget* rows = list_->GetCurrentList();
+  const int32_t scroll = rows != nullptr ? rows->GetScrollOffset() : 0;
+  const int32_t hover = rows != nullptr ? rows->GetHoverRow() : -1;
   const std::vector<CTokusei*>& shown = choice_.Shown();
   list_->ClearSelection();
   list_->SelectRecords(shown.begin(), shown.end(), false);
@@ -228,6 +233,7 @@ void CBushouEditTokuseiDlg::SyncRows() {
   }
   list_->FocusRecords(checked.begin(), checked.end(), true);
   list_->SelectRecords(unavailable.begin(), unavailable.end(), true);
+  if (rows != nullptr) rows->RestoreScrollOffset(scroll, hover);
   syncing_ = false;
   int32_t held = 0;
   int32_t learnable = 0;

@@ -12,6 +12,7 @@
 #include "game/screens/editor/bushou_edit_pages.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/message_box.h"
+#include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/world.h"
@@ -152,6 +153,34 @@ TEST_F(BushouEditTraitDlgsTest, TheTraitRowsFollowTheLineRulesAndTheGaugeShowsTh
   EXPECT_EQ(out.tokusei[0], 12);
   EXPECT_EQ(out.tokusei[1], 11);
   EXPECT_EQ(out.tokusei[2], -1);
+}
+
+TEST_F(BushouEditTraitDlgsTest, CheckingARowKeepsTheListWhereItWas) {
+  // Thirty traits sorting before the lines: the checked 12 stands far below the first row.
+  for (int32_t id = 30; id < 60; ++id)
+    fixtures::AddEditTrait(world_.World(), id, 0, 4, CTokuseiProfile::kNotInProfile);
+  record_.tokusei[0] = 12;
+  record_.tokusei[1] = -1;
+  CBushouEditTokuseiDlg dialog;
+  dialog.SetRecord(record_);
+  int32_t before = -1;
+  int32_t after = -1;
+  bool checked = false;
+  Run(dialog, [&](int32_t step) {
+    if (step == 6) {
+      column_list_widget* rows = dialog.List()->GetCurrentList();
+      rows->SetScrollOffset(0);
+      before = rows->GetScrollOffset();
+      const std::vector<CTokusei*> top = {T(59)};
+      dialog.List()->FocusRecords(top.begin(), top.end(), true);
+      checked = dialog.Choice().IsChecked(T(59));
+      after = rows->GetScrollOffset();
+      ClickOn(*dialog.GetButton(1));
+    }
+  });
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(after, 0);
 }
 
 }  // namespace
