@@ -267,6 +267,28 @@ TEST_F(BushouEditLifePagesTest, TheOriginPageStepsTheVoiceRingAndTheFatherBecome
   EXPECT_EQ(out.voiceType, 20);
 }
 
+TEST_F(BushouEditLifePagesTest, InTheRunningGameTheOriginPageChangesOnlyTheVoice) {
+  CEditBushouData record;
+  record.editId = 818;
+  CBushouEditSyusseiDlg page;
+  page.SetRecord(record);
+  page.SetInGameMode(true);
+  std::vector<bool> enabled;
+  int32_t guide = -1;
+  Run(page, [&](int32_t step) {
+    if (step == 6) {
+      for (int32_t n = 0; n < CBushouEditSyusseiDlg::kButtonCount; ++n)
+        enabled.push_back(page.GetButton(n)->IsEnabled());
+      guide = page.Guide().GetShown();
+      ClickOn(*page.GetButton(CBushouEditSyusseiDlg::kCancel));
+    }
+  });
+  // OK, Cancel, the voice arrows and the sample stay; sex, father and relative do not.
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false, true, true, true, false, false,
+                                        false, false}));
+  EXPECT_EQ(guide, 17882);
+}
+
 TEST_F(BushouEditLifePagesTest, ASexChangeAsksTwiceAndClearsTheFatherOfEveryChild) {
   LoadStore({Kin("Self", 10000, 1520, -1), Kin("ChildA", 10001, 1550, 10000),
              Kin("ChildB", 10002, 1555, 10000)});
