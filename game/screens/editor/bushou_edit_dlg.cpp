@@ -409,7 +409,11 @@ const char* CBushouEditDlg::GetPageIndicator() const {
 template <class Page>
 void CBushouEditDlg::RunPage(Page& page) {
   const bool inGame = mode_ == bed::kRunningGame;
-  if (RunEditPage(page, working_, inGame) == 1) RefreshSheet();
+  // The sheet steps back while its page is open.
+  SetDisabled(true);
+  const int32_t result = RunEditPage(page, working_, inGame);
+  SetDisabled(false);
+  if (result == 1) RefreshSheet();
 }
 
 void CBushouEditDlg::OnButton(int32_t n) {

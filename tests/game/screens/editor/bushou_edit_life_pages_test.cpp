@@ -381,6 +381,7 @@ TEST_F(BushouEditLifePagesTest, TheSheetOpensEachLifePageAndAClosedTacticPageCha
   sheet.Setup(bushou_edit_dlg::kRegistered, &start, &store_);
   int32_t phase = 0;
   bool sawTactics = false;
+  bool sheetHiddenUnderPage = false;
   bool sawYears = false;
   bool sawOrigin = false;
   auto ready = [](modal_window* top) {
@@ -397,6 +398,7 @@ TEST_F(BushouEditLifePagesTest, TheSheetOpensEachLifePageAndAClosedTacticPageCha
         } else if (phase == 1 && ready(top) != nullptr) {
           auto* page = dynamic_cast<CBushouEditTacticsDlg*>(top);
           sawTactics = page != nullptr;
+          sheetHiddenUnderPage = sheet.HasState(widget_state::kHidden);
           phase = 2;
           if (page != nullptr) ClickOn(*page->GetCloseButton());
         } else if (phase == 2 && top == &sheet) {
@@ -422,6 +424,8 @@ TEST_F(BushouEditLifePagesTest, TheSheetOpensEachLifePageAndAClosedTacticPageCha
       120);
   EXPECT_EQ(phase, 7);
   EXPECT_TRUE(sawTactics);
+  EXPECT_TRUE(sheetHiddenUnderPage);
+  EXPECT_FALSE(sheet.HasState(widget_state::kHidden));
   EXPECT_TRUE(sawYears);
   EXPECT_TRUE(sawOrigin);
   EXPECT_EQ(sheet.Working(), [&] {
