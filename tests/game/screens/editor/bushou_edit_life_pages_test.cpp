@@ -289,6 +289,33 @@ TEST_F(BushouEditLifePagesTest, InTheRunningGameTheOriginPageChangesOnlyTheVoice
   EXPECT_EQ(guide, 17882);
 }
 
+TEST_F(BushouEditLifePagesTest, WithoutFatherCandidatesTheFatherButtonIsOffAndSaysWhy) {
+  // Born in 1460, before anyone of the store or the world could father him.
+  LoadStore({Kin("Self", 10000, 1460, -1)});
+  CEditBushouData record = *store_.GetRecord(10000);
+  CBushouEditSyusseiDlg page;
+  page.SetStore(&store_);
+  page.SetRecord(record);
+  bool fatherOn = true;
+  int32_t guides[2] = {-1, -1};
+  Run(page, [&](int32_t step) {
+    if (step == 6) {
+      fatherOn = page.GetButton(CBushouEditSyusseiDlg::kFather)->IsEnabled();
+      HoverOn(*page.GetButton(CBushouEditSyusseiDlg::kFather));
+    } else if (step == 7) {
+      guides[0] = page.Guide().GetShown();
+      HoverOn(*page.GetButton(CBushouEditSyusseiDlg::kVoiceNext));
+    } else if (step == 8) {
+      guides[1] = page.Guide().GetShown();
+      ClickOn(*page.GetButton(CBushouEditSyusseiDlg::kCancel));
+    }
+  });
+  EXPECT_FALSE(fatherOn);
+  EXPECT_EQ(guides[0], 19637);
+  // Leaving the button brings the page's own guide back.
+  EXPECT_EQ(guides[1], 19635);
+}
+
 TEST_F(BushouEditLifePagesTest, ASexChangeAsksTwiceAndClearsTheFatherOfEveryChild) {
   LoadStore({Kin("Self", 10000, 1520, -1), Kin("ChildA", 10001, 1550, 10000),
              Kin("ChildB", 10002, 1555, 10000)});
