@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 #include "game/command/edit/bushou_edit_transfer.h"
 #include "game/resource/text_measure.h"
 #include "game/save/edit_bushou_data.h"
 #include "game/save/edit_data_files.h"
+#include "game/world/record_table.h"
+#include "game/world/tactics/senpou.h"
+#include "game/world/world.h"
 
 namespace {
 
@@ -121,4 +125,40 @@ bool HasPrevTitleImportFile(const EditDataFolders& folders) {
   if (folders.documents.empty()) return false;
   const std::string folder = GetPrevTitleBushouFolder(folders.documents);
   return HasEditFile(folder, "*.06B") || HasEditFile(folder, "*.06P");
+}
+
+std::int32_t EditMinLifespan(std::int32_t age) { return std::max(edit_years::kMinLifespan, age); }
+
+std::string EditAgeText(std::int32_t startYear, std::int32_t birthYear, std::int32_t deathYear) {
+  if (deathYear < startYear) return "Dead";
+  const std::int32_t years = startYear - birthYear;
+  if (years < 0) return "Not Born";
+  if (years < edit_years::kComingOfAge) return "Underage";
+  return std::to_string(years + 1);
+}
+
+bool DoesEditFatherFit(std::int32_t fatherBirth, std::int32_t fatherDeath, std::int32_t birthYear) {
+  return birthYear - fatherBirth > edit_years::kComingOfAge && fatherDeath >= birthYear;
+}
+
+bool IsEditChildConflict(bool male, std::int32_t birthYear, std::int32_t deathYear,
+                         std::int32_t childBirth) {
+  return !male || childBirth - birthYear <= edit_years::kComingOfAge || childBirth > deathYear;
+}
+
+void ListEditTactics(const CWorld& world, std::vector<CSenpou*>& out) {
+  out.clear();
+  const std::int32_t count = GetRecordTableCount(RecordTable::Senpou);
+  for (std::int32_t id = 0; id < count; ++id) {
+    CSenpou* tactic = world.GetSenpou(id);
+    if (tactic == nullptr || !tactic->IsValid() || tactic->HasFlag()) continue;
+    const std::int32_t kind = tactic->GetTacticType();
+    if (kind >= 0 && kind <= 2) out.push_back(tactic);
+  }
+  std::sort(out.begin(), out.end(), [](const CSenpou* a, const CSenpou* b) {
+    auto key = [](const CSenpou* t) {
+      return std::tuple(t->GetTacticType(), t->GetDuration(), t->GetCost(), t->GetIndex());
+    };
+    return key(a) < key(b);
+  });
 }

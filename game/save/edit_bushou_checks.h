@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CBushou;
 class CEditBushouData;
+class CSenpou;
+class CWorld;
 struct EditDataFolders;
 
 namespace edit_name {
@@ -68,3 +71,29 @@ bool IsEditSheetComplete(const CEditBushouData& record, const CEditBushouData* r
 bool HasOwnImportFile(const EditDataFolders& folders);
 // A previous title's officer file: "*.06B", then "*.06P", under its BUSHOU folder.
 bool HasPrevTitleImportFile(const EditDataFolders& folders);
+
+// The birth and death page's years: the birth range, the lifespan range (its low end is 16,
+// or the officer's present age in the running game when that is larger) and the coming of
+// age, 15 years after the birth.
+namespace edit_years {
+inline constexpr std::int32_t kFirstBirth = 1460;
+inline constexpr std::int32_t kLastBirth = 1684;
+inline constexpr std::int32_t kMinLifespan = 16;
+inline constexpr std::int32_t kMaxLifespan = 110;
+inline constexpr std::int32_t kComingOfAge = 15;
+}  // namespace edit_years
+
+// The lowest lifespan the page allows; age is the officer's present age, 0 outside a game.
+std::int32_t EditMinLifespan(std::int32_t age);
+// The age cell of a scenario starting in startYear: "Dead", "Not Born", "Underage" or the age.
+std::string EditAgeText(std::int32_t startYear, std::int32_t birthYear, std::int32_t deathYear);
+// A father fits a son born in birthYear when he was older than 15 then and still alive.
+bool DoesEditFatherFit(std::int32_t fatherBirth, std::int32_t fatherDeath, std::int32_t birthYear);
+// A child no longer fits an officer of this sex and these years: every child of a woman, else
+// one born 15 or fewer years after him or after his death year.
+bool IsEditChildConflict(bool male, std::int32_t birthYear, std::int32_t deathYear,
+                         std::int32_t childBirth);
+
+// The tactics an officer may be given in the editor: every valid tactic of kind 0..2 not
+// marked excluded, by kind, then duration and cost, then id.
+void ListEditTactics(const CWorld& world, std::vector<CSenpou*>& out);

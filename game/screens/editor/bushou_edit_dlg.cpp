@@ -11,8 +11,10 @@
 #include "game/resource/wrap_text.h"
 #include "game/save/edit_bushou_checks.h"
 #include "game/save/edit_bushou_store.h"
+#include "game/screens/editor/bushou_edit_life_pages.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/screens/editor/bushou_edit_pages.h"
+#include "game/screens/editor/bushou_joutai_list.h"
 #include "game/screens/startup/framed_panel.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
@@ -24,6 +26,7 @@
 #include "game/world/officers/kao_picture.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/officers/tokusei_functions.h"
+#include "game/world/rules/start/scenario_list.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/world.h"
 
@@ -37,6 +40,7 @@ constexpr int32_t kSheetHalfHeight = 231;
 constexpr CSize kSheetSize{1004, 442};
 constexpr layout_rect kSheetButtonPanel{14, 9, 130, 424};
 constexpr layout_rect kSheetBioPanel{406, 297, 480, 132};
+constexpr layout_rect kSheetStatusList{398, 271, 520, 160};
 constexpr layout_rect kSheetBars[2] = {{18, 179, 122, 2}, {162, 237, 816, 2}};
 constexpr CPoint kSheetFaceAt{168, 19};
 constexpr int32_t kSheetFaceSize = 3;
@@ -131,16 +135,7 @@ bool IsFixedBirthBushou(int32_t id) {
          std::end(kFixedBirthOfficers);
 }
 
-std::string OfficerNameText(const CBushou* officer) {
-  if (officer == nullptr) return "";
-  return std::string(officer->GetGivenNameText()) + " " + officer->GetFamilyNameText();
-}
-
-CBushou* WorldOfficer(int32_t id) {
-  CWorld* world = GetWorld();
-  if (world == nullptr || id < 0 || id > kLastWorldOfficerId) return nullptr;
-  return world->GetBushou(id);
-}
+CBushou* WorldOfficer(int32_t id) { return FindEditOfficer(nullptr, id); }
 
 std::string Number(int32_t value) { return std::to_string(value); }
 
@@ -186,6 +181,7 @@ void CBushouEditDlg::Initialize() {
   const SheetMode& look = kSheetModes[std::max(mode_, 0)];
   guide_.SetTitle(look.title, look.titleWidth, 32);
   guide_.Attach(this);
+  if (scenarios_.empty()) BuildScenarioList(scenarios_, kScenarioListEditor);
   const CSize screen = GetUiHost().GetScreenSize();
   frame_ = MakeFramedPanel(this, be::kFrameImage,
                            {screen.cx / 2 - kSheetHalfWidth, screen.cy / 2 - kSheetHalfHeight,
@@ -198,6 +194,9 @@ void CBushouEditDlg::Initialize() {
   bio_panel_ = new frame_widget(frame_, be::kFrameImage, kSheetBioPanel.x, kSheetBioPanel.y,
                                 kSheetBioPanel.width, kSheetBioPanel.height);
   bio_panel_->SetPassEventsToParent(true);
+  status_ = new CBushouJoutaiList(frame_, kSheetStatusList.x, kSheetStatusList.y,
+                                  kSheetStatusList.width, kSheetStatusList.height);
+  status_->Initialize();
   for (const layout_rect& bar : kSheetBars)
     CreatePictureWidgetInRect(frame_, bar, 1, true, be::kRuleImage);
   new picture_widget(frame_, GetKaoPictureId(working_.kaoId, kSheetFaceSize), kSheetFaceAt.x,
@@ -314,12 +313,8 @@ void CBushouEditDlg::RefreshSheet() {
                                                : std::string(w.givenName) + " " + w.familyName);
   set(3, w.male != 0 ? "Male" : "Female");
   set(4, GetVoiceTypeLabel(w.voiceType));
-  const CBushou* father =
-      store_ != nullptr ? store_->GetReferencedBushou(w.father) : WorldOfficer(w.father);
-  set(5, w.father >= 0 ? OfficerNameText(father) : "");
-  const CBushou* relative =
-      store_ != nullptr ? store_->GetReferencedBushou(w.relative) : WorldOfficer(w.relative);
-  set(6, w.relative >= 0 ? OfficerNameText(relative) : "");
+  set(5, EditOfficerName(FindEditOfficer(store_, w.father)));
+  set(6, EditOfficerName(FindEditOfficer(store_, w.relative)));
   set(8, kPolicyStanceLabels[static_cast<std::size_t>(EditTenetStance(w.tenet))]);
   set(9, Number(w.reqLoyalty));
   set(10, w.tier >= 0 && w.tier < 4 ? kTierLabels[static_cast<std::size_t>(w.tier)] : "");
@@ -340,6 +335,12 @@ void CBushouEditDlg::RefreshSheet() {
            kSheetWrapSize);
   set(kBioRow, bio);
   RefreshTraits();
+  if (status_ != nullptr) {
+    // The list only shows: its rows take no clicks.
+    status_->SetData(&working_, mode_ == bed::kRunningGame, scenarios_);
+    status_->state &= ~widget_state::kEnabled;
+    status_->Reposition();
+  }
   if (image_button* ok = buttons_[bed::kOk]) ok->SetEnabled(IsComplete());
   ShowPage(page_);
 }
@@ -392,6 +393,7 @@ void CBushouEditDlg::ShowPage(int32_t page) {
     if (on >= 0) buttons_[static_cast<std::size_t>(n)]->SetDisabled(on != page_);
   }
   if (bio_panel_ != nullptr) bio_panel_->SetDisabled(page_ != 2);
+  if (status_ != nullptr) status_->SetDisabled(page_ != 0 || mode_ == bed::kHistorical);
   buttons_[bed::kPrevPage]->SetEnabled(page_ > 0);
   buttons_[bed::kNextPage]->SetEnabled(page_ < bed::kPageCount - 1);
   char text[16];
@@ -407,7 +409,11 @@ const char* CBushouEditDlg::GetPageIndicator() const {
 template <class Page>
 void CBushouEditDlg::RunPage(Page& page) {
   const bool inGame = mode_ == bed::kRunningGame;
-  if (RunEditPage(page, working_, inGame) == 1) RefreshSheet();
+  // The sheet steps back while its page is open.
+  SetDisabled(true);
+  const int32_t result = RunEditPage(page, working_, inGame);
+  SetDisabled(false);
+  if (result == 1) RefreshSheet();
 }
 
 void CBushouEditDlg::OnButton(int32_t n) {
@@ -416,6 +422,24 @@ void CBushouEditDlg::OnButton(int32_t n) {
   switch (n) {
     case bed::kName: {
       CBushouEditNameDlg page;
+      RunPage(page);
+      break;
+    }
+    case bed::kBirth: {
+      CBushouEditSyusseiDlg page;
+      page.SetStore(store_);
+      RunPage(page);
+      break;
+    }
+    case bed::kLifespan: {
+      CBushouEditSeibotsuDlg page;
+      page.SetStore(store_);
+      page.SetScenarios(scenarios_);
+      RunPage(page);
+      break;
+    }
+    case bed::kTactic: {
+      CBushouEditTacticsDlg page;
       RunPage(page);
       break;
     }

@@ -9,12 +9,16 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "game/save/edit_bushou_data.h"
+#include "game/save/scenario_header.h"
 #include "game/screens/editor/bushou_edit_widgets.h"
 #include "game/ui/dialogs/fade_dialog_base.h"
 
 class CBushou;
+class CBushouJoutaiList;
 class bar_frame_widget;
 class CEditBushouStore;
 class framed_text_widget;
@@ -63,6 +67,8 @@ class CBushouEditDlg final : public fade_dialog_base {
 
   // The record to edit (null: a new officer), and the store (mode 0).
   void Setup(int32_t mode, const CEditBushouData* record, CEditBushouStore* store);
+  // The installed scenarios the sheet shows the officer in (read from the data when none).
+  void SetScenarios(std::vector<CScenarioHeader> headers) { scenarios_ = std::move(headers); }
   void GetResult(CEditBushouData& record) const { record = working_; }
   const CEditBushouData& Working() const { return working_; }
   CEditBushouData& MutableWorking() { return working_; }
@@ -88,6 +94,7 @@ class CBushouEditDlg final : public fade_dialog_base {
   const char* GetPageIndicator() const;
   const CBushouEditGuidePanel& GuidePanel() const { return guide_; }
   widget* GetFrame() const { return frame_; }
+  CBushouJoutaiList* GetStatusList() const { return status_; }
   // The world officer the sheet edits (mode 2), else null.
   CBushou* GetWorldOfficer() const;
 
@@ -107,11 +114,14 @@ class CBushouEditDlg final : public fade_dialog_base {
   CEditBushouData reference_;
   bool has_reference_ = false;
   CEditBushouStore* store_ = nullptr;
+  // The installed scenarios (the years page's age rows).
+  std::vector<CScenarioHeader> scenarios_;
   int32_t mode_ = -1;
   int32_t page_ = 0;
   bool guide_shown_ = false;
   widget* frame_ = nullptr;
   frame_widget* bio_panel_ = nullptr;
+  CBushouJoutaiList* status_ = nullptr;
   std::array<image_button*, bushou_edit_dlg::kButtonCount> buttons_{};
   std::array<widget*, bushou_edit_dlg::kRowCount> plates_{};
   std::array<framed_text_widget*, bushou_edit_dlg::kRowCount> captions_{};

@@ -27,7 +27,7 @@ CBushouEditHensyuuBaseDlg::CBushouEditHensyuuBaseDlg(const EditPageLayout& layou
 
 CPoint CBushouEditHensyuuBaseDlg::GetFrameOrigin() const {
   const CSize screen = GetUiHost().GetScreenSize();
-  return {(screen.cx - layout_.size.cx) / 2, (screen.cy - layout_.size.cy) / 2};
+  return {screen.cx / 2 - layout_.size.cx / 2, screen.cy / 2 - layout_.size.cy / 2};
 }
 
 void CBushouEditHensyuuBaseDlg::BuildPageFrame() {
@@ -45,9 +45,9 @@ void CBushouEditHensyuuBaseDlg::BuildPageFrame() {
   // The default guide place is centred: (W / 2 - 300, 50).
   const int32_t guideX = layout_.guide.x >= 0 ? layout_.guide.x : w / 2 - layout_.guide.width / 2;
   guide_.Build(frame_, {guideX, layout_.guide.y, layout_.guide.width, layout_.guide.height});
+  const int32_t titleX = layout_.titleX >= 0 ? layout_.titleX : w / 2 - layout_.titleSize.cx / 2;
   CreatePictureWidgetById(frame_, layout_.titleImage,
-                          {w / 2 - layout_.titleSize.cx / 2, layout_.titleY, layout_.titleSize.cx,
-                           layout_.titleSize.cy});
+                          {titleX, layout_.titleY, layout_.titleSize.cx, layout_.titleSize.cy});
   if (layout_.ownButtons) return;
   const int32_t y = h - layout_.buttonsFromBottom;
   if (layout_.hasOk) {
@@ -74,6 +74,12 @@ void CBushouEditHensyuuBaseDlg::OnButtonClick(image_button* button) {
 }
 
 void CBushouEditHensyuuBaseDlg::ShowDefaultGuide() { guide_.Show(DefaultGuide()); }
+
+void CBushouEditHensyuuBaseDlg::CancelByOption() {
+  if (IsClosing() || !IsEditCancelOptionOn()) return;
+  GetUiHost().PlaySe(be::kBackSound, 0, 3);
+  EndModal(0);
+}
 
 void CBushouEditHensyuuBaseDlg::Update() {
   if (!guide_set_ && GetFadeState() == fade_state::kNone) {

@@ -31,6 +31,8 @@ struct EditPageLayout {
   layout_rect guide{-1, 50, 600, 46};
   // The title's y, the buttons' y from the bottom, the lower rule's y from the bottom.
   int32_t titleY = 9;
+  // The title's x; -1 centres it.
+  int32_t titleX = -1;
   int32_t buttonsFromBottom = 54;
   int32_t lowerRuleFromBottom = 64;
 };
@@ -72,6 +74,8 @@ class CBushouEditHensyuuBaseDlg : public fade_dialog_base {
   virtual int32_t DefaultGuide() const { return -1; }
   CEditGuideLine& GuideLine() { return guide_; }
   void ShowDefaultGuide();
+  // The right button or Backspace while option 43 is on: sound 37 and Cancel.
+  void CancelByOption();
 
   CEditBushouData record_;
 

@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/resource/get_msg.h"
 #include "game/resource/text_tables.h"
 #include "game/save/edit_bushou_checks.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/dialogs/calculator_dlg.h"
+#include "game/screens/editor/bushou_edit_trait_dlgs.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
+#include "game/ui/dialogs/message_boxes.h"
 #include "game/ui/dialogs/text_input_window.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
@@ -22,19 +25,11 @@ namespace {
 
 namespace be = bushou_edit;
 
-constexpr std::array<int32_t, 4> kLeftArrowImages = {31690, 31691, 31692, 31693};
-constexpr std::array<int32_t, 4> kRightArrowImages = {31694, 31695, 31696, 31697};
-constexpr std::array<int32_t, 4> kPadImages = {31698, 31699, 31700, 31701};
+using be::kLeftArrowImages;
+using be::kPadImages;
+using be::kRightArrowImages;
 constexpr int32_t kEditTextSize = 12;
 constexpr int32_t kEditAnyInput = text_input_mode::kAny;
-
-CBushouEditInputCtrl* MakeNumberBox(widget* parent, const layout_rect& rect, CPoint inset,
-                                    int32_t maxLength, int32_t value) {
-  const std::string text = std::to_string(value);
-  return new CBushouEditInputCtrl(parent, rect.x, rect.y, rect.width, rect.height, inset.x, inset.y,
-                                  maxLength, 1, text.c_str(), edit_value::kText, kEditAnyInput,
-                                  kEditTextSize, false);
-}
 
 // ---- personality ------------------------------------------------------------------------
 
@@ -79,6 +74,7 @@ constexpr CSize kAbilityBox{68, 28};
 constexpr CPoint kAbilityInset{19, 2};
 constexpr int32_t kAbilityPadXs[4] = {198, 428, 658, 888};
 constexpr CPoint kAbilityPadAt[4] = {{230, 93}, {460, 93}, {690, 93}, {717, 121}};
+constexpr int32_t kTraitsEditQuestion = 17866;
 constexpr int32_t kAbilityLow = 1;
 constexpr int32_t kAbilityHigh = 100;
 constexpr layout_rect kGrowthCaption{40, 149, 140, 24};
@@ -93,6 +89,14 @@ constexpr CPoint kCellTextInset{8, 2};
 constexpr CSize kCellTextSize{189, 20};
 
 }  // namespace
+
+CBushouEditInputCtrl* MakeEditNumberBox(widget* parent, const layout_rect& rect, CPoint inset,
+                                        int32_t maxLength, int32_t value) {
+  const std::string text = std::to_string(value);
+  return new CBushouEditInputCtrl(parent, rect.x, rect.y, rect.width, rect.height, inset.x, inset.y,
+                                  maxLength, 1, text.c_str(), edit_value::kText, kEditAnyInput,
+                                  kEditTextSize, false);
+}
 
 bool RunEditCalculator(int32_t x, int32_t y, int32_t value, int32_t low, int32_t high,
                        int32_t& out) {
@@ -114,7 +118,8 @@ void CBushouEditSeikakuDlg::Initialize() {
                     {kSeikakuCaptionX, c.y, kSeikakuCaptionSize.cx, kSeikakuCaptionSize.cy},
                     {kSeikakuCaptionX + 10, c.y + 2, kSeikakuCaptionSize.cx - 20, 20});
   }
-  loyalty_ = MakeNumberBox(frame, kSeikakuLoyaltyBox, kSeikakuLoyaltyInset, 2, record_.reqLoyalty);
+  loyalty_ =
+      MakeEditNumberBox(frame, kSeikakuLoyaltyBox, kSeikakuLoyaltyInset, 2, record_.reqLoyalty);
   for (std::size_t row = 0; row < values_.size(); ++row) {
     const int32_t y = kSeikakuValueYs[row];
     values_[row] = MakeEditCaption(frame, be::kFieldPlate, "", {227, y, 200, 24},
@@ -219,8 +224,8 @@ void CBushouEditNouryokuDlg::Initialize() {
     MakeEditCaption(frame, be::kCountFrame, kAbilityLabels[static_cast<std::size_t>(n)],
                     {x, kAbilityY, 80, 24}, {x + 10, kAbilityY + 2, 60, 20});
     boxes_[static_cast<std::size_t>(n)] =
-        MakeNumberBox(frame, {kAbilityXs[n], kAbilityY, kAbilityBox.cx, kAbilityBox.cy},
-                      kAbilityInset, 3, Ability(n));
+        MakeEditNumberBox(frame, {kAbilityXs[n], kAbilityY, kAbilityBox.cx, kAbilityBox.cy},
+                          kAbilityInset, 3, Ability(n));
   }
   for (int32_t n = 0; n < 4; ++n) {
     CBushouEditInputCtrl* box = boxes_[static_cast<std::size_t>(n)];
@@ -246,9 +251,8 @@ void CBushouEditNouryokuDlg::Initialize() {
                      kGrowthButtonRect, kGrowthButton);
   buttons_[kTraitsButton] =
       MakeEditButton(frame, be::kWideButtonImages, "Settings", kTraitsButtonRect, kTraitsButton);
-  // The growth type and trait choice dialogs are not built yet: their buttons stay inactive.
-  buttons_[kGrowthButton]->SetEnabled(false);
-  buttons_[kTraitsButton]->SetEnabled(false);
+  for (int32_t n : {kGrowthButton, kTraitsButton})
+    buttons_[static_cast<std::size_t>(n)]->sig_click.Connect([this, n](widget*) { Press(n); });
   CreatePictureWidgetInRect(frame, kNouryokuRule, 1, true, be::kRuleImage);
   for (int32_t i = 0; i < kCells; ++i) {
     const int32_t x = kCellAt.x + kCellStep.cx * (i % 4);
@@ -267,6 +271,10 @@ void CBushouEditNouryokuDlg::Initialize() {
 }
 
 void CBushouEditNouryokuDlg::Press(int32_t button) {
+  if (button == kGrowthButton || button == kTraitsButton) {
+    ChooseTraits(button == kGrowthButton);
+    return;
+  }
   if (button < 0 || button > 3) return;
   const CPoint at = GetFrameOrigin();
   int32_t value = Ability(button);
@@ -275,6 +283,27 @@ void CBushouEditNouryokuDlg::Press(int32_t button) {
     return;
   Ability(button) = value;
   boxes_[static_cast<std::size_t>(button)]->SetText(std::to_string(value).c_str());
+  RefreshCells();
+}
+
+void CBushouEditNouryokuDlg::ChooseTraits(bool growthType) {
+  // Until the traits were edited once, the player is asked first: the list becomes the
+  // growth type's from here on.
+  if (!traits_edited_ && !AskYesNo(GetMsg(kTraitsEditQuestion))) return;
+  CEditBushouData copy = record_;
+  if (growthType) {
+    CBushouEditSeichouTypeDlg dialog;
+    if (RunEditPage(dialog, copy, IsInGameMode()) != 1) return;
+    const int32_t chosen = copy.growthType;
+    copy.growthType = record_.growthType;
+    record_ = copy;
+    ChangeGrowthType(chosen);
+    return;
+  }
+  CBushouEditTokuseiDlg dialog;
+  if (RunEditPage(dialog, copy, IsInGameMode()) != 1) return;
+  record_ = copy;
+  traits_edited_ = true;
   RefreshCells();
 }
 

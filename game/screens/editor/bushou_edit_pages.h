@@ -15,6 +15,9 @@ class bar_frame_widget;
 // false when it was closed.
 bool RunEditCalculator(int32_t x, int32_t y, int32_t value, int32_t low, int32_t high,
                        int32_t& out);
+// A page's number box: the value as text, at most maxLength characters.
+CBushouEditInputCtrl* MakeEditNumberBox(widget* parent, const layout_rect& rect, CPoint inset,
+                                        int32_t maxLength, int32_t value);
 
 class CBushouEditSeikakuDlg final : public CBushouEditHensyuuBaseDlg {
  public:
@@ -64,6 +67,8 @@ class CBushouEditNouryokuDlg final : public CBushouEditHensyuuBaseDlg {
   // The four abilities and the growth type; the traits only once they were edited here.
   void Commit(CEditBushouData& record) const override;
   void Press(int32_t button);
+  // The growth type or the trait dialog on a copy of the record; its OK takes the copy.
+  void ChooseTraits(bool growthType);
   // A new growth type: the default traits of the new one when it differs.
   void ChangeGrowthType(int32_t growthType);
   void RefreshCells();
@@ -75,6 +80,7 @@ class CBushouEditNouryokuDlg final : public CBushouEditHensyuuBaseDlg {
   int32_t GetCellTrait(int32_t n) const { return cell_traits_[static_cast<std::size_t>(n)]; }
   bool IsCellLearnable(int32_t n) const { return cell_learnable_[static_cast<std::size_t>(n)]; }
   bool IsTraitsEdited() const { return traits_edited_; }
+  image_button* GetButton(int32_t n) const { return buttons_[static_cast<std::size_t>(n)]; }
 
  protected:
   int32_t DefaultGuide() const override { return 19642; }

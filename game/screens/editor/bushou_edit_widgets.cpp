@@ -13,6 +13,8 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_input.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/world.h"
 
 namespace {
 
@@ -36,6 +38,18 @@ constexpr layout_rect kUsageValue{150, 1, 90, 20};
 constexpr const char* kUsageCaptions[2] = {"Created Officers", "Active Officers"};
 
 }  // namespace
+
+CBushou* FindEditOfficer(const CEditBushouStore* store, int32_t id) {
+  if (store != nullptr) return store->GetReferencedBushou(id);
+  const CWorld* world = GetWorld();
+  if (world == nullptr || id < 0 || id > kLastWorldOfficerId) return nullptr;
+  return world->GetBushou(id);
+}
+
+std::string EditOfficerName(const CBushou* officer) {
+  if (officer == nullptr) return "";
+  return std::string(officer->GetGivenNameText()) + " " + officer->GetFamilyNameText();
+}
 
 std::string FormatEditCount(int32_t count, int32_t capacity) {
   char text[32];

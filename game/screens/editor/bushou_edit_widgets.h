@@ -10,6 +10,7 @@
 
 #include "game/ui/controls/layout_records.h"
 
+class CBushou;
 class CEditBushouStore;
 class framed_text_widget;
 class frame_widget;
@@ -31,6 +32,9 @@ inline constexpr std::array<int32_t, 4> kOkImages = {31035, 31036, 31037, 31038}
 inline constexpr std::array<int32_t, 4> kBackImages = {31023, 31024, 31025, 31026};
 inline constexpr std::array<int32_t, 4> kCancelImages = {31027, 31028, 31029, 31030};
 inline constexpr std::array<int32_t, 4> kWideButtonImages = {31565, 31566, 31567, 31568};
+inline constexpr std::array<int32_t, 4> kLeftArrowImages = {31690, 31691, 31692, 31693};
+inline constexpr std::array<int32_t, 4> kRightArrowImages = {31694, 31695, 31696, 31697};
+inline constexpr std::array<int32_t, 4> kPadImages = {31698, 31699, 31700, 31701};
 // A held trait's plate and a learnable one's, with the learnable name's text style.
 inline constexpr int32_t kHeldTraitPlate = 29432;
 inline constexpr int32_t kLearnableTraitPlate = 29435;
@@ -41,6 +45,12 @@ inline constexpr int32_t kButtonHeight = 48;
 inline constexpr label_record kCaptionLook = {"", 12, 19};
 inline constexpr label_record kValueLook = {"", 12, 0};
 }  // namespace bushou_edit
+
+// The world officer of an id 0..3621, else the store's registered officer of that edit id;
+// null for none.
+CBushou* FindEditOfficer(const CEditBushouStore* store, int32_t id);
+// "Given Family"; empty for none.
+std::string EditOfficerName(const CBushou* officer);
 
 // "%4d/%4d".
 std::string FormatEditCount(int32_t count, int32_t capacity);

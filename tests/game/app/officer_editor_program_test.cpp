@@ -1,8 +1,8 @@
 // The officer editor in the running program (null window driver, the demo data, a temporary
 // home): the start menu's officer editor opens the editor's menu; "Create/Change", the
-// new-officer row, the name page answered "Aki" and "Ren", OK and Back register the officer,
-// and leaving the editor writes the store file holding him; a new game of "Demo Land" then
-// places him as a world officer with that name.
+// new-officer row, the name page answered "Aki" and "Ren", the tactic page opened and closed, OK
+// and Back register the officer, and leaving the editor writes the store file holding him; a new
+// game of "Demo Land" then places him as a world officer with that name.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,11 +14,14 @@
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/bushou_edit_create_dlg.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
+#include "game/screens/editor/bushou_edit_life_pages.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/text_input_window.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/tactics/senpou.h"
 #include "game/world/world.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -76,14 +79,24 @@ class OfficerEditorProgram : public StartupProgram {
           page != nullptr && page->GetOkButton()->IsEnabled())
         Act(*page->GetOkButton());
     } else if (phase_ == 5) {
+      if (CBushouEditDlg* sheet = Ready<CBushouEditDlg>()) {
+        tactic_before_ = sheet->Working().senpou;
+        Act(*sheet->GetButton(bushou_edit_dlg::kTactic));
+      }
+    } else if (phase_ == 6) {
+      if (CBushouEditTacticsDlg* page = Ready<CBushouEditTacticsDlg>()) {
+        saw_tactics_ = true;
+        Act(*page->GetCloseButton());
+      }
+    } else if (phase_ == 7) {
       if (CBushouEditDlg* sheet = Ready<CBushouEditDlg>())
         Act(*sheet->GetButton(bushou_edit_dlg::kOk));
-    } else if (phase_ == 6) {
+    } else if (phase_ == 8) {
       if (CBushouEditCreateDlg* create = Ready<CBushouEditCreateDlg>()) {
         changed_ = create->IsChanged();
         ActDirect(*create->GetBackButton());
       }
-    } else if (phase_ == 7) {
+    } else if (phase_ == 9) {
       if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
         counts_ = {menu->GetCount(0), menu->GetCount(1)};
         ActDirect(*menu->GetBackButton());
@@ -113,6 +126,8 @@ class OfficerEditorProgram : public StartupProgram {
   bool changed_ = false;
   bool in_editor_scene_ = false;
   std::vector<std::string> counts_;
+  bool saw_tactics_ = false;
+  const CSenpou* tactic_before_ = nullptr;
 };
 
 TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
@@ -128,7 +143,7 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   const bool back = RunFramesUntil(*app_, 3000, [&] {
     // The start menu's item, clicked once the menu takes a choice.
     const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
-    return phase_ == 8 && scene != nullptr && scene->GetType() == scene_type::kStartup;
+    return phase_ == 10 && scene != nullptr && scene->GetType() == scene_type::kStartup;
   });
   host_->onInput = nullptr;
   ASSERT_TRUE(back) << "phase " << phase_ << ": " << Describe();
@@ -150,6 +165,9 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   EXPECT_STREQ(record->familyName, "Aki");
   EXPECT_STREQ(record->givenName, "Ren");
   EXPECT_EQ(record->enabled, 1);
+  // The tactic page opened from the sheet; closed, it left his tactic as it was.
+  EXPECT_TRUE(saw_tactics_);
+  EXPECT_EQ(record->senpou, tactic_before_);
   EXPECT_NE(reread.GetCurrentFilePath().find("EDATA000.07Q"), std::string::npos)
       << reread.GetCurrentFilePath();
   reread.Clear();

@@ -127,4 +127,25 @@ TEST(EditBushouChecks, ImportableFilesAreFoundInSubfoldersOfTheEditFolders) {
   EXPECT_TRUE(HasPrevTitleImportFile(base));
 }
 
+TEST(EditBushouChecks, TheYearsRulesGiveTheAgeCellsAndTheFatherAndChildFits) {
+  const struct {
+    std::int32_t start;
+    const char* text;
+  } ages[] = {{1529, "Not Born"}, {1530, "Underage"}, {1544, "Underage"},
+              {1545, "16"},       {1589, "60"},       {1590, "Dead"}};
+  for (const auto& c : ages) EXPECT_EQ(EditAgeText(c.start, 1530, 1589), c.text) << c.start;
+  EXPECT_EQ(EditMinLifespan(0), edit_years::kMinLifespan);
+  EXPECT_EQ(EditMinLifespan(42), 42);
+  // A father older than 15 at the birth and alive at it.
+  EXPECT_TRUE(DoesEditFatherFit(1500, 1560, 1516));
+  EXPECT_FALSE(DoesEditFatherFit(1500, 1560, 1515));
+  EXPECT_FALSE(DoesEditFatherFit(1500, 1515, 1516));
+  // A child of a woman always conflicts; of a man when born too early or after his death.
+  EXPECT_TRUE(IsEditChildConflict(false, 1500, 1560, 1530));
+  EXPECT_FALSE(IsEditChildConflict(true, 1500, 1560, 1516));
+  EXPECT_TRUE(IsEditChildConflict(true, 1500, 1560, 1515));
+  EXPECT_FALSE(IsEditChildConflict(true, 1500, 1560, 1560));
+  EXPECT_TRUE(IsEditChildConflict(true, 1500, 1560, 1561));
+}
+
 }  // namespace

@@ -5,20 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "game/command/edit/bushou_edit_transfer.h"
 #include "game/screens/editor/bushou_edit_pages.h"
+#include "game/screens/editor/bushou_joutai_list.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "platform/os/clock.h"
+#include "tests/game/screens/command/panels/panel_world_fixture.h"
 #include "tests/game/screens/editor/officer_editor_fixture.h"
 
 namespace {
 
 using editor_test::OfficerEditorTest;
 namespace bed = bushou_edit_dlg;
+namespace be = bushou_edit;
+using panel_world_test::SerializedWorld;
 
 class BushouEditSheetTest : public OfficerEditorTest {
  protected:
@@ -262,6 +270,132 @@ TEST_F(BushouEditSheetTest, ALordsConditionButtonIsInactiveInTheRunningGameAndTe
   EXPECT_FALSE(conditionActive);
   EXPECT_FALSE(nameActive);
   EXPECT_EQ(guide, 17880);
+}
+
+TEST_F(BushouEditSheetTest, TheStatusListShowsTheOfficerPerScenarioOnTheFirstPageOnly) {
+  CEditBushouData start = Named("Aki", "Ren");
+  start.scenarioStatus.fill(0);
+  start.scenarioStatus[2] = joutai_list::kRetainerStatus;
+  CScenarioHeader early;
+  early.scenarioNumber = 2;
+  early.startYear = 1546;
+  std::strncpy(early.title, "Early", sizeof early.title - 1);
+  CScenarioHeader late = early;
+  late.scenarioNumber = 3;
+  std::strncpy(late.title, "Late", sizeof late.title - 1);
+  CBushouEditDlg sheet;
+  sheet.Setup(bed::kRegistered, &start, &store_);
+  sheet.SetScenarios({early, late});
+  std::string firstRow[3];
+  int32_t records = 0;
+  bool shownOnFirst = false;
+  bool shownOnSecond = true;
+  bool rowsTakeClicks = true;
+  Run(sheet, [&](int32_t step) {
+    if (step == 6) {
+      CBushouJoutaiList* list = sheet.GetStatusList();
+      records = list->GetRecordCount();
+      for (int32_t c = 0; c < 3; ++c) firstRow[c] = list->GetRow(0)->GetLabel(c)->GetText();
+      rowsTakeClicks = list->GetRow(0)->GetButton()->IsEnabled();
+      shownOnFirst = !list->HasState(widget_state::kHidden);
+      ClickOn(*sheet.GetButton(bed::kNextPage));
+    } else if (step == 7) {
+      shownOnSecond = !sheet.GetStatusList()->HasState(widget_state::kHidden);
+      ClickOn(*sheet.GetButton(bed::kCancel));
+    }
+  });
+  EXPECT_EQ(records, 2);
+  EXPECT_NE(firstRow[0].find("Early"), std::string::npos);
+  EXPECT_EQ(firstRow[2], joutai_list::kRetainerText);
+  EXPECT_FALSE(rowsTakeClicks);
+  EXPECT_TRUE(shownOnFirst);
+  EXPECT_FALSE(shownOnSecond);
+}
+
+TEST_F(BushouEditSheetTest, ARightReleaseInsideTheSheetCancelsOnlyWhileOption43IsOn) {
+  const CEditBushouData start = Named("Aki", "Ren");
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    SetCancelOption(on);
+    host_.soundCalls.clear();
+    CBushouEditDlg sheet;
+    sheet.Setup(bed::kRegistered, &start, &store_);
+    bool soundAfterRelease = false;
+    int32_t endedAt = 0;
+    const int32_t result = Run(sheet, [&](int32_t step) {
+      endedAt = step;
+      if (step == 6) {
+        const CPoint at = sheet.GetFrame()->GetAbsolutePosition();
+        RightClick(at.x + 200, at.y + 150);
+        soundAfterRelease = Played(be::kBackSound);
+      } else if (step == 20 && !on) {
+        ClickOn(*sheet.GetButton(bed::kCancel));
+      }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(soundAfterRelease, on);
+    // With the option on the sheet closed on the release, long before the Cancel click.
+    EXPECT_EQ(endedAt < 20, on);
+  }
+}
+
+// Mode 2 writes the officer only through ApplyEditDataToBushou: the world after the sheet's
+// OK equals the world after the same record applied headless.
+TEST_F(BushouEditSheetTest, TheRunningGamesOkLeavesTheWorldTheHeadlessApplyLeaves) {
+  CBushou& officer = world_.Bushou(818);
+  officer.SetFamilyName("Oda");
+  officer.SetGivenName("Nobu");
+  CEditBushouData before;
+  FillEditDataFromBushou(before, officer);
+  // Both runs start from the world read from the same bytes.
+  const std::vector<std::uint8_t> saved = SerializedWorld();
+  auto reload = [&saved] {
+    std::vector<std::uint8_t> bytes = saved;
+    CArchive archive(kWorldDataVersion);
+    ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                        CArchive::kModeLoad, false));
+    BeginSharedObjectPass();
+    CWorldFileManager::SerializeWorld(archive);
+    ASSERT_TRUE(archive.IsHealthy());
+  };
+  reload();
+  const std::vector<std::uint8_t> start = SerializedWorld();
+  CEditBushouData changed = before;
+  changed.tenet = kEditStanceTenets[EditTenetStance(before.tenet) == 0 ? 1 : 0];
+  ASSERT_TRUE(ApplyEditDataToBushou(changed, officer));
+  const std::vector<std::uint8_t> headless = SerializedWorld();
+  reload();
+  ASSERT_EQ(SerializedWorld(), start);
+  ASSERT_NE(headless, start);
+
+  int32_t phase = 0;
+  host_.steps = 0;
+  host_.onStep = [&](int32_t) {
+    plat::os::AdvanceTestClockMs(50);
+    modal_window* top = GetTopModalWindow();
+    auto* sheet = dynamic_cast<CBushouEditDlg*>(top);
+    auto* page = dynamic_cast<CBushouEditSeikakuDlg*>(top);
+    auto* faded = dynamic_cast<fade_dialog_base*>(top);
+    const bool still = faded != nullptr && faded->GetFadeState() == fade_state::kNone;
+    if (phase == 0 && sheet != nullptr && still) {
+      phase = 1;
+      ClickOn(*sheet->GetButton(bed::kPersonality));
+    } else if (phase == 1 && page != nullptr && still) {
+      page->Record().tenet = changed.tenet;
+      phase = 2;
+      ClickOn(*page->GetOkButton());
+    } else if (phase == 2 && sheet != nullptr && still) {
+      phase = 3;
+      ClickOn(*sheet->GetButton(bed::kOk));
+    } else if (host_.steps > 200 && top != nullptr) {
+      top->modal_window::EndModal();
+    }
+  };
+  const bool applied = EditWorldOfficer(officer);
+  host_.onStep = nullptr;
+  EXPECT_EQ(phase, 3);
+  EXPECT_TRUE(applied);
+  EXPECT_EQ(SerializedWorld(), headless);
 }
 
 }  // namespace
