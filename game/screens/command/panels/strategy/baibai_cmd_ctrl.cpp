@@ -5,17 +5,24 @@
 #include <cstdio>
 
 #include "game/command/order_frame.h"
+#include "game/core/param_table.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
+#include "game/ui/shared/info_row_widget.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/columns/column_desc.h"
+#include "game/world/columns/kahou_columns.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/record_table.h"
 #include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
 namespace bbp = baibai_panel;
@@ -28,7 +35,7 @@ constexpr std::int32_t kBaibaiFrame = panel_values::kBandFrameImage;
 constexpr std::int32_t kBaibaiBodyX = 10;
 
 // The frames (the portraits, the speech, the deal area, the treasure cards) and the separator.
-constexpr std::array<dialog_part, 8> kBaibaiParts = {{
+constexpr std::array<dialog_part, 7> kBaibaiParts = {{
     {K::kFrame, {18, 12, 148, 192}, kBaibaiFrame},
     {K::kFrame, {602, 12, 148, 192}, kBaibaiFrame},
     {K::kFrame, {184, 154, 418, 50}, kBaibaiFrame},
@@ -36,7 +43,6 @@ constexpr std::array<dialog_part, 8> kBaibaiParts = {{
     {K::kPicture, {20, 238, 724, 2}},
     {K::kLabel, {190, 52, 40, 20}, -1, 2, "Buy"},
     {K::kLabel, {532, 52, 40, 20}, -1, 2, "Sell"},
-    {K::kLabel, {29, 216, 80, 20}, -1, 1, "Deal"},
 }};
 // The value labels in the order of CBaibaiConfirmWidget::Label.
 constexpr std::array<PanelValueLabel, CBaibaiConfirmWidget::kLabelCount> kBaibaiLabels = {{
@@ -56,7 +62,23 @@ constexpr std::array<PanelValueLabel, CBaibaiConfirmWidget::kLabelCount> kBaibai
     {{524, 249, 200, 40}, {"", 12, 0}},
     {{282, 216, 80, 20}, {"", 2, 0}},
     {{406, 216, 80, 20}, {"", 1, 0}},
+    {{229, 256, 80, 20}, {"Market Price", 2, 19}},
+    {{460, 256, 80, 20}, {"Selling Price", 2, 19}},
+    {{29, 216, 80, 20}, {"Deal", 1, 19}},
+    {{29, 216, 80, 20}, {"Deal", 1, 19}},
+    {{29, 216, 80, 20}, {"Buy Treasure", 1, 19}},
 }};
+// The price grid's cell i: column i / 3, line i % 3.
+constexpr info_row_layout BaibaiGridCell(std::int32_t i) {
+  return {107 + 240 * (i / bbp::kGridLines), 295 + 26 * (i % bbp::kGridLines), 68, "", 84, 2, 1, 0};
+}
+// The grid's line captions: the treasure's tenet, grade and price, or an amount and its price.
+constexpr std::array<const char*, bbp::kGridLines> kBaibaiTreasureLines = {"Tenet", "Grade",
+                                                                           "Price"};
+constexpr std::array<const char*, bbp::kGridLines> kBaibaiAmountLines = {"", "Amount", "Price"};
+// The treasure column giving its grade text.
+constexpr std::int32_t kBaibaiGradeColumn = 4;
+constexpr std::int32_t kBaibaiTypeColumn = 5;
 // The tabs: where they stand and their six state images.
 struct BaibaiTab {
   std::int32_t x;
@@ -127,6 +149,19 @@ bool BaibaiShown(const widget* w) {
   return w != nullptr && (w->state & widget_state::kHidden) == 0;
 }
 
+const char* BaibaiTreasureText(const CKahou* treasure, std::int32_t column) {
+  return GetColumnCellText(*GetKahouColumn(column), const_cast<CKahou*>(treasure));
+}
+
+// The provinces whose province flag is set.
+std::int32_t CountBaibaiKuni(std::int32_t flag) {
+  const CWorld* world = GetWorld();
+  std::int32_t count = 0;
+  for (std::int32_t id = 0; world != nullptr && id < GetRecordTableCount(RecordTable::Kuni); ++id)
+    if (const CKuni* kuni = world->GetKuni(id); kuni->IsValid() && kuni->GetFlag(flag)) ++count;
+  return count;
+}
+
 }  // namespace
 
 std::int32_t BaibaiMarketLevelNow() {
@@ -138,6 +173,16 @@ CBushou* BaibaiMerchant(std::int32_t level) {
   if (level < 0 || level >= static_cast<std::int32_t>(bbp::kMerchants.size())) return nullptr;
   CBushou* merchant = GetBushou(bbp::kMerchants[static_cast<std::size_t>(level)]);
   return IsValidRecord(merchant) ? merchant : nullptr;
+}
+
+std::int32_t BaibaiRestSpeech() {
+  const CGameState* state = GetGameState();
+  if (state == nullptr || state->GetSeason() != bbp::kAutumn)
+    return AnyBaibaiTreasureOffered() ? bbp::kSpeechTreasures : bbp::kSpeechNoTreasure;
+  const std::int32_t enough = GetParam(ParamId::NAISEI_H07_TORIHIKI_HOUSAKUKYOUSAKU_HANTEI);
+  if (CountBaibaiKuni(CKuni::kFlagBumperHarvest) >= enough) return bbp::kSpeechBumper;
+  if (CountBaibaiKuni(CKuni::kFlagBadHarvest) >= enough) return bbp::kSpeechPoor;
+  return bbp::kSpeechAutumn;
 }
 
 std::string BaibaiRateLine(std::int32_t rate) {
@@ -165,6 +210,14 @@ void CBaibaiConfirmWidget::Initialize() {
     PanelValueLabel label = kBaibaiLabels[i];
     label.rect.x += kBaibaiBodyX;
     labels_[i] = BuildPanelValue(this, label);
+  }
+  for (std::int32_t i = 0; i < bbp::kGridCells; ++i) {
+    info_row_layout cell = BaibaiGridCell(i);
+    cell.x += kBaibaiBodyX;
+    auto* row = new CInfoRowWidget(this, cell);
+    row->Initialize();
+    row->SetHidden(true);
+    grid_[static_cast<std::size_t>(i)] = row;
   }
   for (std::int32_t kind = 0; kind < bbp::kKinds; ++kind) {
     const BaibaiTab& tab = kBaibaiTabs[static_cast<std::size_t>(kind)];
@@ -196,6 +249,7 @@ void CBaibaiConfirmWidget::Initialize() {
   const CBushou* merchant = BaibaiMerchant(BaibaiMarketLevelNow());
   SetLabel(kMerchantName, merchant != nullptr ? merchant->GetNameTwoLines() : "", true);
   RefreshNumbers();
+  RefreshPriceGrid();
   RefreshSpeech();
   RefreshTabs();
 }
@@ -213,10 +267,13 @@ std::int32_t CBaibaiConfirmWidget::GetBaibaiOptionAmount(std::int32_t kind,
   return ::GetBaibaiOptionAmount(Corps(), kind, option);
 }
 
-bool CBaibaiConfirmWidget::IsOptionChosen() const {
-  if (kind_ < 0 || kind_ >= bbp::kKinds) return false;
-  const std::uint32_t mask = 7u << (bbp::kFirstOptionBit + bbp::kOptions * kind_);
-  return (bits_ & mask) != 0;
+bool CBaibaiConfirmWidget::IsOptionChosen() const { return ChosenOption() >= 0; }
+
+std::int32_t CBaibaiConfirmWidget::ChosenOption() const {
+  if (kind_ < 0 || kind_ >= bbp::kKinds) return -1;
+  for (std::int32_t i = 0; i < bbp::kOptions; ++i)
+    if ((bits_ & (1u << (bbp::kFirstOptionBit + bbp::kOptions * kind_ + i))) != 0) return i;
+  return -1;
 }
 
 void CBaibaiConfirmWidget::RefreshTabs() {
@@ -266,42 +323,71 @@ void CBaibaiConfirmWidget::RefreshNumbers() {
       SetLabel(static_cast<Label>(kRateSupplies + line),
                BaibaiRateLine(rates.Of(kBaibaiRateKinds[line])).c_str(),
                kBaibaiRateKinds[line] != baibai_kind::kBuyMuskets || muskets);
+    ShowLabel(kMarketPrice, true);
+    ShowLabel(kSellingPrice, true);
     return;
   }
-  std::int32_t chosen = -1;
-  for (std::int32_t i = 0; i < bbp::kOptions; ++i)
-    if ((bits_ & (1u << (bbp::kFirstOptionBit + bbp::kOptions * kind_ + i))) != 0) chosen = i;
+  const std::int32_t chosen = ChosenOption();
   if (kind_ == baibai_kind::kTreasure) {
     for (std::int32_t slot = 0; slot < CGameState::kMerchantSlots; ++slot) {
       const CKahou* treasure = BaibaiOfferedKahou(slot);
       if (treasure == nullptr) continue;
-      SetLabel(static_cast<Label>(kTreasure0 + slot), treasure->GetNameTwoLines(), true);
+      const std::string text = std::string(treasure->GetNameTwoLines()) + "(" +
+                               BaibaiTreasureText(treasure, kBaibaiTypeColumn) + ")";
+      SetLabel(static_cast<Label>(kTreasure0 + slot), text.c_str(), true);
       SetLabel(kTreasureGoldNow, NumToText(gold), true);
     }
     const CKahou* treasure = chosen >= 0 ? BaibaiOfferedKahou(chosen) : nullptr;
     SetLabel(kTreasureGoldAfter, NumToText(gold - GetKahouPrice(treasure)), treasure != nullptr);
+    ShowLabel(kBuyTreasure, true);
     return;
   }
+  const bool sell = kind_ == baibai_kind::kSellSupplies;
+  ShowLabel(sell ? kDealSell : kDealBuy, true);
   const std::int32_t stock = BaibaiStock(corps, kind_);
   SetLabel(kStockNow, NumToText(stock), true);
   SetLabel(kGoldNow, NumToText(gold), true);
   const std::int32_t amount = chosen >= 0 ? GetBaibaiOptionAmount(kind_, chosen) : 0;
   const std::int32_t price = BaibaiPriceOf(amount, GetBaibaiRates(corps).Of(kind_));
-  const bool sell = kind_ == baibai_kind::kSellSupplies;
   SetLabel(kStockAfter,
            NumToText(std::clamp(sell ? stock - amount : stock + amount, 0, BaibaiStockCap(kind_))),
            chosen >= 0);
   SetLabel(kGoldAfter, NumToText(sell ? gold + price : gold - price), chosen >= 0);
 }
 
+void CBaibaiConfirmWidget::RefreshPriceGrid() {
+  for (CInfoRowWidget* cell : grid_) cell->SetHidden(true);
+  const CGundan* corps = Corps();
+  if (corps == nullptr || kind_ < 0 || kind_ >= bbp::kKinds) return;
+  const bool treasures = kind_ == baibai_kind::kTreasure;
+  const auto& captions = treasures ? kBaibaiTreasureLines : kBaibaiAmountLines;
+  const std::int32_t rate = treasures ? 0 : GetBaibaiRates(corps).Of(kind_);
+  for (std::int32_t i = 0; i < bbp::kGridCells; ++i) {
+    CInfoRowWidget* cell = grid_[static_cast<std::size_t>(i)];
+    const std::int32_t column = i / bbp::kGridLines;
+    const std::int32_t line = i % bbp::kGridLines;
+    cell->SetCaptionText(captions[static_cast<std::size_t>(line)]);
+    if (treasures) {
+      const CKahou* treasure = BaibaiOfferedKahou(column);
+      if (treasure == nullptr) continue;
+      cell->SetValueText(line == 0   ? GetKahouEffectLabel(treasure)
+                         : line == 1 ? BaibaiTreasureText(treasure, kBaibaiGradeColumn)
+                                     : NumToText(GetKahouPrice(treasure)));
+      cell->SetHidden(false);
+      continue;
+    }
+    const std::int32_t amount = GetBaibaiOptionAmount(kind_, column);
+    if (line == 0 || amount <= 0) continue;
+    cell->SetValueNumber(line == 1 ? amount : BaibaiPriceOf(amount, rate));
+    cell->SetHidden(false);
+  }
+}
+
 void CBaibaiConfirmWidget::RefreshSpeech() {
   const std::int32_t level = BaibaiMarketLevelNow();
-  const CGameState* state = GetGameState();
   std::int32_t first = bbp::kSpeechBuy;
   if (kind_ == bbp::kNoKind)
-    first = state != nullptr && state->GetSeason() == bbp::kAutumn ? bbp::kSpeechAutumn
-            : AnyBaibaiTreasureOffered()                           ? bbp::kSpeechTreasures
-                                                                   : bbp::kSpeechNoTreasure;
+    first = BaibaiRestSpeech();
   else if (kind_ == baibai_kind::kTreasure)
     first = bbp::kSpeechTreasure;
   else if (kind_ == baibai_kind::kSellSupplies)
@@ -319,6 +405,7 @@ void CBaibaiConfirmWidget::OnTabClicked(std::int32_t kind) {
   kind_ = kind;
   RefreshNumbers();
   RefreshTabs();
+  RefreshPriceGrid();
   RefreshSpeech();
   panel_->LayoutBarButtons();
 }
@@ -344,6 +431,7 @@ void CBaibaiConfirmWidget::OnOptionClicked(std::int32_t option) {
   const std::int32_t kind = (option - bbp::kFirstOptionBit) / bbp::kOptions;
   if (kind == kind_) panel_->SetTrade(kind, (option - bbp::kFirstOptionBit) % bbp::kOptions);
   RefreshNumbers();
+  RefreshPriceGrid();
   RefreshSpeech();
   panel_->LayoutBarButtons();
 }
@@ -372,6 +460,12 @@ const char* CBaibaiConfirmWidget::LabelText(Label label) const {
 }
 
 bool CBaibaiConfirmWidget::IsLabelShown(Label label) const { return BaibaiShown(labels_[label]); }
+
+CInfoRowWidget* CBaibaiConfirmWidget::GetPriceCell(std::int32_t i) const {
+  return i >= 0 && i < bbp::kGridCells ? grid_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void CBaibaiConfirmWidget::ShowLabel(Label label, bool shown) { labels_[label]->SetHidden(!shown); }
 
 void CBaibaiConfirmWidget::SetLabel(Label label, const char* text, bool shown) {
   labels_[label]->SetText(text);

@@ -18,6 +18,7 @@
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 
+class CInfoRowWidget;
 class CStrategyBaibaiCmdCtrl;
 class framed_text_widget;
 class image_button;
@@ -41,6 +42,9 @@ inline constexpr std::int32_t kNoKind = -1;
 inline constexpr std::int32_t kKinds = 5;
 inline constexpr std::int32_t kOptions = 3;
 inline constexpr std::int32_t kFirstOptionBit = 5;
+// The price grid: a column per option or offer slot, three lines each.
+inline constexpr std::int32_t kGridLines = 3;
+inline constexpr std::int32_t kGridCells = kOptions * kGridLines;
 // The guide texts: the page at rest, a treasure the gold does not cover.
 inline constexpr std::int32_t kGuideRest = 19164;
 inline constexpr std::int32_t kGuideTreasureTooDear = 19172;
@@ -88,6 +92,12 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage {
     kTreasure2,
     kTreasureGoldNow,
     kTreasureGoldAfter,
+    // The captions that come and go with the kind.
+    kMarketPrice,
+    kSellingPrice,
+    kDealBuy,
+    kDealSell,
+    kBuyTreasure,
     kLabelCount
   };
 
@@ -101,6 +111,7 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage {
 
   void RefreshTabs();
   void RefreshNumbers();
+  void RefreshPriceGrid();
   void RefreshSpeech();
 
   void OnTabClicked(std::int32_t kind);
@@ -124,9 +135,14 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage {
   image_button* GetOption(std::int32_t kind, std::int32_t i) const;
   const char* LabelText(Label label) const;
   bool IsLabelShown(Label label) const;
+  // Cell i of the price grid: column i / 3 is the option or offer slot, line i % 3.
+  CInfoRowWidget* GetPriceCell(std::int32_t i) const;
 
  private:
   void SetLabel(Label label, const char* text, bool shown);
+  void ShowLabel(Label label, bool shown);
+  // The chosen option of the current kind, -1 without one.
+  std::int32_t ChosenOption() const;
   CGundan* Corps() const;
 
   CStrategyBaibaiCmdCtrl* panel_;
@@ -135,6 +151,7 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage {
   std::array<image_button*, baibai_panel::kKinds> tabs_{};
   std::array<image_button*, baibai_panel::kKinds * baibai_panel::kOptions> options_{};
   std::array<framed_text_widget*, kLabelCount> labels_{};
+  std::array<CInfoRowWidget*, baibai_panel::kGridCells> grid_{};
   std::string speech_;
 };
 
@@ -179,3 +196,6 @@ std::int32_t BaibaiMarketLevelNow();
 CBushou* BaibaiMerchant(std::int32_t level);
 // A rate line: the price of 10 units with one decimal ("%3d =    %3d.%d").
 std::string BaibaiRateLine(std::int32_t rate);
+// The merchant's first words at rest, before the market level is added: in autumn by how
+// many provinces had a bumper or a poor crop, else by whether a treasure is on offer.
+std::int32_t BaibaiRestSpeech();

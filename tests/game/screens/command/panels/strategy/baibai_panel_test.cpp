@@ -7,13 +7,19 @@
 // nothing left to trade ends with the reason.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "game/core/param_table.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/shared/info_row_widget.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
 
@@ -81,6 +87,36 @@ class BaibaiPanelTest : public panel_world_test::PanelWorldTest {
       amounts.push_back(
           Shown(TradePage()->GetOption(kind, i)) ? TradePage()->GetBaibaiOptionAmount(kind, i) : 0);
     return amounts;
+  }
+
+  // The price grid's shown cells as "caption=value", "-" for a hidden one.
+  std::vector<std::string> Grid() const {
+    std::vector<std::string> cells;
+    for (std::int32_t i = 0; i < bbp::kGridCells; ++i) {
+      const CInfoRowWidget* cell = TradePage()->GetPriceCell(i);
+      cells.push_back(Shown(cell) ? std::string(cell->GetCaptionLabel()->GetText()) + "=" +
+                                        cell->GetValueLabel()->GetText()
+                                  : "-");
+    }
+    return cells;
+  }
+  std::vector<bool> Captions() const {
+    std::vector<bool> shown;
+    for (const auto label : {CBaibaiConfirmWidget::kMarketPrice,
+                             CBaibaiConfirmWidget::kSellingPrice, CBaibaiConfirmWidget::kDealBuy,
+                             CBaibaiConfirmWidget::kDealSell, CBaibaiConfirmWidget::kBuyTreasure})
+      shown.push_back(TradePage()->IsLabelShown(label));
+    return shown;
+  }
+  CKahou* OfferTeaBowl() {
+    CKahou* treasure = world_.World().GetKahou(3);
+    treasure->SetNameHead("Tea bowl");
+    treasure->SetNameTail(" ");
+    treasure->SetCategory(0);
+    treasure->SetState(CKahou::kStateUnowned);
+    treasure->SetValue(2);
+    world_.GameState().SetMerchantKahou(0, treasure);
+    return treasure;
   }
 
   PanelTradeMarket market_;
@@ -185,6 +221,75 @@ TEST_F(BaibaiPanelTest, APurchaseTheGoldNoLongerCoversIsNotMadeAndARateOfZeroIsN
   Settle();
   EXPECT_EQ(lordCorps_->GetSupplies(), 500);
   EXPECT_EQ(lordCorps_->GetGold(), 10);
+}
+
+TEST_F(BaibaiPanelTest, TheCaptionsAndThePriceGridFollowTheKind) {
+  OfferTeaBowl();
+  Open<CStrategyBaibaiCmdCtrl>();
+  ASSERT_NE(TradePage(), nullptr);
+  // Market Price, Selling Price, Deal (buying), Deal (selling), Buy Treasure.
+  EXPECT_EQ(Captions(), (std::vector<bool>{true, true, false, false, false})) << "the rates";
+  EXPECT_EQ(Grid(), std::vector<std::string>(9, "-"));
+
+  // A maximum of 45 supplies at 125 gold per 100: 10, 20 and 40 for 12, 25 and 50.
+  ClickWidget(TradePage()->GetTab(baibai_kind::kBuySupplies));
+  EXPECT_EQ(Captions(), (std::vector<bool>{false, false, true, false, false}));
+  EXPECT_EQ(Grid(), (std::vector<std::string>{"-", "Amount=10", "Price=12", "-", "Amount=20",
+                                              "Price=25", "-", "Amount=40", "Price=50"}));
+  // A maximum of 35 leaves one option and one column.
+  market_.limits[baibai_kind::kBuySupplies] = {-1, 35};
+  ClickWidget(TradePage()->GetOption(baibai_kind::kBuySupplies, 0));
+  EXPECT_EQ(Grid(),
+            (std::vector<std::string>{"-", "Amount=30", "Price=37", "-", "-", "-", "-", "-", "-"}));
+
+  ClickWidget(TradePage()->GetTab(baibai_kind::kSellSupplies));
+  EXPECT_EQ(Captions(), (std::vector<bool>{false, false, false, true, false}));
+  EXPECT_EQ(Grid()[1], "Amount=100");
+  EXPECT_EQ(Grid()[2], "Price=85") << "the selling rate";
+
+  ClickWidget(TradePage()->GetTab(baibai_kind::kTreasure));
+  ASSERT_EQ(TradePage()->GetKind(), baibai_kind::kTreasure);
+  EXPECT_EQ(Captions(), (std::vector<bool>{false, false, false, false, true}));
+  EXPECT_EQ(Grid(), (std::vector<std::string>{"Tenet=OFF", "Grade=Grade 9", "Price=4000", "-", "-",
+                                              "-", "-", "-", "-"}))
+      << "only offer slot 0 holds a treasure";
+  EXPECT_STREQ(TradePage()->LabelText(CBaibaiConfirmWidget::kTreasure0), "Tea bowl(Tea Set)");
+}
+
+TEST_F(BaibaiPanelTest, TheMerchantsAutumnWordsCountTheProvincesHarvests) {
+  params_.Set(ParamId::NAISEI_H07_TORIHIKI_HOUSAKUKYOUSAKU_HANTEI, 2);
+  CKuni* other = map_->Province(5);
+  struct Case {
+    std::int32_t month;
+    std::int32_t bumper;  // provinces with a bumper crop
+    std::int32_t poor;    // provinces with a poor crop
+    bool treasure;
+    std::int32_t speech;
+  };
+  const std::array<Case, 6> cases = {{
+      {9, 2, 0, false, bbp::kSpeechBumper},
+      {10, 2, 2, false, bbp::kSpeechBumper},
+      {11, 1, 2, false, bbp::kSpeechPoor},
+      {9, 1, 1, true, bbp::kSpeechAutumn},
+      {5, 2, 2, false, bbp::kSpeechNoTreasure},
+      {5, 2, 2, true, bbp::kSpeechTreasures},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.month * 1000 + c.bumper * 100 + c.poor * 10 + c.treasure);
+    world_.GameState().SetCurrentDate(CGameDate().Set(1560, c.month, 1, 0));
+    for (std::int32_t i = 0; i < 2; ++i) {
+      CKuni* province = i == 0 ? kuni_ : other;
+      province->SetFlag(CKuni::kFlagBumperHarvest, i < c.bumper);
+      province->SetFlag(CKuni::kFlagBadHarvest, i < c.poor);
+    }
+    world_.GameState().SetMerchantKahou(0, nullptr);
+    if (c.treasure) OfferTeaBowl();
+    EXPECT_EQ(BaibaiRestSpeech(), c.speech);
+  }
+  // On the page the market level (1 here) follows.
+  Open<CStrategyBaibaiCmdCtrl>();
+  EXPECT_STREQ(TradePage()->LabelText(CBaibaiConfirmWidget::kSpeech),
+               ("msg " + std::to_string(bbp::kSpeechTreasures + 1)).c_str());
 }
 
 }  // namespace
