@@ -11,6 +11,7 @@
 #include "game/map/overlay/map_object_marker.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/panels/domestic/kaidou_select_info.h"
 #include "game/screens/command/panels/panel_routines.h"
@@ -318,6 +319,12 @@ void CStrategySetsueiCmdCtrl::ClickKeyPoint(CMapGraphElement* keyPoint) {
   if (CWizardProgressBar* bar = GetProgressBar()) bar->SetNumber2(plan_.GetPlanCost());
   LayoutBarButtons();
   ShowPlannedPosts();
+  // The tray of whatever was picked before would cover the plan.
+  HideHudInfoTray();
+  if (CMapObjectEffects* effects = GetMapObjectEffects()) {
+    const MapEffectEntity at{keyPoint->mapPoint, {}, 0};
+    effects->PlayMarkerBurst(&at, EffectSubjectKind::kEntityPoint);
+  }
 }
 
 void CStrategySetsueiCmdCtrl::LayoutBarButtons() {
