@@ -6,6 +6,7 @@
 
 #include "game/command/order_frame.h"
 #include "game/core/param_table.h"
+#include "game/map/overlay/map_overlay_set.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/panel_routines.h"
@@ -199,10 +200,23 @@ CBaibaiConfirmWidget::CBaibaiConfirmWidget(widget* parent, CStrategyBaibaiCmdCtr
                           strategy_wizard_page::kWidth, bbp::kPageHeight),
       panel_(panel) {}
 
+CBaibaiConfirmWidget::~CBaibaiConfirmWidget() {
+  if (CMapOverlaySet* overlays = GetMapOverlaySet();
+      overlays != nullptr && overlays->Marker().Override() == this)
+    overlays->Marker().SetOverride(nullptr);
+}
+
 CGundan* CBaibaiConfirmWidget::Corps() const { return panel_->GetCommandGundan(); }
+
+bool CBaibaiConfirmWidget::FindNodeClass(const CMapNode& node, std::int32_t* nodeClass) const {
+  static_cast<void>(node);
+  if (nodeClass != nullptr) *nodeClass = -1;
+  return false;
+}
 
 void CBaibaiConfirmWidget::Initialize() {
   CStrategyWizardPage::Initialize();
+  if (CMapOverlaySet* overlays = GetMapOverlaySet()) overlays->Marker().SetOverride(this);
   std::vector<dialog_part> parts(kBaibaiParts.begin(), kBaibaiParts.end());
   for (dialog_part& part : parts) part.rect.x += kBaibaiBodyX;
   BuildPanelParts(this, parts);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "game/command/trade/baibai_command.h"
+#include "game/map/overlay/map_object_marker.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 
@@ -71,8 +72,10 @@ inline constexpr std::int32_t kSpeechWrap = 394;
 inline constexpr std::int32_t kSpeechFontSize = 18;
 }  // namespace baibai_panel
 
-// The trade page: tabs, options, the rate lines, the gold and stock before and after.
-class CBaibaiConfirmWidget final : public CStrategyWizardPage {
+// The trade page: tabs, options, the rate lines, the gold and stock before and after. While it
+// lives it is the node marker's class override; it previews no node under another class, so
+// the markers keep their own.
+class CBaibaiConfirmWidget final : public CStrategyWizardPage, public IMarkerClassOverride {
  public:
   // The value labels the page fills.
   enum Label : std::size_t {
@@ -102,12 +105,17 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage {
   };
 
   CBaibaiConfirmWidget(widget* parent, CStrategyBaibaiCmdCtrl* panel);
+  ~CBaibaiConfirmWidget() override;
+  CBaibaiConfirmWidget(const CBaibaiConfirmWidget&) = delete;
+  CBaibaiConfirmWidget& operator=(const CBaibaiConfirmWidget&) = delete;
 
   int32_t GetTypeId() const override { return baibai_panel::kPageTypeId; }
   bool IsKindOf(int32_t id) const override {
     return id == baibai_panel::kPageTypeId || CStrategyWizardPage::IsKindOf(id);
   }
+  // Builds the page and installs it as the node marker's class override.
   void Initialize() override;
+  bool FindNodeClass(const CMapNode& node, std::int32_t* nodeClass) const override;
 
   void RefreshTabs();
   void RefreshNumbers();
