@@ -22,7 +22,9 @@
 class CInfoRowWidget;
 class CStrategyBaibaiCmdCtrl;
 class framed_text_widget;
+class group_button;
 class image_button;
+class picture_widget;
 
 namespace baibai_panel {
 inline constexpr std::int32_t kCommand = 5;
@@ -46,6 +48,15 @@ inline constexpr std::int32_t kFirstOptionBit = 5;
 // The price grid: a column per option or offer slot, three lines each.
 inline constexpr std::int32_t kGridLines = 3;
 inline constexpr std::int32_t kGridCells = kOptions * kGridLines;
+// The pictures P0..P25 (crest, rate and gold icons, option and treasure pictures, stock icons,
+// arrows) and the faces' style and size.
+inline constexpr std::int32_t kPictureCount = 26;
+inline constexpr std::int32_t kFaceStyle = 12;
+inline constexpr std::int32_t kFaceSize = 3;
+// The tab icons' images by tab: normal, disabled, hovered.
+inline constexpr std::array<std::int32_t, 5> kTabIconNormal = {29580, 29903, 29899, 31715, 29580};
+inline constexpr std::array<std::int32_t, 5> kTabIconDisabled = {29581, 29904, 29900, 31716, 29581};
+inline constexpr std::array<std::int32_t, 5> kTabIconHovered = {29582, 29905, 29901, 31717, 29582};
 // The guide texts: the page at rest, a treasure the gold does not cover.
 inline constexpr std::int32_t kGuideRest = 19164;
 inline constexpr std::int32_t kGuideTreasureTooDear = 19172;
@@ -119,6 +130,7 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage, public IMarkerCla
 
   void RefreshTabs();
   void RefreshNumbers();
+  void RefreshPictures();
   void RefreshPriceGrid();
   void RefreshSpeech();
 
@@ -145,10 +157,21 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage, public IMarkerCla
   bool IsLabelShown(Label label) const;
   // Cell i of the price grid: column i / 3 is the option or offer slot, line i % 3.
   CInfoRowWidget* GetPriceCell(std::int32_t i) const;
+  // Picture P0..P25, the icon of a kind's tab, the two faces (the merchant's null without a
+  // merchant), the treasure card of an offer slot and the separator.
+  picture_widget* GetPicture(std::int32_t i) const;
+  picture_widget* GetTabIcon(std::int32_t kind) const;
+  picture_widget* GetLordFace() const { return lordFace_; }
+  picture_widget* GetMerchantFace() const { return merchantFace_; }
+  widget* GetTreasureCard(std::int32_t slot) const;
+  widget* GetSeparator() const { return separator_; }
 
  private:
   void SetLabel(Label label, const char* text, bool shown);
   void ShowLabel(Label label, bool shown);
+  void BuildPictures();
+  void BuildTabs();
+  void BuildOptions();
   // The chosen option of the current kind, -1 without one.
   std::int32_t ChosenOption() const;
   CGundan* Corps() const;
@@ -160,6 +183,14 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage, public IMarkerCla
   std::array<image_button*, baibai_panel::kKinds * baibai_panel::kOptions> options_{};
   std::array<framed_text_widget*, kLabelCount> labels_{};
   std::array<CInfoRowWidget*, baibai_panel::kGridCells> grid_{};
+  std::array<picture_widget*, baibai_panel::kPictureCount> pictures_{};
+  std::array<picture_widget*, baibai_panel::kKinds> tabIcons_{};
+  std::array<widget*, baibai_panel::kOptions> cards_{};
+  widget* separator_ = nullptr;
+  picture_widget* lordFace_ = nullptr;
+  picture_widget* merchantFace_ = nullptr;
+  group_button* tabGroup_ = nullptr;
+  group_button* optionGroup_ = nullptr;
   std::string speech_;
 };
 

@@ -4,7 +4,9 @@
 // leaves the same world, log, speech and ledger as ExecuteBaibai with the request it describes;
 // the options split the maximum; the chosen tab clicked again keeps the option; a clan without
 // muskets finds their tab disabled; the merchant greets once; "execute and continue" with
-// nothing left to trade ends with the reason.
+// nothing left to trade ends with the reason; the captions, the price grid and the pictures
+// follow the kind and the choice; the merchant's autumn words count the provinces' harvests;
+// without the market level's merchant the page shows no merchant.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +17,7 @@
 #include "game/core/param_table.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/hud/menu/command_option_widget.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/shared/info_row_widget.h"
@@ -108,6 +111,18 @@ class BaibaiPanelTest : public panel_world_test::PanelWorldTest {
       shown.push_back(TradePage()->IsLabelShown(label));
     return shown;
   }
+  // The pictures P0..P25 shown, by index, then "S" for the separator and "C<slot>" for a shown
+  // treasure card.
+  std::vector<std::string> ShownPictures() const {
+    std::vector<std::string> shown;
+    for (std::int32_t i = 0; i < bbp::kPictureCount; ++i)
+      if (Shown(TradePage()->GetPicture(i))) shown.push_back(std::to_string(i));
+    if (Shown(TradePage()->GetSeparator())) shown.emplace_back("S");
+    for (std::int32_t slot = 0; slot < bbp::kOptions; ++slot)
+      if (Shown(TradePage()->GetTreasureCard(slot))) shown.push_back("C" + std::to_string(slot));
+    return shown;
+  }
+  using Pictures = std::vector<std::string>;
   CKahou* OfferTeaBowl() {
     CKahou* treasure = world_.World().GetKahou(3);
     treasure->SetNameHead("Tea bowl");
@@ -290,6 +305,50 @@ TEST_F(BaibaiPanelTest, TheMerchantsAutumnWordsCountTheProvincesHarvests) {
   Open<CStrategyBaibaiCmdCtrl>();
   EXPECT_STREQ(TradePage()->LabelText(CBaibaiConfirmWidget::kSpeech),
                ("msg " + std::to_string(bbp::kSpeechTreasures + 1)).c_str());
+}
+
+TEST_F(BaibaiPanelTest, ThePicturesFollowTheKindAndTheChoice) {
+  OfferTeaBowl();
+  Open<CStrategyBaibaiCmdCtrl>();
+  ASSERT_NE(TradePage(), nullptr);
+  // The crest and the rate lines' eight icons.
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+
+  // Buying supplies (a maximum of 45: three options): the option pictures in the supplies'
+  // images, the gold and stock icons, the separator; the arrows once an option is chosen.
+  ClickWidget(TradePage()->GetTab(baibai_kind::kBuySupplies));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "9", "10", "11", "18", "19", "S"}));
+  ClickWidget(TradePage()->GetOption(baibai_kind::kBuySupplies, 1));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "9", "10", "11", "18", "19", "22", "23", "S"}));
+
+  // Horses (a maximum of 30: one option) show the horses' stock icon and one option picture.
+  market_.limits[baibai_kind::kBuyHorses] = {-1, 30};
+  TradePage()->RefreshTabs();
+  ClickWidget(TradePage()->GetTab(baibai_kind::kBuyHorses));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "9", "18", "20", "S"}));
+
+  // The treasure of offer slot 0: its card and picture, the gold icon; the arrow once chosen.
+  ClickWidget(TradePage()->GetTab(baibai_kind::kTreasure));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "12", "24", "S", "C0"}));
+  ClickWidget(TradePage()->GetOption(baibai_kind::kTreasure, 0));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "12", "24", "25", "S", "C0"}));
+}
+
+TEST_F(BaibaiPanelTest, WithoutTheMarketLevelsMerchantThePageHasNoMerchantFaceOrName) {
+  world_.Bushou(bbp::kMerchants[1]).SetFamilyName("Merchant");
+  Open<CStrategyBaibaiCmdCtrl>();
+  ASSERT_NE(TradePage(), nullptr);
+  EXPECT_TRUE(Shown(TradePage()->GetTabIcon(baibai_kind::kBuySupplies)));
+  EXPECT_NE(TradePage()->GetLordFace(), nullptr);
+  EXPECT_NE(TradePage()->GetMerchantFace(), nullptr) << "the merchant of market level 1";
+
+  // The merchant of the market level not in play: no face, no name.
+  Rebuild();
+  ASSERT_FALSE(world_.Bushou(bbp::kMerchants[1]).IsValid());
+  Open<CStrategyBaibaiCmdCtrl>();
+  ASSERT_NE(TradePage(), nullptr);
+  EXPECT_EQ(TradePage()->GetMerchantFace(), nullptr);
+  EXPECT_STREQ(TradePage()->LabelText(CBaibaiConfirmWidget::kMerchantName), "");
 }
 
 }  // namespace
