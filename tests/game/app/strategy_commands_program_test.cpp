@@ -5,9 +5,9 @@
 // castle where the frame drew it (the panel's own pick without a drawn frame), an officer, the
 // one-month term and a click on "Execute" leave one repair order (kind 1) in the registry and
 // in the base's orders; the trade command opened from its menu row is the node marker's class
-// override while its page lives, and clicks on the sell tab, an option and "Execute" sell
-// supplies, which the top bar's gold figure shows in the next frame. A frame of each open
-// command is written as a PNG.
+// override while its page lives and shows the demo messages' guide line, and clicks on the sell
+// tab, an option and "Execute" sell supplies, which the top bar's gold figure shows in the next
+// frame. A frame of each open command is written as a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,6 +25,8 @@
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/hud/top_bar/top_bar_info.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -181,6 +183,11 @@ TEST_F(StrategyCommandsProgram, ARepairAndASaleGivenThroughTheirPanels) {
   CMapOverlaySet* overlays = GetMapOverlaySet();
   ASSERT_NE(overlays, nullptr);
   EXPECT_EQ(overlays->Marker().Override(), page) << "the page overrides the marker classes";
+  // The demo's message data gives the page its guide line.
+  const auto* bar = static_cast<const CWizardProgressBar*>(GetMainHud().Part(HudSlot::kWizardBar));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->GetGuideBar(), nullptr);
+  EXPECT_STREQ(bar->GetGuideBar()->GetText(), "Choose what to trade. (19164)");
   if (drawn) fixtures::WriteFramePng("strategy_commands_trade", ReadRootStageFrame(false, true));
   Click(*page->GetTab(baibai_kind::kSellSupplies));
   ASSERT_EQ(page->GetKind(), baibai_kind::kSellSupplies);
@@ -191,10 +198,10 @@ TEST_F(StrategyCommandsProgram, ARepairAndASaleGivenThroughTheirPanels) {
   Settle(*trade);
   EXPECT_GT(corps->GetGold(), goldBefore) << "the sale paid";
   EXPECT_EQ(overlays->Marker().Override(), nullptr) << "the page took its override along";
-  const CTopBar* bar = GetMainHud().TopBar();
-  ASSERT_NE(bar, nullptr);
+  const CTopBar* top = GetMainHud().TopBar();
+  ASSERT_NE(top, nullptr);
   RunRedrawnFrames(*app_, 1);
-  EXPECT_STREQ(bar->Info()->Label(top_bar::kGoldLabel)->GetText(), NumToText(corps->GetGold()))
+  EXPECT_STREQ(top->Info()->Label(top_bar::kGoldLabel)->GetText(), NumToText(corps->GetGold()))
       << "the top bar shows the gold after the sale";
 }
 
