@@ -224,6 +224,13 @@ std::int32_t BaibaiStockCap(std::int32_t kind) {
   return kind == baibai_kind::kBuyHorses || kind == baibai_kind::kBuyMuskets ? 9999999 : 10000000;
 }
 
+// Element i of a page's widget array; null outside it.
+template <class T, std::size_t N>
+T* BaibaiElement(const std::array<T*, N>& elements, std::int32_t i) {
+  return i >= 0 && static_cast<std::size_t>(i) < N ? elements[static_cast<std::size_t>(i)]
+                                                   : nullptr;
+}
+
 bool BaibaiShown(const widget* w) {
   return w != nullptr && (w->state & widget_state::kHidden) == 0;
 }
@@ -649,7 +656,7 @@ void CBaibaiConfirmWidget::OnOptionEnter(std::int32_t option) {
 void CBaibaiConfirmWidget::OnOptionLeave() { panel_->SetGuideText(PanelMsg(bbp::kGuideRest)); }
 
 image_button* CBaibaiConfirmWidget::GetTab(std::int32_t kind) const {
-  return kind >= 0 && kind < bbp::kKinds ? tabs_[static_cast<std::size_t>(kind)] : nullptr;
+  return BaibaiElement(tabs_, kind);
 }
 
 image_button* CBaibaiConfirmWidget::GetOption(std::int32_t kind, std::int32_t i) const {
@@ -664,19 +671,19 @@ const char* CBaibaiConfirmWidget::LabelText(Label label) const {
 bool CBaibaiConfirmWidget::IsLabelShown(Label label) const { return BaibaiShown(labels_[label]); }
 
 picture_widget* CBaibaiConfirmWidget::GetPicture(std::int32_t i) const {
-  return i >= 0 && i < bbp::kPictureCount ? pictures_[static_cast<std::size_t>(i)] : nullptr;
+  return BaibaiElement(pictures_, i);
 }
 
 picture_widget* CBaibaiConfirmWidget::GetTabIcon(std::int32_t kind) const {
-  return kind >= 0 && kind < bbp::kKinds ? tabIcons_[static_cast<std::size_t>(kind)] : nullptr;
+  return BaibaiElement(tabIcons_, kind);
 }
 
 widget* CBaibaiConfirmWidget::GetTreasureCard(std::int32_t slot) const {
-  return slot >= 0 && slot < bbp::kOptions ? cards_[static_cast<std::size_t>(slot)] : nullptr;
+  return BaibaiElement(cards_, slot);
 }
 
 CInfoRowWidget* CBaibaiConfirmWidget::GetPriceCell(std::int32_t i) const {
-  return i >= 0 && i < bbp::kGridCells ? grid_[static_cast<std::size_t>(i)] : nullptr;
+  return BaibaiElement(grid_, i);
 }
 
 void CBaibaiConfirmWidget::ShowLabel(Label label, bool shown) { labels_[label]->SetHidden(!shown); }
