@@ -274,6 +274,31 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
   float TerrainHeight(float x, float z) const {
     return root_->Render().MainTerrain().GetHeightAt(x, z);
   }
+  // The marker figure of the frame's list nearest the point; null without one.
+  static const MapFigureSlot* NearestMarker(const Vector4& at) {
+    const CMapFigureList& figures = CMapFigureList::Instance();
+    const MapFigureSlot* nearest = nullptr;
+    float best = 1e30f;
+    for (int32_t i = 0; i < figures.Count(); ++i) {
+      const MapFigureSlot& slot = figures.Slot(i);
+      const float dx = slot.position.x - at.x, dz = slot.position.z - at.z;
+      if (slot.kind == MapFigureKind::kObjectMarker && dx * dx + dz * dz < best) {
+        best = dx * dx + dz * dz;
+        nearest = &slot;
+      }
+    }
+    return nearest;
+  }
+  // The figure frame drawn (and written as the PNG) shows the marker texture frame's colour
+  // at the marker's centre.
+  void ExpectMarkerColour(const MapFigureSlot& marker, int32_t frame, const char* png) {
+    const Vector4 centre = marker.position;
+    const std::vector<uint8_t> pixels = DrawFigureFrame(png);
+    const uint32_t want = obgl::testing::SrgbEncoded(fixtures::MarkerFrameColour(uint32_t(frame)));
+    const uint32_t pixel = PixelOf(pixels, centre);
+    EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
+        << std::hex << pixel << " want " << want;
+  }
 
   // The frame's size; a fixture that probes only a few places asks for a smaller one.
   uint32_t frameWidth_ = kFrameWidth;
@@ -549,26 +574,12 @@ TEST_F(MapOverlayPixels, CastleSiteMarkersShowRefusedAndBuildableNodesInTheirTwo
     PlaceCamera(at, 3);
     figures.Clear();
     ASSERT_GT(DrawChikujouSiteMarkers(marker, refused, buildable, nullptr), 0);
-    const MapFigureSlot* own = nullptr;
-    float best = 1e30f;
-    for (int32_t i = 0; i < figures.Count(); ++i) {
-      const MapFigureSlot& slot = figures.Slot(i);
-      const float dx = slot.position.x - at.x, dz = slot.position.z - at.z;
-      if (slot.kind == MapFigureKind::kObjectMarker && dx * dx + dz * dz < best) {
-        best = dx * dx + dz * dz;
-        own = &slot;
-      }
-    }
+    const MapFigureSlot* own = NearestMarker(at);
     ASSERT_NE(own, nullptr);
     const int32_t frame = marker.SelectCell(world.GetMapNode(c.node), c.flags);
     EXPECT_EQ(own->textureFrame, frame);
     frames.push_back(frame);
-    const Vector4 centre = own->position;
-    const std::vector<uint8_t> pixels = DrawFigureFrame(c.png);
-    const uint32_t want = obgl::testing::SrgbEncoded(fixtures::MarkerFrameColour(uint32_t(frame)));
-    const uint32_t pixel = PixelOf(pixels, centre);
-    EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
-        << std::hex << pixel << " want " << want;
+    ExpectMarkerColour(*own, frame, c.png);
   }
   EXPECT_NE(frames[0], frames[1]) << "refused and buildable sites look alike";
 }
@@ -603,26 +614,12 @@ TEST_F(MapOverlayPixels, KeyPointMarkersShowPlainClickableAndHoveredPointsInThei
     PlaceCamera(at, 3);
     figures.Clear();
     ASSERT_GT(DrawSetsueiKeyPointMarkers(marker, list, hovered), 0);
-    const MapFigureSlot* own = nullptr;
-    float best = 1e30f;
-    for (int32_t i = 0; i < figures.Count(); ++i) {
-      const MapFigureSlot& slot = figures.Slot(i);
-      const float dx = slot.position.x - at.x, dz = slot.position.z - at.z;
-      if (slot.kind == MapFigureKind::kObjectMarker && dx * dx + dz * dz < best) {
-        best = dx * dx + dz * dz;
-        own = &slot;
-      }
-    }
+    const MapFigureSlot* own = NearestMarker(at);
     ASSERT_NE(own, nullptr);
     const int32_t frame = marker.SelectCell(world.GetMapNode(c.node), c.flags);
     EXPECT_EQ(own->textureFrame, frame);
     frames.push_back(frame);
-    const Vector4 centre = own->position;
-    const std::vector<uint8_t> pixels = DrawFigureFrame(c.png);
-    const uint32_t want = obgl::testing::SrgbEncoded(fixtures::MarkerFrameColour(uint32_t(frame)));
-    const uint32_t pixel = PixelOf(pixels, centre);
-    EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
-        << std::hex << pixel << " want " << want;
+    ExpectMarkerColour(*own, frame, c.png);
   }
   EXPECT_NE(frames[0], frames[1]) << "plain and clickable points look alike";
   EXPECT_NE(frames[1], frames[2]) << "the hovered point is not highlighted";
