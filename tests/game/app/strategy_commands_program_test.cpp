@@ -1,10 +1,13 @@
 // The repair and trade commands in the running program (drawing with OpenGL on EGL, the demo
 // data, a new game of "Demo Land" from the start menu, on to the command phase's strategy
 // screen): the strategy screen built both panels from its command table; the player's castle
-// damaged, the repair command opened, the base, an officer and the one-month term chosen and
-// "Execute" leave one repair order (kind 1) in the registry and in the base's orders; the trade
-// command opened the same way sells supplies for gold. A frame of each open command is written
-// as a PNG.
+// damaged, a posted click on the command menu's repair row opens the command, a click on the
+// castle where the frame drew it (the panel's own pick without a drawn frame), an officer, the
+// one-month term and a click on "Execute" leave one repair order (kind 1) in the registry and
+// in the base's orders; the trade command opened from its menu row is the node marker's class
+// override while its page lives and shows the demo messages' guide line, and clicks on the sell
+// tab, an option and "Execute" sell supplies, which the top bar's gold figure shows in the next
+// frame. A frame of each open command is written as a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,9 +15,21 @@
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "game/core/scene_types.h"
+#include "game/map/overlay/map_overlay_set.h"
+#include "game/resource/text_format.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/menu/main_command_menu.h"
+#include "game/screens/hud/top_bar/top_bar.h"
+#include "game/screens/hud/top_bar/top_bar_info.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/screens/strategy/strategy_screen.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -24,11 +39,15 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
+#include "platform/win/window.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
 namespace {
+
+namespace win = plat::win;
 
 class StrategyCommandsProgram : public StartupProgram {
  protected:
@@ -41,6 +60,46 @@ class StrategyCommandsProgram : public StartupProgram {
       RunRedrawnFrames(*app_, 1);
     }
     RunRedrawnFrames(*app_, 1);
+  }
+  // A left click posted on the window at the screen point, a few frames on.
+  void ClickAt(CPoint at) {
+    const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
+    RunUnreadRedrawnFrames(*app_, 2);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+    RunUnreadRedrawnFrames(*app_, 1);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
+    RunUnreadRedrawnFrames(*app_, 1);
+  }
+  void Click(const widget& target) {
+    const CPoint at = target.GetAbsolutePosition();
+    ClickAt({at.x + target.width / 2, at.y + target.height / 2});
+  }
+  // The shortcut key of the command menu's group that holds the command's row (which unfolds
+  // its strip), then a click on the row.
+  void OpenFromMenu(std::int32_t command, const CStrategyCmdCtrl& panel) {
+    CMainCommandMenu* menu = GetMainHud().CommandMenu();
+    ASSERT_NE(menu, nullptr);
+    for (std::int32_t category = 0; category < command_menu::kCategoryCount; ++category) {
+      const CMainCommandSubMenu* strip = menu->Strip(category);
+      if (strip == nullptr) continue;
+      for (const CCommandOptionWidget* row : strip->Rows()) {
+        if (row->Command() != command) continue;
+        const auto key = win::WPARAM(strategy_screen::kMenuGroupKeys[category]);
+        win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, key, 0);
+        win::PostMessage(app_->GetWindow(), win::WM_KEYUP, key, 0);
+        RunUnreadRedrawnFrames(*app_, 1);
+        for (int i = 0; i < 20 && (!strip->IsOpen() || strip->IsRunning()); ++i) {
+          plat::os::AdvanceTestClockMs(100);
+          RunUnreadRedrawnFrames(*app_, 1);
+        }
+        ASSERT_TRUE(strip->IsOpen()) << "group " << category;
+        Click(*row);
+        Settle(panel);
+        return;
+      }
+    }
+    FAIL() << "no menu row opens command " << command;
   }
   static std::vector<const CMeirei*> RepairOrders() {
     std::vector<const CMeirei*> found;
@@ -66,23 +125,31 @@ TEST_F(StrategyCommandsProgram, ARepairAndASaleGivenThroughTheirPanels) {
   CGundan* corps = state->GetPlayerGundan();
   ASSERT_NE(corps, nullptr);
   corps->SetGold(20000);
+  // The menu takes the ordinary game's categories.
+  GetMainHud().RefreshCommandMenu(true);
+  RunUnreadRedrawnFrames(*app_, 2);
 
   // ---- the repair of the player's first castle, damaged to half
-  CKyoten* base = nullptr;
-  for (CKyoten* candidate : corps->MemberBases())
-    if (candidate->GetMainBuilding() != nullptr && !candidate->Residents(0)->empty()) {
-      base = candidate;
-      break;
-    }
+  CKyoten* base = corps->GetHeadquarters();
+  if (base == nullptr || base->GetMainBuilding() == nullptr || base->Residents(0)->empty())
+    for (CKyoten* candidate : corps->MemberBases())
+      if (candidate->GetMainBuilding() != nullptr && !candidate->Residents(0)->empty()) {
+        base = candidate;
+        break;
+      }
   ASSERT_NE(base, nullptr) << "a castle of the player's corps with an officer";
   base->GetMainBuilding()->SetTaikyuuQuiet(CalcMaxTaikyuu(base) / 2);
   auto* repair =
       dynamic_cast<CStrategyShuufukuCmdCtrl*>(CStrategyCmdContext::Instance6().FindPanel(4));
   ASSERT_NE(repair, nullptr) << "the strategy screen builds the repair panel";
-  CStrategyCmdContext::Instance6().OpenCommand(shuufuku_panel::kCommand);
-  Settle(*repair);
+  OpenFromMenu(shuufuku_panel::kCommand, *repair);
   ASSERT_TRUE(repair->IsRunning()) << "reason: " << repair->GetDisabledReason();
-  repair->SetBase(base);
+  CPoint at;
+  if (drawn) RunUnreadRedrawnFrames(*app_, 1);
+  if (drawn && DrawnCastlePoint(*base, &at))
+    ClickAt(at);
+  else
+    repair->SetBase(base);
   Settle(*repair);
   ASSERT_EQ(repair->GetStep(), shuufuku_panel::kOfficerStep) << Describe();
   auto* officers = dynamic_cast<CShuufukuSelBushouWidget*>(repair->GetPage());
@@ -95,7 +162,7 @@ TEST_F(StrategyCommandsProgram, ARepairAndASaleGivenThroughTheirPanels) {
   repair->SetTerm(0);
   Settle(*repair);
   ASSERT_EQ(repair->GetStep(), shuufuku_panel::kConfirmStep);
-  repair->OnExecute();
+  Click(*repair->GetBarButton(strategy_wizard::kExecute));
   Settle(*repair);
   const std::vector<const CMeirei*> orders = RepairOrders();
   ASSERT_EQ(orders.size(), 1u);
@@ -109,20 +176,33 @@ TEST_F(StrategyCommandsProgram, ARepairAndASaleGivenThroughTheirPanels) {
       dynamic_cast<CStrategyBaibaiCmdCtrl*>(CStrategyCmdContext::Instance6().FindPanel(5));
   ASSERT_NE(trade, nullptr) << "the strategy screen builds the trade panel";
   corps->SetSupplies(std::max(corps->GetSupplies(), 5000));
-  CStrategyCmdContext::Instance6().OpenCommand(baibai_panel::kCommand);
-  Settle(*trade);
+  OpenFromMenu(baibai_panel::kCommand, *trade);
   ASSERT_TRUE(trade->IsRunning()) << "reason: " << trade->GetDisabledReason();
   auto* page = dynamic_cast<CBaibaiConfirmWidget*>(trade->GetPage());
   ASSERT_NE(page, nullptr);
+  CMapOverlaySet* overlays = GetMapOverlaySet();
+  ASSERT_NE(overlays, nullptr);
+  EXPECT_EQ(overlays->Marker().Override(), page) << "the page overrides the marker classes";
+  // The demo's message data gives the page its guide line.
+  const auto* bar = static_cast<const CWizardProgressBar*>(GetMainHud().Part(HudSlot::kWizardBar));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->GetGuideBar(), nullptr);
+  EXPECT_STREQ(bar->GetGuideBar()->GetText(), "Choose what to trade. (19164)");
   if (drawn) fixtures::WriteFramePng("strategy_commands_trade", ReadRootStageFrame(false, true));
-  page->OnTabClicked(baibai_kind::kSellSupplies);
-  page->OnOptionClicked(baibai_panel::kFirstOptionBit +
-                        baibai_panel::kOptions * baibai_kind::kSellSupplies);
+  Click(*page->GetTab(baibai_kind::kSellSupplies));
+  ASSERT_EQ(page->GetKind(), baibai_kind::kSellSupplies);
+  Click(*page->GetOption(baibai_kind::kSellSupplies, 0));
   ASSERT_LT(trade->GetRequest().supplies, 0) << "a sale chosen";
   const std::int32_t goldBefore = corps->GetGold();
-  trade->OnExecute();
+  Click(*trade->GetBarButton(strategy_wizard::kExecute));
   Settle(*trade);
   EXPECT_GT(corps->GetGold(), goldBefore) << "the sale paid";
+  EXPECT_EQ(overlays->Marker().Override(), nullptr) << "the page took its override along";
+  const CTopBar* top = GetMainHud().TopBar();
+  ASSERT_NE(top, nullptr);
+  RunRedrawnFrames(*app_, 1);
+  EXPECT_STREQ(top->Info()->Label(top_bar::kGoldLabel)->GetText(), NumToText(corps->GetGold()))
+      << "the top bar shows the gold after the sale";
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "game/map/view/stage_map_view.h"
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_graph.h"
@@ -272,6 +273,31 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
   }
   float TerrainHeight(float x, float z) const {
     return root_->Render().MainTerrain().GetHeightAt(x, z);
+  }
+  // The marker figure of the frame's list nearest the point; null without one.
+  static const MapFigureSlot* NearestMarker(const Vector4& at) {
+    const CMapFigureList& figures = CMapFigureList::Instance();
+    const MapFigureSlot* nearest = nullptr;
+    float best = 1e30f;
+    for (int32_t i = 0; i < figures.Count(); ++i) {
+      const MapFigureSlot& slot = figures.Slot(i);
+      const float dx = slot.position.x - at.x, dz = slot.position.z - at.z;
+      if (slot.kind == MapFigureKind::kObjectMarker && dx * dx + dz * dz < best) {
+        best = dx * dx + dz * dz;
+        nearest = &slot;
+      }
+    }
+    return nearest;
+  }
+  // The figure frame drawn (and written as the PNG) shows the marker texture frame's colour
+  // at the marker's centre.
+  void ExpectMarkerColour(const MapFigureSlot& marker, int32_t frame, const char* png) {
+    const Vector4 centre = marker.position;
+    const std::vector<uint8_t> pixels = DrawFigureFrame(png);
+    const uint32_t want = obgl::testing::SrgbEncoded(fixtures::MarkerFrameColour(uint32_t(frame)));
+    const uint32_t pixel = PixelOf(pixels, centre);
+    EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
+        << std::hex << pixel << " want " << want;
   }
 
   // The frame's size; a fixture that probes only a few places asks for a smaller one.
@@ -548,28 +574,55 @@ TEST_F(MapOverlayPixels, CastleSiteMarkersShowRefusedAndBuildableNodesInTheirTwo
     PlaceCamera(at, 3);
     figures.Clear();
     ASSERT_GT(DrawChikujouSiteMarkers(marker, refused, buildable, nullptr), 0);
-    const MapFigureSlot* own = nullptr;
-    float best = 1e30f;
-    for (int32_t i = 0; i < figures.Count(); ++i) {
-      const MapFigureSlot& slot = figures.Slot(i);
-      const float dx = slot.position.x - at.x, dz = slot.position.z - at.z;
-      if (slot.kind == MapFigureKind::kObjectMarker && dx * dx + dz * dz < best) {
-        best = dx * dx + dz * dz;
-        own = &slot;
-      }
-    }
+    const MapFigureSlot* own = NearestMarker(at);
     ASSERT_NE(own, nullptr);
     const int32_t frame = marker.SelectCell(world.GetMapNode(c.node), c.flags);
     EXPECT_EQ(own->textureFrame, frame);
     frames.push_back(frame);
-    const Vector4 centre = own->position;
-    const std::vector<uint8_t> pixels = DrawFigureFrame(c.png);
-    const uint32_t want = obgl::testing::SrgbEncoded(fixtures::MarkerFrameColour(uint32_t(frame)));
-    const uint32_t pixel = PixelOf(pixels, centre);
-    EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
-        << std::hex << pixel << " want " << want;
+    ExpectMarkerColour(*own, frame, c.png);
   }
   EXPECT_NE(frames[0], frames[1]) << "refused and buildable sites look alike";
+}
+
+// The fortify command's key-point markers in its planning step: node 10 not clickable (plain),
+// node 11 clickable (flag A) and node 12 clickable and hovered (highlighted), drawn in the
+// stage's figure pass, each show the colour of its own frame at its projected node, and the
+// three frames differ.
+TEST_F(MapOverlayPixels, KeyPointMarkersShowPlainClickableAndHoveredPointsInTheirFrames) {
+  CWorld& world = world_->World();
+  CMapObjectMarker marker(device_);
+  marker.SetView({&view_.controller, &root_->Render()});
+  CMapFigureList& figures = CMapFigureList::Instance();
+  CMapGraphVertex* clickable = CMapGraph::GetInstance().GetNodeVertex(11);
+  CMapGraphVertex* hovered = CMapGraph::GetInstance().GetNodeVertex(12);
+  ASSERT_NE(clickable, nullptr);
+  ASSERT_NE(hovered, nullptr);
+  std::vector<const CMapGraphElement*> list = {clickable, hovered};
+  std::sort(list.begin(), list.end());
+  struct PointCase {
+    int32_t node;
+    MarkerFlags flags;
+    const char* png;
+  };
+  const PointCase cases[] = {{10, {}, "KeyPointPlainMarker"},
+                             {11, {.selected = true}, "KeyPointClickableMarker"},
+                             {12, {.selected = true, .highlight = true}, "KeyPointHoveredMarker"}};
+  std::vector<int32_t> frames;
+  for (const PointCase& c : cases) {
+    SCOPED_TRACE(c.node);
+    const Vector4 at = NodeWorld(c.node);
+    PlaceCamera(at, 3);
+    figures.Clear();
+    ASSERT_GT(DrawSetsueiKeyPointMarkers(marker, list, hovered), 0);
+    const MapFigureSlot* own = NearestMarker(at);
+    ASSERT_NE(own, nullptr);
+    const int32_t frame = marker.SelectCell(world.GetMapNode(c.node), c.flags);
+    EXPECT_EQ(own->textureFrame, frame);
+    frames.push_back(frame);
+    ExpectMarkerColour(*own, frame, c.png);
+  }
+  EXPECT_NE(frames[0], frames[1]) << "plain and clickable points look alike";
+  EXPECT_NE(frames[1], frames[2]) << "the hovered point is not highlighted";
 }
 
 // The district change's blink after Execute, seen in the close view of the changed district:

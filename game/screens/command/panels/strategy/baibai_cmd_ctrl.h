@@ -15,12 +15,16 @@
 #include <string>
 
 #include "game/command/trade/baibai_command.h"
+#include "game/map/overlay/map_object_marker.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 
+class CInfoRowWidget;
 class CStrategyBaibaiCmdCtrl;
 class framed_text_widget;
+class group_button;
 class image_button;
+class picture_widget;
 
 namespace baibai_panel {
 inline constexpr std::int32_t kCommand = 5;
@@ -41,6 +45,18 @@ inline constexpr std::int32_t kNoKind = -1;
 inline constexpr std::int32_t kKinds = 5;
 inline constexpr std::int32_t kOptions = 3;
 inline constexpr std::int32_t kFirstOptionBit = 5;
+// The price grid: a column per option or offer slot, three lines each.
+inline constexpr std::int32_t kGridLines = 3;
+inline constexpr std::int32_t kGridCells = kOptions * kGridLines;
+// The pictures P0..P25 (crest, rate and gold icons, option and treasure pictures, stock icons,
+// arrows) and the faces' style and size.
+inline constexpr std::int32_t kPictureCount = 26;
+inline constexpr std::int32_t kFaceStyle = 12;
+inline constexpr std::int32_t kFaceSize = 3;
+// The tab icons' images by tab: normal, disabled, hovered.
+inline constexpr std::array<std::int32_t, 5> kTabIconNormal = {29580, 29903, 29899, 31715, 29580};
+inline constexpr std::array<std::int32_t, 5> kTabIconDisabled = {29581, 29904, 29900, 31716, 29581};
+inline constexpr std::array<std::int32_t, 5> kTabIconHovered = {29582, 29905, 29901, 31717, 29582};
 // The guide texts: the page at rest, a treasure the gold does not cover.
 inline constexpr std::int32_t kGuideRest = 19164;
 inline constexpr std::int32_t kGuideTreasureTooDear = 19172;
@@ -67,8 +83,10 @@ inline constexpr std::int32_t kSpeechWrap = 394;
 inline constexpr std::int32_t kSpeechFontSize = 18;
 }  // namespace baibai_panel
 
-// The trade page: tabs, options, the rate lines, the gold and stock before and after.
-class CBaibaiConfirmWidget final : public CStrategyWizardPage {
+// The trade page: tabs, options, the rate lines, the gold and stock before and after. While it
+// lives it is the node marker's class override; it previews no node under another class, so
+// the markers keep their own.
+class CBaibaiConfirmWidget final : public CStrategyWizardPage, public IMarkerClassOverride {
  public:
   // The value labels the page fills.
   enum Label : std::size_t {
@@ -88,19 +106,32 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage {
     kTreasure2,
     kTreasureGoldNow,
     kTreasureGoldAfter,
+    // The captions that come and go with the kind.
+    kMarketPrice,
+    kSellingPrice,
+    kDealBuy,
+    kDealSell,
+    kBuyTreasure,
     kLabelCount
   };
 
   CBaibaiConfirmWidget(widget* parent, CStrategyBaibaiCmdCtrl* panel);
+  ~CBaibaiConfirmWidget() override;
+  CBaibaiConfirmWidget(const CBaibaiConfirmWidget&) = delete;
+  CBaibaiConfirmWidget& operator=(const CBaibaiConfirmWidget&) = delete;
 
   int32_t GetTypeId() const override { return baibai_panel::kPageTypeId; }
   bool IsKindOf(int32_t id) const override {
     return id == baibai_panel::kPageTypeId || CStrategyWizardPage::IsKindOf(id);
   }
+  // Builds the page and installs it as the node marker's class override.
   void Initialize() override;
+  bool FindNodeClass(const CMapNode& node, std::int32_t* nodeClass) const override;
 
   void RefreshTabs();
   void RefreshNumbers();
+  void RefreshPictures();
+  void RefreshPriceGrid();
   void RefreshSpeech();
 
   void OnTabClicked(std::int32_t kind);
@@ -124,9 +155,25 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage {
   image_button* GetOption(std::int32_t kind, std::int32_t i) const;
   const char* LabelText(Label label) const;
   bool IsLabelShown(Label label) const;
+  // Cell i of the price grid: column i / 3 is the option or offer slot, line i % 3.
+  CInfoRowWidget* GetPriceCell(std::int32_t i) const;
+  // Picture P0..P25, the icon of a kind's tab, the two faces (the merchant's null without a
+  // merchant), the treasure card of an offer slot and the separator.
+  picture_widget* GetPicture(std::int32_t i) const;
+  picture_widget* GetTabIcon(std::int32_t kind) const;
+  picture_widget* GetLordFace() const { return lordFace_; }
+  picture_widget* GetMerchantFace() const { return merchantFace_; }
+  widget* GetTreasureCard(std::int32_t slot) const;
+  widget* GetSeparator() const { return separator_; }
 
  private:
   void SetLabel(Label label, const char* text, bool shown);
+  void ShowLabel(Label label, bool shown);
+  void BuildPictures();
+  void BuildTabs();
+  void BuildOptions();
+  // The chosen option of the current kind, -1 without one.
+  std::int32_t ChosenOption() const;
   CGundan* Corps() const;
 
   CStrategyBaibaiCmdCtrl* panel_;
@@ -135,6 +182,15 @@ class CBaibaiConfirmWidget final : public CStrategyWizardPage {
   std::array<image_button*, baibai_panel::kKinds> tabs_{};
   std::array<image_button*, baibai_panel::kKinds * baibai_panel::kOptions> options_{};
   std::array<framed_text_widget*, kLabelCount> labels_{};
+  std::array<CInfoRowWidget*, baibai_panel::kGridCells> grid_{};
+  std::array<picture_widget*, baibai_panel::kPictureCount> pictures_{};
+  std::array<picture_widget*, baibai_panel::kKinds> tabIcons_{};
+  std::array<widget*, baibai_panel::kOptions> cards_{};
+  widget* separator_ = nullptr;
+  picture_widget* lordFace_ = nullptr;
+  picture_widget* merchantFace_ = nullptr;
+  group_button* tabGroup_ = nullptr;
+  group_button* optionGroup_ = nullptr;
   std::string speech_;
 };
 
@@ -179,3 +235,6 @@ std::int32_t BaibaiMarketLevelNow();
 CBushou* BaibaiMerchant(std::int32_t level);
 // A rate line: the price of 10 units with one decimal ("%3d =    %3d.%d").
 std::string BaibaiRateLine(std::int32_t rate);
+// The merchant's first words at rest, before the market level is added: in autumn by how
+// many provinces had a bumper or a poor crop, else by whether a treasure is on offer.
+std::int32_t BaibaiRestSpeech();

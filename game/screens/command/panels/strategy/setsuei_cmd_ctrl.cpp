@@ -11,6 +11,7 @@
 #include "game/map/overlay/map_object_marker.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/panels/domestic/kaidou_select_info.h"
 #include "game/screens/command/panels/panel_routines.h"
@@ -63,6 +64,21 @@ std::vector<CBushou*> SetsueiWorkers(const CGundan* corps, const CMapGraphElemen
 
 }  // namespace
 
+std::int32_t DrawSetsueiKeyPointMarkers(CMapObjectMarker& marker,
+                                        std::span<const CMapGraphElement* const> clickable,
+                                        const CMapGraphElement* hovered) {
+  std::int32_t added = 0;
+  ObjectArray<CMapGraphVertex>& points = CMapGraph::GetInstance().NodeVertices();
+  for (std::uint32_t i = 0; i < points.Size(); ++i) {
+    const CMapGraphVertex* point = points.Get(i);
+    if (point == nullptr) continue;
+    const bool shown = std::binary_search(clickable.begin(), clickable.end(), point);
+    added +=
+        marker.DrawAt(*point, SetsueiMarkerFlags(shown, shown && point == hovered), true) ? 1 : 0;
+  }
+  return added;
+}
+
 std::int32_t SetsueiAdviceMsg(std::int32_t daysPerStep) {
   if (daysPerStep <= 0) return -1;
   if (daysPerStep <= stp::kShortDays) return stp::kAdviceShort;
@@ -96,16 +112,8 @@ void CSetsueiMapInput::Refresh() {
     if (camera.GetZoomLevel() < stp::kPickZoomLimit)
       hovered = view->Host().Current().GetNetworkElementRaw();
   }
-  CMapOverlaySet* overlays = GetMapOverlaySet();
-  CMapObjectMarker* marker = overlays != nullptr ? &overlays->Marker() : nullptr;
-  ObjectArray<CMapGraphVertex>& points = CMapGraph::GetInstance().NodeVertices();
-  for (std::uint32_t i = 0; i < points.Size(); ++i) {
-    const CMapGraphVertex* point = points.Get(i);
-    if (point == nullptr) continue;
-    const bool clickable = panel_->IsClickable(point);
-    if (marker != nullptr)
-      marker->DrawAt(*point, SetsueiMarkerFlags(clickable, clickable && point == hovered), true);
-  }
+  if (CMapOverlaySet* overlays = GetMapOverlaySet())
+    DrawSetsueiKeyPointMarkers(overlays->Marker(), panel_->SortedClickable(), hovered);
   if (view == nullptr) return;
   if (hovered != nullptr && panel_->IsClickable(hovered)) SetTargetSite(hovered);
   if (panel_->GetPanelState() == strategy_cmd_ctrl::kNone && GetMode() == 0)
@@ -318,6 +326,12 @@ void CStrategySetsueiCmdCtrl::ClickKeyPoint(CMapGraphElement* keyPoint) {
   if (CWizardProgressBar* bar = GetProgressBar()) bar->SetNumber2(plan_.GetPlanCost());
   LayoutBarButtons();
   ShowPlannedPosts();
+  // The tray of whatever was picked before would cover the plan.
+  HideHudInfoTray();
+  if (CMapObjectEffects* effects = GetMapObjectEffects()) {
+    const MapEffectEntity at{keyPoint->mapPoint, {}, 0};
+    effects->PlayMarkerBurst(&at, EffectSubjectKind::kEntityPoint);
+  }
 }
 
 void CStrategySetsueiCmdCtrl::LayoutBarButtons() {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "game/command/strategy/setsuei_command.h"
@@ -23,6 +24,7 @@
 
 class CKaidouSelectInfo;
 class CMapGraphElement;
+class CMapObjectMarker;
 class CStrategySetsueiCmdCtrl;
 
 namespace setsuei_panel {
@@ -75,6 +77,13 @@ inline constexpr const char* kFortifyWord = "Fortify";
 
 // The advice message of the summary for the days per level step (-1 none).
 std::int32_t SetsueiAdviceMsg(std::int32_t daysPerStep);
+
+// Adds the planning step's key-point markers: every key point of the map plain, those in
+// `clickable` (sorted by address) with flag A, the hovered one among them highlighted. The
+// count of markers added.
+std::int32_t DrawSetsueiKeyPointMarkers(CMapObjectMarker& marker,
+                                        std::span<const CMapGraphElement* const> clickable,
+                                        const CMapGraphElement* hovered);
 
 class CSetsueiMapInput final : public CStrategyWizardMapInput {
  public:
@@ -141,6 +150,8 @@ class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   const SetsueiRequest& GetRequest() const { return request_; }
   const GameList<CMapGraphElement*>& Clickable() const { return listA_; }
   bool IsClickable(const CMapGraphElement* point) const;
+  // List A sorted by address.
+  std::span<const CMapGraphElement* const> SortedClickable() const { return clickable_; }
   // The guide text of the planning step for the hovered point (null: nothing hovered).
   std::int32_t PlanningGuide(const CMapGraphElement* hovered, bool target);
   // Gold per level step.

@@ -4,16 +4,25 @@
 // leaves the same world, log, speech and ledger as ExecuteBaibai with the request it describes;
 // the options split the maximum; the chosen tab clicked again keeps the option; a clan without
 // muskets finds their tab disabled; the merchant greets once; "execute and continue" with
-// nothing left to trade ends with the reason.
+// nothing left to trade ends with the reason; the captions, the price grid and the pictures
+// follow the kind and the choice; the merchant's autumn words count the provinces' harvests;
+// without the market level's merchant the page shows no merchant.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "game/core/param_table.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/hud/menu/command_option_widget.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/shared/info_row_widget.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
 
@@ -81,6 +90,48 @@ class BaibaiPanelTest : public panel_world_test::PanelWorldTest {
       amounts.push_back(
           Shown(TradePage()->GetOption(kind, i)) ? TradePage()->GetBaibaiOptionAmount(kind, i) : 0);
     return amounts;
+  }
+
+  // The price grid's shown cells as "caption=value", "-" for a hidden one.
+  std::vector<std::string> Grid() const {
+    std::vector<std::string> cells;
+    for (std::int32_t i = 0; i < bbp::kGridCells; ++i) {
+      const CInfoRowWidget* cell = TradePage()->GetPriceCell(i);
+      cells.push_back(Shown(cell) ? std::string(cell->GetCaptionLabel()->GetText()) + "=" +
+                                        cell->GetValueLabel()->GetText()
+                                  : "-");
+    }
+    return cells;
+  }
+  std::vector<bool> Captions() const {
+    std::vector<bool> shown;
+    for (const auto label : {CBaibaiConfirmWidget::kMarketPrice,
+                             CBaibaiConfirmWidget::kSellingPrice, CBaibaiConfirmWidget::kDealBuy,
+                             CBaibaiConfirmWidget::kDealSell, CBaibaiConfirmWidget::kBuyTreasure})
+      shown.push_back(TradePage()->IsLabelShown(label));
+    return shown;
+  }
+  // The pictures P0..P25 shown, by index, then "S" for the separator and "C<slot>" for a shown
+  // treasure card.
+  std::vector<std::string> ShownPictures() const {
+    std::vector<std::string> shown;
+    for (std::int32_t i = 0; i < bbp::kPictureCount; ++i)
+      if (Shown(TradePage()->GetPicture(i))) shown.push_back(std::to_string(i));
+    if (Shown(TradePage()->GetSeparator())) shown.emplace_back("S");
+    for (std::int32_t slot = 0; slot < bbp::kOptions; ++slot)
+      if (Shown(TradePage()->GetTreasureCard(slot))) shown.push_back("C" + std::to_string(slot));
+    return shown;
+  }
+  using Pictures = std::vector<std::string>;
+  CKahou* OfferTeaBowl() {
+    CKahou* treasure = world_.World().GetKahou(3);
+    treasure->SetNameHead("Tea bowl");
+    treasure->SetNameTail(" ");
+    treasure->SetCategory(0);
+    treasure->SetState(CKahou::kStateUnowned);
+    treasure->SetValue(2);
+    world_.GameState().SetMerchantKahou(0, treasure);
+    return treasure;
   }
 
   PanelTradeMarket market_;
@@ -185,6 +236,119 @@ TEST_F(BaibaiPanelTest, APurchaseTheGoldNoLongerCoversIsNotMadeAndARateOfZeroIsN
   Settle();
   EXPECT_EQ(lordCorps_->GetSupplies(), 500);
   EXPECT_EQ(lordCorps_->GetGold(), 10);
+}
+
+TEST_F(BaibaiPanelTest, TheCaptionsAndThePriceGridFollowTheKind) {
+  OfferTeaBowl();
+  Open<CStrategyBaibaiCmdCtrl>();
+  ASSERT_NE(TradePage(), nullptr);
+  // Market Price, Selling Price, Deal (buying), Deal (selling), Buy Treasure.
+  EXPECT_EQ(Captions(), (std::vector<bool>{true, true, false, false, false})) << "the rates";
+  EXPECT_EQ(Grid(), std::vector<std::string>(9, "-"));
+
+  // A maximum of 45 supplies at 125 gold per 100: 10, 20 and 40 for 12, 25 and 50.
+  ClickWidget(TradePage()->GetTab(baibai_kind::kBuySupplies));
+  EXPECT_EQ(Captions(), (std::vector<bool>{false, false, true, false, false}));
+  EXPECT_EQ(Grid(), (std::vector<std::string>{"-", "Amount=10", "Price=12", "-", "Amount=20",
+                                              "Price=25", "-", "Amount=40", "Price=50"}));
+  // A maximum of 35 leaves one option and one column.
+  market_.limits[baibai_kind::kBuySupplies] = {-1, 35};
+  ClickWidget(TradePage()->GetOption(baibai_kind::kBuySupplies, 0));
+  EXPECT_EQ(Grid(),
+            (std::vector<std::string>{"-", "Amount=30", "Price=37", "-", "-", "-", "-", "-", "-"}));
+
+  ClickWidget(TradePage()->GetTab(baibai_kind::kSellSupplies));
+  EXPECT_EQ(Captions(), (std::vector<bool>{false, false, false, true, false}));
+  EXPECT_EQ(Grid()[1], "Amount=100");
+  EXPECT_EQ(Grid()[2], "Price=85") << "the selling rate";
+
+  ClickWidget(TradePage()->GetTab(baibai_kind::kTreasure));
+  ASSERT_EQ(TradePage()->GetKind(), baibai_kind::kTreasure);
+  EXPECT_EQ(Captions(), (std::vector<bool>{false, false, false, false, true}));
+  EXPECT_EQ(Grid(), (std::vector<std::string>{"Tenet=OFF", "Grade=Grade 9", "Price=4000", "-", "-",
+                                              "-", "-", "-", "-"}))
+      << "only offer slot 0 holds a treasure";
+  EXPECT_STREQ(TradePage()->LabelText(CBaibaiConfirmWidget::kTreasure0), "Tea bowl(Tea Set)");
+}
+
+TEST_F(BaibaiPanelTest, TheMerchantsAutumnWordsCountTheProvincesHarvests) {
+  params_.Set(ParamId::NAISEI_H07_TORIHIKI_HOUSAKUKYOUSAKU_HANTEI, 2);
+  CKuni* other = map_->Province(5);
+  struct Case {
+    std::int32_t month;
+    std::int32_t bumper;  // provinces with a bumper crop
+    std::int32_t poor;    // provinces with a poor crop
+    bool treasure;
+    std::int32_t speech;
+  };
+  const std::array<Case, 6> cases = {{
+      {9, 2, 0, false, bbp::kSpeechBumper},
+      {10, 2, 2, false, bbp::kSpeechBumper},
+      {11, 1, 2, false, bbp::kSpeechPoor},
+      {9, 1, 1, true, bbp::kSpeechAutumn},
+      {5, 2, 2, false, bbp::kSpeechNoTreasure},
+      {5, 2, 2, true, bbp::kSpeechTreasures},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.month * 1000 + c.bumper * 100 + c.poor * 10 + c.treasure);
+    world_.GameState().SetCurrentDate(CGameDate().Set(1560, c.month, 1, 0));
+    for (std::int32_t i = 0; i < 2; ++i) {
+      CKuni* province = i == 0 ? kuni_ : other;
+      province->SetFlag(CKuni::kFlagBumperHarvest, i < c.bumper);
+      province->SetFlag(CKuni::kFlagBadHarvest, i < c.poor);
+    }
+    world_.GameState().SetMerchantKahou(0, nullptr);
+    if (c.treasure) OfferTeaBowl();
+    EXPECT_EQ(BaibaiRestSpeech(), c.speech);
+  }
+  // On the page the market level (1 here) follows.
+  Open<CStrategyBaibaiCmdCtrl>();
+  EXPECT_STREQ(TradePage()->LabelText(CBaibaiConfirmWidget::kSpeech),
+               ("msg " + std::to_string(bbp::kSpeechTreasures + 1)).c_str());
+}
+
+TEST_F(BaibaiPanelTest, ThePicturesFollowTheKindAndTheChoice) {
+  OfferTeaBowl();
+  Open<CStrategyBaibaiCmdCtrl>();
+  ASSERT_NE(TradePage(), nullptr);
+  // The crest and the rate lines' eight icons.
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+
+  // Buying supplies (a maximum of 45: three options): the option pictures in the supplies'
+  // images, the gold and stock icons, the separator; the arrows once an option is chosen.
+  ClickWidget(TradePage()->GetTab(baibai_kind::kBuySupplies));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "9", "10", "11", "18", "19", "S"}));
+  ClickWidget(TradePage()->GetOption(baibai_kind::kBuySupplies, 1));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "9", "10", "11", "18", "19", "22", "23", "S"}));
+
+  // Horses (a maximum of 30: one option) show the horses' stock icon and one option picture.
+  market_.limits[baibai_kind::kBuyHorses] = {-1, 30};
+  TradePage()->RefreshTabs();
+  ClickWidget(TradePage()->GetTab(baibai_kind::kBuyHorses));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "9", "18", "20", "S"}));
+
+  // The treasure of offer slot 0: its card and picture, the gold icon; the arrow once chosen.
+  ClickWidget(TradePage()->GetTab(baibai_kind::kTreasure));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "12", "24", "S", "C0"}));
+  ClickWidget(TradePage()->GetOption(baibai_kind::kTreasure, 0));
+  EXPECT_EQ(ShownPictures(), (Pictures{"0", "12", "24", "25", "S", "C0"}));
+}
+
+TEST_F(BaibaiPanelTest, WithoutTheMarketLevelsMerchantThePageHasNoMerchantFaceOrName) {
+  world_.Bushou(bbp::kMerchants[1]).SetFamilyName("Merchant");
+  Open<CStrategyBaibaiCmdCtrl>();
+  ASSERT_NE(TradePage(), nullptr);
+  EXPECT_TRUE(Shown(TradePage()->GetTabIcon(baibai_kind::kBuySupplies)));
+  EXPECT_NE(TradePage()->GetLordFace(), nullptr);
+  EXPECT_NE(TradePage()->GetMerchantFace(), nullptr) << "the merchant of market level 1";
+
+  // The merchant of the market level not in play: no face, no name.
+  Rebuild();
+  ASSERT_FALSE(world_.Bushou(bbp::kMerchants[1]).IsValid());
+  Open<CStrategyBaibaiCmdCtrl>();
+  ASSERT_NE(TradePage(), nullptr);
+  EXPECT_EQ(TradePage()->GetMerchantFace(), nullptr);
+  EXPECT_STREQ(TradePage()->LabelText(CBaibaiConfirmWidget::kMerchantName), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/command/domestic/work_rates.h"
 #include "game/screens/command/panels/domestic/kaidou_select_info.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
+#include "game/screens/hud/trays/main_info_tray_base.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_columns_status.h"
@@ -60,6 +61,12 @@ TEST_F(SetsueiPanelTest, ThreeClicksPlanOneThenTwoThenDropThePoint) {
     EXPECT_EQ(Planned(KeyPoint()), level);
     EXPECT_EQ(posts->IsRowShown(0), level > 0) << "the planned post in the selection info";
   }
+  EXPECT_STREQ(posts->TotalText(), "0");
+  // The plan's click closes the tray shown before, which would cover the plan.
+  ASSERT_TRUE(GetMainHud().ShowClanTray(player_));
+  Fortify()->ClickKeyPoint(KeyPoint());
+  EXPECT_EQ(Planned(KeyPoint()), 1);
+  EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kNone);
 }
 
 TEST_F(SetsueiPanelTest, WithGoldForOneStepMoreOnlyPlannedPointsStayClickable) {

@@ -3,8 +3,9 @@
 // colour of its own: with three months offered the term page shows its three term buttons in
 // their normal picture at the rows' offsets 0, 84 and 168 (the page centred at 246, 155), and
 // nothing of a button above the first row; without muskets the trade page (centred at 246,
-// 135) shows its muskets tab in the disabled image beside the supplies tab's normal one. The
-// frames are written as PNGs.
+// 135) shows its muskets tab and its icon in the disabled images beside the supplies tab's
+// normal ones, and the rate lines' icons but the muskets line's; the pointer over the supplies
+// tab gives its icon the hovered image. The frames are written as PNGs.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -37,6 +38,8 @@ using ui_pixel_test::Near;
 constexpr std::uint32_t kStrategyPixelClear = 0xFF000000u;
 constexpr CPoint kTermPageOrigin{246, 155};
 constexpr CPoint kTradePageOrigin{246, 135};
+// The row of the goods' and gold icons and of the muskets tab's icons.
+constexpr std::uint32_t kIconArchive = 649;
 
 // Trade rules: every good tradeable but the muskets, which the clan may not buy.
 class PixelTradeMarket final : public ITradeMarket {
@@ -72,7 +75,8 @@ class StrategyPagePixels
              fixtures::BuildPalettedUiRowPack(fixtures::kWizardButtonArchive)},
             {fixtures::kPageBackgroundArchive, entries.at(fixtures::kPageBackgroundArchive)},
             {fixtures::kInterfacePartsArchive,
-             fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)}};
+             fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)},
+            {kIconArchive, fixtures::BuildPalettedUiRowPack(kIconArchive)}};
   }
   void TearDown() override {
     GetMainHud().Teardown();
@@ -147,13 +151,17 @@ TEST_F(StrategyPagePixels, TheTradePagesMusketsTabIsDisabledWithoutMuskets) {
   personnel_panel_test::PanelWorld world;
   PixelTradeMarket market;
   auto* panel = OpenPanel<CStrategyBaibaiCmdCtrl>(screen, baibai_panel::kCommand);
-  const auto* page = dynamic_cast<CBaibaiConfirmWidget*>(panel->GetPage());
+  auto* page = dynamic_cast<CBaibaiConfirmWidget*>(panel->GetPage());
   ASSERT_NE(page, nullptr);
 
   const ui_pixel_test::PixelFrame frame = Frame("trade_muskets_tab", kStrategyPixelClear);
-  const auto tabAt = [&](std::int32_t x) {
-    return frame.At(kTradePageOrigin.x + 10 + x + 37, kTradePageOrigin.y + 80 + 14);
+  // Points of the page body (10 px in from the page's left edge).
+  const auto at = [&](std::int32_t x, std::int32_t y) {
+    return frame.At(kTradePageOrigin.x + 10 + x, kTradePageOrigin.y + y);
   };
+  // A tab's state picture left of its icon, and the icon (27, 4, 20 x 20) within the tab.
+  const auto tabAt = [&](std::int32_t x) { return at(x + 20, 80 + 14); };
+  const auto tabIconAt = [&](std::int32_t x) { return at(x + 37, 80 + 14); };
   const auto colourOf = [](std::int32_t picture) {
     return Channels(fixtures::PalettedPictureColour(picture));
   };
@@ -161,6 +169,19 @@ TEST_F(StrategyPagePixels, TheTradePagesMusketsTabIsDisabledWithoutMuskets) {
   EXPECT_TRUE(Near(tabAt(338), colourOf(31237 + 1), 8)) << "the muskets tab, disabled";
   EXPECT_FALSE(Near(tabAt(338), colourOf(31234 + 1), 8)) << "not in its normal picture";
   EXPECT_TRUE(Near(tabAt(190), colourOf(31252 + 1), 8)) << "the supplies tab, enabled";
+  EXPECT_TRUE(Near(tabIconAt(338), colourOf(29900), 8)) << "the muskets tab's disabled icon";
+  EXPECT_TRUE(Near(tabIconAt(190), colourOf(29580), 8)) << "the supplies tab's icon";
+  // The rate lines' icons: supplies (P1) and its gold (P5); none on the muskets line (P3).
+  EXPECT_TRUE(Near(at(187 + 10, 293 + 10), colourOf(30122), 8)) << "the supplies rate icon";
+  EXPECT_TRUE(Near(at(257 + 10, 293 + 10), colourOf(30121), 8)) << "its gold icon";
+  EXPECT_FALSE(Near(at(187 + 10, 341 + 10), colourOf(30113), 8)) << "no muskets rate icon";
+
+  // The pointer over the supplies tab: its icon takes the hovered image.
+  page->OnTabEnter(baibai_kind::kBuySupplies);
+  const ui_pixel_test::PixelFrame hovered = Frame("trade_tab_hovered", kStrategyPixelClear);
+  EXPECT_TRUE(Near(hovered.At(kTradePageOrigin.x + 10 + 190 + 37, kTradePageOrigin.y + 80 + 14),
+                   colourOf(29582), 8))
+      << "the supplies tab's hovered icon";
 }
 
 }  // namespace
