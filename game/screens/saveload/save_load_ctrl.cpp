@@ -337,4 +337,35 @@ void CSaveDataCtrl::RunAction() {
   action_ = SaveLoadState::kClose;
 }
 
+// ---- the in-game dialogs -------------------------------------------------------------------
+
+CSaveLoadDlg::CSaveLoadDlg()
+    : dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy, false) {}
+
+void CSaveLoadDlg::Initialize() {
+  screen_ = MakeScreen();
+  screen_->SetClosedCallback(&CSaveLoadDlg::OnScreenClosed, this);
+  screen_->Initialize();
+  if (screen_->IsLoadMode()) screen_->List()->ScrollToSelection();
+  dialog_base::Initialize();
+}
+
+void CSaveLoadDlg::Update() {
+  if (!started_ && screen_ != nullptr) {
+    started_ = true;
+    screen_->Start();
+  }
+  dialog_base::Update();
+}
+
+void CSaveLoadDlg::OnRButtonUp(const input_event& event) {
+  if (screen_ != nullptr && RightClickCancels() && !screen_->IsClosing()) screen_->Cancel();
+  widget::OnRButtonUp(event);
+}
+
+void CSaveLoadDlg::OnScreenClosed(void* context, CStartupBaseCtrl* screen) {
+  auto* dialog = static_cast<CSaveLoadDlg*>(context);
+  dialog->EndModal(static_cast<CSaveLoadCtrl2*>(screen)->IsConfirmed() ? 1 : 0);
+}
+
 CStartupBaseCtrl* MakeLoadDataPanel(widget* screen) { return new CLoadDataCtrl(screen, 0); }

@@ -180,5 +180,49 @@ class CSaveDataCtrl final : public CSaveLoadCtrl2 {
   void RunAction() override;
 };
 
+// The in-game dialogs: a full-screen modal window holding its screen, which it starts on its
+// first frame; the modal result is 1 after a confirmed load or save, else 0.
+class CSaveLoadDlg : public dialog_base {
+ public:
+  CSaveLoadDlg();
+  void Initialize() override;
+  void Update() override;
+  // With option 43 on: sound 37 and the screen's close.
+  void OnRButtonUp(const input_event& event) override;
+
+  CSaveLoadCtrl2* Screen() const { return screen_; }
+
+ protected:
+  virtual CSaveLoadCtrl2* MakeScreen() = 0;
+
+ private:
+  static void OnScreenClosed(void* context, CStartupBaseCtrl* screen);
+
+  CSaveLoadCtrl2* screen_ = nullptr;
+  bool started_ = false;
+};
+
+class CLoadDataDlg final : public CSaveLoadDlg {
+ public:
+  int32_t GetTypeId() const override { return save_load::kLoadTypeId; }
+  bool IsKindOf(int32_t id) const override {
+    return id == save_load::kLoadTypeId || dialog_base::IsKindOf(id);
+  }
+
+ private:
+  CSaveLoadCtrl2* MakeScreen() override { return new CLoadDataCtrl(this, 1); }
+};
+
+class CSaveDataDlg final : public CSaveLoadDlg {
+ public:
+  int32_t GetTypeId() const override { return save_load::kSaveTypeId; }
+  bool IsKindOf(int32_t id) const override {
+    return id == save_load::kSaveTypeId || dialog_base::IsKindOf(id);
+  }
+
+ private:
+  CSaveLoadCtrl2* MakeScreen() override { return new CSaveDataCtrl(this); }
+};
+
 // The start menu's load screen.
 CStartupBaseCtrl* MakeLoadDataPanel(widget* screen);

@@ -22,6 +22,7 @@
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/ui/shared/info_row_widget.h"
+#include "platform/os/clock.h"
 #include "tests/game/screens/startup/startup_test_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
@@ -235,6 +236,30 @@ TEST_F(SaveLoadScreenTest, BackReports30AndARightClickClosesOnlyWithOption43) {
   screen->FinishTransition();
   EXPECT_EQ(scene.steps, (std::vector<std::int32_t>{30}));
   EXPECT_EQ(host_.sounds.back(), save_load::kCancelSound);
+}
+
+TEST_F(SaveLoadScreenTest, TheInGameSaveDialogSavesAnEmptySlotAndEndsWithOne) {
+  CSaveDataDlg dialog;
+  bool clicked = false;
+  host_.onStep = [&](int32_t step) {
+    // The fades run on the test clock: 20 ms a frame.
+    plat::os::AdvanceTestClockMs(20);
+    if (auto* box = dynamic_cast<message_box*>(GetTopModalWindow())) {
+      box->modal_window::EndModal(message_result::kYes);
+      return;
+    }
+    CSaveLoadCtrl2* screen = dialog.Screen();
+    if (!clicked && screen != nullptr && screen->GetState() == startup_state::kShown) {
+      clicked = true;
+      screen->OnRowClicked(screen->List()->GetRow(0));
+    }
+    if (step > 2000) {
+      ADD_FAILURE() << "the dialog did not end";
+      dialog.EndModal(-1);
+    }
+  };
+  EXPECT_EQ(dialog.DoModal(), 1);
+  EXPECT_EQ(GetSaveLoadRecorder().saves, (std::vector<std::string>{GetSaveFileName(0)}));
 }
 
 }  // namespace
