@@ -15,8 +15,8 @@ namespace {
 
 namespace srow = save_row;
 
-// The portrait's frame, its first picture and style, and the face shown for one without a
-// picture.
+// The portrait's frame, its first picture and style, and the face shown for a leader without
+// a picture.
 constexpr int32_t kRowPortraitFrame = 29296;
 constexpr CSize kRowPortraitFrameSize{102, 60};
 constexpr int32_t kRowPortraitPlaceholder = 7049;
@@ -57,12 +57,12 @@ framed_text_widget* MakeRowText(widget* parent, const RowText& t) {
                                 kRowTextColour, kNoLabelBackground, kNoLabelIcon);
 }
 
-int32_t RowPortraitPicture(int16_t face) {
-  const int32_t picture = GetKaoPictureId(face, kRowPortraitSize);
-  return picture != -1 ? picture : GetKaoPictureId(kRowDefaultFace, kRowPortraitSize);
-}
-
 }  // namespace
+
+int32_t SaveLeaderPortrait(int16_t face, int32_t size) {
+  const int32_t picture = GetKaoPictureId(face, size);
+  return picture != -1 ? picture : GetKaoPictureId(kRowDefaultFace, size);
+}
 
 // ---- the icon text box ---------------------------------------------------------------------
 
@@ -151,7 +151,7 @@ void CSaveSlotButton::Refresh() {
     parts_->SetPartVisible(srow::kPortraitPart, portrait);
     if (portrait)
       static_cast<image_element*>(parts_->GetPart(srow::kPortraitPart))
-          ->SetImage(RowPortraitPicture(header_->leaderFace));
+          ->SetImage(SaveLeaderPortrait(header_->leaderFace, kRowPortraitSize));
     nameBox_->SetIconImage(texts.icon);
     titleText_->SetHidden(false);
     dateText_->SetHidden(false);

@@ -40,6 +40,9 @@ inline constexpr uint32_t kOneLineNameFlags = 1;
 inline constexpr uint32_t kTwoLineNameFlags = 0x800;
 }  // namespace save_row
 
+// The picture of a save's leader at a portrait size: his face's, else the default face's.
+int32_t SaveLeaderPortrait(int16_t face, int32_t size);
+
 // A text box with an optional icon before the text.
 class CIconTextBox final : public text_widget {
  public:

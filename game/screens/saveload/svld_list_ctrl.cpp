@@ -14,7 +14,6 @@
 #include "game/ui/elements/styled_image_element.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/ui/shared/info_row_widget.h"
-#include "game/world/officers/kao_picture.h"
 #include "lib/owinsys/tables/option_caption_table.h"
 
 namespace {
@@ -29,7 +28,6 @@ constexpr int32_t kInfoPortraitFrame = 31368;
 constexpr CRect kInfoPortraitRect(16, 28, 16 + 240, 28 + 240);
 constexpr int32_t kInfoPortraitStyle = 17;
 constexpr int32_t kInfoPortraitSize = 3;
-constexpr int32_t kInfoDefaultFace = 8000;
 constexpr int32_t kInfoRuleImage = 30127;
 constexpr CPoint kInfoRuleAt{16, 305};
 constexpr int32_t kInfoRuleWidth = 452;
@@ -241,9 +239,8 @@ void CSvLdInfoPanel::SetEntry(const CSaveHeader* header) {
   parts_->SetPartVisible(kInfoPortraitPart, header != nullptr);
   name_->SetBoxEnabled(header != nullptr);
   if (header == nullptr) return;
-  int32_t picture = GetKaoPictureId(header->leaderFace, kInfoPortraitSize);
-  if (picture == -1) picture = GetKaoPictureId(kInfoDefaultFace, kInfoPortraitSize);
-  static_cast<image_element*>(parts_->GetPart(kInfoPortraitPart))->SetImage(picture);
+  static_cast<image_element*>(parts_->GetPart(kInfoPortraitPart))
+      ->SetImage(SaveLeaderPortrait(header->leaderFace, kInfoPortraitSize));
   std::string wrapped;
   const int32_t lines =
       WrapText(FieldText(header->leaderName).c_str(), wrapped, kInfoNameWrap, kInfoNameTextSize);
