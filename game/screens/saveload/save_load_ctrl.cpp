@@ -70,6 +70,8 @@ CSaveLoadCtrl2::CSaveLoadCtrl2(widget* parentWidget, int32_t inGame)
 CSaveLoadCtrl2::~CSaveLoadCtrl2() = default;
 
 void CSaveLoadCtrl2::Initialize() {
+  // Built once: a parent's initialization reaches it again.
+  if ((state & widget_state::kInitialized) != 0) return;
   const CSize size = GetUiHost().GetScreenSize();
   const CPoint panelAt((size.cx - sl::kPanelSize.cx) / 2, (size.cy - sl::kPanelSize.cy) / 2);
   SetButtonBarY(panelAt.y + kSlBarOffset);
@@ -343,6 +345,8 @@ CSaveLoadDlg::CSaveLoadDlg()
     : dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy, false) {}
 
 void CSaveLoadDlg::Initialize() {
+  // Built once: a parent's initialization reaches it again.
+  if ((state & widget_state::kInitialized) != 0) return;
   screen_ = MakeScreen();
   screen_->SetClosedCallback(&CSaveLoadDlg::OnScreenClosed, this);
   screen_->Initialize();

@@ -57,6 +57,13 @@ framed_text_widget* MakeRowText(widget* parent, const RowText& t) {
                                 kRowTextColour, kNoLabelBackground, kNoLabelIcon);
 }
 
+void ClipDescendants(widget& w) {
+  for (widget* c = w.FirstChild(); c != nullptr; c = c->NextSibling()) {
+    c->SetClip(true);
+    ClipDescendants(*c);
+  }
+}
+
 }  // namespace
 
 int32_t SaveLeaderPortrait(int16_t face, int32_t size) {
@@ -104,6 +111,8 @@ CSaveSlotButton::CSaveSlotButton(widget* parentWidget, int32_t mode, const CSave
 }
 
 void CSaveSlotButton::Initialize() {
+  // Built once: a parent's initialization reaches it again.
+  if ((state & widget_state::kInitialized) != 0) return;
   parts_ = new part_widget(this, 0, 0, width, height);
   parts_->state &= ~widget_state::kInput;
   nameBox_ = new CIconTextBox(this, kRowNameBox.x, kRowNameBox.y, kRowNameBox.width,
@@ -124,6 +133,8 @@ void CSaveSlotButton::Initialize() {
                                                      titleText_, dateText_, numberText_})
     part->SetPassEventsToParent(true);
   CStartupButton::Initialize();
+  // A row at the list's ends shows only its part inside the list.
+  ClipDescendants(*this);
   Refresh();
   enter_sound = srow::kHoverSound;
   if (mode_ == srow::kLoadMode && header_ == nullptr) SetEnabled(false);

@@ -118,6 +118,8 @@ CSvLdListCtrl::CSvLdListCtrl(widget* parentWidget, int32_t px, int32_t py)
     : widget(parentWidget, px, py, svl::kWidth, svl::kHeight, 1) {}
 
 void CSvLdListCtrl::Initialize() {
+  // Built once: a parent's initialization reaches it again.
+  if ((state & widget_state::kInitialized) != 0) return;
   auto* frame = new frame_widget(this, kSvlFrameImage, 0, 0, kSvlFrameWidth, svl::kHeight);
   frame->SetPassEventsToParent(true);
   scrollbar_ = new scrollbar(this, kSvlFrameWidth, 0);
@@ -208,6 +210,8 @@ CSvLdInfoPanel::CSvLdInfoPanel(widget* parentWidget, int32_t px, int32_t py)
     : widget(parentWidget, px, py, svl::kInfoWidth, svl::kInfoHeight, 1) {}
 
 void CSvLdInfoPanel::Initialize() {
+  // Built once: a parent's initialization reaches it again.
+  if ((state & widget_state::kInitialized) != 0) return;
   parts_ = new part_widget(this, 0, 0, width, height);
   parts_->state &= ~widget_state::kInput;
   const CPoint portraitAt = kInfoPortraitRect.TopLeft();

@@ -126,6 +126,9 @@ TEST_F(SaveLoadScreenTest, TheLoadListHasTheAutosaveRowAndScrollsByPixelsThenRow
   ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 3, .year = 2020}));
   auto* screen = OpenScreen<CLoadDataCtrl>(0);
   CSvLdListCtrl& list = *screen->List();
+  // The frame, the scroll bar and five rows, made once although the panel initializes its
+  // children again.
+  EXPECT_EQ(list.ChildCount(), 7);
   EXPECT_EQ(list.GetRowCount(), 5);
   EXPECT_EQ(list.GetRowTotal(), 51);
   EXPECT_EQ(list.GetContentHeight(), 5559);
