@@ -471,6 +471,9 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetRengouFormationRules, &GetLiveRengouFormationRules>("SetRengouFormationRules",
                                                                      "CLiveRengouFormationRules"),
     LiveSeam<&SetRunSceneSeams, &GetRunSceneAnswers>("SetRunSceneSeams", "CRunSceneAnswers"),
+    UiSeam("SetSaveLoadServices",
+           "the save and load screens' hand-over of a chosen save to the data-load scene and "
+           "their save on the save progress window; the program's answer is a start-up hook"),
     DefaultSeam<&SetSaveLog>("SetSaveLog", "the program's process and diagnostic logs"),
     OwnedSeam("SetSaveManagerFactory", "CWorldFileManager, installed by the world's maker",
               &IsWorldFileManagerInstalled),

@@ -5,6 +5,7 @@
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/app/program_report.h"
+#include "game/app/save_load_program_services.h"
 #include "game/app/system_menu_program_services.h"
 #include "game/app/texture_presentation.h"
 #include "game/screens/guide/gaikou_hentou_manager.h"
@@ -70,6 +71,7 @@ constexpr StartupHook kStartupHooks[] = {
     {"map plates", &CMapPlateManager::Create, &CMapPlateManager::Destroy},
     {"speech balloons", &CGaikouHentouManager::Create, &CGaikouHentouManager::Destroy},
     {"system menu services", &InstallProgramSystemMenuServices, &RemoveProgramSystemMenuServices},
+    {"save and load services", &InstallProgramSaveLoadServices, &RemoveProgramSaveLoadServices},
 };
 
 }  // namespace

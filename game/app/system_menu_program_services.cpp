@@ -7,6 +7,7 @@
 #include "game/scenes/game_scene.h"
 #include "game/scenes/scene_requests.h"
 #include "game/scenes/startup_scene.h"
+#include "game/screens/saveload/save_load_ctrl.h"
 #include "game/screens/system/system_menu_services.h"
 #include "game/world/world.h"
 
@@ -14,8 +15,14 @@ namespace {
 
 class CProgramSystemMenuServices final : public ISystemMenuServices {
  public:
-  void RunSaveScreen() override { GetSystemMenuRecorder().RunSaveScreen(); }
-  bool RunLoadScreen() override { return GetSystemMenuRecorder().RunLoadScreen(); }
+  void RunSaveScreen() override {
+    CSaveDataDlg dialog;
+    dialog.DoModal();
+  }
+  bool RunLoadScreen() override {
+    CLoadDataDlg dialog;
+    return dialog.DoModal() == 1;
+  }
   void RunOptionsDialog() override { GetSystemMenuRecorder().RunOptionsDialog(); }
   void RunPlayRecords() override { GetSystemMenuRecorder().RunPlayRecords(); }
   void RunVersionInfo() override { GetSystemMenuRecorder().RunVersionInfo(); }

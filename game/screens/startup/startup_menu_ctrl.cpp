@@ -3,14 +3,13 @@
 #include <string>
 
 #include "game/resource/get_msg.h"
-#include "game/save/archive.h"
 #include "game/save/save_header.h"
+#include "game/save/save_list.h"
 #include "game/save/world_file_names.h"
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
-#include "platform/store/store.h"
 
 namespace {
 
@@ -24,8 +23,6 @@ constexpr int32_t kDefaultGuideText = 17388;
 constexpr int32_t kItemClickSound = 60;
 constexpr int32_t kItemHoverSound = 57;
 constexpr uint32_t kMenuPushButton = 1;
-// The play modes whose saves the load item offers.
-constexpr std::uint8_t kLastLoadablePlayMode = 2;
 
 // One key of an item's entrance: time after the item's start, x and alpha percent.
 struct EntranceKey {
@@ -39,15 +36,8 @@ constexpr std::array kEntranceKeys = {EntranceKey{0, -90, 0}, EntranceKey{67, -4
 constexpr uint32_t kEntranceItemDelay = 80;
 
 bool SlotHoldsLoadableSave(const std::string& name) {
-  if (!plat::store::FileExists(name)) return false;
-  CArchive archive;
-  if (!archive.Open(name, CArchive::kModeLoad, false)) return false;
-  int32_t version = 0;
-  archive.Transfer(version);
-  archive.SetVersion(version);
   CSaveHeader header;
-  return archive.IsHealthy() && header.Serialize(archive) && header.IsOldVersion() &&
-         header.scenarioCategory <= kLastLoadablePlayMode;
+  return ReadSaveHeader(name, header) && IsListedSaveHeader(header);
 }
 
 }  // namespace

@@ -72,7 +72,11 @@ void part_widget::ClearAllParts() {
 void part_widget::PostUpdate() {
   if (IsActive() && (state & (widget_state::kUpdated | widget_state::kGeometryChanged)) != 0) {
     const CPoint at = GetAbsolutePosition();
-    const CRect clip = ::GetClipRect();
+    // A part widget that clips to its parents lays its parts out within them, as the element
+    // widgets do.
+    CRect clip(0, 0, 0, 0);
+    if ((state & widget_state::kClipToParents) != 0) clip = GatherClip();
+    if (clip.IsRectEmpty()) clip = ::GetClipRect();
     for (part_record& part : parts_) {
       if (part.element == nullptr) continue;
       if (part.offset) {

@@ -1,0 +1,196 @@
+#include "game/screens/saveload/save_slot_button.h"
+
+#include <string>
+
+#include "game/resource/wrap_text.h"
+#include "game/save/save_header.h"
+#include "game/ui/controls/part_widget.h"
+#include "game/ui/elements/frame_element.h"
+#include "game/ui/elements/image_element.h"
+#include "game/ui/elements/styled_image_element.h"
+#include "game/ui/shared/info_row_widget.h"
+#include "game/world/officers/kao_picture.h"
+
+namespace {
+
+namespace srow = save_row;
+
+// The portrait's frame, its first picture and style, and the face shown for a leader without
+// a picture.
+constexpr int32_t kRowPortraitFrame = 29296;
+constexpr CSize kRowPortraitFrameSize{102, 60};
+constexpr int32_t kRowPortraitPlaceholder = 7049;
+constexpr int32_t kRowPortraitStyle = 9;
+constexpr int32_t kRowDefaultFace = 8000;
+constexpr int32_t kRowPortraitSize = 2;
+constexpr int32_t kRowTextColour = 35;
+
+struct RowPart {
+  int32_t image;
+  CPoint at;
+  bool visible;
+};
+// Parts 2..5: the state mark, the marker, the autosave's mark and badge.
+constexpr RowPart kRowImageParts[] = {
+    {31706, {343, 69}, true},
+    {31705, {395, 69}, true},
+    {31703, {11, 10}, false},
+    {31702, {335, 69}, false},
+};
+constexpr CPoint kRowPortraitAt{44, 10};
+
+constexpr info_row_layout kRowPlayedLayout{173, 38, 190, "Played", 80, 0, 1, 0};
+constexpr info_row_layout kRowTimeLayout{173, 70, 8, "", 152, 0, 1, 0};
+
+struct RowText {
+  int32_t x, y, width;
+  uint32_t flags;
+};
+constexpr RowText kRowTitleText{173, 10, 160, 1};
+constexpr RowText kRowDateText{181, 41, 80, 12};
+constexpr RowText kRowNumberText{13, 12, 20, 12};
+constexpr int32_t kRowTextHeight = 20;
+constexpr layout_rect kRowNameBox{8, 72, 160, 20};
+
+framed_text_widget* MakeRowText(widget* parent, const RowText& t) {
+  return new framed_text_widget(parent, "", t.x, t.y, t.width, kRowTextHeight, t.flags,
+                                kRowTextColour, kNoLabelBackground, kNoLabelIcon);
+}
+
+void ClipDescendants(widget& w) {
+  for (widget* c = w.FirstChild(); c != nullptr; c = c->NextSibling()) {
+    c->SetClip(true);
+    ClipDescendants(*c);
+  }
+}
+
+}  // namespace
+
+int32_t SaveLeaderPortrait(int16_t face, int32_t size) {
+  const int32_t picture = GetKaoPictureId(face, size);
+  return picture != -1 ? picture : GetKaoPictureId(kRowDefaultFace, size);
+}
+
+// ---- the icon text box ---------------------------------------------------------------------
+
+CIconTextBox::CIconTextBox(widget* parentWidget, int32_t px, int32_t py, int32_t w, int32_t h,
+                           uint32_t flags, int32_t colour, const char* text)
+    : text_widget(parentWidget, text, px, py, w, h, flags, colour < 0 ? kRowTextColour : colour,
+                  kNoLabelBackground, kNoLabelIcon) {}
+
+void CIconTextBox::SetIconImage(int32_t imageId) {
+  if (imageId == icon_) return;
+  icon_ = imageId;
+  SetIcon(imageId, nullptr, nullptr);
+}
+
+void CIconTextBox::SetBoxEnabled(bool on) {
+  enabled_ = on;
+  SetHidden(!on);
+}
+
+// ---- the skin ------------------------------------------------------------------------------
+
+void CSaveRowSkin::Update(image_button& button) { GetStandardButtonSkin().Update(button); }
+
+CSaveRowSkin& GetSaveRowSkin() {
+  static CSaveRowSkin skin;
+  return skin;
+}
+
+// ---- the row -------------------------------------------------------------------------------
+
+CSaveSlotButton::CSaveSlotButton(widget* parentWidget, int32_t mode, const CSaveHeader* header,
+                                 int32_t px, int32_t py, int32_t slotIndex, bool marked)
+    : CStartupButton(srow::kImages, parentWidget, "", px, py, srow::kWidth, srow::kHeight, 1, 0),
+      mode_(mode),
+      marked_(marked),
+      slotIndex_(slotIndex),
+      header_(header) {
+  SetSkin(&GetSaveRowSkin());
+}
+
+void CSaveSlotButton::Initialize() {
+  // Built once: a parent's initialization reaches it again.
+  if ((state & widget_state::kInitialized) != 0) return;
+  parts_ = new part_widget(this, 0, 0, width, height);
+  parts_->state &= ~widget_state::kInput;
+  nameBox_ = new CIconTextBox(this, kRowNameBox.x, kRowNameBox.y, kRowNameBox.width,
+                              kRowNameBox.height, srow::kOneLineNameFlags, -1, "");
+  parts_->AddPart(new frame_element(kRowPortraitFrame, kRowPortraitFrameSize.cx,
+                                    kRowPortraitFrameSize.cy, false),
+                  &kRowPortraitAt, true, true);
+  parts_->AddPart(new styled_image_element(kRowPortraitPlaceholder, kRowPortraitStyle),
+                  &kRowPortraitAt, true, true);
+  for (const RowPart& part : kRowImageParts)
+    parts_->AddPart(new image_element(part.image), &part.at, part.visible, true);
+  playedLabel_ = new CInfoRowWidget(this, kRowPlayedLayout);
+  timeLabel_ = new CInfoRowWidget(this, kRowTimeLayout);
+  titleText_ = MakeRowText(this, kRowTitleText);
+  dateText_ = MakeRowText(this, kRowDateText);
+  numberText_ = MakeRowText(this, kRowNumberText);
+  for (widget* part : std::initializer_list<widget*>{parts_, nameBox_, playedLabel_, timeLabel_,
+                                                     titleText_, dateText_, numberText_})
+    part->SetPassEventsToParent(true);
+  CStartupButton::Initialize();
+  // A row at the list's ends shows only its part inside the list.
+  ClipDescendants(*this);
+  Refresh();
+  enter_sound = srow::kHoverSound;
+  if (mode_ == srow::kLoadMode && header_ == nullptr) SetEnabled(false);
+}
+
+void CSaveSlotButton::SetHeader(const CSaveHeader* header) {
+  header_ = header;
+  Refresh();
+}
+
+void CSaveSlotButton::Refresh() {
+  if (parts_ == nullptr) return;
+  if (header_ != nullptr) {
+    const SaveRowTexts texts = GetSaveRowTexts(*header_);
+    timeLabel_->SetValueText(texts.time.c_str());
+    playedLabel_->SetValueText(texts.played.c_str());
+    nameBox_->SetBoxEnabled(true);
+    std::string wrapped;
+    const int32_t lines =
+        WrapText(texts.name.c_str(), wrapped, srow::kNameWrapWidth, srow::kNameTextSize);
+    nameBox_->SetText(wrapped);
+    nameBox_->SetTextFlags(lines > 1 ? srow::kTwoLineNameFlags : srow::kOneLineNameFlags);
+    parts_->SetPartVisible(srow::kMarkerPart, marked_);
+    const bool portrait = header_->leaderFace != -1;
+    parts_->SetPartVisible(srow::kPortraitPart, portrait);
+    if (portrait)
+      static_cast<image_element*>(parts_->GetPart(srow::kPortraitPart))
+          ->SetImage(SaveLeaderPortrait(header_->leaderFace, kRowPortraitSize));
+    nameBox_->SetIconImage(texts.icon);
+    titleText_->SetHidden(false);
+    dateText_->SetHidden(false);
+    dateText_->SetText(texts.date);
+    titleText_->SetText(texts.title);
+    auto* stateMark = static_cast<image_element*>(parts_->GetPart(srow::kStatePart));
+    const int32_t mark =
+        header_->IsStrategyScreen() ? srow::kStrategyScreenImage : srow::kOtherScreenImage;
+    if (stateMark->GetImageId() != mark) stateMark->SetImage(mark);
+    parts_->SetPartVisible(srow::kStatePart, true);
+    SetEnabled(true);
+  } else {
+    timeLabel_->SetValueText("");
+    playedLabel_->SetValueText("");
+    nameBox_->SetText("");
+    nameBox_->SetIconImage(-1);
+    nameBox_->SetBoxEnabled(false);
+    for (int32_t part : {srow::kPortraitPart, srow::kStatePart, srow::kMarkerPart})
+      parts_->SetPartVisible(part, false);
+    titleText_->SetHidden(true);
+    dateText_->SetHidden(true);
+    SetEnabled(mode_ != srow::kLoadMode);
+  }
+  const bool autosaveRow = autosaveNumbering_ && slotIndex_ == 0;
+  parts_->SetPartVisible(srow::kAutosaveMarkPart, autosaveRow);
+  parts_->SetPartVisible(srow::kAutosaveBadgePart, autosaveRow);
+  numberText_->SetHidden(autosaveRow);
+  numberText_->SetText(std::to_string(autosaveNumbering_ ? slotIndex_ : slotIndex_ + 1));
+  state |= widget_state::kLayoutPending;
+  widget::Refresh();
+}
