@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/launcher/model/display_modes.h"
+
 namespace h07tool {
 class CMutexObject;
 }
@@ -32,15 +34,6 @@ class CH07LauncherCommandLineInfo {
   void ParseParam(const std::string& argument, bool isSwitch, bool isLast);
   // Every argument after the program name.
   void Parse(const std::vector<std::string>& arguments);
-};
-
-// A display mode as the settings list holds it.
-struct DisplayMode {
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t depth = 32;
-  int32_t fourth = 32;
-  bool operator==(const DisplayMode&) const = default;
 };
 
 // What the start-up asks of the screen: the primary display's full-screen client size and its
