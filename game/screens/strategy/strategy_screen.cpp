@@ -14,6 +14,7 @@
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/trays/main_info_tray_base.h"
 #include "game/screens/strategy/kin_shuushi_dlg.h"
+#include "game/screens/strategy/monthly_report_ctrl.h"
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/screens/strategy/strategy_command_table.h"
 #include "game/ui/core/ui_host.h"
@@ -99,6 +100,8 @@ void CStrategyScreen::BuildCommandPanels() {
     overlay_->Build(screen.cx, screen.cy);
     situations_ = new CTacticalSituationCtrl(this);
     situations_->Initialize();
+    report_ = new CMonthlyReportCtrl(this);
+    report_->Initialize();
   }
   context_->ClosePanel(nullptr);
   RegisterCommandPanels(watchOnly);
@@ -205,7 +208,7 @@ void CStrategyScreen::RunPhaseState() {
       phaseState_ = kReportWindow;
       return;
     case kReportWindow:
-      // The command report window has no code yet: it counts as finished.
+      if (StepMonthlyReport()) return;
       FinishReports();
       return;
     case kTurns:
@@ -287,6 +290,20 @@ bool CStrategyScreen::StepSituationPanel() {
   return true;
 }
 
+bool CStrategyScreen::StepMonthlyReport() {
+  CMonthlyReportCtrl* report = report_;
+  if (report == nullptr || !reportsShown_ || !CCommandPhaseRules::HasTenDaysPassed()) return false;
+  const bool finished = report->GetState() == MonthlyReportState::kFinished;
+  SetInfoPanelsVisible(!finished);
+  if (report->IsRunning()) {
+    report->Step();
+    return true;
+  }
+  if (finished) return false;
+  report->Start(this, overlay_.get());
+  return true;
+}
+
 void CStrategyScreen::FinishReports() {
   SetSystemOption(ss::kSequenceOption, savedOption_);
   CCommandPhaseRules().TutorialPhaseCheck();
@@ -342,11 +359,17 @@ bool CStrategyScreen::IsMapInteractionAllowed() const {
   if (overlay_ != nullptr && overlay_->IsBusy()) return false;
   if (phaseState_ == kTacticalWindow)
     return situations_ != nullptr && situations_->GetState() == TacticalPanelState::kMapCheck;
-  // The command report window's waiting state comes with the window.
+  if (phaseState_ == kReportWindow)
+    return report_ != nullptr && report_->GetState() == MonthlyReportState::kOnMap;
   return phaseState_ == kRunning;
 }
 
 bool CStrategyScreen::RequestReportWindowClose(Window window) {
+  if (window == Window::kCommandReport) {
+    if (report_ == nullptr || !report_->IsRunning()) return false;
+    report_->ReturnToReport();
+    return true;
+  }
   if (window != Window::kTacticalSituation || situations_ == nullptr ||
       situations_->GetState() != TacticalPanelState::kMapCheck)
     return false;

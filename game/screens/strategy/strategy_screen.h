@@ -10,7 +10,8 @@
 //           days have passed and the player's clan fights
 //   7       the income-and-expenses report (CKinShuushiDlg), then the development upkeep
 //           (ChargeDevelopmentUpkeep), which clears the ledger the report read
-//   8       the command report window; the tutorial's check (TutorialPhaseCheck); the
+//   8       the monthly report (CMonthlyReportCtrl) when ten days have passed; the tutorial's check
+//   (TutorialPhaseCheck); the
 //           overlay fades out
 //   9       the computer turns run; then AfterComputerTurns
 //   10      the start-of-phase offers and advice (RunStartEvents)
@@ -29,6 +30,7 @@
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
 
+class CMonthlyReportCtrl;
 class CPhaseOverlay;
 class CTacticalSituationCtrl;
 class CStrategyCmdContext;
@@ -96,8 +98,8 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   void OnScreenHook() override;
   void OnKey(const input_event& event, bool repeat) override;
   bool IsMapInteractionAllowed() const override;
-  // The tactical situation panel in its map check goes back to the panel (true); the command
-  // report window has no code yet.
+  // The monthly report while it runs (true; on the map it comes back), the tactical situation
+  // panel in its map check goes back to the panel (true).
   bool RequestReportWindowClose(Window window) override;
 
   // ---- the phase
@@ -116,9 +118,12 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   CPhaseOverlay* GetOverlay() const { return overlay_.get(); }
   // The tactical situation panel (a child of the screen; null in a watched phase).
   CTacticalSituationCtrl* GetSituationPanel() const { return situations_; }
+  // The monthly report (a child of the screen; null in a watched phase).
+  CMonthlyReportCtrl* GetMonthlyReport() const { return report_; }
   void SetPhaseTurns(IStrategyPhaseTurns* turns) { turns_ = turns; }
-  // The phase's income-and-expenses report runs in a window; headless the phase goes on
-  // without it, as the rules' boxes go to the recorder there. Tests switch it on.
+  // The phase's income-and-expenses report and monthly report run in a window; headless the
+  // phase goes on without them, as the rules' boxes go to the recorder there. Tests switch
+  // them on.
   void SetPhaseReportsShown(bool on) { reportsShown_ = on; }
   bool ArePhaseReportsShown() const { return reportsShown_; }
 
@@ -132,6 +137,8 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   void Greet();
   // State 6: opens or steps the situation panel; false when the state moves on.
   bool StepSituationPanel();
+  // State 8: starts or steps the monthly report; false when the state moves on.
+  bool StepMonthlyReport();
   void FinishReports();
   void AfterTurns();
   void EndPhase();
@@ -141,6 +148,7 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   CStrategyCmdContext* context_;
   std::unique_ptr<CPhaseOverlay> overlay_;
   CTacticalSituationCtrl* situations_ = nullptr;
+  CMonthlyReportCtrl* report_ = nullptr;
   std::int32_t phaseState_ = 0;
   std::int32_t savedOption_ = 0;
   bool endRequested_ = false;
