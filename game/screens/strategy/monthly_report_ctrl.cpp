@@ -55,18 +55,19 @@ constexpr layout_rect kReportEmptyRect{381, 249, 400, 20};
 constexpr CPoint kReportSpeechAt{287, 495};
 // A click inside this rectangle (the lists with their margin) leaves the window open.
 constexpr CRect kReportKeepOpen{283, 52, 937, 497};
-struct ReportTab {
+struct MonthlyReportTab {
   const char* caption;
   std::int32_t emptyMsg;
 };
-constexpr ReportTab kReportTabs[] = {{"Report", mr::kEmptyReportMsg}, {"Log", mr::kEmptyLogMsg}};
+constexpr MonthlyReportTab kReportTabs[] = {{"Report", mr::kEmptyReportMsg},
+                                            {"Log", mr::kEmptyLogMsg}};
 
 CMonthlyReportCtrl*& MonthlyReportSlot() {
   static CMonthlyReportCtrl* instance = nullptr;
   return instance;
 }
 
-layout_rect OffsetFromWindow(const layout_rect& rect, CPoint origin) {
+layout_rect OffsetFromReportWindow(const layout_rect& rect, CPoint origin) {
   return {origin.x + rect.x, origin.y + rect.y, rect.width, rect.height};
 }
 
@@ -87,7 +88,9 @@ class CMonthlyReportBox final : public officer_speech_box {
   CRect keepOpen_;
 };
 
-bool HasEntries(const CLogListWidget* list) { return list != nullptr && !list->Entries().empty(); }
+bool ReportListHasEntries(const CLogListWidget* list) {
+  return list != nullptr && !list->Entries().empty();
+}
 
 }  // namespace
 
@@ -198,16 +201,16 @@ void CMonthlyReportCtrl::RunWindow() {
   const CPoint speechAt{origin.x + kReportSpeechAt.x, origin.y + kReportSpeechAt.y};
   CMonthlyReportBox box(text.c_str(), speaker, speechAt, origin);
   box.SetAutoClose(false);
-  const layout_rect frame = OffsetFromWindow(kReportFrameRect, origin);
+  const layout_rect frame = OffsetFromReportWindow(kReportFrameRect, origin);
   new frame_widget(&box, mr::kFrameImage, frame.x, frame.y, frame.width, frame.height);
-  CreatePictureWidgetInRect(&box, OffsetFromWindow(kReportTitleRect, origin), 1, false,
+  CreatePictureWidgetInRect(&box, OffsetFromReportWindow(kReportTitleRect, origin), 1, false,
                             mr::kTitleImage);
-  CreatePictureWidgetInRect(&box, OffsetFromWindow(kReportSeparatorRect, origin), 1, true,
+  CreatePictureWidgetInRect(&box, OffsetFromReportWindow(kReportSeparatorRect, origin), 1, true,
                             kReportSeparatorImage);
-  const layout_rect back = OffsetFromWindow(kReportBackgroundRect, origin);
+  const layout_rect back = OffsetFromReportWindow(kReportBackgroundRect, origin);
   background_ =
       new frame_widget(&box, mr::kBackgroundImage, back.x, back.y, back.width, back.height);
-  const layout_rect list = OffsetFromWindow(kReportListRect, origin);
+  const layout_rect list = OffsetFromReportWindow(kReportListRect, origin);
   LogListLayout logLook;
   logLook.receiver = this;
   logLook.style = log_list::kStyleKoudouLog;
@@ -219,10 +222,10 @@ void CMonthlyReportCtrl::RunWindow() {
   reportLook.scrollBar = true;
   reportList_ = new CLogListWidget(&box, list.x, list.y, list.width, list.height, kReportRowHeight,
                                    reportLook);
-  emptyText_ = CreateTextWidgetInRect(&box, "", OffsetFromWindow(kReportEmptyRect, origin));
-  const layout_rect tabs = OffsetFromWindow(kReportTabsRect, origin);
+  emptyText_ = CreateTextWidgetInRect(&box, "", OffsetFromReportWindow(kReportEmptyRect, origin));
+  const layout_rect tabs = OffsetFromReportWindow(kReportTabsRect, origin);
   tabs_ = new tab_widget(&box, tabs.x, tabs.y, tabs.width, kReportTabPageAt.y + tabs.height, 1);
-  for (const ReportTab& tab : kReportTabs) {
+  for (const MonthlyReportTab& tab : kReportTabs) {
     auto* page = new widget(tabs_, kReportTabPageAt.x, kReportTabPageAt.y, kReportTabPageWidth,
                             tabs.height, 1);
     AddStandardTab(*tabs_, page, tab.caption, kReportTabWidth, kReportTabHeight);
@@ -257,9 +260,9 @@ void CMonthlyReportCtrl::ApplyTab(std::int32_t tab) {
   CLogListWidget* shown = log ? logList_ : reportList_;
   logList_->SetDisabled(!log);
   reportList_->SetDisabled(log);
-  background_->SetDisabled(!log && HasEntries(reportList_));
+  background_->SetDisabled(!log && ReportListHasEntries(reportList_));
   emptyText_->SetText(GetMsg(kReportTabs[std::size_t(tab)].emptyMsg));
-  emptyText_->SetDisabled(HasEntries(shown));
+  emptyText_->SetDisabled(ReportListHasEntries(shown));
 }
 
 void CMonthlyReportCtrl::TakeLogEntry(KoudouLogEntry* entry) {

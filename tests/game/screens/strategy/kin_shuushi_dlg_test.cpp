@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "game/save/system_config.h"
@@ -15,6 +16,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/expense_ledger.h"
@@ -137,6 +139,29 @@ TEST_F(KinShuushiDlgTest, TheReporterSpeaksAndTheReportClosesWithHisWords) {
   ASSERT_EQ(voices.size(), 1u);
   EXPECT_EQ(voices[0].bushou, &world_.Bushou(11)) << "the corps' best officer";
   EXPECT_EQ(voices[0].voice, ks::kVoice) << "not senior to the lord";
+}
+
+TEST_F(KinShuushiDlgTest, TheReporterSaysLine75WhenSeniorToTheLord) {
+  // The corps never picks an officer senior to its lord: with the older heir 11 the only one
+  // beside the lord, the stand-in officer reports, here an older heir of the clan too.
+  world_.Bushou(10).SetBirthYear(1530);
+  world_.Bushou(11).SetBirthYear(1520);
+  world_.Bushou(11).SetHeir(1);
+  CBushou& standIn = world_.Bushou(kFallbackBushouId);
+  std::snprintf(standIn.familyName, sizeof(standIn.familyName), "%s", "Stand-in");
+  standIn.SetStatus(BushouStatus::General);
+  standIn.SetGundan(corps_);
+  standIn.SetBirthYear(1515);
+  standIn.SetHeir(1);
+  CKinShuushiDlg dialog(true);
+  Run(dialog, [&](std::int32_t) {
+    modal_window* top = GetTopModalWindow();
+    if (top != nullptr && top != &dialog) top->modal_window::EndModal();
+  });
+  const auto& voices = GetHeadlessPresentation().bushouVoices;
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0].bushou, &standIn);
+  EXPECT_EQ(voices[0].voice, ks::kSeniorVoice);
 }
 
 TEST_F(KinShuushiDlgTest, ARightClickClosesWithResult0) {

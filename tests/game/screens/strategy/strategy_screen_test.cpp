@@ -18,10 +18,12 @@
 #include "game/save/system_config.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/strategy/kin_shuushi_dlg.h"
+#include "game/screens/strategy/monthly_report_ctrl.h"
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/screens/strategy/strategy_command_table.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/window_widget.h"
+#include "game/ui/dialogs/message_box.h"
 #include "game/ui/elements/image_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -268,6 +270,52 @@ TEST_F(StrategyScreenTest, TheLedgerReportShowsTheMonthBeforeTheUpkeepClearsIt) 
   EXPECT_EQ(GetKinLedger().GetTotal(0), 0) << "the upkeep cleared the ledger after the report";
   ShutdownWidgets();
   GetKinLedger().Clear();
+}
+
+TEST_F(StrategyScreenTest, TheMonthlyReportRunsInStateEightWhenTheReportsAreShown) {
+  using Window = IMapViewReportWindows::Window;
+  auto* screen = MakeScreen<CStrategyScreen>();
+  screen->SetPhaseReportsShown(true);
+  CMonthlyReportCtrl* report = screen->GetMonthlyReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_FALSE(screen->RequestReportWindowClose(Window::kCommandReport)) << "not running yet";
+  std::int32_t stateWhileShown = -1;
+  bool backActionTaken = false;
+  host_.onStep = [&](std::int32_t) {
+    plat::os::AdvanceTestClockMs(50);
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr) return;
+    if (report->Box() != nullptr && top == report->Box()) {
+      stateWhileShown = screen->GetPhaseState();
+      backActionTaken = screen->RequestReportWindowClose(Window::kCommandReport);
+      EXPECT_FALSE(screen->IsMapInteractionAllowed()) << "the window covers the map";
+    }
+    top->modal_window::EndModal();
+  };
+  TraceUntil(*screen, 11);
+  host_.onStep = nullptr;
+  EXPECT_EQ(stateWhileShown, ss::kReportState);
+  EXPECT_TRUE(backActionTaken) << "the back action answers while the report runs";
+  EXPECT_EQ(report->GetState(), MonthlyReportState::kFinished);
+  EXPECT_EQ(screen->GetPhaseState(), ss::kRunningState);
+  EXPECT_FALSE(screen->RequestReportWindowClose(Window::kCommandReport));
+  ShutdownWidgets();
+}
+
+TEST_F(StrategyScreenTest, HeadlessThePhaseGoesOnWithoutTheMonthlyReport) {
+  auto* screen = MakeScreen<CStrategyScreen>();
+  ASSERT_FALSE(screen->ArePhaseReportsShown());
+  bool boxSeen = false;
+  host_.onStep = [&](std::int32_t) {
+    plat::os::AdvanceTestClockMs(50);
+    if (screen->GetMonthlyReport()->Box() != nullptr) boxSeen = true;
+    if (modal_window* top = GetTopModalWindow()) top->modal_window::EndModal();
+  };
+  EXPECT_EQ(TraceUntil(*screen, 11).back(), ss::kRunningState);
+  host_.onStep = nullptr;
+  EXPECT_FALSE(boxSeen);
+  EXPECT_EQ(screen->GetMonthlyReport()->GetState(), MonthlyReportState::kNotStarted);
+  ShutdownWidgets();
 }
 
 TEST_F(StrategyScreenTest, AnEndRequestRunsTheEndStatesAndEndsThePhaseWithCommandZero) {
