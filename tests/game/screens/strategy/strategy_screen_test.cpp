@@ -15,7 +15,9 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
+#include "game/save/archive.h"
 #include "game/save/system_config.h"
+#include "game/save/world_file_manager.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/strategy/kin_shuushi_dlg.h"
 #include "game/screens/strategy/monthly_report_ctrl.h"
@@ -30,9 +32,12 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/records/koudou_log.h"
+#include "game/world/shared_record_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
+#include "lib/owinsys/system/random.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
 #include "tests/game/screens/view/game_view_fixture.h"
@@ -40,6 +45,21 @@
 namespace {
 
 namespace ss = strategy_screen;
+
+constexpr std::uint32_t kPhaseSaveSeed = 1562;
+
+// The world's bytes as a save writes them.
+std::vector<std::uint8_t> StrategyPhaseSave() {
+  std::vector<std::uint8_t> buffer(16 << 20);
+  CArchive archive(kWorldDataVersion);
+  EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                                      CArchive::kModeSave, false));
+  BeginSharedObjectPass();
+  CWorldFileManager::SerializeWorld(archive);
+  EXPECT_TRUE(archive.IsHealthy());
+  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+  return buffer;
+}
 
 std::vector<std::int32_t> RegisteredStrategyCommands() {
   std::vector<std::int32_t> commands;
@@ -64,6 +84,10 @@ class StrategyScreenTest : public game_view_test::GameViewTest {
     CSystemConfig& config = CSystemConfig::GetInstance();
     options_ = config.GetOptions();
     GetHeadlessSceneRequests().requests.clear();
+    BuildPhaseWorld();
+  }
+  // A later phase of clan 3 (unless a test says otherwise) with its corps at base 10.
+  void BuildPhaseWorld() {
     world_.World().Clear();
     CGameDate today;
     today.Set(1562, 4, 1, 0);
@@ -72,12 +96,13 @@ class StrategyScreenTest : public game_view_test::GameViewTest {
     world_.MakeSeiryokuValid(player_, &world_.Bushou(10));
     world_.SetSeiryokuInPlay({player_});
     player_->SetPlayer(true);
+    // The fixture keeps the clan's corps over a clear: it is the clan's again.
     corps_ = world_.CorpsOf(player_);
+    corps_->SetSeiryoku(player_);
     player_->AddGundan(corps_, false);
     home_ = world_.PlaceKyoten(10, player_);
     corps_->SetHeadquarters(home_);
     world_.GameState().PlayerGundan = corps_;
-    // A later phase unless a test says otherwise.
     world_.GameState().ElapsedTenDays = 3;
   }
   void TearDown() override {
@@ -316,6 +341,46 @@ TEST_F(StrategyScreenTest, HeadlessThePhaseGoesOnWithoutTheMonthlyReport) {
   EXPECT_FALSE(boxSeen);
   EXPECT_EQ(screen->GetMonthlyReport()->GetState(), MonthlyReportState::kNotStarted);
   ShutdownWidgets();
+}
+
+TEST_F(StrategyScreenTest, APhaseWithTheReportsShownLeavesTheSaveOfTheHeadlessPhase) {
+  // The same world twice, with last month's entries and a ledger for the reports: the phase
+  // played headless, then with both reports shown and closed.
+  std::vector<std::vector<std::uint8_t>> saves;
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "headless");
+    BuildPhaseWorld();
+    // The game's random state is saved: both phases begin from the same one.
+    SetRandomSeed(kPhaseSaveSeed);
+    GetKinLedger().Clear();
+    GetKinLedger().SetTotal(0, 500);
+    CGameDate march;
+    march.Set(1562, 3, 12, 0);
+    KoudouLogPost post;
+    post.clan = player_;
+    post.point = {380000, 190000};
+    post.kind = 0;
+    ASSERT_TRUE(GetKoudouLog()->AddDated(march, "Last month's notice.", post));
+    auto* screen = MakeScreen<CStrategyScreen>();
+    screen->SetPhaseReportsShown(shown);
+    std::int32_t reportBoxes = 0;
+    host_.onStep = [&](std::int32_t) {
+      plat::os::AdvanceTestClockMs(50);
+      modal_window* top = GetTopModalWindow();
+      if (top == nullptr) return;
+      if (screen->GetMonthlyReport()->Box() == top || dynamic_cast<CKinShuushiDlg*>(top))
+        ++reportBoxes;
+      top->modal_window::EndModal();
+    };
+    ASSERT_EQ(TraceUntil(*screen, 11).back(), ss::kRunningState);
+    host_.onStep = nullptr;
+    EXPECT_EQ(reportBoxes > 0, shown);
+    saves.push_back(StrategyPhaseSave());
+    ShutdownWidgets();
+  }
+  GetKinLedger().Clear();
+  ASSERT_FALSE(saves[0].empty());
+  EXPECT_TRUE(saves[0] == saves[1]) << "the shown reports changed the world";
 }
 
 TEST_F(StrategyScreenTest, AnEndRequestRunsTheEndStatesAndEndsThePhaseWithCommandZero) {
