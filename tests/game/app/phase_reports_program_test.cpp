@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "game/core/scene_types.h"
@@ -115,6 +117,12 @@ TEST_F(PhaseReportsProgram, TheLedgerAndTheMonthlyReportShowAtThePhasesStartAndC
   EXPECT_GT(reportFrames, kPhaseReportCloseFrame) << "the window stayed open until the click";
   EXPECT_EQ(report->GetState(), MonthlyReportState::kFinished);
   EXPECT_EQ(GetTopModalWindow(), nullptr);
+  // The reporters' words: the ledger's, then the monthly report's.
+  std::vector<std::string> words;
+  for (const auto& speech : host_->speeches)
+    for (const char* id : {"(16778)", "(16779)"})
+      if (speech.text.find(id) != std::string::npos) words.emplace_back(id);
+  EXPECT_EQ(words, (std::vector<std::string>{"(16778)", "(16779)"})) << Describe();
   if (!drawn) return;
   // Both drawn over the map: a good part of each rectangle differs from the map alone.
   const std::int32_t ledgerArea = (ledgerRect.Width() / 2) * (ledgerRect.Height() / 2);
