@@ -1,5 +1,5 @@
 // The summons officer page on the full-size world (BuildFullSizeWorld) for the clan with the
-// most officers, its home base the destination, built on the recording device at 1280 x 720
+// most officers, its headquarters the destination, built on the recording device at 1280 x 720
 // with the fixture UI packs and font (the HUD built): the page made as the panel's officer step
 // makes it (the candidates with their four sorts, the destination's residents, the two lists
 // filled) and destroyed, beside CollectYobiyoseCandidates alone in the same run. The goal: the
@@ -32,20 +32,28 @@ class YobiyoseBenchScreen {
   YobiyoseBenchScreen() {
     if (!display_.IsReady()) return;
     fixtures::BuildFullSizeWorld(world_);
+    fixtures::PutFullSizeClansInPlay(world_);
+    // The clan with the most officers serving at its bases; its lord corps' headquarters (else
+    // its first base) the destination.
     CSeiryoku* largest = nullptr;
     std::size_t most = 0;
     for (std::int32_t c = 0; c < fixtures::kFullSizeClans; ++c) {
       CSeiryoku* clan = world_.World().GetSeiryoku(c);
       std::size_t count = 0;
-      for (const CGundan* corps : clan->GetGundanList()) count += corps->Officers().size();
+      for (const CGundan* corps : clan->GetGundanList())
+        for (const CKyoten* base : corps->MemberBases())
+          if (const auto* residents = base->Residents(0)) count += residents->size();
       if (count > most) {
         most = count;
         largest = clan;
       }
     }
-    destination_ = largest != nullptr ? largest->GetHomeBase() : nullptr;
-    corps_ = destination_ != nullptr ? destination_->GetGundan() : nullptr;
+    if (largest == nullptr) return;
+    for (CGundan* corps : largest->GetGundanList())
+      if (corps_ == nullptr && corps != nullptr && !corps->MemberBases().empty()) corps_ = corps;
     if (corps_ == nullptr) return;
+    destination_ = corps_->GetHeadquarters() != nullptr ? corps_->GetHeadquarters()
+                                                        : corps_->MemberBases().front();
     officers_ = most;
     largest->SetPlayer(true);
     world_.GameState().SetPlayerGundan(corps_);
