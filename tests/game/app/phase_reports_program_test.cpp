@@ -4,7 +4,10 @@
 // income-and-expenses report shows at the phase's start (drawn over the map in the read-back
 // frame) and closes with its reporter's words on a posted click; then the monthly report's
 // window shows, keeps open on a click on its list and closes on a click beside it, and the
-// phase goes on to its computer turns.
+// phase goes on to its computer turns. Then, once the phase waits for the player, a second
+// corps of the clan is opened at one of its bases: U, the transport row, a click on that base,
+// "Settings", a click on the headquarters, a slider step and OK (all posted) leave the corps'
+// transport instruction written.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,13 +17,26 @@
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "game/core/scene_types.h"
+#include "game/map/view/map_camera.h"
+#include "game/screens/command/panels/corps/yusou_cmd_ctrl.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/strategy/kin_shuushi_dlg.h"
 #include "game/screens/strategy/monthly_report_ctrl.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/dialogs/message_box.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_formation.h"
+#include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -29,6 +45,10 @@ namespace {
 
 namespace ss = strategy_screen;
 
+// The command menu's corps group (U).
+constexpr std::int32_t kPhaseReportsCorpsGroup = 7;
+// The camera's distance over a base to be clicked.
+constexpr float kPhaseReportsBaseDistance = 300.0f;
 // Frames a report's window stays up before the test's click.
 constexpr std::int32_t kPhaseReportCloseFrame = 20;
 
@@ -36,8 +56,45 @@ class PhaseReportsProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void TearDown() override {
+    EndsCommandPhases() = true;
     if (host_) host_->onDrawn = nullptr;
     StartupProgram::TearDown();
+  }
+  // A posted click at the point, a few drawn frames on.
+  void ClickAt(CPoint point) {
+    const win::LPARAM where = win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
+    RunRedrawnFrames(*app_, 2);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+    RunRedrawnFrames(*app_, 1);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
+    RunRedrawnFrames(*app_, 1);
+  }
+  static CPoint CentreOf(const widget& target) {
+    const CPoint at = target.GetAbsolutePosition();
+    return {at.x + target.width / 2, at.y + target.height / 2};
+  }
+  // Frames on, the clock moved over each transition, until the panel's pending state is
+  // consumed.
+  void Settle(const CStrategyCmdCtrl& panel) {
+    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
+      plat::os::AdvanceTestClockMs(200);
+      RunRedrawnFrames(*app_, 1);
+    }
+    RunRedrawnFrames(*app_, 1);
+  }
+  // The camera over the base, then a posted click on it where the last frame drew it; true
+  // when it was drawn there.
+  bool ClickBase(CStrategyScreen& screen, const CKyoten& base, bool drawn) {
+    CPoint at;
+    if (!drawn) return false;
+    CMapCameraController& camera = screen.OwnCamera();
+    camera.StartMove(1, MapObjectToWorld(base), kPhaseReportsBaseDistance, float(camera.GetYaw()),
+                     float(camera.State().maxPitch), false);
+    RunRedrawnFrames(*app_, 3);
+    if (!DrawnCastlePoint(base, &at)) return false;
+    ClickAt(at);
+    return true;
   }
   static void PostClick(std::int32_t x, std::int32_t y) {
     const win::LPARAM at = win::LPARAM((std::uint32_t(y) << 16) | std::uint32_t(x));
@@ -62,7 +119,7 @@ class PhaseReportsProgram : public StartupProgram {
   }
 };
 
-TEST_F(PhaseReportsProgram, TheLedgerAndTheMonthlyReportShowAtThePhasesStartAndCloseOnClicks) {
+TEST_F(PhaseReportsProgram, TheReportsShowAtThePhasesStartAndATransportIsWrittenThroughThePanel) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
   ASSERT_TRUE(RunFramesUntil(*app_, 200, [] { return RootStrategyScreen() != nullptr; }))
@@ -129,6 +186,82 @@ TEST_F(PhaseReportsProgram, TheLedgerAndTheMonthlyReportShowAtThePhasesStartAndC
   EXPECT_GT(ledgerChanged, ledgerArea / 4);
   const std::int32_t reportArea = (reportRect.Width() / 2) * (reportRect.Height() / 2);
   EXPECT_GT(reportChanged, reportArea / 4);
+
+  // ---- the transport instruction of a second corps
+  EndsCommandPhases() = false;
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  // The demo game runs as the tutorial: the game plays on as an ordinary one.
+  GetWorld()->GetGameState()->PlayMode = 0;
+  GetWorld()->GetTutorial().Reset();
+  CGundan* lordCorps = GetWorld()->GetGameState()->GetPlayerGundan();
+  ASSERT_NE(lordCorps, nullptr);
+  CKyoten* headquarters = lordCorps->GetHeadquarters();
+  // The demo clan holds one corps: a second one opens over another base of the clan, led by
+  // an officer of the clan brought there.
+  CKyoten* source = nullptr;
+  CBushou* commander = nullptr;
+  for (CKyoten* base : GetWorld()->GetKyotenList()) {
+    if (!IsActiveMapObject(base) || base->GetSeiryoku() != lordCorps->GetSeiryoku()) continue;
+    if (base != headquarters && source == nullptr) source = base;
+    if (const GameList<CBushou*>* residents = base->Residents(0))
+      for (CBushou* officer : *residents)
+        if (officer != nullptr && !officer->IsDaimyou() && commander == nullptr)
+          commander = officer;
+  }
+  ASSERT_NE(source, nullptr) << "the demo clan has a second base";
+  ASSERT_NE(commander, nullptr) << "the demo clan has an officer beside its lord";
+  CGundan* second =
+      CreateGundanFromLordCorps(lordCorps->GetSeiryoku(), source, commander, {source});
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(source->GetGundan(), second);
+  ASSERT_EQ(second->GetTransportPartner(), nullptr);
+
+  auto* panel = dynamic_cast<CStrategyYusouCmdCtrl*>(
+      CStrategyCmdContext::Instance6().FindPanel(yusou_panel::kCommand));
+  ASSERT_NE(panel, nullptr) << "the strategy screen builds the transport panel";
+  CMainCommandMenu* menu = GetMainHud().CommandMenu();
+  ASSERT_NE(menu, nullptr);
+  GetMainHud().RefreshCommandMenu(true);
+  RunRedrawnFrames(*app_, 2);
+  win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM('U'), 0);
+  win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM('U'), 0);
+  RunRedrawnFrames(*app_, 1);
+  plat::os::AdvanceTestClockMs(500);
+  RunRedrawnFrames(*app_, 3);
+  ASSERT_EQ(menu->OpenCategoryIndex(), kPhaseReportsCorpsGroup) << "U unfolds the corps group";
+  const CCommandOptionWidget* row = nullptr;
+  for (const CCommandOptionWidget* r : menu->Strip(kPhaseReportsCorpsGroup)->Rows())
+    if (r->Command() == yusou_panel::kCommand) row = r;
+  ASSERT_NE(row, nullptr) << "the group has the transport row";
+  ClickAt(CentreOf(*row));
+  Settle(*panel);
+  ASSERT_FALSE(panel->IsUnavailable()) << panel->GetDisabledReason();
+
+  // The source: a click on the second corps' base (its page opens beside the click); where no
+  // castle of it is drawn, the panel's own operation stands
+  // in for the click. The destination is the headquarters' castle, clicked where drawn.
+  if (!ClickBase(*screen, *source, drawn)) panel->OnSourcePicked(source, 640, 500);
+  Settle(*panel);
+  ASSERT_NE(panel->SettingsPage(), nullptr) << "the source's page opened";
+  ClickAt(CentreOf(*panel->SettingsPage()->Button(yusou_panel::kSettings)));
+  Settle(*panel);
+  ASSERT_EQ(panel->GetStep(), yusou_panel::kDestinationStep);
+  const bool destinationClicked = ClickBase(*screen, *headquarters, drawn);
+  if (!destinationClicked) panel->OnDestinationPicked(headquarters);
+  EXPECT_EQ(destinationClicked, drawn) << "the headquarters is on the screen";
+  Settle(*panel);
+  CSelectYusouWidget* page = panel->SettingsPage();
+  ASSERT_NE(page, nullptr) << "the page comes back with the destination";
+  EXPECT_EQ(panel->Settings().destination, lordCorps);
+  const CPoint knob = page->Slider(0)->GetAbsolutePosition();
+  ClickAt({knob.x + level_slider::KnobOffset(2) + 5, knob.y + 10});
+  ASSERT_EQ(page->Slider(0)->GetLevel(), 2);
+  ClickAt(CentreOf(*page->Button(yusou_panel::kOk)));
+  RunPacedFrames(1);
+  // Read back from the corps record.
+  EXPECT_EQ(second->GetTransportPartner(), lordCorps);
+  EXPECT_EQ(second->GetTransportLevel(TransportGood::Gold), 2);
+  EXPECT_EQ(second->GetTransportLevel(TransportGood::Supplies), 0);
 }
 
 }  // namespace
