@@ -238,8 +238,8 @@ TEST_F(PhaseReportsProgram, TheReportsShowAtThePhasesStartAndATransportIsWritten
   ASSERT_FALSE(panel->IsUnavailable()) << panel->GetDisabledReason();
 
   // The source: a click on the second corps' base (its page opens beside the click); where no
-  // castle of it is drawn, the panel's own operation stands
-  // in for the click. The destination is the headquarters' castle, clicked where drawn.
+  // castle of it is drawn, the panel's own operation stands in for the click. The destination
+  // is the headquarters' castle, clicked where drawn.
   if (!ClickBase(*screen, *source, drawn)) panel->OnSourcePicked(source, 640, 500);
   Settle(*panel);
   ASSERT_NE(panel->SettingsPage(), nullptr) << "the source's page opened";
