@@ -7,6 +7,7 @@
 #include "game/resource/get_msg.h"
 #include "game/resource/wrap_text.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/guide/keep_open_speech_box.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/widgets/gnrc_button.h"
@@ -84,25 +85,6 @@ const CBushou* SituationRowOfficer(const CTacticalSituations& table, std::int32_
     return officer;
   return PickBestOfficer(TacticalPlayerCorps(), nullptr);
 }
-
-// The officer's speech box of the panel: a click on the panel's frame or on the speech itself
-// does not close it (the list scrolls, "Check Map" leads to the map); one beside them does.
-class CTacticalSituationBox final : public officer_speech_box {
- public:
-  // The speech box at speechAt; the kept-open rectangle from the panel's origin.
-  CTacticalSituationBox(const char* text, const CBushou* officer, const CPoint& speechAt,
-                        CPoint origin)
-      : officer_speech_box(text, officer, &speechAt, nullptr),
-        keepOpen_(origin.x + kTacticalKeepOpen.left, origin.y + kTacticalKeepOpen.top,
-                  origin.x + kTacticalKeepOpen.right, origin.y + kTacticalKeepOpen.bottom) {}
-  void OnLButtonUp(const input_event& event) override {
-    if (keepOpen_.PtInRect(CPoint(event.x, event.y))) return;
-    officer_speech_box::OnLButtonUp(event);
-  }
-
- private:
-  CRect keepOpen_;
-};
 
 }  // namespace
 
@@ -247,9 +229,7 @@ bool CTacticalSituationCtrl::IsOpen() const {
 }
 
 bool CTacticalSituationCtrl::IsBackButtonAnimating() const {
-  // A hidden button's effect does not advance: it holds nothing up.
-  const transition_widget* pop = back_ != nullptr ? back_->Highlight() : nullptr;
-  return pop != nullptr && back_->IsActive() && pop->IsRunning();
+  return back_ != nullptr && back_->IsPopRunning();
 }
 
 void CTacticalSituationCtrl::Step() {
@@ -291,7 +271,12 @@ void CTacticalSituationCtrl::RunPanel() {
   const CBushou* speaker = PickBestOfficer(corps, nullptr);
   const CPoint origin = PanelOrigin(GetUiHost().GetScreenSize());
   const CPoint boxAt{origin.x + kTacticalSpeechBox.x, origin.y + kTacticalSpeechBox.y};
-  CTacticalSituationBox box(situations_.BuildSummaryText(), speaker, boxAt, origin);
+  // A click on the panel's frame or on the speech itself does not close the box (the list
+  // scrolls, "Check Map" leads to the map); one beside them does.
+  CKeepOpenSpeechBox box(
+      situations_.BuildSummaryText(), speaker, boxAt,
+      CRect(origin.x + kTacticalKeepOpen.left, origin.y + kTacticalKeepOpen.top,
+            origin.x + kTacticalKeepOpen.right, origin.y + kTacticalKeepOpen.bottom));
   box.SetAutoClose(false);
   new frame_widget(&box, kTacticalFrame.image, origin.x + kTacticalFrame.rect.x,
                    origin.y + kTacticalFrame.rect.y, kTacticalFrame.rect.width,
@@ -380,9 +365,7 @@ void CTacticalSituationCtrl::Close() {
 }
 
 void CTacticalSituationCtrl::SetBackButtonEnabled(bool on) {
-  if (back_ == nullptr) return;
-  back_->SetDisabled(!on);
-  back_->SetButtonsVisible(on);
+  if (back_ != nullptr) back_->SetRowShown(on);
 }
 
 void CTacticalSituationCtrl::RefillLandmarkEntries() {

@@ -8,6 +8,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/resource/get_msg.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/guide/keep_open_speech_box.h"
 #include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
@@ -17,10 +18,8 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
-#include "game/ui/controls/transition_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
-#include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/map/hover_manager.h"
 #include "game/world/clans/seiryoku.h"
@@ -70,23 +69,6 @@ CMonthlyReportCtrl*& MonthlyReportSlot() {
 layout_rect OffsetFromReportWindow(const layout_rect& rect, CPoint origin) {
   return {origin.x + rect.x, origin.y + rect.y, rect.width, rect.height};
 }
-
-// The officer's speech under the window: a click on the window's lists or tabs does not close
-// it; one beside them does.
-class CMonthlyReportBox final : public officer_speech_box {
- public:
-  CMonthlyReportBox(const char* text, const CBushou* officer, const CPoint& speechAt, CPoint origin)
-      : officer_speech_box(text, officer, &speechAt, nullptr),
-        keepOpen_(origin.x + kReportKeepOpen.left, origin.y + kReportKeepOpen.top,
-                  origin.x + kReportKeepOpen.right, origin.y + kReportKeepOpen.bottom) {}
-  void OnLButtonUp(const input_event& event) override {
-    if (keepOpen_.PtInRect(CPoint(event.x, event.y))) return;
-    officer_speech_box::OnLButtonUp(event);
-  }
-
- private:
-  CRect keepOpen_;
-};
 
 bool ReportListHasEntries(const CLogListWidget* list) {
   return list != nullptr && !list->Entries().empty();
@@ -151,9 +133,7 @@ bool CMonthlyReportCtrl::IsRunning() const {
 }
 
 bool CMonthlyReportCtrl::IsReturnButtonAnimating() const {
-  // A hidden button's effect does not advance: it holds nothing up.
-  const transition_widget* pop = return_ != nullptr ? return_->Highlight() : nullptr;
-  return pop != nullptr && return_->IsActive() && pop->IsRunning();
+  return return_ != nullptr && return_->IsPopRunning();
 }
 
 void CMonthlyReportCtrl::Step() {
@@ -199,7 +179,11 @@ void CMonthlyReportCtrl::RunWindow() {
 
   const CPoint origin = WindowOrigin(GetUiHost().GetScreenSize());
   const CPoint speechAt{origin.x + kReportSpeechAt.x, origin.y + kReportSpeechAt.y};
-  CMonthlyReportBox box(text.c_str(), speaker, speechAt, origin);
+  // A click on the window's lists or tabs does not close the box; one beside them does.
+  CKeepOpenSpeechBox box(
+      text.c_str(), speaker, speechAt,
+      CRect(origin.x + kReportKeepOpen.left, origin.y + kReportKeepOpen.top,
+            origin.x + kReportKeepOpen.right, origin.y + kReportKeepOpen.bottom));
   box.SetAutoClose(false);
   const layout_rect frame = OffsetFromReportWindow(kReportFrameRect, origin);
   new frame_widget(&box, mr::kFrameImage, frame.x, frame.y, frame.width, frame.height);
@@ -314,7 +298,5 @@ void CMonthlyReportCtrl::Finish() {
 }
 
 void CMonthlyReportCtrl::SetReturnButtonShown(bool on) {
-  if (return_ == nullptr) return;
-  return_->SetDisabled(!on);
-  return_->SetButtonsVisible(on);
+  if (return_ != nullptr) return_->SetRowShown(on);
 }

@@ -77,6 +77,15 @@ void GnrcButton::SetButtonsVisible(bool on) {
     if (!button->HasState(widget_state::kHidden)) button->SetVisibleBit(on);
 }
 
+void GnrcButton::SetRowShown(bool on) {
+  SetDisabled(!on);
+  SetButtonsVisible(on);
+}
+
+bool GnrcButton::IsPopRunning() const {
+  return highlight_ != nullptr && IsActive() && highlight_->IsRunning();
+}
+
 void GnrcButton::SetChoiceLabel(int32_t index, const char* text) {
   if (image_button* button = GetButton(index)) button->SetText(text);
 }

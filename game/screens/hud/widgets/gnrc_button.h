@@ -53,6 +53,11 @@ class GnrcButton : public widget {
   void SetMask(uint32_t mask, const CPoint* position = nullptr);
   // Sets or clears the hit testing of every shown button.
   void SetButtonsVisible(bool on);
+  // A row standing alone on the screen (a return button): enabled with its buttons hit, or
+  // disabled with them not.
+  void SetRowShown(bool on);
+  // A click's pop still runs (a disabled row's does not advance: false).
+  bool IsPopRunning() const;
   void SetListener(message_choice_sink* listener) { listener_ = listener; }
   void SetCallback(choice_callback callback) { callback_ = callback; }
   // Puts a caption over one button (indices outside 0..8 change nothing).
