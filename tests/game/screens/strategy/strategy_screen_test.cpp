@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
-#include "game/save/archive.h"
 #include "game/save/system_config.h"
-#include "game/save/world_file_manager.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/strategy/kin_shuushi_dlg.h"
 #include "game/screens/strategy/monthly_report_ctrl.h"
@@ -33,7 +32,6 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/koudou_log.h"
-#include "game/world/shared_record_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
@@ -47,19 +45,6 @@ namespace {
 namespace ss = strategy_screen;
 
 constexpr std::uint32_t kPhaseSaveSeed = 1562;
-
-// The world's bytes as a save writes them.
-std::vector<std::uint8_t> StrategyPhaseSave() {
-  std::vector<std::uint8_t> buffer(16 << 20);
-  CArchive archive(kWorldDataVersion);
-  EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
-                                      CArchive::kModeSave, false));
-  BeginSharedObjectPass();
-  CWorldFileManager::SerializeWorld(archive);
-  EXPECT_TRUE(archive.IsHealthy());
-  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
-  return buffer;
-}
 
 std::vector<std::int32_t> RegisteredStrategyCommands() {
   std::vector<std::int32_t> commands;
@@ -346,7 +331,7 @@ TEST_F(StrategyScreenTest, HeadlessThePhaseGoesOnWithoutTheMonthlyReport) {
 TEST_F(StrategyScreenTest, APhaseWithTheReportsShownLeavesTheSaveOfTheHeadlessPhase) {
   // The same world twice, with last month's entries and a ledger for the reports: the phase
   // played headless, then with both reports shown and closed.
-  std::vector<std::vector<std::uint8_t>> saves;
+  std::vector<fixtures::WorldBodyImage> saves;
   for (const bool shown : {false, true}) {
     SCOPED_TRACE(shown ? "shown" : "headless");
     BuildPhaseWorld();
@@ -375,12 +360,13 @@ TEST_F(StrategyScreenTest, APhaseWithTheReportsShownLeavesTheSaveOfTheHeadlessPh
     ASSERT_EQ(TraceUntil(*screen, 11).back(), ss::kRunningState);
     host_.onStep = nullptr;
     EXPECT_EQ(reportBoxes > 0, shown);
-    saves.push_back(StrategyPhaseSave());
+    saves.push_back(fixtures::CaptureWorldBody());
     ShutdownWidgets();
   }
   GetKinLedger().Clear();
-  ASSERT_FALSE(saves[0].empty());
-  EXPECT_TRUE(saves[0] == saves[1]) << "the shown reports changed the world";
+  ASSERT_FALSE(saves[0].bytes.empty());
+  EXPECT_TRUE(saves[0].bytes == saves[1].bytes)
+      << ::testing::PrintToString(fixtures::DescribeBodyDifferences(saves[0], saves[1]));
 }
 
 TEST_F(StrategyScreenTest, AnEndRequestRunsTheEndStatesAndEndsThePhaseWithCommandZero) {
