@@ -16,6 +16,7 @@
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
@@ -209,11 +210,22 @@ void CMonthlyReportCtrl::RunWindow() {
   emptyText_ = CreateTextWidgetInRect(&box, "", OffsetFromReportWindow(kReportEmptyRect, origin));
   const layout_rect tabs = OffsetFromReportWindow(kReportTabsRect, origin);
   tabs_ = new tab_widget(&box, tabs.x, tabs.y, tabs.width, kReportTabPageAt.y + tabs.height, 1);
+  // The tab buttons take the clicks; the widget's own rectangle none.
+  tabs_->hit_options |= widget_hit::kViaChildren;
   for (const MonthlyReportTab& tab : kReportTabs) {
+    // The lists stand over the tabs' pages, which hold nothing and take no click.
     auto* page = new widget(tabs_, kReportTabPageAt.x, kReportTabPageAt.y, kReportTabPageWidth,
                             tabs.height, 1);
-    AddStandardTab(*tabs_, page, tab.caption, kReportTabWidth, kReportTabHeight);
+    page->hit_options |= widget_hit::kViaChildren;
+    image_button* button =
+        AddStandardTab(*tabs_, page, tab.caption, kReportTabWidth, kReportTabHeight);
+    // The whole tab takes the click, also over its picture's transparent pixels.
+    button->state |= widget_state::kRectangleHit;
   }
+  // The box's parts pass their events to it; the lists and the tabs take their own clicks.
+  for (widget* part : {static_cast<widget*>(logList_), static_cast<widget*>(reportList_),
+                       static_cast<widget*>(tabs_)})
+    part->SetPassEventsToParent(false);
   box_ = &box;
   if (const CKoudouLog* store = GetKoudouLog()) {
     FillFromLog(*logList_, *store, mr::kFillAll);

@@ -27,6 +27,7 @@
 #include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/message_box.h"
@@ -74,6 +75,11 @@ constexpr MonthlyReportLogRow kMonthlyReportLogRows[] = {
     {1560, 12, 20, KoudouLogEntry::kKindDetail, 2, "A rival officer was praised."},
     {1560, 12, 12, KoudouLogEntry::kKindClanReport, 1, "Our officer reported."},
 };
+
+// The window's frame on which a click beside it closes it.
+constexpr std::int32_t kMonthlyReportCloseFrame = 6;
+// The middle of a Log row's kind icon, from the row's corner.
+constexpr CPoint kMonthlyReportLogIcon{112, 13};
 
 class MonthlyReportCtrlTest : public game_view_test::GameViewTest {
  protected:
@@ -146,8 +152,9 @@ class MonthlyReportCtrlTest : public game_view_test::GameViewTest {
       texts.emplace_back(entry ? entry->text : "-");
     return texts;
   }
-  // The window runs frames of its own: on its second frame the script acts (and a box left
-  // open by it is ended by a click beside the window on the fourth).
+  // The window runs frames of its own: on its second frame the script acts, on its fourth the
+  // next script (and a box left open by them is ended by a click beside the window on the
+  // sixth).
   void OnModalStep() {
     plat::os::AdvanceTestClockMs(16);
     if (report_->Box() == nullptr) return;
@@ -158,7 +165,12 @@ class MonthlyReportCtrlTest : public game_view_test::GameViewTest {
       report_->Box()->EndModal();
     }
     if (boxFrames_ == 2 && script_) script_();
-    if (boxFrames_ == 4) PostClick({4, 4});
+    if (boxFrames_ == 4 && nextScript_) nextScript_();
+    if (boxFrames_ == kMonthlyReportCloseFrame) PostClick({4, 4});
+  }
+  void PostClickOn(const widget& target) {
+    const CPoint at = target.GetAbsolutePosition();
+    PostClick({at.x + target.width / 2, at.y + target.height / 2});
   }
   void PostClick(CPoint at) {
     PostMouse(win::WM_MOUSEMOVE, at.x, at.y);
@@ -207,6 +219,7 @@ class MonthlyReportCtrlTest : public game_view_test::GameViewTest {
   // Over every window of the test.
   std::int32_t windowFrames_ = 0;
   std::function<void()> script_;
+  std::function<void()> nextScript_;
 };
 
 TEST_F(MonthlyReportCtrlTest, ClosedWithoutAChoiceTheReportRuns0Then4Then5) {
@@ -227,7 +240,7 @@ TEST_F(MonthlyReportCtrlTest, ClosedWithoutAChoiceTheReportRuns0Then4Then5) {
     emptyShown = !report_->EmptyText()->HasState(widget_state::kHidden);
   };
   EXPECT_EQ(StepUntil(MRS::kFinished), (std::vector<MRS>{MRS::kFinishing, MRS::kFinished}));
-  EXPECT_GE(windowFrames_, 4) << "the window ran until the click beside it";
+  EXPECT_GE(windowFrames_, kMonthlyReportCloseFrame) << "the window ran until the click beside it";
   // In January, December's entries in date order (ties in store order); the Report list only
   // the detailed entries about the player clan's serving officers.
   EXPECT_EQ(logTexts,
@@ -247,8 +260,17 @@ TEST_F(MonthlyReportCtrlTest, AChosenEntryZoomsOntoTheMapAndTheReturnReopensOnTh
   KoudouLogEntry* bandits = Find("Bandits crossed the pass.");
   ASSERT_NE(bandits, nullptr);
   report_->Start(view_, &shade_);
-  script_ = [&] { report_->LogList()->Select(bandits); };
+  // A click on the Log tab, then on the entry's icon in its row.
+  script_ = [&] { PostClickOn(*report_->Tabs()->GetTabButton(mr::kLogTab)); };
+  nextScript_ = [&] {
+    for (const CLogListRow* row : report_->LogList()->Rows())
+      if (row->Entry() == bandits) {
+        const CPoint at = row->GetAbsolutePosition();
+        PostClick({at.x + kMonthlyReportLogIcon.x, at.y + kMonthlyReportLogIcon.y});
+      }
+  };
   EXPECT_EQ(StepUntil(MRS::kZoom), (std::vector<MRS>{MRS::kZoom}));
+  nextScript_ = nullptr;
   EXPECT_EQ(report_->ChosenEntry(), bandits);
   report_->ReturnToReport();
   EXPECT_EQ(report_->TabToOpen(), mr::kReportTab) << "no return outside the map";
