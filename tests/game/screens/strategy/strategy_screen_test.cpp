@@ -312,6 +312,47 @@ TEST_F(StrategyScreenTest, TheMonthlyReportRunsInStateEightWhenTheReportsAreShow
   ShutdownWidgets();
 }
 
+TEST_F(StrategyScreenTest, OnTheMonthlyReportsMapTheMapTakesClicksAndTheBackActionReturns) {
+  using Window = IMapViewReportWindows::Window;
+  CGameDate march;
+  march.Set(1562, 3, 12, 0);
+  KoudouLogPost post;
+  post.clan = player_;
+  post.point = {380000, 190000};
+  post.kind = 0;
+  ASSERT_TRUE(GetKoudouLog()->AddDated(march, "Last month's notice.", post));
+  auto* screen = MakeScreen<CStrategyScreen>();
+  screen->SetPhaseReportsShown(true);
+  CMonthlyReportCtrl* report = screen->GetMonthlyReport();
+  // The first window: the notice chosen; the second (after the return): closed.
+  std::int32_t windows = 0;
+  host_.onStep = [&](std::int32_t) {
+    plat::os::AdvanceTestClockMs(50);
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr) return;
+    if (top == report->Box() && windows++ == 0) {
+      ASSERT_FALSE(report->LogList()->Entries().empty());
+      report->LogList()->Select(report->LogList()->Entries().front());
+      return;
+    }
+    top->modal_window::EndModal();
+  };
+  for (int frame = 0; frame < 400 && report->GetState() != MonthlyReportState::kOnMap; ++frame)
+    Frame(16);
+  ASSERT_EQ(report->GetState(), MonthlyReportState::kOnMap);
+  EXPECT_EQ(screen->GetPhaseState(), ss::kReportState);
+  EXPECT_FALSE(screen->IsMapInteractionAllowed()) << "the shade still fades out";
+  for (int frame = 0; frame < 100 && screen->GetOverlay()->IsBusy(); ++frame) Frame(50);
+  EXPECT_TRUE(screen->IsMapInteractionAllowed()) << "the map is looked at";
+  EXPECT_TRUE(screen->RequestReportWindowClose(Window::kCommandReport));
+  EXPECT_EQ(report->TabToOpen(), monthly_report::kLogTab);
+  EXPECT_EQ(TraceUntil(*screen, 11).back(), ss::kRunningState);
+  host_.onStep = nullptr;
+  EXPECT_EQ(windows, 2) << "the back action brought the window back";
+  EXPECT_EQ(report->GetState(), MonthlyReportState::kFinished);
+  ShutdownWidgets();
+}
+
 TEST_F(StrategyScreenTest, HeadlessThePhaseGoesOnWithoutTheMonthlyReport) {
   auto* screen = MakeScreen<CStrategyScreen>();
   ASSERT_FALSE(screen->ArePhaseReportsShown());
