@@ -107,6 +107,16 @@ class StrategyScreenTest : public game_view_test::GameViewTest {
     }
     return states;
   }
+  // A notice of the month before the phase's, for the monthly report's Log list.
+  void PostLastMonthNotice() {
+    CGameDate march;
+    march.Set(1562, 3, 12, 0);
+    KoudouLogPost post;
+    post.clan = player_;
+    post.point = {380000, 190000};
+    post.kind = 0;
+    ASSERT_TRUE(GetKoudouLog()->AddDated(march, "Last month's notice.", post));
+  }
   bool EndRequested() const {
     const auto& requests = GetHeadlessSceneRequests().requests;
     return std::any_of(requests.begin(), requests.end(), [](const auto& r) {
@@ -314,13 +324,7 @@ TEST_F(StrategyScreenTest, TheMonthlyReportRunsInStateEightWhenTheReportsAreShow
 
 TEST_F(StrategyScreenTest, OnTheMonthlyReportsMapTheMapTakesClicksAndTheBackActionReturns) {
   using Window = IMapViewReportWindows::Window;
-  CGameDate march;
-  march.Set(1562, 3, 12, 0);
-  KoudouLogPost post;
-  post.clan = player_;
-  post.point = {380000, 190000};
-  post.kind = 0;
-  ASSERT_TRUE(GetKoudouLog()->AddDated(march, "Last month's notice.", post));
+  PostLastMonthNotice();
   auto* screen = MakeScreen<CStrategyScreen>();
   screen->SetPhaseReportsShown(true);
   CMonthlyReportCtrl* report = screen->GetMonthlyReport();
@@ -380,13 +384,7 @@ TEST_F(StrategyScreenTest, APhaseWithTheReportsShownLeavesTheSaveOfTheHeadlessPh
     SetRandomSeed(kPhaseSaveSeed);
     GetKinLedger().Clear();
     GetKinLedger().SetTotal(0, 500);
-    CGameDate march;
-    march.Set(1562, 3, 12, 0);
-    KoudouLogPost post;
-    post.clan = player_;
-    post.point = {380000, 190000};
-    post.kind = 0;
-    ASSERT_TRUE(GetKoudouLog()->AddDated(march, "Last month's notice.", post));
+    PostLastMonthNotice();
     auto* screen = MakeScreen<CStrategyScreen>();
     screen->SetPhaseReportsShown(shown);
     std::int32_t reportBoxes = 0;
