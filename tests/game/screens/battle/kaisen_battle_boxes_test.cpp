@@ -31,6 +31,8 @@
 
 namespace {
 
+namespace win = toolkit_test::win;
+
 // A battle with no objects: the overlay's markers stay hidden.
 class EmptyMarkerBattle final : public battle_marker_source {
  public:

@@ -15,6 +15,8 @@
 
 namespace {
 
+namespace win = toolkit_test::win;
+
 using ui_pixel_test::Rgb;
 
 constexpr int32_t kDetailsPixelWidth = 1280;

@@ -46,6 +46,8 @@
 
 namespace {
 
+namespace win = toolkit_test::win;
+
 namespace mr = monthly_report;
 using MRS = MonthlyReportState;
 using game_view_test::TestSceneType;
