@@ -15,6 +15,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_relations.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/officers/tokusei_functions.h"
 
@@ -35,12 +36,15 @@ constexpr PanelValueLabel kPostLabels[] = {
     {{280, 291, 60, 20}, {"", 2, 0}},
     {{428, 291, 60, 20}, {"", 1, 0}},
 };
+// In the order of post_cmd::SheetPicture.
+constexpr layout_rect kPostPictures[] = {{280, 227, 40, 20}, {428, 227, 40, 20}};
 constexpr AnimatedPictureLayout kPostArrows[] = {
     {363, 163, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
     {363, 227, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
     {363, 291, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
 };
-constexpr pstw::SheetLayout kPostSheet{pstw::kThreeBandParts, {}, kPostLabels, {}, kPostArrows};
+constexpr pstw::SheetLayout kPostSheet{
+    pstw::kThreeBandParts, {}, kPostLabels, kPostPictures, kPostArrows};
 constexpr std::array<const char*, 3> kPostCaptions = {"Target Officers", "Target Post", ""};
 
 class CPostConfirmPage final : public CPersonnelSheet {
@@ -57,6 +61,8 @@ class CPostConfirmPage final : public CPersonnelSheet {
     for (const std::size_t i : {pstc::kPostNow, pstc::kPostAfter, pstc::kLoyaltyNow,
                                 pstc::kLoyaltyAfter, pstc::kStockNow, pstc::kStockAfter})
       Label(i)->SetText("");
+    ShowPicture(pstc::kMarkNow, -1);
+    ShowPicture(pstc::kMarkAfter, -1);
     const CTokusei* held = officer != nullptr ? FindOfficerOffice(officer) : nullptr;
     // The stock of the chosen post: the old post goes back, so a post holder leaves it as
     // it is.
@@ -68,12 +74,15 @@ class CPostConfirmPage final : public CPersonnelSheet {
     if (officer == nullptr) return;
     Label(pstc::kPostNow)->SetText(held != nullptr ? held->GetName() : "-");
     ShowLoyalty(pstc::kLoyaltyNow, officer->GetLoyaltyScore());
+    ShowPicture(pstc::kMarkNow, GetLoyaltyMarkMessageId(officer, officer->GetLoyaltyScore()));
     if (post == nullptr) {
       Label(pstc::kLoyaltyAfter)->SetText("-");
       return;
     }
     Label(pstc::kPostAfter)->SetText(post->GetName());
-    ShowLoyalty(pstc::kLoyaltyAfter, CStrategyPostTokuseiCmdCtrl::LoyaltyAfter(officer, post));
+    const std::int32_t after = CStrategyPostTokuseiCmdCtrl::LoyaltyAfter(officer, post);
+    ShowLoyalty(pstc::kLoyaltyAfter, after);
+    ShowPicture(pstc::kMarkAfter, GetLoyaltyMarkMessageId(officer, after));
   }
 
  private:

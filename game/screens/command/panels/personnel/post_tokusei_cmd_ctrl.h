@@ -32,6 +32,8 @@ enum SheetLabel : std::size_t {
   kStockNow = 7,
   kStockAfter = 8,
 };
+// The sheet's pictures: the officer's loyalty mark now and once appointed.
+enum SheetPicture : std::size_t { kMarkNow = 0, kMarkAfter = 1 };
 }  // namespace post_cmd
 
 class CStrategyPostTokuseiCmdCtrl final : public CStrategyTokuseiCmdCtrl {
