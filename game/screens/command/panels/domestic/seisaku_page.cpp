@@ -8,6 +8,7 @@
 #include "game/command/strategy/seisaku_command.h"
 #include "game/core/param_table.h"
 #include "game/resource/text_format.h"
+#include "game/resource/text_tables.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/panels/confirm_sheet.h"
 #include "game/screens/command/panels/domestic/seisaku_cmd_ctrl.h"
@@ -57,22 +58,41 @@ constexpr PanelValueLabel kSeisakuLabels[] = {
     seics::After({264, 376, 140, 20}),
     seics::Now({524, 376, 80, 20}),
     seics::After({624, 376, 80, 20}),
+    {{750, 153, 40, 20}, {"", 1, seipg::kOtherStanceStyle}},
+    {{750, 239, 40, 20}, {"", 1, seipg::kOtherStanceStyle}},
+    {{750, 325, 40, 20}, {"", 1, seipg::kOtherStanceStyle}},
     seics::Caption("Max", {241, 100, 80, 20}),
     seics::Caption("Cost", {543, 76, 40, 20}),
     seics::Caption("Innovation", {82, 36, 60, 20}),
     seics::Caption("Merit", {264, 130, 40, 20}),
     seics::Caption("Demerit", {264, 230, 40, 20}),
     seics::Caption("Results", {264, 330, 40, 20}),
-    seics::Caption("PRGS", {750, 153, 40, 20}),
-    seics::Caption("NTRL", {750, 239, 40, 20}),
-    seics::Caption("CNSV", {750, 325, 40, 20}),
+    // The innovation scale beside the range bar.
+    seics::Caption("0", {806, 363, 10, 20}),
+    seics::Caption("300", {796, 289, 30, 20}),
+    seics::Caption("500", {796, 239, 30, 20}),
+    seics::Caption("700", {796, 189, 30, 20}),
+    seics::Caption("1000", {791, 117, 40, 20}),
     seics::Caption("Population", {424, 36, 80, 20}),
     seics::Caption("Population Scale", {642, 36, 80, 20}),
 };
 constexpr dialog_part kSeisakuParts[] = {
-    seics::Band({256, 72, 456, 332}),   seics::Band({720, 72, 114, 332}),
-    seics::Divider({50, 60, 784, 2}),   seics::Divider({260, 124, 448, 2}),
-    seics::Divider({260, 224, 448, 2}), seics::Divider({260, 324, 448, 2}),
+    seics::Band({256, 72, 456, 332}),
+    seics::Band({720, 72, 114, 332}),
+    seics::Divider({50, 60, 784, 2}),
+    seics::Divider({260, 124, 448, 2}),
+    seics::Divider({260, 224, 448, 2}),
+    seics::Divider({260, 324, 448, 2}),
+    // The scale's ticks.
+    seics::Divider({745, 124, 46, 2}),
+    seics::Divider({745, 198, 46, 2}),
+    seics::Divider({745, 248, 3, 2}),
+    seics::Divider({745, 298, 46, 2}),
+    seics::Divider({745, 372, 46, 2}),
+    seics::Picture(31204, {61, 36, 20, 20}),
+    seics::Picture(31204, {728, 100, 20, 20}),
+    seics::Picture(31204, {553, 100, 20, 20}),
+    seics::Picture(31721, {311, 100, 20, 20}),
 };
 
 std::string SeisakuSignedText(std::int32_t n) {
@@ -139,7 +159,11 @@ void CSelectSeisakuWidget::Initialize() {
     const std::int32_t innovation = clan->GetInnovation();
     marker_ = CreatePictureWidgetById(this, seipg::kMarkerImage,
                                       {723, seipg::kMarkerBottom - innovation / 4, 14, 24});
+    stance_ = CreatePictureWidgetById(
+        this, seipg::kStanceImages[std::size_t(GetStanceClass(innovation))], {244, 33, 48, 26});
     values_[seipg::kInnovation]->SetText(NumToText(innovation));
+    for (std::int32_t i = 0; i < 3; ++i)
+      values_[seipg::kStanceProgressive + std::size_t(i)]->SetText(GetPolicyStanceLabel(i));
     const std::int32_t population = GetSeiryokuPopulation(clan);
     values_[seipg::kPopulation]->SetText(NumToText(population));
     const std::int32_t scale = GetParam(ParamId::NAISEI_H07ZV_POPULATION_SCALE);
@@ -254,7 +278,12 @@ void CSelectSeisakuWidget::ShowDetail() {
     values_[i]->SetText("");
   range_->SetHidden(true);
   blockedRange_->SetHidden(true);
-  if (policy == nullptr || clan == nullptr) return;
+  if (clan == nullptr) return;
+  const std::int32_t stance = GetStance(clan);
+  for (std::int32_t i = 0; i < 3; ++i)
+    values_[seipg::kStanceProgressive + std::size_t(i)]->SetTextStyle(
+        i == stance ? seipg::kOwnStanceStyle : seipg::kOtherStanceStyle);
+  if (policy == nullptr) return;
   values_[seipg::kName]->SetText(policy->GetName());
   values_[seipg::kMax]->SetText(SeisakuSignedText(policy->effect[kSeisakuMaxEffect]).c_str());
   values_[seipg::kCost]->SetText(
@@ -288,6 +317,10 @@ void CSelectSeisakuWidget::ShowDetail() {
 
 const char* CSelectSeisakuWidget::ValueText(std::size_t i) const {
   return i < values_.size() ? PanelLabelText(values_[i]) : "";
+}
+
+std::int32_t CSelectSeisakuWidget::ValueStyle(std::size_t i) const {
+  return i < values_.size() ? values_[i]->GetTextStyle() : -1;
 }
 
 bool CSelectSeisakuWidget::IsTicked(const CSeisaku* policy) const {

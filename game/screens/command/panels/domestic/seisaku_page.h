@@ -35,6 +35,11 @@ inline constexpr std::int32_t kRangeImage = 29625;
 inline constexpr std::int32_t kRangeBlockedImage = 29622;
 inline constexpr std::int32_t kMarkerImage = 29628;
 inline constexpr std::int32_t kMarkerBottom = 363;
+// The stance picture of the clan's innovation by stance class (progressive, neutral,
+// conservative), and the stance labels' text styles: the clan's stance, the others.
+inline constexpr std::array<std::int32_t, 3> kStanceImages = {30125, 30124, 30123};
+inline constexpr std::int32_t kOwnStanceStyle = 19;
+inline constexpr std::int32_t kOtherStanceStyle = 18;
 // The guide texts of the focused policy.
 inline constexpr std::int32_t kGuideNone = 19199;
 inline constexpr std::int32_t kGuideAdopt = 19236;
@@ -71,6 +76,10 @@ enum Value : std::size_t {
   kLine2Label,
   kLine2Without,
   kLine2With,
+  // The stance labels by stance class, the clan's own in its style.
+  kStanceProgressive,
+  kStanceNeutral,
+  kStanceConservative,
 };
 }  // namespace seisaku_page
 
@@ -107,6 +116,9 @@ class CSelectSeisakuWidget final : public CStrategyWizardPage {
   const std::vector<CSeisaku*>& GetRows() const { return rows_; }
   const CSeisaku* GetFocused() const { return focused_; }
   const char* ValueText(std::size_t i) const;
+  // The value label's text style (-1 for no such label).
+  std::int32_t ValueStyle(std::size_t i) const;
+  picture_widget* StancePicture() const { return stance_; }
   picture_widget* RangeBar() const { return range_; }
   picture_widget* BlockedRangeBar() const { return blockedRange_; }
   picture_widget* Marker() const { return marker_; }
@@ -126,6 +138,7 @@ class CSelectSeisakuWidget final : public CStrategyWizardPage {
   picture_widget* range_ = nullptr;
   picture_widget* blockedRange_ = nullptr;
   picture_widget* marker_ = nullptr;
+  picture_widget* stance_ = nullptr;
   const CSeisaku* focused_ = nullptr;
   bool refreshing_ = false;
 };
