@@ -29,11 +29,13 @@
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/strategy/strategy_command_table.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "game/world/officers/bushou_relations.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/record_table.h"
 #include "game/world/records/kahou.h"
@@ -46,6 +48,7 @@
 #include "lib/owinsys/system/random.h"
 #include "tests/game/screens/command/panels/personnel_panel_world.h"
 #include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/ui/lists/list_pictures.h"
 
 namespace {
 
@@ -589,6 +592,25 @@ TEST_F(PostPanelTest, RefusalsAtOpenNameWhatIsMissing) {
   EXPECT_EQ(nobody->GetDisabledReason(), "msg 16527") << "nobody can take it";
 }
 
+TEST_F(PostPanelTest, WhileTheLordsBaseIsInAnEngagementPostsAndBanishmentAreRefused) {
+  struct Case {
+    const char* name;
+    std::int32_t command;
+  };
+  for (const Case& c :
+       {Case{"posts", post_cmd::kCommand}, Case{"banishment", tsuihou_cmd::kCommand}}) {
+    SCOPED_TRACE(c.name);
+    Rebuild();
+    W().world_.Contract().JoinKaisen(W().baseA, 0);
+    auto* engaged = Open<CStrategyBaseWizardCmdCtrl>(c.command, false);
+    EXPECT_EQ(engaged->GetDisabledReason(), "msg 16432");
+    EXPECT_FALSE(engaged->IsRunning()) << "nothing opens";
+    Rebuild();
+    EXPECT_FALSE(Open<CStrategyBaseWizardCmdCtrl>(c.command)->IsUnavailable())
+        << "the same world out of the engagement";
+  }
+}
+
 TEST_F(PostPanelTest, APostHoldersOldPostGoesBackSoTheStockStays) {
   auto* fresh = AtSheet(W().learner, post_test::kLowPost);
   ASSERT_NE(Sheet(*fresh), nullptr);
@@ -608,6 +630,42 @@ TEST_F(PostPanelTest, APostHoldersOldPostGoesBackSoTheStockStays) {
   EXPECT_EQ(W().groom->HasTokusei(62), 0);
   EXPECT_EQ(W().clanA->GetTokuseiValue(62), 1) << "the old post went back";
   EXPECT_EQ(W().clanA->GetTokuseiValue(post_test::kLowPost), 1);
+}
+
+TEST_F(PostPanelTest, TheSheetShowsTheLoyaltyMarksOfTheScoresNowAndAfter) {
+  // The marks' catalogue row, so that the pictures keep the ids they are given.
+  list_pictures::mounted_list_pictures pictures;
+  ASSERT_TRUE(pictures.Mount([](std::int32_t) { return 0xFF808080u; }));
+  struct Unmount {
+    list_pictures::mounted_list_pictures& pictures;
+    ~Unmount() { pictures.Unmount(); }
+  } unmount{pictures};
+  auto* panel = AtSheet(W().learner, post_test::kLowPost);
+  CPersonnelSheet* sheet = Sheet(*panel);
+  ASSERT_NE(sheet, nullptr);
+  const std::vector<std::int32_t> marks = {29287, 29289, 29290};
+  for (const auto& [picture, label] : {std::pair{post_cmd::kMarkNow, post_cmd::kLoyaltyNow},
+                                       std::pair{post_cmd::kMarkAfter, post_cmd::kLoyaltyAfter}}) {
+    const picture_widget* mark = sheet->Picture(picture);
+    EXPECT_FALSE(mark->HasState(widget_state::kHidden)) << picture;
+    const std::string score = LabelText(*panel, label);
+    ASSERT_FALSE(score.empty()) << label;
+    EXPECT_EQ(mark->GetImageId(), GetLoyaltyMarkMessageId(W().learner, std::stoi(score)))
+        << "the mark of the score beside it";
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), mark->GetImageId()), 1);
+  }
+  // The mark reads the score less the officer's loyalty offset: one above the score puts
+  // it under the red border (-1 in the parameter file), none at all over the blue one (5).
+  const std::int32_t score = std::stoi(LabelText(*panel, post_cmd::kLoyaltyNow));
+  ASSERT_LT(score, 15);
+  W().learner->SetFlagField(32, 4, score + 1);
+  sheet->RefreshInfo();
+  EXPECT_EQ(sheet->Picture(post_cmd::kMarkNow)->GetImageId(), 29289) << "red";
+  if (score >= 5) {
+    W().learner->SetFlagField(32, 4, 0);
+    sheet->RefreshInfo();
+    EXPECT_EQ(sheet->Picture(post_cmd::kMarkNow)->GetImageId(), 29287) << "blue";
+  }
 }
 
 TEST_F(PostPanelTest, AtTheTraitLimitTheFirstExecuteOffersTheTraitsAndTheSecondAsks) {

@@ -13,10 +13,12 @@
 #include "game/core/param_table.h"
 #include "game/screens/command/panels/domestic/seisaku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/seisaku_page.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
+#include "tests/game/ui/lists/list_pictures.h"
 
 namespace {
 
@@ -153,6 +155,37 @@ TEST_F(SeisakuPanelTest, TheFocusedPolicyShowsItsRangeBarAndItsGuide) {
   EXPECT_EQ(Guide(), "msg 19199");
 }
 
+TEST_F(SeisakuPanelTest, TheStancePictureAndTheStyledLabelFollowTheClansInnovation) {
+  struct Case {
+    std::int32_t innovation;
+    std::int32_t picture;
+    std::size_t own;
+  };
+  for (const Case& c :
+       {Case{299, 30123, seipg::kStanceConservative}, Case{300, 30124, seipg::kStanceNeutral},
+        Case{699, 30124, seipg::kStanceNeutral}, Case{700, 30125, seipg::kStanceProgressive}}) {
+    SCOPED_TRACE(c.innovation);
+    Rebuild();
+    // The stance pictures' catalogue row, so that the picture keeps the id it is given.
+    list_pictures::mounted_list_pictures pictures;
+    ASSERT_TRUE(pictures.Mount([](std::int32_t) { return 0xFF808080u; },
+                               list_pictures::kInfoListPictureRows));
+    struct Unmount {
+      list_pictures::mounted_list_pictures& pictures;
+      ~Unmount() { pictures.Unmount(); }
+    } unmount{pictures};
+    player_->SetInnovation(c.innovation);
+    Open<CStrategySeisakuCmdCtrl>();
+    ASSERT_NE(SeisakuPage(), nullptr);
+    EXPECT_EQ(SeisakuPage()->StancePicture()->GetImageId(), c.picture);
+    for (const std::size_t label :
+         {seipg::kStanceProgressive, seipg::kStanceNeutral, seipg::kStanceConservative})
+      EXPECT_EQ(SeisakuPage()->ValueStyle(label), label == c.own ? 19 : 18) << label;
+    EXPECT_STREQ(SeisakuPage()->ValueText(seipg::kStanceNeutral), "NTRL");
+    EXPECT_EQ(SeisakuPage()->Marker()->y, 363 - c.innovation / 4);
+  }
+}
+
 TEST_F(SeisakuPanelTest, GuideTextsNameWhyAPolicyCannotBeAdopted) {
   Policy(1).unlockFlags = CSeisaku::kUnlockFirst;
   Policy(2).unlockFlags = CSeisaku::kUnlockSecond;
@@ -171,6 +204,35 @@ TEST_F(SeisakuPanelTest, GuideTextsNameWhyAPolicyCannotBeAdopted) {
         CanAdoptOfferedSeisaku(player_, &Policy(c.id), false) || player_->IsPolicyAdopted(c.id),
         c.adoptable);
     EXPECT_EQ(SeisakuGuideMsg(player_, lordCorps_, &Policy(c.id), c.adoptable), c.msg);
+  }
+}
+
+TEST_F(SeisakuPanelTest, AHouse44LordOfLineage46IsListedOnlyTheHousePoliciesOfOwner46) {
+  struct Case {
+    const char* name;
+    std::int32_t lineage;
+    std::int32_t listed;
+    std::int32_t left;
+  };
+  for (const Case& c : {Case{"lineage 46", 46, 2, 1}, Case{"another lineage", 3, 1, 2}}) {
+    SCOPED_TRACE(c.name);
+    Rebuild();
+    player_->SetHouseCode(44);
+    player_->GetDaimyou()->lineage = c.lineage;
+    // House policies of owner codes 44, 46 and 53.
+    for (const auto& [id, owner] : {std::pair{1, 44}, std::pair{2, 46}, std::pair{3, 53}}) {
+      Policy(id).policyClass = CSeisaku::kClassHouse;
+      Policy(id).houseCode = owner;
+    }
+    Open<CStrategySeisakuCmdCtrl>();
+    ASSERT_NE(SeisakuPage(), nullptr);
+    column_list_widget* list = SeisakuPage()->GetList()->GetCurrentList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SeisakuPage()->GetRows().size(), std::size_t(CSeisaku::kCount - 2));
+    EXPECT_GE(list->IndexOfData(&Policy(c.listed)), 0);
+    EXPECT_LT(list->IndexOfData(&Policy(c.left)), 0);
+    EXPECT_LT(list->IndexOfData(&Policy(3)), 0) << "another house's policy";
+    EXPECT_GE(list->IndexOfData(&Policy(4)), 0) << "an ordinary policy";
   }
 }
 
