@@ -650,10 +650,16 @@ std::int32_t CalcRiceIncome(const CKyoten* base, std::int32_t kokudaka, std::int
 
 std::int32_t CalcRiceIncomeOfBase(const CKyoten* base, std::int32_t season,
                                   const std::int32_t* rateOverride) {
+  return base != nullptr ? CalcRiceIncomeOfBaseAt(base, base->GetKokudaka(), season, rateOverride)
+                         : 0;
+}
+
+std::int32_t CalcRiceIncomeOfBaseAt(const CKyoten* base, std::int32_t kokudaka, std::int32_t season,
+                                    const std::int32_t* rateOverride) {
   const std::int32_t province = GetKyotenProvince(base);
   IKyotenSources* sources = KyotenSources();
   if (!IsKyotenActive(base) || province < 0 || sources == nullptr) return 0;
-  return CalcRiceIncome(base, base->GetKokudaka(), season, sources->TestProvinceFlag(province, 0),
+  return CalcRiceIncome(base, kokudaka, season, sources->TestProvinceFlag(province, 0),
                         sources->TestProvinceFlag(province, 1), rateOverride);
 }
 

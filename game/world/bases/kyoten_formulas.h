@@ -96,6 +96,9 @@ std::int32_t CalcRiceIncome(const CKyoten* base, std::int32_t kokudaka, std::int
                             bool bumper, bool bad, const std::int32_t* rateOverride);
 std::int32_t CalcRiceIncomeOfBase(const CKyoten* base, std::int32_t season,
                                   const std::int32_t* rateOverride);
+// The same at another kokudaka (a projected development level).
+std::int32_t CalcRiceIncomeOfBaseAt(const CKyoten* base, std::int32_t kokudaka, std::int32_t season,
+                                    const std::int32_t* rateOverride);
 // mode 1 recruits, mode 2 never, other modes while the recruit counter is at least 1.
 void CalcSoldierChange(std::int32_t* outGain, std::int32_t* outLoss, const CKyoten* base,
                        std::int32_t mode);
