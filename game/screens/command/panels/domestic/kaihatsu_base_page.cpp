@@ -1,6 +1,8 @@
 // The development panel's base page.
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 
+#include <algorithm>
+
 #include "game/ai/plan/development_planner.h"
 #include "game/command/command_workers.h"
 #include "game/command/domestic/development_command.h"
@@ -10,12 +12,19 @@
 #include "game/screens/command/panels/confirm_sheet.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
 #include "game/screens/command/panels/panel_routines.h"
+#include "game/ui/controls/gauge_widgets.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/elements/frame_element.h"
+#include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_rules.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/columns/seiryoku_column_values.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_services.h"
 #include "game/world/officers/bushou.h"
 
 namespace kaipg = kaihatsu_page;
@@ -67,6 +76,23 @@ constexpr PanelValueLabel kKaihatsuPageLabels[] = {
     kaics::Caption("Conscripts", {78, 198, 124, 20}),
 };
 
+// The rice, gold and soldier projections beside the kinds, in kind order.
+constexpr info_row_layout kKaihatsuProjectionRows[] = {
+    {340, 101, 90, "Rice", 117, kaipg::kIdleStyle, 1, 0},
+    {340, 148, 90, "Gold", 117, kaipg::kIdleStyle, 1, 0},
+    {340, 195, 90, "Soldiers", 117, kaipg::kIdleStyle, 1, 0},
+};
+constexpr layout_rect kKaihatsuCrestRect{4, 8, 20, 20};
+// The kinds' gauges: x, the first y, the step, width and height.
+constexpr layout_rect kKaihatsuFirstGauge{78, 129, 256, 12};
+constexpr std::int32_t kKaihatsuRowStep = 47;
+// The rice the projection counts is the autumn harvest's.
+constexpr std::int32_t kKaihatsuHarvestSeason = 2;
+
+std::int32_t SaturateKaihatsuSum(std::int64_t sum) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
 const CGundan* KaihatsuPageCorps(const CKyoten* base) {
   return base != nullptr ? base->GetGundan() : nullptr;
 }
@@ -76,6 +102,40 @@ void SetKaihatsuButtonLit(image_button* button, bool on) {
 }
 
 }  // namespace
+
+std::array<std::int32_t, 3> kaihatsu_page::ProjectKaihatsuLevels(const CKyoten* base) {
+  std::array<std::int32_t, 3> levels{};
+  if (base == nullptr) return levels;
+  const CBushou* officer = base->GetKaihatsuBushou();
+  for (std::int32_t kind = 0; kind < 3; ++kind) {
+    const std::int32_t gain = std::max(CalcKaihatsuGain(base, officer, kind, nullptr), 0);
+    levels[std::size_t(kind)] = base->GetDevelopment(kind) + gain;
+  }
+  return levels;
+}
+
+kaihatsu_page::KaihatsuYield kaihatsu_page::ProjectKaihatsuYield(const CKyoten* base) {
+  KaihatsuYield yield;
+  const CGundan* corps = KaihatsuPageCorps(base);
+  const CSeiryoku* clan = GetKyotenValidClan(base);
+  if (corps == nullptr || clan == nullptr) return yield;
+  const std::int32_t growth = ClanHarvestGrowthFigure(clan);
+  std::int64_t rice = 0;
+  std::int64_t gold = 0;
+  for (const CKyoten* member : corps->MemberBases()) {
+    if (member == nullptr || !KyotenCanDevelop(member)) continue;
+    const std::array<std::int32_t, 3> levels = ProjectKaihatsuLevels(member);
+    rice += CalcRiceIncomeOfBaseAt(member, levels[0], kKaihatsuHarvestSeason, &growth);
+    gold += CalcGoldIncome(member, levels[1], true, nullptr);
+  }
+  if (IGundanServices* services = GetGundanServices();
+      services != nullptr && corps->IsPlayerLordCorps() && clan->IsPlayer())
+    gold += services->SumRelationIncome(clan, 1);
+  yield.rice = SaturateKaihatsuSum(rice);
+  yield.gold = SaturateKaihatsuSum(gold);
+  yield.soldiers = CalcMaxSoldiersWith(base, ProjectKaihatsuLevels(base)[2]);
+  return yield;
+}
 
 CSelectKaihatsuWidget::CSelectKaihatsuWidget(widget* parent, CStrategyKaihatsuCmdCtrl* panel,
                                              CKyoten* base, std::int32_t x, std::int32_t y)
@@ -96,9 +156,18 @@ void CSelectKaihatsuWidget::Initialize() {
     BuildPanelParts(this, kKaihatsuPageParts);
     for (const PanelValueLabel& label : kKaihatsuPageLabels)
       values_.push_back(BuildPanelValue(this, label));
-    for (std::int32_t kind = 0; kind < 3; ++kind)
-      gainArrows_[std::size_t(kind)] =
-          CreatePictureWidgetById(this, kaipg::kGainArrowImage, {258, 104 + 47 * kind, 20, 20});
+    crest_ = CreatePictureWidgetById(this, -1, kKaihatsuCrestRect);
+    for (std::int32_t kind = 0; kind < 3; ++kind) {
+      const auto k = std::size_t(kind);
+      gainArrows_[k] = CreatePictureWidgetById(this, kaipg::kGainArrowImage,
+                                               {258, 104 + kKaihatsuRowStep * kind, 20, 20});
+      projections_[k] = new CInfoRowWidget(this, kKaihatsuProjectionRows[k]);
+      projections_[k]->Initialize();
+      layout_rect gauge = kKaihatsuFirstGauge;
+      gauge.y += kKaihatsuRowStep * kind;
+      gauges_[k] = new gauge_widget(this, gauge, 0, 1, 0);
+      gauges_[k]->Initialize();
+    }
     for (std::int32_t i = 0; i < kaipg::kButtonCount; ++i) {
       const KaihatsuButtonRow& row = kKaihatsuButtons[std::size_t(i)];
       const button_record record{row.images[0], row.images[3], row.images[1],
@@ -197,15 +266,43 @@ void CSelectKaihatsuWidget::RefreshInfo() {
   values_[kaipg::kOfficerName]->SetText(officer != nullptr ? officer->GetName() : "-");
   values_[kaipg::kOfficerPolitics]->SetText(officer != nullptr ? NumToText(officer->GetSeiji())
                                                                : "");
+  const CSeiryoku* clan = GetKyotenValidClan(base);
+  crest_->SetImage(clan != nullptr ? clan->GetKamonPictureId(0) : -1);
+  crest_->SetHidden(clan == nullptr);
+  const std::array<std::int32_t, 3> projected = kaipg::ProjectKaihatsuLevels(base);
+  const bool conscriptsFree = HasClanFlag21(base);
   for (std::int32_t kind = 0; kind < 3; ++kind) {
-    values_[kaipg::kAgricultureLevel + std::size_t(kind)]->SetText(
-        NumToText(base->GetDevelopment(kind)));
+    const auto k = std::size_t(kind);
+    const std::int32_t level = base->GetDevelopment(kind);
+    values_[kaipg::kAgricultureLevel + k]->SetText(NumToText(level));
     // A month's gain under the development officer, cut to the room below the cap.
-    const std::int32_t gain = CalcKaihatsuGain(base, officer, kind, nullptr);
-    values_[kaipg::kAgricultureProjected + std::size_t(kind)]->SetText(
-        gain != 0 ? NumToText(base->GetDevelopment(kind) + gain) : "");
-    gainArrows_[std::size_t(kind)]->SetHidden(gain == 0);
+    const bool gains = projected[k] != level;
+    framed_text_widget* shown = values_[kaipg::kAgricultureProjected + k];
+    shown->SetText(gains ? NumToText(projected[k]) : "");
+    shown->SetTextStyle(kind == 2 && !conscriptsFree && projected[2] == projected[0]
+                            ? kaipg::kCappedConscriptsStyle
+                            : kaipg::kRunningStyle);
+    gainArrows_[k]->SetHidden(!gains);
+    // Against the kind's maximum; the cap shows where it lies below it (conscription held
+    // to the agriculture level).
+    gauge_widget& gauge = *gauges_[k];
+    gauge.range = std::max(kind == 2 ? base->GetHeishitsuMax() : base->GetDevelopmentMax(kind), 1);
+    gauge.value4 = level;
+    gauge.value3 = projected[k];
+    gauge.value0 = base->GetKaihatsuCap(kind);
+    gauge.Layout();
   }
+  const kaipg::KaihatsuYield yield = kaipg::ProjectKaihatsuYield(base);
+  const std::array<std::int32_t, 3> figures = {yield.rice, yield.gold, yield.soldiers};
+  for (std::int32_t kind = 0; kind < 3; ++kind) {
+    CInfoRowWidget& row = *projections_[std::size_t(kind)];
+    row.SetValueNumber(figures[std::size_t(kind)]);
+    row.SetValueStyle(base->TestKaihatsuFlag(kind) ? kaipg::kRunningStyle : kaipg::kIdleStyle);
+  }
+}
+
+std::int32_t CSelectKaihatsuWidget::ValueStyle(std::size_t i) const {
+  return i < values_.size() ? values_[i]->GetTextStyle() : -1;
 }
 
 bool CSelectKaihatsuWidget::IsGainShown(std::int32_t kind) const {

@@ -13,8 +13,10 @@
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 
 class CKyoten;
+class CInfoRowWidget;
 class CStrategyKaihatsuCmdCtrl;
 class framed_text_widget;
+class gauge_widget;
 class image_button;
 class picture_widget;
 
@@ -48,6 +50,24 @@ inline constexpr std::int32_t kConscriptsHelpPage = 5;
 inline constexpr std::int32_t kCancelSound = 37;
 // The arrow between a kind's level and its projected level.
 inline constexpr std::int32_t kGainArrowImage = 30924;
+// The text styles of a projected figure: a kind that runs or a shown gain, a kind that does
+// not run, and a conscription level held down to the agriculture level.
+inline constexpr std::int32_t kRunningStyle = 125;
+inline constexpr std::int32_t kIdleStyle = 44;
+inline constexpr std::int32_t kCappedConscriptsStyle = 2;
+
+// The base's levels after a month's development under its development officer, each kind's
+// gain cut to the room below its cap.
+std::array<std::int32_t, 3> ProjectKaihatsuLevels(const CKyoten* base);
+// What the projected levels yield: over the member bases of the base's corps that can take
+// domestic work, the autumn rice (with the clan's harvest growth) and the gold income (the
+// player's lord corps with its relation income), and the base's soldier capacity.
+struct KaihatsuYield {
+  std::int32_t rice = 0;
+  std::int32_t gold = 0;
+  std::int32_t soldiers = 0;
+};
+KaihatsuYield ProjectKaihatsuYield(const CKyoten* base);
 
 // The value labels.
 enum Value : std::size_t {
@@ -97,6 +117,14 @@ class CSelectKaihatsuWidget final : public CStrategyWizardPage {
   const char* ValueText(std::size_t i) const;
   // The kind's gain arrow is shown (a month's development would raise the level).
   bool IsGainShown(std::int32_t kind) const;
+  // The value label's text style (-1 for no such label).
+  std::int32_t ValueStyle(std::size_t i) const;
+  // The rice, gold and soldier projection rows (by kind), the kinds' gauges, the crest.
+  CInfoRowWidget* ProjectionRow(std::int32_t kind) const {
+    return projections_.at(std::size_t(kind));
+  }
+  gauge_widget* Gauge(std::int32_t kind) const { return gauges_.at(std::size_t(kind)); }
+  picture_widget* Crest() const { return crest_; }
 
  private:
   void Hover(std::int32_t button, bool on);
@@ -108,4 +136,7 @@ class CSelectKaihatsuWidget final : public CStrategyWizardPage {
   std::array<std::int32_t, 2 * kaihatsu_page::kButtonCount> hoverMsgs_{};
   std::vector<framed_text_widget*> values_;
   std::array<picture_widget*, 3> gainArrows_{};
+  std::array<CInfoRowWidget*, 3> projections_{};
+  std::array<gauge_widget*, 3> gauges_{};
+  picture_widget* crest_ = nullptr;
 };
