@@ -5,9 +5,11 @@
 // the built operations leave.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "fixtures/world/doubles/gundan_services_double.h"
 #include "game/ai/plan/development_planner.h"
 #include "game/command/domestic/development_orders.h"
 #include "game/map/view/map_camera.h"
@@ -15,14 +17,20 @@
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/columns/gundan_column_values.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
+#include "tests/game/ui/lists/list_pictures.h"
 
 namespace {
 
@@ -366,6 +374,97 @@ TEST_F(KaihatsuPanelTest, EachKindShowsTheLevelAMonthReachesAndNoneAtItsCap) {
   }
   EXPECT_EQ(CalcKaihatsuGain(Base(0), leader_, 1, nullptr), 0) << "crafts stand at their cap";
   EXPECT_GT(CalcKaihatsuGain(Base(0), leader_, 0, nullptr), 0) << "agriculture has room";
+}
+
+}  // namespace
+
+namespace {
+
+// The number a projection row shows.
+std::string KaihatsuRowValue(const CSelectKaihatsuWidget& page, std::int32_t kind) {
+  const CInfoRowWidget* row = page.ProjectionRow(kind);
+  return row->GetValueLabel() != nullptr ? row->GetValueLabel()->GetText() : "<none>";
+}
+
+TEST_F(KaihatsuPanelTest, TheProjectionsReachTheCorpsIncomesAndCapacityOnceEveryKindIsAtItsCap) {
+  Base(0)->SetKaihatsuBushou(leader_);
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  const std::array<std::string, 3> below = {KaihatsuRowValue(*BasePage(), 0),
+                                            KaihatsuRowValue(*BasePage(), 1),
+                                            KaihatsuRowValue(*BasePage(), 2)};
+  // Every base of the corps at its caps: the projections are the figures now, the harvest
+  // with the clan's growth, the gold income with the relation income of the player's lord
+  // corps, the base's soldier capacity.
+  for (std::int32_t i = 0; i < 3; ++i) Levels(Base(i), 1000, 1000, 1000);
+  BasePage()->RefreshInfo();
+  const std::array<std::int32_t, 3> now = {GundanProjectedHarvest(*lordCorps_),
+                                           SumBaseValue(lordCorps_, true),
+                                           CKyoten::CalcMaxSoldiers(Base(0))};
+  for (std::int32_t kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(KaihatsuRowValue(*BasePage(), kind), std::to_string(now[std::size_t(kind)]));
+    EXPECT_GT(now[std::size_t(kind)], 0);
+    EXPECT_LT(std::stoi(below[std::size_t(kind)]), now[std::size_t(kind)])
+        << "the levels below their caps yield less";
+    EXPECT_FALSE(BasePage()->IsGainShown(kind));
+  }
+  // The player's lord corps adds the relation income once.
+  std::int32_t bases = 0;
+  for (const CKyoten* member : lordCorps_->MemberBases())
+    bases += CalcGoldIncomeOfBase(member, true, nullptr);
+  fixtures::GundanServicesDouble services;
+  services.relationIncome[1] = 777;
+  BasePage()->RefreshInfo();
+  EXPECT_EQ(KaihatsuRowValue(*BasePage(), 1), std::to_string(bases + 777));
+}
+
+TEST_F(KaihatsuPanelTest, ARunningKindLightsItsProjectionAndTheGaugesShowLevelGainAndCap) {
+  // The crests' catalogue row, so that the crest keeps the id it is given.
+  list_pictures::mounted_list_pictures pictures;
+  ASSERT_TRUE(pictures.Mount([](std::int32_t) { return 0xFF808080u; },
+                             list_pictures::kInfoListPictureRows));
+  struct Unmount {
+    list_pictures::mounted_list_pictures& pictures;
+    ~Unmount() { pictures.Unmount(); }
+  } unmount{pictures};
+  // Agriculture at its cap of 150 and conscription 10 short of it: a month takes the
+  // conscription to the agriculture level, which holds it.
+  Levels(Base(0), 150, 100, 140);
+  Base(0)->SetKokudakaMax(150);
+  Base(0)->SetKaihatsuBushou(leader_);
+  OpenPageOf(Base(0));
+  ASSERT_NE(BasePage(), nullptr);
+  EXPECT_EQ(BasePage()->Crest()->GetImageId(), player_->GetKamonPictureId(0));
+  EXPECT_FALSE(BasePage()->Crest()->HasState(widget_state::kHidden));
+  for (std::int32_t kind = 0; kind < 3; ++kind)
+    EXPECT_EQ(BasePage()->ProjectionRow(kind)->GetValueLabel()->GetTextStyle(), kaipg::kIdleStyle);
+  BasePage()->Press(kaipg::kCrafts);
+  ASSERT_EQ(Running(Base(0)), 0b010);
+  EXPECT_EQ(BasePage()->ProjectionRow(1)->GetValueLabel()->GetTextStyle(), kaipg::kRunningStyle);
+  EXPECT_EQ(BasePage()->ProjectionRow(0)->GetValueLabel()->GetTextStyle(), kaipg::kIdleStyle);
+
+  ASSERT_GE(CalcKaihatsuGain(Base(0), leader_, 2, nullptr), 10) << "the fixture's gain";
+  EXPECT_STREQ(BasePage()->ValueText(kaipg::kConscriptsProjected), "150");
+  EXPECT_EQ(BasePage()->ValueStyle(kaipg::kConscriptsProjected), kaipg::kCappedConscriptsStyle);
+  EXPECT_EQ(BasePage()->ValueStyle(kaipg::kCraftsProjected), kaipg::kRunningStyle);
+
+  struct Gauge {
+    std::int32_t level, projected, cap, range;
+  };
+  const std::int32_t crafts = 100 + CalcKaihatsuGain(Base(0), leader_, 1, nullptr);
+  const Gauge expected[] = {{150, 150, 150, 150}, {100, crafts, 1000, 1000}, {140, 150, 150, 1000}};
+  for (std::int32_t kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    const gauge_widget& gauge = *BasePage()->Gauge(kind);
+    const Gauge& e = expected[std::size_t(kind)];
+    EXPECT_EQ(gauge.value4, e.level);
+    EXPECT_EQ(gauge.value3, e.projected);
+    EXPECT_EQ(gauge.value0, e.cap);
+    EXPECT_EQ(gauge.range, e.range);
+    EXPECT_EQ(gauge.x, 78);
+    EXPECT_EQ(gauge.y, 129 + 47 * kind);
+  }
 }
 
 }  // namespace
