@@ -95,6 +95,20 @@ constexpr dialog_part kSeisakuParts[] = {
     seics::Picture(31721, {311, 100, 20, 20}),
 };
 
+// The page's bars (first of three images, horizontal or upright) behind its labels: the
+// innovation's, the stance picture's, the population's, and the innovation scale.
+struct SeisakuBar {
+  std::int32_t firstImage;
+  bool horizontal;
+  layout_rect rect;
+};
+constexpr SeisakuBar kSeisakuBars[] = {
+    {29062, true, {53, 35, 134, 26}},
+    {29074, true, {187, 35, 56, 24}},
+    {29074, true, {416, 34, 418, 24}},
+    {29619, false, {732, 124, 12, 250}},
+};
+
 std::string SeisakuSignedText(std::int32_t n) {
   if (n == 0) return "---";
   char text[16];
@@ -150,6 +164,9 @@ void CSelectSeisakuWidget::Initialize() {
         new frame_element(seipg::kFrameImage, seipg::kFrameWidth, seipg::kFrameHeight, false),
         &origin, true, true);
     BuildPanelParts(this, kSeisakuParts);
+    for (const SeisakuBar& bar : kSeisakuBars)
+      CreateBarFrameWidget(this, bar.firstImage, bar.firstImage + 1, bar.firstImage + 2,
+                           bar.horizontal, bar.rect);
     for (const PanelValueLabel& label : kSeisakuLabels)
       values_.push_back(BuildPanelValue(this, label));
     blockedRange_ = CreatePictureWidgetById(this, seipg::kRangeBlockedImage, {0, 0, 0, 0});
