@@ -169,8 +169,11 @@ void CSelectSeisakuWidget::Initialize() {
                            bar.horizontal, bar.rect);
     for (const PanelValueLabel& label : kSeisakuLabels)
       values_.push_back(BuildPanelValue(this, label));
-    blockedRange_ = CreatePictureWidgetById(this, seipg::kRangeBlockedImage, {0, 0, 0, 0});
-    range_ = CreatePictureWidgetById(this, seipg::kRangeImage, {0, 0, 0, 0});
+    blockedRange_ =
+        CreateBarFrameWidget(this, seipg::kRangeBlockedImage, seipg::kRangeBlockedImage + 1,
+                             seipg::kRangeBlockedImage + 2, false, {0, 0, 0, 0});
+    range_ = CreateBarFrameWidget(this, seipg::kRangeImage, seipg::kRangeImage + 1,
+                                  seipg::kRangeImage + 2, false, {0, 0, 0, 0});
     blockedRange_->SetHidden(true);
     range_->SetHidden(true);
     const std::int32_t innovation = clan->GetInnovation();
@@ -325,7 +328,7 @@ void CSelectSeisakuWidget::ShowDetail() {
     values_[at + 2]->SetText(NumToText(shown.with));
   }
   const auto rect = seipg::RangeBarRect(policy->minInnovation, policy->maxInnovation);
-  picture_widget* bar = CanAdopt(policy) ? range_ : blockedRange_;
+  bar_frame_widget* bar = CanAdopt(policy) ? range_ : blockedRange_;
   bar->SetPosition(CPoint(rect[0], rect[1]));
   bar->width = rect[2];
   bar->height = rect[3];

@@ -16,6 +16,7 @@ class CGundan;
 class CSeisaku;
 class CSeiryoku;
 class CStrategySeisakuCmdCtrl;
+class bar_frame_widget;
 class framed_text_widget;
 class picture_widget;
 
@@ -31,6 +32,7 @@ inline constexpr std::int32_t kRangeX = 732;
 inline constexpr std::int32_t kRangeWidth = 12;
 inline constexpr std::int32_t kRangeBottom = 375;
 inline constexpr std::int32_t kRangeScale = 250;
+// The range bar's first image of three (top, middle, bottom): adoptable, not adoptable.
 inline constexpr std::int32_t kRangeImage = 29625;
 inline constexpr std::int32_t kRangeBlockedImage = 29622;
 inline constexpr std::int32_t kMarkerImage = 29628;
@@ -119,8 +121,8 @@ class CSelectSeisakuWidget final : public CStrategyWizardPage {
   // The value label's text style (-1 for no such label).
   std::int32_t ValueStyle(std::size_t i) const;
   picture_widget* StancePicture() const { return stance_; }
-  picture_widget* RangeBar() const { return range_; }
-  picture_widget* BlockedRangeBar() const { return blockedRange_; }
+  bar_frame_widget* RangeBar() const { return range_; }
+  bar_frame_widget* BlockedRangeBar() const { return blockedRange_; }
   picture_widget* Marker() const { return marker_; }
   // The row of the policy is ticked / unavailable.
   bool IsTicked(const CSeisaku* policy) const;
@@ -135,8 +137,8 @@ class CSelectSeisakuWidget final : public CStrategyWizardPage {
   std::vector<CSeisaku*> opening_;
   CListCtrl<CSeisaku>* list_ = nullptr;
   std::vector<framed_text_widget*> values_;
-  picture_widget* range_ = nullptr;
-  picture_widget* blockedRange_ = nullptr;
+  bar_frame_widget* range_ = nullptr;
+  bar_frame_widget* blockedRange_ = nullptr;
   picture_widget* marker_ = nullptr;
   picture_widget* stance_ = nullptr;
   const CSeisaku* focused_ = nullptr;
