@@ -87,4 +87,20 @@ class mounted_list_pictures {
   image_catalogue catalogue_;
 };
 
+// The pictures mounted for its lifetime, every id in one grey: a test that reads which
+// picture a widget was given (an id no catalogue holds is dropped to -1).
+class scoped_list_pictures {
+ public:
+  explicit scoped_list_pictures(std::span<const picture_row> rows = kListPictureRows)
+      : mounted_(pictures_.Mount([](int32_t) { return 0xFF808080u; }, rows)) {}
+  ~scoped_list_pictures() { pictures_.Unmount(); }
+  scoped_list_pictures(const scoped_list_pictures&) = delete;
+  scoped_list_pictures& operator=(const scoped_list_pictures&) = delete;
+  bool IsMounted() const { return mounted_; }
+
+ private:
+  mounted_list_pictures pictures_;
+  bool mounted_;
+};
+
 }  // namespace list_pictures

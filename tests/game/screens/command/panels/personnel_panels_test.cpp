@@ -634,12 +634,8 @@ TEST_F(PostPanelTest, APostHoldersOldPostGoesBackSoTheStockStays) {
 
 TEST_F(PostPanelTest, TheSheetShowsTheLoyaltyMarksOfTheScoresNowAndAfter) {
   // The marks' catalogue row, so that the pictures keep the ids they are given.
-  list_pictures::mounted_list_pictures pictures;
-  ASSERT_TRUE(pictures.Mount([](std::int32_t) { return 0xFF808080u; }));
-  struct Unmount {
-    list_pictures::mounted_list_pictures& pictures;
-    ~Unmount() { pictures.Unmount(); }
-  } unmount{pictures};
+  const list_pictures::scoped_list_pictures pictures;
+  ASSERT_TRUE(pictures.IsMounted());
   auto* panel = AtSheet(W().learner, post_test::kLowPost);
   CPersonnelSheet* sheet = Sheet(*panel);
   ASSERT_NE(sheet, nullptr);

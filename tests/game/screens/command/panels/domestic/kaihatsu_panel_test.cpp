@@ -421,13 +421,8 @@ TEST_F(KaihatsuPanelTest, TheProjectionsReachTheCorpsIncomesAndCapacityOnceEvery
 
 TEST_F(KaihatsuPanelTest, ARunningKindLightsItsProjectionAndTheGaugesShowLevelGainAndCap) {
   // The crests' catalogue row, so that the crest keeps the id it is given.
-  list_pictures::mounted_list_pictures pictures;
-  ASSERT_TRUE(pictures.Mount([](std::int32_t) { return 0xFF808080u; },
-                             list_pictures::kInfoListPictureRows));
-  struct Unmount {
-    list_pictures::mounted_list_pictures& pictures;
-    ~Unmount() { pictures.Unmount(); }
-  } unmount{pictures};
+  const list_pictures::scoped_list_pictures pictures(list_pictures::kInfoListPictureRows);
+  ASSERT_TRUE(pictures.IsMounted());
   // Agriculture at its cap of 150 and conscription 10 short of it: a month takes the
   // conscription to the agriculture level, which holds it.
   Levels(Base(0), 150, 100, 140);

@@ -167,13 +167,8 @@ TEST_F(SeisakuPanelTest, TheStancePictureAndTheStyledLabelFollowTheClansInnovati
     SCOPED_TRACE(c.innovation);
     Rebuild();
     // The stance pictures' catalogue row, so that the picture keeps the id it is given.
-    list_pictures::mounted_list_pictures pictures;
-    ASSERT_TRUE(pictures.Mount([](std::int32_t) { return 0xFF808080u; },
-                               list_pictures::kInfoListPictureRows));
-    struct Unmount {
-      list_pictures::mounted_list_pictures& pictures;
-      ~Unmount() { pictures.Unmount(); }
-    } unmount{pictures};
+    const list_pictures::scoped_list_pictures pictures(list_pictures::kInfoListPictureRows);
+    ASSERT_TRUE(pictures.IsMounted());
     player_->SetInnovation(c.innovation);
     Open<CStrategySeisakuCmdCtrl>();
     ASSERT_NE(SeisakuPage(), nullptr);
