@@ -57,23 +57,21 @@ constexpr dialog_part kKaihatsuPageParts[] = {
 };
 // In the order of kaihatsu_page::Value, then the captions.
 constexpr PanelValueLabel kKaihatsuPageLabels[] = {
-    kaics::After({24, 8, 100, 20}),
-    kaics::Now({477, 8, 10, 20}),
-    kaics::Now({507, 8, 40, 20}),
-    kaics::After({149, 41, 149, 20}),
-    kaics::After({404, 41, 46, 20}),
-    kaics::Now({210, 104, 40, 20}),
-    kaics::Now({210, 151, 40, 20}),
-    kaics::Now({210, 198, 40, 20}),
-    kaics::After({286, 104, 40, 20}),
-    kaics::After({286, 151, 40, 20}),
-    kaics::After({286, 198, 40, 20}),
-    kaics::Caption("Cost:", {410, 8, 80, 20}),
-    kaics::Caption("Officer", {91, 41, 58, 20}),
-    kaics::Caption("POL", {340, 41, 64, 20}),
-    kaics::Caption("Agriculture", {78, 104, 124, 20}),
-    kaics::Caption("Crafts", {78, 151, 124, 20}),
-    kaics::Caption("Conscripts", {78, 198, 124, 20}),
+    kaics::After({24, 8, 100, 20}),   kaics::Now({477, 8, 10, 20}),
+    kaics::Now({507, 8, 40, 20}),     kaics::Now({210, 104, 40, 20}),
+    kaics::Now({210, 151, 40, 20}),   kaics::Now({210, 198, 40, 20}),
+    kaics::After({286, 104, 40, 20}), kaics::After({286, 151, 40, 20}),
+    kaics::After({286, 198, 40, 20}), kaics::Caption("Cost:", {410, 8, 80, 20}),
+};
+// The development officer's name and politics, and a row under each kind's levels.
+constexpr info_row_layout kKaihatsuOfficerRows[] = {
+    {91, 37, 94, "Officer", 149, 0, 1, 0},
+    {340, 37, 64, "POL", 46, 0, 1, 0},
+};
+constexpr info_row_layout kKaihatsuKindRows[] = {
+    {78, 102, 124, "Agriculture", 132, 0, 1, 0},
+    {78, 149, 124, "Crafts", 132, 0, 1, 0},
+    {78, 196, 124, "Conscripts", 132, 0, 1, 0},
 };
 
 // The rice, gold and soldier projections beside the kinds, in kind order.
@@ -154,6 +152,13 @@ void CSelectKaihatsuWidget::Initialize() {
     Frame()->AddPart(new frame_element(kaipg::kFrameImage, kaipg::kWidth, kaipg::kHeight, false),
                      &origin, true, true);
     BuildPanelParts(this, kKaihatsuPageParts);
+    // The rows first: the levels and arrows stand on the kind rows' value bars.
+    for (std::size_t i = 0; i < officerRows_.size(); ++i) {
+      officerRows_[i] = new CInfoRowWidget(this, kKaihatsuOfficerRows[i]);
+      officerRows_[i]->Initialize();
+    }
+    for (const info_row_layout& row : kKaihatsuKindRows)
+      (new CInfoRowWidget(this, row))->Initialize();
     for (const PanelValueLabel& label : kKaihatsuPageLabels)
       values_.push_back(BuildPanelValue(this, label));
     crest_ = CreatePictureWidgetById(this, -1, kKaihatsuCrestRect);
@@ -263,9 +268,8 @@ void CSelectKaihatsuWidget::RefreshInfo() {
   values_[kaipg::kWorkers]->SetText(
       NumToText(GetCommandWorkerCount(kaihatsu_panel::kCommand, nullptr, 0)));
   values_[kaipg::kCost]->SetText(NumToText(CalcDevelopmentCost(base)));
-  values_[kaipg::kOfficerName]->SetText(officer != nullptr ? officer->GetName() : "-");
-  values_[kaipg::kOfficerPolitics]->SetText(officer != nullptr ? NumToText(officer->GetSeiji())
-                                                               : "");
+  officerRows_[0]->SetValueText(officer != nullptr ? officer->GetName() : "-");
+  officerRows_[1]->SetValueText(officer != nullptr ? NumToText(officer->GetSeiji()) : "");
   const CSeiryoku* clan = GetKyotenValidClan(base);
   crest_->SetImage(clan != nullptr ? clan->GetKamonPictureId(0) : -1);
   crest_->SetHidden(clan == nullptr);

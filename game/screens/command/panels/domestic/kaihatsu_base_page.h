@@ -74,8 +74,6 @@ enum Value : std::size_t {
   kBaseName,
   kWorkers,
   kCost,
-  kOfficerName,
-  kOfficerPolitics,
   kAgricultureLevel,
   kCraftsLevel,
   kConscriptsLevel,
@@ -119,7 +117,9 @@ class CSelectKaihatsuWidget final : public CStrategyWizardPage {
   bool IsGainShown(std::int32_t kind) const;
   // The value label's text style (-1 for no such label).
   std::int32_t ValueStyle(std::size_t i) const;
-  // The rice, gold and soldier projection rows (by kind), the kinds' gauges, the crest.
+  // The development officer's rows (name, politics); the rice, gold and soldier projection
+  // rows (by kind), the kinds' gauges, the crest.
+  CInfoRowWidget* OfficerRow(std::int32_t i) const { return officerRows_.at(std::size_t(i)); }
   CInfoRowWidget* ProjectionRow(std::int32_t kind) const {
     return projections_.at(std::size_t(kind));
   }
@@ -136,6 +136,7 @@ class CSelectKaihatsuWidget final : public CStrategyWizardPage {
   std::array<std::int32_t, 2 * kaihatsu_page::kButtonCount> hoverMsgs_{};
   std::vector<framed_text_widget*> values_;
   std::array<picture_widget*, 3> gainArrows_{};
+  std::array<CInfoRowWidget*, 2> officerRows_{};
   std::array<CInfoRowWidget*, 3> projections_{};
   std::array<gauge_widget*, 3> gauges_{};
   picture_widget* crest_ = nullptr;
