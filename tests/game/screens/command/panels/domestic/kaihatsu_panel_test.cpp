@@ -432,6 +432,9 @@ TEST_F(KaihatsuPanelTest, ARunningKindLightsItsProjectionAndTheGaugesShowLevelGa
   ASSERT_NE(BasePage(), nullptr);
   EXPECT_EQ(BasePage()->Crest()->GetImageId(), player_->GetKamonPictureId(0));
   EXPECT_FALSE(BasePage()->Crest()->HasState(widget_state::kHidden));
+  EXPECT_STREQ(BasePage()->OfficerRow(0)->GetValueLabel()->GetText(), leader_->GetName());
+  EXPECT_EQ(std::string(BasePage()->OfficerRow(1)->GetValueLabel()->GetText()),
+            std::to_string(leader_->GetSeiji()));
   for (std::int32_t kind = 0; kind < 3; ++kind)
     EXPECT_EQ(BasePage()->ProjectionRow(kind)->GetValueLabel()->GetTextStyle(), kaipg::kIdleStyle);
   BasePage()->Press(kaipg::kCrafts);
