@@ -17,9 +17,11 @@
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/controls/part_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/elements/frame_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/columns/bushou_list_layouts.h"
@@ -189,7 +191,16 @@ void CNaiseiConfirmWidget::Initialize() {
     toggleLabel_->SetPassEventsToParent(true);
     toggleIcon_ = CreatePictureWidgetById(toggle_, kOrdersToggleIcons[0], kOrdersToggleIcon);
     toggle_->sig_click.Connect([this](widget*) { SetListOpen(!listOpen_); });
-    list_ = CreatePictureWidgetById(this, kOrdersListImage, kOrdersList);
+    // The open list hangs below the strip: the page is hit where its parts are, the list on
+    // its whole frame (its buttons, and its gaps, which keep the click from the map).
+    hit_options |= widget_hit::kViaChildren;
+    list_ =
+        new part_widget(this, kOrdersList.x, kOrdersList.y, kOrdersList.width, kOrdersList.height);
+    list_->state |= widget_state::kInput;
+    const CPoint origin(0, 0);
+    list_->AddPart(
+        new frame_element(kOrdersListImage, kOrdersList.width, kOrdersList.height, false), &origin,
+        true, true);
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
       const KaihatsuOrderRow& row = kKaihatsuOrders[i];
       image_button* button = MakeKaihatsuOrderButton(
@@ -441,8 +452,13 @@ void CStrategyKaihatsuCmdCtrl::CloseBasePage(bool revert) {
       GetSimPresentation().RefreshHud();
     }
   }
+  // OK, Cancel and the page's right button close it while their click is still being
+  // delivered to it: the page leaves the panel and the screen's sight now and is deleted at
+  // the frame's close pass.
+  if (GetPage() == basePage_) SetPage(nullptr);
+  basePage_->SetHidden(true);
+  basePage_->state |= widget_state::kClosePending;
   basePage_ = nullptr;
-  DestroyPage();
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(true);
   GetSimPresentation().RefreshHud();
   RefreshBarFigures();

@@ -26,6 +26,7 @@ class CSelectKaihatsuWidget;
 class CStrategyKaihatsuCmdCtrl;
 class framed_text_widget;
 class image_button;
+class part_widget;
 class picture_widget;
 
 namespace kaihatsu_panel {
@@ -133,7 +134,7 @@ class CNaiseiConfirmWidget final : public CStrategyWizardPage {
     return buttons_[static_cast<std::size_t>(order)];
   }
   image_button* Toggle() const { return toggle_; }
-  picture_widget* ListFrame() const { return list_; }
+  part_widget* ListFrame() const { return list_; }
 
  private:
   void HoverOrder(std::size_t i, bool on);
@@ -145,7 +146,7 @@ class CNaiseiConfirmWidget final : public CStrategyWizardPage {
   image_button* toggle_ = nullptr;
   framed_text_widget* toggleLabel_ = nullptr;
   picture_widget* toggleIcon_ = nullptr;
-  picture_widget* list_ = nullptr;
+  part_widget* list_ = nullptr;
   bool listOpen_ = false;
   bool overOrder_ = false;
 };
