@@ -76,6 +76,13 @@ class KaihatsuPanelTest : public panel_world_test::PanelWorldTest {
     ClickMap();
   }
   static std::uint8_t Running(const CKyoten* base) { return base->GetKaihatsuFlags() & 7; }
+  // A posted click on the middle of the widget, then the frame that delivers it.
+  void ClickOn(const widget* target) {
+    ASSERT_NE(target, nullptr);
+    const CPoint at = target->GetAbsolutePosition();
+    stage_->PostClick(at.x + target->width / 2, at.y + target->height / 2);
+    stage_->RunFrame(16);
+  }
 };
 
 TEST_F(KaihatsuPanelTest, ThePageOpensUpAndLeftOfTheClickAndStaysOnTheScreen) {
@@ -171,6 +178,27 @@ TEST_F(KaihatsuPanelTest, KindButtonsMoveGoldAndWorkersAtOnceAndOkWaitsForAChang
   EXPECT_TRUE(Panel()->IsMapInputActive());
   EXPECT_EQ(Running(Base(0)), 0b010);
   EXPECT_EQ(lordCorps_->GetGold(), 1000 - 300);
+}
+
+TEST_F(KaihatsuPanelTest, ClickedOkAndCancelCloseThePageTheirClickCameThrough) {
+  struct Case {
+    std::int32_t button;
+    CKyoten* base;
+    std::uint8_t running;
+  };
+  for (const Case& c : {Case{kaipg::kOk, Base(0), 0b001}, Case{kaipg::kCancel, Base(1), 0}}) {
+    SCOPED_TRACE(c.button);
+    OpenPageOf(c.base);
+    ASSERT_NE(BasePage(), nullptr);
+    ClickOn(BasePage()->Button(kaipg::kAgriculture));
+    ASSERT_EQ(Running(c.base), 0b001);
+    ClickOn(BasePage()->Button(c.button));
+    EXPECT_EQ(BasePage(), nullptr);
+    EXPECT_EQ(Running(c.base), c.running);
+    ASSERT_NE(Panel()->GetOrdersPage(), nullptr) << "the map pick is back";
+    EXPECT_EQ(Panel()->GetPage(), Panel()->GetOrdersPage());
+    stage_->RunFrame(16);
+  }
 }
 
 TEST_F(KaihatsuPanelTest, CancelAfterThreeTogglesRestoresGoldWorkersFlagsAndOfficer) {
@@ -284,11 +312,16 @@ TEST_F(KaihatsuPanelTest, APanelRunLeavesTheWorldTheBuiltOperationsLeave) {
   lordCorps_->SetFreeWorkers(20);
   OpenPageOf(Base(0));
   ASSERT_NE(BasePage(), nullptr);
-  BasePage()->Press(kaipg::kAgriculture);
-  BasePage()->Press(kaipg::kCrafts);
-  BasePage()->Press(kaipg::kConscripts);
-  BasePage()->Press(kaipg::kOk);
-  Panel()->GetOrdersPage()->RunOrder(KaihatsuOrder::kAgriculture);
+  // Posted clicks: the three kinds, OK, then the drop-down and its "Agriculture".
+  for (const std::int32_t button :
+       {kaipg::kAgriculture, kaipg::kCrafts, kaipg::kConscripts, kaipg::kOk})
+    ClickOn(BasePage()->Button(button));
+  ASSERT_EQ(BasePage(), nullptr) << "OK closed the page";
+  CNaiseiConfirmWidget* orders = Panel()->GetOrdersPage();
+  ASSERT_NE(orders, nullptr);
+  ClickOn(orders->Toggle());
+  ASSERT_TRUE(orders->IsListOpen());
+  ClickOn(orders->OrderButton(KaihatsuOrder::kAgriculture));
   Panel()->OnFinish();
   Settle();
   const panel_world_test::CommandTrace panel = Trace(0);
