@@ -191,9 +191,8 @@ void CNaiseiConfirmWidget::Initialize() {
     toggleLabel_->SetPassEventsToParent(true);
     toggleIcon_ = CreatePictureWidgetById(toggle_, kOrdersToggleIcons[0], kOrdersToggleIcon);
     toggle_->sig_click.Connect([this](widget*) { SetListOpen(!listOpen_); });
-    // The open list hangs below the strip: the page is hit where its parts are, the list on
-    // its whole frame (its buttons, and its gaps, which keep the click from the map).
-    hit_options |= widget_hit::kViaChildren;
+    // The list takes hits on its whole frame: its buttons, and its gaps, which keep the
+    // click from the map.
     list_ =
         new part_widget(this, kOrdersList.x, kOrdersList.y, kOrdersList.width, kOrdersList.height);
     list_->state |= widget_state::kInput;
@@ -220,6 +219,11 @@ void CNaiseiConfirmWidget::Initialize() {
   transition_widget::Initialize();
   SetListOpen(false);
   RefreshButtons();
+}
+
+bool CNaiseiConfirmWidget::ContainsPoint(CPoint point) const {
+  return CStrategyWizardPage::ContainsPoint(point) ||
+         (listOpen_ && list_ != nullptr && list_->ContainsPoint(point));
 }
 
 void CNaiseiConfirmWidget::SetListOpen(bool open) {

@@ -120,6 +120,8 @@ class CNaiseiConfirmWidget final : public CStrategyWizardPage {
   void Initialize() override;
   bool HasBackground() override { return false; }
   bool HasGuideBar() const override { return false; }
+  // The strip, and the open list that hangs below it.
+  bool ContainsPoint(CPoint point) const override;
 
   // Opens or closes the list.
   void SetListOpen(bool open);
