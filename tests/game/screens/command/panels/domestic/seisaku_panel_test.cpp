@@ -96,6 +96,25 @@ TEST_F(SeisakuPanelTest, AChangeAdoptsPrerequisitesFirstAndLeavesTheUnaffordable
   EXPECT_EQ(lordCorps_->GetGold(), 250);
 }
 
+TEST_F(SeisakuPanelTest, AClickOnARowAdoptsItsPolicyAndASecondGivesItUp) {
+  Open<CStrategySeisakuCmdCtrl>();
+  ASSERT_NE(SeisakuPage(), nullptr);
+  column_list_widget* list = SeisakuPage()->GetList()->GetCurrentList();
+  ASSERT_NE(list, nullptr);
+  const std::int32_t line = list->IndexOfData(&Policy(3));
+  ASSERT_GE(line, 0);
+  const CPoint at = list->GetLineScreenPos(line);
+  stage_->PostClick(at.x + 60, at.y + 10);
+  stage_->RunFrame(16);
+  EXPECT_TRUE(player_->IsPolicyAdopted(3));
+  EXPECT_TRUE(SeisakuPage()->IsTicked(&Policy(3)));
+  EXPECT_EQ(lordCorps_->GetGold(), 1000 - Cost(3));
+  stage_->PostClick(at.x + 60, at.y + 10);
+  stage_->RunFrame(16);
+  EXPECT_FALSE(player_->IsPolicyAdopted(3));
+  EXPECT_EQ(lordCorps_->GetGold(), 1000);
+}
+
 TEST_F(SeisakuPanelTest, BackRestoresEveryBitAndExactlyTheOpeningGold) {
   player_->SetPolicyAdopted(2, true);
   player_->SetPolicyAdopted(70, true);
