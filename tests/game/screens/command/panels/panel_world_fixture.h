@@ -45,6 +45,11 @@ class PanelStage final : public wizard_test::WizardHudTest {
   void PostMove(std::int32_t x, std::int32_t y) {
     PostMouse(toolkit_test::win::WM_MOUSEMOVE, x, y);
   }
+  void PostRightClick(std::int32_t x, std::int32_t y) {
+    PostMouse(toolkit_test::win::WM_MOUSEMOVE, x, y);
+    PostMouse(toolkit_test::win::WM_RBUTTONDOWN, x, y);
+    PostMouse(toolkit_test::win::WM_RBUTTONUP, x, y);
+  }
   CMainHudScreen* Screen() const { return screen_; }
   toolkit_test::RecordingUiHost& Host() { return host_; }
 };

@@ -180,7 +180,7 @@ TEST_F(KaihatsuPanelTest, KindButtonsMoveGoldAndWorkersAtOnceAndOkWaitsForAChang
   EXPECT_EQ(lordCorps_->GetGold(), 1000 - 300);
 }
 
-TEST_F(KaihatsuPanelTest, ClickedOkAndCancelCloseThePageTheirClickCameThrough) {
+TEST_F(KaihatsuPanelTest, ClickedOkCancelAndTheRightButtonCloseThePageTheirClickCameThrough) {
   struct Case {
     std::int32_t button;
     CKyoten* base;
@@ -199,6 +199,17 @@ TEST_F(KaihatsuPanelTest, ClickedOkAndCancelCloseThePageTheirClickCameThrough) {
     EXPECT_EQ(Panel()->GetPage(), Panel()->GetOrdersPage());
     stage_->RunFrame(16);
   }
+  // The page's right button under option 43 undoes and closes it the same way.
+  OpenPageOf(Base(2));
+  ASSERT_NE(BasePage(), nullptr);
+  ClickOn(BasePage()->Button(kaipg::kCrafts));
+  ASSERT_EQ(Running(Base(2)), 0b010);
+  const CPoint at = BasePage()->GetAbsolutePosition();
+  stage_->PostRightClick(at.x + 300, at.y + 20);
+  stage_->RunFrame(16);
+  EXPECT_EQ(BasePage(), nullptr);
+  EXPECT_EQ(Running(Base(2)), 0);
+  stage_->RunFrame(16);
 }
 
 TEST_F(KaihatsuPanelTest, CancelAfterThreeTogglesRestoresGoldWorkersFlagsAndOfficer) {
