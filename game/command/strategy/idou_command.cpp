@@ -2,8 +2,11 @@
 #include "game/command/strategy/idou_command.h"
 
 #include "game/command/command_corps.h"
+#include "game/command/list_orders.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
+#include "game/command/strategy/yobiyose_command.h"
+#include "game/resource/text_tables.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -23,6 +26,7 @@
 #include "game/world/world_record.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -42,6 +46,10 @@ constexpr std::int32_t kIdouMsgSameBase = 18723;
 constexpr std::int32_t kIdouMsgNoOfficer = 17316;
 constexpr std::int32_t kIdouLogCategory = 4;
 constexpr std::int32_t kIdouNoneOfficer = 2100;
+constexpr std::int32_t kIdouMsgBusyOne = 17324;
+constexpr std::int32_t kIdouMsgBusyMany = 17455;
+constexpr std::int32_t kIdouMsgMustStay = 16484;
+constexpr std::int32_t kIdouSeMustStay = 17;
 
 CSeiryoku* IdouPlayerClan() {
   const CGundan* corps = GetPlayerCommandCorps();
@@ -142,11 +150,13 @@ void ExecuteIdou(const IdouRequest& request, bool lordCorps) {
   IssueIdouOrder(request, lordCorps);
 }
 
-bool CheckIdouPossible(std::string* text) {
+CommandRefusal CheckIdouAvailable() {
+  CommandRefusal refusal;
+  refusal.msgId = CommandRefusal::kWithoutText;
   CGundan* corps = GetPlayerCommandCorps();
-  if (corps == nullptr || corps->GetSeiryoku() == nullptr) return false;
-  const CBushou* advisor = PickBestOfficer(corps, nullptr);
-  if (!IsValidRecord(advisor)) return false;
+  if (corps == nullptr || corps->GetSeiryoku() == nullptr) return refusal;
+  CBushou* advisor = PickBestOfficer(corps, nullptr);
+  if (!IsValidRecord(advisor)) return refusal;
   std::int32_t all = 0, free = 0, own = 0, withGeneral = 0, lastCount = 0;
   CBushou* lastGeneral = nullptr;
   ForEachIdouClanBase(corps->GetSeiryoku(), [&](const CKyoten* base) {
@@ -161,19 +171,55 @@ bool CheckIdouPossible(std::string* text) {
     lastCount = count;
     lastGeneral = general;
   });
-  std::int32_t msgId = -1;
+  refusal.msgId = 0;
   if (all <= 1)
-    msgId = kIdouMsgOneBase;
+    refusal.msgId = kIdouMsgOneBase;
   else if (withGeneral == 0)
-    msgId = kIdouMsgNoGeneral;
+    refusal.msgId = kIdouMsgNoGeneral;
   else if (withGeneral == 1 && withGeneral == free)
-    msgId = kIdouMsgAllEngaged;
+    refusal.msgId = kIdouMsgAllEngaged;
   else if (withGeneral == 1 && lastCount == 1 && IdouIsClanLord(lastGeneral) && own <= 1)
-    msgId = kIdouMsgLordAlone;
-  if (msgId < 0) return true;
-  if (text != nullptr)
-    *text = OrderMsg(msgId, {MsgArg::Of(advisor), MsgArg::Of(LordOfGundan(corps))});
+    refusal.msgId = kIdouMsgLordAlone;
+  if (refusal.IsRefused()) refusal.args = {MsgArg::Of(advisor), MsgArg::Of(LordOfGundan(corps))};
+  return refusal;
+}
+
+bool CheckIdouPossible(std::string* text) {
+  const CommandRefusal refusal = CheckIdouAvailable();
+  if (refusal.IsAvailable()) return true;
+  if (text != nullptr && refusal.msgId != CommandRefusal::kWithoutText) *text = refusal.Text();
   return false;
+}
+
+bool ConfirmIdouOfficers(IdouRequest& request, const CKyoten* oldBase,
+                         const std::vector<CBushou*>& chosen, CBushou* leader) {
+  if (chosen.empty()) return true;
+  std::vector<CBushou*> busy;
+  for (CBushou* officer : chosen)
+    if (officer != nullptr && officer->GetMeirei() != nullptr) busy.push_back(officer);
+  if (!busy.empty()) {
+    SortIdouOfficers(busy);
+    const std::int32_t msgId = busy.size() == 1 ? kIdouMsgBusyOne : kIdouMsgBusyMany;
+    const std::vector<MsgArg> args = {
+        MsgArg::Of(busy.front()),
+        MsgArg::Text(GetTaskKindLabel(busy.front()->GetMeirei()->GetKind()))};
+    if (GetSimPresentation().Ask(msgId, args, 0) != 1) return false;
+  }
+  CGundan* oldCorps = oldBase != nullptr ? oldBase->GetGundan() : nullptr;
+  const CGundan* newCorps = request.newBase != nullptr ? request.newBase->GetGundan() : nullptr;
+  if (oldCorps != nullptr && oldCorps != newCorps && !IdouIsClanLord(oldCorps->GetCommander())) {
+    if (CBushou* stays = CheckCorpsRelease(oldCorps, chosen)) {
+      PlayCommandSe(kIdouSeMustStay);
+      SpeakBushou(stays,
+                  OrderMsg(kIdouMsgMustStay,
+                           {MsgArg::Of(stays), MsgArg::Of(LordOfGundan(GetPlayerCommandCorps())),
+                            MsgArg::Of(stays->GetLocationObject())}));
+      return false;
+    }
+  }
+  request.officers = chosen;
+  request.leader = leader;
+  return true;
 }
 
 bool IsIdouDestination(const CKyoten* base, std::string* reason) {
@@ -229,6 +275,14 @@ void CollectIdouCandidates(const CKyoten* newBase, const CKyoten* oldBase,
     if (officer == nullptr || (otherCorps && officer->IsDaimyou())) continue;
     out.push_back(officer);
   }
+}
+
+void SortIdouOfficers(std::vector<CBushou*>& officers) {
+  std::stable_sort(officers.begin(), officers.end(), [](const CBushou* a, const CBushou* b) {
+    return std::make_tuple(-BushouTotalAbility(a), a->GetIndex()) <
+           std::make_tuple(-BushouTotalAbility(b), b->GetIndex());
+  });
+  std::stable_sort(officers.begin(), officers.end(), CompareBushouStatus);
 }
 
 std::int32_t CountCorpsGenerals(const CGundan* corps) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/command/command_refusal.h"
+
 class CBushou;
 class CGundan;
 class CKyoten;
@@ -42,6 +44,16 @@ void ExecuteIdou(const IdouRequest& request, bool lordCorps);
 // The availability of the command for the player corps: false without a corps or advisor
 // (no text) or with the reason 16449, 16451, 16501 or 16502 in text.
 bool CheckIdouPossible(std::string* text);
+// The same test as a refusal (without text, or the message with the advisor and the lord).
+CommandRefusal CheckIdouAvailable();
+// The checks after the officers are chosen for a transfer from oldBase. Officers with a
+// running task are asked about (17324 for one, 17455 for several); a No returns false and
+// leaves the request as it was. When the old base's corps is not led by the clan lord and
+// loses officers to another corps, the officer that corps keeps back (CheckCorpsRelease)
+// says 16484 and the choice is refused the same way. Otherwise the chosen officers and the
+// leader become the request's.
+bool ConfirmIdouOfficers(IdouRequest& request, const CKyoten* oldBase,
+                         const std::vector<CBushou*>& chosen, CBushou* leader);
 // The candidate tests of the map steps; each writes its reason to reason when given.
 bool IsIdouDestination(const CKyoten* base, std::string* reason);
 bool IsIdouSource(const CKyoten* newBase, const CKyoten* base, std::string* reason);
@@ -52,6 +64,9 @@ bool HasIdouSource(const CKyoten* newBase);
 // two bases belong to different corps.
 void CollectIdouCandidates(const CKyoten* newBase, const CKyoten* oldBase,
                            std::vector<CBushou*>& out);
+// The order of the transfer's officer lists and question: the status order, then the sum of
+// leadership, valor, politics and intelligence (highest first), then officer id.
+void SortIdouOfficers(std::vector<CBushou*>& officers);
 // The corps' generals less its transfers bound for other corps' bases.
 std::int32_t CountCorpsGenerals(const CGundan* corps);
 // The clan's officer of highest intelligence (the first of equals), clan lords left out

@@ -1,0 +1,238 @@
+// The officer transfer panel driven over the panel world: the one-base refusal, the guide
+// texts of refused map picks (the same base twice, a clan lord alone at his base), the
+// busy-officer question asked only for busy officers and a No that leaves page, choice and
+// request alone, and two officers with a leader moved by posted clicks leaving the world that
+// ExecuteIdou leaves with the same request.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/screens/command/panels/strategy/idou_cmd_ctrl.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
+#include "game/world/columns/bushou_column_context.h"
+#include "game/world/officers/bushou_list_order.h"
+#include "game/world/orders/kinds/officer_moves.h"
+#include "tests/game/screens/command/panels/corps_panel_fixture.h"
+
+namespace {
+
+namespace idp = idou_panel;
+namespace sw = strategy_wizard;
+
+// The lord (10) stands alone at headquarters 20 of the lord's corps 30, which also holds the
+// new base 21 (officer 15) and the old base 22 (officers 11, 12 and 13). Corps 31 holds base
+// 23 with its commander 14 and officer 16. The lone variant keeps the headquarters alone, with officer 12 beside the lord.
+class IdouPanelTest : public panel_test::PanelWorldTest {
+ protected:
+  void SetUp() override {
+    PanelWorldTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    panel_ = MakePanel<CStrategyIdouCmdCtrl>();
+  }
+  void ArrangeWorld() override {
+    player_->SetDaimyou(leader_);
+    lordCorps_->AddOfficer(leader_);
+    lordCorps_->SetCommander(leader_);
+    if (lone_) {
+      Serve(12, base_, lordCorps_);
+      return;
+    }
+    newBase_ = MemberBase(21, lordCorps_);
+    resident_ = Serve(15, newBase_, lordCorps_);
+    oldBase_ = MemberBase(22, lordCorps_);
+    moving_.clear();
+    for (std::int32_t id : {11, 12, 13}) moving_.push_back(Serve(id, oldBase_, lordCorps_));
+    otherBase_ = MemberBase(23, otherCorps_);
+    otherCorps_->SetCommander(Serve(14, otherBase_, otherCorps_));
+    Serve(16, otherBase_, otherCorps_);
+  }
+  CBushou* Serve(std::int32_t id, CKyoten* base, CGundan* corps) {
+    CBushou* officer = Officer(id, base, corps);
+    corps->AddOfficer(officer);
+    return officer;
+  }
+  void Settle() {
+    Frame(16);
+    SettlePanel(*panel_);
+    Frame(200);
+    SettlePanel(*panel_);
+  }
+  // The base hovered and the map input refreshed: the guide text the hover leaves.
+  void Hover(CKyoten* base) {
+    CEntityRef ref;
+    ref.SetKyoten(base);
+    screen_->Tracker().SetHovered(ref);
+    panel_->Picker()->Refresh();
+  }
+  void Pick(CKyoten* base) {
+    Hover(base);
+    panel_->Picker()->Click(0, 0);
+    Settle();
+  }
+  std::string GuideText() const {
+    const CGuideMessageBar* bar = panel_->GetProgressBar()->GetGuideBar();
+    return bar != nullptr ? bar->GetText() : "";
+  }
+  CIdouSelBushouWidget* TwoList() const {
+    return dynamic_cast<CIdouSelBushouWidget*>(panel_->GetPage());
+  }
+  static std::vector<void*> Rows(CListCtrlBase* list) {
+    std::vector<void*> items;
+    if (list != nullptr)
+      if (column_list_widget* rows = list->GetCurrentList()) rows->CollectAllItems(items);
+    return items;
+  }
+  void ChooseRow(CListCtrlBase* list, const void* item) {
+    ASSERT_NE(list, nullptr);
+    column_list_widget* rows = list->GetCurrentList();
+    const std::int32_t line = rows->IndexOfData(item);
+    ASSERT_GE(line, 0);
+    const CPoint at = rows->GetLineScreenPos(line);
+    Click(at.x + 80, at.y + 10);
+    Frame(16);
+  }
+  void OpenOfficerPage() {
+    Open(*panel_);
+    ASSERT_FALSE(panel_->IsUnavailable()) << panel_->GetDisabledReason();
+    Pick(newBase_);
+    ASSERT_EQ(panel_->GetStep(), idp::kOldBaseStep);
+    Pick(oldBase_);
+    ASSERT_EQ(panel_->GetStep(), idp::kOfficerStep);
+    ASSERT_NE(TwoList(), nullptr);
+  }
+  void Next() {
+    ClickBar(*panel_, sw::kNext);
+    Settle();
+  }
+  void CloseCommand() {
+    for (std::int32_t i = 0; i < 10 && ActiveCommand() == idp::kCommand; ++i) Frame(200);
+  }
+
+  bool lone_ = false;
+  CStrategyIdouCmdCtrl* panel_ = nullptr;
+  CKyoten* newBase_ = nullptr;
+  CKyoten* oldBase_ = nullptr;
+  CKyoten* otherBase_ = nullptr;
+  CBushou* resident_ = nullptr;
+  std::vector<CBushou*> moving_;
+};
+
+TEST_F(IdouPanelTest, AOneBaseClanIsRefused16449) {
+  lone_ = true;
+  BuildWorld();
+  Open(*panel_);
+  EXPECT_EQ(panel_->GetDisabledReason(), Msg(16449));
+  EXPECT_EQ(panel_->GetPage(), nullptr);
+}
+
+TEST_F(IdouPanelTest, RefusedOldBasesExplainThemselvesAndAClickKeepsTheStep) {
+  Open(*panel_);
+  Pick(newBase_);
+  ASSERT_EQ(panel_->GetStep(), idp::kOldBaseStep);
+  Hover(newBase_);
+  EXPECT_EQ(GuideText(), Msg(18723)) << "the same base as new and old";
+  panel_->Picker()->Click(0, 0);
+  Settle();
+  EXPECT_EQ(panel_->GetStep(), idp::kOldBaseStep);
+  EXPECT_EQ(panel_->GetOldBase(), nullptr);
+  panel_->OnBack();
+  CloseCommand();
+
+  // Into another corps' base the clan lord alone at his headquarters cannot go.
+  Open(*panel_);
+  Pick(otherBase_);
+  ASSERT_EQ(panel_->GetStep(), idp::kOldBaseStep);
+  Hover(base_);
+  EXPECT_EQ(GuideText(), Msg(18763));
+  EXPECT_EQ(std::find(panel_->Candidates().begin(), panel_->Candidates().end(), base_),
+            panel_->Candidates().end());
+  panel_->OnBack();
+  CloseCommand();
+}
+
+TEST_F(IdouPanelTest, OnlyBusyOfficersAreAskedAboutAndANoKeepsPageChoiceAndRequest) {
+  CMeireiIdou task;
+  moving_[1]->SetMeirei(&task);
+  ui_->refused = {17324};
+  OpenOfficerPage();
+  ChooseRow(TwoList()->GetCandidateList(), moving_[1]);
+  Next();
+  EXPECT_EQ(ui_->questions, std::vector<std::int32_t>{17324});
+  EXPECT_EQ(panel_->GetStep(), idp::kOfficerStep) << "the page stays";
+  ASSERT_NE(TwoList(), nullptr);
+  std::vector<CBushou*> chosen;
+  TwoList()->GetSelection(&chosen);
+  EXPECT_EQ(chosen, std::vector<CBushou*>{moving_[1]});
+  EXPECT_TRUE(panel_->Request().officers.empty()) << "nothing half-applied";
+  moving_[1]->SetMeirei(nullptr);
+  panel_->OnBack();
+  CloseCommand();
+
+  // Free officers pass without a question.
+  ui_->questions.clear();
+  OpenOfficerPage();
+  ChooseRow(TwoList()->GetCandidateList(), moving_[0]);
+  Next();
+  EXPECT_TRUE(ui_->questions.empty());
+  EXPECT_EQ(panel_->GetStep(), idp::kConfirmStep);
+  EXPECT_EQ(panel_->Request().officers, std::vector<CBushou*>{moving_[0]});
+  panel_->OnBack();
+  CloseCommand();
+}
+
+TEST_F(IdouPanelTest, TwoOfficersWithALeaderLeaveTheWorldThatExecuteIdouLeaves) {
+  OpenOfficerPage();
+  const std::vector<CBushou*> residents = panel_->CollectResidents();
+  EXPECT_EQ(Rows(TwoList()->GetGroupList()).front(), resident_);
+  std::vector<CBushou*> candidates;
+  CollectIdouCandidates(newBase_, oldBase_, candidates);
+  SortIdouOfficers(candidates);
+  EXPECT_EQ(Rows(TwoList()->GetCandidateList()),
+            std::vector<void*>(candidates.begin(), candidates.end()));
+  ChooseRow(TwoList()->GetCandidateList(), moving_[0]);
+  ChooseRow(TwoList()->GetCandidateList(), moving_[2]);
+  ChooseRow(TwoList()->GetGroupList(), moving_[2]);
+  EXPECT_EQ(TwoList()->FindLeader(), moving_[2]);
+  Next();
+  ASSERT_EQ(panel_->GetStep(), idp::kConfirmStep);
+  auto* confirm = dynamic_cast<CIdouConfirmWidget*>(panel_->GetPage());
+  ASSERT_NE(confirm, nullptr);
+  const IdouRequest request = panel_->Request();
+  ASSERT_EQ(request.officers.size(), 2u);
+  EXPECT_EQ(request.leader, moving_[2]);
+  EXPECT_EQ(request.newBase, newBase_);
+  EXPECT_TRUE(IsBushouTransferMode());
+  ASSERT_EQ(confirm->Listed().size(), 3u) << "the resident and the two moving officers";
+  for (const CBushou* officer : confirm->Listed())
+    EXPECT_EQ(GetBushouListMark(officer),
+              officer == request.leader ? kBushouListLeader : kBushouListed);
+  ClickBar(*panel_, sw::kExecute);
+  CloseCommand();
+  for (const CBushou* officer : confirm->Listed())
+    EXPECT_EQ(GetBushouListMark(officer), kBushouNoListMark) << "the page is gone";
+  EXPECT_FALSE(IsBushouTransferMode());
+  const std::vector<CMeirei*> orders = Orders(CMeireiIdou::kKind);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders.front()->Officers().size(), 2u);
+  const std::vector<std::uint8_t> panelWorld = SaveWorld();
+  const std::vector<std::string> panelLog = LogTexts();
+  EXPECT_FALSE(panelLog.empty());
+
+  BuildWorld();
+  // The rebuilt world keeps its records in the same slots.
+  IdouRequest headless;
+  headless.newBase = newBase_;
+  for (const CBushou* officer : request.officers)
+    headless.officers.push_back(&world_.Bushou(officer->GetIndex()));
+  headless.leader = &world_.Bushou(request.leader->GetIndex());
+  ExecuteIdou(headless, true);
+  EXPECT_EQ(LogTexts(), panelLog);
+  EXPECT_TRUE(SaveWorld() == panelWorld);
+}
+
+}  // namespace
