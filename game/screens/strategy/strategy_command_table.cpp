@@ -33,6 +33,7 @@
 #include "game/screens/command/panels/stratagem/naitsuu_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/torikomi_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/idou_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
@@ -91,6 +92,7 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMitsudanCmdCtrl>},
     {26, naitsuu_panel::kCommand, naitsuu_panel::kTypeId,
      &ConstructCommandPanel<CStrategyNaitsuuCmdCtrl>},
+    {27, idou_panel::kCommand, idou_panel::kTypeId, &ConstructCommandPanel<CStrategyIdouCmdCtrl>},
     {28, yobiyose_panel::kCommand, yobiyose_panel::kHelpText,
      &ConstructCommandPanel<CStrategyYobiyoseCmdCtrl>},
     {29, joushu_panel::kCommand, joushu_panel::kHelpText,
