@@ -137,7 +137,6 @@ CStrategyIdouCmdCtrl::CStrategyIdouCmdCtrl(widget* parent)
     : CPersonnelWizardCmdCtrl(parent, idp::kCommand, idp::kTypeId) {}
 
 void CStrategyIdouCmdCtrl::Initialize() {
-  SetGuideText(OrderMsg(idp::kFirstText, {}).c_str());
   auto picker = std::make_unique<CIdouMapInput>(this);
   picker_ = picker.get();
   SetMapInput(std::move(picker));
@@ -151,6 +150,8 @@ void CStrategyIdouCmdCtrl::ClearRequest() {
 }
 
 void CStrategyIdouCmdCtrl::OnActivate() {
+  // The first text is read when the command opens: building the panels reads no message.
+  ShowGuide(idp::kFirstText);
   ClearRequest();
   candidates_.clear();
   SetUpProgressBar(kIdouCaptions, idp::kBarPageCount, idp::kBarIcon, 0);
