@@ -64,32 +64,50 @@ void CollectRoninCandidates(const CGundan* corps, std::vector<CBushou*>& out) {
   }
 }
 
-bool CheckRoninPossible(std::string* text) {
+CommandRefusal CheckRoninAvailable() {
+  CommandRefusal refusal;
+  refusal.msgId = CommandRefusal::kWithoutText;
   CWorld* world = GetWorld();
   CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
   const CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
-  if (!IsValidRecord(corps) || !IsValidRecord(corps->GetSeiryoku())) return false;
+  if (!IsValidRecord(corps) || !IsValidRecord(corps->GetSeiryoku())) return refusal;
   const CSeiryoku* clan = corps->GetSeiryoku();
   const CBushou* lord = clan->GetDaimyou();
-  const CBushou* advisor = PickBestOfficer(corps, nullptr);
-  const auto refuse = [&](std::string message) {
-    if (text != nullptr) *text = std::move(message);
-    return false;
-  };
-  if (lord != nullptr && IsInKaisen(lord->GetLocationObject()))
-    return refuse(
-        OrderMsg(kRoninMsgLordEngaged, {MsgArg::Of(advisor), MsgArg::Of(lord), MsgArg::Of(clan)}));
+  refusal.args = {MsgArg::Of(PickBestOfficer(corps, nullptr)), MsgArg::Of(lord)};
+  if (lord != nullptr && IsInKaisen(lord->GetLocationObject())) {
+    refusal.msgId = kRoninMsgLordEngaged;
+    refusal.args.push_back(MsgArg::Of(clan));
+    return refusal;
+  }
   std::vector<CBushou*> candidates;
   CollectRoninCandidates(corps, candidates);
-  if (candidates.empty())
-    return refuse(OrderMsg(kRoninMsgNone, {MsgArg::Of(advisor), MsgArg::Of(lord)}));
+  if (candidates.empty()) {
+    refusal.msgId = kRoninMsgNone;
+    return refusal;
+  }
   std::int32_t cheapest = CalcBushouGoldCost(candidates.front());
   for (const CBushou* officer : candidates)
     cheapest = std::min(cheapest, CalcBushouGoldCost(officer));
-  if (corps->GetGold() < cheapest)
-    return refuse(OrderMsg(kRoninMsgNoGold,
-                           {MsgArg::Of(advisor), MsgArg::Of(lord), MsgArg::Number(cheapest)}));
-  return true;
+  if (corps->GetGold() < cheapest) {
+    refusal.msgId = kRoninMsgNoGold;
+    refusal.args.push_back(MsgArg::Number(cheapest));
+    return refusal;
+  }
+  return CommandRefusal{};
+}
+
+bool CheckRoninPossible(std::string* text) {
+  const CommandRefusal refusal = CheckRoninAvailable();
+  if (refusal.IsAvailable()) return true;
+  if (text != nullptr && refusal.msgId != CommandRefusal::kWithoutText) *text = refusal.Text();
+  return false;
+}
+
+std::int32_t SumHireCost(const std::vector<CBushou*>& officers) {
+  std::int32_t total = 0;
+  for (const CBushou* officer : officers)
+    if (officer != nullptr) total += CalcBushouGoldCost(officer);
+  return total;
 }
 
 void HireRonin(const std::vector<CBushou*>& officers, CGundan* corps) {
@@ -114,8 +132,7 @@ void HireRonin(const std::vector<CBushou*>& officers, CGundan* corps) {
     SpeakBushou(first,
                 OrderMsg(kRoninMsgHired, {MsgArg::Of(first), MsgArg::Of(LordOfGundan(corps))}));
   }
-  std::int32_t total = 0;
-  for (const CBushou* officer : kept) total += CalcBushouGoldCost(officer);
+  const std::int32_t total = SumHireCost(kept);
   CheckScreenAffordable(corps->IsPlayerLordCorps() && !IsReportShown(corps), corps, total);
   for (CBushou* officer : kept) {
     CEntityRef destination;

@@ -4,8 +4,11 @@
 // (game/world/officers/bushou_group_ability.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/command/command_refusal.h"
 
 class CBushou;
 class CGundan;
@@ -17,6 +20,10 @@ void CollectRoninCandidates(const CGundan* corps, std::vector<CBushou*>& out);
 // text), or with the reason 16432 (the lord's place is engaged), 16447 (no candidate) or
 // 16435 (gold below the cheapest candidate) in text.
 bool CheckRoninPossible(std::string* text);
+// The same test as a refusal (without text, or the message with its arguments).
+CommandRefusal CheckRoninAvailable();
+// The hiring cost of the officers together.
+std::int32_t SumHireCost(const std::vector<CBushou*>& officers);
 // Hires the officers into the corps, best first (ability sum, then id), each at the base
 // where he stays, paying his hiring cost from the corps' gold (clamped; the player's lord
 // corps books it in expense category 7). A player clan's corps logs 18636 (one officer) or

@@ -103,9 +103,11 @@ class CStrategySelListPage : public CStrategyWizardPage {
   bool IsImmediate() const { return immediate_ != 0; }
   std::int32_t CountChosen() const;
 
- private:
+ protected:
+  // The page's own confirm button, else the owner's Next bar button.
   button_wrapper* ConfirmButton() const;
 
+ private:
   const strategy_sel::SelPageLayout& layout_;
   CStrategyBaseWizardCmdCtrl* owner_;
   CListCtrlBase* list_ = nullptr;
