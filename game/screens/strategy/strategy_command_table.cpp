@@ -34,6 +34,7 @@
 #include "game/screens/command/panels/stratagem/torikomi_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/idou_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
@@ -107,6 +108,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategySuccessionCmdCtrl>},
     {34, tsuihou_cmd::kCommand, tsuihou_cmd::kTypeId,
      &ConstructCommandPanel<CStrategyTsuihouCmdCtrl>},
+    {35, ronin_panel::kCommand, ronin_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyRoninCmdCtrl>},
     {36, post_cmd::kCommand, tokusei_cmd::kTypeId,
      &ConstructCommandPanel<CStrategyPostTokuseiCmdCtrl>},
     {37, gaikou_yosan_panel::kCommand, gaikou_yosan_panel::kTypeId,
