@@ -26,7 +26,8 @@ namespace sw = strategy_wizard;
 
 // The lord (10) stands alone at headquarters 20 of the lord's corps 30, which also holds the
 // new base 21 (officer 15) and the old base 22 (officers 11, 12 and 13). Corps 31 holds base
-// 23 with its commander 14 and officer 16. The lone variant keeps the headquarters alone, with officer 12 beside the lord.
+// 23 with its commander 14 and officer 16. The lone variant keeps the headquarters alone, with
+// officer 12 beside the lord.
 class IdouPanelTest : public panel_test::PanelWorldTest {
  protected:
   void SetUp() override {
@@ -181,6 +182,38 @@ TEST_F(IdouPanelTest, OnlyBusyOfficersAreAskedAboutAndANoKeepsPageChoiceAndReque
   EXPECT_TRUE(ui_->questions.empty());
   EXPECT_EQ(panel_->GetStep(), idp::kConfirmStep);
   EXPECT_EQ(panel_->Request().officers, std::vector<CBushou*>{moving_[0]});
+  panel_->OnBack();
+  CloseCommand();
+}
+
+TEST_F(IdouPanelTest, AnOfficerHisCorpsCannotLoseRefusesAndTheStepStays) {
+  Open(*panel_);
+  Pick(newBase_);
+  Pick(otherBase_);
+  ASSERT_EQ(panel_->GetStep(), idp::kOfficerStep);
+  ASSERT_NE(TwoList(), nullptr);
+  // Corps 31 would keep nobody at its base.
+  for (void* officer : Rows(TwoList()->GetCandidateList()))
+    ChooseRow(TwoList()->GetCandidateList(), officer);
+  Next();
+  EXPECT_TRUE(Said(16484));
+  EXPECT_EQ(panel_->GetStep(), idp::kOfficerStep);
+  EXPECT_TRUE(panel_->Request().officers.empty());
+  panel_->OnBack();
+  CloseCommand();
+}
+
+TEST_F(IdouPanelTest, ExecuteAndContinueKeepsTheCommandAtItsFirstStep) {
+  OpenOfficerPage();
+  ChooseRow(TwoList()->GetCandidateList(), moving_[0]);
+  Next();
+  ASSERT_EQ(panel_->GetStep(), idp::kConfirmStep);
+  ClickBar(*panel_, sw::kExecuteAndContinue);
+  Settle();
+  EXPECT_EQ(ActiveCommand(), idp::kCommand);
+  EXPECT_EQ(panel_->GetStep(), idp::kNewBaseStep);
+  EXPECT_EQ(panel_->Request().newBase, nullptr);
+  EXPECT_EQ(Orders(CMeireiIdou::kKind).size(), 1u);
   panel_->OnBack();
   CloseCommand();
 }
