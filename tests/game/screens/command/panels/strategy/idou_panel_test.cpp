@@ -12,12 +12,10 @@
 #include "game/screens/command/panels/strategy/idou_cmd_ctrl.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
-#include "game/ui/lists/column_list_widget.h"
-#include "game/ui/lists/list_ctrl.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/officers/bushou_list_order.h"
 #include "game/world/orders/kinds/officer_moves.h"
-#include "tests/game/screens/command/panels/corps_panel_fixture.h"
+#include "tests/game/screens/command/panels/strategy/officer_list_panel_world.h"
 
 namespace {
 
@@ -28,10 +26,10 @@ namespace sw = strategy_wizard;
 // new base 21 (officer 15) and the old base 22 (officers 11, 12 and 13). Corps 31 holds base
 // 23 with its commander 14 and officer 16. The lone variant keeps the headquarters alone, with
 // officer 12 beside the lord.
-class IdouPanelTest : public panel_test::PanelWorldTest {
+class IdouPanelTest : public panel_test::OfficerListPanelWorld {
  protected:
   void SetUp() override {
-    PanelWorldTest::SetUp();
+    OfficerListPanelWorld::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     panel_ = MakePanel<CStrategyIdouCmdCtrl>();
   }
@@ -57,12 +55,7 @@ class IdouPanelTest : public panel_test::PanelWorldTest {
     corps->AddOfficer(officer);
     return officer;
   }
-  void Settle() {
-    Frame(16);
-    SettlePanel(*panel_);
-    Frame(200);
-    SettlePanel(*panel_);
-  }
+  void Settle() { SettleTwice(*panel_); }
   // The base hovered and the map input refreshed: the guide text the hover leaves.
   void Hover(CKyoten* base) {
     CEntityRef ref;
@@ -82,21 +75,6 @@ class IdouPanelTest : public panel_test::PanelWorldTest {
   CIdouSelBushouWidget* TwoList() const {
     return dynamic_cast<CIdouSelBushouWidget*>(panel_->GetPage());
   }
-  static std::vector<void*> Rows(CListCtrlBase* list) {
-    std::vector<void*> items;
-    if (list != nullptr)
-      if (column_list_widget* rows = list->GetCurrentList()) rows->CollectAllItems(items);
-    return items;
-  }
-  void ChooseRow(CListCtrlBase* list, const void* item) {
-    ASSERT_NE(list, nullptr);
-    column_list_widget* rows = list->GetCurrentList();
-    const std::int32_t line = rows->IndexOfData(item);
-    ASSERT_GE(line, 0);
-    const CPoint at = rows->GetLineScreenPos(line);
-    Click(at.x + 80, at.y + 10);
-    Frame(16);
-  }
   void OpenOfficerPage() {
     Open(*panel_);
     ASSERT_FALSE(panel_->IsUnavailable()) << panel_->GetDisabledReason();
@@ -110,9 +88,7 @@ class IdouPanelTest : public panel_test::PanelWorldTest {
     ClickBar(*panel_, sw::kNext);
     Settle();
   }
-  void CloseCommand() {
-    for (std::int32_t i = 0; i < 10 && ActiveCommand() == idp::kCommand; ++i) Frame(200);
-  }
+  void CloseCommand() { OfficerListPanelWorld::CloseCommand(idp::kCommand); }
 
   bool lone_ = false;
   CStrategyIdouCmdCtrl* panel_ = nullptr;

@@ -11,10 +11,8 @@
 
 #include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
 #include "game/ui/controls/text_widget.h"
-#include "game/ui/lists/column_list_widget.h"
-#include "game/ui/lists/list_ctrl.h"
 #include "game/world/officers/bushou_group_ability.h"
-#include "tests/game/screens/command/panels/corps_panel_fixture.h"
+#include "tests/game/screens/command/panels/strategy/officer_list_panel_world.h"
 
 namespace {
 
@@ -24,10 +22,10 @@ namespace sw = strategy_wizard;
 // The lord (10) and officer 12 serve at headquarters 20. Base 21 of the lord's corps hosts
 // the masterless 40 (an ability of 91, grade 1: 250 gold) and 41 (abilities of 90, grade 2,
 // four traits: 300 gold); base 22, in an engagement, hosts 42.
-class RoninPanelTest : public panel_test::PanelWorldTest {
+class RoninPanelTest : public panel_test::OfficerListPanelWorld {
  protected:
   void SetUp() override {
-    PanelWorldTest::SetUp();
+    OfficerListPanelWorld::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     panel_ = MakePanel<CStrategyRoninCmdCtrl>();
   }
@@ -56,29 +54,13 @@ class RoninPanelTest : public panel_test::PanelWorldTest {
     officer->SetFlagField19(grade);
     return officer;
   }
-  void Settle() {
-    Frame(16);
-    SettlePanel(*panel_);
-    Frame(200);
-    SettlePanel(*panel_);
-  }
+  void Settle() { SettleTwice(*panel_); }
   CRoninSelBushouWidget* Page() const {
     return dynamic_cast<CRoninSelBushouWidget*>(panel_->GetPage());
   }
-  static std::vector<void*> Rows(CListCtrlBase* list) {
-    std::vector<void*> items;
-    if (list != nullptr)
-      if (column_list_widget* rows = list->GetCurrentList()) rows->CollectAllItems(items);
-    return items;
-  }
   void ChooseRow(const void* item) {
     ASSERT_NE(Page(), nullptr);
-    column_list_widget* rows = Page()->GetList()->GetCurrentList();
-    const std::int32_t line = rows->IndexOfData(item);
-    ASSERT_GE(line, 0);
-    const CPoint at = rows->GetLineScreenPos(line);
-    Click(at.x + 80, at.y + 10);
-    Frame(16);
+    OfficerListPanelWorld::ChooseRow(Page()->GetList(), item);
   }
   bool NextEnabled() const {
     const CCommandOptionWidget* next = panel_->GetBarButton(sw::kNext);
@@ -88,9 +70,7 @@ class RoninPanelTest : public panel_test::PanelWorldTest {
     ClickBar(*panel_, sw::kNext);
     Settle();
   }
-  void CloseCommand() {
-    for (std::int32_t i = 0; i < 10 && ActiveCommand() == rnp::kCommand; ++i) Frame(200);
-  }
+  void CloseCommand() { OfficerListPanelWorld::CloseCommand(rnp::kCommand); }
 
   std::int32_t gold_ = 10000;
   CStrategyRoninCmdCtrl* panel_ = nullptr;
