@@ -1,6 +1,9 @@
 // The personnel commands' wizard base and confirmation sheets.
 #include "game/screens/command/panels/personnel_wizard.h"
 
+#include <algorithm>
+
+#include "game/command/strategy/idou_command.h"
 #include "game/resource/get_msg.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
@@ -10,8 +13,15 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
+#include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/columns/bushou_column_context.h"
+#include "game/world/columns/bushou_columns.h"
+#include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/entity_ref.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_list_order.h"
 #include "game/world/sim_presentation.h"
 
 namespace psw = personnel_wizard;
@@ -172,4 +182,66 @@ void CPersonnelSheet::ShowOfficer(std::size_t face, std::size_t crest, std::size
   ShowPicture(face, officer != nullptr ? officer->GetKaoPictureId(psw::kFaceSize) : -1);
   ShowPicture(crest, officer != nullptr ? officer->GetClanCrestPictureId() : -1);
   labels_.at(name)->SetText(officer != nullptr ? officer->GetNameTwoLines() : "");
+}
+
+// ---- CResidentsConfirmSheet
+
+namespace {
+
+constexpr dialog_part kResidentsConfirmParts[] = {
+    {dialog_part_kind::kFrame, {147, 81, 495, 304}, 30168},
+    {dialog_part_kind::kFrame, {161, 113, 448, 258}, 29497},
+    {dialog_part_kind::kPicture, {161, 107, 448, 2}},
+};
+constexpr PanelValueLabel kResidentsConfirmLabels[] = {{{163, 86, 80, 20}, {"", 1, 19}}};
+constexpr psw::SheetLayout kResidentsConfirmSheet{
+    kResidentsConfirmParts, {}, kResidentsConfirmLabels, {}, {}};
+constexpr std::int32_t kResidentsListX = 163;
+constexpr std::int32_t kResidentsListY = 115;
+constexpr std::int32_t kResidentsListWidth = 466;
+constexpr std::int32_t kResidentsListHeight = 252;
+constexpr std::int32_t kResidentsListLayout = 1;
+
+}  // namespace
+
+CResidentsConfirmSheet::CResidentsConfirmSheet(widget* parent, CPersonnelWizardCmdCtrl* owner,
+                                               std::int32_t typeId)
+    : CPersonnelSheet(parent, owner, kResidentsConfirmSheet, typeId) {
+  SetBushouTransferMode(true);
+}
+
+CResidentsConfirmSheet::~CResidentsConfirmSheet() {
+  SetBushouTransferMode(false);
+  for (const CBushou* officer : listed_) SetBushouListMark(officer, kBushouNoListMark);
+}
+
+void CResidentsConfirmSheet::Initialize() {
+  CPersonnelSheet::Initialize();
+  auto* list = new CListCtrl<CBushou>(Frame(), kResidentsListX, kResidentsListY,
+                                      kResidentsListWidth, kResidentsListHeight, 0, 0, nullptr);
+  list->SetupWithRecords(GetBushouListLayout(kResidentsListLayout), listed_.begin(), listed_.end(),
+                         &GetBushouColumn, 0, true, false);
+  list->SetPassEventsToParent(true);
+  list->Initialize();
+  const auto& moving = Request().officers;
+  list->FocusRecords(moving.begin(), moving.end(), false);
+  list_ = list;
+}
+
+void CResidentsConfirmSheet::RefreshInfo() {
+  const IdouRequest& request = Request();
+  const CKyoten* base = request.newBase;
+  Label(0)->SetText(base != nullptr ? base->GetName() : "");
+  for (const CBushou* officer : listed_) SetBushouListMark(officer, kBushouNoListMark);
+  listed_.clear();
+  if (ListsOnlyAMove() && (request.officers.empty() || !IsActiveMapObject(base))) return;
+  listed_ = CollectResidents();
+  for (CBushou* officer : request.officers)
+    if (std::find(listed_.begin(), listed_.end(), officer) == listed_.end())
+      listed_.push_back(officer);
+  const CBushou* marked = request.leader;
+  if (marked == nullptr && base != nullptr) marked = base->GetJoushu();
+  for (const CBushou* officer : listed_)
+    SetBushouListMark(officer, officer == marked ? kBushouListLeader : kBushouListed);
+  SortListed(listed_);
 }

@@ -21,6 +21,9 @@ class CBushou;
 class framed_text_widget;
 class picture_widget;
 
+class CListCtrlBase;
+struct IdouRequest;
+
 namespace personnel_wizard {
 // The stock lines the confirmation sheets' advisor speaks: complete, not yet complete.
 inline constexpr std::int32_t kCompleteLine = 4;
@@ -160,4 +163,31 @@ class CPersonnelSheet : public CStrategyWizardSpeakerPage {
   std::vector<framed_text_widget*> labels_;
   std::vector<picture_widget*> pictures_;
   std::vector<CInfoRowWidget*> rows_;
+};
+
+// The confirmation sheet of a command that moves officers into a base: the base's residents and
+// the moving officers, the leader (else the present castle lord) marked 1 and the rest 0, in the
+// command's order, in which mark 1 ranks as castle lord. The marks go, and the officers'
+// transfer mode ends, with the sheet.
+class CResidentsConfirmSheet : public CPersonnelSheet {
+ public:
+  CResidentsConfirmSheet(widget* parent, CPersonnelWizardCmdCtrl* owner, std::int32_t typeId);
+  ~CResidentsConfirmSheet() override;
+
+  void Initialize() override;
+  void RefreshInfo() override;
+  // The listed officers in their order.
+  const std::vector<CBushou*>& Listed() const { return listed_; }
+
+ protected:
+  virtual const IdouRequest& Request() const = 0;
+  // The base's present residents.
+  virtual std::vector<CBushou*> CollectResidents() const = 0;
+  virtual void SortListed(std::vector<CBushou*>& officers) const = 0;
+  // Whether the sheet lists nobody until officers are chosen for an active base.
+  virtual bool ListsOnlyAMove() const { return false; }
+
+ private:
+  std::vector<CBushou*> listed_;
+  CListCtrlBase* list_ = nullptr;
 };

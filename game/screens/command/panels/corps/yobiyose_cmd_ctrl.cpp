@@ -26,17 +26,9 @@
 #include "game/world/turn/player_view.h"
 
 namespace yp = yobiyose_panel;
-namespace psw = personnel_wizard;
 
 namespace {
 
-constexpr dialog_part kYobiyoseParts[] = {
-    {dialog_part_kind::kFrame, {147, 81, 495, 304}, 30168},
-    {dialog_part_kind::kFrame, {161, 113, 448, 258}, 29497},
-    {dialog_part_kind::kPicture, {161, 107, 448, 2}},
-};
-constexpr PanelValueLabel kYobiyoseLabels[] = {{{163, 86, 80, 20}, {"", 1, 19}}};
-constexpr psw::SheetLayout kYobiyoseSheet{kYobiyoseParts, {}, kYobiyoseLabels, {}, {}};
 constexpr std::array<const char*, 2> kYobiyoseCaptions = {"New Base", "Assigned"};
 
 // Total ability descending, then id ascending: the inner keys of both lists.
@@ -54,48 +46,22 @@ void SortYobiyoseByAbility(std::vector<CBushou*>& list) {
 // ---- CYobiyoseConfirmPage -------------------------------------------------------------------
 
 CYobiyoseConfirmPage::CYobiyoseConfirmPage(widget* parent, CStrategyYobiyoseCmdCtrl* owner)
-    : CPersonnelSheet(parent, owner, kYobiyoseSheet, yp::kSheetType), panel_(owner) {
-  SetBushouTransferMode(true);
-}
-
-CYobiyoseConfirmPage::~CYobiyoseConfirmPage() {
-  SetBushouTransferMode(false);
-  for (const CBushou* officer : listed_) SetBushouListMark(officer, kBushouNoListMark);
-}
+    : CResidentsConfirmSheet(parent, owner, yp::kSheetType), panel_(owner) {}
 
 bool CYobiyoseConfirmPage::IsRequestComplete() const {
   const CWizardProgressBar* bar = panel_->GetProgressBar();
   return bar == nullptr || !panel_->Request().officers.empty();
 }
 
-void CYobiyoseConfirmPage::Initialize() {
-  CPersonnelSheet::Initialize();
-  auto* list = new CListCtrl<CBushou>(Frame(), yp::kListX, yp::kListY, yp::kListWidth,
-                                      yp::kListHeight, 0, 0, nullptr);
-  list->SetupWithRecords(GetBushouListLayout(yp::kListLayout), listed_.begin(), listed_.end(),
-                         &GetBushouColumn, 0, true, false);
-  list->SetPassEventsToParent(true);
-  list->Initialize();
-  const auto& requested = panel_->Request().officers;
-  list->FocusRecords(requested.begin(), requested.end(), false);
-  list_ = list;
+const IdouRequest& CYobiyoseConfirmPage::Request() const { return panel_->Request(); }
+
+std::vector<CBushou*> CYobiyoseConfirmPage::CollectResidents() const {
+  return panel_->CollectResidents();
 }
 
-void CYobiyoseConfirmPage::RefreshInfo() {
-  const IdouRequest& request = panel_->Request();
-  const CKyoten* destination = request.newBase;
-  Label(0)->SetText(destination != nullptr ? destination->GetName() : "");
-  for (const CBushou* officer : listed_) SetBushouListMark(officer, kBushouNoListMark);
-  listed_ = panel_->CollectResidents();
-  for (CBushou* officer : request.officers)
-    if (std::find(listed_.begin(), listed_.end(), officer) == listed_.end())
-      listed_.push_back(officer);
-  const CBushou* marked = request.leader;
-  if (marked == nullptr && destination != nullptr) marked = destination->GetJoushu();
-  for (const CBushou* officer : listed_)
-    SetBushouListMark(officer, officer == marked ? kBushouListLeader : kBushouListed);
-  SortYobiyoseByAbility(listed_);
-  std::stable_sort(listed_.begin(), listed_.end(), CompareBushouStatus);
+void CYobiyoseConfirmPage::SortListed(std::vector<CBushou*>& officers) const {
+  SortYobiyoseByAbility(officers);
+  std::stable_sort(officers.begin(), officers.end(), CompareBushouStatus);
 }
 
 // ---- CYobiyoseMapPickHandler ----------------------------------------------------------------

@@ -39,11 +39,6 @@ inline constexpr std::int32_t kGuideOfficers = 18661;
 inline constexpr std::int32_t kIgnoredZoomLevel = 5;
 inline constexpr std::int32_t kConfirmButtons = 7;
 inline constexpr std::int32_t kConfirmAndContinueButtons = 8;
-// The confirmation's list: where it stands and how many rows it shows.
-inline constexpr std::int32_t kListX = 163;
-inline constexpr std::int32_t kListY = 115;
-inline constexpr std::int32_t kListWidth = 466;
-inline constexpr std::int32_t kListHeight = 252;
 }  // namespace yobiyose_panel
 
 // Step 0's destination pick.
@@ -59,24 +54,20 @@ class CYobiyoseMapPickHandler final : public CBasePickHandler {
   CStrategyYobiyoseCmdCtrl* panel_;
 };
 
-// The destination's future residents: its residents and the summoned officers, the designate
-// (else the present castellan) marked 1, the rest 0, in the status order that ranks mark 1 as
-// castellan. The marks go (7) and the order's transfer mode ends with the page.
-class CYobiyoseConfirmPage final : public CPersonnelSheet {
+// The destination's future residents.
+class CYobiyoseConfirmPage final : public CResidentsConfirmSheet {
  public:
   CYobiyoseConfirmPage(widget* parent, CStrategyYobiyoseCmdCtrl* owner);
-  ~CYobiyoseConfirmPage() override;
 
-  void Initialize() override;
   bool IsRequestComplete() const override;
-  void RefreshInfo() override;
-  // The listed officers in their order.
-  const std::vector<CBushou*>& Listed() const { return listed_; }
+
+ protected:
+  const IdouRequest& Request() const override;
+  std::vector<CBushou*> CollectResidents() const override;
+  void SortListed(std::vector<CBushou*>& officers) const override;
 
  private:
   CStrategyYobiyoseCmdCtrl* panel_;
-  std::vector<CBushou*> listed_;
-  CListCtrlBase* list_ = nullptr;
 };
 
 class CStrategyYobiyoseCmdCtrl final : public CPersonnelWizardCmdCtrl {

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr std::int32_t kListButtonWidth = 72;
-constexpr std::int32_t kListButtonHeight = 26;
+constexpr std::int32_t kStratagemListWidth = 72;
+constexpr std::int32_t kStratagemListHeight = 26;
 constexpr std::int32_t kListButtonLeft = 142;
 constexpr std::int32_t kListButtonBelowTopBar = 13;
 constexpr std::int32_t kListButtonFadeMs = 300;
@@ -32,10 +32,10 @@ void CStratagemListButton::Show(widget* parent, std::function<void()> onClick,
                                 std::function<void()> onLeave) {
   if (holder_ == nullptr) {
     holder_ = new transition_widget(parent, CenteredPanelX2() + kListButtonLeft,
-                                    TopBarHeight() + kListButtonBelowTopBar, kListButtonWidth,
-                                    kListButtonHeight, 1);
-    button_ = HitWholeButton(
-        CreateImageButton(holder_, kListButtonRecord, {0, 0, kListButtonWidth, kListButtonHeight}));
+                                    TopBarHeight() + kListButtonBelowTopBar, kStratagemListWidth,
+                                    kStratagemListHeight, 1);
+    button_ = HitWholeButton(CreateImageButton(holder_, kListButtonRecord,
+                                               {0, 0, kStratagemListWidth, kStratagemListHeight}));
     button_->SetTextOffset(kListButtonTextOffset);
     holder_->Initialize();
     button_->sig_click.Connect([onClick](widget*) { onClick(); });

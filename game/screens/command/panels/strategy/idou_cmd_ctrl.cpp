@@ -27,14 +27,6 @@ namespace idp = idou_panel;
 
 namespace {
 
-constexpr dialog_part kIdouConfirmParts[] = {
-    {dialog_part_kind::kFrame, {147, 81, 495, 304}, 30168},
-    {dialog_part_kind::kFrame, {161, 113, 448, 258}, 29497},
-    {dialog_part_kind::kPicture, {161, 107, 448, 2}},
-};
-constexpr PanelValueLabel kIdouConfirmLabels[] = {{{163, 86, 80, 20}, {"", 1, 19}}};
-constexpr personnel_wizard::SheetLayout kIdouConfirmSheet{
-    kIdouConfirmParts, {}, kIdouConfirmLabels, {}, {}};
 constexpr std::array<const char*, 3> kIdouCaptions = {"New Base", "Old Base", "Assigned"};
 
 }  // namespace
@@ -90,45 +82,18 @@ CIdouSelBushouWidget::CIdouSelBushouWidget(widget* parent, CStrategyIdouCmdCtrl*
 // ---- CIdouConfirmWidget ---------------------------------------------------------------------
 
 CIdouConfirmWidget::CIdouConfirmWidget(widget* parent, CStrategyIdouCmdCtrl* owner)
-    : CPersonnelSheet(parent, owner, kIdouConfirmSheet, idp::kConfirmTypeId), panel_(owner) {
-  SetBushouTransferMode(true);
-}
-
-CIdouConfirmWidget::~CIdouConfirmWidget() {
-  SetBushouTransferMode(false);
-  for (const CBushou* officer : listed_) SetBushouListMark(officer, kBushouNoListMark);
-}
+    : CResidentsConfirmSheet(parent, owner, idp::kConfirmTypeId), panel_(owner) {}
 
 bool CIdouConfirmWidget::IsRequestComplete() const { return !panel_->Request().officers.empty(); }
 
-void CIdouConfirmWidget::Initialize() {
-  CPersonnelSheet::Initialize();
-  auto* list = new CListCtrl<CBushou>(Frame(), idp::kListX, idp::kListY, idp::kListWidth,
-                                      idp::kListHeight, 0, 0, nullptr);
-  list->SetupWithRecords(GetBushouListLayout(idp::kListLayout), listed_.begin(), listed_.end(),
-                         &GetBushouColumn, 0, true, false);
-  list->SetPassEventsToParent(true);
-  list->Initialize();
-  const auto& moving = panel_->Request().officers;
-  list->FocusRecords(moving.begin(), moving.end(), false);
-  list_ = list;
+const IdouRequest& CIdouConfirmWidget::Request() const { return panel_->Request(); }
+
+std::vector<CBushou*> CIdouConfirmWidget::CollectResidents() const {
+  return panel_->CollectResidents();
 }
 
-void CIdouConfirmWidget::RefreshInfo() {
-  const IdouRequest& request = panel_->Request();
-  const CKyoten* newBase = request.newBase;
-  Label(0)->SetText(newBase != nullptr ? newBase->GetName() : "");
-  for (const CBushou* officer : listed_) SetBushouListMark(officer, kBushouNoListMark);
-  listed_.clear();
-  if (request.officers.empty() || !IsActiveMapObject(newBase)) return;
-  listed_ = panel_->CollectResidents();
-  for (CBushou* officer : request.officers)
-    if (std::find(listed_.begin(), listed_.end(), officer) == listed_.end())
-      listed_.push_back(officer);
-  const CBushou* marked = request.leader != nullptr ? request.leader : newBase->GetJoushu();
-  for (const CBushou* officer : listed_)
-    SetBushouListMark(officer, officer == marked ? kBushouListLeader : kBushouListed);
-  SortIdouOfficers(listed_);
+void CIdouConfirmWidget::SortListed(std::vector<CBushou*>& officers) const {
+  SortIdouOfficers(officers);
 }
 
 // ---- CStrategyIdouCmdCtrl -------------------------------------------------------------------

@@ -54,10 +54,6 @@ inline constexpr std::int32_t kGuideOfficers = 18654;
 inline constexpr std::int32_t kIgnoredZoomLevel = 5;
 inline constexpr std::int32_t kConfirmButtons = 7;
 inline constexpr std::int32_t kConfirmAndContinueButtons = 8;
-inline constexpr std::int32_t kListX = 163;
-inline constexpr std::int32_t kListY = 115;
-inline constexpr std::int32_t kListWidth = 466;
-inline constexpr std::int32_t kListHeight = 252;
 }  // namespace idou_panel
 
 // The map pick of steps 0 (mode 0, the new base) and 1 (mode 1, the old base).
@@ -83,23 +79,21 @@ class CIdouSelBushouWidget final : public CStrategy2ListSelBushouWidget {
   }
 };
 
-// The new base's future residents: its residents and the moving officers, the leader (else
-// the present castle lord) marked 1, the rest 0, in the status order that ranks mark 1 as
-// castle lord. The marks go (7) and the transfer mode ends with the page.
-class CIdouConfirmWidget final : public CPersonnelSheet {
+// The new base's future residents, listed once officers are chosen for an active base.
+class CIdouConfirmWidget final : public CResidentsConfirmSheet {
  public:
   CIdouConfirmWidget(widget* parent, CStrategyIdouCmdCtrl* owner);
-  ~CIdouConfirmWidget() override;
 
-  void Initialize() override;
   bool IsRequestComplete() const override;
-  void RefreshInfo() override;
-  const std::vector<CBushou*>& Listed() const { return listed_; }
+
+ protected:
+  const IdouRequest& Request() const override;
+  std::vector<CBushou*> CollectResidents() const override;
+  void SortListed(std::vector<CBushou*>& officers) const override;
+  bool ListsOnlyAMove() const override { return true; }
 
  private:
   CStrategyIdouCmdCtrl* panel_;
-  std::vector<CBushou*> listed_;
-  CListCtrlBase* list_ = nullptr;
 };
 
 class CStrategyIdouCmdCtrl final : public CPersonnelWizardCmdCtrl {
