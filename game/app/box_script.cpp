@@ -3,6 +3,7 @@
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
@@ -96,7 +97,7 @@ std::string ChoosePanelEntry(StartupPanel panel, CStartupBaseCtrl& ctrl, const s
 
 }  // namespace
 
-CBoxScript::CBoxScript(std::string_view script) : active_(true) {
+CBoxScript::CBoxScript(std::string_view script) : active_(true), scripted_(true) {
   for (std::size_t start = 0;;) {
     const std::size_t end = script.find(';', start);
     entries_.emplace_back(script.substr(start, end - start));
@@ -146,7 +147,17 @@ bool CBoxScript::ChooseStartupPanelEntry() {
   return true;
 }
 
+bool CBoxScript::CloseHelpPage() {
+  auto* page = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
+  if (page == nullptr || page->IsClosing() || (page->state & widget_state::kModalRunning) == 0)
+    return false;
+  LogBoxScript("help page " + std::to_string(page->GetPage()) + " closed");
+  page->Close();
+  return true;
+}
+
 void CBoxScript::Step() {
+  if (scripted_ && CloseHelpPage()) return;
   if (!active_) return;
   if (next_ < entries_.size() && ChooseStartupPanelEntry()) return;
   // A box whose loop has ended (its close transition over) is no longer answered or waited in.

@@ -6,7 +6,11 @@
 // their first item whose name holds the entry (the empty entry: the first item; the start
 // menu's items, the scenario list's titles, the clan choice's clans, the confirmation's
 // decide), a menu box without opening; a message box is closed as by a click, and the command
-// phase waiting for the player's commands is ended as by its end key. Once the script is spent
+// phase waiting for the player's commands is ended as by its end key. A first-time help page
+// is closed as by its close button whenever one opens in a scripted game, also after the
+// script is spent, taking no entry (a new player's configuration shows them: the script's
+// meaning and the place it ends at do not depend on which pages were read), with the log line
+// "box script: help page N closed". Once the script is spent
 // the boxes wait for the player, and the log tells the first state the game then stands in:
 // "box script: a box waits" (a message box is open), "box script: the command phase waits"
 // (the command phase's screen takes the player's commands) or "box script: on the map, time
@@ -42,9 +46,13 @@ class CBoxScript {
   // The start-up screen's panel that takes a choice (the start menu, the scenario list, the
   // clan choice, the confirmation) chooses the entry's item; true when one was there.
   bool ChooseStartupPanelEntry();
+  // A help page on top is closed; true when one was.
+  bool CloseHelpPage();
 
   std::vector<std::string> entries_;
   std::size_t next_ = 0;
   // A script was given and the state the game stands in after it is not told yet.
   bool active_ = false;
+  // A script was given: help pages are closed.
+  bool scripted_ = false;
 };

@@ -200,6 +200,10 @@ void CStartupScene::RunStep() {
     case step::kClanChoice:
       RunClanChoice();
       return;
+    case step::kInfoPanelA:
+    case step::kInfoPanelB:
+      RunInfoPanel();
+      return;
     case step::kConfirmation:
       RunConfirmation();
       return;
@@ -418,6 +422,13 @@ void CStartupScene::RunClanChoice() {
   }
   // The clan choice fills the set-up's clan and lord and reports 29, or 30.
   ShowPanel(StartupPanel::kDaimyouSelect);
+}
+
+void CStartupScene::RunInfoPanel() {
+  // The page's confirm reports 29, back 30; a screen without the page passes on.
+  const StartupPanel panel =
+      step_ == step::kInfoPanelB ? StartupPanel::kInfoPanelB : StartupPanel::kInfoPanelA;
+  if (!ShowPanel(panel)) EnterStep(step::kForward);
 }
 
 void CStartupScene::RunConfirmation() {

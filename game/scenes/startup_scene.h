@@ -40,6 +40,8 @@ inline constexpr std::int32_t kLoadPanel = 7;
 inline constexpr std::int32_t kNewGame = 8;
 inline constexpr std::int32_t kScenarioChoice = 9;
 inline constexpr std::int32_t kClanChoice = 10;
+// The new-game setup's pages: the difficulty (information panel A) and the game settings (B).
+inline constexpr std::int32_t kInfoPanelA = 11;
 inline constexpr std::int32_t kConfirmation = 13;
 inline constexpr std::int32_t kGameStart = 14;
 inline constexpr std::int32_t kEditorItem = 17;
@@ -51,6 +53,7 @@ inline constexpr std::int32_t kIdle = 28;
 inline constexpr std::int32_t kForward = 29;
 inline constexpr std::int32_t kBack = 30;
 inline constexpr std::int32_t kToMenu = 31;
+inline constexpr std::int32_t kInfoPanelB = 32;
 inline constexpr std::int32_t kShuffle = 33;
 inline constexpr std::int32_t kNewDaimyou = 34;
 // The paths' keys (the start menu's new game and load report them as steps).
@@ -133,6 +136,7 @@ class CStartupScene final : public CGameScene,
   void RunLoadPanel();
   void RunScenarioChoice();
   void RunClanChoice();
+  void RunInfoPanel();
   void RunConfirmation();
   void QueueLoading();
   void Quit();

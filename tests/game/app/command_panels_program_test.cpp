@@ -28,7 +28,6 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
@@ -72,10 +71,6 @@ TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerO
   const bool waits = RunUntilCommandPhaseWaits();
   EndsCommandPhases() = true;
   ASSERT_TRUE(waits);
-  // The demo game runs as the tutorial, whose steps keep commands shut: it plays on as an
-  // ordinary game.
-  GetWorld()->GetGameState()->PlayMode = 0;
-  GetWorld()->GetTutorial().Reset();
   auto* panel =
       dynamic_cast<CStrategyChousaCmdCtrl*>(CStrategyCmdContext::Instance6().FindPanel(6));
   ASSERT_NE(panel, nullptr) << "the strategy screen builds the investigation panel";

@@ -34,7 +34,6 @@
 #include "game/world/meirei_registry.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
 #include "tests/game/app/drawn_castle_point.h"
@@ -116,10 +115,6 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
-  // The demo game runs as the tutorial, which allows one facility: the game plays on as an
-  // ordinary one.
-  GetWorld()->GetGameState()->PlayMode = 0;
-  GetWorld()->GetTutorial().Reset();
 
   auto* panel = dynamic_cast<CStrategyKenchikuCmdCtrl*>(
       CStrategyCmdContext::Instance6().FindPanel(kcpp::kCommand));

@@ -22,7 +22,6 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
 #include "tests/game/app/stage_frame_readback.h"
@@ -68,9 +67,6 @@ TEST_F(CorpsPanelsProgram, TheHeadquartersMovesThroughItsPanelAndTheCloseDistric
     RunPacedFrames(1);
   }
   ASSERT_TRUE(screen->IsPhaseStateRunning()) << "state " << screen->GetPhaseState();
-  // The demo game runs as the tutorial: the game plays on as an ordinary one.
-  GetWorld()->GetGameState()->PlayMode = 0;
-  GetWorld()->GetTutorial().Reset();
   CStrategyCmdContext& context = CStrategyCmdContext::Instance6();
   CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
   ASSERT_NE(corps, nullptr);

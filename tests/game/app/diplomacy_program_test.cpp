@@ -49,7 +49,6 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
 #include "tests/game/app/stage_frame_readback.h"
@@ -122,9 +121,6 @@ TEST_F(DiplomacyProgram, TheCourtPageIsDrawnTheBudgetAppointsAndTheReinforcement
   std::optional<CommandPhaseKept> commandPhase;
   commandPhase.emplace();
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
-  // The demo game runs as the tutorial: the game plays on as an ordinary one.
-  GetWorld()->GetGameState()->PlayMode = 0;
-  GetWorld()->GetTutorial().Reset();
   CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
   ASSERT_NE(corps, nullptr);
   corps->SetGold(std::max(corps->GetGold(), kDiplomacyProgramGold));

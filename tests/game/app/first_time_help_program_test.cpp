@@ -102,6 +102,7 @@ class FirstTimeHelpProgram : public StartupProgram {
     // the application's frames: both get the answer and the read.
     host_->onInput = answer;
     host_->onDrawn = read;
+    host_->leaveHelpPages = true;
     IUiHost& inner = GetUiHost();
     stepped_ = std::make_unique<SteppedUiHost>(
         inner,

@@ -57,13 +57,9 @@ TEST_F(GuideNoticesProgram, TheBalloonsComeWithTheProgramAndAnAchievementIsAnnou
   GetKaisenServices().Speak(nullptr, 1, lord, nullptr);
   EXPECT_TRUE(balloons->HasBalloon(lord)) << "an engagement's line became the lord's balloon";
 
-  // The phase stays with the player while the notice runs; Demo Land's tutorial play mode
-  // keeps the record from changing, so the achievement is earned outside it.
+  // The phase stays with the player while the notice runs.
   EndsCommandPhases() = false;
-  const std::int32_t playMode = state.PlayMode;
-  state.PlayMode = 0;
   CSystemConfig::GetInstance().GetAchievements().Unlock(kNoticeProgramAchievement);
-  state.PlayMode = playMode;
   ASSERT_TRUE(RunFramesUntil(*app_, 10, [] { return GetAchievementNotice().IsShowing(); }));
   EXPECT_EQ(GetAchievementNotice().GetIndex(), kNoticeProgramAchievement);
   CGuideMessageBar* bar = GetMainHud().GuideBar();

@@ -229,9 +229,8 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   EXPECT_GT(ChangedPixels(out, hovered, unitRect), unitPage->width * unitPage->height / 4)
       << "the unit's page is not drawn at " << unitPageAt.x << ", " << unitPageAt.y;
 
-  // The common bar's "Diplomatic Info" toggle (the demo's tutorial keeps the bar hidden in its
-  // first phase: the toggle runs as its click runs it): over a foreign lord's castle its clan
-  // relations page shows, and the hover leaves the world's save body as it was.
+  // The common bar's "Diplomatic Info" toggle (run as its click runs it): over a foreign lord's
+  // castle its clan relations page shows, and the hover leaves the world's save body as it was.
   if (foreignAt.x >= 0) {
     CCommonCmndDlg* bar = GetMainHud().CommonBar();
     ASSERT_NE(bar, nullptr);

@@ -21,7 +21,6 @@
 #include "game/world/record_table.h"
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -60,10 +59,6 @@ TEST_F(PersonnelPanelsProgram, ATraitTaughtThroughItsPanelIsTheOfficersInTheWorl
   const bool waits = RunUntilCommandPhaseWaits();
   EndsCommandPhases() = true;
   ASSERT_TRUE(waits);
-  // The demo game runs as the tutorial, whose steps keep commands shut: it plays on as an
-  // ordinary game.
-  GetWorld()->GetGameState()->PlayMode = 0;
-  GetWorld()->GetTutorial().Reset();
 
   // The demo scenario names no traits: one ordinary trait comes into play, and the clan
   // holds a stock of it that an officer with room for it can learn.

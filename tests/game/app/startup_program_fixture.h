@@ -1,7 +1,8 @@
 // The fixture of the start-up flow's tests in the running program (the in-process application
 // on the null window driver): the title is clicked through, the start-up screens that show and
-// the menu boxes that open are recorded and answered by scripted clicks, and frames run on the
-// manual clock.
+// the menu boxes that open are recorded and answered by scripted clicks, the first-time help
+// pages of a new player's game are closed by clicks on their close buttons, and frames run on
+// the manual clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
@@ -199,6 +201,7 @@ class MenuRecordingHost final : public INestedFrameHost {
   void RunNestedFrame(double frameMs) override {
     if (onInput) onInput();
     ScriptInput();
+    AnswerHelpPage();
     const bool answerMessage = AgeMessageBox();
     // The frame read back is drawn whether or not it shows something new.
     if (answerMessage && captureMessages) od3d_app::GetInstance()->InvalidateFrame();
@@ -263,6 +266,10 @@ class MenuRecordingHost final : public INestedFrameHost {
   bool leaveMessages = false;
   fixtures::FrameImage messageFrame;
   CRect messageRect;
+  // The first-time help pages that opened, by page number; each is closed by a click on its
+  // close button once its opening is over, unless set: a test answers them itself.
+  std::vector<std::int32_t> helpPages;
+  bool leaveHelpPages = false;
   // The officer speech boxes that opened: the name on the speaker's plate and the text.
   struct Speech {
     std::string speaker;
@@ -344,6 +351,22 @@ class MenuRecordingHost final : public INestedFrameHost {
     if (title == nullptr || leaveTitle || titleClicked_ || !title->Title()->TakesInput()) return;
     PostClickAtCentre(*title);
     titleClicked_ = true;
+  }
+  // A help page on top: noted when it opens, its close button clicked.
+  void AnswerHelpPage() {
+    const auto* page = dynamic_cast<const CImageHelpDlg*>(GetTopModalWindow());
+    if (page != nullptr && page->IsClosing()) {
+      helpClosing_ = true;
+      return;
+    }
+    if (page != helpPage_ || helpClosing_) {
+      helpPage_ = page;
+      helpClosing_ = false;
+      helpAge_ = 0;
+      if (page != nullptr) helpPages.push_back(page->GetPage());
+    }
+    if (page != nullptr && !leaveHelpPages && ++helpAge_ == kClickFrame)
+      PostClickAtCentre(*page->GetCloseButton());
   }
   // The open menu box's texts recorded, and the script's click (or the box's end) posted.
   void ScriptInput() {
@@ -430,6 +453,9 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::int32_t messageAge_ = 0;
   const CTitleDlg* title_ = nullptr;
   bool titleClicked_ = false;
+  const CImageHelpDlg* helpPage_ = nullptr;
+  bool helpClosing_ = false;
+  std::int32_t helpAge_ = 0;
   std::int32_t shown_ = -1;
   bool acted_ = false;
 

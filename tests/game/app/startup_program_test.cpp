@@ -9,6 +9,7 @@
 
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/msg/msg_data_builder.h"
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
 #include "game/scenes/startup_scene.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
@@ -188,8 +189,9 @@ TEST_F(StartupProgram, TheCommandPhasesGreetingIsSpokenInTheOfficersBoxWithItsTe
 }
 
 // The maintainers' box script answers the start menu's boxes without opening them, closes
-// the message boxes it meets and ends the command phase once it waits for the player; once it
-// is spent the log tells where the game stands: in the greeting's box, in the command phase
+// the message boxes it meets and the first-time help pages of a new player's configuration, and
+// ends the command phase once it waits for the player; once it is spent the log tells where the
+// game stands: in the greeting's box, in the command phase
 // when the script closed that box, or on the map with time running when it ended the phase.
 TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStands) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
@@ -209,6 +211,9 @@ TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStand
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     Start();
+    // A new player's configuration: the first-time help pages show, and the script closes
+    // them without taking an entry.
+    const fixtures::UnreadHelpPages unread;
     app_->SetBoxScript(c.script);
     // The game's boxes, as in a window.
     InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
@@ -219,6 +224,10 @@ TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStand
     EXPECT_NE(log.find("box script: menu item Start the game\n"), std::string::npos) << log;
     EXPECT_NE(log.find("box script: spent\n"), std::string::npos) << log;
     EXPECT_NE(log.find(c.stands), std::string::npos) << log;
+    // The command phase's first page opens after the greeting.
+    EXPECT_EQ(log.find("box script: help page 1 closed\n") != std::string::npos,
+              c.closesTheGreeting)
+        << log;
     EXPECT_EQ(log.find("box script: message box closed\n") != std::string::npos,
               c.closesTheGreeting);
     EXPECT_EQ(log.find("box script: command phase ended\n") != std::string::npos, c.endsThePhase);

@@ -25,7 +25,6 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
@@ -70,8 +69,6 @@ TEST_F(StratagemProgram, ATribeIsWonOverThroughThePanel) {
     RunPacedFrames(1);
   }
   ASSERT_TRUE(screen->IsPhaseStateRunning()) << "state " << screen->GetPhaseState();
-  GetWorld()->GetGameState()->PlayMode = 0;
-  GetWorld()->GetTutorial().Reset();
   CSeiryoku* player = GetPlayerSeiryoku();
   ASSERT_NE(player, nullptr);
   CGundan* corps = player->GetGundan(0);

@@ -37,7 +37,6 @@
 #include "game/world/meirei_registry.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
 #include "tests/game/app/drawn_castle_point.h"
@@ -117,11 +116,7 @@ TEST_F(StrategyCommandsProgram, ARepairAndASaleGivenThroughTheirPanels) {
   const bool waits = RunUntilCommandPhaseWaits();
   EndsCommandPhases() = true;
   ASSERT_TRUE(waits);
-  // The demo game runs as the tutorial, whose steps keep commands shut: it plays on as an
-  // ordinary game.
   CGameState* state = GetWorld()->GetGameState();
-  state->PlayMode = 0;
-  GetWorld()->GetTutorial().Reset();
   CGundan* corps = state->GetPlayerGundan();
   ASSERT_NE(corps, nullptr);
   corps->SetGold(20000);

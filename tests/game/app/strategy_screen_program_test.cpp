@@ -1,14 +1,16 @@
-// The command phase's strategy screen in the running program, one new game of the demo: scene
-// 6 makes the screen its root, the camera flies to the player's main castle, the greeting's
-// box closes on a posted click, a click on the player's castle makes it the command's target
-// once the phase waits for the player, a posted Space does nothing while the tutorial keeps
-// the end key and ends the phase outside it, so that the month's time runs. The frame of the
-// waiting phase is written as a PNG.
+// The command phase's strategy screen in the running program, one new game of the demo (an
+// ordinary game): scene 6 makes the screen its root, the camera flies to the player's main
+// castle, the greeting's box and the first-time help page close on posted clicks, a click on
+// the player's castle makes it the command's target once the phase waits for the player, a
+// posted Space does nothing while the tutorial (set by the test) keeps the end key and ends the
+// phase outside it, so that the month's time runs. The frame of the waiting phase is written
+// as a PNG.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
@@ -39,8 +41,9 @@ class StrategyScreenProgram : public StartupProgram {
 };
 
 TEST_F(StrategyScreenProgram, ANewGamesPhaseFliesGreetsTakesAClickAndEndsOnSpace) {
-  // The player ends this phase himself.
+  // The player ends this phase himself, a new player who has read no help page.
   EndsCommandPhases() = false;
+  const fixtures::UnreadHelpPages unread;
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
   // The game's boxes, as in a window: the greeting's box is answered by a posted click.
@@ -51,6 +54,9 @@ TEST_F(StrategyScreenProgram, ANewGamesPhaseFliesGreetsTakesAClickAndEndsOnSpace
   EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kStrategy);
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
   EXPECT_EQ(host_->speeches.size(), 1u) << "the greeting's box: " << Describe();
+  // The ordinary game's first-time help page of the command phase came and its close button
+  // closed it.
+  EXPECT_EQ(host_->helpPages, std::vector<std::int32_t>{1});
   EXPECT_EQ(GetTopModalWindow(), nullptr);
 
   // After the flight the camera looks at the player's main castle.
@@ -82,19 +88,25 @@ TEST_F(StrategyScreenProgram, ANewGamesPhaseFliesGreetsTakesAClickAndEndsOnSpace
     }
   }
 
-  // Demo Land is the tutorial, whose step keeps the end key from the player: Space does
-  // nothing. Outside the tutorial Space ends the phase and the month's time follows.
+  // Demo Land is an ordinary game: no tutorial holds the player's keys. Run as the tutorial
+  // (play mode 1), whose first step keeps the end key from the player, Space does nothing;
+  // back in the ordinary game Space ends the phase and the month's time follows.
   const auto pressSpace = [&] {
     Post(win::WM_KEYDOWN, strategy_screen::kSpaceKey, 0);
     Post(win::WM_KEYUP, strategy_screen::kSpaceKey, 0);
   };
   CTutorial& tutorial = GetWorld()->GetTutorial();
+  CGameState& state = *GetWorld()->GetGameState();
+  ASSERT_EQ(state.PlayMode, 0);
+  ASSERT_FALSE(tutorial.IsActive());
+  state.PlayMode = CTutorial::kTutorialPlayMode;
+  tutorial.Reset();
   ASSERT_TRUE(tutorial.IsActive());
   ASSERT_EQ(tutorial.IsActionAllowed(strategy_screen::kEndKeyAction), 0);
   pressSpace();
   RunPacedFrames(4);
   EXPECT_TRUE(screen->IsPhaseStateRunning()) << "the tutorial refuses the end key";
-  GetWorld()->GetGameState()->PlayMode = 0;
+  state.PlayMode = 0;
   tutorial.Reset();
   ASSERT_FALSE(tutorial.IsActive());
   pressSpace();

@@ -21,7 +21,6 @@
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
 #include "tests/game/app/stage_frame_readback.h"
@@ -83,10 +82,6 @@ TEST_F(WizardProgram, TheTestWizardOpensFromTheMenuStepsBackOnARightClickAndBack
   }
   ASSERT_TRUE(screen->IsPhaseStateRunning()) << "state " << screen->GetPhaseState();
 
-  // The demo game runs as the tutorial, whose steps keep the construction category shut: the
-  // game plays on as an ordinary one.
-  GetWorld()->GetGameState()->PlayMode = 0;
-  GetWorld()->GetTutorial().Reset();
   CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
   const std::int32_t rightClickBack = options.Get(sw::kRightClickBackOption);
   options.Set(sw::kRightClickBackOption, 1);

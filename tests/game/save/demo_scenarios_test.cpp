@@ -60,12 +60,13 @@ class DemoScenariosTest : public ::testing::Test {
 
 TEST_F(DemoScenariosTest, TheListHoldsBothDemoScenariosInNumberOrder) {
   std::vector<CScenarioHeader> list;
-  ScanScenarioHeaders(list, {1, 2, 4, 5, 6}, 1, 20, &log_);
+  ScanScenarioHeaders(list, {0, 2, 4, 5, 6}, 1, 20, &log_);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].GetScenarioNumber(), 1);
   EXPECT_EQ(list[1].GetScenarioNumber(), 2);
   EXPECT_EQ(GetScenarioEntryText(list[0]), "4/1560 Demo Land   ");
   EXPECT_EQ(GetScenarioEntryText(list[1]), "11/1565 Demo Winter ");
+  EXPECT_EQ(list[0].category, 0);
   EXPECT_EQ(list[1].category, 2);
   // Scenarios 3..19 have no file.
   std::string expected;
