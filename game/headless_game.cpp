@@ -120,13 +120,14 @@ bool CHeadlessGame::CheckScript() {
 // ---- Starting ------------------------------------------------------------------------------
 
 bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
-                                      const HeadlessLordShuffle* shuffle, std::int32_t startLord) {
+                                      const HeadlessLordShuffle* shuffle, std::int32_t startLord,
+                                      const NewGameRules* rules) {
   if (Failed()) return false;
   CWorld* world = GetWorld();
   if (world == nullptr) return Fail("no world");
   if (!world->LoadScenario(scenario))
     return Fail("scenario " + std::to_string(scenario) + ": " + world->GetLastErrorText());
-  const std::string error = BeginNewGame(playerClan, shuffle, startLord);
+  const std::string error = BeginNewGame(playerClan, shuffle, startLord, rules);
   if (!error.empty()) return Fail(error);
   StartMonthCycle();
   return true;

@@ -59,10 +59,12 @@ class CHeadlessGame final : private INestedFrameHost {
   // StartNewGame seeded from the runner's clock, ...) and starts the month cycle at the phase
   // selector. A clan without a lord corps (corps slot 0) cannot be played. The lord to
   // start with (an officer id of the clan) becomes its lord first, as the new-game
-  // confirmation's change of lord makes him.
+  // confirmation's change of lord makes him. The new-game rules, when given, are put in force
+  // as the setup's settings and difficulty pages put them.
   bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
                          const HeadlessLordShuffle* shuffle = nullptr,
-                         std::int32_t startLord = kClanLordStarts);
+                         std::int32_t startLord = kClanLordStarts,
+                         const NewGameRules* rules = nullptr);
   // Loads the save of a slot, begins the loaded game (BeginLoadedGame) and restores its scene
   // stack (the phase selector when the save holds none).
   bool StartFromSave(std::int32_t slot);

@@ -11,6 +11,7 @@
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/startup/startup_widgets.h"
 #include "game/screens/strategy/strategy_screen.h"
+#include "game/screens/system/settings_panel_base.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/world/clans/seiryoku.h"
@@ -41,8 +42,9 @@ CStrategyScreen* WaitingCommandPhase() {
 CStartupBaseCtrl* ChoosingStartupPanel(StartupPanel* which) {
   const CStartupScreen* screen = GetRootStartupScreen();
   if (screen == nullptr || GetTopModalWindow() != nullptr) return nullptr;
-  for (const StartupPanel panel : {StartupPanel::kStartMenu, StartupPanel::kScenarioSelect,
-                                   StartupPanel::kDaimyouSelect, StartupPanel::kConfigCheck}) {
+  for (const StartupPanel panel :
+       {StartupPanel::kStartMenu, StartupPanel::kScenarioSelect, StartupPanel::kDaimyouSelect,
+        StartupPanel::kInfoPanelB, StartupPanel::kInfoPanelA, StartupPanel::kConfigCheck}) {
     if (!screen->IsPanelShowing(panel)) continue;
     CStartupBaseCtrl* ctrl = screen->Panel(panel);
     if (ctrl->GetState() != startup_state::kShown) return nullptr;
@@ -136,6 +138,13 @@ bool CBoxScript::ChooseStartupPanelEntry() {
   StartupPanel panel = StartupPanel::kStartMenu;
   CStartupBaseCtrl* ctrl = ChoosingStartupPanel(&panel);
   if (ctrl == nullptr) return false;
+  if (panel == StartupPanel::kInfoPanelB || panel == StartupPanel::kInfoPanelA) {
+    // The settings and difficulty pages are confirmed as they stand, taking no entry.
+    LogBoxScript(std::string(panel == StartupPanel::kInfoPanelB ? "settings" : "difficulty") +
+                 " confirmed");
+    static_cast<CSettingsPanelBase*>(ctrl)->Confirm();
+    return true;
+  }
   const std::string wanted = entries_[next_];
   if (const std::string chosen = ChoosePanelEntry(panel, *ctrl, wanted); !chosen.empty()) {
     LogBoxScript("menu item " + chosen);

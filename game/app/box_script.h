@@ -5,7 +5,8 @@
 // without showing (taking no entry); the start-up screen's panels and a start-up menu box take
 // their first item whose name holds the entry (the empty entry: the first item; the start
 // menu's items, the scenario list's titles, the clan choice's clans, the confirmation's
-// decide), a menu box without opening; a message box is closed as by a click, and the command
+// decide), a menu box without opening; the new game's settings and difficulty pages are
+// confirmed as they stand, taking no entry; a message box is closed as by a click, and the command
 // phase waiting for the player's commands is ended as by its end key. A first-time help page
 // is closed as by its close button whenever one opens in a scripted game, also after the
 // script is spent, taking no entry (a new player's configuration shows them: the script's

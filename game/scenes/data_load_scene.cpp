@@ -26,12 +26,14 @@ void CDataLoadScene::SetSave(std::int32_t slot, const std::string& fileName) {
 }
 
 void CDataLoadScene::SetScenario(std::int32_t scenario, std::int32_t playerClan,
-                                 std::optional<PlayLordShuffle> shuffle, std::int32_t startLord) {
+                                 std::optional<PlayLordShuffle> shuffle, std::int32_t startLord,
+                                 std::optional<NewGameRules> rules) {
   mode_ = DataLoadMode::kScenario;
   scenario_ = scenario;
   playerClan_ = playerClan;
   startLord_ = startLord;
   shuffle_ = std::move(shuffle);
+  rules_ = rules;
 }
 
 void CDataLoadScene::SetEditData() { mode_ = DataLoadMode::kEditData; }
@@ -156,8 +158,8 @@ void CDataLoadScene::Finish() {
       ResumeLoadedStack();
       return;
     case DataLoadMode::kScenario: {
-      const std::string error =
-          BeginNewGame(playerClan_, shuffle_ ? &*shuffle_ : nullptr, startLord_);
+      const std::string error = BeginNewGame(playerClan_, shuffle_ ? &*shuffle_ : nullptr,
+                                             startLord_, rules_ ? &*rules_ : nullptr);
       if (!error.empty()) {
         GetSimPresentation().ShowMessage(error.c_str());
         ResetWorld();

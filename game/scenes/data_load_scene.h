@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "game/save/new_game_rules.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/play_begin.h"
 #include "game/scenes/scene_worker.h"
@@ -43,10 +44,12 @@ class CDataLoadScene final : public CGameScene {
   const std::string& GetFileName() const { return fileName_; }
   // A new game of a scenario for the player's clan (kWatchModeClan: watch) led by the lord
   // to start with (an officer id; kClanLordStarts: the clan's lord), with a lord shuffle
-  // when one is given.
+  // when one is given, under the new-game rules when they are given.
   void SetScenario(std::int32_t scenario, std::int32_t playerClan,
                    std::optional<PlayLordShuffle> shuffle = std::nullopt,
-                   std::int32_t startLord = kClanLordStarts);
+                   std::int32_t startLord = kClanLordStarts,
+                   std::optional<NewGameRules> rules = std::nullopt);
+  const std::optional<NewGameRules>& GetNewGameRules() const { return rules_; }
   void SetEditData();
   DataLoadMode GetMode() const { return mode_; }
   void SetNoDisplay(bool on) { noDisplay_ = on; }
@@ -78,6 +81,7 @@ class CDataLoadScene final : public CGameScene {
   std::int32_t playerClan_ = kWatchModeClan;
   std::int32_t startLord_ = kClanLordStarts;
   std::optional<PlayLordShuffle> shuffle_;
+  std::optional<NewGameRules> rules_;
   bool noDisplay_ = false;
   State state_ = State::kIdle;
   std::uint64_t fadeStartMs_ = 0;

@@ -5,6 +5,8 @@
 
 #include "game/core/scene_types.h"
 #include "game/save/edit_bushou_store.h"
+#include "game/save/new_game_rules.h"
+#include "game/save/system_config.h"
 #include "game/scenes/scene_manager.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/bases/kyoten.h"
@@ -66,9 +68,15 @@ CPlayBeginRecorder& GetPlayBeginRecorder() {
 }
 
 std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle,
-                         std::int32_t startLord) {
+                         std::int32_t startLord, const NewGameRules* rules) {
   CWorld* world = GetWorld();
   if (world == nullptr) return "no world";
+  if (rules != nullptr) {
+    CSystemConfig& config = CSystemConfig::GetInstance();
+    CSystemOptions options = config.GetOptions();
+    ApplyNewGameRules(options, *rules);
+    config.SetOptions(options);
+  }
   if (shuffle != nullptr) {
     LordShuffleSelection selection;
     for (const auto& [id, value] : shuffle->selection) {

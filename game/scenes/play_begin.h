@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+struct NewGameRules;
+
 // The lord shuffle the new-game set-up deals before the player's clan is chosen: clan id ->
 // 1 keeps the clan's lands, any other value or no entry shuffles them; repeat deals as the
 // previous shuffle did.
@@ -53,7 +55,9 @@ IPlayBeginSteps* SetPlayBeginSteps(IPlayBeginSteps* steps);
 IPlayBeginSteps& GetPlayBeginSteps();
 CPlayBeginRecorder& GetPlayBeginRecorder();
 
-// After the scenario's load: deals the lord shuffle when one is given, adds the edit-data
+// After the scenario's load: puts the new-game rules in force when they are given (the
+// settings and difficulty the setup's pages chose; without them the options in force stay),
+// deals the lord shuffle when one is given, adds the edit-data
 // store's registered officers when it holds any, makes the lord to start with (an officer
 // id of the clan; kClanLordStarts: its lord) the clan's lord by the succession of the game
 // without its reports, makes the clan the only player's clan (kWatchModeClan: no clan is,
@@ -62,7 +66,8 @@ CPlayBeginRecorder& GetPlayBeginRecorder();
 // mode. Empty on success, else why not (a clan that is not in the scenario, a lord to start
 // with who is not the clan's, or a clan with no lord corps to play).
 std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle,
-                         std::int32_t startLord = kClanLordStarts);
+                         std::int32_t startLord = kClanLordStarts,
+                         const NewGameRules* rules = nullptr);
 // After a save's load: lays the towns out and restarts the screen effects.
 void BeginLoadedGame();
 // The map steps of a game with a screen: the stage, the towns, the view on the player's

@@ -279,6 +279,7 @@ void CStartupScene::Back() {
 
 void CStartupScene::BeginNewSetup() {
   setup_ = StartupSetupRecord{};
+  rulesPageShown_ = false;
   shuffleRequested_ = false;
   newDaimyouRequested_ = false;
 }
@@ -428,7 +429,10 @@ void CStartupScene::RunInfoPanel() {
   // The page's confirm reports 29, back 30; a screen without the page passes on.
   const StartupPanel panel =
       step_ == step::kInfoPanelB ? StartupPanel::kInfoPanelB : StartupPanel::kInfoPanelA;
-  if (!ShowPanel(panel)) EnterStep(step::kForward);
+  if (ShowPanel(panel))
+    rulesPageShown_ = true;
+  else
+    EnterStep(step::kForward);
 }
 
 void CStartupScene::RunConfirmation() {
@@ -442,12 +446,16 @@ void CStartupScene::QueueLoading() {
     EnterStep(step::kMenu);
     return;
   }
-  // The lord to start with travels as data: the loading scene loads the scenario again.
+  // The lord to start with and the rules the pages chose travel as data: the loading scene
+  // loads the scenario again.
   const CBushou* startLord = setup_.startLord;
+  std::optional<NewGameRules> rules;
+  if (rulesPageShown_) rules = ReadNewGameRules(CSystemConfig::GetInstance().GetOptions());
   loading->SetScenario(setup_.scenario, setup_.clan->GetIndex(), std::nullopt,
                        startLord != nullptr && startLord != setup_.clan->GetDaimyou()
                            ? startLord->GetIndex()
-                           : kClanLordStarts);
+                           : kClanLordStarts,
+                       rules);
   EnterStep(step::kIdle);
   CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);
 }

@@ -155,6 +155,9 @@ class CStartupScene final : public CGameScene,
   std::int32_t pathKey_ = 0;
   std::int32_t position_ = 0;
   bool shuffleRequested_ = false;
+  // The settings or difficulty page showed in this setup: the game starts under the rules the
+  // pages put in force.
+  bool rulesPageShown_ = false;
   bool newDaimyouRequested_ = false;
   // The scenario now loaded for the clan choice; 0 for none.
   std::int32_t loadedScenario_ = 0;

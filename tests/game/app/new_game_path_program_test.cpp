@@ -59,8 +59,8 @@ TEST_F(StartupProgram, TheTitleTheMenuTheScenarioAClanAndDecideBeginTheGameOnIts
   host_->script.push_back("Start the game");
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   EXPECT_EQ(host_->titles, 1);
-  EXPECT_EQ(host_->screens,
-            (std::vector<std::string>{"start-menu", "scenarios", "clans", "confirmation"}));
+  EXPECT_EQ(host_->screens, (std::vector<std::string>{"start-menu", "scenarios", "clans",
+                                                      "settings", "difficulty", "confirmation"}));
   EXPECT_TRUE(host_->boxes.empty()) << "a menu box opened: " << Describe();
   EXPECT_TRUE(Seen(scene_type::kDataLoad));
   EXPECT_TRUE(Seen(scene_type::kPhaseSelect));

@@ -1,6 +1,7 @@
-// The lord to start with (the new-game confirmation's change of lord) reaches the game's
-// start as data: the headless start given him makes him the clan's lord before the game is
-// set up, and one who is not the clan's is refused.
+// The lord to start with (the new-game confirmation's change of lord) and the rules the
+// settings and difficulty pages chose reach the game's start as data: the headless start given
+// the lord makes him the clan's lord before the game is set up, and one who is not the clan's
+// is refused; given the rules it starts with them in force.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 
+#include "game/save/new_game_rules.h"
+#include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
@@ -50,6 +53,29 @@ TEST_F(StartLordGameTest, AnOfficerOfAnotherClanIsRefused) {
   EXPECT_FALSE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer, nullptr, stranger));
   EXPECT_EQ(game.GetError(), "officer " + std::to_string(stranger) + " is not of clan " +
                                  std::to_string(fixtures::kPlayableClanPlayer));
+}
+
+// The rules given to the start are in force in the game: a settings row and a difficulty row
+// changed from the options, the rows the rules leave at -1 as the options held them.
+TEST_F(StartLordGameTest, TheRulesGivenToTheStartAreInForceFromTheStart) {
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  const NewGameRules before = ReadNewGameRules(config.GetOptions());
+  constexpr std::int32_t kLifespanRow = 3;
+  constexpr std::int32_t kLongevity = 7;
+  ASSERT_NE(before.settings[kLifespanRow], kLongevity);
+  NewGameRules rules;
+  rules.settings[kLifespanRow] = kLongevity;
+  rules.difficulty[0] = std::int8_t(before.difficulty[0] == 2 ? 1 : 2);
+  CHeadlessGame game;
+  ASSERT_TRUE(
+      game.StartFromScenario(1, fixtures::kPlayableClanPlayer, nullptr, kClanLordStarts, &rules))
+      << game.GetError();
+  NewGameRules expected = before;
+  expected.settings[kLifespanRow] = kLongevity;
+  expected.difficulty[0] = rules.difficulty[0];
+  EXPECT_EQ(ReadNewGameRules(config.GetOptions()), expected);
+  EXPECT_EQ(config.GetOptions().Get(5), 2) << "lifespan: longevity";
+  ASSERT_TRUE(game.RunFrames(3)) << game.GetError();
 }
 
 }  // namespace

@@ -239,6 +239,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::vector<std::string> clicked;
   // The start-up screens' panels that showed ("start-menu"), in order.
   std::vector<std::string> screens;
+  // Set: the settings and difficulty pages are left for the test to answer.
+  bool leavePages = false;
   // Set: the frame shown when each start-up panel is answered is read back, by panel name.
   bool captureScreens = false;
   std::map<std::string, fixtures::FrameImage> screenFrames;
@@ -281,7 +283,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   // Each start-up panel that shows is recorded; once it takes input the script's next entry
   // answers it: the start menu's item of that name, the scenario row whose title holds it,
   // the clan whose name holds it (the empty entry: the first clan offered) chosen from the
-  // clan list, and the confirmation's decide button.
+  // clan list, and the confirmation's decide button; the settings and difficulty pages'
+  // confirm buttons take no entry.
  public:
   void ScriptScreens() {
     const CStartupScreen* screen = GetRootStartupScreen();
@@ -294,9 +297,18 @@ class MenuRecordingHost final : public INestedFrameHost {
       for (const auto& [panel, name] : kScriptedPanels)
         if (std::int32_t(panel) == showing) screens.emplace_back(name);
     }
-    if (showing < 0 || acted_ || clicked.size() >= script.size()) return;
+    if (showing < 0 || acted_) return;
     CStartupBaseCtrl* panel = screen->Panel(StartupPanel(showing));
     if (panel->GetState() != startup_state::kShown) return;
+    // The settings and difficulty pages of a scripted new game are confirmed as they show,
+    // taking no entry.
+    if (StartupPanel(showing) == StartupPanel::kInfoPanelB ||
+        StartupPanel(showing) == StartupPanel::kInfoPanelA) {
+      if (script.empty() || leavePages) return;
+      Answer(*panel->Button(startup_base::kForwardSlot), {});
+      return;
+    }
+    if (clicked.size() >= script.size()) return;
     const std::string& wanted = script[clicked.size()];
     switch (StartupPanel(showing)) {
       case StartupPanel::kStartMenu: {
@@ -460,10 +472,9 @@ class MenuRecordingHost final : public INestedFrameHost {
   bool acted_ = false;
 
   static constexpr std::pair<StartupPanel, const char*> kScriptedPanels[] = {
-      {StartupPanel::kStartMenu, "start-menu"},
-      {StartupPanel::kScenarioSelect, "scenarios"},
-      {StartupPanel::kDaimyouSelect, "clans"},
-      {StartupPanel::kConfigCheck, "confirmation"}};
+      {StartupPanel::kStartMenu, "start-menu"},  {StartupPanel::kScenarioSelect, "scenarios"},
+      {StartupPanel::kDaimyouSelect, "clans"},   {StartupPanel::kInfoPanelB, "settings"},
+      {StartupPanel::kInfoPanelA, "difficulty"}, {StartupPanel::kConfigCheck, "confirmation"}};
   void CaptureScreen(StartupPanel panel) {
     if (!captureScreens || obgl::CDX9GraphicsDevice::GetDevice() == nullptr) return;
     for (const auto& [scripted, name] : kScriptedPanels)
@@ -476,7 +487,7 @@ class MenuRecordingHost final : public INestedFrameHost {
       if (std::int32_t(scripted) == shown_)
         screenRects[name] = CRect(at.x, at.y, at.x + target.width, at.y + target.height);
     PostClickAtCentre(target);
-    clicked.push_back(text);
+    if (!text.empty()) clicked.push_back(text);
     acted_ = true;
   }
 };

@@ -11,8 +11,10 @@
 #include "fixtures/msg/msg_data_builder.h"
 #include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
+#include "game/save/game_settings.h"
 #include "game/scenes/startup_scene.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
+#include "game/screens/system/game_setting_ctrl.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/window_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
@@ -93,8 +95,9 @@ TEST_F(StartupProgram, AStopSignalInTheGreetingBoxEndsTheLoopWithZero) {
 }
 
 // Drawn with OpenGL on EGL: the clicks go through the start menu, the scenario list, the clan
-// choice and the confirmation, and the new game goes through the loading scene into the month
-// cycle as the player's clan.
+// choice, the settings page (a lifespan choice clicked), the difficulty page and the
+// confirmation, and the new game goes through the loading scene into the month cycle as the
+// player's clan, with the chosen lifespan in force.
 TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMonthCycle) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -106,10 +109,34 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   // Start-up is over: the wait cursor, under which the toolkit takes no press, is gone.
   EXPECT_EQ(app_->GetCursorId(), kNormalCursorKind);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
+  // The settings page waits for the test: a click on the lifespan choice that is not
+  // selected, then the pages are confirmed by clicks on their confirm buttons.
+  host_->leavePages = true;
+  const auto settingsPage = [] {
+    const CStartupScreen* screen = GetRootStartupScreen();
+    auto* page = screen != nullptr && screen->IsPanelShowing(StartupPanel::kInfoPanelB)
+                     ? dynamic_cast<CGameSettingCtrl*>(screen->Panel(StartupPanel::kInfoPanelB))
+                     : nullptr;
+    return page != nullptr && page->GetState() == startup_state::kShown ? page : nullptr;
+  };
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 3000, [&] { return settingsPage() != nullptr; }))
+      << Describe();
+  constexpr std::int32_t kLifespanRow = 3;
+  const std::int32_t lifespan =
+      settingsPage()->SelectedChoice(kLifespanRow) == game_setting::kLongevity
+          ? game_setting::kHistorical
+          : game_setting::kLongevity;
+  app_test::PostClickAtCentre(*settingsPage()->Choice(lifespan));
+  ASSERT_TRUE(app_test::RunFramesUntil(
+      *app_, 20, [&] { return settingsPage()->SelectedChoice(kLifespanRow) == lifespan; }));
+  host_->leavePages = false;
   ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
   ASSERT_EQ(host_->clicked.size(), 4u) << Describe();
-  EXPECT_EQ(host_->screens,
-            (std::vector<std::string>{"start-menu", "scenarios", "clans", "confirmation"}));
+  EXPECT_EQ(host_->screens, (std::vector<std::string>{"start-menu", "scenarios", "clans",
+                                                      "settings", "difficulty", "confirmation"}));
+  // The pages' choices travel to the game's start as data.
+  ASSERT_TRUE(GetDataLoadScene()->GetNewGameRules().has_value());
+  EXPECT_EQ(GetDataLoadScene()->GetNewGameRules()->settings[kLifespanRow], lifespan);
   EXPECT_EQ(host_->clicked[0], "New game");
   EXPECT_NE(host_->clicked[1].find("Demo Land"), std::string::npos);
   // No menu box opened on the way.
@@ -119,6 +146,8 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
   EXPECT_EQ(GetWorld()->GetGameState()->GetPlayerSeiryoku(),
             GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer));
+  EXPECT_EQ(GetSelectedGameSetting(CSystemConfig::GetInstance().GetOptions(), kLifespanRow),
+            lifespan);
   (void)drawn;
 }
 
@@ -223,6 +252,9 @@ TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStand
     EXPECT_NE(log.find("box script: menu item New game\n"), std::string::npos) << log;
     EXPECT_NE(log.find("box script: menu item Start the game\n"), std::string::npos) << log;
     EXPECT_NE(log.find("box script: spent\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("box script: settings confirmed\nbox script: difficulty confirmed\n"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(c.stands), std::string::npos) << log;
     // The command phase's first page opens after the greeting.
     EXPECT_EQ(log.find("box script: help page 1 closed\n") != std::string::npos,

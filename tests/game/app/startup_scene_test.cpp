@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/save/new_game_rules.h"
+#include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
@@ -240,7 +242,17 @@ TEST_F(StartupSceneTest, TheNewGamePanelsReportsLoadTheScenarioChooseTheClanAndQ
   setup.lord = setup.startLord = second->GetDaimyou();
   setup.clanChosen = true;
   startup.SetStep(step::kForward);
-  // The two information panels and the option check have no panels yet: they pass on.
+  // The game settings page (information panel B), then the difficulty page (A); back from
+  // the difficulty shows the settings again. Their confirms report 29.
+  ASSERT_TRUE(panelShows("info-b")) << startup.GetStep();
+  startup.SetStep(step::kForward);
+  ASSERT_TRUE(panelShows("info-a")) << startup.GetStep();
+  startup.SetStep(step::kBack);
+  ASSERT_TRUE(panelShows("info-b")) << startup.GetStep();
+  startup.SetStep(step::kForward);
+  ASSERT_TRUE(panelShows("info-a")) << startup.GetStep();
+  startup.SetStep(step::kForward);
+  // The option check has no panel yet: it passes on.
   ASSERT_TRUE(panelShows("confirmation")) << startup.GetStep();
   // Back (30) goes to the option check, which passes on: the confirmation shows again.
   Flow().journal.clear();
@@ -253,6 +265,10 @@ TEST_F(StartupSceneTest, TheNewGamePanelsReportsLoadTheScenarioChooseTheClanAndQ
   EXPECT_EQ(loading->GetMode(), DataLoadMode::kScenario);
   EXPECT_EQ(GetStartupScene()->GetSetupRecord().scenario, 1);
   EXPECT_EQ(GetStartupScene()->GetSetupRecord().clan, second);
+  // The rules the pages put in force travel to the game's start as data.
+  ASSERT_TRUE(loading->GetNewGameRules().has_value());
+  EXPECT_EQ(*loading->GetNewGameRules(),
+            ReadNewGameRules(CSystemConfig::GetInstance().GetOptions()));
 }
 
 TEST_F(StartupSceneTest, BackFromTheScenarioListAndALoadChoiceQueuesTheSlot) {
