@@ -6,8 +6,10 @@
 #include "game/save/system_config.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_base_ctrl.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
+#include "game/screens/system/game_setting_ctrl.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
@@ -149,10 +151,13 @@ void CStartupScreen::ShowPanel(StartupPanel panel, bool show) {
   }
   CStartupBaseCtrl* ctrl = Panel(panel);
   if (ctrl == nullptr) return;
-  if (show)
+  if (show) {
+    if (!settingLimits_) settingLimits_ = std::make_unique<NewGameSettingLimits>();
+    PrepareNewGamePanel(*this, panel, *ctrl, *settingLimits_);
     ctrl->Open(true);
-  else
+  } else {
     ctrl->Deactivate();
+  }
   const bool onMap = panel == StartupPanel::kDaimyouSelect || panel == StartupPanel::kShuffle ||
                      panel == StartupPanel::kCreation;
   if (onMap) gameStarting_ = show ? 1 : 0;

@@ -16,6 +16,7 @@ class CStartupBaseCtrl;
 class CStartupMenuCtrl;
 class CSeiryoku;
 class shape_element;
+struct NewGameSettingLimits;
 
 namespace startup_screen {
 inline constexpr int32_t kTypeId = 354;
@@ -131,6 +132,8 @@ class CStartupScreen : public CGameViewScreen {
   uint8_t mapViewActive_ = 0;
   float zoomFactor_ = 1.0f;
   CSeiryoku* hoveredClan_ = nullptr;
+  // What the setup allows the game settings page while it shows.
+  std::unique_ptr<NewGameSettingLimits> settingLimits_;
 };
 
 using CStartupRoot = CStartupScreen;
