@@ -1,8 +1,11 @@
 // Program entry of the game HAZU07ZV: the command line, the start-up steps in order, the
 // main loop, and the shutdown in reverse. The options, the environment and the exit
 // statuses are described in game/command_line.h (and by --help).
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -127,6 +130,17 @@ int main(int argc, char** argv) {
       ReadProgramEnvironment(std::getenv("HZ_QUIT_AFTER_FRAMES"), std::getenv("HZ_GRAPHICS"),
                              std::getenv("HZ_HEADLESS"), &warnings);
   for (const std::string& warning : warnings) ReportProgramNotice(warning);
+  // The maintainers' fixed new-game seed: the game a headless run of the same seed plays.
+  if (const char* seed = std::getenv("HZ_NEW_GAME_SEED"); seed != nullptr && *seed != '\0') {
+    std::uint32_t value = 0;
+    const char* end = seed + std::strlen(seed);
+    const auto [stop, error] = std::from_chars(seed, end, value);
+    if (error == std::errc() && stop == end)
+      CSystemConfig::GetInstance().SetNewGameSeed(value);
+    else
+      ReportProgramNotice("HZ_NEW_GAME_SEED=" + std::string(seed) +
+                          " is not a whole number 0..4294967295; a new game seeds from the clock");
+  }
   // Before any library could install its own: SIGINT, SIGTERM and SIGHUP end the game in
   // order.
   plat::os::InstallStopSignalHandlers();

@@ -79,6 +79,7 @@ void CSystemConfig::ResetToDefaults() {
   ResetToDefaultsKeepPaths();
   m_startupSavePath.clear();
   m_startupScenarioPath.clear();
+  m_newGameSeed.reset();
   for (int32_t n = 0; n < kEntries; ++n) {
     std::memcpy(m_entries[static_cast<size_t>(n)].data(), kEntryDefaults[n], kEntryBytes);
   }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/save/achievement_record.h"
@@ -85,6 +86,11 @@ class CSystemConfig {
   // instead of the start countdown; set by the program, never stored.
   bool GetMonthEntryFlag() const { return m_monthEntryFlag; }
   void SetMonthEntryFlag(bool on) { m_monthEntryFlag = on; }
+  // The seed a new game's randomness starts from instead of the millisecond clock (a
+  // maintainer's HZ_NEW_GAME_SEED, a test's), read by the game's start in the program and the
+  // headless runner alike; none: the clock. Never stored.
+  std::optional<uint32_t> GetNewGameSeed() const { return m_newGameSeed; }
+  void SetNewGameSeed(std::optional<uint32_t> seed) { m_newGameSeed = seed; }
 
   // The file: one routine for both directions, the save, the start-up load and a plain load.
   bool SystemSerialize(CArchive& ar);
@@ -145,6 +151,7 @@ class CSystemConfig {
   std::array<std::array<uint8_t, kEntryBytes>, kEntries> m_entries{};
   std::string m_startupSavePath;
   std::string m_startupScenarioPath;
+  std::optional<uint32_t> m_newGameSeed;
   std::string m_unusedPath;
   bool m_monthEntryFlag = false;
   uint8_t m_dirty = 0;

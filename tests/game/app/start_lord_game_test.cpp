@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "game/save/new_game_rules.h"
 #include "game/save/system_config.h"
@@ -16,6 +17,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/system_clock.h"
 
 namespace {
 
@@ -76,6 +78,24 @@ TEST_F(StartLordGameTest, TheRulesGivenToTheStartAreInForceFromTheStart) {
   EXPECT_EQ(ReadNewGameRules(config.GetOptions()), expected);
   EXPECT_EQ(config.GetOptions().Get(5), 2) << "lifespan: longevity";
   ASSERT_TRUE(game.RunFrames(3)) << game.GetError();
+}
+
+// A new-game seed set in the configuration stands for the clock's reading at the start: the
+// game's random key is the seed's low half, and without it the clock's.
+TEST_F(StartLordGameTest, TheConfiguredSeedStandsForTheClockAtTheStart) {
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  for (const std::optional<std::uint32_t> seed :
+       {std::optional<std::uint32_t>(0x2A5EED), std::optional<std::uint32_t>()}) {
+    SCOPED_TRACE(seed ? "seeded" : "the clock");
+    config.SetNewGameSeed(seed);
+    CHeadlessGame game;
+    ASSERT_TRUE(game.RunFrames(7)) << game.GetError();
+    ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    const std::uint64_t clock = GetTimeMs();
+    EXPECT_EQ(GetWorld()->GetGameState()->GetGameRandomKey(),
+              std::int32_t((seed ? *seed : clock) & 0xFFFF));
+  }
+  config.SetNewGameSeed(std::nullopt);
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 #include "fixtures/msg/msg_data_builder.h"
 #include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
+#include "game/headless_game.h"
 #include "game/save/game_settings.h"
+#include "game/save/new_game_rules.h"
+#include "game/save/save_manager.h"
+#include "game/save/world_file_manager.h"
 #include "game/scenes/startup_scene.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/system/game_setting_ctrl.h"
@@ -106,6 +110,8 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   ASSERT_NE(device, nullptr);
   const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
   if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  // A fixed new-game seed, which the headless start below reads too.
+  CSystemConfig::GetInstance().SetNewGameSeed(0x5EED);
   // Start-up is over: the wait cursor, under which the toolkit takes no press, is gone.
   EXPECT_EQ(app_->GetCursorId(), kNormalCursorKind);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
@@ -148,6 +154,29 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
             GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer));
   EXPECT_EQ(GetSelectedGameSetting(CSystemConfig::GetInstance().GetOptions(), kLifespanRow),
             lifespan);
+  // The fixed seed stands for the clock in the windowed start, and the headless runner's start
+  // of the same scenario, clan and rules reads it too: both games draw from the same key.
+  constexpr std::int32_t kSeedKey = 0x5EED & 0xFFFF;
+  EXPECT_EQ(GetWorld()->GetGameState()->GetGameRandomKey(), kSeedKey);
+  const NewGameRules rules = *GetDataLoadScene()->GetNewGameRules();
+  Stop();
+  const SaveManagerFactory previousFactory = SetSaveManagerFactory(nullptr);
+  InstallWorldFileManager();
+  fixtures::UseScenarioFolder((root_ / "data").string());
+  {
+    // The program's own order manager, as the program runs it.
+    fixtures::TestWorld world(fixtures::TestOrderRegistry::kProgram);
+    CHeadlessGame game;
+    ASSERT_TRUE(
+        game.StartFromScenario(1, fixtures::kPlayableClanPlayer, nullptr, kClanLordStarts, &rules))
+        << game.GetError();
+    EXPECT_EQ(GetWorld()->GetGameState()->GetGameRandomKey(), kSeedKey);
+    EXPECT_EQ(GetSelectedGameSetting(CSystemConfig::GetInstance().GetOptions(), kLifespanRow),
+              lifespan);
+  }
+  CSystemConfig::GetInstance().SetNewGameSeed(std::nullopt);
+  SetScenarioFolder("");
+  SetSaveManagerFactory(previousFactory);
   (void)drawn;
 }
 

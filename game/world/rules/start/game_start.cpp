@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -257,7 +258,10 @@ void StartNewGame() {
   CWorld* world = GetWorld();
   CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
   if (state == nullptr) return;
-  const std::uint64_t now = GetTimeMs();
+  // A seed that was set stands for the clock's reading: a windowed and a headless start of it
+  // play the same game.
+  const std::optional<std::uint32_t> seed = CSystemConfig::GetInstance().GetNewGameSeed();
+  const std::uint64_t now = seed ? *seed : GetTimeMs();
   state->SetGameRandomKey(static_cast<std::int32_t>(now & 0xFFFF));
   SetRandomState(static_cast<std::uint32_t>(now));
   CSeiryoku* player = state->GetPlayerSeiryoku();

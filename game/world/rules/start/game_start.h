@@ -1,10 +1,10 @@
 // A new game's set-up: the pass that turns a freshly loaded scenario, with the player's clan
 // already set (none in watch mode), into a playable game. It seeds the game's randomness
-// from the millisecond clock, orders the clans for the AI's corps queue, brings every base,
-// clan, officer, road and tribe from its stored values to a consistent starting state,
-// deals the tribe sites and settles the special resources, loads the scenario's quest
-// scripts and marks every base for the front-line refresh. It is not run for a loaded
-// save, and it shows and plays nothing.
+// from the millisecond clock (or the configuration's new-game seed when one is set), orders the
+// clans for the AI's corps queue, brings every base, clan, officer, road and tribe from its stored
+// values to a consistent starting state, deals the tribe sites and settles the special resources,
+// loads the scenario's quest scripts and marks every base for the front-line refresh. It is not run
+// for a loaded save, and it shows and plays nothing.
 #pragma once
 
 #include <cstdint>
