@@ -1,10 +1,9 @@
 // The first-time help in the running program (drawn with OpenGL on EGL, input through the
 // window layer's null driver, the game's boxes answering the presentation as in a window, the
-// rules' boxes clicked away): a
-// new game of "Demo Winter" (Demo Land is the tutorial's, which shows no first-time help)
-// shows the command phase's first page and the time-running screen's page 25 in the image
-// help dialog, each once; a click on its close button closes it, the page is read, and the
-// open page's frame shows its picture in the fixture's colour.
+// rules' boxes clicked away): a new game of "Demo Winter" shows the command phase's first page
+// and the time-running screen's page 25 in the image help dialog, each once; a click on its
+// close button closes it, the page is read, and the open page's frame shows its picture in the
+// fixture's colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
