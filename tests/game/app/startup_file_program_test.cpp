@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/msg/msg_data_builder.h"
@@ -95,10 +96,11 @@ TEST_F(StartupFileProgram, OnAScenarioFileTheMenuOpensAtItsClanChoice) {
   Start(plat::DriverKind::kNull, fixtures::ScenarioFilePath((root_ / "data").string(), 1));
   host_->script = {"", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
-  // The first screen is the scenario's clan choice, not the start menu.
-  ASSERT_GE(host_->screens.size(), 2u) << Describe();
-  EXPECT_EQ(host_->screens[0], "clans");
-  EXPECT_EQ(host_->screens[1], "confirmation");
+  // The first screen is the scenario's clan choice, not the start menu; the new game's pages
+  // follow it.
+  EXPECT_EQ(host_->screens,
+            (std::vector<std::string>{"clans", "settings", "difficulty", "confirmation"}))
+      << Describe();
   EXPECT_TRUE(Seen(scene_type::kDataLoad));
 }
 
