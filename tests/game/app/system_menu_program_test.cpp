@@ -32,6 +32,8 @@
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/decisions/game_edit.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "platform/store/store.h"
@@ -220,6 +222,9 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
         return;
     }
   };
+  // Demo Land is an ordinary game: the first edit asks its question (no box opens for it in
+  // this program), answered yes.
+  GetHeadlessPresentation().ScriptAnswer(kGameEditQuestionMsg, 1);
   CCommonCmndDlg* bar = GetMainHud().CommonBar();
   ASSERT_NE(bar, nullptr);
   {
