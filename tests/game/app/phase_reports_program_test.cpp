@@ -33,7 +33,6 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
 #include "tests/game/app/drawn_castle_point.h"
@@ -190,9 +189,6 @@ TEST_F(PhaseReportsProgram, TheReportsShowAtThePhasesStartAndATransportIsWritten
   // ---- the transport instruction of a second corps
   EndsCommandPhases() = false;
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
-  // The demo game runs as the tutorial: the game plays on as an ordinary one.
-  GetWorld()->GetGameState()->PlayMode = 0;
-  GetWorld()->GetTutorial().Reset();
   CGundan* lordCorps = GetWorld()->GetGameState()->GetPlayerGundan();
   ASSERT_NE(lordCorps, nullptr);
   CKyoten* headquarters = lordCorps->GetHeadquarters();
