@@ -65,19 +65,7 @@ class ConstructionProgram : public StartupProgram {
     RunPacedFrames(1);
   }
   // A left click posted on the window at the screen point, a few frames on.
-  void ClickAt(CPoint at) {
-    const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
-    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
-    RunUnreadRedrawnFrames(*app_, 2);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-    RunUnreadRedrawnFrames(*app_, 1);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
-    RunUnreadRedrawnFrames(*app_, 1);
-  }
-  static CPoint CentreOf(const widget& target) {
-    const CPoint at = target.GetAbsolutePosition();
-    return {at.x + target.width / 2, at.y + target.height / 2};
-  }
+  void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
   // The castle's first built district, holding the basic facility of its use at full
   // development, and the slot of a kind of its tree that it can take (made an upgrade of the
   // basic kind when the demo's table offers none); false when the castle has no such district.

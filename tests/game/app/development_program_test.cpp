@@ -53,19 +53,7 @@ class DevelopmentProgram : public StartupProgram {
     }
     RunPacedFrames(1);
   }
-  void ClickAt(CPoint at) {
-    const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
-    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
-    RunRedrawnFrames(*app_, 2);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-    RunRedrawnFrames(*app_, 1);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
-    RunRedrawnFrames(*app_, 1);
-  }
-  static CPoint CentreOf(const widget& target) {
-    const CPoint at = target.GetAbsolutePosition();
-    return {at.x + target.width / 2, at.y + target.height / 2};
-  }
+  void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, true); }
 };
 
 TEST_F(DevelopmentProgram, TheAgricultureButtonOfTheCastlesPageStartsItsDevelopment) {

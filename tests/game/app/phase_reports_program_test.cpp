@@ -60,19 +60,7 @@ class PhaseReportsProgram : public StartupProgram {
     StartupProgram::TearDown();
   }
   // A posted click at the point, a few drawn frames on.
-  void ClickAt(CPoint point) {
-    const win::LPARAM where = win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
-    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
-    RunRedrawnFrames(*app_, 2);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-    RunRedrawnFrames(*app_, 1);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
-    RunRedrawnFrames(*app_, 1);
-  }
-  static CPoint CentreOf(const widget& target) {
-    const CPoint at = target.GetAbsolutePosition();
-    return {at.x + target.width / 2, at.y + target.height / 2};
-  }
+  void ClickAt(CPoint point) { ClickAndRunFrames(*app_, point, true); }
   // Frames on, the clock moved over each transition, until the panel's pending state is
   // consumed.
   void Settle(const CStrategyCmdCtrl& panel) {

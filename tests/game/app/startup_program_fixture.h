@@ -177,6 +177,31 @@ inline void PostClickAtCentre(const widget& target) {
   win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
 }
 
+// The middle of the widget on the screen.
+inline CPoint CentreOf(const widget& target) {
+  const CPoint at = target.GetAbsolutePosition();
+  return {at.x + target.width / 2, at.y + target.height / 2};
+}
+
+// A left click posted at a point of the program's window, each message given frames to act
+// on: two after the pointer moves there (its hover), one after each button message. With
+// `read` the frames are drawn with the rasterizer's work, for a test that reads them.
+inline void ClickAndRunFrames(hazu07app& app, CPoint at, bool read) {
+  const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
+  const auto run = [&app, read](int frames) {
+    if (read)
+      RunRedrawnFrames(app, frames);
+    else
+      RunUnreadRedrawnFrames(app, frames);
+  };
+  win::PostMessage(app.GetWindow(), win::WM_MOUSEMOVE, 0, where);
+  run(2);
+  win::PostMessage(app.GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+  run(1);
+  win::PostMessage(app.GetWindow(), win::WM_LBUTTONUP, 0, where);
+  run(1);
+}
+
 // The start menu's items by the names the script gives them, top to bottom.
 inline constexpr std::array<const char*, startup_menu_ctrl::kItemCount> kStartMenuItemNames = {
     "New game",

@@ -61,15 +61,7 @@ class StrategyCommandsProgram : public StartupProgram {
     RunRedrawnFrames(*app_, 1);
   }
   // A left click posted on the window at the screen point, a few frames on.
-  void ClickAt(CPoint at) {
-    const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
-    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
-    RunUnreadRedrawnFrames(*app_, 2);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-    RunUnreadRedrawnFrames(*app_, 1);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
-    RunUnreadRedrawnFrames(*app_, 1);
-  }
+  void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
   void Click(const widget& target) {
     const CPoint at = target.GetAbsolutePosition();
     ClickAt({at.x + target.width / 2, at.y + target.height / 2});
