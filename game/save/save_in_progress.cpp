@@ -1,4 +1,4 @@
-// The save-in-progress flag.
+// The save-in-progress and world-load flags.
 #include "game/save/save_in_progress.h"
 
 #include <atomic>
@@ -8,6 +8,11 @@
 namespace {
 
 std::atomic<std::int32_t>& SaveInProgressFlag() {
+  static std::atomic<std::int32_t> flag{0};
+  return flag;
+}
+
+std::atomic<std::int32_t>& WorldLoadFlag() {
   static std::atomic<std::int32_t> flag{0};
   return flag;
 }
@@ -23,6 +28,10 @@ void AssertNoSaveInProgress(const char* what) {
   std::fprintf(stderr, "%s started while the save thread writes the world\n", what);
   std::abort();
 }
+
+std::int32_t GetWorldLoadInProgress() { return WorldLoadFlag().load(); }
+CWorldLoadScope::CWorldLoadScope() { ++WorldLoadFlag(); }
+CWorldLoadScope::~CWorldLoadScope() { --WorldLoadFlag(); }
 
 bool SaveInProgressAssertionsEnabled() {
 #ifdef NDEBUG

@@ -14,6 +14,18 @@ void AssertNoSaveInProgress(const char* what);
 // Whether AssertNoSaveInProgress stops the program in this build.
 bool SaveInProgressAssertionsEnabled();
 
+// The world-load flag: raised while a worker thread loads a scenario into the world and the
+// main thread pumps frames meanwhile. The game view reads nothing of the world while it is up
+// (its plates, hover and panels would read records the load is rewriting).
+std::int32_t GetWorldLoadInProgress();
+class CWorldLoadScope {
+ public:
+  CWorldLoadScope();
+  ~CWorldLoadScope();
+  CWorldLoadScope(const CWorldLoadScope&) = delete;
+  CWorldLoadScope& operator=(const CWorldLoadScope&) = delete;
+};
+
 // Marks the calling thread as the save window's thread while it lives. The records whose
 // save changes them (the action log's new-entries mark) keep that change for the main thread
 // to apply after the save when they are saved there.

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "game/save/save_in_progress.h"
+
 namespace {
 
 IStartupFlowSeams*& InstalledStartupFlowSeams() {
@@ -126,7 +128,10 @@ void CStartupFlowRecorder::SetStartupZoom(float factor) {
 
 void CStartupFlowRecorder::CancelStartupScreen() { journal.emplace_back("cancel-screen"); }
 
-void CStartupFlowRecorder::PumpLoadingFrame() { ++pumped_frames; }
+void CStartupFlowRecorder::PumpLoadingFrame() {
+  ++pumped_frames;
+  if (GetWorldLoadInProgress() != 0) ++pumped_frames_while_loading;
+}
 
 widget* CStartupFlowRecorder::CreateLoadingWindow() {
   journal.emplace_back("loading-window");

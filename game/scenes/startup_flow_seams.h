@@ -179,6 +179,8 @@ class CStartupFlowRecorder final : public IStartupFlowSeams {
   bool startup_screen = false;
   float startup_zoom = 1.0f;
   std::int32_t pumped_frames = 0;
+  // Of those, the frames pumped while the world-load flag was up.
+  std::int32_t pumped_frames_while_loading = 0;
   std::int32_t fade_busy_updates = 0;
   std::int32_t fade_busy_left = 0;
   bool loading_shown = true;

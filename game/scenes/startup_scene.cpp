@@ -9,6 +9,7 @@
 #include "game/app/program_report.h"
 #include "game/core/scene_types.h"
 #include "game/save/hist_edit_store.h"
+#include "game/save/save_in_progress.h"
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/load_pending.h"
@@ -399,9 +400,13 @@ bool CStartupScene::LoadChosenScenario() {
   if (!worker.Start([world, scenario] { return world->LoadScenario(scenario); },
                     plat::os::THREAD_PRIORITY_NORMAL))
     return false;
-  while (!worker.IsDone()) {
-    GetStartupFlowSeams().PumpLoadingFrame();
-    plat::os::SwitchToThread();
+  {
+    // The frames pumped meanwhile must not read the world the worker rewrites.
+    const CWorldLoadScope loading;
+    while (!worker.IsDone()) {
+      GetStartupFlowSeams().PumpLoadingFrame();
+      plat::os::SwitchToThread();
+    }
   }
   if (!worker.Join()) {
     const std::string text = world->GetLastErrorText();

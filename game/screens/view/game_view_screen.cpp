@@ -262,8 +262,9 @@ void CGameViewScreen::ReleaseOutlines() {
 
 void CGameViewScreen::Update() {
   nodeMarkerSuppression_ = 0;
-  // While a save writes the world on its thread the view leaves its per-frame work.
-  if (widget::IsActive() && GetSaveInProgress() == 0) {
+  // While a save writes the world on its thread, or a load rewrites it, the view leaves its
+  // per-frame work.
+  if (widget::IsActive() && GetSaveInProgress() == 0 && GetWorldLoadInProgress() == 0) {
     if (mapOffMode_ == 0 && relayoutRequest_ != 0) {
       RelayoutHud();
       relayoutRequest_ = 0;
@@ -284,7 +285,7 @@ void CGameViewScreen::PostUpdate() {
     CGameScreenWindow::PostUpdate();
     return;
   }
-  if (views.cover) {
+  if (views.cover || GetWorldLoadInProgress() != 0) {
     CScreenBase::PostUpdate();
     return;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/save/new_game_rules.h"
+#include "game/save/save_in_progress.h"
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
 #include "game/world/clans/seiryoku.h"
@@ -230,6 +231,10 @@ TEST_F(StartupSceneTest, TheNewGamePanelsReportsLoadTheScenarioChooseTheClanAndQ
   startup.GetSetupRecord().scenario = 1;
   startup.SetStep(step::kLoadChosenScenario);
   ASSERT_TRUE(panelShows("clans")) << startup.GetStep();
+  // Every frame pumped while the worker loaded found the world-load flag up (the game view
+  // reads nothing of the world then), and the flag is down after.
+  EXPECT_EQ(Flow().pumped_frames_while_loading, Flow().pumped_frames);
+  EXPECT_EQ(GetWorldLoadInProgress(), 0);
   ASSERT_NE(GetWorld(), nullptr);
   CSeiryoku* second = nullptr;
   std::int32_t valid = 0;
