@@ -90,7 +90,9 @@ void CDataLoadScene::Update() {
     case State::kStarting:
       // The loader starts in an update, after the frame that entered the scene has ended its
       // passes: the world's containers take no lock.
+      loading_.emplace();
       if (!loader_.Start([this] { return Load(); }, plat::os::THREAD_PRIORITY_HIGHEST)) {
+        loading_.reset();
         Fail();
         return;
       }
@@ -102,6 +104,7 @@ void CDataLoadScene::Update() {
       // Without a display nothing is shown meanwhile: the update waits for the loader.
       if (!noDisplay_ && !loader_.IsDone()) return;
       loaded_ = loader_.Join();
+      loading_.reset();
       if (!loaded_) {
         Fail();
         return;
@@ -220,6 +223,7 @@ void CDataLoadScene::Fail() {
 void CDataLoadScene::OnLeave() {
   // A close request during the load waits for the loader before anything goes away.
   loader_.Join();
+  loading_.reset();
   state_ = State::kIdle;
   // The entry's fade left the screen covered: whatever comes next (the loaded game's map, the
   // start menu after a failure, the scene below) fades back in.

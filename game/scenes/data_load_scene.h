@@ -20,6 +20,7 @@
 #include <string>
 
 #include "game/save/new_game_rules.h"
+#include "game/save/save_in_progress.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/play_begin.h"
 #include "game/scenes/scene_worker.h"
@@ -90,6 +91,8 @@ class CDataLoadScene final : public CGameScene {
   bool window_ = false;
   bool windowRevealed_ = false;
   CSceneWorker loader_;
+  // Up while the loader rewrites the world: the frames meanwhile read nothing of it.
+  std::optional<CWorldLoadScope> loading_;
 };
 
 // The loading scene of the program's scene table; null before the table exists.
