@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "engine/core/critical_section.h"
 #include "engine/gfx/device_tables.h"
@@ -424,28 +425,50 @@ uint64_t CDX9GraphicsDevice::EndDrawDigest() {
 
 // The digest is only compared within a run (is this frame's drawing the last one's?), and
 // every primitive of every frame goes through it: it takes eight bytes a step.
+namespace {
+
+uint64_t MixDigestWord(uint64_t digest, uint64_t word) {
+  digest = (digest ^ word) * 0x9E3779B97F4A7C15ull;
+  return digest ^ (digest >> 29);
+}
+
+// A value of up to eight bytes as one step: a whole word, or a shorter value above its length
+// (which keeps a short value apart from a zero-padded one). The size is known here, so the
+// copy is a plain load, not a call per field.
+template <typename T>
+uint64_t DigestWord(const T& value) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
+  uint64_t word = sizeof(T);
+  if constexpr (sizeof(T) == 8)
+    std::memcpy(&word, &value, 8);
+  else
+    std::memcpy(reinterpret_cast<uint8_t*>(&word) + 1, &value, sizeof(T));
+  return word;
+}
+
+}  // namespace
+
 void CDX9GraphicsDevice::MixDigest(const void* bytes, size_t size) {
   const auto* p = static_cast<const uint8_t*>(bytes);
-  const auto mixWord = [this](uint64_t word) {
-    m_digest = (m_digest ^ word) * 0x9E3779B97F4A7C15ull;
-    m_digest ^= m_digest >> 29;
-  };
   for (; size >= 8; p += 8, size -= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
-    mixWord(word);
+    m_digest = MixDigestWord(m_digest, word);
   }
   if (size > 0) {
-    uint64_t word = size;  // the length keeps a short tail apart from a zero-padded one
+    uint64_t word = size;
     std::memcpy(reinterpret_cast<uint8_t*>(&word) + 1, p, size);
-    mixWord(word);
+    m_digest = MixDigestWord(m_digest, word);
   }
 }
 
 void CDX9GraphicsDevice::MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2* points,
                                             const S_DX9_GD_POINT2* uvs, const uint32_t* colours,
                                             uint32_t count, float z) {
-  const auto mix = [this](const auto& value) { MixDigest(&value, sizeof value); };
+  uint64_t digest = m_digest;
+  const auto mix = [&digest](const auto& value) {
+    digest = MixDigestWord(digest, DigestWord(value));
+  };
   mix(type);
   mix(m_2dPixelMode);
   mix(m_2dPixelMode == 5 ? static_cast<const void*>(m_2dPixelShader) : nullptr);
@@ -475,6 +498,7 @@ void CDX9GraphicsDevice::MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2*
     mix(uvs[i].y);
     mix(colours[i]);
   }
+  m_digest = digest;
 }
 
 }  // namespace obgl

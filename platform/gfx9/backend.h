@@ -43,8 +43,9 @@ class Backend {
   // Whether the device keeps a log of every call from its creation on (a test's recorder);
   // other devices record only after the log is switched on.
   virtual bool KeepsCallLog() const { return false; }
-  // While set, draws and clears do nothing: a test that only plays frames through spares the
-  // rasterizer, while resources, programs, copies and readbacks work as always.
+  // While set, draws, clears, fills and copies between surfaces do nothing: a test that only
+  // plays frames through spares the rasterizer and the recorder's frame-sized memory work,
+  // while resources, programs, uploads and readbacks work as always.
   virtual void SetPixelWorkSkipped(bool /*skipped*/) {}
   virtual bool IsPixelWorkSkipped() const { return false; }
   // Runs the work other threads handed to the rendering thread (resources a loader made);

@@ -957,6 +957,7 @@ bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
                             IDirect3DSurface9& dest, const RECT& dest_rect,
                             D3DTEXTUREFILTERTYPE filter) {
   if (!Ready()) return false;
+  if (pixel_work_skipped_) return true;
   UploadPlainSurface(source);
   const bool depth = IsDepthFormat(source.Desc().Format);
   if (!depth && CopyImage(source, source_rect, dest, dest_rect)) return true;
@@ -1001,7 +1002,9 @@ bool GlBackend::CopyImage(IDirect3DSurface9& source, const RECT& source_rect,
 }
 
 bool GlBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) {
-  if (!Ready() || !BindSingle(draw_fbo_, surface)) return false;
+  if (!Ready()) return false;
+  if (pixel_work_skipped_) return true;
+  if (!BindSingle(draw_fbo_, surface)) return false;
   glDisable(GL_FRAMEBUFFER_SRGB);
   glEnable(GL_SCISSOR_TEST);
   glScissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);

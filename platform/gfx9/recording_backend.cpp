@@ -47,6 +47,7 @@ bool RecordingBackend::CreateTexture(IDirect3DBaseTexture9&) { return true; }
 
 void RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects,
                              DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+  if (pixel_work_skipped_) return;
   RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
             static_cast<int32_t>(state.viewport.X + state.viewport.Width),
             static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
@@ -128,7 +129,7 @@ bool RecordingBackend::StretchRect(IDirect3DSurface9& source, const RECT& source
   const int64_t sh = source_rect.bottom - source_rect.top;
   const int64_t dw = dest_rect.right - dest_rect.left;
   const int64_t dh = dest_rect.bottom - dest_rect.top;
-  if (dw <= 0 || dh <= 0) return true;
+  if (dw <= 0 || dh <= 0 || pixel_work_skipped_) return true;
   const uint8_t* from = source.Memory();
   uint8_t* to = dest.Memory();
   const size_t row_bytes = static_cast<size_t>(dw) * size;
@@ -160,6 +161,7 @@ bool RecordingBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D
   uint8_t pixel[16];
   const uint32_t size = EncodeColor(surface.Desc().Format, color, pixel);
   if (!size) return false;
+  if (pixel_work_skipped_) return true;
   FillRect(surface, rect, pixel, size);
   return true;
 }

@@ -30,9 +30,12 @@ class RecordingBackend : public Backend {
                    const RECT& dest_rect, D3DTEXTUREFILTERTYPE filter) override;
   bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) override;
   HRESULT Present(IDirect3DSurface9&) override { return D3D_OK; }
+  void SetPixelWorkSkipped(bool skipped) override { pixel_work_skipped_ = skipped; }
+  bool IsPixelWorkSkipped() const override { return pixel_work_skipped_; }
 
  private:
   CallLogMode mode_;
+  bool pixel_work_skipped_ = false;
 };
 
 }  // namespace gfx9

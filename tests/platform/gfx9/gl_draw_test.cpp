@@ -276,8 +276,8 @@ TEST_F(GlDrawTest, AlphaTestAndScissorDropPixels) {
   ExpectNear(Pixel(19, 20), clear, 0, "left of scissor");
 }
 
-// A test that only plays frames through skips the pixel work; copies and readbacks go on, and
-// the draws after the switch is off land as ever.
+// A test that only plays frames through skips the pixel work; readbacks go on, and the draws
+// after the switch is off land as ever.
 TEST_F(GlDrawTest, WhileThePixelWorkIsSkippedClearsAndDrawsLeaveTheTargetAsItWas) {
   Backend& backend = dev()->GetBackend();
   dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);

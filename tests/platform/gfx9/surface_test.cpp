@@ -129,6 +129,46 @@ TEST_P(SurfaceTest, PointStretchOfASubRectangleCopiesThosePixels) {
   copy->UnlockRect();
 }
 
+// While the pixel work is skipped (frames a test plays through and nobody reads), clears,
+// fills and copies between surfaces leave the targets as they were and still succeed;
+// readbacks go on, and the work is done again once the switch is off.
+TEST_P(SurfaceTest, WhileThePixelWorkIsSkippedClearsFillsAndCopiesLeaveTheTargets) {
+  DeviceHolder device(direct3d_, 8, 8);
+  ASSERT_EQ(device.result(), D3D_OK);
+  Ref<IDirect3DSurface9> back, other;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
+  ASSERT_EQ(
+      device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE,
+                                 0, 0, other.out(), nullptr),
+      D3D_OK);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+  device->ColorFill(other.get(), nullptr, 0xFF405060);
+  auto first = [&](IDirect3DSurface9* target) {
+    Ref<IDirect3DSurface9> copy = ReadBack(device.get(), target);
+    D3DLOCKED_RECT locked;
+    uint32_t v = 0;
+    if (copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      std::memcpy(&v, locked.pBits, 4);
+      copy->UnlockRect();
+    }
+    return v;
+  };
+  Backend& backend = device->GetBackend();
+  backend.SetPixelWorkSkipped(true);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(device->ColorFill(other.get(), nullptr, 0xFF00FF00), D3D_OK);
+  EXPECT_EQ(device->StretchRect(other.get(), nullptr, back.get(), nullptr,
+                                D3DTEXTUREFILTERTYPE::D3DTEXF_POINT),
+            D3D_OK);
+  EXPECT_EQ(first(back.get()), 0xFF102030u);
+  EXPECT_EQ(first(other.get()), 0xFF405060u);
+  backend.SetPixelWorkSkipped(false);
+  ASSERT_EQ(device->StretchRect(other.get(), nullptr, back.get(), nullptr,
+                                D3DTEXTUREFILTERTYPE::D3DTEXF_POINT),
+            D3D_OK);
+  EXPECT_EQ(first(back.get()), 0xFF405060u);
+}
+
 TEST_P(SurfaceTest, ResetAfterLossGivesANewBackBufferThatClears) {
   DeviceHolder device(direct3d_, 16, 16);
   ASSERT_EQ(device.result(), D3D_OK);
