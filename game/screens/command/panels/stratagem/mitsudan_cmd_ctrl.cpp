@@ -16,6 +16,8 @@
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/columns/bushou_columns.h"
+#include "game/world/columns/column_desc.h"
 #include "game/world/columns/list_definition.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
@@ -66,6 +68,17 @@ constexpr button_record MitsudanButtonRecord(const char* label) {
 }
 constexpr layout_rect kMitsudanGaugeRect = {398, 239, 292, 12};
 constexpr std::int32_t kMitsudanGaugeRange = 100;
+
+// The officer columns whose getters give the rows' texts: required loyalty, ideals and the
+// emissary trait's mark.
+constexpr std::int32_t kMitsudanReqLoyaltyColumn = 49;
+constexpr std::int32_t kMitsudanIdealsColumn = 47;
+constexpr std::int32_t kMitsudanEmissaryTraitColumn = 169;
+
+const char* MitsudanColumnText(std::int32_t column, const CBushou& officer) {
+  const char* text = GetColumnCellText(*GetBushouColumn(column), const_cast<CBushou*>(&officer));
+  return text != nullptr ? text : "";
+}
 
 // The target list and the emissary list.
 constexpr std::int32_t kMitsudanTargetMain[] = {176, 129, 45, 47, 155, kColumnListEnd};
@@ -163,6 +176,8 @@ void CMitsudanConfirmWidget::Initialize() {
     rows_[kIntelligence]->SetValueNumber(target->GetChiryaku());
     rows_[kPolitics]->SetValueNumber(target->GetSeiji());
     rows_[kLoyalty]->SetValueNumber(target->GetLoyaltyScore());
+    rows_[kRequiredLoyalty]->SetValueText(MitsudanColumnText(kMitsudanReqLoyaltyColumn, *target));
+    rows_[kIdeals]->SetValueText(MitsudanColumnText(kMitsudanIdealsColumn, *target));
   }
   gauge_ = new gauge_widget(this, kMitsudanGaugeRect, 0, kMitsudanGaugeRange, 0);
   gauge_->Initialize();
@@ -186,6 +201,8 @@ void CMitsudanConfirmWidget::RefreshMitsudanConfirm(const CBushou* emissary) {
   }
   rows_[kEmissaryIntelligence]->SetValueNumber(emissary->GetChiryaku());
   rows_[kRelative]->SetValueText(CBushou::IsKin(emissary, target) ? talks_p::kMark : "");
+  rows_[kEmissaryIdeals]->SetValueText(MitsudanColumnText(kMitsudanIdealsColumn, *emissary));
+  rows_[kEmissaryTrade]->SetValueText(MitsudanColumnText(kMitsudanEmissaryTraitColumn, *emissary));
   rows_[kPlannedCompletion]->SetValueText(MonthsText(MonthsToReady(emissary, target)));
   const std::int32_t projected = GetProjectedDiscontent(emissary, target);
   rows_[kProjectedDiscontent]->SetValueNumber(projected);

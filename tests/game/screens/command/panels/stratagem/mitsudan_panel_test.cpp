@@ -12,6 +12,8 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/shared/info_row_widget.h"
+#include "game/world/columns/bushou_columns.h"
+#include "game/world/columns/column_desc.h"
 #include "tests/game/screens/command/panels/stratagem/tribe_panel_world.h"
 
 namespace {
@@ -165,6 +167,31 @@ TEST_F(MitsudanPanelTest, TheSameEmissaryKeepsExecuteOffAndRelieveAsksAndEmpties
   EXPECT_FALSE(page->GetButton(CMitsudanConfirmWidget::kRelieve)->IsEnabled());
   EXPECT_TRUE(ExecuteEnabled()) << "ending the talks is a change";
   EXPECT_EQ(lordCorps_->GetGold(), gold) << "nothing moves before the confirmation";
+}
+
+// The target's required loyalty and ideals and the emissary's ideals and emissary mark are the
+// officer columns' texts (REQ Loyalty, Ideals, Emissary).
+TEST_F(MitsudanPanelTest, TheRowsOfRequiredLoyaltyIdealsAndTheEmissaryMarkAreTheColumnTexts) {
+  auto column = [](std::int32_t id, CBushou* officer) -> std::string {
+    return GetColumnCellText(*GetBushouColumn(id), officer);
+  };
+  envoy_->SetTokusei(111, 0);
+  MitsudanChoice running = BeginMitsudanChoice(lordCorps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(running, envoy_));
+  ASSERT_EQ(IssueMitsudanOrder(running), mitsudan::kStarted);
+  CMitsudanConfirmWidget* page = ReachConfirmation(target_);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kRequiredLoyalty), column(49, target_));
+  EXPECT_FALSE(RowText(page, CMitsudanConfirmWidget::kRequiredLoyalty).empty());
+  EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kIdeals), column(47, target_));
+  EXPECT_FALSE(RowText(page, CMitsudanConfirmWidget::kIdeals).empty());
+  EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kEmissaryIdeals), column(47, envoy_));
+  EXPECT_FALSE(RowText(page, CMitsudanConfirmWidget::kEmissaryIdeals).empty());
+  EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kEmissaryTrade), "");
+  envoy_->SetTokusei(111, 1);
+  page->RefreshMitsudanConfirm(envoy_);
+  EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kEmissaryTrade), "\xCC")
+      << "an emissary by trade";
 }
 
 TEST_F(MitsudanPanelTest, ANoToRelieveKeepsTheEmissaryAndHisRows) {
