@@ -10,9 +10,12 @@
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/info/info_panel_host.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
+#include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -67,6 +70,19 @@ constexpr button_record MitsudanButtonRecord(const char* label) {
   return {31052, 31064, 31076, 31088, 31088, label};
 }
 constexpr layout_rect kMitsudanGaugeRect = {398, 239, 292, 12};
+// The target's face (size 3) and the emissary's portrait slot (size 2 over its empty picture),
+// each with the plate of its clan crest and name below.
+struct MitsudanPlateLayout {
+  CPoint face;
+  std::int32_t faceStyle;
+  std::int32_t faceSize;
+  std::int32_t emptyFace;
+  layout_rect plate;
+};
+constexpr std::array<MitsudanPlateLayout, 2> kMitsudanPlates = {{
+    {{220, 19}, 12, 3, -1, {210, 163, 160, 40}},
+    {{230, 278}, 10, 2, 7049, {220, 352, 140, 40}},
+}};
 constexpr std::int32_t kMitsudanGaugeRange = 100;
 
 // The officer columns whose getters give the rows' texts: required loyalty, ideals and the
@@ -166,6 +182,22 @@ void CMitsudanConfirmWidget::Initialize() {
     rows_[i]->Initialize();
   }
   const CBushou* target = panel_->GetChoice().target;
+  for (std::size_t i = 0; i < kMitsudanPlates.size(); ++i) {
+    const MitsudanPlateLayout& plate = kMitsudanPlates[i];
+    faces_[i] = new styled_picture_widget(this, plate.emptyFace, plate.face.x, plate.face.y,
+                                          plate.faceStyle);
+    crests_[i] = CreatePictureWidgetInRect(
+        this, {plate.plate.x, plate.plate.y, kNamePlateCrestWidth, kNamePlateCrestWidth}, 0, true,
+        -1);
+    names_[i] =
+        BuildPanelValue(this, {{plate.plate.x + kNamePlateCrestWidth, plate.plate.y,
+                                plate.plate.width - kNamePlateCrestWidth, plate.plate.height},
+                               {"", 1, 0}});
+  }
+  if (target != nullptr)
+    faces_[kTargetPlate]->SetImage(target->GetKaoPictureId(kMitsudanPlates[kTargetPlate].faceSize));
+  ShowBushouCrestAndName(kMitsudanPlates[kTargetPlate].plate, target, crests_[kTargetPlate],
+                         names_[kTargetPlate]);
   if (target != nullptr) {
     rows_[kTargetOfficer]->SetValueText(target->GetName());
     const CSeiryoku* clan = target->GetSeiryoku();
@@ -187,6 +219,10 @@ void CMitsudanConfirmWidget::Initialize() {
 void CMitsudanConfirmWidget::RefreshMitsudanConfirm(const CBushou* emissary) {
   const CBushou* target = panel_->GetChoice().target;
   buttons_[kRelieve]->SetEnabled(emissary != nullptr);
+  const MitsudanPlateLayout& plate = kMitsudanPlates[kEmissaryPlate];
+  faces_[kEmissaryPlate]->SetImage(emissary != nullptr ? emissary->GetKaoPictureId(plate.faceSize)
+                                                       : plate.emptyFace);
+  ShowBushouCrestAndName(plate.plate, emissary, crests_[kEmissaryPlate], names_[kEmissaryPlate]);
   rows_[kAssigned]->SetValueText(emissary != nullptr ? emissary->GetName() : "");
   const std::int32_t discontent = target != nullptr ? target->hanshin : 0;
   if (emissary == nullptr || target == nullptr) {
@@ -211,6 +247,10 @@ void CMitsudanConfirmWidget::RefreshMitsudanConfirm(const CBushou* emissary) {
   gauge_->value4 = discontent;
   gauge_->value3 = projected;
   gauge_->Layout();
+}
+
+const char* CMitsudanConfirmWidget::PlateName(Plate plate) const {
+  return PanelLabelText(names_.at(plate));
 }
 
 void CMitsudanConfirmWidget::OnButtonClick(Button button) {

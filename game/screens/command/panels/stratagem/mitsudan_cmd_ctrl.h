@@ -22,8 +22,10 @@
 class CInfoRowWidget;
 class CMapObject;
 class CStrategyMitsudanCmdCtrl;
+class framed_text_widget;
 class gauge_widget;
 class image_button;
+class picture_widget;
 
 namespace mitsudan_panel {
 inline constexpr std::int32_t kCommand = mitsudan::kCommand;
@@ -110,12 +112,18 @@ class CMitsudanConfirmWidget final : public CStrategyWizardPage {
   CInfoRowWidget* InfoRow(Row row) const { return rows_.at(row); }
   image_button* GetButton(Button button) const { return buttons_.at(button); }
   const gauge_widget* Gauge() const { return gauge_; }
+  // The target's face and plate (crest and name), and the emissary's: the plate's name.
+  enum Plate : std::size_t { kTargetPlate, kEmissaryPlate };
+  const char* PlateName(Plate plate) const;
 
  private:
   CStrategyMitsudanCmdCtrl* panel_;
   std::array<CInfoRowWidget*, kRowCount> rows_{};
   std::array<image_button*, 2> buttons_{};
   gauge_widget* gauge_ = nullptr;
+  std::array<picture_widget*, 2> faces_{};
+  std::array<picture_widget*, 2> crests_{};
+  std::array<framed_text_widget*, 2> names_{};
 };
 
 class CStrategyMitsudanCmdCtrl final : public CStrategyPanelWizardCmdCtrl {

@@ -170,8 +170,9 @@ TEST_F(MitsudanPanelTest, TheSameEmissaryKeepsExecuteOffAndRelieveAsksAndEmpties
 }
 
 // The target's required loyalty and ideals and the emissary's ideals and emissary mark are the
-// officer columns' texts (REQ Loyalty, Ideals, Emissary).
-TEST_F(MitsudanPanelTest, TheRowsOfRequiredLoyaltyIdealsAndTheEmissaryMarkAreTheColumnTexts) {
+// officer columns' texts (REQ Loyalty, Ideals, Emissary); the name plates show the target and the
+// emissary, the emissary's empty without one.
+TEST_F(MitsudanPanelTest, TheRowsAreTheColumnTextsAndThePlatesShowTheTargetAndTheEmissary) {
   auto column = [](std::int32_t id, CBushou* officer) -> std::string {
     return GetColumnCellText(*GetBushouColumn(id), officer);
   };
@@ -188,6 +189,11 @@ TEST_F(MitsudanPanelTest, TheRowsOfRequiredLoyaltyIdealsAndTheEmissaryMarkAreThe
   EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kEmissaryIdeals), column(47, envoy_));
   EXPECT_FALSE(RowText(page, CMitsudanConfirmWidget::kEmissaryIdeals).empty());
   EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kEmissaryTrade), "");
+  using P = CMitsudanConfirmWidget;
+  EXPECT_STREQ(page->PlateName(P::kTargetPlate), target_->GetNameTwoLines());
+  EXPECT_STREQ(page->PlateName(P::kEmissaryPlate), envoy_->GetNameTwoLines());
+  page->RefreshMitsudanConfirm(nullptr);
+  EXPECT_STREQ(page->PlateName(P::kEmissaryPlate), "");
   envoy_->SetTokusei(111, 1);
   page->RefreshMitsudanConfirm(envoy_);
   EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kEmissaryTrade), "\xCC")
