@@ -22,6 +22,7 @@
 #include "game/world/stratagems/keiryaku.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/help_flags.h"
 #include "game/world/turn/seiryoku_power.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
@@ -247,6 +248,7 @@ void StartCommandPhaseUpkeep() {
   CGameState* state = UpkeepGameState();
   if (world == nullptr || state == nullptr) return;
   ClearUpkeepNotices(*state, kUpkeepFirstNotices);
+  for (const std::int32_t bit : help_flag::kAutoUsedBits) state->SetHelpFlag(bit, false);
   // Every corps in play, whatever its active flag: a corps read from a scenario has the flag
   // clear, and nothing else gives a computer corps its workers back.
   for (CGundan* corps : world->GetGundanList()) RecomputeFreeWorkers(corps);

@@ -93,6 +93,19 @@ class CommandPhaseUpkeepTest : public ::testing::Test {
   std::int32_t ledgerBefore_ = 0;
 };
 
+// The commands' "Auto" buttons are usable once a command phase: the phase's start clears the
+// five Auto-used bits (construction, fortify, expansion, winning over, renovation) and keeps
+// every other help bit, such as the coalition-formed bit 10.
+TEST_F(CommandPhaseUpkeepTest, ThePhasesStartClearsTheAutoUsedBitsAndKeepsTheOtherHelpBits) {
+  CGameState& state = world_.GameState();
+  for (std::int32_t bit = 0; bit < 16; ++bit) state.SetHelpFlag(bit, true);
+  StartCommandPhaseUpkeep();
+  for (std::int32_t bit = 0; bit < 16; ++bit) {
+    const bool autoUsed = bit == 1 || bit == 2 || bit == 4 || bit == 5 || bit == 8;
+    EXPECT_EQ(state.TestHelpFlag(bit), !autoUsed) << bit;
+  }
+}
+
 TEST_F(CommandPhaseUpkeepTest, TheOrderOnTheTrustingClanIsPaidFirstWhateverTheRegistryOrder) {
   // The finished orders of the first round are not paid again in the second.
   for (const bool trustingFirst : {false, true}) {

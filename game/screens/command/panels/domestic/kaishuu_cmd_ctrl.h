@@ -15,6 +15,7 @@
 #include "game/command/domestic/kaishuu_command.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
+#include "game/world/turn/help_flags.h"
 
 class CKaishuuBaseInfoPanel;
 class CKaishuuDesign;
@@ -45,7 +46,7 @@ inline constexpr std::int32_t kRecommendQuestion = 15934;
 inline constexpr std::int32_t kRecommendNoneMsg = 15935;
 inline constexpr std::int32_t kRecommendOneMsg = 15936;
 inline constexpr std::int32_t kRecommendManyMsg = 15937;
-inline constexpr std::int32_t kRecommendedHelpBit = 8;
+inline constexpr std::int32_t kRecommendedHelpBit = help_flag::kRenovationAutoUsed;
 // A pick of a base, and a refused click.
 inline constexpr std::int32_t kPickSound = 61;
 inline constexpr std::int32_t kRefusedSound = 41;

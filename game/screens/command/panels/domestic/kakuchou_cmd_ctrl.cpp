@@ -33,6 +33,7 @@
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/help_flags.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/system_clock.h"
@@ -350,6 +351,7 @@ void CStrategyKakuchouCmdCtrl::OnAuto() {
     ShowBaseMarkers(marked);
     EndAutoRun();
   }
+  if (CGameState* state = GetGameState()) state->SetHelpFlag(help_flag::kExpansionAutoUsed, true);
   autoUsed_ = 1;
   SetStep(kkup::kFinalStep);
   SetBarButtons(0);

@@ -20,6 +20,7 @@
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/world/turn/help_flags.h"
 
 class CKukaku;
 class CKyoten;
@@ -67,7 +68,7 @@ inline constexpr std::int32_t kRecommendQuestion = 15903;
 inline constexpr std::int32_t kRecommendNoneMsg = 15904;
 inline constexpr std::int32_t kRecommendOneMsg = 15905;
 inline constexpr std::int32_t kRecommendManyMsg = 15906;
-inline constexpr std::int32_t kAutoUsedHelpBit = 1;
+inline constexpr std::int32_t kAutoUsedHelpBit = help_flag::kConstructionAutoUsed;
 inline constexpr std::size_t kMaxMarkedBases = 36;
 // Sounds: a successful pick, a refused click.
 inline constexpr std::int32_t kPickSound = 61;

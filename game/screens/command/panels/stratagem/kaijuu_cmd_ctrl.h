@@ -18,6 +18,7 @@
 #include "game/command/diplomacy/kaijuu_order.h"
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/panels/stratagem/tribe_pick.h"
+#include "game/world/turn/help_flags.h"
 
 class CKokujin;
 class CStrategyKaijuuCmdCtrl;
@@ -46,7 +47,7 @@ inline constexpr std::int32_t kRecommendQuestion = 15919;
 inline constexpr std::int32_t kRecommendNone = 15920;
 inline constexpr std::int32_t kRecommendOne = 15921;
 inline constexpr std::int32_t kRecommendMany = 15922;
-inline constexpr std::int32_t kAutoUsedHelpBit = 5;
+inline constexpr std::int32_t kAutoUsedHelpBit = help_flag::kWinOverAutoUsed;
 inline constexpr std::int32_t kHintWithAuto = 17619;
 inline constexpr std::int32_t kHint = 17618;
 // The advice by the negotiator's intelligence: all support held already, 90+, 70+, 40+, less.

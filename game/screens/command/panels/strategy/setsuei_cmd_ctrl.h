@@ -21,6 +21,7 @@
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
+#include "game/world/turn/help_flags.h"
 
 class CKaidouSelectInfo;
 class CMapGraphElement;
@@ -37,7 +38,7 @@ inline constexpr std::uint32_t kBarFieldMask = 15;
 inline constexpr std::int32_t kBarPageCount = 3;
 inline constexpr std::int32_t kTopBarState = 5;
 // The game state's help bit that keeps "Auto" off once it has been used.
-inline constexpr std::int32_t kAutoUsedHelpBit = 2;
+inline constexpr std::int32_t kAutoUsedHelpBit = help_flag::kFortifyAutoUsed;
 // The key points are picked below this zoom level.
 inline constexpr std::int32_t kPickZoomLimit = 4;
 // Guide texts of the planning step: nothing hovered, a clickable point, the plan full, the

@@ -25,6 +25,8 @@
 #include "game/ui/controls/image_button.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/turn/expense_ledger.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/help_flags.h"
 #include "platform/os/clock.h"
 #include "tests/game/screens/command/panels/corps_panel_fixture.h"
 
@@ -173,6 +175,17 @@ TEST_F(KakuchouPanelTest, TheExpansionThroughThePanelLeavesTheWorldTheBuiltExecu
   EXPECT_EQ(LogTexts(), panelLog);
   EXPECT_EQ(ui_->boxes, panelSpeech);
   EXPECT_EQ(GetKinLedger().GetCategory(3, false), kKakuchouTestCost);
+}
+
+// "Auto" hands the expansion to the planner and marks the game state's expansion-Auto-used bit,
+// which the next command phase's start clears.
+TEST_F(KakuchouPanelTest, TheRecommendationMarksTheExpansionAutoUsedBit) {
+  world_.GameState().SetHelpFlag(help_flag::kExpansionAutoUsed, false);
+  Open(*panel_);
+  ASSERT_EQ(ActiveCommand(), kup::kCommand);
+  panel_->OnAuto();
+  SettlePanel(*panel_);
+  EXPECT_TRUE(world_.GameState().TestHelpFlag(help_flag::kExpansionAutoUsed));
 }
 
 TEST_F(KakuchouPanelTest, TheNewDistrictBlinksInHundredMillisecondHalvesAndInputWaitsForIt) {
