@@ -14,6 +14,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/ui/core/widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -53,7 +54,12 @@ class MapInputBenchWorld {
     fortify_ = std::make_unique<CStrategySetsueiCmdCtrl>(root_.get());
     fortify_->RefreshSetsueiCandidates();
   }
-  ~MapInputBenchWorld() { CMapGraph::GetInstance().Release(); }
+  // The pickers' candidates point into this world: the marker state forgets them with it, or
+  // a later benchmark in the program would draw markers from freed bases.
+  ~MapInputBenchWorld() {
+    GetMapMarkerState().candidates.clear();
+    CMapGraph::GetInstance().Release();
+  }
   MapInputBenchWorld(const MapInputBenchWorld&) = delete;
   MapInputBenchWorld& operator=(const MapInputBenchWorld&) = delete;
 

@@ -38,6 +38,7 @@ enum class WizardFrame { kIdle, kOpenWizard, kBasePageWithMarkers };
 class WizardBenchScreen {
  public:
   explicit WizardBenchScreen(WizardFrame frame) {
+    GetMapMarkerState().candidates.clear();
     if (!display_.IsReady()) return;
     CGameDate today;
     today.Set(1560, 3, 20, 8);
