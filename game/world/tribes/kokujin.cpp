@@ -169,12 +169,13 @@ bool CKokujin::Serialize(CArchive& archive) {
   archive.Transfer(linkId_);
   archive.Transfer(homeProvince_);
   archive.Transfer(stayCountdown_);
-  // An unset reinforcement target means the tribe's node: a save writes it so and a load
-  // fills an empty one from the node, so that saving never changes the record and a
-  // save-load-save round trip gives the same bytes.
-  CMapGraphElement* target = unitTarget_ != nullptr ? unitTarget_ : node_;
+  // An unset reinforcement target means the tribe's node, wherever the node moves later. The
+  // file holds an element, so a save writes the node for it, and a load takes a target that
+  // is the node as unset again: a loaded game then saves what the game it came from saves,
+  // and saving never changes the record.
+  CMapGraphElement* target = GetUnitTarget();
   TransferKokujinElement(archive, target);
-  if (archive.IsLoading()) unitTarget_ = target != nullptr ? target : node_;
+  if (archive.IsLoading()) unitTarget_ = target != node_ ? target : nullptr;
   // The name and profile always end in a NUL, whatever the file holds.
   if (archive.IsLoading()) {
     name[sizeof name - 1] = '\0';

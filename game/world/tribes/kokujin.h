@@ -149,7 +149,9 @@ class CKokujin : public CMapObject, public CWorldRecord {
   }
   CMapGraphElement* GetNode() const { return node_; }
   void SetNode(CMapGraphElement* node) { node_ = node; }
-  CMapGraphElement* GetUnitTarget() const { return unitTarget_; }
+  // Where the tribe's reinforcements go: the element set, else (none set) the tribe's node,
+  // wherever it is now.
+  CMapGraphElement* GetUnitTarget() const { return unitTarget_ != nullptr ? unitTarget_ : node_; }
   void SetUnitTarget(CMapGraphElement* element) { unitTarget_ = element; }
   CShisetsuObj* GetBuilding() const { return building_; }
   void SetBuilding(CShisetsuObj* building) { building_ = building; }

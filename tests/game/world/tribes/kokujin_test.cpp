@@ -103,10 +103,14 @@ TEST_F(KokujinTest, APopulatedTribeRoundTrips) {
   EXPECT_EQ(copy.GetSoldiers(), 1500);
 }
 
-TEST_F(KokujinTest, ASaveLeavesAnUnsetUnitTargetAloneAndALoadTakesTheNodeForIt) {
+// An unset reinforcement target is the tribe's node wherever the node moves, in a game that was
+// never saved and in one loaded from a save alike: a target saved as the node loads as unset.
+// A target set elsewhere is kept. Saving changes nothing.
+TEST_F(KokujinTest, AnUnsetTargetFollowsTheNodeInAGameLoadedFromASave) {
   fixtures::MapDouble map(world_);
   CMapGraphVertex* seat = map.AddVertex(30, {0, 0});
   CMapGraphVertex* road = map.AddVertex(31, {64, 0});
+  CMapGraphVertex* camp = map.AddVertex(32, {0, 64});
   CKokujin& unset = *world_.PlaceKokujin(3, nullptr);
   unset.SetNode(seat);
   CKokujin& aimed = *world_.PlaceKokujin(4, nullptr);
@@ -115,27 +119,28 @@ TEST_F(KokujinTest, ASaveLeavesAnUnsetUnitTargetAloneAndALoadTakesTheNodeForIt) 
   // The action log already holds news, so the mark a save puts on it changes nothing.
   ASSERT_NE(GetKoudouLog(), nullptr);
   GetKoudouLog()->AddCurrent("news", {});
-
   // One load first gives every record its loaded form (the fixture's officers are not all
-  // in it); then the tribe's target is unset again, as a record that never had one.
+  // in it).
   ASSERT_TRUE(fixtures::LoadWorldBody(fixtures::CaptureWorldBody().bytes));
-  ASSERT_EQ(unset.GetUnitTarget(), seat);
-  unset.SetUnitTarget(nullptr);
+  EXPECT_EQ(unset.GetUnitTarget(), seat);
+  EXPECT_EQ(aimed.GetUnitTarget(), road);
 
   const fixtures::WorldBodyImage first = fixtures::CaptureWorldBody();
   ASSERT_FALSE(first.bytes.empty());
-  EXPECT_EQ(unset.GetUnitTarget(), nullptr) << "a save changes no tribe";
   EXPECT_EQ(Differences(first, fixtures::CaptureWorldBody()), "") << "two saves in a row";
-  // The unset target is written as the node, which is what the loaded tribe then holds.
-  const std::vector<std::uint8_t> unsetBytes = fixtures::SaveRecordPart(unset, false);
-  unset.SetUnitTarget(seat);
-  EXPECT_EQ(fixtures::SaveRecordPart(unset, false), unsetBytes);
-  unset.SetUnitTarget(nullptr);
+  // Both tribes move on: the unset target goes with the node, the set one stays.
+  unset.SetNode(camp);
+  aimed.SetNode(camp);
+  EXPECT_EQ(unset.GetUnitTarget(), camp);
+  EXPECT_EQ(aimed.GetUnitTarget(), road);
+  const fixtures::WorldBodyImage moved = fixtures::CaptureWorldBody();
 
   ASSERT_TRUE(fixtures::LoadWorldBody(first.bytes));
-  EXPECT_EQ(unset.GetUnitTarget(), seat);
-  EXPECT_EQ(aimed.GetUnitTarget(), road);
   EXPECT_EQ(Differences(first, fixtures::CaptureWorldBody()), "") << "save, load, save";
+  unset.SetNode(camp);
+  aimed.SetNode(camp);
+  EXPECT_EQ(unset.GetUnitTarget(), camp) << "the loaded game's tribe follows its node too";
+  EXPECT_EQ(Differences(moved, fixtures::CaptureWorldBody()), "") << "loaded, then moved";
 }
 
 TEST_F(KokujinTest, RangedSettersIgnoreValuesOutside) {
