@@ -8,7 +8,7 @@
 
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/ui/guide_ui_files.h"
-#include "fixtures/ui/scenario_list_ui_files.h"
+#include "fixtures/ui/row_highlight_ui_files.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
@@ -156,7 +156,7 @@ TEST_F(DemoScenarioRowsPixelTest, TheHoveredRowShowsThroughItsHighlight) {
   const CPoint list(kBackdrop.x + 40 + 10, kBackdrop.y + 40 + 92);
   const Rgb first = frame.At(list.x + 330, list.y + 16);
   const Rgb hovered = frame.At(list.x + 330, list.y + 32 + 16);
-  const Rgb light = ui_pixel_test::Channels(fixtures::kScenarioRowHighlightColour | 0xFF000000u);
+  const Rgb light = ui_pixel_test::Channels(fixtures::kRowHighlightColour | 0xFF000000u);
   EXPECT_FALSE(ui_pixel_test::Near(hovered, first, 10)) << "the highlight does not show";
   EXPECT_FALSE(ui_pixel_test::Near(hovered, light, 10)) << "the highlight hides the row";
 }
