@@ -110,6 +110,16 @@ TEST_F(StartupProgram, AStopSignalInTheGreetingBoxEndsTheLoopWithZero) {
   host_->onInput = nullptr;
 }
 
+// The start-up screen's panel while it shows and takes input, else null.
+template <class Panel>
+Panel* ShownStartupPanel(StartupPanel which) {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  auto* panel = screen != nullptr && screen->IsPanelShowing(which)
+                    ? dynamic_cast<Panel*>(screen->Panel(which))
+                    : nullptr;
+  return panel != nullptr && panel->GetState() == startup_state::kShown ? panel : nullptr;
+}
+
 // The bytes of save slot 1 in the program's save store.
 std::vector<std::uint8_t> SlotOneBytes() {
   std::ifstream in(std::filesystem::path(plat::store::GetBaseFolder()) / "savedaZVEN01.h07",
@@ -185,15 +195,11 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   EXPECT_EQ(app_->GetCursorId(), kNormalCursorKind);
   // The confirmation is left to the test.
   host_->script = {"New game", "Demo Land", ""};
-  // The settings page waits for the test: a click on the lifespan choice that is not
-  // selected, then the pages are confirmed by clicks on their confirm buttons.
+  // The settings page waits for the test: clicks on the choices below that are not selected,
+  // then the pages are confirmed by clicks on their confirm buttons.
   host_->leavePages = true;
   const auto settingsPage = [] {
-    const CStartupScreen* screen = GetRootStartupScreen();
-    auto* page = screen != nullptr && screen->IsPanelShowing(StartupPanel::kInfoPanelB)
-                     ? dynamic_cast<CGameSettingCtrl*>(screen->Panel(StartupPanel::kInfoPanelB))
-                     : nullptr;
-    return page != nullptr && page->GetState() == startup_state::kShown ? page : nullptr;
+    return ShownStartupPanel<CGameSettingCtrl>(StartupPanel::kInfoPanelB);
   };
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 3000, [&] { return settingsPage() != nullptr; }))
       << Describe();
@@ -219,11 +225,7 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   // The confirmation: its change of lord opens the officer selection of the clan's officers
   // but the lord shown; a click on the first of them there chooses him at once.
   const auto confirmation = [] {
-    const CStartupScreen* screen = GetRootStartupScreen();
-    auto* panel = screen != nullptr && screen->IsPanelShowing(StartupPanel::kConfigCheck)
-                      ? static_cast<CConfigCheckCtrl*>(screen->Panel(StartupPanel::kConfigCheck))
-                      : nullptr;
-    return panel != nullptr && panel->GetState() == startup_state::kShown ? panel : nullptr;
+    return ShownStartupPanel<CConfigCheckCtrl>(StartupPanel::kConfigCheck);
   };
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 600, [&] { return confirmation() != nullptr; }))
       << Describe();
