@@ -5,25 +5,37 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/msg/msg_data_builder.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
+#include "game/app/message_services.h"
 #include "game/headless_game.h"
 #include "game/save/game_settings.h"
 #include "game/save/new_game_rules.h"
+#include "game/save/save_header.h"
 #include "game/save/save_manager.h"
 #include "game/save/world_file_manager.h"
 #include "game/scenes/startup_scene.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
+#include "game/screens/startup/bushou_select_dlg.h"
+#include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/system/game_setting_ctrl.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/window_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
+#include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
@@ -98,32 +110,96 @@ TEST_F(StartupProgram, AStopSignalInTheGreetingBoxEndsTheLoopWithZero) {
   host_->onInput = nullptr;
 }
 
+// The start-up screen's panel while it shows and takes input, else null.
+template <class Panel>
+Panel* ShownStartupPanel(StartupPanel which) {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  auto* panel = screen != nullptr && screen->IsPanelShowing(which)
+                    ? dynamic_cast<Panel*>(screen->Panel(which))
+                    : nullptr;
+  return panel != nullptr && panel->GetState() == startup_state::kShown ? panel : nullptr;
+}
+
+// The bytes of save slot 1 in the program's save store.
+std::vector<std::uint8_t> SlotOneBytes() {
+  std::ifstream in(std::filesystem::path(plat::store::GetBaseFolder()) / "savedaZVEN01.h07",
+                   std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The offsets at which two saves differ, the header's save time (the wall clock's, bytes
+// 230..245) aside; a size difference counts as one at the shorter size.
+std::vector<std::size_t> SaveDifferences(const std::vector<std::uint8_t>& a,
+                                         const std::vector<std::uint8_t>& b) {
+  std::vector<std::size_t> differences;
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i)
+    if (a[i] != b[i] && !(i >= 230 && i < 246)) differences.push_back(i);
+  if (a.size() != b.size()) differences.push_back(common);
+  return differences;
+}
+
+// What the headless runner reads of the program's data folder for as long as it lives, as the
+// program reads it at its start: the archives (the map's road network among them, which the
+// world builds its graph from), the scenarios and the message data; saves through the world
+// file manager. The world is a fixture world with the program's own order manager.
+class HeadlessOnProgramData {
+ public:
+  explicit HeadlessOnProgramData(const std::filesystem::path& data)
+      : previousFactory_(SetSaveManagerFactory(nullptr)) {
+    InstallWorldFileManager();
+    fixtures::UseScenarioFolder(data.string());
+    SetHostFolder(data.string());
+    archives_ = CDataFileLoader::Init();
+    world_.emplace(fixtures::TestOrderRegistry::kProgram);
+    // In place of the tests' own message data, which the fixture world loads.
+    messages_ = StartMessageServices(data.string());
+  }
+  ~HeadlessOnProgramData() {
+    StopMessageServices();
+    world_.reset();
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+    SetScenarioFolder("");
+    SetSaveManagerFactory(previousFactory_);
+  }
+  HeadlessOnProgramData(const HeadlessOnProgramData&) = delete;
+  HeadlessOnProgramData& operator=(const HeadlessOnProgramData&) = delete;
+  bool IsReady() const { return archives_ && messages_; }
+
+ private:
+  SaveManagerFactory previousFactory_;
+  bool archives_ = false;
+  bool messages_ = false;
+  std::optional<fixtures::TestWorld> world_;
+};
+
 // Drawn with OpenGL on EGL: the clicks go through the start menu, the scenario list, the clan
 // choice, the settings page (a lifespan choice clicked), the difficulty page and the
-// confirmation, and the new game goes through the loading scene into the month cycle as the
-// player's clan, with the chosen lifespan in force.
+// confirmation, where the lord is changed through the officer selection, and the new game goes
+// through the loading scene into the month cycle as the player's clan under the chosen lord,
+// with the chosen lifespan in force. Its save is, byte for byte, the save of the headless
+// runner's start of the same scenario, clan, lord and rules on the same data and seed: the
+// program's screens and drawing change nothing of the game.
 TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMonthCycle) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kReal);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
-  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  if (!device->D3DDevice()->GetBackend().Rasterizes())
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
   // A fixed new-game seed, which the headless start below reads too.
   CSystemConfig::GetInstance().SetNewGameSeed(0x5EED);
   // Start-up is over: the wait cursor, under which the toolkit takes no press, is gone.
   EXPECT_EQ(app_->GetCursorId(), kNormalCursorKind);
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  // The settings page waits for the test: a click on the lifespan choice that is not
-  // selected, then the pages are confirmed by clicks on their confirm buttons.
+  // The confirmation is left to the test.
+  host_->script = {"New game", "Demo Land", ""};
+  // The settings page waits for the test: clicks on the choices below that are not selected,
+  // then the pages are confirmed by clicks on their confirm buttons.
   host_->leavePages = true;
   const auto settingsPage = [] {
-    const CStartupScreen* screen = GetRootStartupScreen();
-    auto* page = screen != nullptr && screen->IsPanelShowing(StartupPanel::kInfoPanelB)
-                     ? dynamic_cast<CGameSettingCtrl*>(screen->Panel(StartupPanel::kInfoPanelB))
-                     : nullptr;
-    return page != nullptr && page->GetState() == startup_state::kShown ? page : nullptr;
+    return ShownStartupPanel<CGameSettingCtrl>(StartupPanel::kInfoPanelB);
   };
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 3000, [&] { return settingsPage() != nullptr; }))
       << Describe();
@@ -132,15 +208,70 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
       settingsPage()->SelectedChoice(kLifespanRow) == game_setting::kLongevity
           ? game_setting::kHistorical
           : game_setting::kLongevity;
-  app_test::PostClickAtCentre(*settingsPage()->Choice(lifespan));
-  ASSERT_TRUE(app_test::RunFramesUntil(
-      *app_, 20, [&] { return settingsPage()->SelectedChoice(kLifespanRow) == lifespan; }));
+  // Events off (quests off first, which hold the events on) leave the lord free to change.
+  constexpr std::int32_t kQuestsRow = 1, kEventsRow = 2;
+  const std::pair<std::int32_t, std::int32_t> choices[] = {{kLifespanRow, lifespan},
+                                                           {kQuestsRow, game_setting::kQuestsOff},
+                                                           {kEventsRow, game_setting::kEventsOff}};
+  for (const auto& [row, choice] : choices) {
+    SCOPED_TRACE(row);
+    if (settingsPage()->SelectedChoice(row) == choice) continue;
+    app_test::PostClickAtCentre(*settingsPage()->Choice(choice));
+    ASSERT_TRUE(app_test::RunFramesUntil(*app_, 20, [&, row = row, choice = choice] {
+      return settingsPage()->SelectedChoice(row) == choice;
+    }));
+  }
   host_->leavePages = false;
+  // The confirmation: its change of lord opens the officer selection of the clan's officers
+  // but the lord shown; a click on the first of them there chooses him at once.
+  const auto confirmation = [] {
+    return ShownStartupPanel<CConfigCheckCtrl>(StartupPanel::kConfigCheck);
+  };
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 600, [&] { return confirmation() != nullptr; }))
+      << Describe();
+  const CBushou* firstLord = confirmation()->GetFirstShownLord();
+  ASSERT_NE(firstLord, nullptr);
+  EXPECT_EQ(firstLord, GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer)->GetDaimyou());
+  ASSERT_TRUE(confirmation()->ChangeButton()->IsEnabled());
+  const CBushou* chosen = nullptr;
+  std::int32_t candidates = 0;
+  // The selection opens from the click's message, outside any update: its modal loop runs the
+  // application's frames, whose steps move the manual clock on and choose the officer.
+  const auto choose = [&] {
+    auto* dialog = dynamic_cast<CBushouSelectDlg*>(GetTopModalWindow());
+    if (dialog == nullptr || chosen != nullptr || dialog->GetFadeState() != fade_state::kNone)
+      return;
+    row_ctrl_widget* rows = dialog->List()->GetCurrentList();
+    candidates = rows->GetRowCount();
+    if (candidates == 0) return;
+    chosen = static_cast<const CBushou*>(rows->GetRowData(0));
+    const CPoint line = rows->GetLineScreenPos(rows->RowToLine(0));
+    const auto where = win::LPARAM(std::uint32_t(line.y + rows->GetRowPitch() / 2) << 16 |
+                                   std::uint32_t(line.x + 20));
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
+  };
+  app_test::SteppedUiHost stepped(GetUiHost(), choose, [] {});
+  IUiHost* const previousUiHost = SetUiHost(&stepped);
+  app_test::PostClickAtCentre(*confirmation()->ChangeButton());
+  const bool changed = app_test::RunFramesUntil(*app_, 600, [&] {
+    return chosen != nullptr && GetTopModalWindow() == nullptr && confirmation() != nullptr;
+  });
+  SetUiHost(previousUiHost);
+  ASSERT_TRUE(changed) << Describe();
+  const CSeiryoku* clan = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer);
+  EXPECT_GT(candidates, 0);
+  ASSERT_NE(chosen, firstLord);
+  EXPECT_EQ(chosen->GetSeiryoku(), clan);
+  EXPECT_EQ(confirmation()->CardName()->GetText(), std::string(chosen->GetName()));
+  const std::int32_t chosenId = chosen->GetIndex();
+  app_test::PostClickAtCentre(*confirmation()->Button(startup_base::kForwardSlot));
   ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
-  ASSERT_EQ(host_->clicked.size(), 4u) << Describe();
+  ASSERT_EQ(host_->clicked.size(), 3u) << Describe();
   EXPECT_EQ(host_->screens, (std::vector<std::string>{"start-menu", "scenarios", "clans",
                                                       "settings", "difficulty", "confirmation"}));
-  // The pages' choices travel to the game's start as data.
+  // The pages' choices and the lord travel to the game's start as data.
   ASSERT_TRUE(GetDataLoadScene()->GetNewGameRules().has_value());
   EXPECT_EQ(GetDataLoadScene()->GetNewGameRules()->settings[kLifespanRow], lifespan);
   EXPECT_EQ(host_->clicked[0], "New game");
@@ -150,8 +281,10 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   // The clan choice offered the loaded scenario's clans: the first of them was chosen.
   EXPECT_EQ(host_->clicked[2], GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer)->GetName());
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
-  EXPECT_EQ(GetWorld()->GetGameState()->GetPlayerSeiryoku(),
-            GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer));
+  clan = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer);
+  EXPECT_EQ(GetWorld()->GetGameState()->GetPlayerSeiryoku(), clan);
+  ASSERT_NE(clan->GetDaimyou(), nullptr);
+  EXPECT_EQ(clan->GetDaimyou()->GetIndex(), chosenId) << "the chosen lord is not the game's";
   EXPECT_EQ(GetSelectedGameSetting(CSystemConfig::GetInstance().GetOptions(), kLifespanRow),
             lifespan);
   // The fixed seed stands for the clock in the windowed start, and the headless runner's start
@@ -159,25 +292,29 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   constexpr std::int32_t kSeedKey = 0x5EED & 0xFFFF;
   EXPECT_EQ(GetWorld()->GetGameState()->GetGameRandomKey(), kSeedKey);
   const NewGameRules rules = *GetDataLoadScene()->GetNewGameRules();
+  const fixtures::WorldBodyImage programBody = fixtures::CaptureWorldBody();
+  CSaveManager* manager = GetWorld()->SaveGame(1, nullptr, "", nullptr);
+  ASSERT_TRUE(manager != nullptr && GetWorld()->FinishSave(manager) >= 0)
+      << GetWorld()->GetLastErrorText();
   Stop();
-  const SaveManagerFactory previousFactory = SetSaveManagerFactory(nullptr);
-  InstallWorldFileManager();
-  fixtures::UseScenarioFolder((root_ / "data").string());
+  const std::vector<std::uint8_t> programSave = SlotOneBytes();
+  ASSERT_GT(programSave.size(), std::size_t(CSaveHeader::kBodyOffset));
   {
-    // The program's own order manager, as the program runs it.
-    fixtures::TestWorld world(fixtures::TestOrderRegistry::kProgram);
+    const HeadlessOnProgramData data(root_ / "data");
+    ASSERT_TRUE(data.IsReady());
     CHeadlessGame game;
-    ASSERT_TRUE(
-        game.StartFromScenario(1, fixtures::kPlayableClanPlayer, nullptr, kClanLordStarts, &rules))
+    ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer, nullptr, chosenId, &rules))
         << game.GetError();
     EXPECT_EQ(GetWorld()->GetGameState()->GetGameRandomKey(), kSeedKey);
-    EXPECT_EQ(GetSelectedGameSetting(CSystemConfig::GetInstance().GetOptions(), kLifespanRow),
-              lifespan);
+    // The month cycle's first scene entered, as the program's was when it saved.
+    for (std::int32_t i = 0; i < 10 && game.GetCurrentSceneType() != scene_type::kPhaseSelect; ++i)
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+    EXPECT_EQ(fixtures::DescribeBodyDifferences(programBody, fixtures::CaptureWorldBody()),
+              std::vector<std::string>{});
+    ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
+    EXPECT_EQ(SaveDifferences(programSave, SlotOneBytes()), std::vector<std::size_t>{});
   }
   CSystemConfig::GetInstance().SetNewGameSeed(std::nullopt);
-  SetScenarioFolder("");
-  SetSaveManagerFactory(previousFactory);
-  (void)drawn;
 }
 
 // The window's close at the start menu is asked at once; at the title (a modal box, under

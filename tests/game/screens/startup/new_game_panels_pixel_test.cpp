@@ -8,6 +8,8 @@
 
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/ui/guide_ui_files.h"
+#include "fixtures/ui/row_highlight_ui_files.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
@@ -116,6 +118,47 @@ TEST_F(NewGamePanelsPixelTest, TheClanChoiceAndTheConfirmationDrawTheirFrames) {
   // The first setting row's bar, between its label and its value.
   ExpectPicture(checkFrame, "the difficulty row's bar",
                 {kBackdrop.x + 40 + 378 + 140, kBackdrop.y + 40 + 148 + 12}, 29075);
+}
+
+}  // namespace
+namespace {
+
+// The demo data's interface parts under the scenario list: its rows and their hover highlight
+// as the program draws them.
+class DemoScenarioRowsPixelTest : public NewGamePanelsPixelTest {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    std::map<uint32_t, std::vector<uint8_t>> packs = NewGamePanelsPixelTest::Packs();
+    packs[fixtures::kInterfacePartsArchive] =
+        fixtures::UiResourceEntries().at(fixtures::kInterfacePartsArchive);
+    return packs;
+  }
+};
+
+// The pointer resting on the second row as the list opens (where the start menu's click left
+// it) shows that row's scenario beside the list, and its highlight lets the row, its text
+// with it, show through: an opaque highlight hid the very row whose description showed.
+TEST_F(DemoScenarioRowsPixelTest, TheHoveredRowShowsThroughItsHighlight) {
+  auto* panel = new CScenarioSelectCtrl(root_, kScenarioListNewGame);
+  panel->Initialize();
+  panel->Open(false);
+  CScenarioListRowWidget* second = panel->List()->Row(1);
+  ASSERT_NE(second->Item(), nullptr);
+  const CPoint at = second->Button()->GetAbsolutePosition();
+  PostMouse(win::WM_MOUSEMOVE, at.x + 20, at.y + 10);
+  Pump();
+  UpdateWidgets(0);
+  EXPECT_EQ(panel->List()->Selected(), second->Item());
+  EXPECT_EQ(panel->NameLabel()->GetText(), GetScenarioName(*second->Item()));
+  EXPECT_FALSE(second->Highlight()->HasState(widget_state::kHidden));
+  const ui_pixel_test::PixelFrame frame = Frame("demo_scenario_rows_hovered", 0xFF000000u);
+  // Right of the row texts, as the selected-row probe above.
+  const CPoint list(kBackdrop.x + 40 + 10, kBackdrop.y + 40 + 92);
+  const Rgb first = frame.At(list.x + 330, list.y + 16);
+  const Rgb hovered = frame.At(list.x + 330, list.y + 32 + 16);
+  const Rgb light = ui_pixel_test::Channels(fixtures::kRowHighlightColour | 0xFF000000u);
+  EXPECT_FALSE(ui_pixel_test::Near(hovered, first, 10)) << "the highlight does not show";
+  EXPECT_FALSE(ui_pixel_test::Near(hovered, light, 10)) << "the highlight hides the row";
 }
 
 }  // namespace
