@@ -1,10 +1,11 @@
 // The running program's load, as a player loads: a game of "Demo Land" begun through the start
 // menu and saved in the middle of its first month, loaded again through the start menu's load
-// panel and the loading scene of a program started after it (its clock running on from where
-// the first program's stopped, so nothing the loaded game draws may come from the clock),
-// plays on to the saves the uninterrupted game made at the next two command phases. The first
-// program is stopped while the computer turns of its last month run, so that the loaded game
-// also shows that a phase left in its turns leaves the next game's turns whole.
+// screen (its row clicked, its question answered yes) and the loading scene of a program started
+// after it (its clock running on from where the first program's stopped, so nothing the loaded game
+// draws may come from the clock), plays on to the saves the uninterrupted game made at the next two
+// command phases. The first program is stopped while the computer turns of its last month run, so
+// that the loaded game also shows that a phase left in its turns leaves the next game's turns
+// whole.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include "game/ai/plan/ai_turn_sequencer.h"
 #include "game/month/main_game_scene.h"
 #include "game/save/world_file_names.h"
-#include "game/scenes/startup_menu_texts.h"
 #include "game/world/turn/game_date.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -114,9 +114,12 @@ TEST_F(ProgramLoad, AGameLoadedThroughTheStartMenuPlaysOnAsTheUninterruptedOne) 
 
   Start();
   plat::os::AdvanceTestClockMs(stoppedAtMs - GetTimeMs());
-  host_->script = {"Load", startup_menu::SlotText(kMidMonthSlot)};
+  host_->script = {"Load", GetSaveFileName(kMidMonthSlot), "Yes"};
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
   EXPECT_TRUE(Seen(scene_type::kDataLoad)) << Describe();
+  // Through the load screen, whose row asked the start menu's question.
+  EXPECT_EQ(host_->screens, (std::vector<std::string>{"start-menu", "load"})) << Describe();
+  EXPECT_EQ(host_->questions, std::vector<std::string>{"Load this game? (19735)"});
   ASSERT_EQ(Today().ToHours(), saved.ToHours());
   EXPECT_EQ(GetWorld()->GetGameState()->GetAiRotationSeed(), rotationSeed);
   for (std::int32_t slot = kFirstPhaseSlot; slot < kFirstPhaseSlot + kPhases; ++slot) {
