@@ -62,6 +62,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/stop_signals.h"
 #include "platform/store/store.h"
+#include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/game_start_fixture.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/platform/gfx9/backends.h"
@@ -549,6 +550,27 @@ class MenuRecordingHost final : public INestedFrameHost {
     acted_ = true;
   }
 };
+
+// Runs a modal window a test opens as the program runs one it opens inside a frame's update:
+// each step of its loop is a nested frame (the recorder's, which moves the manual clock on). A
+// loop run straight from the test would step the application's whole frame, which moves no
+// clock, so the window's fades and transitions would never end. Meanwhile a sleep jumps the
+// clock to its end: the test thread, the one that moves the clock, may wait in the loop (the
+// save progress window polls its thread with a sleep) and would wait for ever.
+inline std::int32_t RunModalInFrame(modal_window& window) {
+  class NestedStepHost final : public ForwardingUiHost {
+   public:
+    using ForwardingUiHost::ForwardingUiHost;
+    void RunMainLoopStep() override { RunOneFrame(float(kNestedFrameMs), 0); }
+  };
+  NestedStepHost host(GetUiHost());
+  IUiHost* previous = SetUiHost(&host);
+  plat::os::EnableTestClock(plat::os::TestClockMode::AutoAdvance, plat::os::TestClockNow());
+  const std::int32_t result = window.DoModal();
+  plat::os::EnableTestClock(plat::os::TestClockMode::Manual, plat::os::TestClockNow());
+  SetUiHost(previous);
+  return result;
+}
 
 inline bool NestedHostReadsFrames() {
   const auto* host = dynamic_cast<const MenuRecordingHost*>(&GetNestedFrameHost());
