@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/lists/scrollbar.h"
 #include "platform/win/window.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
@@ -92,6 +93,26 @@ TEST_F(ResolutionDialogTest, CancelARightClickAndBackspacePutTheScreenSizeBack) 
     EXPECT_EQ(GetPendingResolution(), ScreenPair());
     EXPECT_FALSE(dialog.IsDecided());
   }
+}
+
+TEST_F(ResolutionDialogTest, TheListScrollsByPixelsAndItsRowsFollowTheFirstItem) {
+  // Twelve modes (a size reported twice is offered twice): more than the ten rows show.
+  std::vector<win::DEVMODE> modes;
+  for (win::DWORD i = 0; i < 12; ++i) modes.push_back({32, 1024 + 16 * i, 768, 60});
+  win::SetNullScreen({0, 0, 1920, 1080}, {0, 0, 1920, 1040}, modes);
+  CKaizoudoDialog dialog;
+  dialog.Initialize();
+  CResolutionListCtrl& list = *dialog.List();
+  ASSERT_GE(GetResolutionList().size(), 12u);
+  list.ScrollBar()->ScrollTo(40);
+  EXPECT_EQ(list.GetFirstItem(), 1);
+  EXPECT_EQ(list.Rows()[0]->y, -8);
+  EXPECT_EQ(list.Rows()[1]->y, 24);
+  EXPECT_EQ(list.Rows()[0]->GetItem(), 1);
+  EXPECT_STREQ(list.Rows()[0]->Button()->WidthLabel()->GetText(), "1040");
+  // The row under a click is the shown item's.
+  ClickRow(dialog, 2);
+  EXPECT_EQ(GetPendingResolution(), (ResolutionPair{1072, 768}));
 }
 
 }  // namespace
