@@ -4,6 +4,9 @@
 #include "game/map/view/screen_base.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/guide/image_help_dlg.h"
+#include "game/screens/saveload/save_load_ctrl.h"
+#include "game/screens/saveload/save_slot_button.h"
+#include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
@@ -14,6 +17,7 @@
 #include "game/screens/system/settings_panel_base.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
+#include "game/ui/dialogs/message_box_kinds.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/process_log.h"
@@ -44,7 +48,8 @@ CStartupBaseCtrl* ChoosingStartupPanel(StartupPanel* which) {
   if (screen == nullptr || GetTopModalWindow() != nullptr) return nullptr;
   for (const StartupPanel panel :
        {StartupPanel::kStartMenu, StartupPanel::kScenarioSelect, StartupPanel::kDaimyouSelect,
-        StartupPanel::kInfoPanelB, StartupPanel::kInfoPanelA, StartupPanel::kConfigCheck}) {
+        StartupPanel::kInfoPanelB, StartupPanel::kInfoPanelA, StartupPanel::kConfigCheck,
+        StartupPanel::kLoadPanel}) {
     if (!screen->IsPanelShowing(panel)) continue;
     CStartupBaseCtrl* ctrl = screen->Panel(panel);
     if (ctrl->GetState() != startup_state::kShown) return nullptr;
@@ -92,6 +97,16 @@ std::string ChoosePanelEntry(StartupPanel panel, CStartupBaseCtrl& ctrl, const s
     case StartupPanel::kConfigCheck:
       static_cast<CConfigCheckCtrl&>(ctrl).Decide();
       return "Start the game";
+    case StartupPanel::kLoadPanel: {
+      auto& screen = static_cast<CSaveLoadCtrl2&>(ctrl);
+      for (std::int32_t i = 0; i < screen.List()->GetRowCount(); ++i) {
+        CSaveSlotButton* row = screen.List()->GetRow(i);
+        if (row->GetHeader() == nullptr || !holds(row->GetHeader()->fileName)) continue;
+        screen.OnRowClicked(row);
+        return row->GetHeader()->fileName;
+      }
+      return {};
+    }
     default:
       return {};
   }
@@ -112,20 +127,6 @@ std::string CBoxScript::TakeEntry() {
   std::string entry = entries_[next_++];
   if (next_ == entries_.size()) LogBoxScript("spent");
   return entry;
-}
-
-std::optional<std::int32_t> CBoxScript::TakeMenuChoice(std::span<const char* const> items) {
-  if (next_ >= entries_.size()) return std::nullopt;
-  const std::string& wanted = entries_[next_];
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (std::string_view(items[i]).find(wanted) == std::string_view::npos) continue;
-    LogBoxScript("menu item " + std::string(items[i]));
-    TakeEntry();
-    return static_cast<std::int32_t>(i + 1);
-  }
-  LogBoxScript("no menu item holds '" + wanted + "'; the boxes wait for the player");
-  entries_.resize(next_);
-  return std::nullopt;
 }
 
 bool CBoxScript::TakeTitle() {
@@ -176,6 +177,13 @@ void CBoxScript::Step() {
   CStrategyScreen* phase = WaitingCommandPhase();
   if (next_ < entries_.size()) {
     if (boxOpen) {
+      const std::string& entry = entries_[next_];
+      if (dynamic_cast<question_box*>(box) != nullptr && (entry == "Yes" || entry == "No")) {
+        LogBoxScript("question answered " + entry);
+        box->OnChoice(entry == "Yes" ? 0 : 1);
+        TakeEntry();
+        return;
+      }
       TakeEntry();
       LogBoxScript("message box closed");
       box->Close();

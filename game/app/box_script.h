@@ -2,11 +2,12 @@
 // look at a game past its start menu without a player (scripts/idle-cpu, HZ_BOX_SCRIPT).
 //
 // The script's entries, separated by ';', answer the boxes in turn: the title is passed
-// without showing (taking no entry); the start-up screen's panels and a start-up menu box take
-// their first item whose name holds the entry (the empty entry: the first item; the start
-// menu's items, the scenario list's titles, the clan choice's clans, the confirmation's
-// decide), a menu box without opening; the new game's settings and difficulty pages are
-// confirmed as they stand, taking no entry; a message box is closed as by a click, and the command
+// without showing (taking no entry); the start-up screen's panels take their first item whose
+// name holds the entry (the empty entry: the first item; the start menu's items, the scenario
+// list's titles, the clan choice's clans, the confirmation's decide, the load screen's shown
+// rows by their save file's name); the new game's settings and difficulty pages are
+// confirmed as they stand, taking no entry; a question box takes "Yes" or "No" as its
+// answer; any other message box is closed as by a click, and the command
 // phase waiting for the player's commands is ended as by its end key. A first-time help page
 // is closed as by its close button whenever one opens in a scripted game, also after the
 // script is spent, taking no entry (a new player's configuration shows them: the script's
@@ -20,8 +21,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +32,6 @@ class CBoxScript {
   explicit CBoxScript(std::string_view script);
 
   bool IsActive() const { return active_; }
-  // The 1-based item a start-up menu of these items takes, when an entry is left.
-  std::optional<std::int32_t> TakeMenuChoice(std::span<const char* const> items);
   // Whether the title is passed without showing (an entry is left; it takes none).
   bool TakeTitle();
   // Once a frame: an open message box, else a command phase waiting for the player, takes

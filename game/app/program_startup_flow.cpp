@@ -1,5 +1,4 @@
 // The program's answers to the start-up flow's seams.
-#include <optional>
 #include <string>
 
 #include "game/app/app_fades.h"
@@ -20,7 +19,6 @@
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/startup/title_dlg.h"
 #include "game/ui/core/widget_frame.h"
-#include "game/ui/dialogs/menu_dialog.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -45,42 +43,6 @@ void CProgramStartupFlow::PlayMovie(std::int32_t id, std::int32_t& flag, bool fa
 void CProgramStartupFlow::SetMusicKeeper(bool on) { SetBgmKeeper(on); }
 void CProgramStartupFlow::PlayMusic(std::int32_t id) { GetSimPresentation().PlayBgm(id, 0); }
 void CProgramStartupFlow::StopMusic() { GetSimPresentation().StopBgm(0, false); }
-
-namespace {
-
-// The start menu's box: a desktop close request, refused while the box runs, ends it with
-// its cancel; the start menu then takes the refused close as its Quit.
-class StartMenuBox final : public menu_dialog {
- public:
-  using menu_dialog::menu_dialog;
-  void Update() override {
-    menu_dialog::Update();
-    const auto* app = dynamic_cast<const hazu07app*>(od3d_app::GetInstance());
-    if (app != nullptr && app->HasRefusedClose() && (state & widget_state::kModalRunning) != 0) {
-      result = GetCancelResult();
-      EndModal();
-    }
-  }
-};
-
-}  // namespace
-
-std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bool withReturn) {
-  auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
-  // A close refused before the box opened belonged to another box.
-  if (app != nullptr) app->TakeRefusedClose();
-  std::string offered;
-  for (const char* item : items) offered += (offered.empty() ? "" : ", ") + std::string(item);
-  // In the file at once: what the player was offered is where a stopped game stood.
-  CProcessLog& log = CProcessLog::Instance();
-  log.Printf("menu box: %s\n", offered.c_str());
-  log.Flush();
-  if (app != nullptr)
-    if (const std::optional<std::int32_t> choice = app->BoxScript().TakeMenuChoice(items))
-      return *choice;
-  StartMenuBox box(items.data(), static_cast<std::int32_t>(items.size()), -1, -1, withReturn);
-  return box.DoModal();
-}
 
 bool CProgramStartupFlow::RunTitleDialog() {
   auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());

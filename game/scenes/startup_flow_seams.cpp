@@ -82,13 +82,6 @@ widget* CStartupFlowRecorder::CreateStartupRoot() {
   return nullptr;
 }
 
-std::int32_t CStartupFlowRecorder::RunMenu(std::span<const char* const> items, bool) {
-  journal.emplace_back("menu");
-  std::vector<std::string>& texts = menus.emplace_back();
-  for (const char* item : items) texts.emplace_back(item);
-  return TakeScripted(menu_items, 0);
-}
-
 namespace {
 
 constexpr std::array<const char*, kStartupPanelCount> kPanelNames = {

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -71,9 +70,6 @@ class IStartupFlowSeams {
   virtual widget* CreateStartupRoot() = 0;
 
   // ---- the start menu and the new-game panels ------------------------------------------------
-  // Runs a menu box modally (the load item's save-slot box): the 1-based item chosen, 0 for
-  // the return item or a cancel.
-  virtual std::int32_t RunMenu(std::span<const char* const> items, bool withReturn) = 0;
   // Shows (or hides) a panel of the start-up screen, the start menu with its items' entrance
   // when asked; false when there is no such panel. A shown panel reports the next step
   // through the start-up scene's SetStep when its close ends.
@@ -138,8 +134,6 @@ class CStartupFlowRecorder final : public IStartupFlowSeams {
   std::int32_t RunSettingsMenu() override;
   bool TakeDisplayChanged() override;
   widget* CreateStartupRoot() override;
-  // The next scripted item, else 0.
-  std::int32_t RunMenu(std::span<const char* const> items, bool withReturn) override;
   // "show:<panel>" or "hide:<panel>"; true (the test answers for the panel through the
   // scene's SetStep). The panel shown last is the one showing.
   bool ShowStartupPanel(StartupPanel panel, bool show, bool entrance) override;
@@ -167,10 +161,7 @@ class CStartupFlowRecorder final : public IStartupFlowSeams {
   std::vector<std::string> journal;
   std::deque<bool> title_replays;
   std::deque<std::int32_t> settings_results;
-  std::deque<std::int32_t> menu_items;
   std::deque<std::int32_t> editor_answers;
-  // The item texts of every menu box, in order.
-  std::vector<std::vector<std::string>> menus;
   // The panel shown last and not hidden since, or -1.
   std::int32_t showing_panel = -1;
   // Whether the start menu was last shown with its entrance.
@@ -199,7 +190,7 @@ CStartupFlowRecorder& GetStartupFlowRecorder();
 
 // The program's answers: the application's fader, movies, music and music keeper, the title
 // dialog, the start-up screen (CStartupScreen) as the start-up root with its panels, its zoom
-// and its cancel, the save-slot box as a menu_dialog box, the loading and blank windows and the
+// and its cancel, the loading and blank windows and the
 // territory history screen; the screens that do not exist yet answer as if they were closed
 // at once (the settings menu's back, the editor menu's leave).
 class CProgramStartupFlow final : public IStartupFlowSeams {
@@ -219,7 +210,6 @@ class CProgramStartupFlow final : public IStartupFlowSeams {
   bool TakeDisplayChanged() override { return false; }
   // A new CStartupScreen.
   widget* CreateStartupRoot() override;
-  std::int32_t RunMenu(std::span<const char* const> items, bool withReturn) override;
   // The root start-up screen's panels.
   bool ShowStartupPanel(StartupPanel panel, bool show, bool entrance) override;
   bool IsStartupPanelShowing(StartupPanel panel) override;

@@ -16,7 +16,6 @@
 #include "game/scenes/scene_manager.h"
 #include "game/scenes/scene_worker.h"
 #include "game/scenes/startup_flow_seams.h"
-#include "game/scenes/startup_menu_texts.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/start/scenario_list.h"
@@ -58,8 +57,6 @@ constexpr std::array kMenuStepScenes = {
 constexpr float kStepZoom = 0.8f;
 constexpr bool StepSetsZoom(std::int32_t s) { return s == 6 || (s >= 16 && s <= 22); }
 
-constexpr std::int32_t kSaveSlots = 10;
-
 // The store's name of a save file at a path (Windows form), empty when the file lies outside
 // the save store's folder: saves load from the store only.
 std::string SaveStoreName(const std::string& path) {
@@ -70,13 +67,6 @@ std::string SaveStoreName(const std::string& path) {
   if (!std::filesystem::equivalent(file.parent_path(), plat::store::GetBaseFolder(), error))
     return {};
   return file.filename().string();
-}
-
-// The program is closing: a stop signal or the frame limit ended the open box, or the box
-// ended on a close request that its modal rule refused.
-bool IsProgramClosing() {
-  auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
-  return app != nullptr && (app->IsClosePending() || app->TakeRefusedClose());
 }
 
 // The start-up screen made the root unless a start-up screen is.
@@ -360,30 +350,10 @@ void CStartupScene::RunLoadChosenScenario() {
     EnterStep(step::kScenarioChoice);
 }
 
-std::int32_t CStartupScene::Choose(std::span<const char* const> items) {
-  const std::int32_t item = GetStartupFlowSeams().RunMenu(items, true);
-  if (item >= 1 && item <= std::int32_t(items.size())) return item;
-  if (IsProgramClosing())
-    SetStep(step::kQuit);
-  else
-    EnterStep(step::kBack);
-  return 0;
-}
-
 void CStartupScene::RunLoadPanel() {
-  std::vector<std::string> texts;
-  for (std::int32_t slot = 0; slot < kSaveSlots; ++slot)
-    texts.push_back(startup_menu::SlotText(slot));
-  std::vector<const char*> items;
-  for (const std::string& text : texts) items.push_back(text.c_str());
-  const std::int32_t item = Choose(items);
-  if (item == 0) return;
-  CDataLoadScene* loading = GetDataLoadScene();
-  if (loading == nullptr) return;
-  loading->SetSave(item - 1);
-  SetLoadPending(true);
-  EnterStep(step::kIdle);
-  CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);
+  // The load screen reports 28 (a confirmed load waits for the data-load scene) or 30. A
+  // start-up screen made this update has no panels yet: the step stays and shows it next.
+  ShowPanel(StartupPanel::kLoadPanel);
 }
 
 void CStartupScene::RunScenarioChoice() {

@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -130,9 +129,7 @@ class CStartupScene final : public CGameScene,
   void StartNewGamePath();
   void StartLoadPath();
   void RunLoadChosenScenario();
-  // Runs the save-slot box with its return item: the item chosen, 1..count; or 0 after the
-  // return item or a cancel, which go one step back (or quit while the program closes).
-  std::int32_t Choose(std::span<const char* const> items);
+  // Shows the load screen, whose close reports the next step.
   void RunLoadPanel();
   void RunScenarioChoice();
   void RunClanChoice();

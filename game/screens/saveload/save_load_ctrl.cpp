@@ -217,11 +217,11 @@ void CSaveLoadCtrl2::ResumeRows() {
 }
 
 void CSaveLoadCtrl2::MakeOverlay() {
+  overlayHidden_ = false;
   if (overlay_ != nullptr) return;
   const CSize size = GetUiHost().GetScreenSize();
   overlay_ = std::make_unique<shape_element>(CPoint(0, 0), shape_kind::triangle_strip, 0, 0,
                                              size.cx, size.cy, kSlOverlayColour);
-  overlayHidden_ = false;
 }
 
 void CSaveLoadCtrl2::SetOverlayHidden(bool hidden) { overlayHidden_ = hidden; }
@@ -325,12 +325,16 @@ void CSaveDataCtrl::RunAction() {
   const int32_t result = GetSaveLoadServices().RunSave(targetName_);
   if (clickedRow_ != nullptr) clickedRow_->ShowNormalLook();
   if (result != 0) {
-    // Nothing was stored: the list stays as it is.
+    // Nothing was stored: the list stays as it is, and the screen waits for another row (a
+    // failed save is not a confirmed one).
     if (CWorld* world = GetWorld()) {
       world->SetLastError(result, false);
       ShowMessage(world->GetLastErrorText().c_str());
     }
-    action_ = SaveLoadState::kClose;
+    confirmed_ = false;
+    busy_ = false;
+    action_ = SaveLoadState::kIdle;
+    ResumeRows();
     return;
   }
   BuildSaveList(list_, SaveListMode::kSave);

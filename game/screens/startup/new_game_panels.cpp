@@ -2,6 +2,7 @@
 #include "game/screens/startup/new_game_panels.h"
 
 #include "game/save/edit_bushou_store.h"
+#include "game/screens/saveload/save_load_ctrl.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
@@ -28,6 +29,7 @@ void RegisterNewGamePanels() {
   CStartupScreen::SetPanelMaker(StartupPanel::kInfoPanelB, &MakeGameSettingPage);
   CStartupScreen::SetPanelMaker(StartupPanel::kInfoPanelA, &MakeDifficultyPage);
   CStartupScreen::SetPanelMaker(StartupPanel::kConfigCheck, &MakeConfigCheckPanel);
+  CStartupScreen::SetPanelMaker(StartupPanel::kLoadPanel, &MakeLoadDataPanel);
 }
 
 void PrepareNewGamePanel(CStartupScreen& screen, StartupPanel panel, CStartupBaseCtrl& ctrl,

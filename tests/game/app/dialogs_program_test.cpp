@@ -26,7 +26,7 @@
 #include "game/command/military/quick_sortie.h"
 #include "game/command/military/sortie_rules.h"
 #include "game/save/system_config.h"
-#include "game/scenes/startup_menu_texts.h"
+#include "game/save/world_file_names.h"
 #include "game/screens/dialogs/input_power_dlg.h"
 #include "game/screens/dialogs/quest_info_dlg.h"
 #include "game/screens/hud/main_hud.h"
@@ -190,7 +190,7 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
     gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
     GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be hovered";
   }
-  host_->script = {"Load", startup_menu::SlotText(kCommandPhaseSlot)};
+  host_->script = {"Load", GetSaveFileName(kCommandPhaseSlot), "Yes"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
   CSystemConfig::GetInstance().GetOptions().Set(kOptionSortieShare, kEnterSortieShare);
@@ -303,7 +303,7 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
 
   // The built sortie on the same loaded game, the entry answered by a script.
   Start();
-  host_->script = {"Load", startup_menu::SlotText(kCommandPhaseSlot)};
+  host_->script = {"Load", GetSaveFileName(kCommandPhaseSlot), "Yes"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
   CSystemConfig::GetInstance().GetOptions().Set(kOptionSortieShare, kEnterSortieShare);

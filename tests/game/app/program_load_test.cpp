@@ -1,10 +1,12 @@
-// The running program's load, as a player loads: a game of "Demo Land" begun through the start
-// menu and saved in the middle of its first month, loaded again through the start menu's load
-// panel and the loading scene of a program started after it (its clock running on from where
-// the first program's stopped, so nothing the loaded game draws may come from the clock),
-// plays on to the saves the uninterrupted game made at the next two command phases. The first
-// program is stopped while the computer turns of its last month run, so that the loaded game
-// also shows that a phase left in its turns leaves the next game's turns whole.
+// The running program's save and load, as a player makes them: a game of "Demo Land" begun
+// through the start menu and saved in the middle of its first month through the in-game save
+// screen, loaded again through the start menu's load
+// screen (its row clicked, its question answered yes) and the loading scene of a program started
+// after it (its clock running on from where the first program's stopped, so nothing the loaded game
+// draws may come from the clock), plays on to the saves the uninterrupted game made at the next two
+// command phases. The first program is stopped while the computer turns of its last month run, so
+// that the loaded game also shows that a phase left in its turns leaves the next game's turns
+// whole.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,7 +20,9 @@
 #include "game/ai/plan/ai_turn_sequencer.h"
 #include "game/month/main_game_scene.h"
 #include "game/save/world_file_names.h"
-#include "game/scenes/startup_menu_texts.h"
+#include "game/screens/saveload/save_load_ctrl.h"
+#include "game/screens/saveload/save_slot_button.h"
+#include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/world/turn/game_date.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -75,6 +79,27 @@ class ProgramLoad : public StartupProgram {
     }
     return true;
   }
+  // The save through the in-game save screen: the slot's row clicked once the screen shows,
+  // the saved notice answered; true when the screen closed on a confirmed save.
+  bool SaveThroughTheSaveScreen(std::int32_t slot) {
+    CSaveDataDlg dialog;
+    bool clicked = false;
+    host_->onInput = [&] {
+      const CSaveLoadCtrl2* screen = dialog.Screen();
+      if (clicked || screen == nullptr || screen->GetState() != startup_state::kShown ||
+          GetTopModalWindow() != &dialog)
+        return;
+      for (std::int32_t i = 0; i < screen->List()->GetRowCount(); ++i)
+        if (const CSaveSlotButton* row = screen->List()->GetRow(i); row->GetSlotIndex() == slot) {
+          app_test::PostClickAtCentre(*row);
+          clicked = true;
+        }
+    };
+    const std::int32_t result = app_test::RunModalInFrame(dialog);
+    host_->onInput = nullptr;
+    EXPECT_TRUE(clicked) << "the save screen's row of slot " << slot << " was not shown";
+    return result == 1;
+  }
   static std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
     std::ifstream in(std::filesystem::path(plat::store::GetBaseFolder()) / GetSaveFileName(slot),
                      std::ios::binary);
@@ -94,7 +119,11 @@ TEST_F(ProgramLoad, AGameLoadedThroughTheStartMenuPlaysOnAsTheUninterruptedOne) 
   midMonth.day = 15;
   midMonth.hour = 10;
   ASSERT_TRUE(RunFramesUntil([&] { return !(Today() < midMonth); })) << Describe();
-  ASSERT_TRUE(Save(kMidMonthSlot));
+  const std::int32_t boxesBefore = host_->messageBoxes;
+  ASSERT_TRUE(SaveThroughTheSaveScreen(kMidMonthSlot)) << Describe();
+  // An empty row saves without a question: the one box is the saved notice.
+  EXPECT_EQ(host_->messageBoxes, boxesBefore + 1);
+  EXPECT_TRUE(host_->questions.empty());
   const CGameDate saved = Today();
   // The demo's computer clans plan little in these months: the seed that staggers their
   // monthly rotation is looked at itself.
@@ -114,9 +143,12 @@ TEST_F(ProgramLoad, AGameLoadedThroughTheStartMenuPlaysOnAsTheUninterruptedOne) 
 
   Start();
   plat::os::AdvanceTestClockMs(stoppedAtMs - GetTimeMs());
-  host_->script = {"Load", startup_menu::SlotText(kMidMonthSlot)};
+  host_->script = {"Load", GetSaveFileName(kMidMonthSlot), "Yes"};
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
   EXPECT_TRUE(Seen(scene_type::kDataLoad)) << Describe();
+  // Through the load screen, whose row asked the start menu's question.
+  EXPECT_EQ(host_->screens, (std::vector<std::string>{"start-menu", "load"})) << Describe();
+  EXPECT_EQ(host_->questions, std::vector<std::string>{"Load this game? (19735)"});
   ASSERT_EQ(Today().ToHours(), saved.ToHours());
   EXPECT_EQ(GetWorld()->GetGameState()->GetAiRotationSeed(), rotationSeed);
   for (std::int32_t slot = kFirstPhaseSlot; slot < kFirstPhaseSlot + kPhases; ++slot) {

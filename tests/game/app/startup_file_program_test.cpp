@@ -40,6 +40,11 @@ class StartupFileProgram : public StartupProgram {
     std::ofstream(save, std::ios::binary) << bytes + std::string(64, 'x');
     return save;
   }
+  // The start-up screen shows its load screen.
+  static bool LoadScreenShown() {
+    const CStartupScreen* screen = GetRootStartupScreen();
+    return screen != nullptr && screen->IsPanelShowing(StartupPanel::kLoadPanel);
+  }
 };
 
 TEST_F(StartupFileProgram, OnASaveItReachesTheSavedSceneThroughTheLoadingSceneWithNoInput) {
@@ -75,7 +80,7 @@ TEST_F(StartupFileProgram, OnASaveOfALaterVersionTheLoadIsRefusedNamingTheVersio
   Start(plat::DriverKind::kNull, save.string());
   ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
   ASSERT_TRUE(RunUntil(scene_type::kStartup)) << Describe();
-  for (int i = 0; i < 40 && host_->boxes.empty(); ++i) {
+  for (int i = 0; i < 40 && !LoadScreenShown(); ++i) {
     plat::os::AdvanceTestClockMs(16);
     app_->RunFrame(app_->GetMessageRecord());
   }
@@ -86,9 +91,8 @@ TEST_F(StartupFileProgram, OnASaveOfALaterVersionTheLoadIsRefusedNamingTheVersio
   EXPECT_NE(GetWorld()->GetLastErrorText().find(why), std::string::npos)
       << GetWorld()->GetLastErrorText();
   EXPECT_NE(Log().find("the save cannot be loaded: " + why), std::string::npos) << Log();
-  // Back at the load panel, no game begun.
-  ASSERT_FALSE(host_->boxes.empty()) << Describe();
-  EXPECT_EQ(host_->boxes.back().front(), "Slot 1");
+  // Back at the load screen, no game begun.
+  EXPECT_TRUE(LoadScreenShown()) << Describe();
   EXPECT_FALSE(Seen(scene_type::kPhaseSelect));
 }
 
@@ -145,13 +149,13 @@ TEST_F(StartupFileProgram, AFailedLoadsBoxIsDrawnWithItsTextOverTheScreen) {
   InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
   host_->captureMessages = true;
   ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
-  // The box is answered; the start menu's load panel then opens, and is cancelled.
-  for (std::int32_t i = 0; i < 3000 && host_->boxes.empty(); ++i) {
+  // The box is answered; the start menu's load screen then opens.
+  for (std::int32_t i = 0; i < 3000 && !LoadScreenShown(); ++i) {
     plat::os::AdvanceTestClockMs(16);
     app_->RunFrame(app_->GetMessageRecord());
   }
   ASSERT_EQ(host_->messageBoxes, 1) << Describe();
-  ASSERT_FALSE(host_->boxes.empty()) << "the start menu never came back: " << Describe();
+  ASSERT_TRUE(LoadScreenShown()) << "the load screen never came: " << Describe();
   if (!drawn) return;
   const fixtures::FrameImage& frame = host_->messageFrame;
   ASSERT_FALSE(frame.rgba.empty());

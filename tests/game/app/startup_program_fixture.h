@@ -32,6 +32,10 @@
 #include "game/scenes/scene_manager.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/hud/widgets/gnrc_button.h"
+#include "game/screens/saveload/save_load_ctrl.h"
+#include "game/screens/saveload/save_slot_button.h"
+#include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
@@ -58,6 +62,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/stop_signals.h"
 #include "platform/store/store.h"
+#include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/game_start_fixture.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/platform/gfx9/backends.h"
@@ -287,6 +292,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   // the box's panel.
   std::int32_t messageBoxes = 0;
   bool captureMessages = false;
+  // The texts of the questions the script answered, in order.
+  std::vector<std::string> questions;
   // The window's close button is pressed as each message box opens.
   bool closeAtMessage = false;
   // Set: the message boxes are recorded but not answered.
@@ -308,8 +315,9 @@ class MenuRecordingHost final : public INestedFrameHost {
   // Each start-up panel that shows is recorded; once it takes input the script's next entry
   // answers it: the start menu's item of that name, the scenario row whose title holds it,
   // the clan whose name holds it (the empty entry: the first clan offered) chosen from the
-  // clan list, and the confirmation's decide button; the settings and difficulty pages'
-  // confirm buttons take no entry.
+  // clan list, the confirmation's decide button, and the load screen's shown row of the save
+  // file of that name; the settings and difficulty pages' confirm buttons take no entry. A
+  // question box takes an entry "Yes" or "No" as a click on that button.
  public:
   void ScriptScreens() {
     const CStartupScreen* screen = GetRootStartupScreen();
@@ -371,6 +379,18 @@ class MenuRecordingHost final : public INestedFrameHost {
       case StartupPanel::kConfigCheck:
         Answer(*panel->Button(startup_base::kForwardSlot), wanted);
         return;
+      case StartupPanel::kLoadPanel: {
+        const CSvLdListCtrl* list = static_cast<CSaveLoadCtrl2*>(panel)->List();
+        for (std::int32_t i = 0; i < list->GetRowCount(); ++i) {
+          const CSaveSlotButton* row = list->GetRow(i);
+          if (row->GetHeader() == nullptr || row->GetHeader()->fileName != wanted ||
+              (row->state & widget_state::kHidden) != 0)
+            continue;
+          Answer(*row, wanted);
+          return;
+        }
+        return;
+      }
       default:
         return;
     }
@@ -454,6 +474,19 @@ class MenuRecordingHost final : public INestedFrameHost {
   void AnswerMessageBox() {
     const auto* box = dynamic_cast<const message_box*>(GetTopModalWindow());
     if (box == nullptr) return;
+    const auto* question = dynamic_cast<const question_box*>(box);
+    if (const GnrcButton* bar = box->GetChoiceBar();
+        bar != nullptr && question != nullptr && clicked.size() < script.size()) {
+      // A question takes the script's "Yes" or "No" as a click on that button.
+      const std::string& wanted = script[clicked.size()];
+      const std::int32_t button = wanted == "Yes" ? 0 : wanted == "No" ? 1 : -1;
+      if (button >= 0 && bar->GetButton(button) != nullptr) {
+        questions.emplace_back(question->GetBody()->GetLabel()->GetText());
+        PostClickAtCentre(*bar->GetButton(button));
+        clicked.push_back(wanted);
+        return;
+      }
+    }
     // The box's panel is the window the player sees (the modal window covers the screen).
     const widget* panel = box->GetPanel() != nullptr ? static_cast<const widget*>(box->GetPanel())
                                                      : static_cast<const widget*>(box);
@@ -499,7 +532,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   static constexpr std::pair<StartupPanel, const char*> kScriptedPanels[] = {
       {StartupPanel::kStartMenu, "start-menu"},  {StartupPanel::kScenarioSelect, "scenarios"},
       {StartupPanel::kDaimyouSelect, "clans"},   {StartupPanel::kInfoPanelB, "settings"},
-      {StartupPanel::kInfoPanelA, "difficulty"}, {StartupPanel::kConfigCheck, "confirmation"}};
+      {StartupPanel::kInfoPanelA, "difficulty"}, {StartupPanel::kConfigCheck, "confirmation"},
+      {StartupPanel::kLoadPanel, "load"}};
   void CaptureScreen(StartupPanel panel) {
     if (!captureScreens || obgl::CDX9GraphicsDevice::GetDevice() == nullptr) return;
     for (const auto& [scripted, name] : kScriptedPanels)
@@ -516,6 +550,27 @@ class MenuRecordingHost final : public INestedFrameHost {
     acted_ = true;
   }
 };
+
+// Runs a modal window a test opens as the program runs one it opens inside a frame's update:
+// each step of its loop is a nested frame (the recorder's, which moves the manual clock on). A
+// loop run straight from the test would step the application's whole frame, which moves no
+// clock, so the window's fades and transitions would never end. Meanwhile a sleep jumps the
+// clock to its end: the test thread, the one that moves the clock, may wait in the loop (the
+// save progress window polls its thread with a sleep) and would wait for ever.
+inline std::int32_t RunModalInFrame(modal_window& window) {
+  class NestedStepHost final : public ForwardingUiHost {
+   public:
+    using ForwardingUiHost::ForwardingUiHost;
+    void RunMainLoopStep() override { RunOneFrame(float(kNestedFrameMs), 0); }
+  };
+  NestedStepHost host(GetUiHost());
+  IUiHost* previous = SetUiHost(&host);
+  plat::os::EnableTestClock(plat::os::TestClockMode::AutoAdvance, plat::os::TestClockNow());
+  const std::int32_t result = window.DoModal();
+  plat::os::EnableTestClock(plat::os::TestClockMode::Manual, plat::os::TestClockNow());
+  SetUiHost(previous);
+  return result;
+}
 
 inline bool NestedHostReadsFrames() {
   const auto* host = dynamic_cast<const MenuRecordingHost*>(&GetNestedFrameHost());

@@ -276,25 +276,24 @@ TEST_F(StartupSceneTest, TheNewGamePanelsReportsLoadTheScenarioChooseTheClanAndQ
             ReadNewGameRules(CSystemConfig::GetInstance().GetOptions()));
 }
 
-TEST_F(StartupSceneTest, BackFromTheScenarioListAndALoadChoiceQueuesTheSlot) {
-  // New game, back from the scenarios; load, back; load, slot 3.
-  Flow().menu_items = {0, 3};
+TEST_F(StartupSceneTest, BackFromTheScenarioListAndFromTheLoadScreenShowsTheMenuAgain) {
+  // New game, back from the scenarios; load, back; load, and the screen's confirmed load
+  // (28) leaves the scene waiting for the data-load scene.
   CStartupScene& startup = EnterStartup(step::kMenu);
   for (const std::int32_t reported :
-       {step::kNewGame, step::kBack, step::kLoadPath, step::kLoadPath}) {
+       {step::kNewGame, step::kBack, step::kLoadPath, step::kBack, step::kLoadPath, step::kIdle}) {
     ASSERT_TRUE(RunUntil([&] { return startup.GetStep() == step::kPanelShown; }))
         << startup.GetStep();
     startup.SetStep(reported);
   }
-  ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
-  ASSERT_EQ(Flow().menus.size(), 2u);
-  EXPECT_EQ(std::count(Flow().journal.begin(), Flow().journal.end(), "show:start-menu"), 3);
-  EXPECT_EQ(std::count(Flow().journal.begin(), Flow().journal.end(), "show:scenarios"), 1);
-  EXPECT_EQ(Flow().menus[0], Flow().menus[1]);
-  EXPECT_EQ(Flow().menus[1].front(), "Slot 1");
-  EXPECT_EQ(Flow().menus[1].size(), 10u);
-  EXPECT_EQ(GetDataLoadScene()->GetMode(), DataLoadMode::kSave);
-  EXPECT_EQ(GetDataLoadScene()->GetSlot(), 2);
+  for (std::int32_t i = 0; i < 5; ++i) Scenes().Update();
+  const auto shown = [&](const char* entry) {
+    return std::count(Flow().journal.begin(), Flow().journal.end(), std::string(entry));
+  };
+  EXPECT_EQ(shown("show:start-menu"), 3);
+  EXPECT_EQ(shown("show:scenarios"), 1);
+  EXPECT_EQ(shown("show:load"), 2);
+  EXPECT_EQ(startup.GetStep(), step::kIdle);
 }
 
 }  // namespace

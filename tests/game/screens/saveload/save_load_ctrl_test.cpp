@@ -7,22 +7,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "fixtures/msg/msg_data_builder.h"
 #include "fixtures/save/save_slot_fixtures.h"
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/test_world.h"
+#include "game/resource/msg_data.h"
 #include "game/save/save_header.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_names.h"
 #include "game/screens/saveload/save_slot_button.h"
 #include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/dialogs/message_body.h"
 #include "game/ui/dialogs/message_box.h"
+#include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "platform/os/clock.h"
+#include "platform/store/store.h"
 #include "tests/game/screens/startup/startup_test_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
@@ -37,22 +44,28 @@ class SaveLoadScreenTest : public toolkit_test::ToolkitFrameTest {
     if (IsSkipped() || HasFatalFailure()) return;
     CSystemConfig::GetInstance().ResetToDefaults();
     GetSaveLoadRecorder() = CSaveLoadRecorder{};
+    std::string error;
+    ASSERT_TRUE(fixtures::WriteMsgDataFromSource(messages_.Path(), kQuestionTexts, error)) << error;
+    ASSERT_EQ(CMsgData::Instance().Load(messages_.Path()), MsgLoadError::None);
     root_ = new widget(nullptr, 0, 0, 1280, 720, 1);
     SetRootWidget(root_);
     root_->Initialize();
   }
   void TearDown() override {
     host_.onStep = nullptr;
+    plat::store::InjectFault(plat::store::Fault::None);
+    CMsgData::Instance().Clear();
     GetSaveLoadRecorder() = CSaveLoadRecorder{};
     CSystemConfig::GetInstance().ResetToDefaults();
     ToolkitFrameTest::TearDown();
   }
-  // Every message box is answered at its first step; each one is counted.
+  // Every message box is answered at its first step; each one is kept with its text.
   void AnswerBoxes(int32_t answer) {
     boxes_.clear();
     host_.onStep = [this, answer](int32_t) {
       if (auto* box = dynamic_cast<message_box*>(GetTopModalWindow())) {
-        boxes_.emplace_back();
+        const auto* question = dynamic_cast<const question_box*>(box);
+        boxes_.emplace_back(question != nullptr ? question->GetBody()->GetLabel()->GetText() : "");
         box->modal_window::EndModal(answer);
       }
     };
@@ -71,7 +84,11 @@ class SaveLoadScreenTest : public toolkit_test::ToolkitFrameTest {
     for (int32_t f = 0; f < frames; ++f) screen.Update();
   }
 
+  static constexpr const char* kQuestionTexts =
+      "@file 19000 19999 questions.h07\n19490 Overwrite?\n19495 Load in game?\n19735 Load at the "
+      "start?\n";
   fixtures::CTempCloud cloud_;
+  fixtures::CTempFolder messages_;
   widget* root_ = nullptr;
   std::vector<std::string> boxes_;
 };
@@ -172,7 +189,7 @@ TEST_F(SaveLoadScreenTest, AnEmptySaveRowSavesWithoutAQuestionAndAUsedOneAsksFir
   auto* screen = OpenScreen<CSaveDataCtrl>();
   AnswerBoxes(message_result::kNo);
   ClickRow(*screen, 1);
-  EXPECT_EQ(boxes_.size(), 1u);  // the overwrite question, answered no
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Overwrite?"});  // answered no
   EXPECT_TRUE(GetSaveLoadRecorder().saves.empty());
   EXPECT_EQ(screen->GetActionState(), SaveLoadState::kIdle);
   EXPECT_FALSE(screen->IsBusy());
@@ -195,6 +212,40 @@ class LoadScreenTest : public SaveLoadScreenTest {
   fixtures::TestWorld world_;
 };
 
+// The save's error text comes from the world.
+using SaveScreenTest = LoadScreenTest;
+
+// The store stops the write short, as on a full disk: the error is told once, the file keeps
+// its bytes, the list is not scanned again and the screen waits for another row.
+TEST_F(SaveScreenTest, ASaveWhoseWriteFailsLeavesThePreviousFileAndKeepsTheScreenOpen) {
+  ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 1, .year = 2010}));
+  const auto bytes = [this] {
+    std::ifstream in(cloud_.PathOf(GetSaveFileName(1)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+  ASSERT_FALSE(before.empty());
+  GetSaveLoadRecorder().save_result = [](const std::string&) {
+    return fixtures::WriteSaveSlot({.slot = 1, .year = 2030}) ? 0 : -3;
+  };
+  auto* screen = OpenScreen<CSaveDataCtrl>();
+  const int32_t latest = screen->GetSaveList().latestRow;
+  plat::store::InjectFault(plat::store::Fault::ShortWrite);
+  AnswerBoxes(message_result::kYes);
+  ClickRow(*screen, 1);
+  EXPECT_EQ(GetSaveLoadRecorder().saves, std::vector<std::string>{GetSaveFileName(1)});
+  // The overwrite question, then the error; no saved notice.
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"Overwrite?", ""}));
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(screen->GetSaveList().latestRow, latest);
+  EXPECT_EQ(screen->GetActionState(), SaveLoadState::kIdle);
+  EXPECT_FALSE(screen->IsConfirmed());
+  EXPECT_FALSE(screen->IsBusy());
+  screen->Update();
+  screen->FinishTransition();
+  EXPECT_TRUE(screen->IsShowing());
+}
+
 TEST_F(LoadScreenTest, ALoadAsksAtTheStartMenuHandsTheFileOverAndReports28) {
   startup_test::RecordingSetupScene scene;
   ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 3}));
@@ -205,7 +256,7 @@ TEST_F(LoadScreenTest, ALoadAsksAtTheStartMenuHandsTheFileOverAndReports28) {
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(screen->GetActionState(), SaveLoadState::kIdle);
   ClickRow(*screen, 3, 5);
-  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Load at the start?"});
   EXPECT_TRUE(screen->IsConfirmed());
   EXPECT_EQ(GetSaveLoadRecorder().loads, (std::vector<std::string>{GetSaveFileName(3)}));
   screen->FinishTransition();
@@ -220,8 +271,8 @@ TEST_F(LoadScreenTest, AVanishedFileIsToldOnceWhateverTheAnswerAndTheScreenStays
     ASSERT_TRUE(std::filesystem::remove(cloud_.PathOf(GetSaveFileName(4))));
     AnswerBoxes(answer);
     ClickRow(*screen, 4);
-    // The question, then the error once.
-    EXPECT_EQ(boxes_.size(), 2u);
+    // The in-game question, then the error once.
+    EXPECT_EQ(boxes_, (std::vector<std::string>{"Load in game?", ""}));
     EXPECT_FALSE(screen->IsConfirmed());
     EXPECT_EQ(screen->GetActionState(), SaveLoadState::kIdle);
     EXPECT_TRUE(GetSaveLoadRecorder().loads.empty());
