@@ -380,6 +380,27 @@ TEST_F(GundanPlanPanelTest, ANewCorpsThroughThePanelLeavesTheWorldTheBuiltOneLea
   EXPECT_TRUE(SaveWorld() == panelWorld);
 }
 
+TEST_F(GundanPlanPanelTest, ACommanderFromAnotherBaseIsOneOfficerFewerThereAndOneMoreInTheCorps) {
+  CBushou* fromA = &world_.Bushou(40);
+  const GundanChangePreview before = PreviewGundanChange(GundanChange::New, {});
+  EXPECT_EQ(before.playerBases.after, 0) << "nothing after without a commander";
+  EXPECT_EQ(before.playerOfficers.after, 0);
+  const GundanChangePreview p =
+      PreviewGundanChange(GundanChange::New, {nullptr, bases_[2], {bases_[2]}, fromA});
+  // The lord's corps keeps A and B (C, D and E are another active corps' or listed) and
+  // gives up the commander from A.
+  EXPECT_EQ(p.playerBases.now, 2);
+  EXPECT_EQ(p.playerBases.after, 2);
+  EXPECT_EQ(p.playerOfficers.after, p.playerOfficers.now - 1);
+  EXPECT_EQ(p.changedBases.after, 1);
+  EXPECT_EQ(p.changedOfficers.after, 2) << "officer 42 at C and the commander coming";
+  // Taken from the listed base, the commander is already counted there.
+  const GundanChangePreview here =
+      PreviewGundanChange(GundanChange::New, {nullptr, bases_[2], {bases_[2]}, &world_.Bushou(42)});
+  EXPECT_EQ(here.playerOfficers.after, here.playerOfficers.now);
+  EXPECT_EQ(here.changedOfficers.after, 1);
+}
+
 TEST_F(GundanPlanPanelTest, ANewCorpsIsRefused17740AtNineActiveCorps) {
   for (std::int32_t i = 0; i < 7; ++i) AllocClanGundan(row_->clan, false)->SetActive(true);
   auto* panel = Make<CStrategyGundanNewCmdCtrl>();
