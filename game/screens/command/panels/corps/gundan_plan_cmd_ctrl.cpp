@@ -22,6 +22,7 @@
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/record_table.h"
 #include "game/world/world_record.h"
 
 namespace gp = gundan_plan;
@@ -29,6 +30,15 @@ namespace gp = gundan_plan;
 namespace {
 
 constexpr std::int32_t kPlanListLayout = 1;
+// Bits 6..15 of the officer's list word: the planned corps' index, all ones for none.
+constexpr std::int32_t kPlanWordShift = 6;
+constexpr std::uint16_t kPlanWordLowBits = 0x3F;
+constexpr std::int32_t kPlanNoCorps = 511;
+
+void SetPlannedIndex(CBushou* officer, std::int32_t index) {
+  const auto low = static_cast<std::uint16_t>(officer->revealMask) & kPlanWordLowBits;
+  officer->revealMask = static_cast<std::int16_t>(low | (std::uint16_t(index) << kPlanWordShift));
+}
 
 bool PlanListHas(const std::vector<CKyoten*>& bases, const CMapObject* object) {
   return object != nullptr && std::find(bases.begin(), bases.end(), object) != bases.end();
@@ -153,6 +163,7 @@ void CGundanPlanCmdCtrl::OnDeactivate() {
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
   SyncTopBarCommandState();
   BushouColumnContext().list_mode = kBushouListModeNormal;
+  ResetPlannedGundan();
 }
 
 std::int32_t CGundanPlanCmdCtrl::GetButtonState() {
@@ -342,6 +353,7 @@ void CGundanPlanCmdCtrl::OpenCommanderPage() {
     if (aHere != bHere) return aHere;
     return PlanAbilitySum(a) > PlanAbilitySum(b);
   });
+  PublishPlannedGundan(officers);
   BushouColumnContext().list_mode =
       reform ? kBushouListModeOutsideControl : kBushouListModeNewProvince;
   auto* page = new CStrategySelBushouWidget(GetParent(), this, 1, 1, false, false);
@@ -354,6 +366,39 @@ void CGundanPlanCmdCtrl::OpenCommanderPage() {
   page->SetItems(GetBushouListLayout(kPlanListLayout), items, chosen, false);
   SetPage(page);
   ShowGuide(texts_.guideCommanderPage);
+}
+
+std::int32_t CGundanPlanCmdCtrl::PlannedGundanIndex(const CBushou* officer) {
+  return static_cast<std::uint16_t>(officer->revealMask) >> kPlanWordShift;
+}
+
+void CGundanPlanCmdCtrl::PublishPlannedGundan(const std::vector<CBushou*>& officers) {
+  ResetPlannedGundan();
+  officers_ = officers;
+  const CGundan* player = GetCommandGundan();
+  CSeiryoku* clan = player != nullptr ? player->GetSeiryoku() : nullptr;
+  const CGundan* lordCorps = clan != nullptr ? clan->GetGundan(0) : nullptr;
+  // The lord's corps' reach keeps the chosen corps' officers who stand elsewhere.
+  std::vector<CKyoten*> lordReach;
+  std::vector<CKyoten*> outside;
+  if (lordCorps != nullptr && lordCorps->GetHeadquarters() != nullptr)
+    PartitionClanBases(lordCorps->GetHeadquarters(), clan->GetDaimyouLocation(), {}, lordReach,
+                       outside);
+  const bool reform = texts_.change == GundanChange::Reform;
+  for (CBushou* officer : officers_) {
+    const CGundan* planned = officer->GetGundan();
+    if (PlanListHas(bases_, officer->GetLocationObject()))
+      planned = reform ? corps_ : nullptr;
+    else if (reform && planned == corps_)
+      planned = PlanListHas(lordReach, officer->GetLocationObject()) ? lordCorps : nullptr;
+    SetPlannedIndex(officer, planned != nullptr ? RecordIdOf(planned) : kPlanNoCorps);
+  }
+}
+
+void CGundanPlanCmdCtrl::ResetPlannedGundan() {
+  for (CBushou* officer : officers_)
+    if (IsValidRecord(officer)) SetPlannedIndex(officer, kPlanNoCorps);
+  officers_.clear();
 }
 
 void CGundanPlanCmdCtrl::SetGundan(CGundan* corps) {
@@ -421,6 +466,7 @@ void CGundanPlanCmdCtrl::OnNext() {
       ref.SetBushou(commander_);
       if (bar != nullptr) bar->SetStepTarget(step, ref);
       BushouColumnContext().list_mode = kBushouListModeNormal;
+      ResetPlannedGundan();
       break;
     }
     default:

@@ -130,6 +130,8 @@ class CGundanPlanCmdCtrl : public CStrategyBaseWizardCmdCtrl {
   const std::vector<CKyoten*>& WorkingList() const { return working_; }
   const std::vector<CKyoten*>& Candidates() const { return candidates_; }
   CBushou* GetCommander() const { return commander_; }
+  // The corps index an officer's list word plans for him (511: a new corps or none).
+  static std::int32_t PlannedGundanIndex(const CBushou* officer);
   CGundanPlanMapInput* Picker() const { return picker_; }
 
  protected:
@@ -145,6 +147,10 @@ class CGundanPlanCmdCtrl : public CStrategyBaseWizardCmdCtrl {
   void CollectMainBases();
   void CollectBaseCandidates();
   void OpenCommanderPage();
+  // The corps each listed officer would serve in after the change, published in his list
+  // word for the officer columns while the commander page is open; reset when it closes.
+  void PublishPlannedGundan(const std::vector<CBushou*>& officers);
+  void ResetPlannedGundan();
   void Execute();
 
   GundanPlanTexts texts_;
@@ -154,5 +160,7 @@ class CGundanPlanCmdCtrl : public CStrategyBaseWizardCmdCtrl {
   std::vector<CKyoten*> working_;
   std::vector<CKyoten*> candidates_;
   CBushou* commander_ = nullptr;
+  // The commander page's officers.
+  std::vector<CBushou*> officers_;
   CGundanPlanMapInput* picker_ = nullptr;
 };

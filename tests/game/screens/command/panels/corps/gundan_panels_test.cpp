@@ -304,9 +304,15 @@ TEST_F(GundanPlanPanelTest, TheReorganizationThroughThePanelLeavesTheWorldTheBui
   const std::vector<void*> rows = CommanderRows();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front(), commander_) << "the officer at the listed base leads";
+  // The list words plan the corps each officer would serve in: E's commander stays in the
+  // corps; C's officer, out of the lord's reach, in none; B's in the lord's corps.
+  EXPECT_EQ(CGundanPlanCmdCtrl::PlannedGundanIndex(commander_), RecordIdOf(second_));
+  EXPECT_EQ(CGundanPlanCmdCtrl::PlannedGundanIndex(&world_.Bushou(42)), 511);
+  EXPECT_EQ(CGundanPlanCmdCtrl::PlannedGundanIndex(&world_.Bushou(41)), RecordIdOf(lordCorps_));
   ChooseCommander(commander_);
   Next();
   ASSERT_EQ(panel->GetStep(), grp::kConfirmStep);
+  EXPECT_EQ(CGundanPlanCmdCtrl::PlannedGundanIndex(commander_), 511) << "reset with the page";
   EXPECT_EQ(BushouColumnContext().list_mode, kBushouListModeNormal);
   ASSERT_NE(Confirm(), nullptr);
   // The corps now: C, D and E with two officers; after: E with its commander already there.
