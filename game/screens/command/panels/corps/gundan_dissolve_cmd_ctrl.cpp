@@ -6,7 +6,6 @@
 
 #include "game/command/order_frame.h"
 #include "game/command/strategy/gundan_commands.h"
-#include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -65,20 +64,17 @@ GundanCommandRequest CGundanDissolveConfirmWidget::Request() const {
 // ---- CStrategyGundanDissolveCmdCtrl --------------------------------------------------------
 
 CStrategyGundanDissolveCmdCtrl::CStrategyGundanDissolveCmdCtrl(widget* parent)
-    : CStrategyBaseWizardCmdCtrl(parent, gdp::kCommand, gdp::kTypeId) {}
+    : CGundanCmdCtrl(parent, gdp::kCommand, gdp::kTypeId) {}
 
 void CStrategyGundanDissolveCmdCtrl::Initialize() {
   auto picker = std::make_unique<CGundanDissolveMapInput>(this);
   picker_ = picker.get();
   SetMapInput(std::move(picker));
-  CStrategyBaseWizardCmdCtrl::Initialize();
+  CGundanCmdCtrl::Initialize();
 }
 
-bool CStrategyGundanDissolveCmdCtrl::CanActivate() {
-  std::string reason;
-  const bool possible = CheckGundanDissolvePossible(&reason);
-  if (!possible && !reason.empty()) SetDisabledReason(reason.c_str());
-  return possible;
+bool CStrategyGundanDissolveCmdCtrl::CheckPossible(std::string* reason) {
+  return CheckGundanDissolvePossible(reason);
 }
 
 void CStrategyGundanDissolveCmdCtrl::OnActivate() {
@@ -92,29 +88,11 @@ void CStrategyGundanDissolveCmdCtrl::OnActivate() {
     desc.owner = this;
     bar->Setup(desc);
   }
-  CStrategyBaseWizardCmdCtrl::OnActivate();
+  CGundanCmdCtrl::OnActivate();
   if (!IsUnavailable()) {
     SetTopBarCommandState(gdp::kTopBarState);
     OpenStepPage(gdp::kPickStep);
   }
-}
-
-void CStrategyGundanDissolveCmdCtrl::OnDeactivate() {
-  GetMapMarkerState().candidates.clear();
-  CStrategyBaseWizardCmdCtrl::OnDeactivate();
-  SyncTopBarCommandState();
-}
-
-std::int32_t CStrategyGundanDissolveCmdCtrl::GetButtonState() {
-  // The confirmation also offers execute-and-continue.
-  const std::int32_t state = CStrategyBaseWizardCmdCtrl::GetButtonState();
-  return state == panel_wizard::kConfirmButtons ? panel_wizard::kConfirmAndContinueButtons : state;
-}
-
-void CStrategyGundanDissolveCmdCtrl::ShowGuide(std::int32_t msgId) {
-  const std::string text = OrderMsg(msgId, {});
-  CStrategyCmdCtrl::SetGuideText(text.c_str());
-  SetGuideText(text.c_str());
 }
 
 bool CStrategyGundanDissolveCmdCtrl::IsDissolveCandidate(const CKyoten* base, bool show) {
@@ -167,35 +145,4 @@ void CStrategyGundanDissolveCmdCtrl::Execute() {
   GundanCommandRequest request;
   request.corps = corps_;
   ExecuteGundanDissolve(request);
-}
-
-void CStrategyGundanDissolveCmdCtrl::OnExecute() {
-  if (!IsStepOpen()) return;
-  Execute();
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
-  if (GetPage() != nullptr) GetPage()->SetHidden(true);
-  SetBarButtons(0);
-  CStrategyBaseWizardCmdCtrl::OnExecute();
-}
-
-void CStrategyGundanDissolveCmdCtrl::OnExecuteAndContinue() {
-  if (!IsStepOpen()) return;
-  Execute();
-  if (CanActivate()) {
-    CStrategyBaseWizardCmdCtrl::OnExecuteAndContinue();
-    return;
-  }
-  // No corps is left to dissolve: the best officer says why and the command backs out.
-  EndSpeakingRefusal(PanelSpeaker(GetCommandGundan()), gdp::kCancelStep);
-}
-
-void CStrategyGundanDissolveCmdCtrl::Update() {
-  const bool pending = PollState() != 0;
-  CStrategyBaseWizardCmdCtrl::Update();
-  if (!IsRunning() || pending || GetPanelState() != strategy_cmd_ctrl::kNone) return;
-  if (GetStep() != gdp::kExitStep && GetStep() != gdp::kCancelStep) return;
-  DestroyPage();
-  GetMapMarkerState().candidates.clear();
-  SetStep(0);
-  OpenCommandInCurrentScene(0);
 }

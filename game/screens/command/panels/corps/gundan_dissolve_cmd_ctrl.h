@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/screens/command/panels/base_pick_handler.h"
+#include "game/screens/command/panels/corps/gundan_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/gundan_confirm_page.h"
 
 class CGundan;
@@ -20,7 +22,6 @@ inline constexpr std::int32_t kTypeId = 272;
 inline constexpr std::int32_t kPickStep = 0;
 inline constexpr std::int32_t kConfirmStep = 1;
 inline constexpr std::int32_t kExitStep = 2;
-inline constexpr std::int32_t kCancelStep = -1;
 inline constexpr std::int32_t kBarIcon = 29491;
 inline constexpr std::int32_t kBarPageCount = 2;
 inline constexpr std::int32_t kTopBarState = 16;
@@ -53,42 +54,36 @@ class CGundanDissolveConfirmWidget final : public CGundanChangeConfirmPage {
   CStrategyGundanDissolveCmdCtrl* panel_;
 };
 
-class CStrategyGundanDissolveCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
+class CStrategyGundanDissolveCmdCtrl final : public CGundanCmdCtrl {
  public:
   explicit CStrategyGundanDissolveCmdCtrl(widget* parent);
 
   int32_t GetTypeId() const override { return gundan_dissolve_panel::kTypeId; }
   bool IsKindOf(int32_t id) const override {
-    return id == gundan_dissolve_panel::kTypeId || CStrategyBaseWizardCmdCtrl::IsKindOf(id);
+    return id == gundan_dissolve_panel::kTypeId || CGundanCmdCtrl::IsKindOf(id);
   }
   void Initialize() override;
-  void Update() override;
-  bool CanActivate() override;
   void OnActivate() override;
-  void OnDeactivate() override;
-  std::int32_t GetButtonState() override;
   void OpenStepPage(std::int32_t step) override;
-  void OnExecute() override;
-  void OnExecuteAndContinue() override;
   std::int32_t GetCameraMode() override { return 1; }
   std::int32_t GetConfirmStep() override { return gundan_dissolve_panel::kConfirmStep; }
   std::int32_t GetExitStep() override { return gundan_dissolve_panel::kExitStep; }
-  std::int32_t GetFirstStep() override { return gundan_dissolve_panel::kCancelStep; }
   bool IsMapCandidate(const CEntityRef& entity, bool report) override;
 
   // A base whose corps can be dissolved; with show a refusal's reason becomes the guide text.
   bool IsDissolveCandidate(const CKyoten* base, bool show);
   // The map pick's choice; the wizard moves on.
   void SetDissolveGundan(CGundan* corps);
-  void ShowGuide(std::int32_t msgId);
 
   CGundan* GetChosenGundan() const { return corps_; }
   const std::vector<CKyoten*>& Candidates() const { return candidates_; }
   CGundanDissolveMapInput* Picker() const { return picker_; }
 
- private:
-  void Execute();
+ protected:
+  bool CheckPossible(std::string* reason) override;
+  void Execute() override;
 
+ private:
   CGundan* corps_ = nullptr;
   std::vector<CKyoten*> candidates_;
   CGundanDissolveMapInput* picker_ = nullptr;

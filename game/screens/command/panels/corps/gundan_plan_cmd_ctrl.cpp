@@ -7,7 +7,6 @@
 #include "game/command/officer_candidates.h"
 #include "game/command/order_frame.h"
 #include "game/map/view/map_object_effects.h"
-#include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
@@ -117,7 +116,7 @@ GundanCommandRequest CGundanPlanConfirmWidget::Request() const { return panel_->
 // ---- CGundanPlanCmdCtrl --------------------------------------------------------------------
 
 CGundanPlanCmdCtrl::CGundanPlanCmdCtrl(widget* parent, const GundanPlanTexts& texts)
-    : CStrategyBaseWizardCmdCtrl(parent, texts.command, texts.typeId), texts_(texts) {}
+    : CGundanCmdCtrl(parent, texts.command, texts.typeId), texts_(texts) {}
 
 GundanPlanRole CGundanPlanCmdCtrl::RoleOf(std::int32_t step) const {
   return static_cast<GundanPlanRole>(step + texts_.firstRole);
@@ -131,15 +130,12 @@ void CGundanPlanCmdCtrl::Initialize() {
   auto picker = std::make_unique<CGundanPlanMapInput>(this);
   picker_ = picker.get();
   SetMapInput(std::move(picker));
-  CStrategyBaseWizardCmdCtrl::Initialize();
+  CGundanCmdCtrl::Initialize();
 }
 
-bool CGundanPlanCmdCtrl::CanActivate() {
-  std::string reason;
-  const bool possible = texts_.change == GundanChange::New ? CheckGundanNewPossible(&reason)
-                                                           : CheckGundanReformPossible(&reason);
-  if (!possible && !reason.empty()) SetDisabledReason(reason.c_str());
-  return possible;
+bool CGundanPlanCmdCtrl::CheckPossible(std::string* reason) {
+  return texts_.change == GundanChange::New ? CheckGundanNewPossible(reason)
+                                            : CheckGundanReformPossible(reason);
 }
 
 GundanCommandRequest CGundanPlanCmdCtrl::Request() const {
@@ -154,24 +150,18 @@ void CGundanPlanCmdCtrl::OnActivate() {
   bases_.clear();
   working_.clear();
   SetUpBar();
-  CStrategyBaseWizardCmdCtrl::OnActivate();
+  CGundanCmdCtrl::OnActivate();
   if (!IsUnavailable()) OpenStepPage(0);
 }
 
 void CGundanPlanCmdCtrl::OnDeactivate() {
-  GetMapMarkerState().candidates.clear();
-  CStrategyBaseWizardCmdCtrl::OnDeactivate();
-  SyncTopBarCommandState();
+  CGundanCmdCtrl::OnDeactivate();
   BushouColumnContext().list_mode = kBushouListModeNormal;
   ResetPlannedGundan();
 }
 
 std::int32_t CGundanPlanCmdCtrl::GetButtonState() {
-  if (GetPage() != nullptr) {
-    const std::int32_t state = CStrategyBaseWizardCmdCtrl::GetButtonState();
-    return state == panel_wizard::kConfirmButtons ? panel_wizard::kConfirmAndContinueButtons
-                                                  : state;
-  }
+  if (GetPage() != nullptr) return CGundanCmdCtrl::GetButtonState();
   // The map steps that edit a working list offer Next.
   const GundanPlanRole role = RoleOf(GetStep());
   const bool listStep = role == GundanPlanRole::Bases ||
@@ -180,17 +170,11 @@ std::int32_t CGundanPlanCmdCtrl::GetButtonState() {
 }
 
 void CGundanPlanCmdCtrl::LayoutBarButtons() {
-  CStrategyBaseWizardCmdCtrl::LayoutBarButtons();
+  CGundanCmdCtrl::LayoutBarButtons();
   if (IsStepCurrent(StepOf(GundanPlanRole::MainBase)))
     SetBarButtonEnabled(strategy_wizard::kNext, !working_.empty());
   else if (IsStepCurrent(StepOf(GundanPlanRole::Bases)))
     SetBarButtonEnabled(strategy_wizard::kNext, true);
-}
-
-void CGundanPlanCmdCtrl::ShowGuide(std::int32_t msgId) {
-  const std::string text = OrderMsg(msgId, {});
-  CStrategyCmdCtrl::SetGuideText(text.c_str());
-  SetGuideText(text.c_str());
 }
 
 bool CGundanPlanCmdCtrl::IsReservedHeadquarters(const CKyoten* base) const {
@@ -472,7 +456,7 @@ void CGundanPlanCmdCtrl::OnNext() {
     default:
       break;
   }
-  CStrategyBaseWizardCmdCtrl::OnNext();
+  CGundanCmdCtrl::OnNext();
 }
 
 void CGundanPlanCmdCtrl::Execute() {
@@ -486,35 +470,4 @@ void CGundanPlanCmdCtrl::Execute() {
   bases_.clear();
   working_.clear();
   candidates_.clear();
-}
-
-void CGundanPlanCmdCtrl::OnExecute() {
-  if (!IsStepOpen()) return;
-  Execute();
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
-  if (GetPage() != nullptr) GetPage()->SetHidden(true);
-  SetBarButtons(0);
-  CStrategyBaseWizardCmdCtrl::OnExecute();
-}
-
-void CGundanPlanCmdCtrl::OnExecuteAndContinue() {
-  if (!IsStepOpen()) return;
-  Execute();
-  if (CanActivate()) {
-    CStrategyBaseWizardCmdCtrl::OnExecuteAndContinue();
-    return;
-  }
-  // No further change is possible: the best officer says why and the command backs out.
-  EndSpeakingRefusal(PanelSpeaker(GetCommandGundan()), GetFirstStep());
-}
-
-void CGundanPlanCmdCtrl::Update() {
-  const bool pending = PollState() != 0;
-  CStrategyBaseWizardCmdCtrl::Update();
-  if (!IsRunning() || pending || GetPanelState() != strategy_cmd_ctrl::kNone) return;
-  if (GetStep() != GetExitStep() && GetStep() != GetFirstStep()) return;
-  DestroyPage();
-  GetMapMarkerState().candidates.clear();
-  SetStep(0);
-  OpenCommandInCurrentScene(0);
 }

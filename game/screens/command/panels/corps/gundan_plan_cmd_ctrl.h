@@ -14,9 +14,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/command/strategy/gundan_commands.h"
+#include "game/screens/command/panels/corps/gundan_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/gundan_confirm_page.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
@@ -86,29 +88,24 @@ class CGundanPlanConfirmWidget final : public CGundanChangeConfirmPage {
   CGundanPlanCmdCtrl* panel_;
 };
 
-class CGundanPlanCmdCtrl : public CStrategyBaseWizardCmdCtrl {
+class CGundanPlanCmdCtrl : public CGundanCmdCtrl {
  public:
   CGundanPlanCmdCtrl(widget* parent, const GundanPlanTexts& texts);
 
   int32_t GetTypeId() const override { return texts_.typeId; }
   bool IsKindOf(int32_t id) const override {
-    return id == texts_.typeId || CStrategyBaseWizardCmdCtrl::IsKindOf(id);
+    return id == texts_.typeId || CGundanCmdCtrl::IsKindOf(id);
   }
   void Initialize() override;
-  void Update() override;
-  bool CanActivate() override;
   void OnActivate() override;
   void OnDeactivate() override;
   std::int32_t GetButtonState() override;
   void OpenStepPage(std::int32_t step) override;
   void OnNext() override;
-  void OnExecute() override;
-  void OnExecuteAndContinue() override;
   void LayoutBarButtons() override;
   std::int32_t GetCameraMode() override { return gundan_plan::kCameraMode; }
   std::int32_t GetConfirmStep() override { return StepOf(GundanPlanRole::Confirm); }
   std::int32_t GetExitStep() override { return StepOf(GundanPlanRole::Exit); }
-  std::int32_t GetFirstStep() override { return -1; }
   bool IsMapCandidate(const CEntityRef& entity, bool report) override;
 
   GundanPlanRole RoleOf(std::int32_t step) const;
@@ -137,9 +134,10 @@ class CGundanPlanCmdCtrl : public CStrategyBaseWizardCmdCtrl {
  protected:
   // The progress bar of the command.
   virtual void SetUpBar() = 0;
+  bool CheckPossible(std::string* reason) override;
+  void Execute() override;
 
  private:
-  void ShowGuide(std::int32_t msgId);
   // The headquarters that no main base or member base may be: the lord's corps' and those of
   // active corps (but the corps being reorganized).
   bool IsReservedHeadquarters(const CKyoten* base) const;
@@ -151,7 +149,6 @@ class CGundanPlanCmdCtrl : public CStrategyBaseWizardCmdCtrl {
   // word for the officer columns while the commander page is open; reset when it closes.
   void PublishPlannedGundan(const std::vector<CBushou*>& officers);
   void ResetPlannedGundan();
-  void Execute();
 
   GundanPlanTexts texts_;
   CGundan* corps_ = nullptr;
