@@ -6,6 +6,7 @@
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_sources.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
@@ -35,6 +36,9 @@ constexpr std::int32_t kGundanMsgDissolveSpeech = 15964;
 constexpr std::int32_t kGundanMsgDissolveLog = 17723;
 constexpr std::int32_t kGundanSeNew = 15;
 constexpr std::int32_t kGundanLogCategory = 4;
+// The clan effect that widens the lord corps' range, and the clan's corps outside control.
+constexpr std::int32_t kGundanReachEffect = 59;
+constexpr std::int32_t kGundanOutsideSlot = 1;
 
 // The refusal of a corps command: the corps' advisor tells the lord.
 bool GundanRefuse(std::string* text, std::int32_t msgId, const CGundan* corps,
@@ -57,6 +61,18 @@ void GundanPostLog(std::int32_t msgId, const CBushou* commander, const CSeiryoku
   PostActionLog(kGundanLogCategory, 1,
                 OrderMsg(msgId, {MsgArg::Of(commander), MsgArg::Of(clan->GetDaimyou())}).c_str(),
                 clan);
+}
+
+bool GundanListHas(const std::vector<CKyoten*>& bases, const CMapObject* object) {
+  return object != nullptr && std::find(bases.begin(), bases.end(), object) != bases.end();
+}
+
+std::int32_t GundanOfficersOver(const std::vector<CKyoten*>& bases) {
+  std::int32_t n = 0;
+  for (const CKyoten* base : bases)
+    if (const auto* residents = base != nullptr ? base->Residents(0) : nullptr)
+      n += static_cast<std::int32_t>(residents->size());
+  return n;
 }
 
 }  // namespace
@@ -173,4 +189,80 @@ void ExecuteGundanDissolve(const GundanCommandRequest& request) {
     GundanPostLog(kGundanMsgDissolveLog, commander, clan);
   }
   DissolveIntoLordCorps(corps);
+}
+
+void PartitionClanBases(CKyoten* headquarters, CMapObject* lordLocation,
+                        const std::vector<CKyoten*>& excluded, std::vector<CKyoten*>& inReach,
+                        std::vector<CKyoten*>& outOfReach) {
+  inReach.clear();
+  outOfReach.clear();
+  const CSeiryoku* clan = headquarters != nullptr ? headquarters->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(clan)) return;
+  if (CKyoten* lordBase = AsKyoten(lordLocation)) inReach.push_back(lordBase);
+  IKyotenSources* sources = GetKyotenSources();
+  const std::int32_t bonus =
+      sources != nullptr ? sources->GetClanEffect(clan, kGundanReachEffect, false) : 0;
+  std::vector<CKyoten*> reach;
+  CollectBasesInRange(headquarters, bonus, clan, &excluded, reach);
+  for (CKyoten* base : reach)
+    if (!GundanListHas(inReach, base)) inReach.push_back(base);
+  for (const CGundan* corps : clan->GetGundanList()) {
+    if (corps == nullptr) continue;
+    for (CKyoten* base : corps->MemberBases())
+      if (base != nullptr && !GundanListHas(excluded, base) && !GundanListHas(inReach, base) &&
+          !GundanListHas(outOfReach, base))
+        outOfReach.push_back(base);
+  }
+}
+
+GundanChangePreview PreviewGundanChange(GundanChange change, const GundanCommandRequest& request) {
+  GundanChangePreview preview;
+  const CGundan* player = GetPlayerCommandCorps();
+  CSeiryoku* clan = player != nullptr ? player->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(clan)) return preview;
+  const bool dissolve = change == GundanChange::Dissolve;
+  std::vector<CKyoten*> excluded;
+  if (!dissolve) excluded = request.bases;
+  for (const CGundan* corps : clan->GetGundanList()) {
+    // The player corps' own bases are what it may keep; the chosen corps' are redistributed.
+    if (corps == nullptr || !corps->IsActive() || corps == player) continue;
+    if (change != GundanChange::New && corps == request.corps) continue;
+    excluded.insert(excluded.end(), corps->MemberBases().begin(), corps->MemberBases().end());
+  }
+  std::vector<CKyoten*> inReach;
+  std::vector<CKyoten*> outOfReach;
+  PartitionClanBases(player->GetHeadquarters(), clan->GetDaimyouLocation(), excluded, inReach,
+                     outOfReach);
+
+  const CMapObject* commanderAt =
+      request.commander != nullptr ? request.commander->GetLocationObject() : nullptr;
+  // The after figures of a group the commander may be taken from.
+  const auto after = [&](const std::vector<CKyoten*>& bases, GundanChangePreview::Figure& count,
+                         GundanChangePreview::Figure& officers) {
+    if (!dissolve && request.commander == nullptr) return;
+    count.after = static_cast<std::int32_t>(bases.size());
+    officers.after = GundanOfficersOver(bases);
+    if (!dissolve && GundanListHas(bases, commanderAt)) --officers.after;
+  };
+  if (!dissolve || request.corps != nullptr) {
+    preview.playerBases.now = player->CountKyoten(false);
+    preview.playerOfficers.now = player->CountResidents(0);
+    after(inReach, preview.playerBases, preview.playerOfficers);
+  }
+  if (const CGundan* outside = clan->GetGundan(kGundanOutsideSlot)) {
+    preview.outsideBases.now = outside->CountKyoten(false);
+    preview.outsideOfficers.now = outside->CountResidents(0);
+  }
+  after(outOfReach, preview.outsideBases, preview.outsideOfficers);
+
+  if (change != GundanChange::New && request.corps != nullptr) {
+    preview.changedBases.now = request.corps->CountKyoten(false);
+    preview.changedOfficers.now = request.corps->CountResidents(0);
+  }
+  if (!dissolve && !request.bases.empty() && request.commander != nullptr) {
+    preview.changedBases.after = static_cast<std::int32_t>(request.bases.size());
+    preview.changedOfficers.after =
+        GundanOfficersOver(request.bases) + (GundanListHas(request.bases, commanderAt) ? 0 : 1);
+  }
+  return preview;
 }

@@ -10,6 +10,7 @@
 class CBushou;
 class CGundan;
 class CKyoten;
+class CMapObject;
 class CSeiryoku;
 
 // What a corps command carries out: the corps (reorganization and dissolution), its main
@@ -55,3 +56,29 @@ bool ExecuteGundanNew(const GundanCommandRequest& request);
 // bases) whenever it is a valid record; only when the player corps is the lord's own its
 // commander reports 15964 and the log gets 17723. The HUD refreshes in any case.
 void ExecuteGundanDissolve(const GundanCommandRequest& request);
+
+// The bases the lord's corps would hold with the headquarters and the lord at lordLocation
+// (the lord's base and the clan's bases within corps range of the headquarters, widened by
+// the clan's effect 59, that are not excluded) and the clan's other bases, neither excluded
+// nor in reach, that would fall outside control. Both lists are emptied first.
+void PartitionClanBases(CKyoten* headquarters, CMapObject* lordLocation,
+                        const std::vector<CKyoten*>& excluded, std::vector<CKyoten*>& inReach,
+                        std::vector<CKyoten*>& outOfReach);
+
+// Which corps command a change preview is for.
+enum class GundanChange : std::uint8_t { Reform, New, Dissolve };
+// The bases and resident officers, now and after a corps command, of the player corps, of
+// the clan's bases outside control and of the corps being changed, as the command's
+// confirmation shows them.
+struct GundanChangePreview {
+  struct Figure {
+    std::int32_t now = 0;
+    std::int32_t after = 0;
+  };
+  Figure playerBases, playerOfficers, outsideBases, outsideOfficers, changedBases, changedOfficers;
+};
+// The preview of the request: the player corps' figures after the change count only with a
+// commander chosen (an officer who leaves one of those bases to take the command is one
+// fewer there, and one more in the changed corps when he comes from elsewhere); a dissolution
+// without a corps shows nothing of the player corps. All zero without a player corps.
+GundanChangePreview PreviewGundanChange(GundanChange change, const GundanCommandRequest& request);

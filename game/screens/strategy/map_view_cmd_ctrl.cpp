@@ -37,8 +37,9 @@ CStrategySimpleCmdCtrl::CStrategySimpleCmdCtrl(widget* parent, std::int32_t comm
 
 // ---- CStrategyMapViewCmdCtrl ------------------------------------------------------------------
 
-CStrategyMapViewCmdCtrl::CStrategyMapViewCmdCtrl(widget* parent)
-    : CStrategySimpleCmdCtrl(parent, mv::kCommand, mv::kNoHelpText) {
+CStrategyMapViewCmdCtrl::CStrategyMapViewCmdCtrl(widget* parent, CStrategyCmdContext* pickContext)
+    : CStrategySimpleCmdCtrl(parent, mv::kCommand, mv::kNoHelpText),
+      pickContext_(pickContext != nullptr ? pickContext : &CStrategyCmdContext::Instance6()) {
   SetPassEventsToParent(true);
 }
 
@@ -110,9 +111,7 @@ void CMapViewClickHandler::OnClick(const input_event&) {
   leftPressed_ = false;
 }
 
-void CMapViewClickHandler::SelectPickedTarget() {
-  owner_.PickMapTarget(&CStrategyCmdContext::Instance6());
-}
+void CMapViewClickHandler::SelectPickedTarget() { owner_.PickMapTarget(&owner_.GetPickContext()); }
 
 void CMapViewClickHandler::OnRightClick(const input_event& event) {
   if (!CanUseHudCommands()) return;

@@ -69,10 +69,13 @@ class CStrategySimpleCmdCtrl : public CStrategyCmdCtrl {
 
 class CMapViewClickHandler;
 
-class CStrategyMapViewCmdCtrl final : public CStrategySimpleCmdCtrl {
+class CStrategyCmdContext;
+
+class CStrategyMapViewCmdCtrl : public CStrategySimpleCmdCtrl {
  public:
   // Command 0 without help text under the screen; mouse input on the panel reaches the screen.
-  explicit CStrategyMapViewCmdCtrl(widget* parent);
+  // Left clicks pick into the given scene's context (the command phase's by default).
+  explicit CStrategyMapViewCmdCtrl(widget* parent, CStrategyCmdContext* pickContext = nullptr);
   ~CStrategyMapViewCmdCtrl() override;
 
   int32_t GetTypeId() const override { return map_view_cmd::kMapViewTypeId; }
@@ -100,6 +103,7 @@ class CStrategyMapViewCmdCtrl final : public CStrategySimpleCmdCtrl {
   void OnShown();
 
   CMapViewClickHandler* GetClickHandler() const { return handler_.get(); }
+  CStrategyCmdContext& GetPickContext() const { return *pickContext_; }
   // The game view the panel stands on, or null.
   CGameViewScreen* GetScreen() const;
 
@@ -107,6 +111,7 @@ class CStrategyMapViewCmdCtrl final : public CStrategySimpleCmdCtrl {
   void ReleaseClickHandler();
 
   std::unique_ptr<CMapViewClickHandler> handler_;
+  CStrategyCmdContext* pickContext_;
 };
 
 class CMapViewClickHandler final : public CGameViewSubPanel {

@@ -5,6 +5,9 @@
 
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/gundan_dissolve_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/gundan_new_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/gundan_reform_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
@@ -78,6 +81,12 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyHenkouCmdCtrl>},
     {15, kaishuu::kCommand, kaishuu_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKaishuuCmdCtrl>},
+    {16, gundan_new_panel::kCommand, gundan_new_panel::kWindowId,
+     &ConstructCommandPanel<CStrategyGundanNewCmdCtrl>},
+    {17, gundan_dissolve_panel::kCommand, gundan_dissolve_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyGundanDissolveCmdCtrl>},
+    {18, gundan_reform_panel::kCommand, gundan_reform_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyGundanReformCmdCtrl>},
     {19, headquarters_panel::kCommand, headquarters_panel::kTypeId,
      &ConstructCommandPanel<CStrategyHeadquartersCmdCtrl>},
     {20, kouryaku_panel::kCommand, kouryaku_panel::kHelpText,

@@ -1,23 +1,30 @@
-// The district change and headquarters panels in the running program (drawing with OpenGL on
-// EGL, the demo data, a new game of "Demo Land" from the start menu, on to the command phase's
-// strategy screen): the headquarters move opens from scene 6's context, takes a candidate
-// picked on the map, shows its preview and, on a posted click on Execute, moves the lord
-// corps' headquarters there; then the district change opens, takes a base and shows its close
-// district view, written as a PNG.
+// The district change, headquarters and new corps panels in the running program
+// (drawing with OpenGL on EGL, the demo data, a new game of "Demo Land" from the start menu,
+// on to the command phase's strategy screen): the headquarters move opens from scene 6's
+// context, takes a candidate picked on the map, shows its preview and, on a posted click on
+// Execute, moves the lord corps' headquarters there (the new corps opens from the same table
+// before, takes a main base picked on the map and moves on to its bases); then the district
+// change opens, takes a base and shows its close district view, written as a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "game/world/bases/kukaku.h"
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "game/command/domestic/henkou_command.h"
+#include "game/command/strategy/gundan_commands.h"
 #include "game/command/strategy/honjin_command.h"
 #include "game/core/scene_types.h"
+#include "game/screens/command/panels/corps/gundan_dissolve_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/gundan_new_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/gundan_reform_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/strategy/map_view_cmd_ctrl.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
@@ -70,6 +77,29 @@ TEST_F(CorpsPanelsProgram, TheHeadquartersMovesThroughItsPanelAndTheCloseDistric
   CStrategyCmdContext& context = CStrategyCmdContext::Instance6();
   CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
   ASSERT_NE(corps, nullptr);
+
+  // ---- the corps change panels come from the strategy screen's table; the new corps takes
+  // the demo clan's second base as its main base picked on the map and moves on to its bases
+  EXPECT_NE(context.FindPanel(gundan_reform_panel::kCommand), nullptr);
+  EXPECT_NE(context.FindPanel(gundan_dissolve_panel::kCommand), nullptr);
+  auto* found =
+      dynamic_cast<CStrategyGundanNewCmdCtrl*>(context.FindPanel(gundan_new_panel::kCommand));
+  ASSERT_NE(found, nullptr);
+  ASSERT_TRUE(CheckGundanNewPossible(nullptr));
+  context.OpenCommand(gundan_new_panel::kCommand);
+  Settle(*found);
+  ASSERT_TRUE(found->IsStepOpen());
+  ASSERT_FALSE(found->Candidates().empty());
+  CKyoten* mainBase = found->Candidates().front();
+  PickOnMap(*screen, *found->Picker(), mainBase);
+  Settle(*found);
+  EXPECT_EQ(found->GetMainBase(), mainBase);
+  EXPECT_EQ(found->GetStep(), gundan_new_panel::kBasesStep);
+  EXPECT_EQ(found->WorkingList(), std::vector<CKyoten*>{mainBase}) << "the main base is listed";
+  // Another command's opening closes it.
+  context.OpenCommand(map_view_cmd::kCommand);
+  RunDrawnFrames(1);
+  EXPECT_NE(context.GetActivePanel(), found);
 
   // ---- the headquarters move
   const std::vector<CKyoten*> targets = CollectHonjinTargets(corps);

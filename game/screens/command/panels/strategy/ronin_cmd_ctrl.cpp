@@ -11,6 +11,7 @@
 #include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/turn/map_display_mode.h"
 
 namespace rnp = ronin_panel;
 
@@ -111,8 +112,14 @@ void CStrategyRoninCmdCtrl::OnActivate() {
   ClearRequest();
   SetUpProgressBar(kRoninCaptions, rnp::kBarPageCount, rnp::kBarIcon, rnp::kBarFieldMask);
   if (CWizardProgressBar* bar = GetProgressBar()) bar->SetNumber2(0);
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->HoldOverlay();
   if (!IsUnavailable()) OpenStepPage(rnp::kOfficerStep);
   CPersonnelWizardCmdCtrl::OnActivate();
+}
+
+void CStrategyRoninCmdCtrl::OnDeactivate() {
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->ReleaseOverlay();
+  CPersonnelWizardCmdCtrl::OnDeactivate();
 }
 
 std::vector<CBushou*> CStrategyRoninCmdCtrl::CollectCandidates() {

@@ -71,7 +71,9 @@ class CStrategyRoninCmdCtrl final : public CPersonnelWizardCmdCtrl {
  public:
   explicit CStrategyRoninCmdCtrl(widget* parent);
 
+  // The map overlay is held off while the panel is open.
   void OnActivate() override;
+  void OnDeactivate() override;
   std::int32_t GetConfirmStep() override { return ronin_panel::kConfirmStep; }
   std::int32_t GetExitStep() override { return ronin_panel::kExitStep; }
   void OpenStepPage(std::int32_t step) override;

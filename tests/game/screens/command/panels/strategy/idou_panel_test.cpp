@@ -1,4 +1,5 @@
-// The officer transfer panel driven over the panel world: the one-base refusal, the guide
+// The officer transfer panel driven over the panel world: the one-base refusal and the lord
+// as the clan's only general refused 16502, map clicks ignored at the farthest zoom, the guide
 // texts of refused map picks (the same base twice, a clan lord alone at his base), the
 // busy-officer question asked only for busy officers and a No that leaves page, choice and
 // request alone, and two officers with a leader moved by posted clicks leaving the world that
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/strategy/idou_cmd_ctrl.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -25,7 +27,8 @@ namespace sw = strategy_wizard;
 // The lord (10) stands alone at headquarters 20 of the lord's corps 30, which also holds the
 // new base 21 (officer 15) and the old base 22 (officers 11, 12 and 13). Corps 31 holds base
 // 23 with its commander 14 and officer 16. The lone variant keeps the headquarters alone, with
-// officer 12 beside the lord.
+// officer 12 beside the lord; the lord-alone variant adds to the headquarters only a princess
+// and gives corps 31 an empty base 23.
 class IdouPanelTest : public panel_test::OfficerListPanelWorld {
  protected:
   void SetUp() override {
@@ -39,6 +42,13 @@ class IdouPanelTest : public panel_test::OfficerListPanelWorld {
     lordCorps_->SetCommander(leader_);
     if (lone_) {
       Serve(12, base_, lordCorps_);
+      return;
+    }
+    if (lordAlone_) {
+      // The lord is the clan's only general (a princess at his castle gives the advice); the
+      // other corps' base has nobody.
+      Officer(12, base_, lordCorps_)->SetStatus(BushouStatus::Hime);
+      otherBase_ = MemberBase(23, otherCorps_);
       return;
     }
     newBase_ = MemberBase(21, lordCorps_);
@@ -91,6 +101,7 @@ class IdouPanelTest : public panel_test::OfficerListPanelWorld {
   void CloseCommand() { OfficerListPanelWorld::CloseCommand(idp::kCommand); }
 
   bool lone_ = false;
+  bool lordAlone_ = false;
   CStrategyIdouCmdCtrl* panel_ = nullptr;
   CKyoten* newBase_ = nullptr;
   CKyoten* oldBase_ = nullptr;
@@ -105,6 +116,36 @@ TEST_F(IdouPanelTest, AOneBaseClanIsRefused16449) {
   Open(*panel_);
   EXPECT_EQ(panel_->GetDisabledReason(), Msg(16449));
   EXPECT_EQ(panel_->GetPage(), nullptr);
+}
+
+TEST_F(IdouPanelTest, ALordAloneAsTheOnlyGeneralIsRefused16502AndTwoBasesWithGeneralsAreNot) {
+  lordAlone_ = true;
+  BuildWorld();
+  Open(*panel_);
+  EXPECT_EQ(panel_->GetDisabledReason(), Msg(16502));
+  EXPECT_EQ(panel_->GetPage(), nullptr);
+  CloseCommand();
+  lordAlone_ = false;
+  BuildWorld();
+  Open(*panel_);
+  EXPECT_FALSE(panel_->IsUnavailable()) << panel_->GetDisabledReason();
+  EXPECT_EQ(panel_->GetStep(), idp::kNewBaseStep);
+}
+
+TEST_F(IdouPanelTest, AtTheFarthestZoomLevelMapClicksPickNothing) {
+  Open(*panel_);
+  ASSERT_EQ(panel_->GetStep(), idp::kNewBaseStep);
+  CMapCameraController& camera = screen_->GetActiveCamera();
+  const double distance = camera.State().distance;
+  camera.SetDistance(camera.GetZoomLevelDistance(idp::kIgnoredZoomLevel));
+  ASSERT_EQ(camera.GetZoomLevel(), idp::kIgnoredZoomLevel);
+  Pick(newBase_);
+  EXPECT_EQ(panel_->GetStep(), idp::kNewBaseStep);
+  EXPECT_EQ(panel_->Request().newBase, nullptr);
+  camera.SetDistance(distance);
+  Pick(newBase_);
+  EXPECT_EQ(panel_->GetStep(), idp::kOldBaseStep);
+  EXPECT_EQ(panel_->Request().newBase, newBase_);
 }
 
 TEST_F(IdouPanelTest, RefusedOldBasesExplainThemselvesAndAClickKeepsTheStep) {

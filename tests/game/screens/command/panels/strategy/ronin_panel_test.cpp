@@ -5,6 +5,8 @@
 // ledger that HireRonin leaves with the same officers.
 #include <gtest/gtest.h>
 
+#include "game/world/turn/map_display_mode.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,6 +91,26 @@ TEST_F(RoninPanelTest, CandidatesComeBestFirstWithoutThoseOfAnEngagedBase) {
   EXPECT_EQ(Rows(Page()->GetList()), (std::vector<void*>{strong_, plain_}));
   panel_->OnBack();
   CloseCommand();
+}
+
+TEST_F(RoninPanelTest, TheMapOverlayIsHeldOffWhileThePanelIsOpen) {
+  const bool created = CreateMapDisplayMode();
+  CMapDisplayMode& display = *GetMapDisplayMode();
+  display.SetOverlayOn(true);
+  Open(*panel_);
+  EXPECT_FALSE(display.IsOverlayOn());
+  EXPECT_TRUE(display.IsOverlayHeld());
+  panel_->OnBack();
+  CloseCommand();
+  EXPECT_TRUE(display.IsOverlayOn()) << "the closed panel gives the overlay back";
+  EXPECT_FALSE(display.IsOverlayHeld());
+  // An overlay the player had off stays off.
+  display.SetOverlayOn(false);
+  Open(*panel_);
+  panel_->OnBack();
+  CloseCommand();
+  EXPECT_FALSE(display.IsOverlayOn());
+  if (created) DeleteMapDisplayMode();
 }
 
 TEST_F(RoninPanelTest, AChoiceOverTheGoldGreysNextAndTakingOneOffEnablesIt) {

@@ -1,0 +1,125 @@
+// The corps change confirmation on the OpenGL backend (Mesa's software renderer on EGL
+// surfaceless) at 1280 x 720, the wizard pictures and the interface parts in flat colours of
+// their own: the third block's band (the corps being changed) in the field frame's colour at
+// its place, nothing of it below, and its arrows between the values. The frame is written as
+// a PNG.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "fixtures/ui/guide_ui_files.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/ui/wizard_ui_files.h"
+#include "fixtures/world/screens/message_id_presentation.h"
+#include "fixtures/world/test_world.h"
+#include "game/screens/command/panels/corps/gundan_dissolve_cmd_ctrl.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/main_hud_screen.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/turn/game_state.h"
+#include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
+
+namespace {
+
+using ui_pixel_test::Channels;
+using ui_pixel_test::Near;
+
+constexpr std::uint32_t kGundanPixelClear = 0xFF000000u;
+// The centred page's corner.
+constexpr CPoint kGundanPageOrigin{246, 155};
+
+class GundanConfirmPixels
+    : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest, 1280, 720> {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    const auto entries = fixtures::UiResourceEntries();
+    return {{fixtures::kWizardButtonArchive, entries.at(fixtures::kWizardButtonArchive)},
+            {fixtures::kPageBackgroundArchive, entries.at(fixtures::kPageBackgroundArchive)},
+            {fixtures::kInterfacePartsArchive,
+             fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)}};
+  }
+  void TearDown() override {
+    GetMainHud().Teardown();
+    ShutdownWidgets();
+    UiPixelTest::TearDown();
+  }
+  void Settle(CStrategyBaseWizardCmdCtrl& panel) {
+    for (std::int32_t i = 0; i < 10 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i)
+      GameViewTest::Frame(200);
+    GameViewTest::Frame(16);
+  }
+};
+
+TEST_F(GundanConfirmPixels, TheChangedCorpsBandAndItsArrowsStandAtTheirPlaces) {
+  auto* screen = MakeScreen<CMainHudScreen>();
+  ASSERT_TRUE(GetMainHud().Build());
+  GetMainHud().AttachTo(screen);
+  game_view_test::TestSceneType() = 6;
+  fixtures::MessageIdPresentation ui;
+  fixtures::TestWorld world;
+  InstallMeireiManager();
+  world.ClearWorld();
+  CSeiryoku* clan = &world.Seiryoku(6);
+  world.MakeSeiryokuValid(clan);
+  clan->SetPlayer(true);
+  CGundan* lordCorps = world.Record<CGundan>(30);
+  CGundan* corps = world.Record<CGundan>(31);
+  for (CGundan* c : {lordCorps, corps}) {
+    world.MakeGundanValid(c, clan);
+    clan->AddGundan(c, false);
+    c->SetActive(true);
+  }
+  CKyoten* home = world.PlaceKyoten(20, clan);
+  CKyoten* other = world.PlaceKyoten(21, clan);
+  for (auto [base, owner, id] : {std::tuple{home, lordCorps, 10}, std::tuple{other, corps, 11}}) {
+    base->SetGundan(owner);
+    owner->AddMemberBase(base);
+    owner->SetHeadquarters(base);
+    CBushou* officer = &world.Bushou(id);
+    officer->SetStatus(BushouStatus::General);
+    officer->SetGundan(owner);
+    officer->SetLocationKyoten(base);
+    base->AddResident(0, officer);
+    owner->AddOfficer(officer);
+    owner->SetCommander(officer);
+  }
+  clan->SetDaimyou(&world.Bushou(10));
+  world.GameState().SetPlayerGundan(lordCorps);
+
+  auto* panel = new CStrategyGundanDissolveCmdCtrl(screen);
+  panel->Initialize();
+  CStrategyCmdContext::Instance6().RegisterPanel(panel);
+  CStrategyCmdContext::Instance6().OpenCommand(gundan_dissolve_panel::kCommand);
+  Settle(*panel);
+  ASSERT_FALSE(panel->IsUnavailable()) << panel->GetDisabledReason();
+  CEntityRef ref;
+  ref.SetKyoten(other);
+  screen->Tracker().SetHovered(ref);
+  panel->Picker()->Refresh();
+  panel->Picker()->Click(640, 400);
+  Settle(*panel);
+  ASSERT_EQ(panel->GetStep(), gundan_dissolve_panel::kConfirmStep);
+  ASSERT_NE(panel->GetPage(), nullptr);
+  ASSERT_EQ(panel->GetPage()->GetAbsolutePosition(), kGundanPageOrigin);
+
+  const ui_pixel_test::PixelFrame frame = Frame("gundan_confirm", kGundanPixelClear);
+  const auto at = [&](std::int32_t x, std::int32_t y) {
+    return frame.At(kGundanPageOrigin.x + x, kGundanPageOrigin.y + y);
+  };
+  const auto band = Channels(fixtures::kWizardBarFrameColour);
+  // The third band (178, 272, 412, 80), right of its values.
+  EXPECT_TRUE(Near(at(573, 312), band, 8)) << "the changed corps' band";
+  EXPECT_FALSE(Near(at(573, 272 + 80 + 10), band, 8)) << "nothing of the band below it";
+  const auto arrow = Channels(fixtures::PalettedPictureColour(29053));
+  EXPECT_TRUE(Near(at(363 + 21, 300 + 10), arrow, 8)) << "the bases' arrow of block 3";
+  EXPECT_TRUE(Near(at(363 + 21, 328 + 10), arrow, 8)) << "the officers' arrow of block 3";
+}
+
+}  // namespace
