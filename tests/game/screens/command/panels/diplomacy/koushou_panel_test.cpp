@@ -5,7 +5,8 @@
 // a friendship below the shortest term's price disables every term; a No to the attack
 // request question executes nothing and keeps the dialog; at zoom level 5 clicks do nothing;
 // an alliance proposed through the panel leaves the same world as ConfirmKoushou on the
-// dialog's record.
+// dialog's record; the marriage partners come from each clan's list without the officers a
+// pending negotiation names.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -21,8 +22,12 @@
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/koushou_dlg.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/ui/shared/shinyou_panels.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
 #include "tests/game/screens/command/panels/diplomacy/diplomacy_panel_stage.h"
 
 namespace {
@@ -106,6 +111,51 @@ class KoushouPanelTest : public diplomacy_panel_test::DiplomacyPanelTest<CStrate
     auto* term =
         static_cast<CKoushouKikanWidget*>(Dialog()->GetDetail(CStrategyKoushouDlg::Detail::kTerm));
     ClickWidget(term->GetTermButton(1));
+  }
+
+  // A serving man of the clan at the base, kin of its lord (who is married).
+  CBushou& Groom(std::int32_t id, CSeiryoku& clan, CKyoten* base) {
+    CBushou& o = world_->Bushou(id);
+    o.SetStatus(BushouStatus::General);
+    o.SetFemale(0);
+    o.SetGundan(base->GetGundan());
+    base->AddResident(0, &o);
+    o.SetLineage(static_cast<std::int16_t>(500 + clan.GetIndex()));
+    clan.GetDaimyou()->SetLineage(static_cast<std::int16_t>(500 + clan.GetIndex()));
+    clan.GetDaimyou()->SetSpouse(&world_->Bushou(900 + clan.GetIndex()));
+    return o;
+  }
+  CBushou& Bride(std::int32_t id, CSeiryoku& clan) {
+    CBushou& o = world_->Bushou(id);
+    o.SetStatus(BushouStatus::Hime);
+    o.SetFemale(1);
+    clan.AddHime(&o);
+    return o;
+  }
+  // The records the open marriage list shows, top first.
+  std::vector<void*> ListRows() const {
+    std::vector<void*> rows;
+    const CStrategySelListPage* page = panel_->GetCandidateList();
+    const column_list_widget* list =
+        page != nullptr && page->GetList() != nullptr ? page->GetList()->GetCurrentList() : nullptr;
+    if (list != nullptr)
+      for (std::int32_t i = 0; i < list->GetRowCount(); ++i) rows.push_back(list->GetRow(i)->data);
+    return rows;
+  }
+  // The side's choose button clicked and the officer chosen on its list.
+  void ChoosePartner(std::int32_t side, CBushou& officer) {
+    auto* marriage = static_cast<CKoushouEngumiWidget*>(
+        Dialog()->GetDetail(CStrategyKoushouDlg::Detail::kMarriage));
+    ClickWidget(marriage->GetChooseButton(side));
+    CStrategySelListPage* page = panel_->GetCandidateList();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetList(), nullptr);
+    const std::vector<void*> records{&officer};
+    static_cast<CListCtrl<void>*>(page->GetList())
+        ->FocusRecords(records.begin(), records.end(), true);
+    page->OnSelectionChanged();
+    stage_->RunFrame(16);
+    ASSERT_EQ(panel_->GetCandidateList(), nullptr);
   }
 
   std::optional<fixtures::TestWorld> world_;
@@ -238,6 +288,58 @@ TEST_F(KoushouPanelTest, ANoToTheAttackRequestQuestionExecutesNothingAndKeepsThe
   EXPECT_EQ(panel_->GetPage(), Dialog());
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_FALSE(Dialog()->HasState(widget_state::kHidden));
+}
+
+TEST_F(KoushouPanelTest, MarriagePartnersComeFromTheirClansListsAndTwoMenCannotMarry) {
+  CBushou& ownGroom = Groom(200, P(), ownBase_);
+  CBushou& bride = Bride(201, T());
+  CBushou& groom = Groom(202, T(), lordBase_);
+  // Another clan's pending negotiation names T's second groom.
+  CBushou& promised = Groom(204, T(), lordBase_);
+  SetNegotiationKind(&Q(), &T(), 1);
+  SetNegotiationDays(&Q(), &T(), 4);
+  SetNegotiationPartnerBushou(&Q(), &T(), &promised);
+  OpenDialog();
+  if (HasFatalFailure()) return;
+  ClickWidget(Dialog()->GetKindButton(koushou::kKindMarriage));
+  ASSERT_EQ(Dialog()->ShownDetail(), CStrategyKoushouDlg::Detail::kMarriage);
+  auto* marriage = static_cast<CKoushouEngumiWidget*>(
+      Dialog()->GetDetail(CStrategyKoushouDlg::Detail::kMarriage));
+  EXPECT_STREQ(marriage->Compatibility(), "msg 18207") << "no partner yet";
+
+  // The target's list: its bride first, then its groom, the promised one missing.
+  ClickWidget(marriage->GetChooseButton(koushou::kSideTarget));
+  ASSERT_NE(panel_->GetCandidateList(), nullptr);
+  EXPECT_EQ(ListRows(), (std::vector<void*>{&bride, &groom}));
+  EXPECT_TRUE(Dialog()->HasState(widget_state::kHidden));
+  EXPECT_EQ(Guide(), "msg 18213");
+  EXPECT_FALSE(panel_->IsBarButtonShown(ksw::kExecute)) << "no wizard buttons over the list";
+  // Back closes only the list.
+  stage_->Host().sounds.clear();
+  panel_->OnBack();
+  stage_->RunFrame(16);
+  EXPECT_EQ(panel_->GetCandidateList(), nullptr);
+  ASSERT_FALSE(stage_->Host().sounds.empty());
+  EXPECT_EQ(stage_->Host().sounds.front(), 37);
+  EXPECT_FALSE(Dialog()->HasState(widget_state::kHidden));
+  EXPECT_EQ(panel_->GetStep(), kop::kDialogStep);
+
+  ChoosePartner(koushou::kSideTarget, groom);
+  if (HasFatalFailure()) return;
+  ChoosePartner(koushou::kSideProposer, ownGroom);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Dialog()->State().otherPartner, &groom);
+  EXPECT_EQ(Dialog()->State().ownPartner, &ownGroom);
+  EXPECT_STREQ(marriage->Compatibility(), "msg 18202");
+  EXPECT_FALSE(marriage->IsPairingMarkShown());
+  EXPECT_FALSE(ExecuteEnabled());
+  EXPECT_EQ(Guide(), "msg 18161");
+
+  ChoosePartner(koushou::kSideTarget, bride);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Dialog()->State().proposal.bride, &bride);
+  EXPECT_TRUE(marriage->IsPairingMarkShown());
+  EXPECT_EQ(ExecuteEnabled(), std::string(marriage->Compatibility()) == "msg 18207");
 }
 
 TEST_F(KoushouPanelTest, AtZoomLevelFiveClicksAreIgnoredWithoutASound) {
