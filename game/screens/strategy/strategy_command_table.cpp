@@ -14,6 +14,7 @@
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/okurimono_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
@@ -117,6 +118,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyGaikouYosanCmdCtrl>},
     {38, koushou_panel::kCommand, koushou_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKoushouCmdCtrl>},
+    {39, okurimono_panel::kCommand, okurimono_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyOkurimonoCmdCtrl>},
     {41, choutei_panel::kCommand, choutei_panel::kHelpText,
      &ConstructCommandPanel<CStrategyChouteiCmdCtrl>},
     {44, diplomacy_request_panel::kCommand, diplomacy_request_panel::kNoHelpText,
