@@ -11,6 +11,7 @@
 
 #include "game/save/scenario_header.h"
 #include "game/screens/startup/startup_base_ctrl.h"
+#include "game/ui/controls/image_button.h"
 
 class CScenarioListCtrl;
 class bar_frame_widget;
