@@ -8,13 +8,10 @@
 #include "game/ai/diplomacy/attitude.h"
 #include "game/command/order_frame.h"
 #include "game/core/scene_types.h"
-#include "game/map/view/map_camera.h"
-#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_tables.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
-#include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/shared/shinyou_panels.h"
 #include "game/world/bases/kyoten.h"
@@ -60,47 +57,7 @@ constexpr ArrivalPageLayout kOkurimonoLayout = {
     {438, 374, 50, 26},
 };
 
-bool OkurimonoPickIgnored() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (view == nullptr) return true;
-  // A copy of the camera: reading the zoom level leaves the live camera alone.
-  const CMapCameraController camera = view->GetActiveCamera();
-  return camera.GetZoomLevel() == okp::kNoPickZoomLevel;
-}
-
 }  // namespace
-
-// ---- COkurimonoMapPick
-
-COkurimonoMapPick::COkurimonoMapPick(CStrategyOkurimonoCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
-
-void COkurimonoMapPick::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (!IsActive() || GetMode() != pw::kTargetStep || !IsOwnerReady()) return;
-  GetUiHost().PlaySe(hovered_ != nullptr ? pw::kPickedSound : pw::kRefusedSound, 0, pw::kSoundMode);
-  if (hovered_ != nullptr) panel_->OnTargetPicked(hovered_);
-}
-
-void COkurimonoMapPick::Refresh() {
-  const CGameViewScreen* view = CGameViewScreen::Current();
-  const CWorld* world = GetWorld();
-  if (!IsActive() || GetMode() != pw::kTargetStep || view == nullptr || world == nullptr) return;
-  CMapObjectEffects* effects = GetMapObjectEffects();
-  std::vector<CKyoten*>& marked = GetMapMarkerState().candidates;
-  marked.clear();
-  for (CKyoten* base : world->GetKyotenList()) {
-    if (panel_->CheckTarget(base) != okurimono::kAllowed) continue;
-    if (effects != nullptr) effects->Show(base, 0);
-    marked.push_back(base);
-  }
-  CKyoten* hovered = view->GetHoveredKyoten();
-  const std::int32_t code =
-      hovered != nullptr ? panel_->CheckTarget(hovered) : okurimono::kNotALord;
-  hovered_ = code == okurimono::kAllowed ? hovered : nullptr;
-  panel_->SetGuideText(GetOkurimonoGuide(code, hovered).Text().c_str());
-  GetUiHost().SetCursorKind(hovered_ != nullptr ? pw::kCursorPicked : pw::kCursorNothingPicked);
-}
 
 // ---- COkurimonoKahouPage
 
@@ -136,7 +93,7 @@ void CStrategyOkurimonoCmdCtrl::Initialize() {
   legend_ = new CGaikouShinyouPanel(GetParent(), GetGaikouShinyouPanelRect());
   legend_->Initialize();
   legend_->SetHidden(true);
-  SetMapInput(std::make_unique<COkurimonoMapPick>(this));
+  SetMapInput(std::make_unique<CLordPlaceMapPick>(this, this));
   CStrategyBaseWizardCmdCtrl::Initialize();
 }
 
@@ -185,6 +142,10 @@ std::int32_t CStrategyOkurimonoCmdCtrl::CheckTarget(const CMapObject* object) co
   return CheckOkurimonoTarget(object, targets_);
 }
 
+std::string CStrategyOkurimonoCmdCtrl::GuideOf(std::int32_t code, const CMapObject* object) const {
+  return GetOkurimonoGuide(object != nullptr ? code : okurimono::kNotALord, object).Text();
+}
+
 void CStrategyOkurimonoCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
   static_cast<void>(officers);
 }
@@ -196,7 +157,7 @@ void CStrategyOkurimonoCmdCtrl::OpenTargetStep() {
 }
 
 void CStrategyOkurimonoCmdCtrl::OnTargetPicked(CMapObject* object) {
-  if (OkurimonoPickIgnored() || CheckTarget(object) != okurimono::kAllowed) return;
+  if (IsLordPlacePickIgnored() || CheckTarget(object) != okurimono::kAllowed) return;
   targetObject_ = object;
   request_.target = object->GetSeiryoku();
   CSeiryoku* player = GetPlayerSeiryoku();

@@ -7,11 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/command/diplomacy/okurimono_command.h"
 #include "game/screens/command/panels/diplomacy/arrival_page.h"
+#include "game/screens/command/panels/diplomacy/lord_place_pick.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CGaikouShinyouPanel;
 class CKahou;
@@ -33,24 +34,10 @@ inline constexpr std::int32_t kAttitudeCaption = 17328;
 inline constexpr std::int32_t kGradeCaption = 17329;
 // The treasure list's columns.
 inline constexpr std::int32_t kKahouTabs = 3;
-inline constexpr std::int32_t kNoPickZoomLevel = 5;
+inline constexpr std::int32_t kNoPickZoomLevel = kLordPlaceNoPickZoomLevel;
 // The advisor's line of a target that still holds the score of an earlier gift.
 inline constexpr std::int32_t kAdviceScoreHeld = 16209;
 }  // namespace okurimono_panel
-
-// The map step: the allowed bases marked, the hovered base explained by its code, a click
-// on an allowed one taken (61) or refused (41).
-class COkurimonoMapPick final : public CStrategyWizardMapInput {
- public:
-  explicit COkurimonoMapPick(CStrategyOkurimonoCmdCtrl* panel);
-
-  void OnLButtonUp(const input_event& event) override;
-  void Refresh() override;
-
- private:
-  CStrategyOkurimonoCmdCtrl* panel_;
-  CMapObject* hovered_ = nullptr;
-};
 
 // The treasure list: its pick goes to the panel at once.
 class COkurimonoKahouPage final : public CStrategySelKahouWidget {
@@ -74,7 +61,8 @@ class COkurimonoConfirmWidget final : public CArrivalConfirmPage {
   CStrategyOkurimonoCmdCtrl* panel_;
 };
 
-class CStrategyOkurimonoCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
+class CStrategyOkurimonoCmdCtrl final : public CStrategyPanelWizardCmdCtrl,
+                                        public ILordPlaceCommand {
  public:
   explicit CStrategyOkurimonoCmdCtrl(widget* parent);
 
@@ -93,10 +81,11 @@ class CStrategyOkurimonoCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   void SetOfficers(const GameList<CBushou*>& officers) override;
 
   // The map step's click: nothing at zoom level 5; else target, days and the next step.
-  void OnTargetPicked(CMapObject* object);
+  void OnTargetPicked(CMapObject* object) override;
   void OnKahouPicked(CKahou* treasure);
-  // The code of the object as the gift's target.
-  std::int32_t CheckTarget(const CMapObject* object) const;
+  // The code of the object as the gift's target, and its guide line.
+  std::int32_t CheckTarget(const CMapObject* object) const override;
+  std::string GuideOf(std::int32_t code, const CMapObject* object) const override;
   const OkurimonoRequest& Request() const { return request_; }
   CMapObject* GetTargetObject() const { return targetObject_; }
   CGaikouShinyouPanel* GetLegend() const { return legend_; }
