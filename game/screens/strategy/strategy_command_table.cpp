@@ -16,6 +16,7 @@
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/okurimono_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/yakushoku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
@@ -122,6 +123,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyOkurimonoCmdCtrl>},
     {41, choutei_panel::kCommand, choutei_panel::kHelpText,
      &ConstructCommandPanel<CStrategyChouteiCmdCtrl>},
+    {42, yakushoku_panel::kCommand, yakushoku_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyYakushokuCmdCtrl>},
     {44, diplomacy_request_panel::kCommand, diplomacy_request_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyDiplomacyRequestCmdCtrl>},
     {46, teisen_mediation_panel::kCommand, teisen_mediation_panel::kNoHelpText,
