@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game/command/diplomacy/pick_guide.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_object_effects.h"
 #include "game/screens/command/panels/panel_wizard.h"
@@ -49,4 +50,10 @@ bool IsLordPlacePickIgnored() {
   // A copy of the camera: reading the zoom level leaves the live camera alone.
   const CMapCameraController camera = view->GetActiveCamera();
   return camera.GetZoomLevel() == kLordPlaceNoPickZoomLevel;
+}
+
+const char* PickGuideText(const PickGuide& guide) {
+  if (guide.msgId <= 0) return "";
+  return GetSimPresentation().GetMsg(guide.msgId, guide.args.data(),
+                                     static_cast<std::int32_t>(guide.args.size()));
 }

@@ -10,6 +10,8 @@
 
 #include "game/screens/command/wizard/wizard_map_input.h"
 
+struct PickGuide;
+
 class CMapObject;
 
 class ILordPlaceCommand {
@@ -40,3 +42,6 @@ class CLordPlaceMapPick final : public CStrategyWizardMapInput {
 // Picks are ignored at this zoom level (the click's sound still plays).
 inline constexpr std::int32_t kLordPlaceNoPickZoomLevel = 5;
 bool IsLordPlacePickIgnored();
+
+// The text of a pick test's guide (empty for none).
+const char* PickGuideText(const PickGuide& guide);

@@ -128,10 +128,8 @@ std::int32_t CStrategyYakushokuCmdCtrl::CheckTarget(const CMapObject* object) co
 }
 
 std::string CStrategyYakushokuCmdCtrl::GuideOf(std::int32_t code, const CMapObject* object) const {
-  const PickGuide guide =
-      ExplainYakushokuTarget(object != nullptr ? code : yakushoku::kNoTarget, object);
-  return GetSimPresentation().GetMsg(guide.msgId, guide.args.data(),
-                                     static_cast<std::int32_t>(guide.args.size()));
+  return PickGuideText(
+      ExplainYakushokuTarget(object != nullptr ? code : yakushoku::kNoTarget, object));
 }
 
 void CStrategyYakushokuCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
