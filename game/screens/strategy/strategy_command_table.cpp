@@ -16,6 +16,7 @@
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/okurimono_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/truce_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/yakushoku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
@@ -125,8 +126,12 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyChouteiCmdCtrl>},
     {42, yakushoku_panel::kCommand, yakushoku_panel::kTypeId,
      &ConstructCommandPanel<CStrategyYakushokuCmdCtrl>},
+    {43, truce_panel::kTruceCommand, truce_panel::kNoHelpText,
+     &ConstructCommandPanel<CStrategyTeisenTruceCmdCtrl>},
     {44, diplomacy_request_panel::kCommand, diplomacy_request_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyDiplomacyRequestCmdCtrl>},
+    {45, truce_panel::kWakaiCommand, truce_panel::kNoHelpText,
+     &ConstructCommandPanel<CStrategyWakaiCmdCtrl>},
     {46, teisen_mediation_panel::kCommand, teisen_mediation_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyTeisenCmdCtrl>},
 };
