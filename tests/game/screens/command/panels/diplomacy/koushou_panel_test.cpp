@@ -22,8 +22,6 @@
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/koushou_dlg.h"
 #include "game/ui/dialogs/screen_layout.h"
-#include "game/ui/lists/column_list_widget.h"
-#include "game/ui/lists/list_ctrl.h"
 #include "game/ui/shared/shinyou_panels.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -132,29 +130,13 @@ class KoushouPanelTest : public diplomacy_panel_test::DiplomacyPanelTest<CStrate
     clan.AddHime(&o);
     return o;
   }
-  // The records the open marriage list shows, top first.
-  std::vector<void*> ListRows() const {
-    std::vector<void*> rows;
-    const CStrategySelListPage* page = panel_->GetCandidateList();
-    const column_list_widget* list =
-        page != nullptr && page->GetList() != nullptr ? page->GetList()->GetCurrentList() : nullptr;
-    if (list != nullptr)
-      for (std::int32_t i = 0; i < list->GetRowCount(); ++i) rows.push_back(list->GetRow(i)->data);
-    return rows;
-  }
   // The side's choose button clicked and the officer chosen on its list.
   void ChoosePartner(std::int32_t side, CBushou& officer) {
     auto* marriage = static_cast<CKoushouEngumiWidget*>(
         Dialog()->GetDetail(CStrategyKoushouDlg::Detail::kMarriage));
     ClickWidget(marriage->GetChooseButton(side));
-    CStrategySelListPage* page = panel_->GetCandidateList();
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->GetList(), nullptr);
-    const std::vector<void*> records{&officer};
-    static_cast<CListCtrl<void>*>(page->GetList())
-        ->FocusRecords(records.begin(), records.end(), true);
-    page->OnSelectionChanged();
-    stage_->RunFrame(16);
+    ChooseOnList(panel_->GetCandidateList(), &officer);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(panel_->GetCandidateList(), nullptr);
   }
 
@@ -310,7 +292,7 @@ TEST_F(KoushouPanelTest, MarriagePartnersComeFromTheirClansListsAndTwoMenCannotM
   // The target's list: its bride first, then its groom, the promised one missing.
   ClickWidget(marriage->GetChooseButton(koushou::kSideTarget));
   ASSERT_NE(panel_->GetCandidateList(), nullptr);
-  EXPECT_EQ(ListRows(), (std::vector<void*>{&bride, &groom}));
+  EXPECT_EQ(ListRows(panel_->GetCandidateList()), (std::vector<void*>{&bride, &groom}));
   EXPECT_TRUE(Dialog()->HasState(widget_state::kHidden));
   EXPECT_EQ(Guide(), "msg 18213");
   EXPECT_FALSE(panel_->IsBarButtonShown(ksw::kExecute)) << "no wizard buttons over the list";

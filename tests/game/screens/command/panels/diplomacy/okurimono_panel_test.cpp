@@ -17,8 +17,6 @@
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/diplomacy/okurimono_cmd_ctrl.h"
 #include "game/ui/controls/element_widgets.h"
-#include "game/ui/lists/column_list_widget.h"
-#include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/records/kahou.h"
@@ -83,25 +81,8 @@ class OkurimonoPanelTest
   CStrategySelListPage* ListPage() const {
     return dynamic_cast<CStrategySelListPage*>(panel_->GetPage());
   }
-  std::vector<void*> ListRows() const {
-    std::vector<void*> rows;
-    const CStrategySelListPage* page = ListPage();
-    const column_list_widget* list =
-        page != nullptr && page->GetList() != nullptr ? page->GetList()->GetCurrentList() : nullptr;
-    if (list != nullptr)
-      for (std::int32_t i = 0; i < list->GetRowCount(); ++i) rows.push_back(list->GetRow(i)->data);
-    return rows;
-  }
-  void ChooseTreasure(CKahou* treasure) {
-    CStrategySelListPage* page = ListPage();
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->GetList(), nullptr);
-    const std::vector<void*> records{treasure};
-    static_cast<CListCtrl<void>*>(page->GetList())
-        ->FocusRecords(records.begin(), records.end(), true);
-    page->OnSelectionChanged();
-    Settle();
-  }
+  void ChooseTreasure(CKahou* treasure) { ChooseOnList(ListPage(), treasure); }
+
   void PlayToSummary(CKahou* treasure) {
     Open();
     ASSERT_EQ(panel_->GetStep(), opw::kTargetStep) << panel_->GetDisabledReason();
@@ -144,7 +125,7 @@ TEST_F(OkurimonoPanelTest, OnlyTheLordsBaseIsAGiftsTargetAndAGiftOnItsWayIsExpla
   ASSERT_EQ(panel_->GetStep(), opw::kOfficerStep);
   EXPECT_EQ(panel_->Request().target, &T());
   EXPECT_EQ(panel_->Request().days, 5) << "the lords a day apart: at least 5";
-  EXPECT_EQ(ListRows(), (std::vector<void*>{Kahou(2), Kahou(3), Kahou(1)}));
+  EXPECT_EQ(ListRows(ListPage()), (std::vector<void*>{Kahou(2), Kahou(3), Kahou(1)}));
   ASSERT_NE(ListPage()->GuideBar(), nullptr);
   EXPECT_STREQ(ListPage()->GuideBar()->GetText(), "msg 18229") << "the list's own guide line";
 }

@@ -12,8 +12,6 @@
 
 #include "game/command/diplomacy/yakushoku_command.h"
 #include "game/screens/command/panels/diplomacy/yakushoku_cmd_ctrl.h"
-#include "game/ui/lists/column_list_widget.h"
-#include "game/ui/lists/list_ctrl.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/rules/officers/court_rank.h"
@@ -73,25 +71,8 @@ class YakushokuPanelTest
   CStrategySelListPage* ListPage() const {
     return dynamic_cast<CStrategySelListPage*>(panel_->GetPage());
   }
-  std::vector<void*> ListRows() const {
-    std::vector<void*> rows;
-    const CStrategySelListPage* page = ListPage();
-    const column_list_widget* list =
-        page != nullptr && page->GetList() != nullptr ? page->GetList()->GetCurrentList() : nullptr;
-    if (list != nullptr)
-      for (std::int32_t i = 0; i < list->GetRowCount(); ++i) rows.push_back(list->GetRow(i)->data);
-    return rows;
-  }
-  void ChooseTitle(CTokusei* title) {
-    CStrategySelListPage* page = ListPage();
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->GetList(), nullptr);
-    const std::vector<void*> records{title};
-    static_cast<CListCtrl<void>*>(page->GetList())
-        ->FocusRecords(records.begin(), records.end(), true);
-    page->OnSelectionChanged();
-    Settle();
-  }
+  void ChooseTitle(CTokusei* title) { ChooseOnList(ListPage(), title); }
+
   CYakushokuConfirmPage* Confirmation() const {
     return dynamic_cast<CYakushokuConfirmPage*>(panel_->GetPage());
   }
@@ -120,7 +101,8 @@ TEST_F(YakushokuPanelTest, TheListLeavesOutTheReservedTitlesAndLordsAtOnePlaceGi
   Click();
   ASSERT_EQ(panel_->GetStep(), ypw::kOfficerStep);
   EXPECT_EQ(panel_->State().days, 5);
-  EXPECT_EQ(ListRows(), (std::vector<void*>{TitleAt(82), TitleAt(81), TitleAt(80), TitleAt(90)}))
+  EXPECT_EQ(ListRows(ListPage()),
+            (std::vector<void*>{TitleAt(82), TitleAt(81), TitleAt(80), TitleAt(90)}))
       << "90 kept though not free, 91..94 never";
   ChooseTitle(TitleAt(82));
   ASSERT_NE(Confirmation(), nullptr);
