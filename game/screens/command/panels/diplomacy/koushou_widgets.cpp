@@ -4,6 +4,7 @@
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/panels/panel_routines.h"
+#include "game/screens/hud/widgets/image_button_skins.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
@@ -81,6 +82,8 @@ CKoushouChoiceButton::CKoushouChoiceButton(widget* parent, const char* mainText,
   click_sound = kw::kChoiceSound;
   // The whole button answers the pointer, the transparent edges of its pictures too.
   state |= widget_state::kRectangleHit;
+  // The skin of the buttons with a main text and a number.
+  SetSkin(&GetDualLabelButtonSkin());
   const ChoiceTextLayout& texts = kChoiceTexts[variant == 0 ? 0 : 1];
   auto* part = new part_widget(this, 0, 0, kw::kChoiceWidth, kw::kChoiceHeight);
   main_ = CreateTextLabel(part, {mainText, kChoiceMainStyle, 0}, texts.main);
@@ -89,6 +92,8 @@ CKoushouChoiceButton::CKoushouChoiceButton(widget* parent, const char* mainText,
 
 void CKoushouChoiceButton::SetChoiceEnabled(bool on) {
   SetEnabled(on);
+  // The disabled picture at once: the skin chooses the picture only on a redraw.
+  SetStateIndex(on ? 0 : 1);
   for (framed_text_widget* text : {main_, number_})
     text->state = on ? text->state | widget_state::kEnabled : text->state & ~widget_state::kEnabled;
 }
