@@ -205,7 +205,7 @@ bool CanExecuteWakai(WakaiCommandState& state) {
   CollectTruceCandidates(state.gaikouTargets, state.candidates);
   const CSeiryoku* p = TeisenPlayer();
   return p != nullptr && !state.candidates.empty() &&
-         p->GetSmallValue2() >= GetParam(ParamId::GAIKOU_H07ZV_COMMAND_WAKAI);
+         p->GetCourtFavour() >= GetParam(ParamId::GAIKOU_H07ZV_COMMAND_WAKAI);
 }
 
 CommandRefusal CheckWakaiCommand(WakaiCommandState& state) {
@@ -237,7 +237,7 @@ void PickWakaiClan(WakaiCommandState& state, const CMapObject* object) {
 
 TrustChange CalcWakaiTrust(const CSeiryoku* clan) {
   if (clan == nullptr) return {};
-  const std::int32_t trust = clan->GetSmallValue2();
+  const std::int32_t trust = clan->GetCourtFavour();
   return {std::clamp(trust, 0, 100),
           std::clamp(trust - GetParam(ParamId::GAIKOU_H07ZV_COMMAND_WAKAI), 0, 100)};
 }

@@ -190,6 +190,22 @@ void PickYakushokuTarget(YakushokuCommandState& state, CMapObject* object, bool 
   state.days = CalcYakushokuDays(state.target);
 }
 
+YakushokuForecast GetYakushokuForecast(const CSeiryoku* target, const CTokusei* title) {
+  constexpr std::int32_t kIncompleteLine = 15807;
+  constexpr std::int32_t kAlwaysFreeTitle = 90;
+  constexpr std::int32_t kHighRank = 7;
+  const CSeiryoku* p = YakushokuPlayer();
+  const CGundan* corps = p != nullptr ? p->GetGundan(0) : nullptr;
+  if (target == nullptr || title == nullptr) return {RefuseForCorps(corps, kIncompleteLine), false};
+  const MsgArg name = MsgArg::Text(title->GetName());
+  if (target->GetCourtValue(1, 1) >= GetParam(ParamId::GAIKOU_H07ZV_SHISEI_KEISAN_KANISUIKYO_POINT))
+    return {RefuseForCorps(corps, 16312, {name}), true};
+  const std::int32_t msgId = title->GetIndex() == kAlwaysFreeTitle ? 16309
+                             : title->GetByte302() < kHighRank     ? 16311
+                                                                   : 16310;
+  return {RefuseForCorps(corps, msgId, {name}), false};
+}
+
 void GrantTitle(const YakushokuRequest& request) {
   if (request.target == nullptr || request.title == nullptr) return;
   GetSimPresentation().RefreshHud();

@@ -76,6 +76,17 @@ std::int32_t CalcYakushokuDays(const CSeiryoku* clan);
 // picked again at the confirmation.
 void PickYakushokuTarget(YakushokuCommandState& state, CMapObject* object, bool atConfirmation);
 
+// The advisor's forecast on the confirmation page, spoken by the best officer of the player
+// clan's first corps to the lord with the title's name: the stock line 15807 without target
+// or title; while the target's title standing (its court value 1, 1) is below
+// "GAIKOU_H07ZV_SHISEI_KEISAN_KANISUIKYO_POINT" 16309 for title 90, 16311 for a rank below 7,
+// else 16310; otherwise 16312, the one favourable forecast.
+struct YakushokuForecast {
+  CommandRefusal advice;
+  bool favourable = false;
+};
+YakushokuForecast GetYakushokuForecast(const CSeiryoku* target, const CTokusei* title);
+
 // The grant: the target clan's pending title and days, and the title taken from the free
 // ones. Nothing without target or title.
 void GrantTitle(const YakushokuRequest& request);

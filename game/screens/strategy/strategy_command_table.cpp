@@ -16,7 +16,11 @@
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/okurimono_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/truce_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/yakushoku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
@@ -123,10 +127,20 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyPostTokuseiCmdCtrl>},
     {37, gaikou_yosan_panel::kCommand, gaikou_yosan_panel::kTypeId,
      &ConstructCommandPanel<CStrategyGaikouYosanCmdCtrl>},
+    {38, koushou_panel::kCommand, koushou_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyKoushouCmdCtrl>},
+    {39, okurimono_panel::kCommand, okurimono_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyOkurimonoCmdCtrl>},
     {41, choutei_panel::kCommand, choutei_panel::kHelpText,
      &ConstructCommandPanel<CStrategyChouteiCmdCtrl>},
+    {42, yakushoku_panel::kCommand, yakushoku_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyYakushokuCmdCtrl>},
+    {43, truce_panel::kTruceCommand, truce_panel::kNoHelpText,
+     &ConstructCommandPanel<CStrategyTeisenTruceCmdCtrl>},
     {44, diplomacy_request_panel::kCommand, diplomacy_request_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyDiplomacyRequestCmdCtrl>},
+    {45, truce_panel::kWakaiCommand, truce_panel::kNoHelpText,
+     &ConstructCommandPanel<CStrategyWakaiCmdCtrl>},
     {46, teisen_mediation_panel::kCommand, teisen_mediation_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyTeisenCmdCtrl>},
 };

@@ -7,7 +7,10 @@
 // the officer's row, Confirm) registers one budget order and lowers the main corps' gold once,
 // as the top bar shows. In the time-running month the HUD's request for the reinforcement
 // command (that scene's command menu shows no category, so the request is the HUD's own call)
-// pauses the month and opens the panel on that scene's context.
+// pauses the month and opens the panel on that scene's context. A negotiation opened from the
+// command menu's row (its group's key, a posted click) proposes an alliance with clicks on
+// the dialog's kind, term and execute buttons: the target clan's relation record holds the
+// pending negotiation about the player's clan.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "game/ai/diplomacy/reinforcement.h"
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/gaikou_orders.h"
+#include "game/command/diplomacy/koushou_command.h"
 #include "game/core/param_table.h"
 #include "game/core/scene_types.h"
 #include "game/month/main_game_scene.h"
@@ -33,12 +37,17 @@
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
+#include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/koushou_dlg.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/hud/top_bar/top_bar_info.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/screens/view/run_scene_seams.h"
 #include "game/ui/controls/image_button.h"
@@ -98,6 +107,31 @@ class DiplomacyProgram : public StartupProgram {
     plat::win::PostMessage(window, plat::win::WM_MOUSEMOVE, 0, where);
     plat::win::PostMessage(window, plat::win::WM_LBUTTONDOWN, plat::win::MK_LBUTTON, where);
     plat::win::PostMessage(window, plat::win::WM_LBUTTONUP, 0, where);
+  }
+  // The shortcut key of the command menu's group that holds the command's row (which unfolds
+  // its strip), then a posted click on the row.
+  void OpenFromMenu(std::int32_t command, const CStrategyCmdCtrl& panel) {
+    CMainCommandMenu* menu = GetMainHud().CommandMenu();
+    ASSERT_NE(menu, nullptr);
+    for (std::int32_t category = 0; category < command_menu::kCategoryCount; ++category) {
+      const CMainCommandSubMenu* strip = menu->Strip(category);
+      if (strip == nullptr) continue;
+      for (const CCommandOptionWidget* row : strip->Rows()) {
+        if (row->Command() != command) continue;
+        const auto key = plat::win::WPARAM(strategy_screen::kMenuGroupKeys[category]);
+        plat::win::PostMessage(app_->GetWindow(), plat::win::WM_KEYDOWN, key, 0);
+        plat::win::PostMessage(app_->GetWindow(), plat::win::WM_KEYUP, key, 0);
+        RunPacedFrames(1);
+        for (int i = 0; i < 20 && (!strip->IsOpen() || strip->IsRunning()); ++i) {
+          plat::os::AdvanceTestClockMs(100);
+          RunPacedFrames(1);
+        }
+        ASSERT_TRUE(strip->IsOpen()) << "group " << category;
+        Click(row, panel);
+        return;
+      }
+    }
+    FAIL() << "no menu row opens command " << command;
   }
   static std::int32_t BudgetOrders() {
     std::int32_t count = 0;
@@ -190,6 +224,42 @@ TEST_F(DiplomacyProgram, TheCourtPageIsDrawnTheBudgetAppointsAndTheReinforcement
   Settle(*budget);
   EXPECT_FALSE(budget->IsRunning());
   EXPECT_EQ(TopBarGold(), NumToText(charged)) << "the top bar, shown again";
+
+  // A negotiation: the row of the menu's group, a lord's castle picked as the map step's
+  // click does, then "Alliance", a term and execute clicked.
+  {
+    fixtures::ParamOverride reach;
+    reach.Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, 1000000);
+    CSeiryoku* player = GetWorld()->GetGameState()->GetPlayerSeiryoku();
+    for (CSeiryoku* clan : GetWorld()->GetSeiryokuList())
+      if (IsValidRecord(clan) && clan != player) SetFriendship(clan, player, 100);
+    auto* talks =
+        dynamic_cast<CStrategyKoushouCmdCtrl*>(strategy.FindPanel(koushou_panel::kCommand));
+    ASSERT_NE(talks, nullptr) << "the strategy screen built the panel from its table";
+    GetMainHud().RefreshCommandMenu(true);
+    RunPacedFrames(1);
+    OpenFromMenu(koushou_panel::kCommand, *talks);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(talks->IsMapInputActive()) << "reason: " << talks->GetDisabledReason();
+    ASSERT_FALSE(talks->GetCandidates().empty()) << "the demo world has a lord to approach";
+    CMapObject* lordsPlace = talks->GetCandidates().front();
+    CSeiryoku* target = lordsPlace->GetSeiryoku();
+    ASSERT_TRUE(talks->OnKoushouTargetPicked(lordsPlace));
+    Settle(*talks);
+    CStrategyKoushouDlg* dialog = talks->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog->GetKindButton(koushou::kKindAlliance), *talks);
+    ASSERT_EQ(dialog->State().kind, koushou::kKindAlliance);
+    const auto* term =
+        static_cast<CKoushouKikanWidget*>(dialog->GetDetail(CStrategyKoushouDlg::Detail::kTerm));
+    Click(term->GetTermButton(0), *talks);
+    ASSERT_EQ(dialog->State().term, 0);
+    Click(talks->GetBarButton(strategy_wizard::kExecute), *talks);
+    EXPECT_EQ(GetNegotiationKind(target, player), 0) << "an alliance pending about the player";
+    EXPECT_EQ(GetNegotiationTerm(target, player), 0);
+    EXPECT_GT(GetNegotiationDays(target, player), 0);
+    EXPECT_FALSE(talks->IsRunning());
+  }
   commandPhase.reset();
 
   // The time-running month, once its start wait is over (the clock moved over it).

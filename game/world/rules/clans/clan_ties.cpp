@@ -304,7 +304,7 @@ void ApplyTeisenResult(CSeiryoku* a, CSeiryoku* b, CSeiryoku* broker) {
 void ApplyWakaiResult(CSeiryoku* a, CSeiryoku* b) {
   if (a == nullptr || b == nullptr) return;
   if (a->GetTeisenMonths(b) < 6) SetAgreementBBoth(a, b, 6);
-  a->SetSmallValue2(a->GetSmallValue2() - GetParam(ParamId::GAIKOU_H07ZV_COMMAND_WAKAI));
+  a->SetCourtFavour(a->GetCourtFavour() - GetParam(ParamId::GAIKOU_H07ZV_COMMAND_WAKAI));
   MarkRelatedKyotenForRefresh(a, b, false, false, -1, nullptr, nullptr);
 }
 

@@ -215,29 +215,32 @@ TEST_F(TeisenCommandTest, RepickingTheSameTruceClanAtTheConfirmationKeepsTheMedi
 TEST_F(TeisenCommandTest, CourtTrustExactlyTheCostIsEnoughAndEndsAtZero) {
   War(0, 2);
   WakaiCommandState state;
-  Clan(0).SetSmallValue2(39);
+  Clan(0).SetCourtFavour(39);
   EXPECT_EQ(CheckWakaiCommand(state).msgId, 16313);
-  Clan(0).SetSmallValue2(40);
+  Clan(0).SetCourtFavour(40);
+  Clan(0).SetSmallValue2(77);
   EXPECT_TRUE(CheckWakaiCommand(state).IsAvailable());
   const TrustChange trust = CalcWakaiTrust(&Clan(0));
   EXPECT_EQ(trust.current, 40);
   EXPECT_EQ(trust.after, 0);
   PickWakaiClan(state, Base(2));
   ExecuteWakai(state);
-  EXPECT_EQ(Clan(0).GetSmallValue2(), 0);
+  EXPECT_EQ(Clan(0).GetCourtFavour(), 0);
+  // The court trust is the price, not the clan's power score beside it.
+  EXPECT_EQ(Clan(0).GetSmallValue2(), 77);
   EXPECT_EQ(Clan(0).GetTeisenMonths(&Clan(2)), 6);
   EXPECT_EQ(ui_.messageLists.size() + ui_.boxes.size(), 1U);
 }
 
 TEST_F(TeisenCommandTest, WithoutACandidateReconciliationIsRefused) {
   WakaiCommandState state;
-  Clan(0).SetSmallValue2(100);
+  Clan(0).SetCourtFavour(100);
   EXPECT_EQ(CheckWakaiCommand(state).msgId, 16314);
 }
 
 TEST_F(TeisenCommandTest, ATruceEntryOfSixOrMoreIsKeptOnlyTheCourtTrustFalls) {
   War(0, 2);
-  Clan(0).SetSmallValue2(90);
+  Clan(0).SetCourtFavour(90);
   WakaiCommandState state;
   ASSERT_TRUE(CanExecuteWakai(state));
   PickWakaiClan(state, Base(2));
@@ -246,7 +249,7 @@ TEST_F(TeisenCommandTest, ATruceEntryOfSixOrMoreIsKeptOnlyTheCourtTrustFalls) {
   Clan(0).SetTeisenMonths(&Clan(2), 9);
   ExecuteWakai(state);
   EXPECT_EQ(Clan(0).GetTeisenMonths(&Clan(2)), 9);
-  EXPECT_EQ(Clan(0).GetSmallValue2(), 50);
+  EXPECT_EQ(Clan(0).GetCourtFavour(), 50);
 }
 
 }  // namespace

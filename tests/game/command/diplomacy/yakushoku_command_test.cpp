@@ -177,4 +177,30 @@ TEST_F(YakushokuCommandTest, RepickingTheTargetAtTheConfirmationKeepsTheTitle) {
   EXPECT_EQ(state_.days, 12);
 }
 
+TEST_F(YakushokuCommandTest, TheForecastIsFavourableOnlyOnceTheTargetsStandingReachesThePoint) {
+  params_.Set(ParamId::GAIKOU_H07ZV_SHISEI_KEISAN_KANISUIKYO_POINT, 100);
+  const struct {
+    const char* what;
+    std::int32_t standing;
+    std::int32_t title;
+    std::int32_t msgId;
+    bool favourable;
+  } cases[] = {
+      {"the always-free title", 99, 90, 16309, false},
+      {"a rank below 7", 99, 80, 16311, false},
+      {"a rank of 7 and above", 99, 82, 16310, false},
+      {"the standing at the point", 100, 82, 16312, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clan(3).SetCourtValue(1, 1, c.standing);
+    const YakushokuForecast forecast =
+        GetYakushokuForecast(&Clan(3), world_.World().GetTokusei(c.title));
+    EXPECT_EQ(forecast.advice.msgId, c.msgId);
+    EXPECT_EQ(forecast.favourable, c.favourable);
+  }
+  EXPECT_EQ(GetYakushokuForecast(&Clan(3), nullptr).advice.msgId, 15807);
+  EXPECT_FALSE(GetYakushokuForecast(nullptr, world_.World().GetTokusei(82)).favourable);
+}
+
 }  // namespace

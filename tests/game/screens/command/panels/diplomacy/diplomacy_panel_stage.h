@@ -9,10 +9,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fixtures/world/screens/message_id_presentation.h"
 #include "game/command/order_frame.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
 
 namespace diplomacy_panel_test {
@@ -81,6 +85,25 @@ class DiplomacyPanelTest : public ::testing::Test {
     const CWizardProgressBar* bar = wizard_test::HudProgressBar();
     const CGuideMessageBar* guide = bar != nullptr ? bar->GetGuideBar() : nullptr;
     return guide != nullptr && guide->GetText() != nullptr ? guide->GetText() : "";
+  }
+  // The records a list page shows, top first.
+  static std::vector<void*> ListRows(const CStrategySelListPage* page) {
+    std::vector<void*> rows;
+    const column_list_widget* list =
+        page != nullptr && page->GetList() != nullptr ? page->GetList()->GetCurrentList() : nullptr;
+    if (list != nullptr)
+      for (std::int32_t i = 0; i < list->GetRowCount(); ++i) rows.push_back(list->GetRow(i)->data);
+    return rows;
+  }
+  // The record chosen on a list page (its immediate choice), then the frames settle.
+  void ChooseOnList(CStrategySelListPage* page, void* record) {
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetList(), nullptr);
+    const std::vector<void*> records{record};
+    static_cast<CListCtrl<void>*>(page->GetList())
+        ->FocusRecords(records.begin(), records.end(), true);
+    page->OnSelectionChanged();
+    Settle();
   }
   // The advisor's last words.
   std::string LastSpoken() const { return ui_->boxes.empty() ? "" : ui_->boxes.back().first; }
