@@ -13,6 +13,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/kaidou.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
@@ -459,6 +460,7 @@ bool CMapPlateManager::InitPools() {
   unitPlates_.Create(mplate::kUnitPoolSize, allocator);
   basePlates_.Create(mplate::kBasePoolSize, allocator);
   tribePlates_.Create(mplate::kTribePoolSize, allocator);
+  roadPlates_.Create(mplate::kRoadPoolSize, allocator);
   activeCount_ = 0;
   initialised_ = true;
   commandActive_ = false;
@@ -470,6 +472,7 @@ void CMapPlateManager::ReleasePools() {
   balloons_->ResetAll();
   activeCount_ = 0;
   unitPlateCount_ = 0;
+  roadPlates_.Destroy();
   tribePlates_.Destroy();
   basePlates_.Destroy();
   unitPlates_.Destroy();
@@ -536,6 +539,7 @@ void CMapPlateManager::Rebuild() {
   BuildBasePlates(rows, eye, reach);
   const bool tribeListActive = PlateListHoldsActive(tribeCandidates_);
   BuildTribePlates(rows, eye, reach);
+  BuildRoadPlates(rows, eye, reach);
 
   for (std::int32_t i = 0; i < activeCount_; ++i) {
     CMapPlate& plate = *active_[std::size_t(i)];
@@ -661,6 +665,31 @@ void CMapPlateManager::BuildTribePlates(const PlateModeRows& rows, const Vector4
     }
   }
   tribeCandidates_.clear();
+}
+
+void CMapPlateManager::BuildRoadPlates(const PlateModeRows& rows, const Vector4& eye, float reach) {
+  roadPlates_.ReleaseAll();
+  const CWorld* world = GetWorld();
+  const CKaidouMarkSet* marks = CKaidouMarkSet::Get();
+  // Only the roads a command or the road editor works on carry a plate.
+  if (world == nullptr || marks == nullptr || marks->Roads().empty()) return;
+  const std::int32_t roads = GetRecordTableCount(RecordTable::Kaidou);
+  for (const PlateModeRow& row : rows) {
+    if (row.kind != mplate::kRoadKind) continue;
+    for (std::int32_t id = 0; id < roads && roadPlates_.HasFree(); ++id) {
+      CKaidou* road = world->GetKaidou(id);
+      if (road == nullptr || !(road->IsValid() || road->IsClosedForGood()) || road->IsClosed() ||
+          !marks->Contains(road))
+        continue;
+      const Vector4 at = host_->MapPointToWorld(road->GetPoint());
+      if ((reach > 0.0f && PlateDistance(at, eye) > reach) || !host_->InFrustum(at)) continue;
+      CKaidouMarker* plate = roadPlates_.Acquire();
+      plate->SetTarget(road);
+      plate->distance = PlateDistance(at, eye);
+      plate->SetCategory(row.category);
+      Append(plate);
+    }
+  }
 }
 
 Vector4 ProvinceLabelAnchor(IMapMarkerView& view, std::int32_t province) {
@@ -817,5 +846,15 @@ void CMapPlateManager::CollectHitObjects(GameList<CMapObject*>& out, CPoint poin
     if (!plate->HitTest(point)) continue;
     if (CMapObject* target = plate->Target(); target != nullptr && !IsFaded(target))
       out.push_back(target);
+  }
+}
+
+void CMapPlateManager::CollectHitRoads(GameList<CKaidou*>& out, CPoint point) const {
+  out.clear();
+  if (!initialised_) return;
+  for (std::int32_t i = 0; i < activeCount_; ++i) {
+    const CMapPlate* plate = active_[std::size_t(i)];
+    if (plate->Kind() != mplate::kRoadKind || !plate->HitTest(point)) continue;
+    if (CKaidou* road = static_cast<const CKaidouMarker*>(plate)->Target()) out.push_back(road);
   }
 }

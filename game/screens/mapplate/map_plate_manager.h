@@ -17,6 +17,7 @@
 #include "engine/core/memory_allocator.h"
 #include "engine/math/matrix_builders.h"
 #include "game/core/node_pool.h"
+#include "game/screens/hud/map/kaidou_marker.h"
 #include "game/screens/mapplate/butai_plate.h"
 #include "game/screens/mapplate/kokujin_plate.h"
 #include "game/screens/mapplate/kyoten_plate.h"
@@ -24,6 +25,7 @@
 #include "game/screens/mapplate/map_plate_pool.h"
 #include "game/screens/view/game_view_companions.h"
 
+class CKaidou;
 class CKokujin;
 class CKyoten;
 class CMapObject;
@@ -32,6 +34,8 @@ namespace map_plate {
 inline constexpr std::int32_t kUnitPoolSize = 100;
 inline constexpr std::int32_t kBasePoolSize = 200;
 inline constexpr std::int32_t kTribePoolSize = 32;
+inline constexpr std::int32_t kRoadPoolSize = 150;
+inline constexpr std::int32_t kRoadKind = kaidou_marker::kKind;
 // Room for the plates of every kind, the roads' and nodes' included.
 inline constexpr std::int32_t kActiveCapacity = 514;
 inline constexpr std::int32_t kModeCount = 102;
@@ -130,6 +134,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
   bool HitTestObjectPlate(const CMapObject* object, std::int32_t kind, CPoint point) const;
   void CollectHitPlates(GameList<CMapPlate*>& out, CPoint point) const;
   void CollectHitObjects(GameList<CMapObject*>& out, CPoint point) const;
+  // The road of every road plate under the point, in draw order.
+  void CollectHitRoads(GameList<CKaidou*>& out, CPoint point) const;
   // ProvinceLabelAnchor on the manager's view.
   Vector4 GetProvinceAnchor(std::int32_t province) const;
   std::span<CMapPlate* const> ActivePlates() const {
@@ -163,6 +169,7 @@ class CMapPlateManager final : public IMapLabelOverlay {
   void AllotDetail();
   void BuildBasePlates(const PlateModeRows& rows, const Vector4& eye, float reach);
   void BuildTribePlates(const PlateModeRows& rows, const Vector4& eye, float reach);
+  void BuildRoadPlates(const PlateModeRows& rows, const Vector4& eye, float reach);
   bool InReach(const CMapObject& object, const Vector4& eye, float reach, Vector4* at) const;
   void SnapToProvinceAnchors();
   std::uint32_t ComputeSortKey(const CMapPlate& plate, std::int32_t zoom, std::int32_t info,
@@ -175,6 +182,7 @@ class CMapPlateManager final : public IMapLabelOverlay {
   CMapPlatePool<CKokujinPlate> tribePlates_;
   CMapPlatePool<CKyotenPlate> basePlates_;
   CMapPlatePool<CButaiPlate> unitPlates_;
+  CMapPlatePool<CKaidouMarker> roadPlates_;
   std::array<CMapPlate*, map_plate::kActiveCapacity> active_{};
   std::int32_t activeCount_ = 0;
   std::int32_t unitPlateCount_ = 0;

@@ -14,6 +14,7 @@
 #include "fixtures/world/screens/map_plate_world.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/elements/draw_element.h"
+#include "game/world/map/kaidou.h"
 #include "tests/game/screens/mapplate/map_plate_test_host.h"
 
 namespace {
@@ -200,7 +201,7 @@ TEST_F(MapPlateManagerTest, TheHoveredPlateCarriesBit31AndIsDrawnLast) {
 TEST_F(MapPlateManagerTest, RebuildsTakeNothingFromTheHeapAfterThePools) {
   world_.FillCrowdedMap(8000);
   const std::int32_t requests = allocator_.Requests();
-  EXPECT_EQ(requests, 3) << "one block per pool";
+  EXPECT_EQ(requests, 4) << "one block per pool";
   EXPECT_TRUE(allocator_.AllTagged(43, 0));
   for (std::int32_t i = 0; i < 100; ++i) {
     host_.now += 16;
@@ -267,6 +268,55 @@ TEST_F(MapPlateManagerTest, TheSubLevelFollowsTheZoom) {
   host_.zoom = 0;
   manager_.Update();
   EXPECT_EQ(manager_.mode, 24);
+}
+
+// Group 9 at sub-level 1: its rows hold the road plates of category 3.
+constexpr std::int32_t kRoadsShown = 55;
+
+TEST_F(MapPlateManagerTest, RoadsOfTheMarkSetThatAreOpenGetARoadPlateWithTheirGradesIcon) {
+  ASSERT_TRUE(CKaidouMarkSet::Create());
+  CKaidouMarkSet& marks = *CKaidouMarkSet::Get();
+  CKaidou* open = world_.PlaceRoad(3, MapPoint{400, 300}, 2);
+  CKaidou* unmarked = world_.PlaceRoad(4, MapPoint{500, 300}, 1);
+  CKaidou* closed = world_.PlaceRoad(5, MapPoint{600, 300}, 1);
+  closed->SetClosed();
+  CKaidou* closedForGood = world_.PlaceRoad(6, MapPoint{700, 300}, 0, false);
+  closedForGood->SetClosedForGood(true);
+  CKaidou* unjoined = world_.PlaceRoad(7, MapPoint{800, 300}, 0, false);
+  static_cast<void>(unmarked);
+  manager_.mode = kRoadsShown;
+  manager_.Rebuild();
+  EXPECT_TRUE(Plates(map_plate::kRoadKind).empty()) << "an empty mark set: no road plate";
+
+  for (CKaidou* road : {open, closed, closedForGood, unjoined}) marks.AddUnique(road);
+  manager_.mode = kUnitsAndBases;
+  manager_.Rebuild();
+  EXPECT_TRUE(Plates(map_plate::kRoadKind).empty()) << "a mode without road rows";
+  manager_.mode = kRoadsShown;
+  manager_.Rebuild();
+  std::vector<const CKaidou*> roads;
+  const CKaidouMarker* plate = nullptr;
+  for (CMapPlate* each : Plates(map_plate::kRoadKind)) {
+    const auto* road = static_cast<CKaidouMarker*>(each);
+    roads.push_back(road->Target());
+    if (road->Target() == open) plate = road;
+  }
+  std::sort(roads.begin(), roads.end(),
+            [](const CKaidou* a, const CKaidou* b) { return a->GetIndex() < b->GetIndex(); });
+  EXPECT_EQ(roads, (std::vector<const CKaidou*>{open, closedForGood}))
+      << "joined or closed for good, and not closed";
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->ShownIcon().image, kaidou_marker::kGradeIcons[2]);
+  EXPECT_TRUE(plate->IsIconShown());
+  EXPECT_FALSE(plate->IsShown(0)) << "the road's name plate waits for the open flag";
+  // The plate is centred on the road's point; the icon stands at its corner.
+  const CPoint corner(400 - kaidou_marker::kPlateSize.cx / 2,
+                      300 - kaidou_marker::kPlateSize.cy / 2);
+  EXPECT_EQ(plate->PlatePoint(), corner);
+  marks.Clear();
+  manager_.Rebuild();
+  EXPECT_TRUE(Plates(map_plate::kRoadKind).empty()) << "the command's close takes them away";
+  CKaidouMarkSet::Destroy();
 }
 
 // ---- the plates' contents
