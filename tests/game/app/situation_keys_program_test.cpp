@@ -20,7 +20,6 @@
 #include "game/screens/guide/tactical_situation_ctrl.h"
 #include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/jump/main_jump_list.h"
-#include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/controls/image_button.h"
@@ -41,9 +40,6 @@ namespace app_test {
 namespace {
 
 namespace win = plat::win;
-
-// The HUD part mask's bit of the jump lists.
-constexpr std::uint32_t kJumpListPartBit = 1u << 6;
 
 class SituationKeysProgram : public StartupProgram {
  protected:
@@ -147,9 +143,7 @@ TEST_F(SituationKeysProgram,
   GetKaisenManager().ReleaseKaisen(siege);
   CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
   GetWorld()->GetGameState()->MapObjectSlots[0] = home;
-  // Nothing on the first phase's screen shows the HUD's jump list yet, and the digits jump
-  // only while it shows: it is shown here as the HUD shows its parts.
-  GetMainHud().SetPartsVisible(true, kJumpListPartBit);
+  // The digits jump only while the HUD's jump list shows: the waiting phase shows the HUD.
   ASSERT_TRUE(hud_jump::JumpList()->IsListShown());
   hud_jump::RefreshJumpLists();
   // The camera looks elsewhere first: at another clan's base.
