@@ -7,6 +7,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/turn/map_display_mode.h"
@@ -75,6 +76,11 @@ class CGameMapPlateHost final : public IMapPlateHost {
   const CMapObject* SelectedObject() override { return GetMapUiSeams().GetSelectedObject(); }
   bool IsUnitShown(const CButai& unit) override { return unit.IsDisplayed(); }
   std::uint32_t NowMs() override { return std::uint32_t(GetTimeMs()); }
+  std::int32_t OpenStrategyCommand() override {
+    if (GetCmdContextInCurrentScene() == nullptr) return kNoCommandContext;
+    const std::int32_t command = GetActiveCommandInCurrentScene();
+    return command == strategy_cmd::kNoCommand ? kNoOpenCommand : command;
+  }
 };
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -461,6 +463,7 @@ bool CMapPlateManager::InitPools() {
   basePlates_.Create(mplate::kBasePoolSize, allocator);
   tribePlates_.Create(mplate::kTribePoolSize, allocator);
   roadPlates_.Create(mplate::kRoadPoolSize, allocator);
+  nodePlates_.Create(mplate::kNodePoolSize, allocator);
   activeCount_ = 0;
   initialised_ = true;
   commandActive_ = false;
@@ -472,6 +475,7 @@ void CMapPlateManager::ReleasePools() {
   balloons_->ResetAll();
   activeCount_ = 0;
   unitPlateCount_ = 0;
+  nodePlates_.Destroy();
   roadPlates_.Destroy();
   tribePlates_.Destroy();
   basePlates_.Destroy();
@@ -540,6 +544,7 @@ void CMapPlateManager::Rebuild() {
   const bool tribeListActive = PlateListHoldsActive(tribeCandidates_);
   BuildTribePlates(rows, eye, reach);
   BuildRoadPlates(rows, eye, reach);
+  BuildNodePlates(rows, eye, reach, info);
 
   for (std::int32_t i = 0; i < activeCount_; ++i) {
     CMapPlate& plate = *active_[std::size_t(i)];
@@ -687,6 +692,40 @@ void CMapPlateManager::BuildRoadPlates(const PlateModeRows& rows, const Vector4&
       plate->SetTarget(road);
       plate->distance = PlateDistance(at, eye);
       plate->SetCategory(row.category);
+      Append(plate);
+    }
+  }
+}
+
+void CMapPlateManager::BuildNodePlates(const PlateModeRows& rows, const Vector4& eye, float reach,
+                                       std::int32_t info) {
+  nodePlates_.ReleaseAll();
+  const CWorld* world = GetWorld();
+  const CGameState* state = GetGameState();
+  if (world == nullptr || state == nullptr) return;
+  // In the first group the targets show only beside the war council or outside a command.
+  if (mode >= 0 && mode < mplate::kSubLevels) {
+    const std::int32_t command = host_->OpenStrategyCommand();
+    const bool shown =
+        command == IMapPlateHost::kNoCommandContext
+            ? info != 0 && info != 2
+            : command == IMapPlateHost::kNoOpenCommand || command == mplate::kWarCouncilCommand;
+    if (!shown) return;
+  }
+  const std::int32_t* targets = state->GetQuestTargetNodes();
+  for (const PlateModeRow& row : rows) {
+    if (row.kind != mplate::kNodeKind) continue;
+    for (std::int32_t i = 0; i < CGameState::kQuestTargets && targets[i] != -1; ++i) {
+      if (!nodePlates_.HasFree()) break;
+      CMapNode* node = world->GetMapNode(targets[i]);
+      if (!IsValidRecord(node)) continue;
+      const Vector4 at = host_->MapPointToWorld(node->GetPoint());
+      if ((reach > 0.0f && PlateDistance(at, eye) > reach) || !host_->InFrustum(at)) continue;
+      CMapNodeMarker* plate = nodePlates_.Acquire();
+      plate->SetCategory(row.category);
+      plate->typeValue = row.category;
+      plate->SetNode(node);
+      plate->distance = PlateDistance(at, eye);
       Append(plate);
     }
   }

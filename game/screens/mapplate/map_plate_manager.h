@@ -18,6 +18,7 @@
 #include "engine/math/matrix_builders.h"
 #include "game/core/node_pool.h"
 #include "game/screens/hud/map/kaidou_marker.h"
+#include "game/screens/hud/map/map_node_marker.h"
 #include "game/screens/mapplate/butai_plate.h"
 #include "game/screens/mapplate/kokujin_plate.h"
 #include "game/screens/mapplate/kyoten_plate.h"
@@ -36,6 +37,10 @@ inline constexpr std::int32_t kBasePoolSize = 200;
 inline constexpr std::int32_t kTribePoolSize = 32;
 inline constexpr std::int32_t kRoadPoolSize = 150;
 inline constexpr std::int32_t kRoadKind = kaidou_marker::kKind;
+inline constexpr std::int32_t kNodePoolSize = 32;
+inline constexpr std::int32_t kNodeKind = map_node_marker::kKind;
+// The war council's panel leaves the quest target nodes shown in the first group.
+inline constexpr std::int32_t kWarCouncilCommand = 63;
 // Room for the plates of every kind, the roads' and nodes' included.
 inline constexpr std::int32_t kActiveCapacity = 514;
 inline constexpr std::int32_t kModeCount = 102;
@@ -170,6 +175,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
   void BuildBasePlates(const PlateModeRows& rows, const Vector4& eye, float reach);
   void BuildTribePlates(const PlateModeRows& rows, const Vector4& eye, float reach);
   void BuildRoadPlates(const PlateModeRows& rows, const Vector4& eye, float reach);
+  void BuildNodePlates(const PlateModeRows& rows, const Vector4& eye, float reach,
+                       std::int32_t info);
   bool InReach(const CMapObject& object, const Vector4& eye, float reach, Vector4* at) const;
   void SnapToProvinceAnchors();
   std::uint32_t ComputeSortKey(const CMapPlate& plate, std::int32_t zoom, std::int32_t info,
@@ -183,6 +190,7 @@ class CMapPlateManager final : public IMapLabelOverlay {
   CMapPlatePool<CKyotenPlate> basePlates_;
   CMapPlatePool<CButaiPlate> unitPlates_;
   CMapPlatePool<CKaidouMarker> roadPlates_;
+  CMapPlatePool<CMapNodeMarker> nodePlates_;
   std::array<CMapPlate*, map_plate::kActiveCapacity> active_{};
   std::int32_t activeCount_ = 0;
   std::int32_t unitPlateCount_ = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fixtures/world/checks/counting_allocator.h"
@@ -15,6 +16,8 @@
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/elements/draw_element.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_node.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/screens/mapplate/map_plate_test_host.h"
 
 namespace {
@@ -201,7 +204,7 @@ TEST_F(MapPlateManagerTest, TheHoveredPlateCarriesBit31AndIsDrawnLast) {
 TEST_F(MapPlateManagerTest, RebuildsTakeNothingFromTheHeapAfterThePools) {
   world_.FillCrowdedMap(8000);
   const std::int32_t requests = allocator_.Requests();
-  EXPECT_EQ(requests, 4) << "one block per pool";
+  EXPECT_EQ(requests, 5) << "one block per pool";
   EXPECT_TRUE(allocator_.AllTagged(43, 0));
   for (std::int32_t i = 0; i < 100; ++i) {
     host_.now += 16;
@@ -317,6 +320,63 @@ TEST_F(MapPlateManagerTest, RoadsOfTheMarkSetThatAreOpenGetARoadPlateWithTheirGr
   manager_.Rebuild();
   EXPECT_TRUE(Plates(map_plate::kRoadKind).empty()) << "the command's close takes them away";
   CKaidouMarkSet::Destroy();
+}
+
+TEST_F(MapPlateManagerTest, TheRunningQuestsTargetNodesCarryNodePlatesWhereTheModeShowsThem) {
+  CWorld& world = world_.Test().World();
+  CKyoten* base = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  const auto placeNode = [&world](std::int32_t id, MapPoint at) {
+    CMapNode* node = world.GetMapNode(id);
+    std::strcpy(node->name, "Node");
+    node->SetPoint(at);
+    return node;
+  };
+  CMapNode* occupied = placeNode(5, MapPoint{2048, 2048});
+  occupied->SetOccupantKyoten(base);
+  CMapNode* empty = placeNode(6, MapPoint{3072, 2048});
+  placeNode(7, MapPoint{4096, 2048});
+  std::int32_t* targets = world_.Test().GameState().QuestTargetNodes;
+  targets[0] = 5;
+  targets[1] = 6;
+  targets[2] = 9;  // a node without a name is no node
+  targets[3] = -1;
+  targets[4] = 7;  // past the list's end
+  const auto nodes = [this] {
+    std::vector<const CMapNode*> out;
+    for (CMapPlate* plate : Plates(map_plate::kNodeKind))
+      out.push_back(static_cast<CMapNodeMarker*>(plate)->Node());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<const CMapNode*> both{occupied, empty};
+  std::sort(both.begin(), both.end());
+
+  manager_.Rebuild();  // group 4: its node row holds outside the first group
+  ASSERT_EQ(nodes(), both);
+  for (CMapPlate* plate : Plates(map_plate::kNodeKind)) {
+    const auto* marker = static_cast<CMapNodeMarker*>(plate);
+    EXPECT_EQ(plate->IsShown(1), marker->Node() == occupied) << "an icon only over an occupant";
+    EXPECT_FALSE(plate->IsShown(0)) << "the sprite waits for the highlight";
+  }
+
+  // The first group: the targets beside the war council's panel or with no panel open, or,
+  // with no command context, under an information value other than 0 and 2.
+  struct Case {
+    std::int32_t command;
+    std::int32_t info;
+    bool shown;
+  };
+  const Case cases[] = {
+      {IMapPlateHost::kNoCommandContext, 1, true},  {IMapPlateHost::kNoCommandContext, 0, false},
+      {IMapPlateHost::kNoCommandContext, 2, false}, {IMapPlateHost::kNoOpenCommand, 0, true},
+      {map_plate::kWarCouncilCommand, 2, true},     {9, 1, false}};
+  for (const Case& c : cases) {
+    host_.openCommand = c.command;
+    host_.info = c.info;
+    manager_.mode = 1;
+    manager_.Rebuild();
+    EXPECT_EQ(nodes().size(), c.shown ? 2u : 0u) << c.command << " " << c.info;
+  }
 }
 
 // ---- the plates' contents
