@@ -312,10 +312,22 @@ TEST_F(MapPlateManagerTest, RoadsOfTheMarkSetThatAreOpenGetARoadPlateWithTheirGr
   EXPECT_EQ(plate->ShownIcon().image, kaidou_marker::kGradeIcons[2]);
   EXPECT_TRUE(plate->IsIconShown());
   EXPECT_FALSE(plate->IsShown(0)) << "the road's name plate waits for the open flag";
+  for (CMapPlate* each : Plates(map_plate::kRoadKind))
+    if (each != plate) EXPECT_FALSE(each->IsShown(1)) << "an unjoined road shows no icon";
+
   // The plate is centred on the road's point; the icon stands at its corner.
   const CPoint corner(400 - kaidou_marker::kPlateSize.cx / 2,
                       300 - kaidou_marker::kPlateSize.cy / 2);
   EXPECT_EQ(plate->PlatePoint(), corner);
+
+  // The joined road leaves the set: its pool slot goes to the unjoined one, which shows no
+  // icon of the road before it.
+  marks.Clear();
+  marks.AddUnique(closedForGood);
+  manager_.Rebuild();
+  ASSERT_EQ(Plates(map_plate::kRoadKind).size(), 1u);
+  EXPECT_FALSE(Plates(map_plate::kRoadKind)[0]->IsShown(1));
+
   marks.Clear();
   manager_.Rebuild();
   EXPECT_TRUE(Plates(map_plate::kRoadKind).empty()) << "the command's close takes them away";
