@@ -138,8 +138,8 @@ TEST_P(SurfaceTest, WhileThePixelWorkIsSkippedClearsFillsAndCopiesLeaveTheTarget
   Ref<IDirect3DSurface9> back, other;
   device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
   ASSERT_EQ(
-      device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE,
-                                 0, 0, other.out(), nullptr),
+      device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0,
+                                 0, other.out(), nullptr),
       D3D_OK);
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
   device->ColorFill(other.get(), nullptr, 0xFF405060);
