@@ -10,6 +10,7 @@
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/map/map_ui_seams.h"
+#include "game/world/entity_ref.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/turn_predicates.h"
 #include "lib/owinsys/system/system_clock.h"
@@ -80,6 +81,10 @@ class CGameMapPlateHost final : public IMapPlateHost {
     if (GetCmdContextInCurrentScene() == nullptr) return kNoCommandContext;
     const std::int32_t command = GetActiveCommandInCurrentScene();
     return command == strategy_cmd::kNoCommand ? kNoOpenCommand : command;
+  }
+  const CKaidou* SelectedRoad() override {
+    CGameViewScreen* view = CGameViewScreen::Current();
+    return view != nullptr ? view->Host().Current().GetRaw<CKaidou>(EntityKind::Kaidou) : nullptr;
   }
 };
 

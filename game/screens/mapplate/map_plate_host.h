@@ -10,6 +10,7 @@
 class CBushou;
 class CButai;
 class CGundan;
+class CKaidou;
 class CMapObject;
 class CSeiryoku;
 class draw_element;
@@ -45,6 +46,8 @@ class IMapPlateHost : public IMapMarkerView {
   static constexpr std::int32_t kNoCommandContext = -2;
   static constexpr std::int32_t kNoOpenCommand = -1;
   virtual std::int32_t OpenStrategyCommand() = 0;
+  // The road the game view's information panels are about; null when none.
+  virtual const CKaidou* SelectedRoad() = 0;
 
  protected:
   ~IMapPlateHost() = default;

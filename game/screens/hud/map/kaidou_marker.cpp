@@ -106,6 +106,7 @@ bool CKaidouMarker::AcceptsCategory(std::int32_t category) const {
 void CKaidouMarker::Refresh(CMapPlateManager& manager) {
   IMapPlateHost& host = manager.Host();
   displayMode = Category();
+  SetSelected(road_ != nullptr && host.SelectedRoad() == road_);
   // A pooled plate may have shown another road: an icon Update does not refresh stays hidden.
   if (road_ == nullptr || !road_->IsValid() || !IsShownInMode()) icon_->SetHidden(true);
   // The zoom level's distance and the next one's bound the icon's shrinking.

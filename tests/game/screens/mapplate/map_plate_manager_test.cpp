@@ -314,6 +314,12 @@ TEST_F(MapPlateManagerTest, RoadsOfTheMarkSetThatAreOpenGetARoadPlateWithTheirGr
   EXPECT_FALSE(plate->IsShown(0)) << "the road's name plate waits for the open flag";
   for (CMapPlate* each : Plates(map_plate::kRoadKind))
     if (each != plate) EXPECT_FALSE(each->IsShown(1)) << "an unjoined road shows no icon";
+  host_.selectedRoad = open;
+  manager_.Rebuild();
+  EXPECT_EQ(plate->ShownIcon().image, kaidou_marker::kGradeIcons[2] + kaidou_marker::kSelectedState)
+      << "the road the information panels are about";
+  host_.selectedRoad = nullptr;
+  manager_.Rebuild();
 
   // The plate is centred on the road's point; the icon stands at its corner.
   const CPoint corner(400 - kaidou_marker::kPlateSize.cx / 2,
