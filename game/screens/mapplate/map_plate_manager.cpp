@@ -530,6 +530,9 @@ void CMapPlateManager::Rebuild() {
   if (!battle && balloons_->CountActive() > 0) balloons_->SuppressAll();
   activeCount_ = 0;
   unitPlateCount_ = 0;
+  // A field battle's start: no unit plate keeps its portrait for the map after it.
+  if (battle && !inBattle_) HideButaiPlates();
+  inBattle_ = battle;
   if (!enabled || battle) return;
   commandActive_ = host.IsCommandPanelActive();
   const std::int32_t zoom = host.ZoomLevel();

@@ -112,7 +112,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
   void Rebuild();
   // Every plate in the order of the last rebuild, once the game view has settled.
   void Draw() override;
-  // Every unit plate of the pool without its detail flag and portrait group.
+  // Every unit plate of the pool without its detail flag and portrait group; the first
+  // rebuild in a running field battle calls it.
   void HideButaiPlates();
 
   // ---- the game view's label overlay
@@ -202,5 +203,7 @@ class CMapPlateManager final : public IMapLabelOverlay {
   GameList<CKokujin*> tribeCandidates_;
   GameList<CMapObject*> faded_;
   bool commandActive_ = false;
+  // The last rebuild saw a field battle running.
+  bool inBattle_ = false;
   BasePlatePulse pulse_;
 };

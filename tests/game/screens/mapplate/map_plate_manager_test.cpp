@@ -263,6 +263,26 @@ TEST_F(MapPlateManagerTest, NothingIsBuiltWhileSuspendedDisabledOrInABattle) {
   EXPECT_EQ(manager_.FindPlate(base), nullptr);
 }
 
+TEST_F(MapPlateManagerTest, AFieldBattlesStartTakesTheUnitPlatesDetailAwayOnce) {
+  CButai* unit = world_.PlaceUnit(0, &world_.Player(), MapPoint{100, 0}, 1000);
+  manager_.Rebuild();
+  CMapPlate* plate = manager_.FindPlate(unit);
+  ASSERT_NE(plate, nullptr);
+  ASSERT_TRUE(plate->detail);
+  host_.battle = true;
+  manager_.Rebuild();
+  EXPECT_FALSE(plate->detail) << "the battle's first rebuild";
+  EXPECT_FALSE(plate->IsShown(bpl::kPortrait));
+  EXPECT_FALSE(plate->IsShown(bpl::kPortraitFrame));
+  plate->detail = true;
+  manager_.Rebuild();
+  EXPECT_TRUE(plate->detail) << "only the start hides them";
+  host_.battle = false;
+  manager_.Rebuild();
+  ASSERT_EQ(manager_.FindPlate(unit), plate);
+  EXPECT_TRUE(plate->detail) << "after the battle the allotment gives it back";
+}
+
 TEST_F(MapPlateManagerTest, TheSubLevelFollowsTheZoom) {
   host_.zoom = 5;
   manager_.mode = kUnitsAndBases;
