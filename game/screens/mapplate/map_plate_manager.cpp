@@ -2,6 +2,7 @@
 #include "game/screens/mapplate/map_plate_manager.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -681,13 +682,19 @@ void CMapPlateManager::BuildRoadPlates(const PlateModeRows& rows, const Vector4&
   const CKaidouMarkSet* marks = CKaidouMarkSet::Get();
   // Only the roads a command or the road editor works on carry a plate.
   if (world == nullptr || marks == nullptr || marks->Roads().empty()) return;
-  const std::int32_t roads = GetRecordTableCount(RecordTable::Kaidou);
+  // The set's roads as bits over the road table: the walk keeps the table's order without a
+  // search of the set per road.
+  constexpr std::int32_t kRoads = GetRecordTableCount(RecordTable::Kaidou);
+  std::bitset<kRoads> marked;
+  for (const CKaidou* road : marks->Roads())
+    if (const std::int32_t index = road->GetIndex(); index >= 0 && index < kRoads)
+      marked.set(std::size_t(index));
   for (const PlateModeRow& row : rows) {
     if (row.kind != mplate::kRoadKind) continue;
-    for (std::int32_t id = 0; id < roads && roadPlates_.HasFree(); ++id) {
+    for (std::int32_t id = 0; id < kRoads && roadPlates_.HasFree(); ++id) {
+      if (!marked.test(std::size_t(id))) continue;
       CKaidou* road = world->GetKaidou(id);
-      if (road == nullptr || !(road->IsValid() || road->IsClosedForGood()) || road->IsClosed() ||
-          !marks->Contains(road))
+      if (road == nullptr || !(road->IsValid() || road->IsClosedForGood()) || road->IsClosed())
         continue;
       const Vector4 at = host_->MapPointToWorld(road->GetPoint());
       if ((reach > 0.0f && PlateDistance(at, eye) > reach) || !host_->InFrustum(at)) continue;
