@@ -7,8 +7,10 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/map/map_ui_seams.h"
+#include "game/world/entity_ref.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/turn_predicates.h"
 #include "lib/owinsys/system/system_clock.h"
@@ -75,6 +77,15 @@ class CGameMapPlateHost final : public IMapPlateHost {
   const CMapObject* SelectedObject() override { return GetMapUiSeams().GetSelectedObject(); }
   bool IsUnitShown(const CButai& unit) override { return unit.IsDisplayed(); }
   std::uint32_t NowMs() override { return std::uint32_t(GetTimeMs()); }
+  std::int32_t OpenStrategyCommand() override {
+    if (GetCmdContextInCurrentScene() == nullptr) return kNoCommandContext;
+    const std::int32_t command = GetActiveCommandInCurrentScene();
+    return command == strategy_cmd::kNoCommand ? kNoOpenCommand : command;
+  }
+  const CKaidou* SelectedRoad() override {
+    CGameViewScreen* view = CGameViewScreen::Current();
+    return view != nullptr ? view->Host().Current().GetRaw<CKaidou>(EntityKind::Kaidou) : nullptr;
+  }
 };
 
 }  // namespace

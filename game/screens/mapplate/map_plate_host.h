@@ -10,6 +10,7 @@
 class CBushou;
 class CButai;
 class CGundan;
+class CKaidou;
 class CMapObject;
 class CSeiryoku;
 class draw_element;
@@ -40,6 +41,13 @@ class IMapPlateHost : public IMapMarkerView {
   virtual bool IsUnitShown(const CButai& unit) = 0;
   // The millisecond clock.
   virtual std::uint32_t NowMs() = 0;
+  // The command of the current strategy scene's open panel: kNoCommandContext without a
+  // strategy command context, kNoOpenCommand when no panel is open.
+  static constexpr std::int32_t kNoCommandContext = -2;
+  static constexpr std::int32_t kNoOpenCommand = -1;
+  virtual std::int32_t OpenStrategyCommand() = 0;
+  // The road the game view's information panels are about; null when none.
+  virtual const CKaidou* SelectedRoad() = 0;
 
  protected:
   ~IMapPlateHost() = default;

@@ -2,6 +2,7 @@
 #include "game/screens/mapplate/map_plate_manager.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -13,9 +14,12 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -459,6 +463,8 @@ bool CMapPlateManager::InitPools() {
   unitPlates_.Create(mplate::kUnitPoolSize, allocator);
   basePlates_.Create(mplate::kBasePoolSize, allocator);
   tribePlates_.Create(mplate::kTribePoolSize, allocator);
+  roadPlates_.Create(mplate::kRoadPoolSize, allocator);
+  nodePlates_.Create(mplate::kNodePoolSize, allocator);
   activeCount_ = 0;
   initialised_ = true;
   commandActive_ = false;
@@ -470,6 +476,8 @@ void CMapPlateManager::ReleasePools() {
   balloons_->ResetAll();
   activeCount_ = 0;
   unitPlateCount_ = 0;
+  nodePlates_.Destroy();
+  roadPlates_.Destroy();
   tribePlates_.Destroy();
   basePlates_.Destroy();
   unitPlates_.Destroy();
@@ -523,6 +531,9 @@ void CMapPlateManager::Rebuild() {
   if (!battle && balloons_->CountActive() > 0) balloons_->SuppressAll();
   activeCount_ = 0;
   unitPlateCount_ = 0;
+  // A field battle's start: no unit plate keeps its portrait for the map after it.
+  if (battle && !inBattle_) HideButaiPlates();
+  inBattle_ = battle;
   if (!enabled || battle) return;
   commandActive_ = host.IsCommandPanelActive();
   const std::int32_t zoom = host.ZoomLevel();
@@ -536,6 +547,8 @@ void CMapPlateManager::Rebuild() {
   BuildBasePlates(rows, eye, reach);
   const bool tribeListActive = PlateListHoldsActive(tribeCandidates_);
   BuildTribePlates(rows, eye, reach);
+  BuildRoadPlates(rows, eye, reach);
+  BuildNodePlates(rows, eye, reach, info);
 
   for (std::int32_t i = 0; i < activeCount_; ++i) {
     CMapPlate& plate = *active_[std::size_t(i)];
@@ -661,6 +674,71 @@ void CMapPlateManager::BuildTribePlates(const PlateModeRows& rows, const Vector4
     }
   }
   tribeCandidates_.clear();
+}
+
+void CMapPlateManager::BuildRoadPlates(const PlateModeRows& rows, const Vector4& eye, float reach) {
+  roadPlates_.ReleaseAll();
+  const CWorld* world = GetWorld();
+  const CKaidouMarkSet* marks = CKaidouMarkSet::Get();
+  // Only the roads a command or the road editor works on carry a plate.
+  if (world == nullptr || marks == nullptr || marks->Roads().empty()) return;
+  // The set's roads as bits over the road table: the walk keeps the table's order without a
+  // search of the set per road.
+  constexpr std::int32_t kRoads = GetRecordTableCount(RecordTable::Kaidou);
+  std::bitset<kRoads> marked;
+  for (const CKaidou* road : marks->Roads())
+    if (const std::int32_t index = road->GetIndex(); index >= 0 && index < kRoads)
+      marked.set(std::size_t(index));
+  for (const PlateModeRow& row : rows) {
+    if (row.kind != mplate::kRoadKind) continue;
+    for (std::int32_t id = 0; id < kRoads && roadPlates_.HasFree(); ++id) {
+      if (!marked.test(std::size_t(id))) continue;
+      CKaidou* road = world->GetKaidou(id);
+      if (road == nullptr || !(road->IsValid() || road->IsClosedForGood()) || road->IsClosed())
+        continue;
+      const Vector4 at = host_->MapPointToWorld(road->GetPoint());
+      if ((reach > 0.0f && PlateDistance(at, eye) > reach) || !host_->InFrustum(at)) continue;
+      CKaidouMarker* plate = roadPlates_.Acquire();
+      plate->SetTarget(road);
+      plate->distance = PlateDistance(at, eye);
+      plate->SetCategory(row.category);
+      Append(plate);
+    }
+  }
+}
+
+void CMapPlateManager::BuildNodePlates(const PlateModeRows& rows, const Vector4& eye, float reach,
+                                       std::int32_t info) {
+  nodePlates_.ReleaseAll();
+  const CWorld* world = GetWorld();
+  const CGameState* state = GetGameState();
+  if (world == nullptr || state == nullptr) return;
+  // In the first group the targets show only beside the war council or outside a command.
+  if (mode >= 0 && mode < mplate::kSubLevels) {
+    const std::int32_t command = host_->OpenStrategyCommand();
+    const bool shown =
+        command == IMapPlateHost::kNoCommandContext
+            ? info != 0 && info != 2
+            : command == IMapPlateHost::kNoOpenCommand || command == mplate::kWarCouncilCommand;
+    if (!shown) return;
+  }
+  const std::int32_t* targets = state->GetQuestTargetNodes();
+  for (const PlateModeRow& row : rows) {
+    if (row.kind != mplate::kNodeKind) continue;
+    for (std::int32_t i = 0; i < CGameState::kQuestTargets && targets[i] != -1; ++i) {
+      if (!nodePlates_.HasFree()) break;
+      CMapNode* node = world->GetMapNode(targets[i]);
+      if (!IsValidRecord(node)) continue;
+      const Vector4 at = host_->MapPointToWorld(node->GetPoint());
+      if ((reach > 0.0f && PlateDistance(at, eye) > reach) || !host_->InFrustum(at)) continue;
+      CMapNodeMarker* plate = nodePlates_.Acquire();
+      plate->SetCategory(row.category);
+      plate->typeValue = row.category;
+      plate->SetNode(node);
+      plate->distance = PlateDistance(at, eye);
+      Append(plate);
+    }
+  }
 }
 
 Vector4 ProvinceLabelAnchor(IMapMarkerView& view, std::int32_t province) {
@@ -817,5 +895,15 @@ void CMapPlateManager::CollectHitObjects(GameList<CMapObject*>& out, CPoint poin
     if (!plate->HitTest(point)) continue;
     if (CMapObject* target = plate->Target(); target != nullptr && !IsFaded(target))
       out.push_back(target);
+  }
+}
+
+void CMapPlateManager::CollectHitRoads(GameList<CKaidou*>& out, CPoint point) const {
+  out.clear();
+  if (!initialised_) return;
+  for (std::int32_t i = 0; i < activeCount_; ++i) {
+    const CMapPlate* plate = active_[std::size_t(i)];
+    if (plate->Kind() != mplate::kRoadKind || !plate->HitTest(point)) continue;
+    if (CKaidou* road = static_cast<const CKaidouMarker*>(plate)->Target()) out.push_back(road);
   }
 }

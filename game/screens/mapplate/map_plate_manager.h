@@ -17,6 +17,8 @@
 #include "engine/core/memory_allocator.h"
 #include "engine/math/matrix_builders.h"
 #include "game/core/node_pool.h"
+#include "game/screens/hud/map/kaidou_marker.h"
+#include "game/screens/hud/map/map_node_marker.h"
 #include "game/screens/mapplate/butai_plate.h"
 #include "game/screens/mapplate/kokujin_plate.h"
 #include "game/screens/mapplate/kyoten_plate.h"
@@ -24,6 +26,7 @@
 #include "game/screens/mapplate/map_plate_pool.h"
 #include "game/screens/view/game_view_companions.h"
 
+class CKaidou;
 class CKokujin;
 class CKyoten;
 class CMapObject;
@@ -32,6 +35,12 @@ namespace map_plate {
 inline constexpr std::int32_t kUnitPoolSize = 100;
 inline constexpr std::int32_t kBasePoolSize = 200;
 inline constexpr std::int32_t kTribePoolSize = 32;
+inline constexpr std::int32_t kRoadPoolSize = 150;
+inline constexpr std::int32_t kRoadKind = kaidou_marker::kKind;
+inline constexpr std::int32_t kNodePoolSize = 32;
+inline constexpr std::int32_t kNodeKind = map_node_marker::kKind;
+// The war council's panel leaves the quest target nodes shown in the first group.
+inline constexpr std::int32_t kWarCouncilCommand = 63;
 // Room for the plates of every kind, the roads' and nodes' included.
 inline constexpr std::int32_t kActiveCapacity = 514;
 inline constexpr std::int32_t kModeCount = 102;
@@ -103,7 +112,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
   void Rebuild();
   // Every plate in the order of the last rebuild, once the game view has settled.
   void Draw() override;
-  // Every unit plate of the pool without its detail flag and portrait group.
+  // Every unit plate of the pool without its detail flag and portrait group; the first
+  // rebuild in a running field battle calls it.
   void HideButaiPlates();
 
   // ---- the game view's label overlay
@@ -130,6 +140,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
   bool HitTestObjectPlate(const CMapObject* object, std::int32_t kind, CPoint point) const;
   void CollectHitPlates(GameList<CMapPlate*>& out, CPoint point) const;
   void CollectHitObjects(GameList<CMapObject*>& out, CPoint point) const;
+  // The road of every road plate under the point, in draw order.
+  void CollectHitRoads(GameList<CKaidou*>& out, CPoint point) const;
   // ProvinceLabelAnchor on the manager's view.
   Vector4 GetProvinceAnchor(std::int32_t province) const;
   std::span<CMapPlate* const> ActivePlates() const {
@@ -163,6 +175,9 @@ class CMapPlateManager final : public IMapLabelOverlay {
   void AllotDetail();
   void BuildBasePlates(const PlateModeRows& rows, const Vector4& eye, float reach);
   void BuildTribePlates(const PlateModeRows& rows, const Vector4& eye, float reach);
+  void BuildRoadPlates(const PlateModeRows& rows, const Vector4& eye, float reach);
+  void BuildNodePlates(const PlateModeRows& rows, const Vector4& eye, float reach,
+                       std::int32_t info);
   bool InReach(const CMapObject& object, const Vector4& eye, float reach, Vector4* at) const;
   void SnapToProvinceAnchors();
   std::uint32_t ComputeSortKey(const CMapPlate& plate, std::int32_t zoom, std::int32_t info,
@@ -175,6 +190,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
   CMapPlatePool<CKokujinPlate> tribePlates_;
   CMapPlatePool<CKyotenPlate> basePlates_;
   CMapPlatePool<CButaiPlate> unitPlates_;
+  CMapPlatePool<CKaidouMarker> roadPlates_;
+  CMapPlatePool<CMapNodeMarker> nodePlates_;
   std::array<CMapPlate*, map_plate::kActiveCapacity> active_{};
   std::int32_t activeCount_ = 0;
   std::int32_t unitPlateCount_ = 0;
@@ -186,5 +203,7 @@ class CMapPlateManager final : public IMapLabelOverlay {
   GameList<CKokujin*> tribeCandidates_;
   GameList<CMapObject*> faded_;
   bool commandActive_ = false;
+  // The last rebuild saw a field battle running.
+  bool inBattle_ = false;
   BasePlatePulse pulse_;
 };

@@ -4,7 +4,8 @@
 // and ten days count as passed: the phase opens the panel, a click posted on "Check Map" leads
 // into the map check, the back button brings the panel back and a click beside it closes it;
 // then the phase waits for the player, and '1' with bookmark 0 holding the castle glides the
-// camera there with sound 39 and makes it the command target.
+// camera there with sound 39 and makes it the command target; Esc opens the system menu, whose
+// Exit answered yes ends the program through its shutdown with exit code 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +21,12 @@
 #include "game/screens/guide/tactical_situation_ctrl.h"
 #include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/jump/main_jump_list.h"
-#include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/screens/strategy/strategy_screen.h"
+#include "game/screens/system/system_menu_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -41,9 +43,6 @@ namespace app_test {
 namespace {
 
 namespace win = plat::win;
-
-// The HUD part mask's bit of the jump lists.
-constexpr std::uint32_t kJumpListPartBit = 1u << 6;
 
 class SituationKeysProgram : public StartupProgram {
  protected:
@@ -147,9 +146,7 @@ TEST_F(SituationKeysProgram,
   GetKaisenManager().ReleaseKaisen(siege);
   CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
   GetWorld()->GetGameState()->MapObjectSlots[0] = home;
-  // Nothing on the first phase's screen shows the HUD's jump list yet, and the digits jump
-  // only while it shows: it is shown here as the HUD shows its parts.
-  GetMainHud().SetPartsVisible(true, kJumpListPartBit);
+  // The digits jump only while the HUD's jump list shows: the waiting phase shows the HUD.
   ASSERT_TRUE(hud_jump::JumpList()->IsListShown());
   hud_jump::RefreshJumpLists();
   // The camera looks elsewhere first: at another clan's base.
@@ -179,6 +176,40 @@ TEST_F(SituationKeysProgram,
   const Vector4 end = camera.GetMoveEndPosition();
   EXPECT_NEAR(end.x, expected.x, 0.01);
   EXPECT_NEAR(end.z, expected.z, 0.01);
+
+  // Esc while the common bar's Function button can be used: the system menu (type 403) runs
+  // its own frames; its Exit is asked, answered yes, and the game closes.
+  bool menuOpened = false;
+  bool answered = false;
+  std::int32_t since = 0;
+  SteppedUiHost steps(
+      GetUiHost(),
+      [&] {
+        modal_window* top = GetTopModalWindow();
+        if (top == nullptr || ++since < 20) return;
+        since = 0;
+        if (auto* menu = dynamic_cast<CSystemMenuDlg*>(top)) {
+          menuOpened = true;
+          if (!answered) menu->OnButtonClicked(menu->GetButton(system_menu::kExit));
+          return;
+        }
+        if (!menuOpened) return;
+        answered = true;
+        win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM('Y'), 0);
+        win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM('Y'), 0);
+      },
+      [] {});
+  IUiHost* beforeSteps = SetUiHost(&steps);
+  {
+    // The menu's modal frames run from here, outside a frame of the fixture's.
+    input_event escape;
+    escape.wparam = win::VK_ESCAPE;
+    HandleShortcutKey(escape);
+  }
+  SetUiHost(beforeSteps);
+  ASSERT_TRUE(menuOpened) << "Esc opened no system menu";
+  ASSERT_TRUE(answered) << "Exit asked nothing";
+  EXPECT_EQ(app_->MainLoop(), 0);
 }
 
 }  // namespace

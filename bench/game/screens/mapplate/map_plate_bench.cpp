@@ -5,7 +5,8 @@
 // the same objects to the screen in the same run (goal: at most 0.3 ms, limit 1 ms); and the
 // rebuilt plates drawn on the recording device with the fixture packs and font (goal: at most
 // 0.5 ms of the 16.7 ms frame). The rebuild's allocations (the program's operator new) are
-// counted per rebuild.
+// counted per rebuild. Beside them, the rebuild of a road-building layer with 150 marked
+// roads over the same map.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -28,6 +29,9 @@ constexpr std::int32_t kPlateBenchMapSide = 32 * 1024;
 constexpr std::int32_t kPlateBenchBalloons = 20;
 // Group 4 with units, bases and tribes (its first sub-levels), at zoom level 4's distance.
 constexpr std::int32_t kPlateBenchMode = 25;
+// Group 9 at sub-level 2: units, bases and road plates.
+constexpr std::int32_t kPlateBenchRoadMode = 56;
+constexpr std::int32_t kPlateBenchRoads = 150;
 
 // Twenty commanders speak.
 class BenchBalloons final : public IMapPlateBalloons {
@@ -47,6 +51,13 @@ struct PlateBenchWorld {
       unit->AddBushou(&commander);
       balloons.speakers.insert(&commander);
     }
+    // The roads a road command works on, spread over the map.
+    CKaidouMarkSet::Create();
+    for (std::int32_t i = 0; i < kPlateBenchRoads; ++i) {
+      const MapPoint at{i % 15 * (kPlateBenchMapSide / 15) + 512,
+                        i / 15 * (kPlateBenchMapSide / 10) + 512};
+      CKaidouMarkSet::Get()->AddUnique(world.PlaceRoad(100 + i * 7, at, i % 5));
+    }
     host.zoom = 4;
     host.distance = 2000.0f;
     host.screenShift = CPoint(0, 0);
@@ -55,7 +66,10 @@ struct PlateBenchWorld {
     manager.Reset();
     manager.mode = kPlateBenchMode;
   }
-  ~PlateBenchWorld() { manager.ReleasePools(); }
+  ~PlateBenchWorld() {
+    manager.ReleasePools();
+    CKaidouMarkSet::Destroy();
+  }
 
   fixtures::MapPlateWorld world;
   fixtures::CountingAllocator allocator{8 * 1024 * 1024};
@@ -84,6 +98,22 @@ void BM_MapPlateRebuildCrowdedMap(benchmark::State& state) {
   state.counters["unit plates"] = double(bench.manager.UnitPlateCount());
 }
 BENCHMARK(BM_MapPlateRebuildCrowdedMap)->Unit(benchmark::kMicrosecond);
+
+void BM_MapPlateRebuildWithMarkedRoads(benchmark::State& state) {
+  PlateBenchWorld& bench = hzbench::Fixture<PlateBenchWorld>();
+  bench.manager.mode = kPlateBenchRoadMode;
+  for (auto _ : state) {
+    bench.host.now += 16;
+    bench.manager.Rebuild();
+  }
+  std::int32_t roads = 0;
+  for (const CMapPlate* plate : bench.manager.ActivePlates())
+    roads += plate->Kind() == map_plate::kRoadKind ? 1 : 0;
+  state.counters["road plates"] = double(roads);
+  state.counters["plates"] = double(bench.manager.ActivePlates().size());
+  bench.manager.mode = kPlateBenchMode;
+}
+BENCHMARK(BM_MapPlateRebuildWithMarkedRoads)->Unit(benchmark::kMicrosecond);
 
 // The same objects only projected to the screen: the floor under the rebuild.
 void BM_MapPlatePlainProjectionOfTheSameObjects(benchmark::State& state) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "game/map/view/map_camera.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/elements/image_element.h"
 #include "game/world/map/kaidou.h"
 
@@ -88,13 +90,32 @@ CKaidouMarker::CKaidouMarker()
     : plate_(std::make_unique<image_element>(-1)),
       icon_(std::make_unique<image_element>(road_rows::kGradeIcons[0])) {
   plate_->SetSize(road_rows::kPlateSize.cx, road_rows::kPlateSize.cy);
+  slots_[0] = PlateElementSlot{plate_.get(), -1, CPoint(0, 0), CPoint(0, 0), true};
+  slots_[1] =
+      PlateElementSlot{icon_.get(), road_rows::kGradeIcons[0], CPoint(0, 0), CPoint(0, 0), true};
 }
 
 CKaidouMarker::~CKaidouMarker() = default;
 
-draw_element* CKaidouMarker::Part(std::int32_t index) const {
-  if (index == 0) return plate_.get();
-  return index == 1 ? icon_.get() : nullptr;
+draw_element* CKaidouMarker::HitElement() const { return icon_.get(); }
+
+bool CKaidouMarker::AcceptsCategory(std::int32_t category) const {
+  return category >= road_rows::kFirstMode && category <= road_rows::kLastMode;
+}
+
+void CKaidouMarker::Refresh(CMapPlateManager& manager) {
+  IMapPlateHost& host = manager.Host();
+  displayMode = Category();
+  SetSelected(road_ != nullptr && host.SelectedRoad() == road_);
+  // A pooled plate may have shown another road: an icon Update does not refresh stays hidden.
+  if (road_ == nullptr || !road_->IsValid() || !IsShownInMode()) icon_->SetHidden(true);
+  // The zoom level's distance and the next one's bound the icon's shrinking.
+  const std::int32_t level = std::clamp(host.ZoomLevel(), 0, kZoomLevelsPerRow - 1);
+  const float p1 = GetZoomTableEntry(level + 1);
+  const float p2 = GetZoomTableEntry(std::min(level + 2, kZoomLevelsPerRow));
+  Update(host, host.CameraDistance(), p1, p2);
+  // Update set the icon's picture, size and place itself: both get their quads again.
+  for (PlateElementSlot& slot : slots_) slot.changed = true;
 }
 
 bool CKaidouMarker::IsShownInMode() const {

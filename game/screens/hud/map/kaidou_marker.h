@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/screens/hud/map/map_marker_base.h"
+#include "game/screens/mapplate/map_plate.h"
 
 class CKaidou;
 class image_element;
@@ -84,16 +84,19 @@ KaidouIcon ChooseKaidouIcon(const CKaidou& road, bool highlighted, bool selected
 // The icon's side at camera distance d between the zoom level's limits p1 and p2.
 std::int32_t KaidouIconSize(float d, float p1, float p2);
 
-class CKaidouMarker final : public CMapMarkerBase {
+class CKaidouMarker final : public CMapPlate {
  public:
   CKaidouMarker();
   ~CKaidouMarker() override;
 
   std::int32_t Kind() const override { return kaidou_marker::kKind; }
-  std::int32_t PartCount() const override { return 2; }
-  draw_element* Part(std::int32_t index) const override;
   // The road's point on the ground, the plate centred on it.
   bool ComputeScreenPosition(IMapMarkerView& view, CPoint* point) override;
+  // The road modes' categories.
+  bool AcceptsCategory(std::int32_t category) const override;
+  // As a plate: the category is the display mode, and the icon is sized between the zoom
+  // level's distance limits.
+  void Refresh(CMapPlateManager& manager) override;
 
   // A different road: kept, and with a road the marker refreshes and is live; null: not live.
   void SetTarget(CKaidou* road);
@@ -111,6 +114,11 @@ class CKaidouMarker final : public CMapMarkerBase {
   bool IsPlateShown() const { return plateShown_; }
   bool IsIconShown() const;
 
+ protected:
+  std::span<PlateElementSlot> SlotStorage() override { return slots_; }
+  // A click meets the road at its icon.
+  draw_element* HitElement() const override;
+
  private:
   std::unique_ptr<image_element> plate_;
   std::unique_ptr<image_element> icon_;
@@ -119,4 +127,5 @@ class CKaidouMarker final : public CMapMarkerBase {
   std::int32_t iconSize_ = 0;
   bool plateShown_ = true;
   bool selected_ = false;
+  std::array<PlateElementSlot, 2> slots_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
@@ -31,13 +32,21 @@ CMapNodeMarker::CMapNodeMarker()
     : sprite_(std::make_unique<image_element>(-1)),
       icon_(std::make_unique<image_element>(node_rows::kIcon)) {
   sprite_->SetSize(node_rows::kSpriteSize.cx, node_rows::kSpriteSize.cy);
+  slots_[0] = PlateElementSlot{sprite_.get(), -1, CPoint(0, 0), CPoint(0, 0), true};
+  slots_[1] = PlateElementSlot{icon_.get(), node_rows::kIcon, CPoint(0, 0), CPoint(0, 0), true};
 }
 
 CMapNodeMarker::~CMapNodeMarker() = default;
 
-draw_element* CMapNodeMarker::Part(std::int32_t index) const {
-  if (index == 0) return sprite_.get();
-  return index == 1 ? icon_.get() : nullptr;
+draw_element* CMapNodeMarker::HitElement() const { return icon_.get(); }
+
+void CMapNodeMarker::Refresh(CMapPlateManager& manager) {
+  typeValue = Category();
+  Refresh(static_cast<IMapMarkerView&>(manager.Host()));
+  // Without an occupied node nothing shows.
+  icon_->SetHidden(!HasOccupiedNode());
+  if (!HasOccupiedNode()) sprite_->SetHidden(true);
+  for (PlateElementSlot& slot : slots_) slot.changed = true;
 }
 
 bool CMapNodeMarker::HasOccupiedNode() const {

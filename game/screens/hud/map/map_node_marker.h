@@ -1,14 +1,14 @@
 // CMapNodeMarker: the two-part marker (a sprite and an icon) that floats over a node of the
 // strategy map, lifted above the ground by the camera's zoom level and kept at the node's
-// screen point every frame. The diplomacy reply's markers on the bases a proposal concerns
-// derive from it.
+// screen point every frame. It is the map plate manager's node plate (kind 4), taken from its
+// pool for the running quests' target nodes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
-#include "game/screens/hud/map/map_marker_base.h"
+#include "game/screens/mapplate/map_plate.h"
 
 class CMapNode;
 class image_element;
@@ -24,14 +24,17 @@ inline constexpr std::array<float, 6> kWorldLift = {3.0f, 4.0f, 6.0f, 7.5f, 0.0f
 inline constexpr std::array<std::int32_t, 6> kScreenLift = {-26, -26, -26, -32, -32, 0};
 }  // namespace map_node_marker
 
-class CMapNodeMarker : public CMapMarkerBase {
+class CMapNodeMarker : public CMapPlate {
  public:
   CMapNodeMarker();
   ~CMapNodeMarker() override;
 
   std::int32_t Kind() const override { return map_node_marker::kKind; }
-  std::int32_t PartCount() const override { return 2; }
-  draw_element* Part(std::int32_t index) const override;
+  bool AcceptsCategory(std::int32_t category) const override {
+    return category == map_node_marker::kShownType;
+  }
+  // As a plate: the category is the type value, then the refresh below.
+  void Refresh(CMapPlateManager& manager) override;
   // The node's point (its occupant's when it has one) on the ground, lifted by the zoom
   // level, as a screen point; false without a node.
   bool ComputeScreenPosition(IMapMarkerView& view, CPoint* point) override;
@@ -50,6 +53,10 @@ class CMapNodeMarker : public CMapMarkerBase {
   // The node's occupant is the base the current game view's information panels are about.
   bool IsOnSelectedBase() const;
 
+ protected:
+  std::span<PlateElementSlot> SlotStorage() override { return slots_; }
+  draw_element* HitElement() const override;
+
  private:
   bool HasOccupiedNode() const;
 
@@ -57,4 +64,5 @@ class CMapNodeMarker : public CMapMarkerBase {
   std::unique_ptr<image_element> icon_;
   std::array<std::int32_t, 2> partShown_ = {1, 1};
   CMapNode* node_ = nullptr;
+  std::array<PlateElementSlot, 2> slots_;
 };

@@ -1,8 +1,8 @@
 // The advice conditions on a small world of the player's clan: the table's order and the
-// coalition entry, the two development conditions, the food market, repair, the corps advice
-// handed from condition 19 to condition 20, the unmanned front, loyalty, the development
-// page's line, the merchant, recruitment, policy, the coalition policy, patrol, negotiation,
-// diplomacy budget, gifts, tribes, trait learning, renovation and construction.
+// coalition entry, the realm leader, the two development conditions, the food market, repair, the
+// corps advice handed from condition 19 to condition 20, the unmanned front, loyalty, the
+// development page's line, the merchant, recruitment, policy, the coalition policy, patrol,
+// negotiation, diplomacy budget, gifts, tribes, trait learning, renovation and construction.
 #include "game/command/advice/advice_conditions.h"
 
 #include "fixtures/world/checks/counting_allocator.h"
@@ -116,6 +116,23 @@ class AdviceConditionsTest : public ::testing::Test {
   AdviceRound round_;
   std::optional<fixtures::CountingAllocator> relationsAllocator_;
 };
+
+TEST_F(AdviceConditionsTest, TheRealmLeaderIsAdvisedWhileThePlayersClanLeadsWithoutUnifying) {
+  EXPECT_EQ(ac::AdviseRealmLeader(round_), 0) << "alone with every base: unified, past leading";
+  CSeiryoku* other = PlaceTargetClan(1);
+  clan_->SetDoumeiMonths(other, 5);
+  EXPECT_EQ(ac::AdviseRealmLeader(round_), 0) << "a tie for the most main castles";
+  CKyoten* second = world_.PlaceKyoten(11, clan_);
+  const auto& bases = world_.World().GetKyotenList();
+  if (std::find(bases.begin(), bases.end(), second) == bases.end())
+    world_.World().AddKyoten(second);
+  if (std::find(bases.begin(), bases.end(), base_) == bases.end()) world_.World().AddKyoten(base_);
+  corps_->AddMemberBase(second);
+  EXPECT_EQ(ac::AdviseRealmLeader(round_), 15863) << "the most main castles, the rest allied";
+  clan_->SetDoumeiMonths(other, 0);
+  EXPECT_EQ(ac::AdviseRealmLeader(round_), 0)
+      << "a hostile clan's castle in the way, and the capital not held";
+}
 
 TEST_F(AdviceConditionsTest, TheTableAsksTheCoalitionCommandsOwnAdviceAtEntry17) {
   ASSERT_EQ(kAdviceConditions.size(), 29u);

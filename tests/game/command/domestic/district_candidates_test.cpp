@@ -1,13 +1,16 @@
-// District change, expansion and repair candidates: their refusals and their lists.
+// District change, expansion and repair candidates: their refusals and their lists; the
+// expansion advice over the same list.
 #include "game/command/domestic/district_candidates.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/command/advice/advice_conditions.h"
 #include "game/command/base_candidates.h"
 #include "game/command/domestic/henkou_order.h"
 #include "game/command/domestic/kakuchou_order.h"
 #include "game/command/domestic/kenchiku_order.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -230,6 +233,27 @@ TEST_F(DistrictCandidatesTest, ExpansionPositionsBorderABuiltOpenDistrict) {
   EXPECT_FALSE(CanKakuchouKukaku(&base_->District(2), nullptr));
   base_->SetDistrictCount(2);
   EXPECT_FALSE(CanKakuchouKukaku(&base_->District(2), nullptr));
+}
+
+// The advisor's expansion advice asks the same list, and the command's gold and workers.
+TEST_F(DistrictCandidatesTest, TheExpansionAdviceNeedsABaseTheCommandsGoldAndItsWorkers) {
+  LayOut(base_, {{4, 0, 0, true}, {4, 0, 0, false}});
+  base_->District(1).adjacentDistricts = 0b1;
+  world_.GameState().SetPlayerKyoten(base_);
+  const std::int32_t cost = GetParam(ParamId::KAKUCHOU_COMMAND_COST);
+  const std::int32_t workers = GetParam(ParamId::H07NUMWOKER_CMDNAISEISECTEXPAND);
+  corps_->SetGold(cost);
+  corps_->SetFreeWorkers(workers);
+  AdviceRound round;
+  EXPECT_EQ(advice_condition::AdviseExpansion(round), 15844);
+  corps_->SetGold(cost - 1);
+  EXPECT_EQ(advice_condition::AdviseExpansion(round), 0) << "too poor";
+  corps_->SetGold(cost);
+  corps_->SetFreeWorkers(workers - 1);
+  EXPECT_EQ(advice_condition::AdviseExpansion(round), 0) << "too few workers";
+  corps_->SetFreeWorkers(workers);
+  base_->SetOpenDistrictCount(1);
+  EXPECT_EQ(advice_condition::AdviseExpansion(round), 0) << "the base's allowance used";
 }
 
 TEST_F(DistrictCandidatesTest, ExpansionBasesOfACorpsInMemberOrder) {

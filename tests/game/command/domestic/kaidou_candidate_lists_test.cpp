@@ -1,16 +1,19 @@
 // The road and key-point candidate lists: reachable roads by kind and level, roads already
 // in a running road order, roads near hostile objects, the officers who can do the work,
-// and the key points by their node.
+// and the key points by their node; the road advice over the same list.
 #include "game/command/domestic/kaidou_candidates.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/map/map_graph_builder.h"
+#include "game/command/advice/advice_conditions.h"
 #include "game/command/domestic/kaidou_order.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/command/domestic/domestic_order_harness.h"
 
 #include <algorithm>
@@ -90,6 +93,22 @@ TEST_F(KaidouCandidateListsTest, RoadsAreOfferedBelowTheirKindsTopLevel) {
   Road(1)->SetGrade(0);
   Road(1)->SetClosed();
   EXPECT_EQ(Candidates(), (std::vector<std::int32_t>{30, 32, 33, 34}));
+}
+
+// The advisor's road advice asks the same list, and the command's gold and workers.
+TEST_F(KaidouCandidateListsTest, TheRoadAdviceNeedsACandidateTheCommandsGoldAndItsWorkers) {
+  world_.GameState().SetPlayerKyoten(base_);
+  AdviceRound round;
+  EXPECT_EQ(advice_condition::AdviseRoads(round), 15839);
+  lordCorps_->SetGold(GetParam(ParamId::KAIDOU_COST) - 1);
+  EXPECT_EQ(advice_condition::AdviseRoads(round), 0) << "too poor";
+  lordCorps_->SetGold(GetParam(ParamId::KAIDOU_COST));
+  lordCorps_->SetFreeWorkers(GetParam(ParamId::H07NUMWOKER_CMDNAISEIKAIDOU) - 1);
+  EXPECT_EQ(advice_condition::AdviseRoads(round), 0) << "too few workers";
+  lordCorps_->SetFreeWorkers(GetParam(ParamId::H07NUMWOKER_CMDNAISEIKAIDOU));
+  EXPECT_EQ(advice_condition::AdviseRoads(round), 15839) << "both exactly reached";
+  for (std::int32_t i = 0; i < 5; ++i) Road(i)->SetClosed();
+  EXPECT_EQ(advice_condition::AdviseRoads(round), 0) << "no road to work on";
 }
 
 TEST_F(KaidouCandidateListsTest, ARoadAnywhereInARunningRoadOrderIsNotOfferedAgain) {

@@ -1,6 +1,7 @@
 // The map plates drawn on the recording device with the fixture UI packs: an own unit's
 // soldier digits stand as five pictures shifted 4 pixels left for their five places, and the
-// plate under the cursor is drawn last, over the others.
+// plate under the cursor is drawn last, over the others; a road plate draws its grade's icon
+// where a click finds its road.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/screens/map_plate_world.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/world/map/kaidou.h"
 #include "tests/game/screens/mapplate/map_plate_test_host.h"
 #include "tests/game/ui/ui_archive_fixture.h"
 
@@ -71,6 +73,30 @@ TEST_F(MapPlateDrawTest, ThePlateUnderTheCursorIsDrawnLast) {
   EXPECT_TRUE(lastQuadOn(near)) << "the nearer plate on top";
   host_.hovered = far;
   EXPECT_TRUE(lastQuadOn(far)) << "the hovered plate on top";
+}
+
+TEST_F(MapPlateDrawTest, ARoadPlateDrawsItsIconWhereAClickFindsTheRoad) {
+  ASSERT_TRUE(CKaidouMarkSet::Create());
+  CKaidou* road = world_.PlaceRoad(3, MapPoint{400, 300}, 2);
+  CKaidouMarkSet::Get()->AddUnique(road);
+  manager_.mode = 55;  // group 9, sub-level 1: road plates of category 3
+  manager_.Rebuild();
+  const std::vector<uitest::RecordedQuad> quads = DrawPlates();
+  const CPoint corner(400 - kaidou_marker::kPlateSize.cx / 2,
+                      300 - kaidou_marker::kPlateSize.cy / 2);
+  ASSERT_EQ(quads.size(), 1u) << "the icon alone: the name plate waits for the open flag";
+  EXPECT_EQ(quads[0].Left(), float(corner.x));
+  EXPECT_EQ(quads[0].Top(), float(corner.y));
+  EXPECT_EQ(quads[0].Width(), 32.0f) << "the largest icon at zoom 4's limit";
+  GameList<CKaidou*> hit;
+  manager_.CollectHitRoads(hit, CPoint(corner.x + 4, corner.y + 4));
+  EXPECT_EQ(std::vector<CKaidou*>(hit.begin(), hit.end()), std::vector<CKaidou*>{road});
+  GameList<CMapObject*> objects;
+  manager_.CollectHitObjects(objects, CPoint(corner.x + 4, corner.y + 4));
+  EXPECT_TRUE(objects.empty()) << "a road is no map object";
+  manager_.CollectHitRoads(hit, CPoint(corner.x - 4, corner.y));
+  EXPECT_TRUE(hit.empty());
+  CKaidouMarkSet::Destroy();
 }
 
 }  // namespace

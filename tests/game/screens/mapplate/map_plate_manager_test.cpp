@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fixtures/world/checks/counting_allocator.h"
@@ -14,6 +15,9 @@
 #include "fixtures/world/screens/map_plate_world.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/elements/draw_element.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_node.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/screens/mapplate/map_plate_test_host.h"
 
 namespace {
@@ -200,7 +204,7 @@ TEST_F(MapPlateManagerTest, TheHoveredPlateCarriesBit31AndIsDrawnLast) {
 TEST_F(MapPlateManagerTest, RebuildsTakeNothingFromTheHeapAfterThePools) {
   world_.FillCrowdedMap(8000);
   const std::int32_t requests = allocator_.Requests();
-  EXPECT_EQ(requests, 3) << "one block per pool";
+  EXPECT_EQ(requests, 5) << "one block per pool";
   EXPECT_TRUE(allocator_.AllTagged(43, 0));
   for (std::int32_t i = 0; i < 100; ++i) {
     host_.now += 16;
@@ -259,6 +263,26 @@ TEST_F(MapPlateManagerTest, NothingIsBuiltWhileSuspendedDisabledOrInABattle) {
   EXPECT_EQ(manager_.FindPlate(base), nullptr);
 }
 
+TEST_F(MapPlateManagerTest, AFieldBattlesStartTakesTheUnitPlatesDetailAwayOnce) {
+  CButai* unit = world_.PlaceUnit(0, &world_.Player(), MapPoint{100, 0}, 1000);
+  manager_.Rebuild();
+  CMapPlate* plate = manager_.FindPlate(unit);
+  ASSERT_NE(plate, nullptr);
+  ASSERT_TRUE(plate->detail);
+  host_.battle = true;
+  manager_.Rebuild();
+  EXPECT_FALSE(plate->detail) << "the battle's first rebuild";
+  EXPECT_FALSE(plate->IsShown(bpl::kPortrait));
+  EXPECT_FALSE(plate->IsShown(bpl::kPortraitFrame));
+  plate->detail = true;
+  manager_.Rebuild();
+  EXPECT_TRUE(plate->detail) << "only the start hides them";
+  host_.battle = false;
+  manager_.Rebuild();
+  ASSERT_EQ(manager_.FindPlate(unit), plate);
+  EXPECT_TRUE(plate->detail) << "after the battle the allotment gives it back";
+}
+
 TEST_F(MapPlateManagerTest, TheSubLevelFollowsTheZoom) {
   host_.zoom = 5;
   manager_.mode = kUnitsAndBases;
@@ -267,6 +291,130 @@ TEST_F(MapPlateManagerTest, TheSubLevelFollowsTheZoom) {
   host_.zoom = 0;
   manager_.Update();
   EXPECT_EQ(manager_.mode, 24);
+}
+
+// Group 9 at sub-level 1: its rows hold the road plates of category 3.
+constexpr std::int32_t kRoadsShown = 55;
+
+TEST_F(MapPlateManagerTest, RoadsOfTheMarkSetThatAreOpenGetARoadPlateWithTheirGradesIcon) {
+  ASSERT_TRUE(CKaidouMarkSet::Create());
+  CKaidouMarkSet& marks = *CKaidouMarkSet::Get();
+  CKaidou* open = world_.PlaceRoad(3, MapPoint{400, 300}, 2);
+  CKaidou* unmarked = world_.PlaceRoad(4, MapPoint{500, 300}, 1);
+  CKaidou* closed = world_.PlaceRoad(5, MapPoint{600, 300}, 1);
+  closed->SetClosed();
+  CKaidou* closedForGood = world_.PlaceRoad(6, MapPoint{700, 300}, 0, false);
+  closedForGood->SetClosedForGood(true);
+  CKaidou* unjoined = world_.PlaceRoad(7, MapPoint{800, 300}, 0, false);
+  static_cast<void>(unmarked);
+  manager_.mode = kRoadsShown;
+  manager_.Rebuild();
+  EXPECT_TRUE(Plates(map_plate::kRoadKind).empty()) << "an empty mark set: no road plate";
+
+  for (CKaidou* road : {open, closed, closedForGood, unjoined}) marks.AddUnique(road);
+  manager_.mode = kUnitsAndBases;
+  manager_.Rebuild();
+  EXPECT_TRUE(Plates(map_plate::kRoadKind).empty()) << "a mode without road rows";
+  manager_.mode = kRoadsShown;
+  manager_.Rebuild();
+  std::vector<const CKaidou*> roads;
+  const CKaidouMarker* plate = nullptr;
+  for (CMapPlate* each : Plates(map_plate::kRoadKind)) {
+    const auto* road = static_cast<CKaidouMarker*>(each);
+    roads.push_back(road->Target());
+    if (road->Target() == open) plate = road;
+  }
+  std::sort(roads.begin(), roads.end(),
+            [](const CKaidou* a, const CKaidou* b) { return a->GetIndex() < b->GetIndex(); });
+  EXPECT_EQ(roads, (std::vector<const CKaidou*>{open, closedForGood}))
+      << "joined or closed for good, and not closed";
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->ShownIcon().image, kaidou_marker::kGradeIcons[2]);
+  EXPECT_TRUE(plate->IsIconShown());
+  EXPECT_FALSE(plate->IsShown(0)) << "the road's name plate waits for the open flag";
+  for (CMapPlate* each : Plates(map_plate::kRoadKind))
+    if (each != plate) EXPECT_FALSE(each->IsShown(1)) << "an unjoined road shows no icon";
+  host_.selectedRoad = open;
+  manager_.Rebuild();
+  EXPECT_EQ(plate->ShownIcon().image, kaidou_marker::kGradeIcons[2] + kaidou_marker::kSelectedState)
+      << "the road the information panels are about";
+  host_.selectedRoad = nullptr;
+  manager_.Rebuild();
+
+  // The plate is centred on the road's point; the icon stands at its corner.
+  const CPoint corner(400 - kaidou_marker::kPlateSize.cx / 2,
+                      300 - kaidou_marker::kPlateSize.cy / 2);
+  EXPECT_EQ(plate->PlatePoint(), corner);
+
+  // The joined road leaves the set: its pool slot goes to the unjoined one, which shows no
+  // icon of the road before it.
+  marks.Clear();
+  marks.AddUnique(closedForGood);
+  manager_.Rebuild();
+  ASSERT_EQ(Plates(map_plate::kRoadKind).size(), 1u);
+  EXPECT_FALSE(Plates(map_plate::kRoadKind)[0]->IsShown(1));
+
+  marks.Clear();
+  manager_.Rebuild();
+  EXPECT_TRUE(Plates(map_plate::kRoadKind).empty()) << "the command's close takes them away";
+  CKaidouMarkSet::Destroy();
+}
+
+TEST_F(MapPlateManagerTest, TheRunningQuestsTargetNodesCarryNodePlatesWhereTheModeShowsThem) {
+  CWorld& world = world_.Test().World();
+  CKyoten* base = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  const auto placeNode = [&world](std::int32_t id, MapPoint at) {
+    CMapNode* node = world.GetMapNode(id);
+    std::strcpy(node->name, "Node");
+    node->SetPoint(at);
+    return node;
+  };
+  CMapNode* occupied = placeNode(5, MapPoint{2048, 2048});
+  occupied->SetOccupantKyoten(base);
+  CMapNode* empty = placeNode(6, MapPoint{3072, 2048});
+  placeNode(7, MapPoint{4096, 2048});
+  std::int32_t* targets = world_.Test().GameState().QuestTargetNodes;
+  targets[0] = 5;
+  targets[1] = 6;
+  targets[2] = 9;  // a node without a name is no node
+  targets[3] = -1;
+  targets[4] = 7;  // past the list's end
+  const auto nodes = [this] {
+    std::vector<const CMapNode*> out;
+    for (CMapPlate* plate : Plates(map_plate::kNodeKind))
+      out.push_back(static_cast<CMapNodeMarker*>(plate)->Node());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<const CMapNode*> both{occupied, empty};
+  std::sort(both.begin(), both.end());
+
+  manager_.Rebuild();  // group 4: its node row holds outside the first group
+  ASSERT_EQ(nodes(), both);
+  for (CMapPlate* plate : Plates(map_plate::kNodeKind)) {
+    const auto* marker = static_cast<CMapNodeMarker*>(plate);
+    EXPECT_EQ(plate->IsShown(1), marker->Node() == occupied) << "an icon only over an occupant";
+    EXPECT_FALSE(plate->IsShown(0)) << "the sprite waits for the highlight";
+  }
+
+  // The first group: the targets beside the war council's panel or with no panel open, or,
+  // with no command context, under an information value other than 0 and 2.
+  struct Case {
+    std::int32_t command;
+    std::int32_t info;
+    bool shown;
+  };
+  const Case cases[] = {
+      {IMapPlateHost::kNoCommandContext, 1, true},  {IMapPlateHost::kNoCommandContext, 0, false},
+      {IMapPlateHost::kNoCommandContext, 2, false}, {IMapPlateHost::kNoOpenCommand, 0, true},
+      {map_plate::kWarCouncilCommand, 2, true},     {9, 1, false}};
+  for (const Case& c : cases) {
+    host_.openCommand = c.command;
+    host_.info = c.info;
+    manager_.mode = 1;
+    manager_.Rebuild();
+    EXPECT_EQ(nodes().size(), c.shown ? 2u : 0u) << c.command << " " << c.info;
+  }
 }
 
 // ---- the plates' contents

@@ -36,6 +36,8 @@ class PlateHostDouble final : public IMapPlateHost {
   const CMapObject* SelectedObject() override { return selected; }
   bool IsUnitShown(const CButai& unit) override { return hiddenUnits.count(&unit) == 0; }
   std::uint32_t NowMs() override { return now; }
+  std::int32_t OpenStrategyCommand() override { return openCommand; }
+  const CKaidou* SelectedRoad() override { return selectedRoad; }
 
   std::int32_t zoom = 4;
   Vector4 eye{0.0f, 0.0f, 0.0f, 1.0f};
@@ -54,6 +56,8 @@ class PlateHostDouble final : public IMapPlateHost {
   const CMapObject* selected = nullptr;
   std::set<const CButai*> hiddenUnits;
   std::uint32_t now = 1000;
+  std::int32_t openCommand = kNoCommandContext;
+  const CKaidou* selectedRoad = nullptr;
 };
 
 }  // namespace mapplate_test
