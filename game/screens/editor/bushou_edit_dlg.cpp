@@ -11,6 +11,7 @@
 #include "game/resource/wrap_text.h"
 #include "game/save/edit_bushou_checks.h"
 #include "game/save/edit_bushou_store.h"
+#include "game/screens/editor/bushou_edit_kao_dlgs.h"
 #include "game/screens/editor/bushou_edit_life_pages.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/screens/editor/bushou_edit_pages.h"
@@ -458,6 +459,13 @@ void CBushouEditDlg::OnButton(int32_t n) {
       RunPage(page);
       break;
     }
+    case bed::kFace: {
+      SetDisabled(true);
+      const bool decided = RunKaoSelection(working_, mode_ == bed::kRunningGame, store_);
+      SetDisabled(false);
+      if (decided) RefreshSheet();
+      break;
+    }
     case bed::kPrevPage:
       ShowPage(page_ - 1);
       break;
@@ -471,7 +479,7 @@ void CBushouEditDlg::OnButton(int32_t n) {
       if (TryCancel()) EndModal(0);
       break;
     default:
-      // The face selection and the status page are not built yet: they open nothing.
+      // The status page is not built yet: it opens nothing.
       break;
   }
 }
