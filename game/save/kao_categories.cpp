@@ -24,9 +24,7 @@ constexpr std::int32_t kAltKaoLast = 9550;
 constexpr std::int32_t kDlcKaoFirst = 7100;
 constexpr std::int32_t kDlcOwnKaoLast = 7349;
 constexpr std::int32_t kDlcKaoLast = 7499;
-constexpr std::int32_t kBonusKaoFirst = 7400;
-constexpr std::int32_t kBonusKaoLast = 7409;
-constexpr std::int32_t kCustomKaoFirst = 10000;
+constexpr std::int32_t kFirstCustomPortrait = 10000;
 constexpr std::int32_t kSpecialKao[] = {7801, 7802, 7803, 7804, 7800, 7805, 7833, 7834};
 
 struct OwnKaoRow {
@@ -146,12 +144,12 @@ std::vector<std::int32_t> FillKaoCategory(std::int32_t category, const KaoCatego
     for (std::int32_t kao : kSpecialKao) add(kao);
     for (std::int32_t kao : inputs.specialKao) add(kao);
     for (std::int32_t kao = kDlcKaoFirst; kao <= kDlcKaoLast; ++kao) {
-      if (kao >= kBonusKaoFirst && kao <= kBonusKaoLast) continue;
+      if (IsBonusKaoId(kao)) continue;
       if (owner(kao) != -1) add(kao);
     }
   } else if (category < kKaoCategoryCount) {
     const std::int32_t first =
-        kCustomKaoFirst + (category - kKaoFirstCustomCategory) * kKaoCategoryLimit;
+        kFirstCustomPortrait + (category - kKaoFirstCustomCategory) * kKaoCategoryLimit;
     for (std::int32_t kao = first; kao < first + kKaoCategoryLimit; ++kao)
       if (inputs.customInUse && inputs.customInUse(kao)) add(kao);
   }
