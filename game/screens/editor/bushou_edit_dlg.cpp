@@ -15,6 +15,7 @@
 #include "game/screens/editor/bushou_edit_life_pages.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/screens/editor/bushou_edit_pages.h"
+#include "game/screens/editor/bushou_joutai_dlg.h"
 #include "game/screens/editor/bushou_joutai_list.h"
 #include "game/screens/startup/framed_panel.h"
 #include "game/ui/controls/element_widgets.h"
@@ -466,6 +467,12 @@ void CBushouEditDlg::OnButton(int32_t n) {
       if (decided) RefreshSheet();
       break;
     }
+    case bed::kCondition: {
+      CBushouEditJoutaiDlg page;
+      page.SetScenarios(scenarios_);
+      RunPage(page);
+      break;
+    }
     case bed::kPrevPage:
       ShowPage(page_ - 1);
       break;
@@ -479,7 +486,6 @@ void CBushouEditDlg::OnButton(int32_t n) {
       if (TryCancel()) EndModal(0);
       break;
     default:
-      // The status page is not built yet: it opens nothing.
       break;
   }
 }
