@@ -15,6 +15,7 @@
 #include "game/save/edit_bushou_store.h"
 #include "game/save/edit_data_files.h"
 #include "game/save/edit_officer_files.h"
+#include "game/save/kao_categories.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/bushou_edit_create_dlg.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
@@ -212,6 +213,10 @@ class OfficerEditorProgram : public StartupProgram {
 TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   Start();
   ASSERT_FALSE(HasFatalFailure());
+  // The face selection's categories come from the demo's face category file.
+  const KaoCategoryLists faceLists = LoadKaoCategoryFile();
+  EXPECT_EQ(faceLists[0].size(), 30u);
+  EXPECT_EQ(faceLists[2].front(), 0);
   // The two boxes' entries answered from the script.
   previous_entries_ = SetTextInputWindowFactory(&entries_);
   entries_installed_ = true;
