@@ -57,20 +57,8 @@ CListCtrl<EditFileRecord>* MakeFileList(widget* parent, const layout_rect& rect,
   return list;
 }
 
-template <class T>
-void DropList(CListCtrl<T>*& list) {
-  if (list == nullptr) return;
-  list->SetHidden(true);
-  list->SetRemovePending(true);
-  list = nullptr;
-}
-
 // ---- shared layout ----------------------------------------------------------------------
 
-constexpr CSize kFileFrame{1004, 443};
-constexpr int32_t kFileHalfWidth = 502;
-constexpr int32_t kFileHalfHeight = 231;
-constexpr int32_t kFileButtonsInset = 138;
 constexpr CSize kFileTitle{368, 32};
 constexpr layout_rect kCountBox{641, 12, 329, 22};
 constexpr layout_rect kCountLabel{652, 13, 180, 20};
@@ -114,25 +102,6 @@ constexpr std::array<int32_t, 4> kPrevExecuteImages = {31127, 31128, 31129, 3113
 constexpr int32_t kPrevFits = 19665;
 constexpr int32_t kPrevNoRoom = 19747;
 
-widget* MakeFileFrame(widget* dialog) {
-  const CSize screen = GetUiHost().GetScreenSize();
-  return MakeFramedPanel(dialog, be::kFrameImage,
-                         {screen.cx / 2 - kFileHalfWidth, screen.cy / 2 - kFileHalfHeight,
-                          kFileFrame.cx, kFileFrame.cy});
-}
-
-std::pair<image_button*, image_button*> MakeFileButtons(widget* dialog,
-                                                        const std::array<int32_t, 4>& execute) {
-  const CSize screen = GetUiHost().GetScreenSize();
-  const int32_t y = screen.cy - kFileButtonsInset;
-  image_button* run = MakeEditButton(
-      dialog, execute, "", {screen.cx / 2 - 106, y, be::kButtonWidth, be::kButtonHeight}, 2);
-  image_button* back = MakeEditButton(dialog, be::kBackImages, "",
-                                      {screen.cx / 2 + 2, y, be::kButtonWidth, be::kButtonHeight},
-                                      3, be::kBackSound);
-  return {run, back};
-}
-
 framed_text_widget* MakeCounter(widget* frame, const char* caption,
                                 framed_text_widget** label = nullptr) {
   auto* box = new frame_widget(frame, be::kCountFrame, kCountBox.x, kCountBox.y, kCountBox.width,
@@ -165,13 +134,10 @@ CBushouEditFileIODlg::CBushouEditFileIODlg(CEditBushouStore* store)
 void CBushouEditFileIODlg::Initialize() {
   guide_.Attach(this);
   if (store_ != nullptr) folders_ = store_->GetFolders();
-  frame_ = MakeFileFrame(this);
+  frame_ = MakeEditListFrame(this, kFileInner, kFileInnerImage);
   auto* side = new frame_widget(frame_, kFileSideImage, kFileSide.x, kFileSide.y, kFileSide.width,
                                 kFileSide.height);
   side->SetPassEventsToParent(true);
-  auto* inner = new frame_widget(frame_, kFileInnerImage, kFileInner.x, kFileInner.y,
-                                 kFileInner.width, kFileInner.height);
-  inner->SetPassEventsToParent(true);
   for (int32_t view : {kEditLoadView, kEditOutputView}) {
     image_button* tab =
         MakeEditButton(frame_, kFileTabImages, kFileTabLabels[view], kFileTabRects[view], view);
@@ -179,7 +145,7 @@ void CBushouEditFileIODlg::Initialize() {
     tab->sig_click.Connect([this, view](widget*) { ShowView(view); });
     tabs_[static_cast<std::size_t>(view)] = tab;
   }
-  std::tie(execute_, back_) = MakeFileButtons(this, be::kOkImages);
+  std::tie(execute_, back_) = MakeEditListButtons(this, be::kOkImages);
   execute_->sig_click.Connect([this](widget*) { OnExecute(); });
   execute_->sig_enter.Connect([this](widget*) { OnExecuteEnter(); });
   execute_->sig_leave.Connect([this](widget*) { over_execute_ = false; });
@@ -204,8 +170,8 @@ void CBushouEditFileIODlg::Rescan() {
 }
 
 void CBushouEditFileIODlg::DropLists() {
-  DropEditOfficerList(officer_list_);
-  DropList(file_list_);
+  DropEditList(officer_list_);
+  DropEditList(file_list_);
 }
 
 void CBushouEditFileIODlg::BuildOutputView() {
@@ -389,10 +355,10 @@ CBushouEditKakushinDlg::CBushouEditKakushinDlg(CEditBushouStore* store)
 void CBushouEditKakushinDlg::Initialize() {
   guide_.Attach(this);
   if (store_ != nullptr) folders_ = store_->GetFolders();
-  frame_ = MakeFileFrame(this);
+  frame_ = MakeEditListFrame(this, {}, -1);
   ScanPrevTitleFiles(folders_, files_);
   list_ = MakeFileList(frame_, kPrevList, files_);
-  std::tie(execute_, back_) = MakeFileButtons(this, kPrevExecuteImages);
+  std::tie(execute_, back_) = MakeEditListButtons(this, kPrevExecuteImages);
   execute_->sig_click.Connect([this](widget*) { OnExecute(); });
   execute_->sig_enter.Connect([this](widget*) {
     over_execute_ = true;

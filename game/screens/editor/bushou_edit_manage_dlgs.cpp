@@ -55,31 +55,6 @@ constexpr layout_rect kSwitchAll{16, 396, 114, 28};
 constexpr std::array<int32_t, 4> kSwitchAllImages = {31686, 31687, 31688, 31689};
 constexpr int32_t kSwitchGuide = 19658;
 
-widget* MakeManageFrame(widget* dialog, const layout_rect& inner) {
-  const CSize screen = GetUiHost().GetScreenSize();
-  widget* frame =
-      MakeFramedPanel(dialog, be::kFrameImage,
-                      {screen.cx / 2 - kManageHalfWidth, screen.cy / 2 - kManageHalfHeight,
-                       kManageFrame.cx, kManageFrame.cy});
-  auto* panel =
-      new frame_widget(frame, kManageInnerImage, inner.x, inner.y, inner.width, inner.height);
-  panel->SetPassEventsToParent(true);
-  return frame;
-}
-
-// The decide (or delete) and Back buttons under the frame.
-std::pair<image_button*, image_button*> MakeManageButtons(widget* dialog,
-                                                          const std::array<int32_t, 4>& first) {
-  const CSize screen = GetUiHost().GetScreenSize();
-  const int32_t y = screen.cy - kManageButtonsInset;
-  image_button* left = MakeEditButton(
-      dialog, first, "", {screen.cx / 2 - 106, y, be::kButtonWidth, be::kButtonHeight}, 0);
-  image_button* back = MakeEditButton(dialog, be::kBackImages, "",
-                                      {screen.cx / 2 + 2, y, be::kButtonWidth, be::kButtonHeight},
-                                      1, be::kBackSound);
-  return {left, back};
-}
-
 // The special and content officers the store offers.
 std::vector<CBushou*> FixedOfficersOf(CEditBushouStore& store) {
   std::vector<CBushou*> all;
@@ -101,13 +76,29 @@ CListCtrl<CBushou>* MakeEditOfficerList(widget* parent, const layout_rect& rect,
   return list;
 }
 
-int32_t DropEditOfficerList(CListCtrl<CBushou>*& list) {
-  if (list == nullptr) return 0;
-  const int32_t tab = list->GetCurrentTab();
-  list->SetHidden(true);
-  list->SetRemovePending(true);
-  list = nullptr;
-  return tab;
+widget* MakeEditListFrame(widget* dialog, const layout_rect& inner, int32_t innerImage) {
+  const CSize screen = GetUiHost().GetScreenSize();
+  widget* frame =
+      MakeFramedPanel(dialog, be::kFrameImage,
+                      {screen.cx / 2 - kManageHalfWidth, screen.cy / 2 - kManageHalfHeight,
+                       kManageFrame.cx, kManageFrame.cy});
+  if (innerImage < 0) return frame;
+  auto* panel = new frame_widget(frame, innerImage, inner.x, inner.y, inner.width, inner.height);
+  panel->SetPassEventsToParent(true);
+  return frame;
+}
+
+std::pair<image_button*, image_button*> MakeEditListButtons(widget* dialog,
+                                                            const std::array<int32_t, 4>& command) {
+  const CSize screen = GetUiHost().GetScreenSize();
+  const int32_t y = screen.cy - kManageButtonsInset;
+  image_button* left = MakeEditButton(
+      dialog, command, "",
+      {screen.cx / 2 - be::kButtonWidth - 2, y, be::kButtonWidth, be::kButtonHeight}, 0);
+  image_button* back = MakeEditButton(dialog, be::kBackImages, "",
+                                      {screen.cx / 2 + 2, y, be::kButtonWidth, be::kButtonHeight},
+                                      1, be::kBackSound);
+  return {left, back};
 }
 
 // ---- CBushouEditSakujoDlg -------------------------------------------------------------------
@@ -122,10 +113,10 @@ CBushouEditSakujoDlg::CBushouEditSakujoDlg(CEditBushouStore* store)
 
 void CBushouEditSakujoDlg::Initialize() {
   guide_.Attach(this);
-  frame_ = MakeManageFrame(this, kDeleteInner);
+  frame_ = MakeEditListFrame(this, kDeleteInner, kManageInnerImage);
   usage_.Build(frame_);
   RebuildList();
-  std::tie(delete_, back_) = MakeManageButtons(this, kSakujoImages);
+  std::tie(delete_, back_) = MakeEditListButtons(this, kSakujoImages);
   delete_->sig_click.Connect([this](widget*) { OnDelete(); });
   delete_->sig_enter.Connect([this](widget*) {
     if (!SelectedOwn().empty()) return;
@@ -143,7 +134,7 @@ void CBushouEditSakujoDlg::Initialize() {
 }
 
 void CBushouEditSakujoDlg::RebuildList() {
-  const int32_t tab = DropEditOfficerList(list_);
+  const int32_t tab = DropEditList(list_);
   if (store_ == nullptr) return;
   store_->ListEntries(own_, CEditBushouStore::kListOwn, false);
   fixed_ = FixedOfficersOf(*store_);
@@ -213,12 +204,12 @@ CBushouEditKirikaeDlg::CBushouEditKirikaeDlg(CEditBushouStore* store)
 
 void CBushouEditKirikaeDlg::Initialize() {
   guide_.Attach(this);
-  frame_ = MakeManageFrame(this, kSwitchInner);
+  frame_ = MakeEditListFrame(this, kSwitchInner, kManageInnerImage);
   usage_.Build(frame_);
   RebuildList();
   switch_all_ = MakeEditButton(frame_, kSwitchAllImages, "", kSwitchAll, 2);
   switch_all_->sig_click.Connect([this](widget*) { OnSwitchAll(); });
-  std::tie(decide_, back_) = MakeManageButtons(this, be::kOkImages);
+  std::tie(decide_, back_) = MakeEditListButtons(this, be::kOkImages);
   decide_->SetEnabled(false);
   decide_->sig_click.Connect([this](widget*) {
     if (!IsClosing()) EndModal(1);
@@ -232,7 +223,7 @@ void CBushouEditKirikaeDlg::Initialize() {
 }
 
 void CBushouEditKirikaeDlg::RebuildList() {
-  tab_ = DropEditOfficerList(list_);
+  tab_ = DropEditList(list_);
   if (store_ == nullptr) return;
   store_->ListEntries(officers_, CEditBushouStore::kListWithSpecials, false);
   list_ = MakeEditOfficerList(frame_, kSwitchList, 1, officers_, tab_);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "game/screens/editor/bushou_edit_widgets.h"
@@ -26,8 +27,22 @@ inline constexpr int32_t kSwitchTypeId = 425;
 // a list that chooses one row, a larger one a list of ticked rows, 0 a read-only list.
 CListCtrl<CBushou>* MakeEditOfficerList(widget* parent, const layout_rect& rect, int32_t limit,
                                         const std::vector<CBushou*>& officers, int32_t tab);
-// Drops a list built by MakeEditOfficerList; its tab, for the next one.
-int32_t DropEditOfficerList(CListCtrl<CBushou>*& list);
+// Drops a list (it goes at the next update); its tab, for the next one.
+template <class T>
+int32_t DropEditList(CListCtrl<T>*& list) {
+  if (list == nullptr) return 0;
+  const int32_t tab = list->GetCurrentTab();
+  list->SetHidden(true);
+  list->SetRemovePending(true);
+  list = nullptr;
+  return tab;
+}
+// The list screens' 1004 x 443 frame centred a little above the middle, with the inner panel
+// (none for a negative picture).
+widget* MakeEditListFrame(widget* dialog, const layout_rect& inner, int32_t innerImage);
+// The command button (its pictures, index 0) and Back (index 1) side by side under the frame.
+std::pair<image_button*, image_button*> MakeEditListButtons(widget* dialog,
+                                                            const std::array<int32_t, 4>& command);
 
 class CBushouEditSakujoDlg final : public fade_dialog_base {
  public:
