@@ -53,6 +53,13 @@ class OfficerEditorProgram : public StartupProgram {
   // One step of the editor's script, once the dialog it answers has opened.
   void Step() {
     if (++wait_ < 3) return;
+    // A window's end flushes the input queued before the program's next frame: a click is
+    // posted only once the dialog on top has been there for a few steps.
+    if (modal_window* top = GetTopModalWindow(); top != last_top_) {
+      last_top_ = top;
+      top_steps_ = 0;
+    }
+    if (++top_steps_ < 3) return;
     // A step that never comes: the open dialogs are ended so that the test ends.
     if (wait_ > kStepGuard) {
       if (wait_ == kStepGuard + 1) ADD_FAILURE() << "phase " << phase_ << " never came";
@@ -103,7 +110,7 @@ class OfficerEditorProgram : public StartupProgram {
     } else if (phase_ == 8) {
       if (CBushouEditCreateDlg* create = Ready<CBushouEditCreateDlg>()) {
         changed_ = create->IsChanged();
-        ActDirect(*create->GetBackButton());
+        Act(*create->GetBackButton());
       }
     } else if (phase_ == 9) {
       if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) Act(*menu->GetCommand(3));
@@ -123,8 +130,7 @@ class OfficerEditorProgram : public StartupProgram {
         Next();
       }
     } else if (phase_ == 13 || phase_ == 23) {
-      if (CBushouEditFileIODlg* files = Ready<CBushouEditFileIODlg>())
-        ActDirect(*files->GetBackButton());
+      if (CBushouEditFileIODlg* files = Ready<CBushouEditFileIODlg>()) Act(*files->GetBackButton());
     } else if (phase_ == 14) {
       if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
         if (const CEditBushouData* record = g_activeEditBushouStore->GetRecord(10000))
@@ -165,7 +171,7 @@ class OfficerEditorProgram : public StartupProgram {
     } else if (phase_ == 27) {
       if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
         counts_ = {menu->GetCount(0), menu->GetCount(1)};
-        ActDirect(*menu->GetBackButton());
+        Act(*menu->GetBackButton());
       }
     }
   }
@@ -186,20 +192,13 @@ class OfficerEditorProgram : public StartupProgram {
     wait_ = 0;
     PostClickAtCentre(target);
   }
-  // The button's click signal, as the toolkit gives it: a click posted on the list's Back
-  // right after the sheet has closed over it is not taken in the program's nested frames
-  // (left open in the report).
-  void ActDirect(image_button& target) {
-    ++phase_;
-    wait_ = 0;
-    target.sig_click(&target);
-  }
-
   CTextInputRecorder entries_;
   ITextInputWindowFactory* previous_entries_ = nullptr;
   bool entries_installed_ = false;
   std::int32_t phase_ = 0;
   std::int32_t wait_ = 0;
+  const modal_window* last_top_ = nullptr;
+  std::int32_t top_steps_ = 0;
   bool changed_ = false;
   bool in_editor_scene_ = false;
   std::vector<std::string> counts_;
