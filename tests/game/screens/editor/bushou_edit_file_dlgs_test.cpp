@@ -114,6 +114,39 @@ TEST_F(BushouEditFileDlgsTest, RepeatedExportsAreNumberedAndALinkAsksAndIsDroppe
   EXPECT_EQ(store_.GetRecord(store_.GetSlotOfDisplay(back))->relative, -1);
 }
 
+TEST_F(BushouEditFileDlgsTest, AtMost50FilesAreTakenAtOnceAndTheGuideSaysSo) {
+  for (int32_t n = 0; n < 51; ++n)
+    fixtures::WriteEditBytes(home_.Bushou() / ("F" + std::to_string(n) + ".07P"),
+                             fixtures::EditOfficerFile(Officer("F", -1, true)));
+  LoadStore({});
+  CBushouEditFileIODlg dialog(&store_);
+  int32_t guideBefore = -1;
+  int32_t ticked = 0;
+  int32_t guide = -1;
+  bool enabled = false;
+  int32_t phase = 0;
+  Run(dialog, [&](int32_t step) {
+    if (phase == 0 && step == 6) {
+      guideBefore = dialog.GuidePanel().GetRequested();
+      for (int32_t row = 0; row < 51; ++row) TickFiles(dialog, {row});
+      phase = 1;
+    } else if (phase == 1) {
+      std::vector<EditFileRecord*> selected;
+      dialog.FileList()->GetSelectedRecords(selected);
+      ticked = static_cast<int32_t>(selected.size());
+      guide = dialog.GuidePanel().GetRequested();
+      enabled = dialog.GetExecuteButton()->IsEnabled();
+      phase = 2;
+      ClickOn(*dialog.GetBackButton());
+    }
+  });
+  EXPECT_EQ(guideBefore, 19737);
+  // The 51st row is refused: 50 stay ticked, which still may run.
+  EXPECT_EQ(ticked, 50);
+  EXPECT_EQ(guide, 19743);
+  EXPECT_TRUE(enabled);
+}
+
 TEST_F(BushouEditFileDlgsTest, AFailedExportIsToldAndNotCounted) {
   LoadStore({Officer("Aki", 10000, true)});
   // A file where the BUSHOU folder should be: nothing can be written there.
