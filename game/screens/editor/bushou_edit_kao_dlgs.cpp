@@ -155,6 +155,8 @@ void CBushouEditKaoSelectDlg::Initialize() {
                            kKaoButton.cx, kKaoButton.cy};
     image_button* button = MakeEditButton(first, {31470, 31471, 31472, 31473}, "", rect, i);
     button->enter_sound = kKaoHoverSound;
+    // The wheel over a face goes on to the page, which scrolls the faces.
+    button->SetPassEventsToParent(true);
     button->SetStateImages(kKaoButtonLook);
     button->sig_click.Connect([this, i](widget*) { OnFaceClick(i); });
     buttons_[static_cast<std::size_t>(i)] = button;

@@ -150,6 +150,38 @@ TEST_F(BushouEditKaoTest, AFaceDecidedFromTheSheetIsWrittenAndBackInTheConfirmat
   }
 }
 
+TEST_F(BushouEditKaoTest, TheWheelOverTheFacesScrollsARowAndSoundsOverAFace) {
+  const CEditBushouData record = Registered(7801);
+  CBushouEditKaoSelectDlg page;
+  page.Setup(record, false);
+  page.SetCurrentKao(record.kaoId);
+  page.SetInputs(Inputs(-1));
+  int32_t before = -1;
+  int32_t after = -1;
+  bool sounded = false;
+  Run(page, [&](int32_t step) {
+    if (step == 6) {
+      before = page.GetFirstRow();
+      const widget& face = *page.GetFaceButton(0);
+      const CPoint at = face.GetAbsolutePosition();
+      const int32_t x = at.x + face.width / 2;
+      const int32_t y = at.y + face.height / 2;
+      host_.soundCalls.clear();
+      PostMouse(toolkit_test::win::WM_MOUSEMOVE, x, y);
+      PostMouse(toolkit_test::win::WM_MOUSEWHEEL, x, y,
+                toolkit_test::win::WPARAM(uint32_t(-120 & 0xFFFF) << 16));
+      Pump();
+    } else if (step == 8) {
+      after = page.GetFirstRow();
+      sounded = Played(57);
+      ClickOn(*page.GetCancelButton());
+    }
+  });
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(after, 1);
+  EXPECT_TRUE(sounded);
+}
+
 TEST_F(BushouEditKaoTest, AFaceAWorldOfficerUsesShowsHisNameUnderIt) {
   CBushou& user = world_.Bushou(2300);
   std::strcpy(user.familyName, "Mori");
