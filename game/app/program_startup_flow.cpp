@@ -13,6 +13,8 @@
 #include "game/screens/displays/loading_window.h"
 #include "game/screens/displays/territory_history_screen.h"
 #include "game/screens/editor/bushou_edit_create_dlg.h"
+#include "game/screens/editor/bushou_edit_file_dlgs.h"
+#include "game/screens/editor/bushou_edit_manage_dlgs.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
@@ -165,8 +167,26 @@ std::int32_t CProgramStartupFlow::RunEditorDialog(startup_flow::EditorCode code)
       create.DoModal();
       return create.IsChanged() ? 1 : 0;
     }
+    case startup_flow::EditorCode::kDelete: {
+      CBushouEditSakujoDlg dialog(store);
+      dialog.DoModal();
+      return dialog.IsChanged() ? 1 : 0;
+    }
+    case startup_flow::EditorCode::kActivate: {
+      CBushouEditKirikaeDlg dialog(store);
+      dialog.DoModal();
+      return dialog.IsModified() ? 1 : 0;
+    }
+    case startup_flow::EditorCode::kFileIo: {
+      CBushouEditFileIODlg dialog(store);
+      return dialog.DoModal();
+    }
+    case startup_flow::EditorCode::kPreviousTitle: {
+      CBushouEditKakushinDlg dialog(store);
+      dialog.DoModal();
+      return 0;
+    }
     default:
-      // The delete, switch and file dialogs are not built yet: back to the menu.
       return 0;
   }
 }

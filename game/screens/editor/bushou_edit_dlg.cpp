@@ -11,9 +11,11 @@
 #include "game/resource/wrap_text.h"
 #include "game/save/edit_bushou_checks.h"
 #include "game/save/edit_bushou_store.h"
+#include "game/screens/editor/bushou_edit_kao_dlgs.h"
 #include "game/screens/editor/bushou_edit_life_pages.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/screens/editor/bushou_edit_pages.h"
+#include "game/screens/editor/bushou_joutai_dlg.h"
 #include "game/screens/editor/bushou_joutai_list.h"
 #include "game/screens/startup/framed_panel.h"
 #include "game/ui/controls/element_widgets.h"
@@ -458,6 +460,19 @@ void CBushouEditDlg::OnButton(int32_t n) {
       RunPage(page);
       break;
     }
+    case bed::kFace: {
+      SetDisabled(true);
+      const bool decided = RunKaoSelection(working_, mode_ == bed::kRunningGame, store_);
+      SetDisabled(false);
+      if (decided) RefreshSheet();
+      break;
+    }
+    case bed::kCondition: {
+      CBushouEditJoutaiDlg page;
+      page.SetScenarios(scenarios_);
+      RunPage(page);
+      break;
+    }
     case bed::kPrevPage:
       ShowPage(page_ - 1);
       break;
@@ -471,7 +486,6 @@ void CBushouEditDlg::OnButton(int32_t n) {
       if (TryCancel()) EndModal(0);
       break;
     default:
-      // The face selection and the status page are not built yet: they open nothing.
       break;
   }
 }

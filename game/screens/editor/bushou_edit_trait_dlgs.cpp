@@ -117,6 +117,9 @@ void CBushouEditSeichouTypeDlg::Initialize() {
                                          kSeichouList.height, 1, kSingleChoiceFlags, nullptr);
   list_->SetupWithRecords(GetGrowthTypeListTabs(), types_.begin(), types_.end(),
                           &GetGrowthTypeColumn, 0, false, false);
+  // The one column scrolls with the rest: it is not held as a frozen column.
+  if (column_list_widget* rows = list_->GetCurrentList())
+    rows->SetStyleBit(row_style::kFrozen1, false);
   list_->SetPassEventsToParent(true);
   list_->Signal(list_signal::kSelect).Connect([this](widget*) { OnListChoose(); });
   const CWorld* world = GetWorld();

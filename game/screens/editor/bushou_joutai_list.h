@@ -101,6 +101,7 @@ class CBushouJoutaiList final : public widget {
   std::pair<bool, int32_t> GetHoveredRow() const;
 
   int32_t GetSelectedScenario() const { return selected_scenario_; }
+  void ClearSelectedScenario() { selected_scenario_ = -1; }
   int32_t GetRowCount() const { return int32_t(rows_.size()); }
   int32_t GetRecordCount() const { return record_count_; }
   int32_t GetFirstRecord() const { return first_record_; }

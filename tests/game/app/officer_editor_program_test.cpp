@@ -1,8 +1,10 @@
 // The officer editor in the running program (null window driver, the demo data, a temporary
 // home): the start menu's officer editor opens the editor's menu; "Create/Change", the
 // new-officer row, the name page answered "Aki" and "Ren", the tactic page opened and closed, OK
-// and Back register the officer, and leaving the editor writes the store file holding him; a new
-// game of "Demo Land" then places him as a world officer with that name.
+// and Back register the officer; "Export/Import" writes his officer file, "Delete" takes him
+// out, the file's import brings him back and "Active/Standby" switches him on again; leaving
+// the editor writes the store file holding him; a new game of "Demo Land" then places him as a
+// world officer with that name.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,19 +13,26 @@
 #include <vector>
 
 #include "game/save/edit_bushou_store.h"
+#include "game/save/edit_data_files.h"
+#include "game/save/edit_officer_files.h"
+#include "game/save/kao_categories.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/bushou_edit_create_dlg.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
+#include "game/screens/editor/bushou_edit_file_dlgs.h"
 #include "game/screens/editor/bushou_edit_life_pages.h"
+#include "game/screens/editor/bushou_edit_manage_dlgs.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/text_input_window.h"
+#include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/world.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/screens/editor/officer_editor_boxes.h"
 
 namespace app_test {
 namespace {
@@ -44,6 +53,13 @@ class OfficerEditorProgram : public StartupProgram {
   // One step of the editor's script, once the dialog it answers has opened.
   void Step() {
     if (++wait_ < 3) return;
+    // A window's end flushes the input queued before the program's next frame: a click is
+    // posted only once the dialog on top has been there for a few steps.
+    if (modal_window* top = GetTopModalWindow(); top != last_top_) {
+      last_top_ = top;
+      top_steps_ = 0;
+    }
+    if (++top_steps_ < 3) return;
     // A step that never comes: the open dialogs are ended so that the test ends.
     if (wait_ > kStepGuard) {
       if (wait_ == kStepGuard + 1) ADD_FAILURE() << "phase " << phase_ << " never came";
@@ -94,14 +110,81 @@ class OfficerEditorProgram : public StartupProgram {
     } else if (phase_ == 8) {
       if (CBushouEditCreateDlg* create = Ready<CBushouEditCreateDlg>()) {
         changed_ = create->IsChanged();
-        ActDirect(*create->GetBackButton());
+        Act(*create->GetBackButton());
       }
     } else if (phase_ == 9) {
+      if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) Act(*menu->GetCommand(3));
+    } else if (phase_ == 10) {
+      // Export: his row ticked, then execute.
+      if (CBushouEditFileIODlg* files = Ready<CBushouEditFileIODlg>();
+          files != nullptr && files->GetView() == kEditOutputView)
+        Tick(*files->OfficerList());
+    } else if (phase_ == 11) {
+      if (CBushouEditFileIODlg* files = Ready<CBushouEditFileIODlg>();
+          files != nullptr && files->GetExecuteButton()->IsEnabled())
+        Act(*files->GetExecuteButton());
+    } else if (phase_ == 12 || phase_ == 18 || phase_ == 22) {
+      const std::string text = editor_test::TopBoxText();
+      if (editor_test::DismissTop()) {
+        told_.push_back(text);
+        Next();
+      }
+    } else if (phase_ == 13 || phase_ == 23) {
+      if (CBushouEditFileIODlg* files = Ready<CBushouEditFileIODlg>()) Act(*files->GetBackButton());
+    } else if (phase_ == 14) {
+      if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
+        if (const CEditBushouData* record = g_activeEditBushouStore->GetRecord(10000))
+          abilities_ = {record->tousotsu, record->buyuu, record->chiryaku, record->seiji};
+        Act(*menu->GetCommand(1));
+      }
+    } else if (phase_ == 15) {
+      if (CBushouEditSakujoDlg* sakujo = Ready<CBushouEditSakujoDlg>()) Tick(*sakujo->List());
+    } else if (phase_ == 16) {
+      if (CBushouEditSakujoDlg* sakujo = Ready<CBushouEditSakujoDlg>();
+          sakujo != nullptr && sakujo->GetDeleteButton()->IsEnabled())
+        Act(*sakujo->GetDeleteButton());
+    } else if (phase_ == 17) {
+      if (editor_test::AnswerTop(true)) Next();
+    } else if (phase_ == 19) {
+      // The last own officer deleted, the menu is back.
+      if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
+        deleted_count_ = menu->GetCount(0);
+        Act(*menu->GetCommand(3));
+      }
+    } else if (phase_ == 20) {
+      if (CBushouEditFileIODlg* files = Ready<CBushouEditFileIODlg>();
+          files != nullptr && files->GetView() == kEditLoadView)
+        Tick(*files->FileList());
+    } else if (phase_ == 21) {
+      if (CBushouEditFileIODlg* files = Ready<CBushouEditFileIODlg>();
+          files != nullptr && files->GetExecuteButton()->IsEnabled())
+        Act(*files->GetExecuteButton());
+    } else if (phase_ == 24) {
+      if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) Act(*menu->GetCommand(2));
+    } else if (phase_ == 25) {
+      // Imported officers wait off: switched on again.
+      if (CBushouEditKirikaeDlg* kirikae = Ready<CBushouEditKirikaeDlg>()) Tick(*kirikae->List());
+    } else if (phase_ == 26) {
+      if (CBushouEditKirikaeDlg* kirikae = Ready<CBushouEditKirikaeDlg>();
+          kirikae != nullptr && kirikae->GetDecideButton()->IsEnabled())
+        Act(*kirikae->GetDecideButton());
+    } else if (phase_ == 27) {
       if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
         counts_ = {menu->GetCount(0), menu->GetCount(1)};
-        ActDirect(*menu->GetBackButton());
+        Act(*menu->GetBackButton());
       }
     }
+  }
+  void Next() {
+    ++phase_;
+    wait_ = 0;
+  }
+  // The first row of a list's page ticked (chosen, in a list of one choice).
+  template <class T>
+  void Tick(CListCtrl<T>& list) {
+    if (list.GetCurrentList() == nullptr || list.GetCurrentList()->GetRecordCount() == 0) return;
+    Next();
+    list.GetCurrentList()->SelectRow(0, true, true);
   }
   // A click posted to the program's window on the widget.
   void Act(const widget& target) {
@@ -109,30 +192,30 @@ class OfficerEditorProgram : public StartupProgram {
     wait_ = 0;
     PostClickAtCentre(target);
   }
-  // The button's click signal, as the toolkit gives it: a click posted on the list's Back
-  // right after the sheet has closed over it is not taken in the program's nested frames
-  // (left open in the report).
-  void ActDirect(image_button& target) {
-    ++phase_;
-    wait_ = 0;
-    target.sig_click(&target);
-  }
-
   CTextInputRecorder entries_;
   ITextInputWindowFactory* previous_entries_ = nullptr;
   bool entries_installed_ = false;
   std::int32_t phase_ = 0;
   std::int32_t wait_ = 0;
+  const modal_window* last_top_ = nullptr;
+  std::int32_t top_steps_ = 0;
   bool changed_ = false;
   bool in_editor_scene_ = false;
   std::vector<std::string> counts_;
   bool saw_tactics_ = false;
   const CSenpou* tactic_before_ = nullptr;
+  std::vector<std::string> told_;
+  std::vector<std::int32_t> abilities_;
+  std::string deleted_count_;
 };
 
 TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   Start();
   ASSERT_FALSE(HasFatalFailure());
+  // The face selection's categories come from the demo's face category file.
+  const KaoCategoryLists faceLists = LoadKaoCategoryFile();
+  EXPECT_EQ(faceLists[0].size(), 30u);
+  EXPECT_EQ(faceLists[2].front(), 0);
   // The two boxes' entries answered from the script.
   previous_entries_ = SetTextInputWindowFactory(&entries_);
   entries_installed_ = true;
@@ -143,7 +226,7 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   const bool back = RunFramesUntil(*app_, 3000, [&] {
     // The start menu's item, clicked once the menu takes a choice.
     const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
-    return phase_ == 10 && scene != nullptr && scene->GetType() == scene_type::kStartup;
+    return phase_ == 28 && scene != nullptr && scene->GetType() == scene_type::kStartup;
   });
   host_->onInput = nullptr;
   ASSERT_TRUE(back) << "phase " << phase_ << ": " << Describe();
@@ -153,9 +236,16 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   EXPECT_EQ(counts_[0], "   1/1000");
   EXPECT_EQ(counts_[1], "   1/1000");
   ASSERT_EQ(entries_.requests.size(), 2u);
+  // Exported, deleted and imported again.
+  ASSERT_EQ(told_.size(), 3u);
+  EXPECT_NE(told_[0].find("(19738)"), std::string::npos) << told_[0];
+  EXPECT_NE(told_[1].find("(19657)"), std::string::npos) << told_[1];
+  EXPECT_NE(told_[2].find("(19739)"), std::string::npos) << told_[2];
+  EXPECT_EQ(deleted_count_, "   0/1000");
 
   // The store file holds the officer: read back by a store of its own.
   const EditDataFolders folders = CEditBushouStore::Instance().GetFolders();
+  EXPECT_TRUE(EditFileExists(JoinEditPath(GetBushouFolder(folders.user), "AkiRen.07P")));
   CEditBushouStore reread;
   reread.SetFolders(folders);
   reread.Load();
@@ -165,6 +255,9 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   EXPECT_STREQ(record->familyName, "Aki");
   EXPECT_STREQ(record->givenName, "Ren");
   EXPECT_EQ(record->enabled, 1);
+  EXPECT_EQ(
+      (std::vector<std::int32_t>{record->tousotsu, record->buyuu, record->chiryaku, record->seiji}),
+      abilities_);
   // The tactic page opened from the sheet; closed, it left his tactic as it was.
   EXPECT_TRUE(saw_tactics_);
   EXPECT_EQ(record->senpou, tactic_before_);

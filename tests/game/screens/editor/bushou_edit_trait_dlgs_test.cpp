@@ -183,4 +183,16 @@ TEST_F(BushouEditTraitDlgsTest, CheckingARowKeepsTheListWhereItWas) {
   EXPECT_EQ(after, 0);
 }
 
+TEST_F(BushouEditTraitDlgsTest, TheGrowthTypeListHoldsNoFrozenColumn) {
+  CBushouEditSeichouTypeDlg dialog;
+  dialog.SetRecord(record_);
+  bool frozen = true;
+  Run(dialog, [&](int32_t step) {
+    if (step != 6) return;
+    frozen = dialog.List()->GetCurrentList()->HasStyle(row_style::kFrozen1);
+    ClickOn(*dialog.GetBackButton());
+  });
+  EXPECT_FALSE(frozen);
+}
+
 }  // namespace
