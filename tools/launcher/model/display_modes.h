@@ -59,7 +59,7 @@ bool BuildDisplayModeList(const DisplaySnapshot& snapshot, int32_t adapter, bool
 // By width, then height, ascending.
 void SortDisplayModes(std::vector<DisplayMode>& list);
 
-// The display's device name: "\\.\DISPLAY" and its number from 1.
+// The device name of the display numbered from 0: "\\.\DISPLAY" and its number from 1.
 std::string DisplayDeviceName(int32_t number);
 
 }  // namespace h07launcher

@@ -1,0 +1,91 @@
+// The launcher's application.
+#include "tools/launcher/ui/launcher_app.h"
+
+#include <wx/display.h>
+
+#include <cstdio>
+
+#include "tools/launcher/model/outer_config.h"
+#include "tools/launcher/ui/config_h07_dlg.h"
+#include "tools/launcher/ui/launcher_displays.h"
+#include "tools/launcher/ui/launcher_view.h"
+#include "tools/launcher/ui/main_frame.h"
+
+namespace h07launcher {
+
+CH07LauncherApp::CH07LauncherApp(std::string folder) : folder_(std::move(folder)) {}
+
+CH07LauncherApp::~CH07LauncherApp() { ExitInstance(); }
+
+CH07LauncherView* CH07LauncherApp::LauncherView() const {
+  return frame_ != nullptr ? dynamic_cast<CH07LauncherView*>(frame_->View()) : nullptr;
+}
+
+bool CH07LauncherApp::InitInstance(const std::vector<std::string>& arguments) {
+  commandLine_.Parse(arguments);
+  StartUpScreen screen;
+  screen.fullScreenSize = [](int32_t& width, int32_t& height) {
+    const wxRect all = wxDisplay(0u).GetGeometry();
+    width = all.width;
+    height = all.height;
+  };
+  screen.fullScreenModes = [] {
+    std::vector<DisplayMode> modes;
+    uint32_t errors = 0;
+    BuildDisplayModeList(LauncherDisplays(), 0, false, modes, errors);
+    return modes;
+  };
+  switch (RunStartUpSequence(commandLine_, screen, instance_)) {
+    case StartUpOutcome::Exit:
+      return false;
+    case StartUpOutcome::SettingsOnly:
+      RunSettingsDialog();
+      return false;
+    case StartUpOutcome::MainWindow:
+      break;
+  }
+  if (!MakeMainWindow()) {
+    status_ = 1;
+    return false;
+  }
+  return true;
+}
+
+bool CH07LauncherApp::MakeMainWindow() {
+  frame_ = new CMainFrame;
+  frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == frame_) frame_ = nullptr;
+    event.Skip();
+  });
+  CH07LauncherView::Actions actions;
+  actions.exit = [this] {
+    if (frame_ != nullptr) frame_->Close(true);
+  };
+  actions.openSettings = [this] { RunSettingsDialog(); };
+  auto* view = new CH07LauncherView(folder_, commandLine_.mediaCenter, std::move(actions));
+  if (!frame_->SwitchView(view)) {
+    std::fprintf(stderr, "Hazu07LauncherZV: the picture %s does not load\n",
+                 view->MissingResource().c_str());
+    frame_->Destroy();
+    frame_ = nullptr;
+    return false;
+  }
+  frame_->FitToView(false);
+  frame_->SetClientSize(view->ViewSize());
+  frame_->Centre(wxBOTH);
+  frame_->Show();
+  return true;
+}
+
+void CH07LauncherApp::RunSettingsDialog() {
+  CConfigH07Dlg dialog(nullptr, COuterConfig::GetInstance(), &LauncherDisplays);
+  dialog.CentreOnScreen();
+  dialog.ShowModal();
+}
+
+int CH07LauncherApp::ExitInstance() {
+  instance_.Close();
+  return status_;
+}
+
+}  // namespace h07launcher
