@@ -6,6 +6,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
+#include <string>
+
 namespace h07launcher {
 
 class CBaseView : public wxPanel {
@@ -20,6 +22,8 @@ class CBaseView : public wxPanel {
   virtual int GetTemplateId() const { return 0; }
   // The view's client size.
   virtual wxSize ViewSize() const { return wxSize(0, 0); }
+  // Why OnInitView failed, in one line.
+  virtual std::string InitFailure() const { return {}; }
 
  protected:
   // Esc; nothing here.

@@ -63,9 +63,9 @@ bool CH07LauncherApp::MakeMainWindow() {
   };
   actions.openSettings = [this] { RunSettingsDialog(); };
   auto* view = new CH07LauncherView(folder_, commandLine_.mediaCenter, std::move(actions));
-  if (!frame_->SwitchView(view)) {
-    std::fprintf(stderr, "Hazu07LauncherZV: the picture %s does not load\n",
-                 view->MissingResource().c_str());
+  std::string failure;
+  if (!frame_->SwitchView(view, &failure)) {
+    std::fprintf(stderr, "Hazu07LauncherZV: %s\n", failure.c_str());
     frame_->Destroy();
     frame_ = nullptr;
     return false;

@@ -32,7 +32,7 @@ class CH07LauncherView : public CBaseView {
   CLauncherViewModel& Model() { return model_; }
   const BgraImage& Background() const { return background_; }
   // The picture that did not load, when OnInitView failed.
-  const std::string& MissingResource() const { return missing_; }
+  std::string InitFailure() const override { return "the picture " + missing_ + " does not load"; }
 
  protected:
   void OnCancel() override;

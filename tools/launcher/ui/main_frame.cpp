@@ -20,8 +20,9 @@ CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, kLauncherTitle, wxDefaultPosition, wxDefaultSize, kFrameStyle,
               kLauncherWindowClass) {}
 
-bool CMainFrame::SwitchView(CBaseView* view) {
+bool CMainFrame::SwitchView(CBaseView* view, std::string* failure) {
   if (!view->CreateView(this)) {
+    if (failure != nullptr) *failure = view->InitFailure();
     view->Destroy();
     return false;
   }

@@ -4,7 +4,7 @@
 
 #include <wx/frame.h>
 
-#include <functional>
+#include <string>
 
 namespace h07launcher {
 
@@ -14,9 +14,9 @@ class CMainFrame : public wxFrame {
  public:
   CMainFrame();
 
-  // Makes the view current (made by `make`, set up as the frame's child), the old one going;
-  // false when the new view cannot be set up (it is destroyed).
-  bool SwitchView(CBaseView* view);
+  // Makes the view current (set up as the frame's child), the old one going; false when the
+  // new view cannot be set up (it is destroyed, *failure says why).
+  bool SwitchView(CBaseView* view, std::string* failure);
   // The frame sized to the current view, its caption set or removed, its centre kept and its
   // rectangle held inside the work area.
   void FitToView(bool withCaption);

@@ -7,7 +7,9 @@
 #include <wx/notebook.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -176,6 +178,26 @@ TEST_F(LauncherWindow, OpensCentredHoverFocusesTheGameButtonAndSettingsOpenTheDi
   ASSERT_TRUE(PumpUntil([&] { return Pointer() == CentreOf(close); }));
   input.MouseClick();
   ASSERT_TRUE(PumpUntil([&] { return app.MainFrame() == nullptr; }));
+}
+
+}  // namespace
+}  // namespace h07launcher
+
+namespace h07launcher {
+namespace {
+
+TEST_F(LauncherWindow, AMissingPictureEndsTheStartWithStatusOneNamingTheFile) {
+  const std::filesystem::path empty = env_.Root() / "no_pictures";
+  std::filesystem::create_directories(empty);
+  h07tool::SetToolResourceFolder(empty.string());
+  CH07LauncherApp app((env_.Root() / "programs").string());
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(app.InitInstance({}));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(app.ExitStatus(), 1);
+  EXPECT_EQ(app.MainFrame(), nullptr);
+  EXPECT_NE(said.find((empty / "141.bmp").string()), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace
