@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/win/window.h"
+
 namespace h07launcher {
 namespace {
 
@@ -57,6 +59,24 @@ void SortDisplayModes(std::vector<DisplayMode>& list) {
 
 std::string DisplayDeviceName(int32_t number) {
   return "\\\\.\\DISPLAY" + std::to_string(number + 1);
+}
+
+DisplaySnapshot WindowLayerDisplays() {
+  DisplaySnapshot snapshot;
+  for (int display = 0; display < plat::win::GetDisplayCount(); ++display) {
+    LauncherDisplay entry;
+    entry.deviceName = DisplayDeviceName(display);
+    plat::win::GetDisplayName(display, &entry.description);
+    plat::win::RECT work{};
+    if (plat::win::GetDisplayWorkArea(display, &work))
+      entry.workArea = {work.right - work.left, work.bottom - work.top};
+    plat::win::DEVMODE mode;
+    for (plat::win::DWORD i = 0; plat::win::EnumDisplaySettingsOf(display, i, &mode); ++i)
+      entry.modes.push_back({int32_t(mode.dmPelsWidth), int32_t(mode.dmPelsHeight),
+                             int32_t(mode.dmDisplayFrequency)});
+    snapshot.displays.push_back(std::move(entry));
+  }
+  return snapshot;
 }
 
 }  // namespace h07launcher

@@ -56,6 +56,11 @@ inline constexpr uint32_t kModeErrorEnumeration = 0x1000;
 bool BuildDisplayModeList(const DisplaySnapshot& snapshot, int32_t adapter, bool windowMode,
                           std::vector<DisplayMode>& list, uint32_t& errorFlags);
 
+// The displays of the window layer (plat::win): every display's device name, the system's
+// name, work area and modes. Graphics and 32-bit textures count as there: the launcher
+// installs no graphics driver, and the default machine answers yes to both.
+DisplaySnapshot WindowLayerDisplays();
+
 // By width, then height, ascending.
 void SortDisplayModes(std::vector<DisplayMode>& list);
 

@@ -8,6 +8,7 @@
 
 #include "net/memory.h"
 #include "platform/toolui/wx/app_shell.h"
+#include "platform/win/window.h"
 #include "tools/common/error_log.h"
 #include "tools/launcher/ui/launcher_app.h"
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
   bogsd::SetHostHooks({&std::malloc, &std::free, &LogServiceLine, &LogServiceSystemError});
   if (!plat::toolui::StartToolUi(argc, argv, "Hazu07LauncherZV"))
     return plat::toolui::kExitNoDisplay;
+  // The displays and their modes come from the window layer, as the game sees them. Its
+  // video library would turn SIGTERM into a quit event that nothing here reads.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+  plat::win::InitializeAuto();
   int status = 0;
   {
     h07launcher::CH07LauncherApp app;
@@ -37,6 +42,7 @@ int main(int argc, char** argv) {
     status = app.ExitStatus();
     app.ExitInstance();
   }
+  plat::win::Shutdown();
   plat::toolui::StopToolUi();
   return status;
 }

@@ -1,13 +1,12 @@
 // The launcher's application.
 #include "tools/launcher/ui/launcher_app.h"
 
-#include <wx/display.h>
-
 #include <cstdio>
+
+#include "platform/win/window.h"
 
 #include "tools/launcher/model/outer_config.h"
 #include "tools/launcher/ui/config_h07_dlg.h"
-#include "tools/launcher/ui/launcher_displays.h"
 #include "tools/launcher/ui/launcher_view.h"
 #include "tools/launcher/ui/main_frame.h"
 
@@ -25,14 +24,15 @@ bool CH07LauncherApp::InitInstance(const std::vector<std::string>& arguments) {
   commandLine_.Parse(arguments);
   StartUpScreen screen;
   screen.fullScreenSize = [](int32_t& width, int32_t& height) {
-    const wxRect all = wxDisplay(0u).GetGeometry();
-    width = all.width;
-    height = all.height;
+    plat::win::RECT monitor{};
+    plat::win::GetMonitorRect(&monitor);
+    width = monitor.right - monitor.left;
+    height = monitor.bottom - monitor.top;
   };
   screen.fullScreenModes = [] {
     std::vector<DisplayMode> modes;
     uint32_t errors = 0;
-    BuildDisplayModeList(LauncherDisplays(), 0, false, modes, errors);
+    BuildDisplayModeList(WindowLayerDisplays(), 0, false, modes, errors);
     return modes;
   };
   switch (RunStartUpSequence(commandLine_, screen, instance_)) {
@@ -53,10 +53,7 @@ bool CH07LauncherApp::InitInstance(const std::vector<std::string>& arguments) {
 
 bool CH07LauncherApp::MakeMainWindow() {
   frame_ = new CMainFrame;
-  frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-    if (event.GetEventObject() == frame_) frame_ = nullptr;
-    event.Skip();
-  });
+  frame_->Bind(wxEVT_DESTROY, &CH07LauncherApp::OnFrameDestroyed, this);
   CH07LauncherView::Actions actions;
   actions.exit = [this] {
     if (frame_ != nullptr) frame_->Close(true);
@@ -66,8 +63,7 @@ bool CH07LauncherApp::MakeMainWindow() {
   std::string failure;
   if (!frame_->SwitchView(view, &failure)) {
     std::fprintf(stderr, "Hazu07LauncherZV: %s\n", failure.c_str());
-    frame_->Destroy();
-    frame_ = nullptr;
+    ForgetFrame()->Destroy();
     return false;
   }
   frame_->FitToView(false);
@@ -78,12 +74,26 @@ bool CH07LauncherApp::MakeMainWindow() {
 }
 
 void CH07LauncherApp::RunSettingsDialog() {
-  CConfigH07Dlg dialog(nullptr, COuterConfig::GetInstance(), &LauncherDisplays);
+  CConfigH07Dlg dialog(nullptr, COuterConfig::GetInstance(), &WindowLayerDisplays);
   dialog.CentreOnScreen();
   dialog.ShowModal();
 }
 
+void CH07LauncherApp::OnFrameDestroyed(wxWindowDestroyEvent& event) {
+  if (event.GetEventObject() == frame_) frame_ = nullptr;
+  event.Skip();
+}
+
+CMainFrame* CH07LauncherApp::ForgetFrame() {
+  CMainFrame* frame = frame_;
+  if (frame != nullptr) frame->Unbind(wxEVT_DESTROY, &CH07LauncherApp::OnFrameDestroyed, this);
+  frame_ = nullptr;
+  return frame;
+}
+
 int CH07LauncherApp::ExitInstance() {
+  // A frame still there goes with the toolkit, after the application.
+  ForgetFrame();
   instance_.Close();
   return status_;
 }

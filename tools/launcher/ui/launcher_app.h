@@ -3,6 +3,8 @@
 // One object a run; the program's main runs the toolkit's loop around it.
 #pragma once
 
+#include <wx/event.h>
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ class CH07LauncherApp {
 
  private:
   bool MakeMainWindow();
+  void OnFrameDestroyed(wxWindowDestroyEvent& event);
+  // Stops following the frame's end; the frame.
+  CMainFrame* ForgetFrame();
 
   std::string folder_;
   CH07LauncherCommandLineInfo commandLine_;
