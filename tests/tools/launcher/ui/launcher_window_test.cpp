@@ -1,7 +1,8 @@
 // The launcher's windows in-process on the window harness's X server: the start window opens
 // centred, 733 x 337 and without decorations, over a private registry store; hovering the game
 // button shows its focused blend on the screen; the settings button opens the dialog, whose
-// tabs switch and whose Cancel closes it; the close button ends the launcher.
+// tabs switch and whose Cancel closes it; a drag on the picture moves the window; the close
+// button ends the launcher. A missing picture ends the start.
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/notebook.h>
@@ -170,6 +171,19 @@ TEST_F(LauncherWindow, OpensCentredHoverFocusesTheGameButtonAndSettingsOpenTheDi
   ASSERT_TRUE(RunLoopUntil([&] { return cancelled && ShownSettingsDialog() == nullptr; }));
   driver.Stop();
   EXPECT_TRUE(switched);
+
+  // A drag from the picture moves the window by the pointer's travel.
+  const wxPoint before = frame->GetScreenPosition();
+  const wxPoint grip = frame->ClientToScreen(wxPoint(40, 300));
+  input.MouseMove(grip);
+  ASSERT_TRUE(PumpUntil([&] { return Pointer() == grip; }));
+  input.MouseDown();
+  ASSERT_TRUE(PumpUntil([&] { return view->Model().Dragging(); }));
+  input.MouseMove(grip + wxPoint(30, 20));
+  ASSERT_TRUE(PumpUntil([&] { return frame->GetScreenPosition() == before + wxPoint(30, 20); }))
+      << frame->GetScreenPosition().x << "," << frame->GetScreenPosition().y;
+  input.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return !view->Model().Dragging(); }));
 
   // The close button ends the launcher.
   CLauncherButton* close = view->Button(212);
