@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/gfx9/direct3d.h"
 #include "platform/win/window.h"
 
 namespace h07launcher {
@@ -63,6 +64,17 @@ std::string DisplayDeviceName(int32_t number) {
 
 DisplaySnapshot WindowLayerDisplays() {
   DisplaySnapshot snapshot;
+  // Adapter 0's word on 32-bit textures for a 32-bit screen.
+  gfx9::IDirect3D9* graphics = gfx9::Direct3DCreate9(gfx9::D3D_SDK_VERSION);
+  snapshot.available = graphics != nullptr;
+  if (graphics != nullptr) {
+    constexpr gfx9::D3DFORMAT kFormat = gfx9::D3DFORMAT::D3DFMT_X8R8G8B8;
+    snapshot.texturesOf32BitsAccepted =
+        graphics->CheckDeviceFormat(0, gfx9::D3DDEVTYPE::D3DDEVTYPE_HAL, kFormat, 0,
+                                    gfx9::D3DRESOURCETYPE::D3DRTYPE_TEXTURE,
+                                    kFormat) == gfx9::D3D_OK;
+    graphics->Release();
+  }
   for (int display = 0; display < plat::win::GetDisplayCount(); ++display) {
     LauncherDisplay entry;
     entry.deviceName = DisplayDeviceName(display);

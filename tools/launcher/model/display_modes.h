@@ -57,8 +57,9 @@ bool BuildDisplayModeList(const DisplaySnapshot& snapshot, int32_t adapter, bool
                           std::vector<DisplayMode>& list, uint32_t& errorFlags);
 
 // The displays of the window layer (plat::win): every display's device name, the system's
-// name, work area and modes. Graphics and 32-bit textures count as there: the launcher
-// installs no graphics driver, and the default machine answers yes to both.
+// name, work area and modes; and whether the graphics layer's object (gfx9) is there and
+// takes 32-bit textures on adapter 0. The launcher installs no graphics driver, so the
+// default machine profile answers.
 DisplaySnapshot WindowLayerDisplays();
 
 // By width, then height, ascending.

@@ -64,6 +64,9 @@ TEST(LauncherDisplayModes, TheWindowLayerGivesEveryScreenWithItsNameWorkAreaAndM
       {"Right", {1920, 0, 3286, 768}, {1920, 0, 3286, 728}, {{32, 1366, 768, 60}}},
   });
   const DisplaySnapshot snapshot = WindowLayerDisplays();
+  // The default machine profile takes 32-bit textures.
+  EXPECT_TRUE(snapshot.available);
+  EXPECT_TRUE(snapshot.texturesOf32BitsAccepted);
   ASSERT_EQ(snapshot.displays.size(), 2u);
   EXPECT_EQ(snapshot.displays[0].deviceName, "\\\\.\\DISPLAY1");
   EXPECT_EQ(snapshot.displays[1].deviceName, "\\\\.\\DISPLAY2");
