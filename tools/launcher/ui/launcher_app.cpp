@@ -67,7 +67,6 @@ bool CH07LauncherApp::MakeMainWindow() {
     return false;
   }
   frame_->FitToView(false);
-  frame_->SetClientSize(view->ViewSize());
   frame_->Centre(wxBOTH);
   frame_->Show();
   return true;
