@@ -51,6 +51,20 @@ class Driver {
   virtual bool MonitorRect(RECT* rect) const = 0;
   virtual bool DisplayMode(DWORD index, DEVMODE* mode) const = 0;
   virtual bool CurrentDisplayMode(DEVMODE* mode) const = 0;
+  // Every display in the system's order; display 0 is the one of the calls above. A driver
+  // that knows one display keeps these.
+  virtual int DisplayCount() const { return 1; }
+  virtual bool DisplayName(int display, std::string* name) const {
+    if (display != 0) return false;
+    name->clear();
+    return true;
+  }
+  virtual bool DisplayWorkArea(int display, RECT* rect) const {
+    return display == 0 && WorkArea(rect);
+  }
+  virtual bool DisplayModeOf(int display, DWORD index, DEVMODE* mode) const {
+    return display == 0 && DisplayMode(index, mode);
+  }
 
   // ---- Questions to the user (the layer records each one) -----------------------------
   // The command chosen from a window's menu shown at a screen position, 0 for none; only an

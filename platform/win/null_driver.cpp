@@ -41,6 +41,26 @@ bool NullDriver::CurrentDisplayMode(DEVMODE* mode) const {
   return true;
 }
 
+bool NullDriver::DisplayName(int display, std::string* name) const {
+  if (display < 0 || display > int(others_.size())) return false;
+  *name = display == 0 ? name_ : others_[size_t(display) - 1].name;
+  return true;
+}
+
+bool NullDriver::DisplayWorkArea(int display, RECT* rect) const {
+  if (display < 0 || display > int(others_.size())) return false;
+  *rect = display == 0 ? work_area_ : others_[size_t(display) - 1].workArea;
+  return true;
+}
+
+bool NullDriver::DisplayModeOf(int display, DWORD index, DEVMODE* mode) const {
+  if (display < 0 || display > int(others_.size())) return false;
+  const std::vector<DEVMODE>& modes = display == 0 ? modes_ : others_[size_t(display) - 1].modes;
+  if (index >= modes.size()) return false;
+  *mode = modes[index];
+  return true;
+}
+
 UINT NullDriver::TrackPopupMenu(HWND, POINT, const std::vector<SystemMenuItem>&) {
   if (popup_choices_.empty()) return 0;
   const UINT choice = popup_choices_.front();
@@ -129,6 +149,16 @@ void NullDriver::SetScreen(const RECT& monitor, const RECT& workArea,
   monitor_ = monitor;
   work_area_ = workArea;
   modes_ = modes;
+}
+
+void NullDriver::SetScreens(const std::vector<NullScreen>& screens) {
+  if (screens.empty()) {
+    others_.clear();
+    return;
+  }
+  SetScreen(screens[0].monitor, screens[0].workArea, screens[0].modes);
+  name_ = screens[0].name;
+  others_.assign(screens.begin() + 1, screens.end());
 }
 
 void NullDriver::ScriptMessageBoxAnswers(const std::vector<int>& answers) {

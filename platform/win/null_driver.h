@@ -37,6 +37,10 @@ class NullDriver final : public Driver {
   bool DisplayMode(DWORD index, DEVMODE* mode) const override;
   // The monitor's size at 32 bits and 60 Hz.
   bool CurrentDisplayMode(DEVMODE* mode) const override;
+  int DisplayCount() const override { return int(1 + others_.size()); }
+  bool DisplayName(int display, std::string* name) const override;
+  bool DisplayWorkArea(int display, RECT* rect) const override;
+  bool DisplayModeOf(int display, DWORD index, DEVMODE* mode) const override;
 
   // The next scripted choice, 0 when none is left.
   UINT TrackPopupMenu(HWND window, POINT at, const std::vector<SystemMenuItem>& items) override;
@@ -60,6 +64,8 @@ class NullDriver final : public Driver {
   // The monitor, its work area and the display modes; a 1920 x 1080 monitor with a 40-pixel
   // task bar and three modes until set.
   void SetScreen(const RECT& monitor, const RECT& workArea, const std::vector<DEVMODE>& modes);
+  // Several displays: the first is the primary one (SetScreen's); none keeps one display.
+  void SetScreens(const std::vector<NullScreen>& screens);
   void ScriptMessageBoxAnswers(const std::vector<int>& answers);
   void ScriptPopupMenuChoices(const std::vector<UINT>& commands);
   void ScriptIme(HWND window, const ImeScript& script);
@@ -69,6 +75,8 @@ class NullDriver final : public Driver {
   RECT monitor_{0, 0, 1920, 1080};
   RECT work_area_{0, 0, 1920, 1040};
   std::vector<DEVMODE> modes_{{32, 1920, 1080, 60}, {32, 1280, 720, 60}, {32, 1024, 768, 60}};
+  std::string name_ = "Null screen";
+  std::vector<NullScreen> others_;  // the displays after the primary one
   std::deque<int> answers_;
   std::deque<UINT> popup_choices_;
   std::map<HWND, bool> text_input_;

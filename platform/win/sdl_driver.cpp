@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string_view>
@@ -215,12 +216,7 @@ class SdlDriver final : public Driver {
     SDL_ShowCursor(SDL_ENABLE);
   }
 
-  bool WorkArea(RECT* rect) const override {
-    SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return false;
-    *rect = RECT{r.x, r.y, r.x + r.w, r.y + r.h};
-    return true;
-  }
+  bool WorkArea(RECT* rect) const override { return DisplayWorkArea(0, rect); }
 
   bool MonitorRect(RECT* rect) const override {
     SDL_Rect r;
@@ -230,19 +226,39 @@ class SdlDriver final : public Driver {
   }
 
   bool DisplayMode(DWORD index, DEVMODE* mode) const override {
-    SDL_DisplayMode m;
-    if (static_cast<int>(index) >= SDL_GetNumDisplayModes(0)) return false;
-    if (SDL_GetDisplayMode(0, static_cast<int>(index), &m) != 0) return false;
-    *mode = DEVMODE{SDL_BITSPERPIXEL(m.format) == 24 ? 32u : SDL_BITSPERPIXEL(m.format),
-                    static_cast<DWORD>(m.w), static_cast<DWORD>(m.h),
-                    static_cast<DWORD>(m.refresh_rate)};
-    return true;
+    return DisplayModeOf(0, index, mode);
   }
 
   bool CurrentDisplayMode(DEVMODE* mode) const override {
     SDL_DisplayMode m;
     if (SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
     *mode = DEVMODE{32, static_cast<DWORD>(m.w), static_cast<DWORD>(m.h),
+                    static_cast<DWORD>(m.refresh_rate)};
+    return true;
+  }
+
+  int DisplayCount() const override { return std::max(SDL_GetNumVideoDisplays(), 0); }
+
+  bool DisplayName(int display, std::string* name) const override {
+    const char* text = SDL_GetDisplayName(display);
+    if (text == nullptr) return false;
+    *name = text;
+    return true;
+  }
+
+  bool DisplayWorkArea(int display, RECT* rect) const override {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0) return false;
+    *rect = RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+    return true;
+  }
+
+  bool DisplayModeOf(int display, DWORD index, DEVMODE* mode) const override {
+    SDL_DisplayMode m;
+    if (static_cast<int>(index) >= SDL_GetNumDisplayModes(display)) return false;
+    if (SDL_GetDisplayMode(display, static_cast<int>(index), &m) != 0) return false;
+    *mode = DEVMODE{SDL_BITSPERPIXEL(m.format) == 24 ? 32u : SDL_BITSPERPIXEL(m.format),
+                    static_cast<DWORD>(m.w), static_cast<DWORD>(m.h),
                     static_cast<DWORD>(m.refresh_rate)};
     return true;
   }

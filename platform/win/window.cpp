@@ -653,6 +653,24 @@ void SetNullScreen(const RECT& monitor, const RECT& workArea, const std::vector<
   if (NullDriver* null = CurrentNullDriver()) null->SetScreen(monitor, workArea, modes);
 }
 
+int GetDisplayCount() { return S().driver->DisplayCount(); }
+
+bool GetDisplayName(int display, std::string* name) {
+  return name && display >= 0 && S().driver->DisplayName(display, name);
+}
+
+bool GetDisplayWorkArea(int display, RECT* rect) {
+  return rect && display >= 0 && S().driver->DisplayWorkArea(display, rect);
+}
+
+bool EnumDisplaySettingsOf(int display, DWORD index, DEVMODE* mode) {
+  return mode && display >= 0 && S().driver->DisplayModeOf(display, index, mode);
+}
+
+void SetNullScreens(const std::vector<NullScreen>& screens) {
+  if (NullDriver* null = CurrentNullDriver()) null->SetScreens(screens);
+}
+
 std::vector<SystemMenuItem> GetSystemMenuItems(HWND window) {
   Window* w = Find(window);
   return w ? w->systemMenu : std::vector<SystemMenuItem>{};

@@ -348,6 +348,23 @@ bool GetCurrentDisplaySettings(DEVMODE* mode);
 // null driver hold until Initialize or Shutdown and do nothing under another driver.
 void SetNullScreen(const RECT& monitor, const RECT& workArea, const std::vector<DEVMODE>& modes);
 
+// Every display, in the system's order (SDL's), which is also how the game numbers its
+// adapters; display 0 is the primary one of the calls above.
+int GetDisplayCount();
+// What the system calls the display; false past the last.
+bool GetDisplayName(int display, std::string* name);
+bool GetDisplayWorkArea(int display, RECT* rect);
+// Display modes of a display, index from 0; false past the last.
+bool EnumDisplaySettingsOf(int display, DWORD index, DEVMODE* mode);
+// The null driver's screens (tests): several displays, the first the primary one.
+struct NullScreen {
+  std::string name;
+  RECT monitor;
+  RECT workArea;
+  std::vector<DEVMODE> modes;
+};
+void SetNullScreens(const std::vector<NullScreen>& screens);
+
 // ---- System menu -----------------------------------------------------------------------
 // Every window has the standard system menu: restore, move, size, minimise, maximise and
 // close, in that order, all enabled at creation. The item states live here; the window

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/gfx9/direct3d.h"
+#include "platform/win/window.h"
+
 namespace h07launcher {
 namespace {
 
@@ -57,6 +60,35 @@ void SortDisplayModes(std::vector<DisplayMode>& list) {
 
 std::string DisplayDeviceName(int32_t number) {
   return "\\\\.\\DISPLAY" + std::to_string(number + 1);
+}
+
+DisplaySnapshot WindowLayerDisplays() {
+  DisplaySnapshot snapshot;
+  // Adapter 0's word on 32-bit textures for a 32-bit screen.
+  gfx9::IDirect3D9* graphics = gfx9::Direct3DCreate9(gfx9::D3D_SDK_VERSION);
+  snapshot.available = graphics != nullptr;
+  if (graphics != nullptr) {
+    constexpr gfx9::D3DFORMAT kFormat = gfx9::D3DFORMAT::D3DFMT_X8R8G8B8;
+    snapshot.texturesOf32BitsAccepted =
+        graphics->CheckDeviceFormat(0, gfx9::D3DDEVTYPE::D3DDEVTYPE_HAL, kFormat, 0,
+                                    gfx9::D3DRESOURCETYPE::D3DRTYPE_TEXTURE,
+                                    kFormat) == gfx9::D3D_OK;
+    graphics->Release();
+  }
+  for (int display = 0; display < plat::win::GetDisplayCount(); ++display) {
+    LauncherDisplay entry;
+    entry.deviceName = DisplayDeviceName(display);
+    plat::win::GetDisplayName(display, &entry.description);
+    plat::win::RECT work{};
+    if (plat::win::GetDisplayWorkArea(display, &work))
+      entry.workArea = {work.right - work.left, work.bottom - work.top};
+    plat::win::DEVMODE mode;
+    for (plat::win::DWORD i = 0; plat::win::EnumDisplaySettingsOf(display, i, &mode); ++i)
+      entry.modes.push_back({int32_t(mode.dmPelsWidth), int32_t(mode.dmPelsHeight),
+                             int32_t(mode.dmDisplayFrequency)});
+    snapshot.displays.push_back(std::move(entry));
+  }
+  return snapshot;
 }
 
 }  // namespace h07launcher

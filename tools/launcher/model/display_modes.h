@@ -56,10 +56,16 @@ inline constexpr uint32_t kModeErrorEnumeration = 0x1000;
 bool BuildDisplayModeList(const DisplaySnapshot& snapshot, int32_t adapter, bool windowMode,
                           std::vector<DisplayMode>& list, uint32_t& errorFlags);
 
+// The displays of the window layer (plat::win): every display's device name, the system's
+// name, work area and modes; and whether the graphics layer's object (gfx9) is there and
+// takes 32-bit textures on adapter 0. The launcher installs no graphics driver, so the
+// default machine profile answers.
+DisplaySnapshot WindowLayerDisplays();
+
 // By width, then height, ascending.
 void SortDisplayModes(std::vector<DisplayMode>& list);
 
-// The display's device name: "\\.\DISPLAY" and its number from 1.
+// The device name of the display numbered from 0: "\\.\DISPLAY" and its number from 1.
 std::string DisplayDeviceName(int32_t number);
 
 }  // namespace h07launcher

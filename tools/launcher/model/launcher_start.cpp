@@ -21,8 +21,6 @@ namespace {
 
 namespace toolui = plat::toolui;
 
-constexpr char kApplicationTitle[] = "TESSARU";
-
 struct LauncherText {
   int id;
   const char* text;
@@ -110,7 +108,7 @@ std::string LauncherString(int id) {
 }
 
 void ShowLauncherMessage(int id, uint32_t iconType) {
-  toolui::GetServices().MessageBox(LauncherString(id), kApplicationTitle, toolui::MB_OK | iconType);
+  toolui::GetServices().MessageBox(LauncherString(id), kLauncherTitle, toolui::MB_OK | iconType);
 }
 
 void CH07LauncherCommandLineInfo::ParseParam(const std::string& argument, bool isSwitch,

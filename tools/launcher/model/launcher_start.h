@@ -19,6 +19,9 @@ namespace h07launcher {
 inline constexpr char kLauncherMutexName[] = "Global\\OB_HAZUMIRA_07ZV_LAUNCHER_MUTEX";
 inline constexpr char kLauncherWindowClass[] = "OB_HAZUMIRA_07ZV_LAUNCHER_WINDOW";
 
+// The launcher's title: the caption of its window and of its message boxes.
+inline constexpr char kLauncherTitle[] = "TESSARU";
+
 // The launcher's string table: the text of an id, empty for an unknown id.
 std::string LauncherString(int id);
 // Shows a string-table text with the application's title as caption.

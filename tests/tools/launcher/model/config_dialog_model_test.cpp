@@ -16,6 +16,7 @@
 #include "fixtures/net/social_fake.h"
 #include "net/facebook/facebook.h"
 #include "platform/toolui/services.h"
+#include "platform/win/window.h"
 #include "tests/tools/launcher/model/launcher_test_env.h"
 #include "tools/launcher/model/launcher_start.h"
 #include "tools/launcher/model/outer_config.h"
@@ -53,6 +54,41 @@ std::vector<std::string> Sizes(const std::vector<DisplayMode>& list) {
   for (const DisplayMode& m : list)
     sizes.push_back(std::to_string(m.width) + "x" + std::to_string(m.height));
   return sizes;
+}
+
+TEST(LauncherDisplayModes, TheWindowLayerGivesEveryScreenWithItsNameWorkAreaAndModes) {
+  namespace win = plat::win;
+  win::Initialize(plat::DriverKind::kNull);
+  win::SetNullScreens({
+      {"Left", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {{32, 1920, 1080, 60}, {32, 1280, 720, 60}}},
+      {"Right", {1920, 0, 3286, 768}, {1920, 0, 3286, 728}, {{32, 1366, 768, 60}}},
+  });
+  const DisplaySnapshot snapshot = WindowLayerDisplays();
+  // The default machine profile takes 32-bit textures.
+  EXPECT_TRUE(snapshot.available);
+  EXPECT_TRUE(snapshot.texturesOf32BitsAccepted);
+  ASSERT_EQ(snapshot.displays.size(), 2u);
+  EXPECT_EQ(snapshot.displays[0].deviceName, "\\\\.\\DISPLAY1");
+  EXPECT_EQ(snapshot.displays[1].deviceName, "\\\\.\\DISPLAY2");
+  EXPECT_EQ(snapshot.displays[0].description, "Left");
+  EXPECT_EQ(snapshot.displays[1].description, "Right");
+  EXPECT_EQ(snapshot.displays[1].workArea.width, 1366);
+  EXPECT_EQ(snapshot.displays[1].workArea.height, 728);
+  ASSERT_EQ(snapshot.displays[0].modes.size(), 2u);
+  EXPECT_EQ(snapshot.displays[0].modes[1].width, 1280);
+  // The second screen's list in window mode: its own mode and 1280 x 720, which its work area
+  // holds, but not 1024 x 768.
+  std::vector<DisplayMode> list;
+  uint32_t errors = 0;
+  ASSERT_TRUE(BuildDisplayModeList(snapshot, 1, true, list, errors));
+  EXPECT_EQ(Sizes(list), (std::vector<std::string>{"1366x768", "1280x720"}));
+  // The primary display answers the one-display calls too.
+  win::RECT work{};
+  ASSERT_TRUE(win::GetWorkArea(&work));
+  EXPECT_EQ(work.bottom, 1040);
+  std::string name;
+  EXPECT_FALSE(win::GetDisplayName(2, &name));
+  win::Shutdown();
 }
 
 TEST(LauncherDisplayModes, OnlySizesBetweenFiveToFourAndWideScreenOfAtLeast1024By720ListOnce) {
