@@ -23,6 +23,7 @@
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
+#include "tests/game/screens/command/panels/corps/corps_page_pixel_fixture.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 
@@ -35,8 +36,7 @@ constexpr std::uint32_t kGundanPixelClear = 0xFF000000u;
 // The centred page's corner.
 constexpr CPoint kGundanPageOrigin{246, 155};
 
-class GundanConfirmPixels
-    : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest, 1280, 720> {
+class GundanConfirmPixels : public corps_pixel_test::CorpsPagePixelTest {
  protected:
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     const auto entries = fixtures::UiResourceEntries();
@@ -44,16 +44,6 @@ class GundanConfirmPixels
             {fixtures::kPageBackgroundArchive, entries.at(fixtures::kPageBackgroundArchive)},
             {fixtures::kInterfacePartsArchive,
              fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)}};
-  }
-  void TearDown() override {
-    GetMainHud().Teardown();
-    ShutdownWidgets();
-    UiPixelTest::TearDown();
-  }
-  void Settle(CStrategyBaseWizardCmdCtrl& panel) {
-    for (std::int32_t i = 0; i < 10 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i)
-      GameViewTest::Frame(200);
-    GameViewTest::Frame(16);
   }
 };
 
@@ -66,32 +56,10 @@ TEST_F(GundanConfirmPixels, TheChangedCorpsBandAndItsArrowsStandAtTheirPlaces) {
   fixtures::TestWorld world;
   InstallMeireiManager();
   world.ClearWorld();
-  CSeiryoku* clan = &world.Seiryoku(6);
-  world.MakeSeiryokuValid(clan);
-  clan->SetPlayer(true);
-  CGundan* lordCorps = world.Record<CGundan>(30);
-  CGundan* corps = world.Record<CGundan>(31);
-  for (CGundan* c : {lordCorps, corps}) {
-    world.MakeGundanValid(c, clan);
-    clan->AddGundan(c, false);
-    c->SetActive(true);
-  }
-  CKyoten* home = world.PlaceKyoten(20, clan);
-  CKyoten* other = world.PlaceKyoten(21, clan);
-  for (auto [base, owner, id] : {std::tuple{home, lordCorps, 10}, std::tuple{other, corps, 11}}) {
-    base->SetGundan(owner);
-    owner->AddMemberBase(base);
-    owner->SetHeadquarters(base);
-    CBushou* officer = &world.Bushou(id);
-    officer->SetStatus(BushouStatus::General);
-    officer->SetGundan(owner);
-    officer->SetLocationKyoten(base);
-    base->AddResident(0, officer);
-    owner->AddOfficer(officer);
-    owner->SetCommander(officer);
-  }
-  clan->SetDaimyou(&world.Bushou(10));
-  world.GameState().SetPlayerGundan(lordCorps);
+  const corps_pixel_test::TwoCorpsWorld w = corps_pixel_test::BuildTwoCorpsWorld(world);
+  for (auto [corps, base] : {std::pair{w.lordCorps, w.home}, std::pair{w.corps, w.other}})
+    corps->SetHeadquarters(base);
+  CKyoten* other = w.other;
 
   auto* panel = new CStrategyGundanDissolveCmdCtrl(screen);
   panel->Initialize();

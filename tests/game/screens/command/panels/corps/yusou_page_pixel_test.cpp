@@ -21,6 +21,7 @@
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
+#include "tests/game/screens/command/panels/corps/corps_page_pixel_fixture.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 
@@ -34,21 +35,11 @@ constexpr std::uint32_t kYusouPixelClear = 0xFF000000u;
 constexpr std::uint32_t kYusouFrameArchive = 649;
 constexpr std::uint32_t kYusouButtonArchive = 638;
 
-class YusouPagePixels : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest, 1280, 720> {
+class YusouPagePixels : public corps_pixel_test::CorpsPagePixelTest {
  protected:
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     return {{kYusouFrameArchive, fixtures::BuildPalettedUiRowPack(kYusouFrameArchive)},
             {kYusouButtonArchive, fixtures::BuildPalettedUiRowPack(kYusouButtonArchive)}};
-  }
-  void TearDown() override {
-    GetMainHud().Teardown();
-    ShutdownWidgets();
-    UiPixelTest::TearDown();
-  }
-  void Settle(CStrategyBaseWizardCmdCtrl& panel) {
-    for (std::int32_t i = 0; i < 10 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i)
-      GameViewTest::Frame(200);
-    GameViewTest::Frame(16);
   }
 };
 
@@ -61,32 +52,10 @@ TEST_F(YusouPagePixels, ThePageFrameFillsItsPlaceAndTheGoldKnobMovesOneStep) {
   fixtures::TestWorld world;
   InstallMeireiManager();
   world.ClearWorld();
-  CSeiryoku* clan = &world.Seiryoku(6);
-  world.MakeSeiryokuValid(clan);
-  clan->SetPlayer(true);
-  CGundan* lordCorps = world.Record<CGundan>(30);
-  CGundan* corps = world.Record<CGundan>(31);
-  for (CGundan* c : {lordCorps, corps}) {
-    world.MakeGundanValid(c, clan);
-    clan->AddGundan(c, false);
-    c->SetActive(true);
-  }
-  CKyoten* home = world.PlaceKyoten(20, clan);
-  CKyoten* source = world.PlaceKyoten(21, clan);
-  for (auto [base, owner, id] : {std::tuple{home, lordCorps, 10}, std::tuple{source, corps, 11}}) {
-    base->SetGundan(owner);
-    owner->AddMemberBase(base);
-    CBushou* officer = &world.Bushou(id);
-    officer->SetStatus(BushouStatus::General);
-    officer->SetGundan(owner);
-    officer->SetLocationKyoten(base);
-    base->AddResident(0, officer);
-    owner->AddOfficer(officer);
-    owner->SetCommander(officer);
-  }
-  clan->SetDaimyou(&world.Bushou(10));
-  lordCorps->SetHeadquarters(home);
-  world.GameState().SetPlayerGundan(lordCorps);
+  const corps_pixel_test::TwoCorpsWorld w = corps_pixel_test::BuildTwoCorpsWorld(world);
+  CGundan* lordCorps = w.lordCorps;
+  CKyoten* source = w.other;
+  lordCorps->SetHeadquarters(w.home);
   // The source corps already sends to the lord's corps at level 0.
   YusouSettings preset;
   SetYusouSource(preset, source, 0, 0);
