@@ -438,6 +438,12 @@ HRESULT od3d_app::InitFader() {
   return m_fader.CreateDeviceObjects();
 }
 
+void od3d_app::RequestNamedScreenshot(const char* name) {
+  if (name == nullptr || *name == '\0') return;
+  std::snprintf(m_jpeg_name, sizeof m_jpeg_name, "%s", name);
+  m_named_capture_pending = true;
+}
+
 void od3d_app::SetPendingRelease(obgl::CResource* object) {
   ReleasePending();
   m_p_pending_release = object;

@@ -290,6 +290,12 @@ class od3d_app {
   void SetMinimizeEnabled(bool on);
   void LockClose(bool release);
   void SetFlushInput(bool on) { m_flush_input = on; }
+  // The photo mode's capture: the next drawn frame is saved as the JPEG name (a bare file
+  // name, at most 63 bytes) in the screenshot folder, with the print-screen key's sound and
+  // flash; a print-screen key held meanwhile is saved under this name.
+  void RequestNamedScreenshot(const char* name);
+  // Whether a requested capture still waits for its frame.
+  bool IsNamedScreenshotPending() const { return m_named_capture_pending; }
   static void SetActivationCode(int32_t code);
   static int32_t GetActivationCode();
   void RedrawBlack();
@@ -442,6 +448,7 @@ class od3d_app {
   bool m_display_changed = false;
   bool m_resize_pending = false;
   char m_jpeg_name[64] = {};
+  bool m_named_capture_pending = false;
   bool m_capture_request = false;
   bool m_capture_failed = false;
   int32_t m_draw_hold = 0;

@@ -272,8 +272,10 @@ HRESULT od3d_app::Render() {
   if (!device || !device->BeginFrame(kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) return pre;
   const ScreenshotKeys keys = HeldScreenshotKeys();
   m_bmp_request = keys.bmp;
-  m_jpeg_request = keys.jpeg;
-  if (keys.jpeg) {
+  const bool named = m_named_capture_pending;
+  m_named_capture_pending = false;
+  m_jpeg_request = keys.jpeg || named;
+  if (keys.jpeg && !named) {
     plat::os::SYSTEMTIME t;
     plat::os::GetLocalTime(&t);
     std::snprintf(m_jpeg_name, sizeof m_jpeg_name, "%04d_%02d_%02d-%02d-%02d-%02d-%03d.jpg",
@@ -300,7 +302,7 @@ HRESULT od3d_app::Render() {
     m_fader_prepare = false;
   }
   device->EndFrame();
-  if (m_jpeg_time_only && m_jpeg_request) {
+  if (m_jpeg_time_only && m_jpeg_request && !named) {
     m_jpeg_press_ms = NowMs();
     m_jpeg_request = false;
   }
