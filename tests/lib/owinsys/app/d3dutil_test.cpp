@@ -88,6 +88,21 @@ TEST_F(UtilTest, PrintScreenWritesATimeStampedJpegAndNeverOverwrites) {
   EXPECT_EQ(OD3D_SaveNamedScreenshot(""), gfx9::E_FAIL);
 }
 
+TEST_F(UtilTest, ANamedRequestIsSavedByTheNextFrameAlsoWithPrintScreenHeld) {
+  app_.m_active = true;
+  app_.RequestNamedScreenshot("S_photo.jpg");
+  EXPECT_TRUE(app_.IsNamedScreenshotPending());
+  win::SetKeyDown(win::VK_SNAPSHOT, true);
+  ASSERT_EQ(app_.Render(), 0);
+  win::SetKeyDown(win::VK_SNAPSHOT, false);
+  EXPECT_FALSE(app_.IsNamedScreenshotPending());
+  std::vector<uint8_t> jpeg = ReadFile(Shots() / "S_photo.jpg");
+  ASSERT_GT(jpeg.size(), 10u);
+  EXPECT_EQ(std::string(jpeg.begin() + 6, jpeg.begin() + 10), "JFIF");
+  // Only the requested picture: the key's time-stamped one is not written beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Shots()), {}), 1);
+}
+
 TEST_F(UtilTest, GetPixelExOutsideTheSurfaceGivesPaletteColour37) {
   IDirect3DSurface9* surface = nullptr;
   ASSERT_EQ(OD3D_CreateSurface(4, 2, &surface, F::D3DFMT_A8R8G8B8), 0);
