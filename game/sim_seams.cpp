@@ -509,6 +509,7 @@ constexpr std::array kSimSeams = {
            "of the HUD's and the map's requests wait for their screens"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
+    WaitingSeam("SetSocialService", "the web library's social-network service"),
     UiSeam("SetStartupFlowSeams",
            "the settings menu and its pages, the first-boot settings and the editor's dialogs; "
            "CProgramStartupFlow in the program answers with the fader, movies and music, the "
