@@ -1,0 +1,200 @@
+#include "game/screens/photo/sns_ctrl.h"
+
+#include "game/resource/get_msg.h"
+#include "game/save/local_clock.h"
+#include "game/save/screenshot_files.h"
+#include "game/save/system_config.h"
+#include "game/screens/photo/facebook_wait_dlg.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/dialogs/message_boxes.h"
+#include "game/world/world.h"
+#include "lib/owinsys/app/app_messages.h"
+#include "lib/owinsys/app/d3dapp.h"
+#include "platform/win/window.h"
+
+namespace {
+
+struct SnsButtonRow {
+  std::int32_t action;
+  CPoint at;
+  state_image_ids images;
+};
+// Save and post in the middle, close on the right, save on the left.
+constexpr SnsButtonRow kSnsButtons[sns_ctrl::kButtonCount] = {
+    {sns_ctrl::kSaveAndPost, {235, 304}, {31167, 31168, 31169, 31170, 31170, -1}},
+    {sns_ctrl::kClose, {343, 304}, {31023, 31024, 31025, 31026, 31026, -1}},
+    {sns_ctrl::kSaveOnly, {127, 304}, {31163, 31164, 31165, 31166, 31166, -1}},
+};
+constexpr CSize kSnsButtonSize{104, 48};
+// The first-use notice's text.
+constexpr std::int32_t kNoticeTextMsg = 17662;
+// The framework's "the screenshot could not be saved".
+constexpr std::int32_t kSaveFailedAppMessage = 32;
+
+}  // namespace
+
+CSnsCtrl::CSnsCtrl(widget* parent, std::int32_t screenWidth, std::int32_t screenHeight)
+    : widget(parent, 0, 0, screenWidth, screenHeight, 1),
+      confirm_notice(&ConfirmScreenshotNotice),
+      run_post_box([](const FacebookPhotoPost& post) { return RunFacebookPostPhotoDlg(post); }),
+      show_message([](std::int32_t id) { ShowMessage(GetMsg(id)); }) {
+  SetDisabled(true);
+}
+
+CSnsCtrl::~CSnsCtrl() = default;
+
+void CSnsCtrl::Initialize() {
+  BuildButtons();
+  widget::Initialize();
+  title_ = kind_ == sns_ctrl::kPosting ? GetMsg(sns_ctrl::kPostingTitleMsg) : "";
+}
+
+void CSnsCtrl::BuildButtons() {
+  for (const SnsButtonRow& row : kSnsButtons) {
+    auto* button = new image_button(this, "", row.at.x, row.at.y, kSnsButtonSize.cx,
+                                    kSnsButtonSize.cy, row.images, 0, row.action);
+    const std::int32_t action = row.action;
+    button->sig_click.Connect([this, action](widget*) { SaveScreenshot(action); });
+    button->sig_enter.Connect([this, action](widget*) { OnButtonHover(action); });
+    button->sig_leave.Connect([this, action](widget*) { OnButtonLeave(action); });
+    buttons_[std::size_t(action)] = button;
+  }
+}
+
+bool CSnsCtrl::IsLinked() const {
+  return CSystemConfig::GetInstance().GetOptions().Get(sns_ctrl::kLinkOption) != 0;
+}
+
+void CSnsCtrl::SetPartsHidden(bool hidden) {
+  parts_hidden_ = hidden;
+  for (image_button* button : buttons_)
+    if (button != nullptr) button->SetHidden(hidden);
+}
+
+void CSnsCtrl::Open() {
+  if (kind_ < sns_ctrl::kAdvanceMap || kind_ > sns_ctrl::kPosting) return;
+  if (kind_ == sns_ctrl::kPosting) title_ = GetMsg(sns_ctrl::kPostingTitleMsg);
+  close_requested_ = false;
+  capture_pending_ = false;
+  post_after_capture_ = false;
+  SetPartsHidden(false);
+  SetDisabled(false);
+  first_update_done_ = false;
+  active_ = true;
+}
+
+void CSnsCtrl::Close() {
+  active_ = false;
+  SetDisabled(true);
+}
+
+void CSnsCtrl::Update() {
+  widget::Update();
+  const bool linked = IsLinked();
+  for (std::int32_t i = 0; i < sns_ctrl::kButtonCount; ++i) {
+    image_button* button = buttons_[std::size_t(i)];
+    if (button == nullptr) continue;
+    const bool on = i == sns_ctrl::kSaveAndPost ? linked
+                    : i == sns_ctrl::kSaveOnly  ? kind_ != sns_ctrl::kPosting
+                                                : true;
+    button->SetEnabled(on);
+  }
+  if (close_requested_) {
+    close_requested_ = false;
+    Close();
+    return;
+  }
+  if (!active_) return;
+  if (!first_update_done_) {
+    first_update_done_ = true;
+    if (!linked) show_message(photo_post::kNotLinkedMsg);
+  }
+  // The parts stay hidden until the frame loop has taken the picture: a frame skipped to
+  // catch up would otherwise show them in the picture, and a post would find no file yet.
+  const od3d_app* app = od3d_app::GetInstance();
+  if (capture_pending_ && app != nullptr && app->IsNamedScreenshotPending()) {
+    SetPartsHidden(true);
+    return;
+  }
+  capture_pending_ = false;
+  if (post_after_capture_) {
+    post_after_capture_ = false;
+    PostScreenshot();
+  }
+  if (active_) SetPartsHidden(false);
+}
+
+void CSnsCtrl::OnKeyUp(const input_event& event) {
+  if (GetEventKeyCode(event) == plat::win::VK_BACK && active_) Close();
+  widget::OnKeyUp(event);
+}
+
+bool CSnsCtrl::AcceptNotice() {
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  if (config.GetOptions().GetPhotoOptionByte() != 0) return true;
+  if (!confirm_notice || !confirm_notice()) return false;
+  CSystemOptions active = config.GetOptions();
+  active.SetPhotoOptionByte(1);
+  config.SetOptions(active);
+  CSystemOptions stored = config.GetStoredOptions();
+  stored.SetPhotoOptionByte(1);
+  config.SetStoredOptions(stored);
+  // The configuration file is written only while the world's worker is idle.
+  if (CWorld* world = GetWorld()) world->WaitWorkerRequests();
+  config.SystemSave();
+  return true;
+}
+
+void CSnsCtrl::SaveScreenshot(std::int32_t action) {
+  if (action == sns_ctrl::kClose) {
+    Close();
+    return;
+  }
+  if (kind_ == sns_ctrl::kPosting) {
+    if (action != sns_ctrl::kSaveAndPost) return;
+    if (IsLinked())
+      PostScreenshot();
+    else
+      show_message(photo_post::kNotLinkedMsg);
+    return;
+  }
+  if (action != sns_ctrl::kSaveAndPost && action != sns_ctrl::kSaveOnly) return;
+  if (!AcceptNotice()) return;
+
+  const LocalDateTime now = GetLocalDateTimeNow();
+  const ScreenshotNames names = MakeScreenshotNames(
+      kind_ == sns_ctrl::kCreationMap ? PhotoMapKind::kCreation : PhotoMapKind::kAdvance, now);
+  picture_name_ = names.picture;
+  side_file_name_ = names.sideFile;
+  const std::string text = FormatScreenshotSidecar(
+      now, CollectSidecarFacts(GetWorld(), CSystemConfig::GetInstance().GetOption4(), comment_));
+  if (RequestScreenshotCapture(names, text)) {
+    capture_pending_ = true;
+    SetPartsHidden(true);
+  } else if (od3d_app* app = od3d_app::GetInstance()) {
+    app->ShowMessageText(FrameworkText(GetAppMessage(kSaveFailedAppMessage)),
+                         plat::win::MB_ICONERROR);
+  }
+  if (action == sns_ctrl::kSaveAndPost) post_after_capture_ = true;
+}
+
+void CSnsCtrl::PostScreenshot() {
+  const PostScreenshotResult result =
+      PostScreenshotFile(BuildScreenshotPath(picture_name_), picture_name_, comment_,
+                         CSystemConfig::GetInstance().GetOptions(), run_post_box);
+  show_message(result.messageId);
+  if (result.posted) close_requested_ = true;
+}
+
+void CSnsCtrl::OnButtonHover(std::int32_t button) {
+  if (button == sns_ctrl::kSaveAndPost)
+    title_ = GetMsg(IsLinked() ? sns_ctrl::kPostHelpMsg : sns_ctrl::kPostNotLinkedHelpMsg);
+  else if (button == sns_ctrl::kSaveOnly)
+    title_ = GetMsg(sns_ctrl::kSaveHelpMsg);
+}
+
+void CSnsCtrl::OnButtonLeave(std::int32_t) {
+  title_ = kind_ == sns_ctrl::kPosting ? GetMsg(sns_ctrl::kPostingTitleMsg) : "";
+}
+
+bool ConfirmScreenshotNotice() { return AskYesNo(GetMsg(kNoticeTextMsg)); }
