@@ -182,7 +182,10 @@ bool HasScreenshots(const std::string& folder) {
   return any;
 }
 
-bool HasScreenshots() { return HasScreenshots(ScreenshotFolder()); }
+bool HasScreenshots() {
+  // Without the application there is no user folder to look in.
+  return od3d_app::GetInstance() != nullptr && HasScreenshots(ScreenshotFolder());
+}
 
 ScreenshotPathParts SplitScreenshotPath(const std::string& path) {
   const std::size_t cut = path.find_last_of("/\\:");

@@ -5,6 +5,7 @@
 #include "game/resource/get_msg.h"
 #include "game/save/save_header.h"
 #include "game/save/save_list.h"
+#include "game/save/screenshot_files.h"
 #include "game/save/world_file_names.h"
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/part_widget.h"
@@ -66,7 +67,9 @@ bool AnyLoadableSave() {
   return false;
 }
 
-CStartupMenuCtrl::CStartupMenuCtrl(widget* parentWidget) : CStartupBaseCtrl(parentWidget, 0) {}
+CStartupMenuCtrl::CStartupMenuCtrl(widget* parentWidget) : CStartupBaseCtrl(parentWidget, 0) {
+  screenshotTest = [] { return HasScreenshots(); };
+}
 
 void CStartupMenuCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
