@@ -1,12 +1,17 @@
 #include "game/screens/photo/sns_ctrl.h"
 
+#include <memory>
+
 #include "game/resource/get_msg.h"
 #include "game/save/local_clock.h"
 #include "game/save/screenshot_files.h"
 #include "game/save/system_config.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/screens/photo/facebook_wait_dlg.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/d3dapp.h"
@@ -30,6 +35,20 @@ constexpr CSize kSnsButtonSize{104, 48};
 constexpr std::int32_t kNoticeTextMsg = 17662;
 // The framework's "the screenshot could not be saved".
 constexpr std::int32_t kSaveFailedAppMessage = 32;
+// The HUD's every part, and the top bar's photo states.
+constexpr std::uint32_t kAllHudParts = 0xFFFFF;
+constexpr std::int32_t kAdvanceTopBarState = 11;
+constexpr std::int32_t kCreationTopBarState = 12;
+
+// A right-button release on the map closes the photo mode.
+class CSnsViewPanel final : public CGameViewSubPanel {
+ public:
+  explicit CSnsViewPanel(CSnsCtrl& owner) : owner_(owner) {}
+  void OnRButtonUp(const input_event&) override { owner_.Close(); }
+
+ private:
+  CSnsCtrl& owner_;
+};
 
 }  // namespace
 
@@ -74,18 +93,42 @@ void CSnsCtrl::SetPartsHidden(bool hidden) {
 void CSnsCtrl::Open() {
   if (kind_ < sns_ctrl::kAdvanceMap || kind_ > sns_ctrl::kPosting) return;
   if (kind_ == sns_ctrl::kPosting) title_ = GetMsg(sns_ctrl::kPostingTitleMsg);
+  if (kind_ == sns_ctrl::kAdvanceMap) SetTopBarCommandState(kAdvanceTopBarState);
+  if (kind_ == sns_ctrl::kCreationMap) SetTopBarCommandState(kCreationTopBarState);
   close_requested_ = false;
   capture_pending_ = false;
   post_after_capture_ = false;
+  ShowHud(false);
   SetPartsHidden(false);
   SetDisabled(false);
   first_update_done_ = false;
+  if (auto* view = dynamic_cast<CGameViewScreen*>(GetParent())) {
+    if (view_panel_ == nullptr) {
+      auto panel = std::make_unique<CSnsViewPanel>(*this);
+      view_panel_ = panel.get();
+      view->AdoptPanel(std::move(panel));
+    }
+    previous_panel_ = view->GetActivePanel();
+    view->SetActivePanel(view_panel_);
+  }
   active_ = true;
 }
 
 void CSnsCtrl::Close() {
+  const bool wasActive = active_;
   active_ = false;
+  if (auto* view = dynamic_cast<CGameViewScreen*>(GetParent());
+      view != nullptr && wasActive && view->GetActivePanel() == view_panel_)
+    view->SetActivePanel(previous_panel_);
+  previous_panel_ = nullptr;
+  if (wasActive) ShowHud(true);
+  if (wasActive && kind_ != sns_ctrl::kPosting) SyncTopBarCommandState();
   SetDisabled(true);
+}
+
+void CSnsCtrl::ShowHud(bool on) {
+  CMainHud& hud = GetMainHud();
+  if (hud.IsBuilt()) hud.SetPartsVisible(on, kAllHudParts);
 }
 
 void CSnsCtrl::Update() {
@@ -198,3 +241,19 @@ void CSnsCtrl::OnButtonLeave(std::int32_t) {
 }
 
 bool ConfirmScreenshotNotice() { return AskYesNo(GetMsg(kNoticeTextMsg)); }
+
+CSnsCtrl* GetPhotoMode(CGameViewScreen* view) {
+  if (view == nullptr) return nullptr;
+  for (widget* child = view->FirstChild(); child != nullptr; child = child->NextSibling())
+    if (auto* photo = dynamic_cast<CSnsCtrl*>(child)) return photo;
+  auto* photo = new CSnsCtrl(view, view->width, view->height);
+  photo->Initialize();
+  return photo;
+}
+
+void CPhotoModeEntry::StartPosting() {
+  CSnsCtrl* photo = GetPhotoMode(CGameViewScreen::Current());
+  if (photo == nullptr) return;
+  photo->SetKind(choice_);
+  photo->Open();
+}

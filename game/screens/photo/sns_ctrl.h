@@ -16,6 +16,8 @@
 #include "game/screens/system/system_menu_dlg.h"
 #include "game/ui/core/widget.h"
 
+class CGameViewScreen;
+class CGameViewSubPanel;
 class image_button;
 
 namespace sns_ctrl {
@@ -92,7 +94,13 @@ class CSnsCtrl : public widget, public ISystemMenuPhotoPosting {
   bool AcceptNotice();
   void PostScreenshot();
 
+  void ShowHud(bool on);
+
   std::int32_t kind_ = sns_ctrl::kNoKind;
+  // The game view's sub-panel while the photo mode is open (the view owns it), and the one
+  // it replaced.
+  CGameViewSubPanel* view_panel_ = nullptr;
+  CGameViewSubPanel* previous_panel_ = nullptr;
   std::array<image_button*, sns_ctrl::kButtonCount> buttons_{};
   std::string picture_name_;
   std::string side_file_name_;
@@ -108,3 +116,16 @@ class CSnsCtrl : public widget, public ISystemMenuPhotoPosting {
 
 // The first-use notice before the first capture; true when the player answers yes.
 bool ConfirmScreenshotNotice();
+
+// The photo mode of a game view (a child of the view made on first use); null without view.
+CSnsCtrl* GetPhotoMode(CGameViewScreen* view);
+
+// The system menu's photo entries on the current game view's photo mode.
+class CPhotoModeEntry final : public ISystemMenuPhotoPosting {
+ public:
+  void SetMapChoice(std::int32_t choice) override { choice_ = choice; }
+  void StartPosting() override;
+
+ private:
+  std::int32_t choice_ = sns_ctrl::kNoKind;
+};
