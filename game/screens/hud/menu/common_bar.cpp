@@ -9,6 +9,7 @@
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/dialogs/quest_info_dlg.h"
 #include "game/screens/hud/widgets/widget_hint.h"
+#include "game/screens/photo/sns_ctrl.h"
 #include "game/screens/system/system_menu_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/element_widgets.h"
@@ -85,7 +86,8 @@ void CCommonBarActions::OpenDataList() {
 
 void CCommonBarActions::OpenFunctionMenu() {
   journal.push_back("function menu");
-  if (RunSystemMenu()) CloseGame();
+  CPhotoModeEntry photoMode;
+  if (RunSystemMenu(&photoMode)) CloseGame();
 }
 
 ICommonBarActions* SetCommonBarActions(ICommonBarActions* actions) {
