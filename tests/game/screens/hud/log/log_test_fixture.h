@@ -14,6 +14,7 @@
 #include "fixtures/world/sim_test_messages.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/scene_types.h"
+#include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/log/log_widget.h"
 #include "game/screens/hud/main_hud.h"
