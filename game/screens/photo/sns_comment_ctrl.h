@@ -55,3 +55,36 @@ class CSnsCommentCtrl : public widget {
   std::int32_t scroll_offset_ = 0;
   std::int32_t right_margin_;
 };
+
+class image_button;
+
+namespace sns_comment {
+inline constexpr std::int32_t kPanelWidth = 468;
+inline constexpr std::int32_t kPanelHeight = 236;
+// The comment as the text input takes it.
+inline constexpr std::int32_t kMaxCommentBytes = 200;
+inline constexpr std::int32_t kMaxCommentLines = 5;
+}  // namespace sns_comment
+
+// CSnsCommentWidget: the photo mode's comment panel, a framed title over a large button that
+// shows the comment and opens the text input on a click.
+class CSnsCommentWidget : public widget {
+ public:
+  CSnsCommentWidget(widget* parent, std::int32_t x, std::int32_t y);
+
+  void Initialize() override;
+  // The text input over the panel, from the current comment; the entered text is taken,
+  // also when the input was cancelled (the input decides what it returns).
+  virtual void EditComment();
+
+  void SetTitle(const std::string& title);
+  const std::string& GetTitle() const { return title_; }
+  CSnsCommentCtrl* GetCommentView() const { return view_; }
+  image_button* GetEntryButton() const { return entry_; }
+
+ private:
+  std::string title_;
+  text_widget* title_label_ = nullptr;
+  image_button* entry_ = nullptr;
+  CSnsCommentCtrl* view_ = nullptr;
+};

@@ -8,6 +8,7 @@
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/photo/facebook_wait_dlg.h"
+#include "game/screens/photo/sns_comment_ctrl.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/message_boxes.h"
@@ -63,9 +64,26 @@ CSnsCtrl::CSnsCtrl(widget* parent, std::int32_t screenWidth, std::int32_t screen
 CSnsCtrl::~CSnsCtrl() = default;
 
 void CSnsCtrl::Initialize() {
+  comment_panel_ = new CSnsCommentWidget(this, 52, 120);
   BuildButtons();
   widget::Initialize();
-  title_ = kind_ == sns_ctrl::kPosting ? GetMsg(sns_ctrl::kPostingTitleMsg) : "";
+  SetTitle(kind_ == sns_ctrl::kPosting ? GetMsg(sns_ctrl::kPostingTitleMsg) : "");
+}
+
+void CSnsCtrl::SetComment(std::string comment) {
+  if (comment_panel_ != nullptr) comment_panel_->GetCommentView()->SetText(std::move(comment));
+}
+
+std::string CSnsCtrl::GetComment() const {
+  return comment_panel_ != nullptr ? comment_panel_->GetCommentView()->GetText() : std::string();
+}
+
+void CSnsCtrl::SetTitle(const std::string& title) {
+  if (comment_panel_ != nullptr) comment_panel_->SetTitle(title);
+}
+
+std::string CSnsCtrl::GetTitle() const {
+  return comment_panel_ != nullptr ? comment_panel_->GetTitle() : std::string();
 }
 
 void CSnsCtrl::BuildButtons() {
@@ -88,11 +106,12 @@ void CSnsCtrl::SetPartsHidden(bool hidden) {
   parts_hidden_ = hidden;
   for (image_button* button : buttons_)
     if (button != nullptr) button->SetHidden(hidden);
+  if (comment_panel_ != nullptr) comment_panel_->SetHidden(hidden);
 }
 
 void CSnsCtrl::Open() {
   if (kind_ < sns_ctrl::kAdvanceMap || kind_ > sns_ctrl::kPosting) return;
-  if (kind_ == sns_ctrl::kPosting) title_ = GetMsg(sns_ctrl::kPostingTitleMsg);
+  if (kind_ == sns_ctrl::kPosting) SetTitle(GetMsg(sns_ctrl::kPostingTitleMsg));
   if (kind_ == sns_ctrl::kAdvanceMap) SetTopBarCommandState(kAdvanceTopBarState);
   if (kind_ == sns_ctrl::kCreationMap) SetTopBarCommandState(kCreationTopBarState);
   close_requested_ = false;
@@ -210,7 +229,8 @@ void CSnsCtrl::SaveScreenshot(std::int32_t action) {
   picture_name_ = names.picture;
   side_file_name_ = names.sideFile;
   const std::string text = FormatScreenshotSidecar(
-      now, CollectSidecarFacts(GetWorld(), CSystemConfig::GetInstance().GetOption4(), comment_));
+      now,
+      CollectSidecarFacts(GetWorld(), CSystemConfig::GetInstance().GetOption4(), GetComment()));
   if (RequestScreenshotCapture(names, text)) {
     capture_pending_ = true;
     SetPartsHidden(true);
@@ -223,7 +243,7 @@ void CSnsCtrl::SaveScreenshot(std::int32_t action) {
 
 void CSnsCtrl::PostScreenshot() {
   const PostScreenshotResult result =
-      PostScreenshotFile(BuildScreenshotPath(picture_name_), picture_name_, comment_,
+      PostScreenshotFile(BuildScreenshotPath(picture_name_), picture_name_, GetComment(),
                          CSystemConfig::GetInstance().GetOptions(), run_post_box);
   show_message(result.messageId);
   if (result.posted) close_requested_ = true;
@@ -231,13 +251,13 @@ void CSnsCtrl::PostScreenshot() {
 
 void CSnsCtrl::OnButtonHover(std::int32_t button) {
   if (button == sns_ctrl::kSaveAndPost)
-    title_ = GetMsg(IsLinked() ? sns_ctrl::kPostHelpMsg : sns_ctrl::kPostNotLinkedHelpMsg);
+    SetTitle(GetMsg(IsLinked() ? sns_ctrl::kPostHelpMsg : sns_ctrl::kPostNotLinkedHelpMsg));
   else if (button == sns_ctrl::kSaveOnly)
-    title_ = GetMsg(sns_ctrl::kSaveHelpMsg);
+    SetTitle(GetMsg(sns_ctrl::kSaveHelpMsg));
 }
 
 void CSnsCtrl::OnButtonLeave(std::int32_t) {
-  title_ = kind_ == sns_ctrl::kPosting ? GetMsg(sns_ctrl::kPostingTitleMsg) : "";
+  SetTitle(kind_ == sns_ctrl::kPosting ? GetMsg(sns_ctrl::kPostingTitleMsg) : "");
 }
 
 bool ConfirmScreenshotNotice() { return AskYesNo(GetMsg(kNoticeTextMsg)); }

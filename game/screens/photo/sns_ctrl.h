@@ -18,6 +18,7 @@
 
 class CGameViewScreen;
 class CGameViewSubPanel;
+class CSnsCommentWidget;
 class image_button;
 
 namespace sns_ctrl {
@@ -72,13 +73,16 @@ class CSnsCtrl : public widget, public ISystemMenuPhotoPosting {
   bool IsOpen() const { return active_; }
   // The parts stand hidden while a capture waits for its frame.
   bool ArePartsHidden() const { return parts_hidden_; }
-  void SetComment(std::string comment) { comment_ = std::move(comment); }
-  const std::string& GetComment() const { return comment_; }
+  // The comment panel's text.
+  void SetComment(std::string comment);
+  std::string GetComment() const;
+  CSnsCommentWidget* GetCommentPanel() const { return comment_panel_; }
   // The posting kind's picture (a bare name in the screenshot folder).
   void SetPictureName(std::string name) { picture_name_ = std::move(name); }
   const std::string& GetPictureName() const { return picture_name_; }
   const std::string& GetSideFileName() const { return side_file_name_; }
-  const std::string& GetTitle() const { return title_; }
+  // The comment panel's title.
+  std::string GetTitle() const;
   image_button* GetButton(std::int32_t index) const { return buttons_[std::size_t(index)]; }
 
   // The first-use notice (yes: true), the post-photo box and the message box of a message
@@ -95,6 +99,7 @@ class CSnsCtrl : public widget, public ISystemMenuPhotoPosting {
   void PostScreenshot();
 
   void ShowHud(bool on);
+  void SetTitle(const std::string& title);
 
   std::int32_t kind_ = sns_ctrl::kNoKind;
   // The game view's sub-panel while the photo mode is open (the view owns it), and the one
@@ -104,8 +109,7 @@ class CSnsCtrl : public widget, public ISystemMenuPhotoPosting {
   std::array<image_button*, sns_ctrl::kButtonCount> buttons_{};
   std::string picture_name_;
   std::string side_file_name_;
-  std::string comment_;
-  std::string title_;
+  CSnsCommentWidget* comment_panel_ = nullptr;
   bool capture_pending_ = false;
   bool post_after_capture_ = false;
   bool active_ = false;

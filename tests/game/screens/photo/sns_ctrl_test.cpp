@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "fixtures/owinsys/screenshot_folder.h"
+#include "game/resource/get_msg.h"
 #include "game/save/local_clock.h"
 #include "game/save/system_config.h"
+#include "game/screens/photo/sns_comment_ctrl.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/text_input_window.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
 
 namespace {
@@ -200,6 +203,30 @@ TEST_F(SnsCtrlTest, BackspaceClosesThePhotoMode) {
   ctrl_->OnKeyUp(key);
   EXPECT_FALSE(ctrl_->IsOpen());
   EXPECT_TRUE(ctrl_->HasState(widget_state::kHidden));
+}
+
+TEST_F(SnsCtrlTest, TheCommentComesFromTheTextInputAndTheTitleFromTheButtons) {
+  CTextInputRecorder input;
+  ITextInputWindowFactory* previous = SetTextInputWindowFactory(&input);
+  input.script.push_back({"a\nb"});
+  OpenKind(sns_ctrl::kAdvanceMap);
+  ctrl_->GetCommentPanel()->GetEntryButton()->sig_click(ctrl_->GetCommentPanel()->GetEntryButton());
+  ASSERT_EQ(input.requests.size(), 1u);
+  EXPECT_EQ(input.requests[0].max_length, 200);
+  EXPECT_EQ(input.requests[0].lines, 5);
+  EXPECT_EQ(ctrl_->GetComment(), "a\nb");
+  ctrl_->SaveScreenshot(sns_ctrl::kSaveOnly);
+  const std::string side = ReadSnsFile(Shots() / "S_2015_07_04-09-05-03-007.txt");
+  EXPECT_EQ(side.substr(side.size() - 4), "a\nb\n");
+  SetTextInputWindowFactory(previous);
+
+  EXPECT_EQ(ctrl_->GetTitle(), "");
+  ctrl_->OnButtonHover(sns_ctrl::kClose);
+  EXPECT_EQ(ctrl_->GetTitle(), "");
+  ctrl_->OnButtonHover(sns_ctrl::kSaveOnly);
+  EXPECT_EQ(ctrl_->GetTitle(), GetMsg(sns_ctrl::kSaveHelpMsg));
+  ctrl_->OnButtonLeave(sns_ctrl::kSaveOnly);
+  EXPECT_EQ(ctrl_->GetTitle(), "");
 }
 
 }  // namespace
