@@ -9,8 +9,10 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/photo/facebook_wait_dlg.h"
 #include "game/screens/photo/sns_comment_ctrl.h"
+#include "game/screens/photo/sns_notice_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/world.h"
@@ -32,8 +34,6 @@ constexpr SnsButtonRow kSnsButtons[sns_ctrl::kButtonCount] = {
     {sns_ctrl::kSaveOnly, {127, 304}, {31163, 31164, 31165, 31166, 31166, -1}},
 };
 constexpr CSize kSnsButtonSize{104, 48};
-// The first-use notice's text.
-constexpr std::int32_t kNoticeTextMsg = 17662;
 // The framework's "the screenshot could not be saved".
 constexpr std::int32_t kSaveFailedAppMessage = 32;
 // The HUD's every part, and the top bar's photo states.
@@ -260,7 +260,10 @@ void CSnsCtrl::OnButtonLeave(std::int32_t) {
   SetTitle(kind_ == sns_ctrl::kPosting ? GetMsg(sns_ctrl::kPostingTitleMsg) : "");
 }
 
-bool ConfirmScreenshotNotice() { return AskYesNo(GetMsg(kNoticeTextMsg)); }
+bool ConfirmScreenshotNotice() {
+  CSnsNoticeDlg notice;
+  return RunMessageBox(notice, nullptr) == message_result::kYes;
+}
 
 CSnsCtrl* GetPhotoMode(CGameViewScreen* view) {
   if (view == nullptr) return nullptr;
