@@ -28,6 +28,9 @@ TEST_F(SnsCommentCtrlTest, TheHeightGivesItsLineLabelsAndTheWidthItsMargins) {
   EXPECT_EQ(comment->width, 420);
   EXPECT_EQ(comment->GetLabelCount(), 6);
   EXPECT_EQ(comment->GetLabel(5)->y, 120);
+}
+
+TEST_F(SnsCommentCtrlTest, TheNoticeBodyHasElevenLineLabels) {
   CSnsCommentCtrl* notice = Make(520, 254, 14, 26);
   EXPECT_EQ(notice->width, 552);
   EXPECT_EQ(notice->GetLabelCount(), 11);
