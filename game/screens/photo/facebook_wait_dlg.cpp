@@ -2,6 +2,7 @@
 
 #include "game/resource/label_tables.h"
 #include "game/save/system_config.h"
+#include "game/ui/controls/transition_widget.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_body.h"
 #include "game/ui/dialogs/message_box_kinds.h"
