@@ -5,7 +5,8 @@
 // target selection of bases, whose map mode makes its pick panel the map's and whose Back
 // gives the map its panel and the camera back; Exit answered no keeps the menu and the game; Main
 // Menu answered yes writes the configuration file and reaches the start-up scene; in a second game
-// begun from there, Exit answered yes ends the program with exit code 0.
+// begun from there, the photo entry opens the photo mode over the game view, and Exit answered
+// yes ends the program with exit code 0.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/common_bar.h"
+#include "game/screens/photo/sns_ctrl.h"
 #include "game/screens/system/edit_target_select_dlg.h"
 #include "game/screens/system/game_edit_menu_dlg.h"
 #include "game/screens/system/game_setting_ctrl.h"
@@ -256,10 +258,43 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
     EXPECT_FALSE(IsNearFrameColour(frame, CPoint(kSystemMenuFrameOrigin.x - 3, 300), colour, 12));
   }
 
-  // A second game from the start menu; its menu's Exit, answered yes, ends the program.
+  // A second game from the start menu. Its menu's photo entry closes the menu and opens the
+  // photo mode over the game view, which closes again; then Exit, answered yes, ends the
+  // program.
   host_->script.insert(host_->script.end(), {"New game", "Demo Land", "", "Start the game"});
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  bool photoChosen = false;
+  since = 0;
+  Steps().onStep = [&] {
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr || ++since < 20) return;
+    since = 0;
+    auto* menu = dynamic_cast<CSystemMenuDlg*>(top);
+    if (menu == nullptr) return;
+    if (photoChosen) {
+      // The entry left the menu open: closed here, so that the checks below tell it.
+      menu->Close();
+      return;
+    }
+    photoChosen = true;
+    menu->OnButtonEnter(menu->GetButton(sm::kPhotoPosting));
+    menu->OnSubButtonClicked(*menu->GetSubMenu(sm::kPhotoPosting), 1);
+  };
+  {
+    const ScopedPixelWork pixels(false);
+    GetMainHud().CommonBar()->RunButton(common_bar::kFunctionButton);
+  }
+  Steps().onStep = nullptr;
+  EXPECT_TRUE(photoChosen) << "the menu offered no photo entry";
+  EXPECT_EQ(GetTopModalWindow(), nullptr) << "the photo entry left the menu open";
+  CSnsCtrl* photo = GetPhotoMode(CGameViewScreen::Current());
+  ASSERT_NE(photo, nullptr);
+  EXPECT_TRUE(photo->IsOpen()) << "the photo mode did not open";
+  photo->Close();
+  RunPacedFrames(2);
+  EXPECT_FALSE(photo->IsOpen());
+
   bool exitYes = false;
   since = 0;
   Steps().onStep = [&] {
