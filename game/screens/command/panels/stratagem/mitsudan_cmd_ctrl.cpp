@@ -2,6 +2,7 @@
 #include "game/screens/command/panels/stratagem/mitsudan_cmd_ctrl.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "game/resource/text_format.h"
@@ -26,6 +27,7 @@
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_relations.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
@@ -37,9 +39,12 @@ namespace {
 
 using K = dialog_part_kind;
 // The confirmation page's fixed parts (page-relative).
-constexpr std::array<dialog_part, 4> kMitsudanConfirmParts = {{
+constexpr std::array<dialog_part, 6> kMitsudanConfirmParts = {{
     {K::kPicture, {14, 44, 760, 2}, 30127},
     {K::kPicture, {16, 256, 760, 2}, 30127},
+    // The two pictures beside the discontent number over the gauge.
+    {K::kPicture, {634, 215, 20, 20}, 30924},
+    {K::kPicture, {576, 215, 40, 20}, 29291},
     {K::kFrame, {206, 15, 168, 192}, panel_values::kBandFrameImage},
     {K::kFrame, {206, 273, 168, 136}, 29296},
 }};
@@ -70,6 +75,10 @@ constexpr button_record MitsudanButtonRecord(const char* label) {
   return {31052, 31064, 31076, 31088, 31088, label};
 }
 constexpr layout_rect kMitsudanGaugeRect = {398, 239, 292, 12};
+// The target's discontent as a number over the gauge, and his loyalty mark beside the Loyalty
+// row.
+constexpr PanelValueLabel kMitsudanDiscontentLabel = {{596, 215, 30, 20}, {"", 1, 0}};
+constexpr layout_rect kMitsudanLoyaltyMarkRect = {632, 89, 40, 20};
 // The target's face (size 3) and the emissary's portrait slot (size 2 over its empty picture),
 // each with the plate of its clan crest and name below.
 struct MitsudanPlateLayout {
@@ -208,9 +217,13 @@ void CMitsudanConfirmWidget::Initialize() {
     rows_[kIntelligence]->SetValueNumber(target->GetChiryaku());
     rows_[kPolitics]->SetValueNumber(target->GetSeiji());
     rows_[kLoyalty]->SetValueNumber(target->GetLoyaltyScore());
+    CreatePictureWidgetInRect(this, kMitsudanLoyaltyMarkRect, 0, true,
+                              GetLoyaltyMarkMessageId(target, target->GetLoyaltyScore()));
     rows_[kRequiredLoyalty]->SetValueText(MitsudanColumnText(kMitsudanReqLoyaltyColumn, *target));
     rows_[kIdeals]->SetValueText(MitsudanColumnText(kMitsudanIdealsColumn, *target));
   }
+  discontent_ = BuildPanelValue(this, kMitsudanDiscontentLabel);
+  if (target != nullptr) discontent_->SetText(std::to_string(target->hanshin));
   gauge_ = new gauge_widget(this, kMitsudanGaugeRect, 0, kMitsudanGaugeRange, 0);
   gauge_->Initialize();
   RefreshMitsudanConfirm(panel_->GetChoice().current);
@@ -252,6 +265,8 @@ void CMitsudanConfirmWidget::RefreshMitsudanConfirm(const CBushou* emissary) {
 const char* CMitsudanConfirmWidget::PlateName(Plate plate) const {
   return PanelLabelText(names_.at(plate));
 }
+
+const char* CMitsudanConfirmWidget::DiscontentText() const { return PanelLabelText(discontent_); }
 
 void CMitsudanConfirmWidget::OnButtonClick(Button button) {
   if (button == kAppoint) {

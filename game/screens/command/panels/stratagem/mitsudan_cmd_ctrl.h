@@ -115,6 +115,8 @@ class CMitsudanConfirmWidget final : public CStrategyWizardPage {
   // The target's face and plate (crest and name), and the emissary's: the plate's name.
   enum Plate : std::size_t { kTargetPlate, kEmissaryPlate };
   const char* PlateName(Plate plate) const;
+  // The target's discontent as a number over the gauge.
+  const char* DiscontentText() const;
 
  private:
   CStrategyMitsudanCmdCtrl* panel_;
@@ -124,6 +126,7 @@ class CMitsudanConfirmWidget final : public CStrategyWizardPage {
   std::array<picture_widget*, 2> faces_{};
   std::array<picture_widget*, 2> crests_{};
   std::array<framed_text_widget*, 2> names_{};
+  framed_text_widget* discontent_ = nullptr;
 };
 
 class CStrategyMitsudanCmdCtrl final : public CStrategyPanelWizardCmdCtrl {

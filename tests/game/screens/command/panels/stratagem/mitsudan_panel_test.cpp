@@ -171,7 +171,7 @@ TEST_F(MitsudanPanelTest, TheSameEmissaryKeepsExecuteOffAndRelieveAsksAndEmpties
 
 // The target's required loyalty and ideals and the emissary's ideals and emissary mark are the
 // officer columns' texts (REQ Loyalty, Ideals, Emissary); the name plates show the target and the
-// emissary, the emissary's empty without one.
+// emissary, the emissary's empty without one; the target's discontent stands as a number.
 TEST_F(MitsudanPanelTest, TheRowsAreTheColumnTextsAndThePlatesShowTheTargetAndTheEmissary) {
   auto column = [](std::int32_t id, CBushou* officer) -> std::string {
     return GetColumnCellText(*GetBushouColumn(id), officer);
@@ -191,6 +191,8 @@ TEST_F(MitsudanPanelTest, TheRowsAreTheColumnTextsAndThePlatesShowTheTargetAndTh
   EXPECT_EQ(RowText(page, CMitsudanConfirmWidget::kEmissaryTrade), "");
   using P = CMitsudanConfirmWidget;
   EXPECT_STREQ(page->PlateName(P::kTargetPlate), target_->GetNameTwoLines());
+  ASSERT_GT(target_->hanshin, 0);
+  EXPECT_EQ(page->DiscontentText(), std::to_string(target_->hanshin));
   EXPECT_STREQ(page->PlateName(P::kEmissaryPlate), envoy_->GetNameTwoLines());
   page->RefreshMitsudanConfirm(nullptr);
   EXPECT_STREQ(page->PlateName(P::kEmissaryPlate), "");
