@@ -244,11 +244,11 @@ void CKaizoudoDialog::Initialize() {
   new frame_widget(frame, kKzListFrameImage, kKzListFrameRect.x, kKzListFrameRect.y,
                    kKzListFrameRect.width, kKzListFrameRect.height);
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const KzDialogButton& spec = kKzDialogButtons[i];
-    image_button* button = CreateImageButton3(frame, spec.images, spec.rect);
+    const KzDialogButton& record = kKzDialogButtons[i];
+    image_button* button = CreateImageButton3(frame, record.images, record.rect);
     if (button == nullptr) continue;
     button->SetTextOffset(CPoint(0, -2));
-    button->click_sound = spec.sound;
+    button->click_sound = record.sound;
     button->SetPassEventsToParent(true);
     button->sig_click.Connect([this, i](widget*) { OnButton(int32_t(i)); });
     buttons_[i] = button;
