@@ -12,6 +12,7 @@
 
 #include "bench/game/ui/bench_allocation_count.h"
 #include "bench/game/ui/ui_bench_stage.h"
+#include "bench/support/bench_fixture.h"
 #include "engine/gfx/graphics_device.h"
 #include "game/ui/core/ui_timers.h"
 #include "game/ui/core/widget_frame.h"
@@ -63,4 +64,30 @@ inline void RunModalBenchFrames(benchmark::State& state, ModalBenchStage& stage)
       double(stage.toolkitNews) / double(state.iterations());
   state.counters["allocations_per_frame"] =
       double(BenchAllocationCount() - before) / double(state.iterations());
+}
+
+// Iterations that each open a new Dialog(arg) over a 1280 x 720 root screen on the named
+// shared stage, draw its first frame, show it to `seen` and close it: what opening the window
+// costs, its list built and laid out.
+template <class Dialog, class Arg, class Seen>
+void RunModalOpenFrames(benchmark::State& state, const char* stageName, Arg arg, Seen seen) {
+  UiBenchStage& stage = hzbench::Fixture<UiBenchStage>(stageName);
+  if (!stage.IsReady()) {
+    state.SkipWithError("no device, font or packs");
+    return;
+  }
+  auto* root = new screen_window(1280, 720);
+  SetRootWidget(root);
+  root->Initialize();
+  uint64_t news = 0;
+  for (auto _ : state) {
+    Dialog dialog(arg);
+    PushModalWindow(&dialog);
+    dialog.Initialize();
+    RunUiBenchFrame(stage.Device(), news, [] { TickUiTimers(); });
+    seen(dialog);
+    dialog.Finalize();
+    PopModalWindow(&dialog);
+  }
+  ShutdownWidgets();
 }

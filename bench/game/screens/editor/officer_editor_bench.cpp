@@ -74,25 +74,9 @@ BENCHMARK(BM_EditStoreOfficerList)->Unit(benchmark::kMillisecond);
 
 void BM_EditCreationListOpen(benchmark::State& state) {
   EditorBenchStore& bench = hzbench::Fixture<EditorBenchStore>();
-  UiBenchStage& stage = hzbench::Fixture<UiBenchStage>("officer_editor");
-  if (!stage.IsReady()) {
-    state.SkipWithError("no device, font or packs");
-    return;
-  }
-  auto* root = new screen_window(1280, 720);
-  SetRootWidget(root);
-  root->Initialize();
-  uint64_t news = 0;
-  for (auto _ : state) {
-    CBushouEditCreateDlg dialog(&bench.store);
-    PushModalWindow(&dialog);
-    dialog.Initialize();
-    RunUiBenchFrame(stage.Device(), news, [] { TickUiTimers(); });
-    dialog.Finalize();
-    PopModalWindow(&dialog);
-  }
+  RunModalOpenFrames<CBushouEditCreateDlg>(state, "officer_editor", &bench.store,
+                                           [](CBushouEditCreateDlg&) {});
   state.counters["officers"] = double(bench.store.GetRegisteredCount());
-  ShutdownWidgets();
 }
 BENCHMARK(BM_EditCreationListOpen)->Unit(benchmark::kMillisecond);
 

@@ -56,27 +56,11 @@ BENCHMARK(BM_EditOfficerFileScan)->Unit(benchmark::kMillisecond);
 
 void BM_EditFileDialogOpen(benchmark::State& state) {
   OfficerFilesBench& bench = hzbench::Fixture<OfficerFilesBench>();
-  UiBenchStage& stage = hzbench::Fixture<UiBenchStage>("officer_files");
-  if (!stage.IsReady()) {
-    state.SkipWithError("no device, font or packs");
-    return;
-  }
-  auto* root = new screen_window(1280, 720);
-  SetRootWidget(root);
-  root->Initialize();
-  uint64_t news = 0;
   std::size_t listed = 0;
-  for (auto _ : state) {
-    CBushouEditFileIODlg dialog(&bench.store);
-    PushModalWindow(&dialog);
-    dialog.Initialize();
-    RunUiBenchFrame(stage.Device(), news, [] { TickUiTimers(); });
-    listed = dialog.Files().size();
-    dialog.Finalize();
-    PopModalWindow(&dialog);
-  }
+  RunModalOpenFrames<CBushouEditFileIODlg>(
+      state, "officer_files", &bench.store,
+      [&listed](CBushouEditFileIODlg& dialog) { listed = dialog.Files().size(); });
   state.counters["files"] = double(listed);
-  ShutdownWidgets();
 }
 BENCHMARK(BM_EditFileDialogOpen)->Unit(benchmark::kMillisecond);
 
