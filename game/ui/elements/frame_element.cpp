@@ -76,7 +76,12 @@ void frame_element::Layout(const CRect* clip) {
     frameFlags_ &= ~kRecreate;
     CreatePieces();
   }
-  if (!(frameFlags_ & kRelayout)) return;
+  // The pieces are clipped when laid out: a new clip lays them out again, as a move does.
+  const bool clipChanged =
+      (clip != nullptr) != hasClip_ || (clip != nullptr && *clip != laidOutClip_);
+  if (!(frameFlags_ & kRelayout) && !clipChanged) return;
+  hasClip_ = clip != nullptr;
+  if (clip != nullptr) laidOutClip_ = *clip;
   LayoutPieces();
   if (frameFlags_ & kGradient) ApplyGradient();
   if (frameFlags_ & kBackground) background_.Layout(nullptr);
@@ -187,12 +192,15 @@ void frame_element::SetScale(const float* scale) {
   frameFlags_ |= kRecreate;
 }
 
+// The widgets set their elements' places every frame: only a move lays the pieces out again.
 void frame_element::SetX(float x) {
+  if (x == GetX()) return;
   draw_element::SetX(x);
   frameFlags_ |= kRelayout;
 }
 
 void frame_element::SetY(float y) {
+  if (y == GetY()) return;
   draw_element::SetY(y);
   frameFlags_ |= kRelayout;
 }

@@ -84,4 +84,7 @@ class frame_element : public draw_element {
   int16_t width_ = -1;
   int16_t height_ = -1;
   uint8_t frameFlags_ = kRecreate;
+  // The clip of the last layout of the pieces.
+  bool hasClip_ = false;
+  CRect laidOutClip_;
 };

@@ -71,6 +71,32 @@ TEST_F(FrameBarTest, AFrameCreatesItsPiecesAgainOnlyForANewSizeAndMovesAtItsNext
   EXPECT_EQ(frame.Piece(1)->GetWidth(), 88);
 }
 
+// Widgets set their elements' places every frame: setting the place a frame already has lays
+// nothing out again, while a move or a new clip does.
+TEST_F(FrameBarTest, AFrameLaysItsPiecesOutAgainOnlyForAMoveOrANewClip) {
+  frame_element frame(kFrameBase, CPoint(10, 20), 100, 60, false);
+  frame.Layout(nullptr);
+  frame.SetX(10);
+  frame.SetY(20);
+  EXPECT_EQ(frame.GetFrameFlags() & frame_element::kRelayout, 0);
+  frame.SetY(30);
+  EXPECT_NE(frame.GetFrameFlags() & frame_element::kRelayout, 0);
+  frame.Layout(nullptr);
+
+  // A clip at x 60 hides the right column and cuts the top edge (the second quad).
+  const CRect clip(0, 0, 60, 200);
+  std::vector<RecordedQuad> quads = DrawOnce(frame, &clip);
+  ASSERT_EQ(quads.size(), 6u);
+  EXPECT_EQ(quads[1].Left() + quads[1].Width(), 60.f);
+  const CRect wider(0, 0, 80, 200);
+  quads = DrawOnce(frame, &wider);
+  ASSERT_EQ(quads.size(), 6u);
+  EXPECT_EQ(quads[1].Left() + quads[1].Width(), 80.f);
+  quads = DrawOnce(frame);  // no clip: the whole frame again
+  ASSERT_EQ(quads.size(), 9u);
+  EXPECT_EQ(quads[1].Left() + quads[1].Width(), 94.f);
+}
+
 TEST_F(FrameBarTest, AFrameWithoutCornersStretchesItsEdgesOverTheWholeWidth) {
   frame_element::piece_ids ids = frame_element::IdsFromBase(kFrameBase);
   ids[0] = ids[2] = ids[6] = ids[8] = -1;
