@@ -2,12 +2,12 @@
 // data, a new game of "Demo Land" from the start menu, on to the command phase's strategy
 // screen): the strategy screen built both panels from its command table; the player's castle
 // damaged, a posted click on the command menu's repair row opens the command, a click on the
-// castle where the frame drew it (the panel's own pick without a drawn frame), an officer, the
-// one-month term and a click on "Execute" leave one repair order (kind 1) in the registry and
-// in the base's orders; the trade command opened from its menu row is the node marker's class
-// override while its page lives and shows the demo messages' guide line, and clicks on the sell
-// tab, an option and "Execute" sell supplies, which the top bar's gold figure shows in the next
-// frame. A frame of each open command is written as a PNG.
+// castle where the frame drew it (the panel's own pick without a drawn frame), clicks on an
+// officer's row, on the one-month term's button and on "Execute" leave one repair order (kind 1)
+// in the registry and in the base's orders; the trade command opened from its menu row is the
+// node marker's class override while its page lives and shows the demo messages' guide line, and
+// clicks on the sell tab, an option and "Execute" sell supplies, which the top bar's gold figure
+// shows in the next frame. A frame of each open command is written as a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,6 +30,8 @@
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -141,12 +143,23 @@ TEST_F(StrategyCommandsProgram, ARepairAndASaleGivenThroughTheirPanels) {
   ASSERT_EQ(repair->GetStep(), shuufuku_panel::kOfficerStep) << Describe();
   auto* officers = dynamic_cast<CShuufukuSelBushouWidget*>(repair->GetPage());
   ASSERT_NE(officers, nullptr);
-  officers->OnPicked({base->Residents(0)->front()});
+  ASSERT_NE(officers->GetList(), nullptr);
+  row_ctrl_widget* rows = officers->GetList()->GetCurrentList();
+  ASSERT_NE(rows, nullptr);
+  ASSERT_GT(rows->GetRowCount(), 0);
+  const auto* officer = static_cast<const CBushou*>(rows->GetRowData(0));
+  const CPoint line = rows->GetLineScreenPos(rows->RowToLine(0));
+  ClickAt({line.x + 20, line.y + rows->GetRowPitch() / 2});
   Settle(*repair);
   ASSERT_EQ(repair->GetStep(), shuufuku_panel::kTermStep);
+  EXPECT_EQ(repair->GetOfficers(), (GameList<CBushou*>{const_cast<CBushou*>(officer)}))
+      << "the clicked row's officer";
   if (drawn)
     fixtures::WriteFramePng("strategy_commands_repair_term", ReadRootStageFrame(false, true));
-  repair->SetTerm(0);
+  auto* terms = dynamic_cast<CShuufukuSelTermWidget*>(repair->GetPage());
+  ASSERT_NE(terms, nullptr);
+  ASSERT_NE(terms->GetTermButton(0), nullptr);
+  Click(*terms->GetTermButton(0));
   Settle(*repair);
   ASSERT_EQ(repair->GetStep(), shuufuku_panel::kConfirmStep);
   Click(*repair->GetBarButton(strategy_wizard::kExecute));

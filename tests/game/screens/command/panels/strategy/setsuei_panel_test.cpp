@@ -1,5 +1,6 @@
 // The fortify panel (command 7) over the survey map's world, whose free node beyond the road
-// is the one key point of the player's corps: three clicks plan it at 1, then 2, then drop it;
+// is the one key point of the player's corps: three clicks plan it at 1, then 2, then drop it,
+// each click bursting effect 67 over it;
 // with gold for one step more only the planned point stays clickable; a plan through the
 // panel (two clicks, the officer, Execute) leaves the same world, log, speech and ledger as
 // IssueSetsueiOrder with the request it describes; "Auto" runs the camp planner and ends the
@@ -18,6 +19,7 @@
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_columns_status.h"
 #include "game/world/turn/game_state.h"
+#include "tests/game/map/view/map_effects_test_support.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
 
 namespace {
@@ -67,6 +69,28 @@ TEST_F(SetsueiPanelTest, ThreeClicksPlanOneThenTwoThenDropThePoint) {
   Fortify()->ClickKeyPoint(KeyPoint());
   EXPECT_EQ(Planned(KeyPoint()), 1);
   EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kNone);
+}
+
+// The map-object effects over the null effect engine, as a stage the panel test holds.
+class EffectsStage final : public MapObjectEffectsTest {
+ public:
+  void TestBody() override {}
+  void Open() { SetUp(); }
+  void Close() { TearDown(); }
+  std::int32_t PlayingEffect(std::int32_t id) const { return Playing(id); }
+};
+
+TEST_F(SetsueiPanelTest, EveryKeyPointClickPlaysTheMarkerBurst) {
+  EffectsStage effects;
+  effects.Open();
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  Open<CStrategySetsueiCmdCtrl>();
+  EXPECT_EQ(effects.PlayingEffect(kMarkerBurstEffect), 0);
+  ClickPoint(KeyPoint());
+  EXPECT_EQ(effects.PlayingEffect(kMarkerBurstEffect), 1);
+  ClickPoint(KeyPoint());
+  EXPECT_EQ(effects.PlayingEffect(kMarkerBurstEffect), 2) << "every click bursts again";
+  effects.Close();
 }
 
 TEST_F(SetsueiPanelTest, WithGoldForOneStepMoreOnlyPlannedPointsStayClickable) {
