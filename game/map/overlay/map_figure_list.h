@@ -125,6 +125,8 @@ class CMapFigureList {
   void Draw(CStageRoot& root);
 
   std::int32_t Count() const { return count_; }
+  // An adder can still take a figure this frame.
+  bool HasRoom() const { return count_ < kSlotCount && allocator_.IsAttached(); }
   const MapFigureSlot& Slot(std::int32_t index) const { return slots_[std::size_t(index)]; }
   const Vector4& LightDirection() const { return lightDirection_; }
   float LightIntensity() const { return lightIntensity_; }

@@ -161,6 +161,11 @@ bool CMapObjectMarker::DrawAt(const CMapGraphElement& entry, MarkerFlags flags, 
   const MapPoint at{entry.mapPoint.x + shift, entry.mapPoint.y + shift};
   if (at.x < 0 || at.y < 0 || !IsMapCellVisible(*view_.stage, {at.x / square, at.y / square}))
     return false;
+  // A full list drops the marker: its ground probes would be wasted.
+  if (!figures_.HasRoom()) {
+    figures_.SetLight(0.0f, -1.0f, 0.0f, 1.0f, 1.0f);
+    return false;
+  }
 
   const float x = static_cast<float>(at.x) * kMapCellSize / static_cast<float>(square);
   const float z = static_cast<float>(at.y) * kMapCellSize / static_cast<float>(square);

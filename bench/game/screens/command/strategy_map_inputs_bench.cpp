@@ -2,16 +2,24 @@
 // network of 1,500 points, the player's corps 0 holding the first 120 bases (every other one
 // damaged, each with a resident officer): what the repair map input's Refresh does in a frame
 // over every base of the corps, and the fortify map input's over the 1,500 key points, each
-// beside the candidate test alone over the same bases or points in the same run. The game view
-// draws nothing here. The goal: each Refresh at most 200 us.
+// beside the candidate test alone over the same bases or points in the same run. Without a game
+// view the Refresh marks no key point: the marker pass it runs over the overlay set in the game
+// is measured apart, on a standalone marker over a flat, fully seen strategy map. The goal: each
+// Refresh at most 200 us.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "fixtures/map/terrain_builder.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/map/map_graph_builder.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/core/param_table.h"
+#include "game/map/overlay/map_figure_list.h"
+#include "game/map/overlay/map_object_marker.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
@@ -106,6 +114,40 @@ void BM_SetsueiMapInputRefresh(benchmark::State& state) {
   state.counters["clickable"] = double(world.Fortify().Clickable().size());
 }
 BENCHMARK(BM_SetsueiMapInputRefresh)->Unit(benchmark::kMicrosecond);
+
+// The marker pass of the fortify Refresh in the game: every key point walked, the clickable
+// ones (binary search in the sorted candidates) framed and placed on the seen map.
+void BM_SetsueiKeyPointMarkerPass(benchmark::State& state) {
+  MapInputBenchWorld world;
+  SetParam(ParamId::szSQUARE, 1024);
+  fixtures::TerrainBuilder terrain(1536, 768, 32);
+  terrain.Flat(40);
+  CStageRender stage;
+  stage.MainTerrain().Init(terrain.Desc());
+  stage.SetTerrainArrays(
+      StageMapSet::kStrategy,
+      {1536, 768, terrain.Vertices().data(), terrain.Cells().data(), terrain.WaterMap().data()});
+  stage.SelectMap(0);
+  for (std::uint32_t cell = 0; cell < 1536u * 768u; ++cell) stage.SetCellMark(cell, true);
+  CMapCameraController camera;
+  MapCameraState view = MapCameraState::Default();
+  view.distance = 100.0;
+  camera.LoadState(view);
+  CMapFigureList list;
+  CMapObjectMarker marker(nullptr, list);
+  marker.SetView({&camera, &stage});
+  std::int32_t added = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.Init();
+    state.ResumeTiming();
+    added = DrawSetsueiKeyPointMarkers(marker, world.Fortify().SortedClickable(), nullptr);
+    benchmark::DoNotOptimize(added);
+  }
+  state.counters["markers"] = added;
+  state.counters["clickable"] = double(world.Fortify().Clickable().size());
+}
+BENCHMARK(BM_SetsueiKeyPointMarkerPass)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the clickability test alone over the same points.
 void BM_SetsueiCandidateTestOnly(benchmark::State& state) {

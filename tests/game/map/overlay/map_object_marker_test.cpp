@@ -269,6 +269,18 @@ TEST_F(MapObjectMarkerTest, AnUnseenCellOrAPointOffTheGridAddsNothingAndKeepsThe
   EXPECT_EQ(list_.Count(), 0);
 }
 
+TEST_F(MapObjectMarkerTest, AFullListDropsTheMarkerAndStillLightsFromAbove) {
+  ShowSite(Site::kOwnBase, true);
+  SetDistance(20);
+  while (list_.HasRoom()) ASSERT_TRUE(marker_.DrawAt(*map_->Vertex(Site::kOwnBase), kA, false));
+  ASSERT_EQ(list_.Count(), 256);
+  list_.SetLight(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+  EXPECT_FALSE(marker_.DrawAt(*map_->Vertex(Site::kOwnBase), kA, false));
+  EXPECT_EQ(list_.Count(), 256);
+  EXPECT_EQ(list_.LightDirection().y, -1.0f);
+  EXPECT_EQ(list_.LightIntensity(), 1.0f);
+}
+
 TEST_F(MapObjectMarkerTest, NodeMarkersStandOnNodesWithAShownRoadAndMarkTheTarget) {
   ShowAllSites();
   EXPECT_EQ(CountMarkableNodes(world_.World()), 4);
