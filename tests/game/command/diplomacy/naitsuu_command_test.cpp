@@ -1,5 +1,5 @@
 // The collusion command (availability, targets, the player's and the computer's
-// executions) and the computer clans' secret talks.
+// executions), the advisor's collusion condition and the computer clans' secret talks.
 #include "game/command/diplomacy/naitsuu_command.h"
 #include "game/command/diplomacy/mitsudan_services.h"
 
@@ -8,6 +8,7 @@
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
+#include "game/command/advice/advice_conditions.h"
 #include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/world/entity_ref.h"
 #include "game/world/orders/meirei_manager.h"
@@ -133,6 +134,29 @@ TEST_F(NaitsuuCommandTest, DiscontentedOfficersOfHostileClansInRangeAreCandidate
   E().SetDoumeiMonths(&P(), 12);
   EXPECT_EQ(ComputeNaitsuuAvailability(corps_, &candidates), 0);
   EXPECT_TRUE(candidates.empty());
+}
+
+// Advice condition 10: an officer who can be extracted anywhere in reach; else, in a province of
+// the lord corps' bases, one who can be turned, else any candidate there.
+TEST_F(NaitsuuCommandTest, TheAdvisorRecommendsExtractionThenBetrayalThenCollusionAtHome) {
+  CKuni* home = world_.World().GetKuni(0);
+  world_.MakeKuniValid(home);
+  home->AddBase(ownBase_);
+  world_.SetSeiryokuInPlay({&P(), &E(), &Far()});  // the live lists take the province in
+  world_.GameState().SetPlayerGundan(corps_);
+  ASSERT_EQ(P().GetGundan(0), corps_);
+  AdviceRound round;
+  EXPECT_EQ(advice_condition::AdviseCollusion(round), 15942) << "discontent 40: extraction";
+  target_->SetHanshin(35);  // below extraction's 40, enough to betray (30)
+  EXPECT_EQ(advice_condition::AdviseCollusion(round), 0) << "his base lies in no home province";
+  enemyBase_->SetNodeIndex(6);
+  world_.World().GetMapNode(6)->SetKuni(home);
+  EXPECT_EQ(advice_condition::AdviseCollusion(round), 15943);
+  target_->SetHanshin(25);  // too little to betray, still a candidate
+  EXPECT_EQ(advice_condition::AdviseCollusion(round), 15944);
+  corps_->SetGold(kNegaeriCost - 1);
+  target_->SetHanshin(35);
+  EXPECT_EQ(advice_condition::AdviseCollusion(round), 15944) << "no gold to turn him";
 }
 
 TEST_F(NaitsuuCommandTest, RefusalsGiveTheHighestReasonAndItsMessage) {

@@ -1,5 +1,6 @@
-// The secret talks command (availability, the emissary choice and its confirmation) and the
-// collusion command's confirmation step (the kinds a target allows and their guide lines).
+// The secret talks command (availability, the emissary choice and its confirmation, the
+// advisor's condition) and the collusion command's confirmation step (the kinds a target
+// allows and their guide lines).
 #include "game/command/diplomacy/mitsudan_command.h"
 #include "game/command/diplomacy/naitsuu_confirm.h"
 
@@ -10,6 +11,7 @@
 #include "fixtures/world/screens/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/command/advice/advice_conditions.h"
 #include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/stratagems/keiryaku.h"
@@ -128,6 +130,37 @@ TEST_F(StratagemChoicesTest, EachSecretTalkRefusalCodeHasItsMessage) {
   EXPECT_EQ(poor.args[2].number, kTalkFee);
   EXPECT_EQ(CheckMitsudanAvailable(nullptr).msgId, CommandRefusal::kWithoutText);
   EXPECT_EQ(GetMitsudanStatus(nullptr), mitsudan::kStatusNoCorps);
+}
+
+// Advice condition 13: an able disloyal target anywhere in reach; else, at a quiet place of a
+// province of the lord corps' bases, a disloyal target, or in the early game a wavering one.
+TEST_F(StratagemChoicesTest, TheAdvisorRecommendsTalksWithAbleThenNearbyDisloyalOfficers) {
+  params_.Set(ParamId::KEIRYAKU_H07ZV_HIKINUKI_STATUS_BORDER, 80)
+      .Set(ParamId::CHUUSEI_H07ZV_BLUE_BORDER, 30)
+      .Set(ParamId::JYOGEN_H07_KEIKANENSUU_0, 5);
+  CKuni* home = world_.World().GetKuni(0);
+  world_.MakeKuniValid(home);
+  home->AddBase(ownBase_);
+  world_.SetSeiryokuInPlay({&P(), &E()});  // the live lists take the province in
+  world_.GameState().SetPlayerGundan(corps_);
+  ASSERT_EQ(P().GetGundan(0), corps_);
+  for (CBushou* officer : {target_, E().GetDaimyou()})
+    if (officer != nullptr) officer->SetTousotsu(50);
+  AdviceRound round;
+  EXPECT_EQ(advice_condition::AdviseSecretTalks(round), 0) << "nobody able, nobody at home";
+  target_->SetChiryaku(80);
+  EXPECT_EQ(advice_condition::AdviseSecretTalks(round), 15947);
+  target_->SetChiryaku(50);
+  enemyBase_->SetNodeIndex(6);
+  world_.World().GetMapNode(6)->SetKuni(home);
+  ASSERT_LE(enemyBase_->GetResidents().size(), 2u);
+  EXPECT_EQ(advice_condition::AdviseSecretTalks(round), 15945) << "disloyal, at a home base";
+  target_->SetChuuseiFactor(0, 20 - 10);  // loyalty 20: above red, below blue
+  EXPECT_EQ(advice_condition::AdviseSecretTalks(round), 15946) << "wavering, in the early game";
+  MitsudanChoice talks = BeginMitsudanChoice(corps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(talks, envoy_));
+  ASSERT_EQ(IssueMitsudanOrder(talks), mitsudan::kStarted);
+  EXPECT_EQ(advice_condition::AdviseSecretTalks(round), 0) << "talks already running";
 }
 
 TEST_F(StratagemChoicesTest, TheTargetScanStopsOnlyWhenNoLaterOfficerCanChangeTheAnswer) {

@@ -1,10 +1,12 @@
 // The castle-building command without a screen: the nested site lists of a corps, the
 // availability test by its first failure, the reason a site cannot be chosen, and the
-// execution with its charge, released development post, reports and HUD refresh.
+// execution with its charge, released development post, reports and HUD refresh; and the
+// advisor's castle-building condition.
 #include "game/command/domestic/chikujou_command.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/screens/message_id_presentation.h"
+#include "game/command/advice/advice_conditions.h"
 #include "game/command/command_workers.h"
 #include "game/command/domestic/chikujou_order.h"
 #include "game/command/domestic/chikujou_sites.h"
@@ -12,6 +14,8 @@
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/records/koudou_log.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
 #include "tests/game/command/military/survey_map_harness.h"
 
 #include <string>
@@ -237,6 +241,24 @@ TEST_F(ChikujouCommandTest, ASiteThatCannotBeChosenIsExplainedByItsDeepestList) 
   for (const Case& c : {Case{Point(3), 0}, Case{Point(2), 19109}, Case{Point(1), 19110},
                         Case{Point(0), 19111}, Case{Point(4), 19112}, Case{nullptr, 19112}})
     EXPECT_EQ(MsgOf(GetChikujouSiteReason(lists, c.site)), c.msgId);
+}
+
+// Advice condition 28: the corps can pay and man a castle and has a site, and no castle order
+// (kind 14) of its own runs yet.
+TEST_F(ChikujouCommandTest, TheAdvisorRecommendsCastleBuildingUntilACastleOrderRuns) {
+  AdviceRound round;
+  ASSERT_EQ(GetGameState()->GetPlayerGundan(), lordCorps_);
+  EXPECT_EQ(advice_condition::AdviseCastleBuilding(round), 15845);
+  lordCorps_->SetGold(2000 - 1);
+  EXPECT_EQ(advice_condition::AdviseCastleBuilding(round), 0) << "gold below the cost";
+  lordCorps_->SetGold(10000);
+  lordCorps_->SetFreeWorkers(kChikujouTestWorkers - 1);
+  EXPECT_EQ(advice_condition::AdviseCastleBuilding(round), 0) << "too few workers";
+  lordCorps_->SetFreeWorkers(100);
+  SetSceneTypeSource(&domestic_order_harness::CommandPhaseScene);
+  IssueChikujouOrder(Request({leader_}), true);
+  ASSERT_EQ(Orders().size(), 1u);
+  EXPECT_EQ(advice_condition::AdviseCastleBuilding(round), 0) << "a castle is being built";
 }
 
 }  // namespace
