@@ -15,6 +15,8 @@
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/command/diplomacy/gaikou_orders.h"
+#include "game/command/diplomacy/gaikou_yosan_command.h"
 #include "game/command/mission_targets.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"
@@ -26,9 +28,11 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
+#include "game/world/orders/meirei_manager.h"
 #include "game/world/records/kahou.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
@@ -106,7 +110,8 @@ class AdviceConditionsTest : public ::testing::Test {
     return other;
   }
 
-  fixtures::TestWorld world_;
+  // The program's order manager holds the orders the conditions look for (budgets, tasks).
+  fixtures::TestWorld world_{fixtures::TestOrderRegistry::kProgram};
   fixtures::ParamOverride params_;
   fixtures::KyotenRuleServicesDouble services_;
   CKyoten* base_ = nullptr;
@@ -504,6 +509,56 @@ TEST(AdviceConditionsOnPhaseWorlds, RenovationAndConstructionAreAdvisedWhereThey
     world.corps->SetGold(99);  // below every facility's 100
     EXPECT_EQ(ac::AdviseConstruction(round), 0);
   }
+}
+
+// Condition 9's second rule: no open adversary is left once the clans at the head of the list
+// take a budget, yet two hostile clans hold the main castles of provinces next to the player's
+// main castle and the field outweighs him: negotiation is advised all the same.
+TEST_F(AdviceConditionsTest, TwoHostileNeighboursOfAStrongerFieldStillAdviseNegotiation) {
+  ASSERT_NE(GetMeireiManager(), nullptr);
+  StartRelations();
+  CSeiryoku* second = PlaceTargetClan(1);  // castle 20
+  CSeiryoku* third = &world_.Seiryoku(3);
+  world_.MakeSeiryokuValid(third);
+  world_.SetSeiryokuInPlay({clan_, second, third});
+  CKyoten* thirdCastle = world_.PlaceKyoten(30, third);
+  thirdCastle->GetGundan()->AddMemberBase(thirdCastle);
+  third->AddGundan(thirdCastle->GetGundan(), false);
+  const auto& bases = world_.World().GetKyotenList();
+  if (std::find(bases.begin(), bases.end(), thirdCastle) == bases.end())
+    world_.World().AddKyoten(thirdCastle);
+  ASSERT_TRUE(base_->IsHonjou());
+  CKuni* home = world_.World().GetKuni(0);
+  CKuni* east = world_.World().GetKuni(1);
+  CKuni* west = world_.World().GetKuni(2);
+  base_->SetNodeIndex(5);
+  world_.World().GetMapNode(5)->SetKuni(home);
+  east->AddBase(world_.World().GetKyoten(20));
+  west->AddBase(thirdCastle);
+  home->Neighbours().push_back(east);
+  home->Neighbours().push_back(west);
+  RelationCache::GetInstance().MarkPairsStale();
+  ASSERT_EQ(ac::AdviseNegotiation(round_), 15850) << "open adversaries first";
+
+  for (CSeiryoku* clan : {second, third}) {
+    auto* budget =
+        static_cast<CMeireiGaikouYosan*>(CreateAndRegisterMeirei(CMeireiGaikouYosan::kKind));
+    ASSERT_NE(budget, nullptr);
+    GaikouYosanArgs args;
+    args.target = clan;
+    args.officers.push_back(advisor_);
+    budget->Setup(args);
+    ASSERT_EQ(FindBudgetOrder(clan), budget);
+  }
+  // Friendly enough for an alliance, the one kind that makes negotiation possible.
+  params_.Set(ParamId::GAIKOU_H07_COMMAND_DOUMEI0, 0)
+      .Set(ParamId::JYOGEN_H07_KOUSHOU_SENRYOKUP_BORDER_0, -1000000);
+  EXPECT_EQ(ac::AdviseNegotiation(round_), 15849);
+  params_.Set(ParamId::JYOGEN_H07_KOUSHOU_SENRYOKUP_BORDER_0, 1000000);
+  EXPECT_EQ(ac::AdviseNegotiation(round_), 0) << "a field no stronger than the player";
+  params_.Set(ParamId::JYOGEN_H07_KOUSHOU_SENRYOKUP_BORDER_0, -1000000);
+  home->Neighbours().pop_back();
+  EXPECT_EQ(ac::AdviseNegotiation(round_), 0) << "one hostile neighbour is no ring";
 }
 
 }  // namespace
