@@ -61,13 +61,7 @@ wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
 wxStaticBitmap* Logo(wxWindow* parent, int id) {
   BgraImage logo;
   if (!LoadBgraResource(std::to_string(kLogoId), logo)) return nullptr;
-  wxImage image(logo.width, logo.height, false);
-  for (size_t i = 0, n = size_t(logo.width) * size_t(logo.height); i < n; ++i) {
-    image.GetData()[i * 3] = logo.pixels[i * 4 + 2];
-    image.GetData()[i * 3 + 1] = logo.pixels[i * 4 + 1];
-    image.GetData()[i * 3 + 2] = logo.pixels[i * 4];
-  }
-  return new wxStaticBitmap(parent, id, wxBitmap(image));
+  return new wxStaticBitmap(parent, id, wxBitmap(ToImage(logo, false)));
 }
 
 }  // namespace

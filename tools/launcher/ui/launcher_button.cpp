@@ -14,18 +14,21 @@ namespace {
 
 constexpr char kStateSuffixes[] = {'D', 'F', 'X', 'U'};  // in ButtonState's order
 
-wxBitmap ToBitmap(const BgraImage& picture) {
+}  // namespace
+
+wxImage ToImage(const BgraImage& picture, bool withAlpha) {
   wxImage image(picture.width, picture.height, false);
+  if (withAlpha) image.InitAlpha();
   unsigned char* rgb = image.GetData();
+  unsigned char* alpha = withAlpha ? image.GetAlpha() : nullptr;
   for (size_t i = 0, n = size_t(picture.width) * size_t(picture.height); i < n; ++i) {
     rgb[i * 3] = picture.pixels[i * 4 + 2];
     rgb[i * 3 + 1] = picture.pixels[i * 4 + 1];
     rgb[i * 3 + 2] = picture.pixels[i * 4];
+    if (alpha != nullptr) alpha[i] = picture.pixels[i * 4 + 3];
   }
-  return wxBitmap(image);
+  return image;
 }
-
-}  // namespace
 
 int32_t DeviceBits() {
   const int depth = wxDisplayDepth();
@@ -89,7 +92,7 @@ bool CLauncherButton::ComposedPixels(BgraImage& out) const {
 void CLauncherButton::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   BgraImage composed;
-  if (ComposedPixels(composed)) dc.DrawBitmap(ToBitmap(composed), 0, 0, false);
+  if (ComposedPixels(composed)) dc.DrawBitmap(wxBitmap(ToImage(composed, false)), 0, 0, false);
 }
 
 bool CLauncherButton::PointerInside(const wxPoint& client) const {

@@ -3,6 +3,7 @@
 // that gives a button the pointer's capture and the focus while the launcher is active.
 #pragma once
 
+#include <wx/image.h>
 #include <wx/window.h>
 
 #include <array>
@@ -49,5 +50,7 @@ class CLauncherButton : public wxWindow {
 int32_t DeviceBits();
 // A picture of the tools' resources at 32 bits, top row first; false when it does not load.
 bool LoadBgraResource(const std::string& name, BgraImage& out);
+// The picture as a wx image, with its alpha or opaque.
+wxImage ToImage(const BgraImage& picture, bool withAlpha);
 
 }  // namespace h07launcher

@@ -2,23 +2,39 @@
 #include "tools/launcher/ui/main_frame.h"
 
 #include <wx/display.h>
+#include <wx/icon.h>
 
 #include "platform/toolui/window_place.h"
 #include "tools/launcher/model/launcher_start.h"
 #include "tools/launcher/ui/base_view.h"
+#include "tools/launcher/ui/launcher_button.h"
 
 namespace h07launcher {
 namespace {
 
 constexpr long kFrameStyle = wxBORDER_NONE | wxCLIP_CHILDREN;
+// The window's icon, large and small alike.
+constexpr const char* kIconResource = "128";
 
 plat::toolui::Rect ToRect(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+
+// The icon resource with its alpha; an empty icon when it does not load (the window manager's
+// own then shows).
+wxIcon LoadIcon() {
+  BgraImage picture;
+  wxIcon icon;
+  if (!LoadBgraResource(kIconResource, picture)) return icon;
+  icon.CopyFromBitmap(wxBitmap(ToImage(picture, true)));
+  return icon;
+}
 
 }  // namespace
 
 CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, kLauncherTitle, wxDefaultPosition, wxDefaultSize, kFrameStyle,
-              kLauncherWindowClass) {}
+              kLauncherWindowClass) {
+  if (const wxIcon icon = LoadIcon(); icon.IsOk()) SetIcon(icon);
+}
 
 bool CMainFrame::SwitchView(CBaseView* view, std::string* failure) {
   if (!view->CreateView(this)) {

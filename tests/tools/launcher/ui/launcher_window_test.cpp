@@ -1,8 +1,8 @@
 // The launcher's windows in-process on the window harness's X server: the start window opens
-// centred, 733 x 337 and without decorations, over a private registry store; hovering the game
-// button shows its focused blend on the screen; the settings button opens the dialog, whose
-// tabs switch and whose Cancel closes it; a drag on the picture moves the window; the close
-// button ends the launcher. A missing picture ends the start.
+// centred, 733 x 337 and without decorations, with its icon, over a private registry store;
+// hovering the game button shows its focused blend on the screen; the settings button opens the
+// dialog, whose tabs switch and whose Cancel closes it; a drag on the picture moves the window;
+// the close button ends the launcher. A missing picture ends the start.
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/notebook.h>
@@ -110,8 +110,10 @@ TEST_F(LauncherWindow, OpensCentredHoverFocusesTheGameButtonAndSettingsOpenTheDi
   CH07LauncherView* view = app.LauncherView();
   ASSERT_NE(view, nullptr);
 
-  // 733 x 337 without caption or border, centred on the screen.
+  // 733 x 337 without caption or border, centred on the screen, with the 32 x 32 icon.
   EXPECT_EQ(frame->GetClientSize(), wxSize(kLauncherWidth, kLauncherHeight));
+  ASSERT_TRUE(frame->GetIcon().IsOk());
+  EXPECT_EQ(frame->GetIcon().GetWidth(), 32);
   EXPECT_EQ(frame->GetSize(), frame->GetClientSize());
   const wxRect screen = wxDisplay(0u).GetGeometry();
   ASSERT_TRUE(PumpUntil([&] {
