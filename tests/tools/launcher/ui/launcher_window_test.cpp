@@ -78,10 +78,6 @@ BgraImage LeftPart(const BgraImage& picture, int32_t width) {
   return part;
 }
 
-wxPoint CentreOf(wxWindow* window) {
-  return window->ClientToScreen(wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
-}
-
 class LauncherWindow : public hz_test::ToolWindowTest {
  protected:
   void SetUp() override {

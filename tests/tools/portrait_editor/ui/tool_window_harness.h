@@ -81,6 +81,11 @@ class ToolWindowTest : public ::testing::Test {
     return held;
   }
 
+  // The window's centre on the screen.
+  static wxPoint CentreOf(wxWindow* window) {
+    return window->ClientToScreen(wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+  }
+
   // Where the server has the pointer now.
   static wxPoint Pointer() {
     Window root = 0, child = 0;
