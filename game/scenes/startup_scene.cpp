@@ -18,6 +18,7 @@
 #include "game/scenes/startup_flow_seams.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/start/daimyou_shuffle_state.h"
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/rules/world_small_rules.h"
 #include "game/world/sim_presentation.h"
@@ -198,6 +199,12 @@ void CStartupScene::RunStep() {
     case step::kConfirmation:
       RunConfirmation();
       return;
+    case step::kShuffle:
+      RunSidePanel(StartupPanel::kShuffle);
+      return;
+    case step::kNewDaimyou:
+      RunSidePanel(StartupPanel::kCreation);
+      return;
     case step::kGameStart:
     case step::kQueueLoading:
       QueueLoading();
@@ -247,15 +254,23 @@ void CStartupScene::Quit() {
 }
 
 void CStartupScene::Forward() {
+  if (sidePanelStep_ != 0) {
+    sidePanelStep_ = 0;
+    EnterStep(step::kClanChoice);
+    return;
+  }
   position_ = std::min(position_ + 1, step::kLastPosition);
   if (pathKey_ == step::kNewGamePath) {
     if (shuffleRequested_) {
       shuffleRequested_ = false;
+      // The side panel comes back to the clan choice: the path stays where it is.
+      position_ = std::max(position_ - 1, 0);
       EnterStep(step::kShuffle);
       return;
     }
     if (newDaimyouRequested_) {
       newDaimyouRequested_ = false;
+      position_ = std::max(position_ - 1, 0);
       EnterStep(step::kNewDaimyou);
       return;
     }
@@ -264,6 +279,11 @@ void CStartupScene::Forward() {
 }
 
 void CStartupScene::Back() {
+  if (sidePanelStep_ != 0) {
+    sidePanelStep_ = 0;
+    EnterStep(step::kClanChoice);
+    return;
+  }
   position_ = std::max(position_ - 1, 0);
   EnterStep(NextStep());
 }
@@ -273,6 +293,8 @@ void CStartupScene::BeginNewSetup() {
   rulesPageShown_ = false;
   shuffleRequested_ = false;
   newDaimyouRequested_ = false;
+  sidePanelStep_ = 0;
+  ResetDaimyouShuffleState();
 }
 
 bool CStartupScene::TakeStartupFile() {
@@ -343,6 +365,8 @@ void CStartupScene::StartLoadPath() {
 }
 
 void CStartupScene::RunLoadChosenScenario() {
+  // A reset of the shuffle asks for the scenario's own arrangement: it is loaded again.
+  if (sidePanelStep_ == step::kShuffle) loadedScenario_ = 0;
   // The clan choice shows the scenario's clans; a failed load goes back to the list.
   if (LoadChosenScenario())
     EnterStep(step::kForward);
@@ -410,6 +434,15 @@ void CStartupScene::RunInfoPanel() {
     EnterStep(step::kForward);
 }
 
+void CStartupScene::RunSidePanel(StartupPanel panel) {
+  const std::int32_t s = step_;
+  if (panel == StartupPanel::kShuffle) GetDaimyouShuffleState().viewActive = 1;
+  if (ShowPanel(panel))
+    sidePanelStep_ = s;
+  else
+    EnterStep(step::kClanChoice);
+}
+
 void CStartupScene::RunConfirmation() {
   // Decide reports 29, back 30.
   ShowPanel(StartupPanel::kConfigCheck);
@@ -426,11 +459,15 @@ void CStartupScene::QueueLoading() {
   const CBushou* startLord = setup_.startLord;
   std::optional<NewGameRules> rules;
   if (rulesPageShown_) rules = ReadNewGameRules(CSystemConfig::GetInstance().GetOptions());
-  loading->SetScenario(setup_.scenario, setup_.clan->GetIndex(), std::nullopt,
+  // So do the shuffle's dealing (a repeat of the stored one) and the new daimyou created.
+  std::optional<PlayLordShuffle> shuffle;
+  if (auto selection = ShuffleToPlay(GetDaimyouShuffleState()))
+    shuffle = PlayLordShuffle{std::move(*selection), true};
+  loading->SetScenario(setup_.scenario, setup_.clan->GetIndex(), std::move(shuffle),
                        startLord != nullptr && startLord != setup_.clan->GetDaimyou()
                            ? startLord->GetIndex()
                            : kClanLordStarts,
-                       rules);
+                       rules, setup_.creations);
   EnterStep(step::kIdle);
   CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);
 }
