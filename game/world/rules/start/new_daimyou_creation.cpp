@@ -106,9 +106,11 @@ std::vector<CMapGraphVertex*> BuildNewDaimyouSites(const CMapGraphElement* chose
       if (tribe != nullptr && tribe->GetNode() != nullptr && HasFixedSite(tribe))
         std::erase(sites, tribe->GetNode());
   // The neighbourhood test of the castle command: a base or an active building within two
-  // road steps whose widened squares overlap the site's crowds it out.
-  std::erase_if(sites, [](const CMapGraphVertex* site) {
-    return !IsAlwaysOffered(site->GetNodeIndex()) && !IsChikujouSiteClear(site, nullptr);
+  // road steps whose widened squares overlap the site's crowds it out. The chosen site holds
+  // the earlier creation's own castle and stays.
+  std::erase_if(sites, [chosen](const CMapGraphVertex* site) {
+    return site != chosen && !IsAlwaysOffered(site->GetNodeIndex()) &&
+           !IsChikujouSiteClear(site, nullptr);
   });
   return sites;
 }
