@@ -130,8 +130,8 @@ TEST_F(NewDaimyouStartTest, TheLoadingSceneFoundsTheCreationAndDealsTheShownDeal
   game_.reset();
   game_ = std::make_unique<CHeadlessGame>();
   plat::os::AdvanceTestClockMs(began);
-  ASSERT_TRUE(game_->StartFromScenario(1, creation.clan, &shuffle, kClanLordStarts, nullptr,
-                                       &creations))
+  ASSERT_TRUE(
+      game_->StartFromScenario(1, creation.clan, &shuffle, kClanLordStarts, nullptr, &creations))
       << game_->GetError();
   ASSERT_TRUE(game_->RunFrame()) << game_->GetError();
   ASSERT_TRUE(game_->SaveSlot(1)) << game_->GetError();
@@ -143,8 +143,8 @@ TEST_F(NewDaimyouStartTest, ACreationThatCannotBeFoundedFailsTheStart) {
   // The site of a standing base takes no new castle.
   creation.siteNode = GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetNodeIndex();
   const NewDaimyouCreations creations = {creation};
-  EXPECT_FALSE(game_->StartFromScenario(1, creation.clan, nullptr, kClanLordStarts, nullptr,
-                                        &creations));
+  EXPECT_FALSE(
+      game_->StartFromScenario(1, creation.clan, nullptr, kClanLordStarts, nullptr, &creations));
   EXPECT_NE(game_->GetError().find("new daimyou"), std::string::npos) << game_->GetError();
 }
 

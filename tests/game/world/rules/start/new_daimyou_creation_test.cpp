@@ -33,8 +33,8 @@ using CreationHandle = fixtures::RoadMap::Handle;
 constexpr std::int32_t kCreationYear = 1560;
 constexpr std::int32_t kCreationHomeBase = 20;
 constexpr std::int32_t kCreationHomeNode = 100;
-constexpr std::int32_t kCrowdedNode = 101;  // 1,500 east of the base: crowded out
-constexpr std::int32_t kCreationFarNode = 102;      // two steps out, 5,000 east: offered
+constexpr std::int32_t kCrowdedNode = 101;      // 1,500 east of the base: crowded out
+constexpr std::int32_t kCreationFarNode = 102;  // two steps out, 5,000 east: offered
 constexpr std::int32_t kFixedTribeNode = 103;
 constexpr std::int32_t kFreeTribeNode = 104;
 constexpr std::int32_t kNoStageSiteNode = 105;
@@ -85,8 +85,8 @@ class NewDaimyouCreationTest : public ::testing::Test {
     map_->PlaceBase(kOtherBase, home_, otherBase, false);
     PlaceTribe(0, fixedTribe, true);
     PlaceTribe(1, freeTribe, false);
-    previousSource_ = SetCastleSiteEntrySource(
-        [](std::int32_t node) { return node != kNoStageSiteNode; });
+    previousSource_ =
+        SetCastleSiteEntrySource([](std::int32_t node) { return node != kNoStageSiteNode; });
     lord_ = Registered(kCreationLord, 100);
     for (const std::int32_t id : kCreationRetainers) retainers_.push_back(Registered(id, 40));
     ASSERT_TRUE(PrepareNewDaimyouCandidates(setup_, kCreationYear));
@@ -161,7 +161,8 @@ TEST_F(NewDaimyouCreationTest, SitesAreTheFreeOnesClearOfBasesAndFixedTribes) {
   EXPECT_EQ(Nodes(BuildNewDaimyouSites(nullptr)),
             (std::vector<std::int32_t>{kCreationFarNode, kFreeTribeNode, 122, 140, 181, 1000}));
   // An earlier creation's castle site stays on offer although a base stands there.
-  const std::vector<CMapGraphVertex*> withChosen = BuildNewDaimyouSites(VertexOf(kCreationHomeNode));
+  const std::vector<CMapGraphVertex*> withChosen =
+      BuildNewDaimyouSites(VertexOf(kCreationHomeNode));
   EXPECT_TRUE(IsNewDaimyouSite(withChosen, VertexOf(kCreationHomeNode)));
   EXPECT_FALSE(IsNewDaimyouSite(withChosen, VertexOf(kCrowdedNode)));
   EXPECT_FALSE(IsNewDaimyouSite(withChosen, nullptr));
@@ -192,8 +193,8 @@ TEST_F(NewDaimyouCreationTest, TheSummaryFollowsTheParametersAndTheProvince) {
 }
 
 TEST_F(NewDaimyouCreationTest, TheStanceMixesTheLordAndTheRetainers) {
-  params_.Set(ParamId::H07_SOUZOUSEI_DAIMYOU_PARAM, 100).Set(ParamId::H07_SOUZOUSEI_KASHIN_PARAM,
-                                                              100);
+  params_.Set(ParamId::H07_SOUZOUSEI_DAIMYOU_PARAM, 100)
+      .Set(ParamId::H07_SOUZOUSEI_KASHIN_PARAM, 100);
   // No retainers: their mean counts as 50; 50 + 100 = 150 gives the conservative picture.
   EXPECT_EQ(NewDaimyouInnovation(*lord_, {}), 150);
   EXPECT_EQ(NewDaimyouStancePicture(*lord_, {}), 30123);
@@ -204,15 +205,16 @@ TEST_F(NewDaimyouCreationTest, TheStanceMixesTheLordAndTheRetainers) {
     std::int32_t value;
     std::int32_t stance;
   };
-  for (const Case c : {Case{1000, 0}, Case{700, 0}, Case{699, 1}, Case{300, 1}, Case{299, 2},
-                       Case{0, 2}})
+  for (const Case c :
+       {Case{1000, 0}, Case{700, 0}, Case{699, 1}, Case{300, 1}, Case{299, 2}, Case{0, 2}})
     EXPECT_EQ(StanceFromInnovation(c.value), c.stance) << c.value;
 }
 
 TEST_F(NewDaimyouCreationTest, OnlyRegisteredCandidatesOutsideOtherReservedClansQualify) {
   EXPECT_TRUE(IsNewDaimyouOfficer(lord_, kCreationYear, setup_.reservedClans, clan_));
   EXPECT_FALSE(IsNewDaimyouOfficer(lord_, kCreationYear - 1, setup_.reservedClans, clan_));
-  EXPECT_FALSE(IsNewDaimyouOfficer(home_->GetDaimyou(), kCreationYear, setup_.reservedClans, clan_));
+  EXPECT_FALSE(
+      IsNewDaimyouOfficer(home_->GetDaimyou(), kCreationYear, setup_.reservedClans, clan_));
   const std::vector<CBushou*> others =
       CollectNewDaimyouOfficers(kCreationYear, setup_.reservedClans, clan_, lord_);
   EXPECT_EQ(others, retainers_);
