@@ -288,10 +288,7 @@ void CDaimyouCreationCtrl::Cancel(bool playSound, bool requestNext) {
     SetSitePickMode(false);
     return;
   }
-  if (requestNext)
-    RequestNextStep();
-  else
-    SetScreenId(startup_screen_id::kBack);
+  if (requestNext) RequestNextStep();
   BeginClose();
 }
 

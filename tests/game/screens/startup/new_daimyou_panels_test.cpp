@@ -10,6 +10,7 @@
 
 #include "fixtures/world/map/map_graph_builder.h"
 #include "game/resource/get_msg.h"
+#include "game/save/edit_bushou_entry.h"
 #include "game/save/edit_bushou_store.h"
 #include "game/save/system_config.h"
 #include "game/screens/startup/daimyou_creation_ctrl.h"
@@ -299,12 +300,16 @@ TEST_F(NewDaimyouPanelsTest, TheShuffleButtonsFollowTheLocksAndSwitchDealsTheUnl
             (std::map<const CSeiryoku*, std::uint8_t>{{kept, 1}}));
   panel->RefreshButtons();
   EXPECT_TRUE(reset->IsEnabled());
-  // Decide asks whether registered officers follow their base's lord only when there are
-  // registered officers; then the dealing shown is committed and the set-up moves on.
+  // With registered officers decide asks 19920, whether they follow their base's new lord;
+  // then the dealing shown is committed and the set-up moves on.
+  CEditBushouStore::Instance().AddEntry(std::make_unique<CEditBushouEntry>());
   AnswerBoxes(message_result::kYes);
   panel->OnDecide();
   host_.onStep = nullptr;
-  EXPECT_EQ(boxes_, CEditBushouStore::Instance().GetEntryCount() > 0 ? 1 : 0);
+  CEditBushouStore::Instance().Clear();
+  EXPECT_EQ(boxes_, 1);
+  EXPECT_EQ(state.confirmAnswer, 1);
+  EXPECT_EQ(CLordShuffleMemory::Get().GetEditPlacementAnswer(), 1);
   EXPECT_TRUE(HasCommittedShuffle(state));
   panel->FinishTransition();
   EXPECT_EQ(scene_.steps, (std::vector<std::int32_t>{29}));
