@@ -255,22 +255,18 @@ void CStartupScene::Quit() {
 
 void CStartupScene::Forward() {
   if (sidePanelStep_ != 0) {
-    sidePanelStep_ = 0;
-    EnterStep(step::kClanChoice);
+    ReturnToClanChoice();
     return;
   }
   position_ = std::min(position_ + 1, step::kLastPosition);
   if (pathKey_ == step::kNewGamePath) {
     if (shuffleRequested_) {
       shuffleRequested_ = false;
-      // The side panel comes back to the clan choice: the path stays where it is.
-      position_ = std::max(position_ - 1, 0);
       EnterStep(step::kShuffle);
       return;
     }
     if (newDaimyouRequested_) {
       newDaimyouRequested_ = false;
-      position_ = std::max(position_ - 1, 0);
       EnterStep(step::kNewDaimyou);
       return;
     }
@@ -280,8 +276,7 @@ void CStartupScene::Forward() {
 
 void CStartupScene::Back() {
   if (sidePanelStep_ != 0) {
-    sidePanelStep_ = 0;
-    EnterStep(step::kClanChoice);
+    ReturnToClanChoice();
     return;
   }
   position_ = std::max(position_ - 1, 0);
@@ -434,13 +429,17 @@ void CStartupScene::RunInfoPanel() {
     EnterStep(step::kForward);
 }
 
+void CStartupScene::ReturnToClanChoice() {
+  // The redirect into the side panel moved the path on past the clan choice: back to it.
+  sidePanelStep_ = 0;
+  position_ = std::max(position_ - 1, 0);
+  EnterStep(step::kClanChoice);
+}
+
 void CStartupScene::RunSidePanel(StartupPanel panel) {
-  const std::int32_t s = step_;
+  sidePanelStep_ = step_;
   if (panel == StartupPanel::kShuffle) GetDaimyouShuffleState().viewActive = 1;
-  if (ShowPanel(panel))
-    sidePanelStep_ = s;
-  else
-    EnterStep(step::kClanChoice);
+  if (!ShowPanel(panel)) ReturnToClanChoice();
 }
 
 void CStartupScene::RunConfirmation() {

@@ -138,6 +138,7 @@ class CStartupScene final : public CGameScene,
   // The clan choice's side panels (the shuffle, the new daimyou's creation): their close
   // goes back to the clan choice; a reset of the shuffle loads the scenario again first.
   void RunSidePanel(StartupPanel panel);
+  void ReturnToClanChoice();
   void QueueLoading();
   void Quit();
   void Forward();
