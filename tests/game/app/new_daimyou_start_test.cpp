@@ -15,6 +15,7 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/start/daimyou_shuffle_state.h"
 #include "game/world/rules/start/lord_shuffle.h"
 #include "game/world/rules/start/new_daimyou_creation.h"
 #include "game/world/turn/game_state.h"
@@ -146,6 +147,77 @@ TEST_F(NewDaimyouStartTest, ACreationThatCannotBeFoundedFailsTheStart) {
   EXPECT_FALSE(
       game_->StartFromScenario(1, creation.clan, nullptr, kClanLordStarts, nullptr, &creations));
   EXPECT_NE(game_->GetError().find("new daimyou"), std::string::npos) << game_->GetError();
+}
+
+// The set-up's flow: the clan choice's side panels come back to it at its place on the path,
+// a reset of the shuffle loads the scenario again, and the queued load carries the dealing
+// and the creations.
+TEST_F(NewDaimyouStartTest, TheSidePanelsComeBackToTheClanChoiceAndTheLoadCarriesTheirResults) {
+  namespace step = startup_step;
+  CStartupScene& startup = EnterStartup(step::kIdle);
+  startup.SetWorldCalls({[] {}, [] {}, [] {}});
+  const auto panelShows = [&](const char* panel) {
+    for (int frame = 0; frame < 40; ++frame) {
+      if (startup.GetStep() == step::kPanelShown && !Flow().journal.empty() &&
+          Flow().journal.back() == std::string("show:") + panel)
+        return true;
+      if (!game_->RunFrame()) return false;
+    }
+    return false;
+  };
+  startup.GetSetupRecord().scenario = 1;
+  startup.SetPath(step::kNewGamePath, 1);
+  startup.SetStep(step::kLoadChosenScenario);
+  ASSERT_TRUE(panelShows("clans"));
+  ASSERT_EQ(startup.GetPosition(), 2);
+  // The shuffle: its close (29) comes back to the clan choice.
+  startup.SetShuffleRequested(true);
+  startup.SetStep(step::kForward);
+  ASSERT_TRUE(panelShows("shuffle"));
+  EXPECT_EQ(GetDaimyouShuffleState().viewActive, 1);
+  startup.SetStep(startup_screen_id::kDone);
+  ASSERT_TRUE(panelShows("clans"));
+  EXPECT_EQ(startup.GetPosition(), 2);
+  // A reset (24) loads the scenario again: the world's changes are gone.
+  CWorld* world = GetWorld();
+  const std::int32_t lord =
+      world->GetSeiryoku(fixtures::kPlayableClanPlayer)->GetDaimyou()->GetIndex();
+  world->GetBushou(lord)->SetChiryaku(1);
+  startup.SetShuffleRequested(true);
+  startup.SetStep(step::kForward);
+  ASSERT_TRUE(panelShows("shuffle"));
+  startup.SetStep(step::kLoadChosenScenario);
+  ASSERT_TRUE(panelShows("clans"));
+  EXPECT_NE(GetWorld()->GetBushou(lord)->GetChiryaku(), 1);
+  EXPECT_EQ(startup.GetPosition(), 2);
+  // The creation: back (30) comes back to the clan choice as well.
+  startup.SetNewDaimyouRequested(true);
+  startup.SetStep(step::kForward);
+  ASSERT_TRUE(panelShows("creation"));
+  startup.SetStep(startup_screen_id::kBack);
+  ASSERT_TRUE(panelShows("clans"));
+  EXPECT_EQ(startup.GetPosition(), 2);
+
+  // The queued load takes the dealing applied and the creations recorded.
+  StartupSetupRecord& setup = startup.GetSetupRecord();
+  setup.clan = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer);
+  setup.lord = setup.startLord = setup.clan->GetDaimyou();
+  NewDaimyouCreation creation;
+  creation.clan = 60;
+  creation.lord = 7;
+  creation.siteNode = kSiteNode;
+  setup.creations = {creation};
+  StoreLordShuffle({setup.clan}, {}, {{setup.clan, 1}}, 3);
+  GetDaimyouShuffleState().applied = 1;
+  startup.SetStep(step::kGameStart);
+  startup.RunStep();
+  const CDataLoadScene* loading = GetDataLoadScene();
+  ASSERT_NE(loading, nullptr);
+  ASSERT_TRUE(loading->GetLordShuffle().has_value());
+  EXPECT_TRUE(loading->GetLordShuffle()->repeat);
+  EXPECT_EQ(loading->GetLordShuffle()->selection,
+            (std::map<std::int32_t, std::uint8_t>{{fixtures::kPlayableClanPlayer, 1}}));
+  EXPECT_EQ(loading->GetCreations(), (NewDaimyouCreations{creation}));
 }
 
 }  // namespace
