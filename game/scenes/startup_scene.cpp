@@ -361,7 +361,10 @@ void CStartupScene::StartLoadPath() {
 
 void CStartupScene::RunLoadChosenScenario() {
   // A reset of the shuffle asks for the scenario's own arrangement: it is loaded again.
-  if (sidePanelStep_ == step::kShuffle) loadedScenario_ = 0;
+  if (sidePanelStep_ == step::kShuffle) {
+    loadedScenario_ = 0;
+    GetDaimyouShuffleState().resetRequest = 0;
+  }
   // The clan choice shows the scenario's clans; a failed load goes back to the list.
   if (LoadChosenScenario())
     EnterStep(step::kForward);

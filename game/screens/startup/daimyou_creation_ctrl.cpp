@@ -485,9 +485,12 @@ void CDaimyouCreationCtrl::RefreshButtons() {
     const bool any = lord_ != nullptr &&
                      !CollectNewDaimyouOfficers(StartYear(), ReservedClans(), clan_, lord_).empty();
     retainer->SetEnabled(any);
-    AttachGuideTexts(retainer, kDcButtons[dcreate::kRetainerButton].enabledGuide,
-                     lord_ != nullptr ? kDcRetainerWithLordGuide
-                                      : kDcButtons[dcreate::kRetainerButton].disabledGuide);
+    // The texts only: the guide bar's hover hooks were attached once at Initialize.
+    const CreationButtonRow& row = kDcButtons[dcreate::kRetainerButton];
+    const std::string enabled = GetMsg(row.enabledGuide);
+    const std::string disabled =
+        GetMsg(lord_ != nullptr ? kDcRetainerWithLordGuide : row.disabledGuide);
+    retainer->SetGuideTexts(enabled.c_str(), disabled.c_str());
   }
   CStartupButton* decide = Button(startup_base::kForwardSlot);
   if (decide == nullptr) return;
@@ -495,8 +498,10 @@ void CDaimyouCreationCtrl::RefreshButtons() {
   const bool nothing = site_ == nullptr && lord_ == nullptr && crest_ == -1 && retainers_.empty();
   const bool dissolveOnly = IsValidRecord(clan_) && nothing;
   if (sitePick_ == 0) decide->SetEnabled(chosen || dissolveOnly);
-  decide->SetGuideTexts(GetMsg(dissolveOnly ? dcreate::kDissolveGuide : dcreate::kDecideGuide),
-                        GetMsg(dcreate::kDecideDisabledGuide));
+  const std::string enabled =
+      GetMsg(dissolveOnly ? dcreate::kDissolveGuide : dcreate::kDecideGuide);
+  const std::string disabled = GetMsg(dcreate::kDecideDisabledGuide);
+  decide->SetGuideTexts(enabled.c_str(), disabled.c_str());
 }
 
 void CDaimyouCreationCtrl::RefreshInfo() {
