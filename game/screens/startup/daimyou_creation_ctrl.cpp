@@ -34,6 +34,7 @@
 #include "game/world/rules/start/daimyou_shuffle_state.h"
 #include "game/world/rules/start/kamon_order.h"
 #include "game/world/rules/start/new_daimyou_setup.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 
 namespace {
@@ -433,6 +434,7 @@ void CDaimyouCreationCtrl::SetSitePickMode(bool on) {
   CStartupButton* decide = Button(startup_base::kForwardSlot);
   if (on) {
     sitePick_ = 1;
+    SetTopBarCommandState(dcreate::kPickTopBarState);
     if (decide != nullptr) decide->SetEnabled(false);
     if (frame_ != nullptr) frame_->SetDisabled(true);
     const CMapGraphElement* target =
@@ -447,6 +449,7 @@ void CDaimyouCreationCtrl::SetSitePickMode(bool on) {
   if (frame_ != nullptr) frame_->SetDisabled(false);
   RefreshInfo();
   if (decide != nullptr) decide->SetEnabled(true);
+  SetTopBarCommandState(dcreate::kSetupTopBarState);
   SetGuideMessage(dcreate::kDefaultGuide);
   GetUiHost().SetCursorKind(dcreate::kCursorDefault);
   sitePick_ = 0;

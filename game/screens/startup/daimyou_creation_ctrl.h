@@ -59,6 +59,9 @@ inline constexpr int32_t kLeaveZoomLevel = 5;
 inline constexpr int32_t kCameraMs = 500;
 inline constexpr int32_t kCursorOverCandidate = 0;
 inline constexpr int32_t kCursorDefault = 14;
+// The top bar's command state during the site pick and after it.
+inline constexpr int32_t kPickTopBarState = 24;
+inline constexpr int32_t kSetupTopBarState = 13;
 }  // namespace daimyou_creation
 
 class CDaimyouCreationCtrl final : public CStartupBaseCtrl {

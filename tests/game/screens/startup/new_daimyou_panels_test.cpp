@@ -13,12 +13,14 @@
 #include "game/save/edit_bushou_entry.h"
 #include "game/save/edit_bushou_store.h"
 #include "game/save/system_config.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/startup/daimyou_creation_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/daimyou_shuffle_ctrl.h"
 #include "game/screens/startup/kamon_select_dlg.h"
 #include "game/screens/startup/new_daimyou_select_dlg.h"
 #include "game/screens/startup/startup_scene_link.h"
+#include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
@@ -220,6 +222,30 @@ TEST_F(NewDaimyouPanelsTest, DeleteOnAnEarlierCreationLetsDecideOnlyDissolveIt) 
   EXPECT_EQ(lord->GetSeiryoku(), world_.World().GetSeiryoku(fixtures::kPlayableClanPlayer));
   EXPECT_EQ(lord->GetLocationKyoten(), home);
   EXPECT_TRUE(scene_.setup.creations.empty());
+}
+
+TEST_F(NewDaimyouPanelsTest, TheSitePickTellsCandidatesAndACancelOnlyLeavesIt) {
+  CDaimyouCreationCtrl* panel = OpenCreation();
+  panel->OnMainBaseButton();
+  ASSERT_TRUE(panel->IsSitePick());
+  EXPECT_FALSE(panel->Button(startup_base::kForwardSlot)->IsEnabled());
+  struct Case {
+    const CMapGraphElement* site;
+    bool candidate;
+    int32_t guide;
+  };
+  for (const Case& c : {Case{nullptr, false, daimyou_creation::kNoSiteGuide},
+                        Case{Site(kSiteA), true, daimyou_creation::kCandidateGuide}}) {
+    EXPECT_EQ(panel->PickSite(c.site, true), c.candidate);
+    EXPECT_STREQ(panel->GuideBar()->GetText(), GetMsg(c.guide));
+  }
+  panel->Cancel(false, false);
+  EXPECT_FALSE(panel->IsSitePick());
+  EXPECT_FALSE(panel->IsClosing());
+  EXPECT_EQ(panel->GetSite(), nullptr);
+  // Outside the pick the cancel closes the panel.
+  panel->Cancel(true, false);
+  EXPECT_TRUE(panel->IsClosing());
 }
 
 // ---- the crest grid and the clan choice -----------------------------------------------------
