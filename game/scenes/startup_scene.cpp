@@ -8,6 +8,7 @@
 #include "game/app/hazu07app.h"
 #include "game/app/program_report.h"
 #include "game/core/scene_types.h"
+#include "game/save/edit_bushou_store.h"
 #include "game/save/hist_edit_store.h"
 #include "game/save/save_in_progress.h"
 #include "game/save/system_config.h"
@@ -18,6 +19,7 @@
 #include "game/scenes/startup_flow_seams.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/lifecycle/registered_bushou.h"
 #include "game/world/rules/start/daimyou_shuffle_state.h"
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/rules/world_small_rules.h"
@@ -409,6 +411,12 @@ bool CStartupScene::LoadChosenScenario() {
   }
   loadedScenario_ = scenario;
   setup_.clanFlags.clear();
+  // The registered officers join the set-up's world as they join the game's start, so that
+  // the new-daimyou path offers them and its creations name the officers the start finds.
+  if (CEditBushouStore::Instance().GetEntryCount() > 0) {
+    PrepareSpecialBushou();
+    AddRegisteredBushou();
+  }
   return true;
 }
 
