@@ -20,6 +20,7 @@
 #include "game/world/columns/seiryoku_columns.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/lifecycle/registered_bushou.h"
 #include "game/world/rules/start/daimyou_shuffle_state.h"
 #include "game/world/turn/lord_shuffle_memory.h"
 #include "game/world/world.h"
@@ -286,21 +287,27 @@ void CDaimyouShuffleCtrl::OnButton(int32_t index) {
   }
 }
 
-void CDaimyouShuffleCtrl::ReloadScenario() {
+void CDaimyouShuffleCtrl::DealOnTheScenario(void (*deal)(DaimyouShuffleState&)) {
   INewGameSetupScene* scene = GetNewGameSetupScene();
   CWorld* world = GetWorld();
-  if (scene == nullptr || world == nullptr || scene->GetSetupRecord().scenario <= 0) return;
-  // Every dealing starts from the scenario as the game's start loads it, so that the start's
-  // repeat of the stored dealing gives the lands shown here.
-  if (!world->LoadScenario(scene->GetSetupRecord().scenario)) {
+  // Every dealing starts from the scenario as the game's start loads it and the registered
+  // officers join after it, as at the start, so that the start's repeat of the stored
+  // dealing gives the lands shown here. Outside a set-up the world is dealt as it is.
+  const bool reload = scene != nullptr && world != nullptr && scene->GetSetupRecord().scenario > 0;
+  if (reload && !world->LoadScenario(scene->GetSetupRecord().scenario)) {
     const std::string text = world->GetLastErrorText();
     ShowMessage(text.c_str());
+    return;
+  }
+  deal(State());
+  if (reload && CEditBushouStore::Instance().GetEntryCount() > 0) {
+    PrepareSpecialBushou();
+    AddRegisteredBushou();
   }
 }
 
 void CDaimyouShuffleCtrl::Switch() {
-  ReloadScenario();
-  SwitchShuffle(State());
+  DealOnTheScenario(&SwitchShuffle);
   GetUiHost().PlaySe(dshuffle::kSwitchSound, 0, 3);
   if (shownClan_ != nullptr) ShowClanSummary(shownClan_, false);
 }
@@ -340,8 +347,7 @@ void CDaimyouShuffleCtrl::OnBack() {
     if (HasCommittedShuffle(state)) {
       if (!AskYesNo(GetMsg(dshuffle::kBackQuestion))) return;
       resetOnClose_ = 0;
-      ReloadScenario();
-      RepeatCommittedShuffle(state);
+      DealOnTheScenario(&RepeatCommittedShuffle);
     } else {
       resetOnClose_ = ResetShuffle(true);
       if (resetOnClose_ == 0) return;

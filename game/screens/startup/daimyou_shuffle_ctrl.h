@@ -81,8 +81,8 @@ class CDaimyouShuffleCtrl final : public CStartupBaseCtrl {
   bool IsResetOnClose() const { return resetOnClose_ != 0; }
 
  private:
-  // The set-up's world as the scenario gives it, before a dealing (nothing outside a set-up).
-  void ReloadScenario();
+  // A dealing on the set-up's scenario loaded again (on the world as it is outside a set-up).
+  void DealOnTheScenario(void (*deal)(DaimyouShuffleState&));
   DaimyouShuffleState& State() const;
 
   part_widget* frame_ = nullptr;
