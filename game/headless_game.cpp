@@ -121,13 +121,14 @@ bool CHeadlessGame::CheckScript() {
 
 bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
                                       const HeadlessLordShuffle* shuffle, std::int32_t startLord,
-                                      const NewGameRules* rules) {
+                                      const NewGameRules* rules,
+                                      const NewDaimyouCreations* creations) {
   if (Failed()) return false;
   CWorld* world = GetWorld();
   if (world == nullptr) return Fail("no world");
   if (!world->LoadScenario(scenario))
     return Fail("scenario " + std::to_string(scenario) + ": " + world->GetLastErrorText());
-  const std::string error = BeginNewGame(playerClan, shuffle, startLord, rules);
+  const std::string error = BeginNewGame(playerClan, shuffle, startLord, rules, creations);
   if (!error.empty()) return Fail(error);
   StartMonthCycle();
   return true;

@@ -60,11 +60,13 @@ class CHeadlessGame final : private INestedFrameHost {
   // selector. A clan without a lord corps (corps slot 0) cannot be played. The lord to
   // start with (an officer id of the clan) becomes its lord first, as the new-game
   // confirmation's change of lord makes him. The new-game rules, when given, are put in force
-  // as the setup's settings and difficulty pages put them.
+  // as the setup's settings and difficulty pages put them; the set-up's new daimyou, when
+  // given, are founded as the loading scene founds them.
   bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
                          const HeadlessLordShuffle* shuffle = nullptr,
                          std::int32_t startLord = kClanLordStarts,
-                         const NewGameRules* rules = nullptr);
+                         const NewGameRules* rules = nullptr,
+                         const NewDaimyouCreations* creations = nullptr);
   // Loads the save of a slot, begins the loaded game (BeginLoadedGame) and restores its scene
   // stack (the phase selector when the save holds none).
   bool StartFromSave(std::int32_t slot);

@@ -323,6 +323,9 @@ constexpr std::array kSimSeams = {
            "the army units' display on the strategy map (the speech balloons, made at start-up, "
            "show the reports as their speakers' balloons)"),
     LiveSeam<&SetButaiServices, &GetLiveButaiServices>("SetButaiServices", "CLiveButaiServices"),
+    WaitingSeam(
+        "SetCastleSiteEntrySource",
+        "the strategy map's stage data (castle-site entries; every node has one without it)"),
     WaitingSeam("SetChikujouSiteValueSource", "the strategy map's stage data (site values)"),
     OwnedSeam("SetClanSetupOverride",
               "the start-up scene (scene 2) of the scene table, from its set-up record",

@@ -5,7 +5,9 @@
 #include "game/army/butai_services.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/setup/kaisen_battle_sides.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 

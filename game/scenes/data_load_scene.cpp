@@ -27,13 +27,14 @@ void CDataLoadScene::SetSave(std::int32_t slot, const std::string& fileName) {
 
 void CDataLoadScene::SetScenario(std::int32_t scenario, std::int32_t playerClan,
                                  std::optional<PlayLordShuffle> shuffle, std::int32_t startLord,
-                                 std::optional<NewGameRules> rules) {
+                                 std::optional<NewGameRules> rules, NewDaimyouCreations creations) {
   mode_ = DataLoadMode::kScenario;
   scenario_ = scenario;
   playerClan_ = playerClan;
   startLord_ = startLord;
   shuffle_ = std::move(shuffle);
   rules_ = rules;
+  creations_ = std::move(creations);
 }
 
 void CDataLoadScene::SetEditData() { mode_ = DataLoadMode::kEditData; }
@@ -162,7 +163,7 @@ void CDataLoadScene::Finish() {
       return;
     case DataLoadMode::kScenario: {
       const std::string error = BeginNewGame(playerClan_, shuffle_ ? &*shuffle_ : nullptr,
-                                             startLord_, rules_ ? &*rules_ : nullptr);
+                                             startLord_, rules_ ? &*rules_ : nullptr, &creations_);
       if (!error.empty()) {
         GetSimPresentation().ShowMessage(error.c_str());
         ResetWorld();

@@ -45,11 +45,15 @@ class CDataLoadScene final : public CGameScene {
   const std::string& GetFileName() const { return fileName_; }
   // A new game of a scenario for the player's clan (kWatchModeClan: watch) led by the lord
   // to start with (an officer id; kClanLordStarts: the clan's lord), with a lord shuffle
-  // when one is given, under the new-game rules when they are given.
+  // when one is given, under the new-game rules when they are given, with the new daimyou
+  // the set-up created.
   void SetScenario(std::int32_t scenario, std::int32_t playerClan,
                    std::optional<PlayLordShuffle> shuffle = std::nullopt,
                    std::int32_t startLord = kClanLordStarts,
-                   std::optional<NewGameRules> rules = std::nullopt);
+                   std::optional<NewGameRules> rules = std::nullopt,
+                   NewDaimyouCreations creations = {});
+  const std::optional<PlayLordShuffle>& GetLordShuffle() const { return shuffle_; }
+  const NewDaimyouCreations& GetCreations() const { return creations_; }
   const std::optional<NewGameRules>& GetNewGameRules() const { return rules_; }
   void SetEditData();
   DataLoadMode GetMode() const { return mode_; }
@@ -83,6 +87,7 @@ class CDataLoadScene final : public CGameScene {
   std::int32_t startLord_ = kClanLordStarts;
   std::optional<PlayLordShuffle> shuffle_;
   std::optional<NewGameRules> rules_;
+  NewDaimyouCreations creations_;
   bool noDisplay_ = false;
   State state_ = State::kIdle;
   std::uint64_t fadeStartMs_ = 0;

@@ -68,7 +68,8 @@ CPlayBeginRecorder& GetPlayBeginRecorder() {
 }
 
 std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle,
-                         std::int32_t startLord, const NewGameRules* rules) {
+                         std::int32_t startLord, const NewGameRules* rules,
+                         const NewDaimyouCreations* creations) {
   CWorld* world = GetWorld();
   if (world == nullptr) return "no world";
   if (rules != nullptr) {
@@ -92,6 +93,8 @@ std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle
     PrepareSpecialBushou();
     AddRegisteredBushou();
   }
+  if (creations != nullptr)
+    if (std::string error = ApplyNewDaimyouCreations(*creations); !error.empty()) return error;
   CSeiryoku* clan = nullptr;
   if (playerClan != kWatchModeClan) {
     clan = world->GetSeiryoku(playerClan);

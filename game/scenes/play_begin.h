@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "game/world/rules/start/new_daimyou_creation.h"
+
 struct NewGameRules;
 
 // The lord shuffle the new-game set-up deals before the player's clan is chosen: clan id ->
@@ -63,11 +65,14 @@ CPlayBeginRecorder& GetPlayBeginRecorder();
 // without its reports, makes the clan the only player's clan (kWatchModeClan: no clan is,
 // the game watches) with the view on its lord's base, sets the game up (StartNewGame), lays
 // the towns out, restamps the dated records with the start date and resets the display
-// mode. Empty on success, else why not (a clan that is not in the scenario, a lord to start
-// with who is not the clan's, or a clan with no lord corps to play).
+// mode. The new daimyou created in the set-up are founded after the registered officers
+// join and before the player's clan is looked up (the player may lead one of them). Empty on
+// success, else why not (a clan that is not in the scenario, a lord to start with who is not
+// the clan's, a creation that cannot be founded, or a clan with no lord corps to play).
 std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle,
                          std::int32_t startLord = kClanLordStarts,
-                         const NewGameRules* rules = nullptr);
+                         const NewGameRules* rules = nullptr,
+                         const NewDaimyouCreations* creations = nullptr);
 // After a save's load: lays the towns out and restarts the screen effects.
 void BeginLoadedGame();
 // The map steps of a game with a screen: the stage, the towns, the view on the player's

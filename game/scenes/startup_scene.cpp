@@ -8,6 +8,7 @@
 #include "game/app/hazu07app.h"
 #include "game/app/program_report.h"
 #include "game/core/scene_types.h"
+#include "game/save/edit_bushou_store.h"
 #include "game/save/hist_edit_store.h"
 #include "game/save/save_in_progress.h"
 #include "game/save/system_config.h"
@@ -18,6 +19,8 @@
 #include "game/scenes/startup_flow_seams.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/lifecycle/registered_bushou.h"
+#include "game/world/rules/start/daimyou_shuffle_state.h"
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/rules/world_small_rules.h"
 #include "game/world/sim_presentation.h"
@@ -198,6 +201,12 @@ void CStartupScene::RunStep() {
     case step::kConfirmation:
       RunConfirmation();
       return;
+    case step::kShuffle:
+      RunSidePanel(StartupPanel::kShuffle);
+      return;
+    case step::kNewDaimyou:
+      RunSidePanel(StartupPanel::kCreation);
+      return;
     case step::kGameStart:
     case step::kQueueLoading:
       QueueLoading();
@@ -247,6 +256,10 @@ void CStartupScene::Quit() {
 }
 
 void CStartupScene::Forward() {
+  if (sidePanelStep_ != 0) {
+    ReturnToClanChoice();
+    return;
+  }
   position_ = std::min(position_ + 1, step::kLastPosition);
   if (pathKey_ == step::kNewGamePath) {
     if (shuffleRequested_) {
@@ -264,6 +277,10 @@ void CStartupScene::Forward() {
 }
 
 void CStartupScene::Back() {
+  if (sidePanelStep_ != 0) {
+    ReturnToClanChoice();
+    return;
+  }
   position_ = std::max(position_ - 1, 0);
   EnterStep(NextStep());
 }
@@ -273,6 +290,8 @@ void CStartupScene::BeginNewSetup() {
   rulesPageShown_ = false;
   shuffleRequested_ = false;
   newDaimyouRequested_ = false;
+  sidePanelStep_ = 0;
+  ResetDaimyouShuffleState();
 }
 
 bool CStartupScene::TakeStartupFile() {
@@ -343,6 +362,11 @@ void CStartupScene::StartLoadPath() {
 }
 
 void CStartupScene::RunLoadChosenScenario() {
+  // A reset of the shuffle asks for the scenario's own arrangement: it is loaded again.
+  if (sidePanelStep_ == step::kShuffle) {
+    loadedScenario_ = 0;
+    GetDaimyouShuffleState().resetRequest = 0;
+  }
   // The clan choice shows the scenario's clans; a failed load goes back to the list.
   if (LoadChosenScenario())
     EnterStep(step::kForward);
@@ -387,6 +411,12 @@ bool CStartupScene::LoadChosenScenario() {
   }
   loadedScenario_ = scenario;
   setup_.clanFlags.clear();
+  // The registered officers join the set-up's world as they join the game's start, so that
+  // the new-daimyou path offers them and its creations name the officers the start finds.
+  if (CEditBushouStore::Instance().GetEntryCount() > 0) {
+    PrepareSpecialBushou();
+    AddRegisteredBushou();
+  }
   return true;
 }
 
@@ -410,6 +440,19 @@ void CStartupScene::RunInfoPanel() {
     EnterStep(step::kForward);
 }
 
+void CStartupScene::ReturnToClanChoice() {
+  // The redirect into the side panel moved the path on past the clan choice: back to it.
+  sidePanelStep_ = 0;
+  position_ = std::max(position_ - 1, 0);
+  EnterStep(step::kClanChoice);
+}
+
+void CStartupScene::RunSidePanel(StartupPanel panel) {
+  sidePanelStep_ = step_;
+  if (panel == StartupPanel::kShuffle) GetDaimyouShuffleState().viewActive = 1;
+  if (!ShowPanel(panel)) ReturnToClanChoice();
+}
+
 void CStartupScene::RunConfirmation() {
   // Decide reports 29, back 30.
   ShowPanel(StartupPanel::kConfigCheck);
@@ -426,11 +469,15 @@ void CStartupScene::QueueLoading() {
   const CBushou* startLord = setup_.startLord;
   std::optional<NewGameRules> rules;
   if (rulesPageShown_) rules = ReadNewGameRules(CSystemConfig::GetInstance().GetOptions());
-  loading->SetScenario(setup_.scenario, setup_.clan->GetIndex(), std::nullopt,
+  // So do the shuffle's dealing (a repeat of the stored one) and the new daimyou created.
+  std::optional<PlayLordShuffle> shuffle;
+  if (auto selection = ShuffleToPlay(GetDaimyouShuffleState()))
+    shuffle = PlayLordShuffle{std::move(*selection), true};
+  loading->SetScenario(setup_.scenario, setup_.clan->GetIndex(), std::move(shuffle),
                        startLord != nullptr && startLord != setup_.clan->GetDaimyou()
                            ? startLord->GetIndex()
                            : kClanLordStarts,
-                       rules);
+                       rules, setup_.creations);
   EnterStep(step::kIdle);
   CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);
 }

@@ -135,6 +135,10 @@ class CStartupScene final : public CGameScene,
   void RunClanChoice();
   void RunInfoPanel();
   void RunConfirmation();
+  // The clan choice's side panels (the shuffle, the new daimyou's creation): their close
+  // goes back to the clan choice; a reset of the shuffle loads the scenario again first.
+  void RunSidePanel(StartupPanel panel);
+  void ReturnToClanChoice();
   void QueueLoading();
   void Quit();
   void Forward();
@@ -156,6 +160,9 @@ class CStartupScene final : public CGameScene,
   // pages put in force.
   bool rulesPageShown_ = false;
   bool newDaimyouRequested_ = false;
+  // The side panel of the clan choice that shows or reported last; step 29 or 30 from it
+  // goes back to the clan choice.
+  std::int32_t sidePanelStep_ = 0;
   // The scenario now loaded for the clan choice; 0 for none.
   std::int32_t loadedScenario_ = 0;
   bool startupFileTaken_ = false;

@@ -12,6 +12,7 @@
 #include "game/save/edit_bushou_store.h"
 #include "game/save/scenario_header.h"
 #include "game/screens/startup/framed_panel.h"
+#include "game/screens/startup/new_daimyou_select_dlg.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
 #include "game/screens/startup/startup_scene_link.h"
 #include "game/screens/startup/startup_screen.h"
@@ -467,6 +468,8 @@ void CDaimyouSelectCtrl::OnShuffleButton() {
   if (HasCreatedClans()) {
     if (!AskYesNo(GetMsg(ds::kDissolveQuestion))) return;
     DissolveAllCreatedClans();
+    if (INewGameSetupScene* scene = GetNewGameSetupScene())
+      scene->GetSetupRecord().creations.clear();
   }
   if (shuffleNoticeShown_ == 0) {
     ShowMessage(GetMsg(ds::kShuffleNotice));
@@ -483,12 +486,18 @@ CSeiryoku* CDaimyouSelectCtrl::ChooseNewDaimyouClan() {
   const int32_t startYear = GetScenarioStartYear(ScenarioOfSetup(scenarioSelect_));
   const bool registered = CEditBushouStore::Instance().GetEntryCount() > 0;
   const bool candidates = registered && !CollectNewDaimyouCandidates(startYear).empty();
-  // The new-daimyou selection dialog over the reserved records comes with the creation
-  // panel; until then no record is picked.
-  if (!candidates) {
-    for (const int32_t message : ds::kNoCandidateMessages) ShowMessageList(GetMsg(message));
-  }
   chosenReservedClan_ = nullptr;
+  // The records are reserved (and the candidates' places noted) while no creation holds one.
+  if (candidates && !HasCreatedClans()) PrepareNewDaimyouCandidates();
+  if (!candidates || setup_.reservedClans.empty()) {
+    for (const int32_t message : ds::kNoCandidateMessages) ShowMessageList(GetMsg(message));
+  } else {
+    CNewDaimyouSelectDlg dialog(new_daimyou_select::kTitlePicture);
+    dialog.SetCandidates(setup_.reservedClans, 0, true, "");
+    std::vector<CSeiryoku*> chosen;
+    if (dialog.DoModal() == 1) dialog.GetChosen(chosen);
+    if (!chosen.empty()) chosenReservedClan_ = chosen.front();
+  }
   firstShowDone_ = false;
   return chosenReservedClan_;
 }

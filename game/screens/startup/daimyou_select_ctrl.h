@@ -107,6 +107,8 @@ class CDaimyouSelectCtrl final : public CStartupBaseCtrl {
   bool GetShuffleNoticeShown() const { return shuffleNoticeShown_ != 0; }
   void SetShuffleNoticeShown(bool on) { shuffleNoticeShown_ = on ? 1 : 0; }
   CSeiryoku* GetChosenReservedClan() const { return chosenReservedClan_; }
+  // The record the creation panel fills (the new-daimyou dialog's pick).
+  void SetChosenReservedClan(CSeiryoku* clan) { chosenReservedClan_ = clan; }
   CKyoten* GetSelectedBase() const { return selectedBase_; }
   CSeiryoku* GetShownClan() const { return shownClan_; }
   CSeiryokuListCtrl* ClanList() const { return clanList_; }

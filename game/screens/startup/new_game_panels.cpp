@@ -4,7 +4,9 @@
 #include "game/save/edit_bushou_store.h"
 #include "game/screens/saveload/save_load_ctrl.h"
 #include "game/screens/startup/config_check_ctrl.h"
+#include "game/screens/startup/daimyou_creation_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/daimyou_shuffle_ctrl.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/system/difficulty_ctrl.h"
@@ -30,6 +32,8 @@ void RegisterNewGamePanels() {
   CStartupScreen::SetPanelMaker(StartupPanel::kInfoPanelA, &MakeDifficultyPage);
   CStartupScreen::SetPanelMaker(StartupPanel::kConfigCheck, &MakeConfigCheckPanel);
   CStartupScreen::SetPanelMaker(StartupPanel::kLoadPanel, &MakeLoadDataPanel);
+  CStartupScreen::SetPanelMaker(StartupPanel::kShuffle, &MakeDaimyouShufflePanel);
+  CStartupScreen::SetPanelMaker(StartupPanel::kCreation, &MakeDaimyouCreationPanel);
 }
 
 void PrepareNewGamePanel(CStartupScreen& screen, StartupPanel panel, CStartupBaseCtrl& ctrl,

@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "game/world/rules/start/new_daimyou_creation.h"
+
 class CBushou;
 class CScenarioHeader;
 class CSeiryoku;
@@ -27,6 +29,8 @@ struct StartupSetupRecord {
   // the clan columns then leave out the flagged clans' lands.
   std::uint8_t overrideFlag = 0;
   bool clanChosen = false;
+  // The new daimyou created in the set-up, founded again when the game starts.
+  NewDaimyouCreations creations;
 };
 
 namespace startup_screen_id {

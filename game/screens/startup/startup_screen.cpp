@@ -5,7 +5,9 @@
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/screens/startup/daimyou_creation_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/daimyou_shuffle_ctrl.h"
 #include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_base_ctrl.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
@@ -187,6 +189,16 @@ void CStartupScreen::OnLButtonUp(const input_event& event) {
   if (IsPanelShowing(StartupPanel::kDaimyouSelect))
     if (auto* clans = dynamic_cast<CDaimyouSelectCtrl*>(Panel(StartupPanel::kDaimyouSelect));
         clans != nullptr && clans->ChooseHoveredClan())
+      return;
+  // The shuffle locks the clan of the castle clicked; the creation's site pick takes the
+  // site clicked.
+  if (IsPanelShowing(StartupPanel::kShuffle))
+    if (auto* shuffle = dynamic_cast<CDaimyouShuffleCtrl*>(Panel(StartupPanel::kShuffle));
+        shuffle != nullptr && shuffle->ToggleHoveredClan())
+      return;
+  if (IsPanelShowing(StartupPanel::kCreation))
+    if (auto* creation = dynamic_cast<CDaimyouCreationCtrl*>(Panel(StartupPanel::kCreation));
+        creation != nullptr && creation->ChooseHoveredSite())
       return;
   CGameViewScreen::OnLButtonUp(event);
 }

@@ -192,6 +192,8 @@ CShisetsuObj* PlaceKokujinAtSite(CMapGraphElement* site, CKokujin* tribe) {
   return camp;
 }
 
+bool HasFixedSite(const CKokujin* tribe) { return tribe != nullptr && StartIsFixedSite(tribe); }
+
 std::vector<CMapGraphElement*> CollectFreeTribeSites() {
   std::vector<CMapGraphElement*> sites;
   const CMapGraph& graph = CMapGraph::GetInstance();

@@ -18,6 +18,10 @@ class CShisetsuObj;
 // the site) or for a null tribe or site.
 CShisetsuObj* PlaceKokujinAtSite(CMapGraphElement* site, CKokujin* tribe);
 
+// Bit 1 of the tribe's flag byte: the tribe keeps its recorded site at the game's start
+// (the others are dealt free sites).
+bool HasFixedSite(const CKokujin* tribe);
+
 // The map-graph elements, in index order, that stand on a tribe-site node with no tribe,
 // base or building on it.
 std::vector<CMapGraphElement*> CollectFreeTribeSites();
