@@ -8,6 +8,9 @@
 #include "game/army/butai.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
+#include "game/screens/diplomacy/doumei_keizoku_dlg.h"
+#include "game/screens/diplomacy/gaikou_hentou_dlg.h"
+#include "game/screens/diplomacy/koushou_com_dlg.h"
 #include "game/screens/dialogs/bushou_select_dlg.h"
 #include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
@@ -180,6 +183,24 @@ bool CBoxPresentation::ConfirmDisposition(const DispositionConfirmation& confirm
 std::int32_t CBoxPresentation::AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                                 std::int32_t soldiersAfterRepression) {
   return RunTreatIkkiDlg(base, officer, soldiersAfterRepression);
+}
+
+bool CBoxPresentation::AskGaikouReply(std::int32_t kind, CSeiryoku* proposer, CSeiryoku* receiver,
+                                      const CGaikouProposal* proposal) {
+  const bool accepted = RunKoushouComDlg(proposer, receiver, kind, proposal, false) == 1;
+  lastAnswered_ = BoxPresentationAnswerGiven();
+  return accepted;
+}
+
+bool CBoxPresentation::AskCourtReply(std::int32_t mode, CSeiryoku* clan, CBushou* speaker,
+                                     const CTokusei* trait) {
+  const bool accepted = RunGaikouHentouDlg(mode, clan, speaker, trait) == 1;
+  lastAnswered_ = BoxPresentationAnswerGiven();
+  return accepted;
+}
+
+std::int32_t CBoxPresentation::ChooseAllianceTerm(const CSeiryoku* ally, const CSeiryoku* clan) {
+  return RunDoumeiKeizokuDlg(ally, clan);
 }
 
 void CBoxPresentation::ShowQuestNotice(std::int32_t quest, std::int32_t kind) {
