@@ -152,8 +152,8 @@ std::string GetProposalText(std::int32_t dialogKind, CSeiryoku* computer, CSeiry
     case 10:
       if (coalitionClan == nullptr) return {};
       if (proposal.coalitionIndex != -1)
-        return with(16385 + a,
-                    {MsgArg::Of(ReplyLord(coalitionClan)), MsgArg::Text(RengouNameOf(coalitionClan))});
+        return with(16385 + a, {MsgArg::Of(ReplyLord(coalitionClan)),
+                                MsgArg::Text(RengouNameOf(coalitionClan))});
       return with(dialogKind == 9 ? 16374 : 16375 + a, {MsgArg::Of(ReplyLord(coalitionClan))});
     case 11: {
       const CRengou* coalition = computer->GetRengou();
@@ -162,7 +162,8 @@ std::string GetProposalText(std::int32_t dialogKind, CSeiryoku* computer, CSeiry
       if (computer->IsRengouLeader()) {
         const CSeiryoku* second = RengouMember(*coalition, 1);
         if (slotOne)
-          return with(16385 + a, {MsgArg::Of(ReplyLord(second)), MsgArg::Text(RengouNameOf(second))});
+          return with(16385 + a,
+                      {MsgArg::Of(ReplyLord(second)), MsgArg::Text(RengouNameOf(second))});
         return with(16375 + a, {MsgArg::Of(ReplyLord(second))});
       }
       return with(slotOne ? 16383 : 16373, {MsgArg::Of(ReplyLord(RengouMember(*coalition, 1))),
@@ -200,8 +201,7 @@ std::string GetCourtReplyText(std::int32_t mode, const CSeiryoku* player, const 
     return ReplyMsg(16363, {MsgArg::Of(messenger), MsgArg::Of(lord), MsgArg::Of(messenger),
                             MsgArg::Of(lord), postName});
   if (mode != 0 && mode != 1) return {};
-  return ReplyMsg(mode == 0 ? 16333 : 16334,
-                  {MsgArg::Of(messenger), MsgArg::Of(lord),
-                   MsgArg::Of(mode == 0 ? player : subject), postName,
-                   MsgArg::Number(GetPostCost(post))});
+  return ReplyMsg(mode == 0 ? 16333 : 16334, {MsgArg::Of(messenger), MsgArg::Of(lord),
+                                              MsgArg::Of(mode == 0 ? player : subject), postName,
+                                              MsgArg::Number(GetPostCost(post))});
 }

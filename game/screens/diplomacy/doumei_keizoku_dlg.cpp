@@ -59,8 +59,7 @@ constexpr ParamId kKeizokuTermFloors[CDoumeiKeizokuDlg::kTermCount] = {
 }  // namespace
 
 CDoumeiKeizokuDlg::CDoumeiKeizokuDlg(const CSeiryoku* computer, const CSeiryoku* player)
-    : fade_dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy,
-                       true),
+    : fade_dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy, true),
       computer_(computer),
       player_(player) {
   result = 0;
@@ -69,10 +68,11 @@ CDoumeiKeizokuDlg::CDoumeiKeizokuDlg(const CSeiryoku* computer, const CSeiryoku*
 void CDoumeiKeizokuDlg::Initialize() {
   if (main_ == nullptr) {
     const CSize screen = GetUiHost().GetScreenSize();
-    main_ = new frame_widget(this, kKeizokuFrame, screen.cx / 2 - dk::kFrameWidth / 2,
-                             screen.cy / 2 - dk::kFrameHeight / 2, dk::kFrameWidth,
-                             dk::kFrameHeight);
+    main_ =
+        new frame_widget(this, kKeizokuFrame, screen.cx / 2 - dk::kFrameWidth / 2,
+                         screen.cy / 2 - dk::kFrameHeight / 2, dk::kFrameWidth, dk::kFrameHeight);
     main_->SetPassEventsToParent(true);
+    main_->hit_options |= widget_hit::kViaChildren;
     auto* inner = new frame_widget(main_, kKeizokuInnerFrame, kKeizokuInner.x, kKeizokuInner.y,
                                    kKeizokuInner.width, kKeizokuInner.height);
     inner->SetPassEventsToParent(true);
@@ -85,7 +85,7 @@ void CDoumeiKeizokuDlg::Initialize() {
       dialog_part part = {K::kButton, {left + kKeizokuButtonX[i], BottomBarTop(), 104, 48}};
       part.button = kKeizokuButtons[i];
       part.sound = kKeizokuButtonSounds[i];
-      auto* button = static_cast<image_button*>(MakeDialogPart(this, part));
+      auto* button = HitWholeButton(static_cast<image_button*>(MakeDialogPart(this, part)));
       button->user_value = static_cast<std::int32_t>(i);
       button->sig_click.Connect([this, i](widget*) {
         if (i == kConfirm)
@@ -162,9 +162,8 @@ void CDoumeiKeizokuDlg::Refresh() {
 
 void CDoumeiKeizokuDlg::RefreshTexts() {
   const std::int32_t shown = choice_ >= 0 ? choice_ : 0;
-  labels_[kExplanation]->SetText(GetMsg(dk::kExplanationMsg,
-                                        computer_,
-                                        GetAllianceTermMonths(shown)));
+  labels_[kExplanation]->SetText(
+      GetMsg(dk::kExplanationMsg, computer_, GetAllianceTermMonths(shown)));
   const std::int32_t f = GetFriendship(computer_, player_);
   labels_[kFriendship]->SetText(NumToText(f));
   labels_[kFriendshipAfter]->SetText(NumToText(f - GetAllianceCost(shown)));

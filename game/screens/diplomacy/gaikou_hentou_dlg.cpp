@@ -38,10 +38,8 @@ constexpr std::int32_t kHentouLine = 30127;
 constexpr std::int32_t kHentouFaceStyle = 12;
 constexpr std::int32_t kHentouFaceSize = 3;
 constexpr dialog_part kHentouParts[] = {
-    {K::kPicture, {0, 68, 768, 496}, 29695},
-    {K::kFrame, {28, 80, 148, 192}, kHentouFrame},
-    {K::kFrame, {612, 80, 148, 192}, kHentouFrame},
-    {K::kFrame, {182, 145, 424, 50}, kHentouFrame},
+    {K::kPicture, {0, 68, 768, 496}, 29695},        {K::kFrame, {28, 80, 148, 192}, kHentouFrame},
+    {K::kFrame, {612, 80, 148, 192}, kHentouFrame}, {K::kFrame, {182, 145, 424, 50}, kHentouFrame},
     {K::kFrame, {182, 202, 430, 50}, kHentouFrame},
 };
 struct HentouLabel {
@@ -56,9 +54,11 @@ constexpr HentouLabel kHentouLabels[gaikou_hentou_dlg::kLabelCount] = {
 // Kind 2's heading and post name are wider.
 constexpr layout_rect kTitleHeadingRect = {208, 160, 220, 20};
 constexpr layout_rect kTitlePostNameRect = {422, 157, 170, 26};
-constexpr layout_rect kHentouPictures[gaikou_hentou_dlg::kPictureCount] = {
-    {32, 228, 20, 20}, {616, 228, 20, 20}, {32, 84, 140, 140}, {616, 84, 140, 140},
-    {182, 264, 424, 2}};
+constexpr layout_rect kHentouPictures[gaikou_hentou_dlg::kPictureCount] = {{32, 228, 20, 20},
+                                                                           {616, 228, 20, 20},
+                                                                           {32, 84, 140, 140},
+                                                                           {616, 84, 140, 140},
+                                                                           {182, 264, 424, 2}};
 constexpr layout_rect kLeftPlate = {32, 228, 140, 20};
 constexpr layout_rect kRightPlate = {616, 228, 140, 20};
 constexpr std::int32_t kHentouButtonImages[gaikou_hentou_dlg::kButtonCount] = {31175, 31143};
@@ -151,7 +151,8 @@ void gaikou_hentou_gold_page::Initialize() {
     }
     crest_ = CreatePictureWidgetInRect(this, layout.crest, 0, true, kHentouCrest);
     CreatePictureWidgetInRect(this, layout.goldIcon, 0, true, kGoldIcon);
-    for (const layout_rect& line : layout.lines) MakeDialogPart(this, {K::kLine, line, kHentouLine});
+    for (const layout_rect& line : layout.lines)
+      MakeDialogPart(this, {K::kLine, line, kHentouLine});
     if (kind_ == 1) {
       attitudes_[0] = CreatePictureWidgetInRect(this, kAttitudeBefore, 0, true, kAttitudePictures);
       attitudes_[1] = CreatePictureWidgetInRect(this, kAttitudeAfter, 0, true, kAttitudePictures);
@@ -184,8 +185,7 @@ void gaikou_hentou_gold_page::RefreshPage() {
 // ---- gaikou_hentou_ninmei_page
 
 gaikou_hentou_ninmei_page::gaikou_hentou_ninmei_page(widget* parent, gaikou_hentou_dlg* dialog)
-    : widget(parent, gh::kPageX, gh::kPageY, gh::kPageWidth, gh::kPageHeight, 1),
-      dialog_(dialog) {}
+    : widget(parent, gh::kPageX, gh::kPageY, gh::kPageWidth, gh::kPageHeight, 1), dialog_(dialog) {}
 
 void gaikou_hentou_ninmei_page::Initialize() {
   if (name_ == nullptr) {
@@ -246,8 +246,8 @@ void gaikou_hentou_dlg::Initialize() {
       if (i == kLeftFace || i == kRightFace)
         pictures_[i] = new styled_picture_widget(main_, -1, rect.x, rect.y, kHentouFaceStyle);
       else if (i == kSeparator)
-        pictures_[i] = static_cast<picture_widget*>(
-            MakeDialogPart(main_, {K::kLine, rect, kHentouLine}));
+        pictures_[i] =
+            static_cast<picture_widget*>(MakeDialogPart(main_, {K::kLine, rect, kHentouLine}));
       else
         pictures_[i] = CreatePictureWidgetInRect(main_, rect, 0, true, kHentouCrest);
     }
@@ -263,7 +263,8 @@ void gaikou_hentou_dlg::Initialize() {
 }
 
 void gaikou_hentou_dlg::BuildButtons() {
-  buttonBar_ = new part_widget(this, 0, 0, gh::kWidth, 430);
+  buttonBar_ = new widget(this, 0, 0, gh::kWidth, 430, widget_state::kInput);
+  buttonBar_->hit_options |= widget_hit::kViaChildren;
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     auto* button =
         new CCommandOptionWidget(buttonBar_, static_cast<std::int32_t>(i) * kHentouButtonStep, 0,
@@ -271,6 +272,7 @@ void gaikou_hentou_dlg::BuildButtons() {
     button->CreateButton(kHentouButtonImages[i], true);
     button->SetItemIndex(static_cast<std::int32_t>(i));
     anim_image_button* inner = button->GetAnimInner();
+    HitWholeButton(inner);
     inner->sig_enter.Connect([button](widget*) {
       if (button->IsButtonEnabled()) button->SetHover();
     });

@@ -127,7 +127,7 @@ class gaikou_hentou_dlg final : public dialog_base {
   const CTokusei* post_ = nullptr;
   bool noButtons_ = false;
   widget* main_ = nullptr;
-  part_widget* buttonBar_ = nullptr;
+  widget* buttonBar_ = nullptr;
   std::array<CCommandOptionWidget*, kButtonCount> buttons_{};
   std::array<framed_text_widget*, kLabelCount> labels_{};
   std::array<picture_widget*, kPictureCount> pictures_{};

@@ -15,10 +15,10 @@
 #include "game/save/system_config.h"
 #include "game/screens/command/panels/diplomacy/koushou_widgets.h"
 #include "game/screens/data_list_seams.h"
+#include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/diplomacy/koushou_reply_pages.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"
-#include "game/screens/dialogs/dialog_layout.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
@@ -54,9 +54,9 @@ struct ComLabel {
   label_record look;
 };
 constexpr ComLabel kComLabels[koushou_com_dlg::kLabelCount] = {
-    {{514, 118, 30, 20}, {"", 2, 0}},   {{572, 118, 30, 20}, {"", 2, 0}},
-    {{42, 158, 120, 42}, {"", 1, 0}},   {{626, 158, 120, 42}, {"", 1, 0}},
-    {{194, 208, 554, 40}, {"", 2, 0}},  {{318, 164, 80, 20}, {"Objective", 1, 19}},
+    {{514, 118, 30, 20}, {"", 2, 0}},  {{572, 118, 30, 20}, {"", 2, 0}},
+    {{42, 158, 120, 42}, {"", 1, 0}},  {{626, 158, 120, 42}, {"", 1, 0}},
+    {{194, 208, 554, 40}, {"", 2, 0}}, {{318, 164, 80, 20}, {"Objective", 1, 19}},
 };
 constexpr std::int32_t kComCrestImage = 28783;
 constexpr std::int32_t kComFaceStyle = 11;
@@ -67,9 +67,12 @@ struct ComPicture {
   std::int32_t image;
 };
 constexpr ComPicture kComPictures[koushou_com_dlg::kPictureCount] = {
-    {{32, 158, 20, 20}, kComCrestImage}, {{616, 158, 20, 20}, kComCrestImage},
-    {{42, 84, 122, 72}, -1},             {{626, 84, 122, 72}, -1},
-    {{548, 118, 20, 20}, 30924},         {{14, 257, 760, 2}, 30127},
+    {{32, 158, 20, 20}, kComCrestImage},
+    {{616, 158, 20, 20}, kComCrestImage},
+    {{42, 84, 122, 72}, -1},
+    {{626, 84, 122, 72}, -1},
+    {{548, 118, 20, 20}, 30924},
+    {{14, 257, 760, 2}, 30127},
     {{422, 161, 48, 26}, kComDefaultTitle},
 };
 constexpr layout_rect kComPlayerPlate = {32, 158, 140, 20};
@@ -158,10 +161,10 @@ void koushou_com_dlg::Initialize() {
       labels_[i] = CreateTextLabel(main_, kComLabels[i].look, kComLabels[i].rect);
     BuildButtons();
     mapButton_ = HitWholeButton(CreateImageButton3(main_, kComMapButton, kComMapButtonRect));
-    mapButton_->sig_click.Connect(
-        [this](widget*) { EnterMapView(ComLord(GetCounterpart()) != nullptr
-                                           ? GetCounterpart()->GetDaimyouLocation()
-                                           : nullptr); });
+    mapButton_->sig_click.Connect([this](widget*) {
+      EnterMapView(ComLord(GetCounterpart()) != nullptr ? GetCounterpart()->GetDaimyouLocation()
+                                                        : nullptr);
+    });
     for (std::size_t i = 0; i < kPictureCount; ++i) {
       const ComPicture& p = kComPictures[i];
       pictures_[i] = i == kPlayerFace || i == kOtherFace
@@ -177,7 +180,8 @@ void koushou_com_dlg::Initialize() {
 }
 
 void koushou_com_dlg::BuildButtons() {
-  buttonRow_ = new part_widget(this, 0, 0, kc::kWidth, 430);
+  buttonRow_ = new widget(this, 0, 0, kc::kWidth, 430, widget_state::kInput);
+  buttonRow_->hit_options |= widget_hit::kViaChildren;
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     widget* parent = i == kReturn ? static_cast<widget*>(this) : buttonRow_;
     const std::int32_t x = i == kReturn ? 0 : static_cast<std::int32_t>(i) * kc::kButtonStep;
@@ -185,6 +189,7 @@ void koushou_com_dlg::BuildButtons() {
     button->CreateButton(kComButtonImages[i], true);
     button->SetItemIndex(static_cast<std::int32_t>(i));
     anim_image_button* inner = button->GetAnimInner();
+    HitWholeButton(inner);
     inner->sig_enter.Connect([button](widget*) { button->SetHover(); });
     inner->sig_leave.Connect([button](widget*) {
       if (!button->IsRunning()) button->ClearHover();

@@ -160,7 +160,7 @@ class koushou_com_dlg final : public CMapInputForwardingDlg<dialog_base> {
   bool mapView_ = false;
   bool returnRequested_ = false;
   widget* main_ = nullptr;
-  part_widget* buttonRow_ = nullptr;
+  widget* buttonRow_ = nullptr;
   std::array<CCommandOptionWidget*, kButtonCount> buttons_{};
   std::array<framed_text_widget*, kLabelCount> labels_{};
   std::array<picture_widget*, kPictureCount> pictures_{};

@@ -7,6 +7,7 @@
 #include "game/resource/get_msg.h"
 #include "game/resource/text_format.h"
 #include "game/resource/text_measure.h"
+#include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/diplomacy/koushou_com_dlg.h"
 #include "game/screens/hud/widgets/animated_picture_widget.h"
 #include "game/ui/controls/element_widgets.h"
@@ -37,7 +38,7 @@ constexpr std::int32_t kReplyPortraitFrame = 29296;
 constexpr layout_rect kWholePage = {0, 0, kr::kPageWidth, kr::kPageHeight};
 
 constexpr button_record kConfirmButton = {29408, 29409, 29410, 29411, 29411, "Confirm"};
-constexpr button_record_ex kKanyuuConfirmButton = {31288, 31291, 31294, 31297,
+constexpr button_record_ex kKanyuuConfirmButton = {31288, 31291, 31294,    31297,
                                                    31303, 31300, "Confirm"};
 
 // ---- reinforcement
@@ -87,10 +88,8 @@ constexpr PageLabel kLineLabels[] = {
 // ---- coalition
 constexpr layout_rect kKanyuuFrames[] = {{104, 32, 144, 120}, {484, 32, 144, 120}};
 constexpr PageLabel kKanyuuLabels[] = {
-    {{106, 10, 80, 20}, {"Target Clan", 1, 19}},
-    {{486, 10, 80, 20}, {"Leader Clan", 1, 19}},
-    {{106, 108, 120, 20}, {"", 1, 0}},
-    {{486, 108, 120, 20}, {"", 1, 0}},
+    {{106, 10, 80, 20}, {"Target Clan", 1, 19}}, {{486, 10, 80, 20}, {"Leader Clan", 1, 19}},
+    {{106, 108, 120, 20}, {"", 1, 0}},           {{486, 108, 120, 20}, {"", 1, 0}},
     {{146, 194, 440, 20}, {"", 12, 0}},
 };
 constexpr std::int32_t kKanyuuNoteMsg = 18460;
@@ -118,6 +117,8 @@ void CKoushouReplyPage::Initialize() {
   if (part_ == nullptr) {
     part_ = new part_widget(this, 0, 0, kr::kPageWidth, kr::kPageHeight);
     part_->SetPassEventsToParent(true);
+    part_->state |= widget_state::kInput;
+    part_->hit_options |= widget_hit::kViaChildren;
     static constexpr CPoint kOrigin{0, 0};
     part_->AddPart(new frame_element(kr::kFrameImage, kr::kPageWidth, kr::kPageHeight, false),
                    &kOrigin, true, true);
@@ -149,7 +150,7 @@ std::span<const PageLabel> CHentouEngunWidget::Labels() const { return kEngunLab
 
 void CHentouEngunWidget::BuildParts() {
   GetLabel(kNote)->SetText(GetMsg(kEngunNoteMsg));
-  mapButton_ = CreateImageButton3(Part(), kConfirmButton, kEngunMapButton);
+  mapButton_ = HitWholeButton(CreateImageButton3(Part(), kConfirmButton, kEngunMapButton));
   mapButton_->sig_click.Connect([this](widget*) {
     if (owner_ != nullptr) owner_->EnterMapView(target_);
   });
@@ -183,16 +184,18 @@ void CHentouEngunWidget::RefreshPage() {
 std::span<const layout_rect> koushou_doumei_page::Frames() const { return kDoumeiFrames; }
 std::span<const PageLabel> koushou_doumei_page::Labels() const { return kDoumeiLabels; }
 
+// The note follows the term too: the dialog fills the page after building it.
 void koushou_doumei_page::SetMonths(std::int32_t months) {
   months_ = months;
-  if (!IsBuilt()) return;
-  GetLabel(kTerm)->SetText(months == kUnlimitedAllianceMonths ? "Unlimited" : MonthsText(months));
+  RefreshPage();
 }
 
 void koushou_doumei_page::RefreshPage() {
-  GetLabel(kNote)->SetText(months_ == kUnlimitedAllianceMonths ? GetMsg(kDoumeiUnlimitedMsg)
-                                                               : GetMsg(kDoumeiTermMsg, months_));
-  SetMonths(months_);
+  if (!IsBuilt()) return;
+  const bool unlimited = months_ == kUnlimitedAllianceMonths;
+  GetLabel(kNote)->SetText(unlimited ? GetMsg(kDoumeiUnlimitedMsg)
+                                     : GetMsg(kDoumeiTermMsg, months_));
+  GetLabel(kTerm)->SetText(unlimited ? "Unlimited" : MonthsText(months_));
 }
 
 // ---- koushou_engumi_page
@@ -212,7 +215,8 @@ void koushou_engumi_page::BuildParts() {
   for (std::size_t side = 0; side < 2; ++side) {
     portraits_[side] = new styled_picture_widget(Part(), -1, kEngumiFaces[side].x,
                                                  kEngumiFaces[side].y, kReplyFaceStyle);
-    crests_[side] = CreatePictureWidgetInRect(Part(), kEngumiCrests[side], 0, true, kReplyCrestImage);
+    crests_[side] =
+        CreatePictureWidgetInRect(Part(), kEngumiCrests[side], 0, true, kReplyCrestImage);
   }
 }
 
@@ -262,7 +266,8 @@ void CHentouKanyuuWidget::BuildParts() {
   const layout_rect& first = kKanyuuMapButtons[0];
   auto* group = new group_button(Part(), first.x, first.y, first.width, first.height, 0);
   for (std::size_t side = 0; side < 2; ++side) {
-    image_button* button = CreateImageButton2(Part(), kKanyuuConfirmButton, kKanyuuMapButtons[side]);
+    image_button* button =
+        HitWholeButton(CreateImageButton2(Part(), kKanyuuConfirmButton, kKanyuuMapButtons[side]));
     button->user_value = static_cast<std::int32_t>(side);
     button->sig_click.Connect([this, side](widget*) { OnMapButton(side); });
     group->AddButton(button);
@@ -270,7 +275,8 @@ void CHentouKanyuuWidget::BuildParts() {
     mapButtons_[side] = button;
     portraits_[side] = new styled_picture_widget(Part(), kKanyuuFaceImage, kKanyuuFaces[side].x,
                                                  kKanyuuFaces[side].y, kReplyFaceStyle);
-    crests_[side] = CreatePictureWidgetInRect(Part(), kKanyuuCrests[side], 0, true, kReplyCrestImage);
+    crests_[side] =
+        CreatePictureWidgetInRect(Part(), kKanyuuCrests[side], 0, true, kReplyCrestImage);
   }
 }
 

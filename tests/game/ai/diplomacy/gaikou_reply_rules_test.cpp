@@ -81,11 +81,11 @@ TEST_F(GaikouReplyRulesTest, TheTextFollowsKindTieAndAttitude) {
     bool alliance;
     std::int32_t id;
   } cases[] = {
-      {0, 2, false, 16003},  {1, 0, false, 15993}, {2, 7, false, 16041},
-      {3, 1, false, 16045},  {6, 2, true, 16011},  {6, 3, true, 16013},  // 16012 is skipped
-      {6, 7, true, 16017},   {7, 0, false, 16364}, {7, 5, false, 16366},
-      {7, 2, false, 16365},  {8, 4, false, 16240}, {12, 1, false, 16237},
-      {4, 0, false, -1},     {13, 0, false, -1},   {6, 0, false, -1},  // no tie: no text
+      {0, 2, false, 16003}, {1, 0, false, 15993}, {2, 7, false, 16041},
+      {3, 1, false, 16045}, {6, 2, true, 16011},  {6, 3, true, 16013},  // 16012 is skipped
+      {6, 7, true, 16017},  {7, 0, false, 16364}, {7, 5, false, 16366},
+      {7, 2, false, 16365}, {8, 4, false, 16240}, {12, 1, false, 16237},
+      {4, 0, false, -1},    {13, 0, false, -1},   {6, 0, false, -1},  // no tie: no text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " attitude " << c.attitude);
@@ -115,8 +115,7 @@ TEST_F(GaikouReplyRulesTest, CoalitionWordingIsChosenWheneverTheIndexNamesACoali
   proposal_.thirdClan = clans_[3];
   const struct {
     std::int32_t kind, index, id;
-  } cases[] = {{9, -1, 16374}, {9, 0, 16387}, {9, 1, 16387},
-               {10, -1, 16377}, {10, 0, 16387}};
+  } cases[] = {{9, -1, 16374}, {9, 0, 16387}, {9, 1, 16387}, {10, -1, 16377}, {10, 0, 16387}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " index " << c.index);
     proposal_.coalitionIndex = c.index;
@@ -158,7 +157,7 @@ TEST_F(GaikouReplyRulesTest, ThePlayerCanAcceptAPostOnlyWhenHisCorpsPaysTheDonat
     bool hasCorps, hasPost, accept;
     std::int32_t after;
   } cases[] = {
-      {0, 3000, true, true, true, 0},   {0, 2999, true, true, false, 0},
+      {0, 3000, true, true, true, 0},    {0, 2999, true, true, false, 0},
       {1, 4000, true, true, true, 1000}, {1, 2999, true, true, false, 0},
       {0, 9000, false, true, false, 0},  {1, 9000, true, false, false, 9000},
       {2, 0, false, false, true, 0},     {2, 10, true, true, true, 0},
