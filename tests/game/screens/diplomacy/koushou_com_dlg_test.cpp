@@ -25,8 +25,8 @@
 
 namespace {
 
-using Dlg = koushou_com_dlg;
-constexpr std::int32_t kBackspace = 8;
+using ComDlg = koushou_com_dlg;
+constexpr std::int32_t kComBackspace = 8;
 
 class KoushouComDlgTest : public reply_dialogs_test::ReplyDialogsTest {
  protected:
@@ -36,7 +36,9 @@ class KoushouComDlgTest : public reply_dialogs_test::ReplyDialogsTest {
     proposal_.Clear();
   }
   static bool Shown(const widget* w) { return w != nullptr && !w->HasState(widget_state::kHidden); }
-  void ClickButton(Dlg& dialog, Dlg::Button b) { ClickOn(*dialog.GetButton(b)->GetAnimInner()); }
+  void ClickButton(ComDlg& dialog, ComDlg::Button b) {
+    ClickOn(*dialog.GetButton(b)->GetAnimInner());
+  }
 
   CGaikouProposal proposal_;
 };
@@ -45,23 +47,23 @@ TEST_F(KoushouComDlgTest, TheButtonsFollowTheNoticeFlagAndTheAnswerIsTheClickedO
   const struct {
     std::int32_t kind;
     bool notice;
-    Dlg::Button click;
+    ComDlg::Button click;
     std::int32_t answer;
-  } cases[] = {{1, false, Dlg::kAccept, 1},
-               {1, false, Dlg::kRefuse, 0},
-               {0, true, Dlg::kAcknowledge, 1},
-               {6, false, Dlg::kAcknowledge, 1}};  // a break-off only acknowledges
+  } cases[] = {{1, false, ComDlg::kAccept, 1},
+               {1, false, ComDlg::kRefuse, 0},
+               {0, true, ComDlg::kAcknowledge, 1},
+               {6, false, ComDlg::kAcknowledge, 1}};  // a break-off only acknowledges
   Computer()->SetDoumeiMonths(Player(), 12);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind);
-    Dlg dialog;
+    ComDlg dialog;
     EXPECT_EQ(dialog.Setup(Computer(), Player(), c.kind, &proposal_, c.notice), c.kind);
     bool accept = false, refuse = false, acknowledge = false;
     const std::int32_t answer = Run(dialog, [&](std::int32_t step) {
       if (step != 2) return;
-      accept = Shown(dialog.GetButton(Dlg::kAccept));
-      refuse = Shown(dialog.GetButton(Dlg::kRefuse));
-      acknowledge = Shown(dialog.GetButton(Dlg::kAcknowledge));
+      accept = Shown(dialog.GetButton(ComDlg::kAccept));
+      refuse = Shown(dialog.GetButton(ComDlg::kRefuse));
+      acknowledge = Shown(dialog.GetButton(ComDlg::kAcknowledge));
       ClickButton(dialog, c.click);
     });
     EXPECT_EQ(answer, c.answer);
@@ -84,15 +86,15 @@ TEST_F(KoushouComDlgTest, TheResultingFriendshipIsCappedAt100AndRaisedToTheAllia
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.friendship);
     SetFriendship(Computer(), Player(), c.friendship);
-    Dlg dialog;
+    ComDlg dialog;
     dialog.Setup(Computer(), Player(), c.kind, &proposal_, false);
     std::string now, after, text;
     Run(dialog, [&](std::int32_t step) {
       if (step != 2) return;
-      now = Text(dialog.GetLabel(Dlg::kFriendship));
-      after = Text(dialog.GetLabel(Dlg::kFriendshipAfter));
-      text = Text(dialog.GetLabel(Dlg::kText));
-      ClickButton(dialog, Dlg::kAccept);
+      now = Text(dialog.GetLabel(ComDlg::kFriendship));
+      after = Text(dialog.GetLabel(ComDlg::kFriendshipAfter));
+      text = Text(dialog.GetLabel(ComDlg::kText));
+      ClickButton(dialog, ComDlg::kAccept);
     });
     EXPECT_EQ(now, c.now);
     EXPECT_EQ(after, c.after);
@@ -114,18 +116,18 @@ TEST_F(KoushouComDlgTest, TheAlliancePageShowsTheTermUnlimitedFor361Months) {
     SCOPED_TRACE(c.term);
     proposal_.amount = c.choice;
     proposal_.value = c.months;
-    Dlg dialog;
+    ComDlg dialog;
     dialog.Setup(Computer(), Player(), 1, &proposal_, false);
     std::string term, note;
-    Dlg::Page shown = Dlg::Page::kNone;
+    ComDlg::Page shown = ComDlg::Page::kNone;
     Run(dialog, [&](std::int32_t step) {
       if (step != 2) return;
       shown = dialog.GetShownPage();
       term = Text(dialog.GetDoumeiPage()->GetLabel(koushou_doumei_page::kTerm));
       note = Text(dialog.GetDoumeiPage()->GetLabel(koushou_doumei_page::kNote));
-      ClickButton(dialog, Dlg::kAccept);
+      ClickButton(dialog, ComDlg::kAccept);
     });
-    EXPECT_EQ(shown, Dlg::Page::kDoumei);
+    EXPECT_EQ(shown, ComDlg::Page::kDoumei);
     EXPECT_EQ(term, c.term);
     EXPECT_NE(note.find(c.note), std::string::npos) << note;
   }
@@ -146,15 +148,15 @@ TEST_F(KoushouComDlgTest, EachKindShowsItsPage) {
   proposal_.object = world_.World().GetKyoten(Computer()->GetIndex());
   const struct {
     std::int32_t kind;
-    Dlg::Page page;
-  } cases[] = {{0, Dlg::Page::kEngun},   {1, Dlg::Page::kDoumei}, {2, Dlg::Page::kEngumi},
-               {3, Dlg::Page::kTeisen},  {6, Dlg::Page::kNone},   {7, Dlg::Page::kJuuzoku},
-               {8, Dlg::Page::kShinjuu}, {9, Dlg::Page::kKanyuu}, {12, Dlg::Page::kNone}};
+    ComDlg::Page page;
+  } cases[] = {{0, ComDlg::Page::kEngun},   {1, ComDlg::Page::kDoumei}, {2, ComDlg::Page::kEngumi},
+               {3, ComDlg::Page::kTeisen},  {6, ComDlg::Page::kNone},   {7, ComDlg::Page::kJuuzoku},
+               {8, ComDlg::Page::kShinjuu}, {9, ComDlg::Page::kKanyuu}, {12, ComDlg::Page::kNone}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind);
-    Dlg dialog;
+    ComDlg dialog;
     dialog.Setup(Computer(), Player(), c.kind, &proposal_, false);
-    Dlg::Page shown = Dlg::Page::kNone;
+    ComDlg::Page shown = ComDlg::Page::kNone;
     std::string line;
     Run(dialog, [&](std::int32_t step) {
       if (step != 2) return;
@@ -165,7 +167,7 @@ TEST_F(KoushouComDlgTest, EachKindShowsItsPage) {
       if (c.kind == 2)
         EXPECT_EQ(dialog.GetEngumiPage()->GetPortrait(0)->GetImageId(), groom->GetKaoPictureId(2))
             << "the player's officer first";
-      ClickButton(dialog, c.kind == 6 ? Dlg::kAcknowledge : Dlg::kAccept);
+      ClickButton(dialog, c.kind == 6 ? ComDlg::kAcknowledge : ComDlg::kAccept);
     });
     EXPECT_EQ(shown, c.page);
     // The computer clan's own base: defend it.
@@ -174,7 +176,7 @@ TEST_F(KoushouComDlgTest, EachKindShowsItsPage) {
 }
 
 TEST_F(KoushouComDlgTest, NothingCancelsItAndTheMapRightReleaseReturnsOnlyWithOption43) {
-  Dlg dialog;
+  ComDlg dialog;
   dialog.Setup(Computer(), Player(), 1, &proposal_, false);
   struct Seen {
     bool open = false, map = false, mapAfterOff = false, backAfterOn = false, acceptHidden = false;
@@ -184,7 +186,7 @@ TEST_F(KoushouComDlgTest, NothingCancelsItAndTheMapRightReleaseReturnsOnlyWithOp
       case 2:
         SetCancelOption(true);
         RightClick(20, 20);
-        PressKey(kBackspace);
+        PressKey(kComBackspace);
         break;
       case 5:
         seen.open = !dialog.IsClosing() && !dialog.IsMapView();
@@ -192,11 +194,11 @@ TEST_F(KoushouComDlgTest, NothingCancelsItAndTheMapRightReleaseReturnsOnlyWithOp
         break;
       case 7:
         seen.map = dialog.IsMapView() && !Shown(dialog.GetMainPanel()) &&
-                   Shown(dialog.GetButton(Dlg::kReturn));
-        seen.acceptHidden = !Shown(dialog.GetButton(Dlg::kAccept)->GetParent());
+                   Shown(dialog.GetButton(ComDlg::kReturn));
+        seen.acceptHidden = !Shown(dialog.GetButton(ComDlg::kAccept)->GetParent());
         SetCancelOption(false);
         RightClick(20, 20);
-        PressKey(kBackspace);
+        PressKey(kComBackspace);
         break;
       case 9:
         seen.mapAfterOff = dialog.IsMapView() && !dialog.IsClosing();
@@ -205,7 +207,7 @@ TEST_F(KoushouComDlgTest, NothingCancelsItAndTheMapRightReleaseReturnsOnlyWithOp
         break;
       case 11:
         seen.backAfterOn = !dialog.IsMapView() && Shown(dialog.GetMainPanel());
-        ClickButton(dialog, Dlg::kRefuse);
+        ClickButton(dialog, ComDlg::kRefuse);
         break;
       default:
         break;
@@ -220,15 +222,15 @@ TEST_F(KoushouComDlgTest, NothingCancelsItAndTheMapRightReleaseReturnsOnlyWithOp
 }
 
 TEST_F(KoushouComDlgTest, TheReturnButtonBringsTheDialogBack) {
-  Dlg dialog;
+  ComDlg dialog;
   dialog.Setup(Computer(), Player(), 1, &proposal_, false);
   bool back = false;
   const std::int32_t answer = Run(dialog, [&](std::int32_t step) {
     if (step == 2) ClickOn(*dialog.GetMapButton());
-    if (step == 4) ClickButton(dialog, Dlg::kReturn);
+    if (step == 4) ClickButton(dialog, ComDlg::kReturn);
     if (step == 6) {
-      back = !dialog.IsMapView() && !Shown(dialog.GetButton(Dlg::kReturn));
-      ClickButton(dialog, Dlg::kAccept);
+      back = !dialog.IsMapView() && !Shown(dialog.GetButton(ComDlg::kReturn));
+      ClickButton(dialog, ComDlg::kAccept);
     }
   });
   EXPECT_TRUE(back);
@@ -295,11 +297,11 @@ TEST_F(KoushouComDlgTest, AnAllianceAnsweredByAClickLeavesTheWorldTheScriptLeave
     host_.steps = 0;
     host_.onStep = [&](std::int32_t step) {
       plat::os::AdvanceTestClockMs(50);
-      auto* dialog = dynamic_cast<Dlg*>(GetTopModalWindow());
+      auto* dialog = dynamic_cast<ComDlg*>(GetTopModalWindow());
       if (step > 80)
         if (modal_window* top = GetTopModalWindow()) top->modal_window::EndModal();
       if (dialog == nullptr) return;
-      if (++opened == 2) ClickButton(*dialog, yes ? Dlg::kAccept : Dlg::kRefuse);
+      if (++opened == 2) ClickButton(*dialog, yes ? ComDlg::kAccept : ComDlg::kRefuse);
     };
     propose();
     host_.onStep = nullptr;
