@@ -256,13 +256,14 @@ TEST_F(KoushouComDlgTest, AnAllianceAnsweredByAClickLeavesTheWorldTheScriptLeave
   fixtures::GaikouRulesDouble rules;
   CRecordingPresentation& headless = GetHeadlessPresentation();
   auto propose = [&] {
-    SetRandomState(1);
     CGaikouProposal proposal;
     proposal.Clear();
     proposal.amount = 1;
     ResolveGaikouProposal(Player(), Computer(), 0, &proposal, false, false);
   };
   auto arrange = [&] {
+    // Both runs draw the same numbers.
+    SetRandomState(1);
     world_.ClearWorld();
     clans_ = diplomacy_test::PlaceDiplomacyClans(world_, CGameDate().Set(1560, 4, 1, 0));
     const char* names[] = {"Oda", "Asai", "Takeda", "Uesugi", "Mori"};
