@@ -585,8 +585,7 @@ void ResolveGaikouProposal(CSeiryoku* r, CSeiryoku* p, std::int32_t kind,
       bool answeredNo = false;
       bool accepted = false;
       if (AnnounceEnvoyToPlayer(r, p, kind == 3)) {
-        accepted =
-            GetSimPresentation().AskGaikouReply(GetGaikouReplyDialogKind(kind), p, r, &data);
+        accepted = GetSimPresentation().AskGaikouReply(GetGaikouReplyDialogKind(kind), p, r, &data);
         answeredNo = !accepted;
       }
       if (!accepted) {
