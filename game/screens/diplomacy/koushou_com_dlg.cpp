@@ -371,6 +371,7 @@ void koushou_com_dlg::ShowKindPage() {
       shown = Page::kTeisen;
       break;
     case 6:
+      if (computer_ == nullptr || player_ == nullptr) break;
       if (computer_->GetDoumeiMonths(player_) > 0) {
         tieDoumei_->RefreshInfo();
         shown = Page::kTieDoumei;

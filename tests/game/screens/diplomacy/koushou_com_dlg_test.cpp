@@ -317,4 +317,22 @@ TEST_F(KoushouComDlgTest, AnAllianceAnsweredByAClickLeavesTheWorldTheScriptLeave
   }
 }
 
+TEST_F(KoushouComDlgTest, WithoutAComputerClanItShowsNoTextNorPageAndStillAnswers) {
+  for (const std::int32_t kind : {1, 6, 11}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    ComDlg dialog;
+    dialog.Setup(nullptr, Player(), kind, &proposal_, false);
+    std::string text, now;
+    const std::int32_t answer = Run(dialog, [&](std::int32_t step) {
+      if (step != 2) return;
+      text = Text(dialog.GetLabel(ComDlg::kText));
+      now = Text(dialog.GetLabel(ComDlg::kFriendship));
+      ClickButton(dialog, kind == 6 ? ComDlg::kAcknowledge : ComDlg::kAccept);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(now, "0") << "the friendship is shown all the same";
+  }
+}
+
 }  // namespace
