@@ -1,6 +1,8 @@
 // The presentation seam of the simulation and its headless recorder.
 #include "game/world/sim_presentation.h"
 
+#include "game/ai/diplomacy/court_missions.h"
+#include "game/ai/diplomacy/gaikou_resolution.h"
 #include "game/resource/get_msg.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
@@ -190,6 +192,22 @@ std::int32_t ISimPresentation::AskTreatUprising(const CKyoten* base, const CBush
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   const std::array<MsgArg, 2> args = {MsgArg::Of(officer), MsgArg::Of(lord)};
   return Ask(kUprisingQuestionMsg, args, 2);
+}
+
+bool ISimPresentation::AskGaikouReply(std::int32_t kind, CSeiryoku* proposer, CSeiryoku* receiver,
+                                      const CGaikouProposal* proposal) {
+  static_cast<void>(proposal);  // the generic question names the two clans only
+  const std::array<MsgArg, 2> args = {MsgArg::Of(proposer), MsgArg::Of(receiver)};
+  return Ask(kGaikouReplyQuestionBase - kind, args, 0) == 1;
+}
+
+bool ISimPresentation::AskCourtReply(std::int32_t mode, CSeiryoku* clan, CBushou* speaker,
+                                     const CTokusei* trait) {
+  // The name is copied: a trait's name lives in a scratch buffer.
+  const std::string name = trait != nullptr && trait->GetName() != nullptr ? trait->GetName() : "";
+  const std::array<MsgArg, 3> args = {MsgArg::Of(clan), MsgArg::Of(speaker),
+                                      MsgArg::Text(name.c_str())};
+  return Ask(kCourtReplyQuestionBase - mode, args, 0) == 1;
 }
 
 std::int32_t ISimPresentation::ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) {

@@ -22,6 +22,7 @@
 class CArchive;
 class CBushou;
 class CButai;
+class CGaikouProposal;
 class CKaidou;
 class CKyoten;
 class CTokusei;
@@ -371,6 +372,19 @@ class ISimPresentation {
     return -1;
   }
 
+  // The reply to a computer clan's diplomatic proposal or request (reply dialog kind 0..13 of
+  // GetGaikouReplyDialogKind; the proposal record as the rules filled it): true to accept. By
+  // default the generic question kGaikouReplyQuestionBase - kind with the proposer and the
+  // receiver, so a script answers it as that question.
+  virtual bool AskGaikouReply(std::int32_t kind, CSeiryoku* proposer, CSeiryoku* receiver,
+                              const CGaikouProposal* proposal);
+  // The court's reply to the player (mode 0 the player's own petition, 1 a recommendation of
+  // the clan, 2 a title offer), brought by the speaker, about the trait: true to accept. By
+  // default the generic question kCourtReplyQuestionBase - mode with the clan, the speaker and
+  // the trait's name, so a script answers it as that question.
+  virtual bool AskCourtReply(std::int32_t mode, CSeiryoku* clan, CBushou* speaker,
+                             const CTokusei* trait);
+
   // The uprising question at one of the player's bases: persuade (0) or repress (1), shown
   // with the officer responsible and the soldiers repression would leave. By default the
   // generic question of the uprising message (the officer, the lord of the base's clan) with
@@ -551,6 +565,14 @@ class CForwardingPresentation : public ISimPresentation {
   bool AskAcceptQuest(std::int32_t quest) override { return inner_->AskAcceptQuest(quest); }
   std::int32_t ChooseAllianceTerm(const CSeiryoku* ally, const CSeiryoku* clan) override {
     return inner_->ChooseAllianceTerm(ally, clan);
+  }
+  bool AskGaikouReply(std::int32_t kind, CSeiryoku* proposer, CSeiryoku* receiver,
+                      const CGaikouProposal* proposal) override {
+    return inner_->AskGaikouReply(kind, proposer, receiver, proposal);
+  }
+  bool AskCourtReply(std::int32_t mode, CSeiryoku* clan, CBushou* speaker,
+                     const CTokusei* trait) override {
+    return inner_->AskCourtReply(mode, clan, speaker, trait);
   }
   std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args,
                    std::int32_t choices) override {

@@ -166,11 +166,9 @@ MapPoint CourtPoint() {
   return court != nullptr ? court->GetPosition() : MapPoint{-1, -1};
 }
 
-bool AskCourtReply(std::int32_t mode, const CSeiryoku* p, const CBushou* speaker,
-                   const std::string& traitName) {
-  const std::array<MsgArg, 3> args = {MsgArg::Of(p), MsgArg::Of(speaker),
-                                      MsgArg::Text(traitName.c_str())};
-  return GetSimPresentation().Ask(kCourtReplyQuestionBase - mode, args, 0) == 1;
+// The court's reply dialog of the mode about the rank, on the presentation.
+bool AskCourtReply(std::int32_t mode, CSeiryoku* p, CBushou* speaker, const CTokusei* rank) {
+  return GetSimPresentation().AskCourtReply(mode, p, speaker, rank);
 }
 
 // The lord of the clan that receives the gift answers by his disposition.
@@ -249,7 +247,7 @@ void ProcessOwnPetition(CSeiryoku* p, CTokusei* rank) {
     FreeKani(rank);
     return;
   }
-  if (AskCourtReply(0, p, officer, name)) {
+  if (AskCourtReply(0, p, officer, rank)) {
     CourtSound(kCourtSoundGranted);
     CourtSay(nullptr, CourtMsg(18553, {MsgArg::Of(p), MsgArg::Text(name.c_str())}));
     const std::string speech = CourtMsg(
@@ -301,7 +299,7 @@ void ProcessRecommendation(CSeiryoku* l, CSeiryoku* p, CTokusei* rank) {
                     {MsgArg::Of(r0), MsgArg::Of(lLord), MsgArg::Of(l), MsgArg::Text(name.c_str())}),
            &court);
   CBushou* officer = GetBushou(kCourtOfficerId);
-  if (AskCourtReply(1, l, officer, name)) {
+  if (AskCourtReply(1, l, officer, rank)) {
     CourtSound(kCourtSoundGranted);
     CourtSay(nullptr, CourtMsg(18553, {MsgArg::Of(l), MsgArg::Text(name.c_str())}));
     std::int32_t m = 16337;

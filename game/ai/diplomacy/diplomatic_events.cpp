@@ -197,9 +197,7 @@ std::int32_t OfferTitleToPlayer() {
   ui.ShowBushouMessageAt(
       DiploMsg(16230, {MsgArg::Of(r0), MsgArg::Of(pLord), MsgArg::Of(h)}).c_str(), r0, nullptr);
   MarkDiplomaticEvent();
-  const std::array<MsgArg, 3> args = {MsgArg::Of(p), MsgArg::Of(h->GetDaimyou()),
-                                      MsgArg::Text(name.c_str())};
-  if (ui.Ask(kCourtReplyQuestionBase - 2, args, 0) == 1) {
+  if (ui.AskCourtReply(2, p, h->GetDaimyou(), title)) {
     ui.PlaySe(kDiploSoundGranted, 0, 3);
     ui.ShowBushouMessageAt(
         DiploMsg(18572, {MsgArg::Of(p), MsgArg::Of(h), MsgArg::Text(name.c_str())}).c_str(),

@@ -175,11 +175,11 @@ struct PlayerRequest {
   CSeiryoku* slotX;
   CSeiryoku* slotY;
 };
-bool AskPlayerRequest(CSeiryoku* a, CSeiryoku* b, const PlayerRequest& request) {
+bool AskPlayerRequest(CSeiryoku* a, CSeiryoku* b, const CGaikouProposal& proposal,
+                      const PlayerRequest& request) {
   bool accepted = AnnounceEnvoyToPlayer(b, request.named, false);
   if (accepted) {
-    const MsgArg args[] = {MsgArg::Of(a), MsgArg::Of(b)};
-    accepted = GetSimPresentation().Ask(kGaikouReplyQuestionBase - request.replyKind, args, 0) == 1;
+    accepted = GetSimPresentation().AskGaikouReply(request.replyKind, a, b, &proposal);
   }
   if (accepted) return true;
   ISimPresentation& ui = GetSimPresentation();
@@ -783,7 +783,7 @@ void RequestReinforcement(CSeiryoku* a, CSeiryoku* b, CKyoten* base, bool /*quie
     ApplyGaikouOutcome(a, b, 0, &p);
     return;
   }
-  if (!AskPlayerRequest(a, b, {0, kReinforcementRefusedMsg, a, a, b, b, a})) return;
+  if (!AskPlayerRequest(a, b, p, {0, kReinforcementRefusedMsg, a, a, b, b, a})) return;
   BanRequests(a, GetParam(ParamId::GAIKOU_H07_USER_KAIKIN_ENGUN) +
                      30 * GetParam(ParamId::GAIKOU_H07_ENGUN_ENGUNKIKAN));
   ClearClanPairSlots(b, a, kClanPairPlayerRefused);
@@ -799,7 +799,7 @@ void RequestMediatedCeasefire(CSeiryoku* a, CSeiryoku* b, CSeiryoku* m, bool /*q
     ApplyGaikouOutcome(a, b, 3, &p);
     return;
   }
-  if (!AskPlayerRequest(a, b, {3, kCeasefireRefusedMsg, m, b, m, b, m})) return;
+  if (!AskPlayerRequest(a, b, p, {3, kCeasefireRefusedMsg, m, b, m, b, m})) return;
   ClearClanPairSlots(b, m, kClanPairPlayerRefused);
   ApplyGaikouOutcome(a, b, 3, &p);
 }

@@ -585,10 +585,7 @@ void ResolveGaikouProposal(CSeiryoku* r, CSeiryoku* p, std::int32_t kind,
       bool answeredNo = false;
       bool accepted = false;
       if (AnnounceEnvoyToPlayer(r, p, kind == 3)) {
-        const std::array<MsgArg, 2> args = {MsgArg::Of(p), MsgArg::Of(r)};
-        accepted =
-            GetSimPresentation().Ask(kGaikouReplyQuestionBase - GetGaikouReplyDialogKind(kind),
-                                     std::span<const MsgArg>(args), 0) == 1;
+        accepted = GetSimPresentation().AskGaikouReply(GetGaikouReplyDialogKind(kind), p, r, &data);
         answeredNo = !accepted;
       }
       if (!accepted) {

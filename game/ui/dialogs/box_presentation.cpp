@@ -15,6 +15,9 @@
 #include "game/screens/dialogs/quest_notice_dlg.h"
 #include "game/screens/dialogs/tokusei_select_dlg.h"
 #include "game/screens/dialogs/treat_ikki_dlg.h"
+#include "game/screens/diplomacy/doumei_keizoku_dlg.h"
+#include "game/screens/diplomacy/gaikou_hentou_dlg.h"
+#include "game/screens/diplomacy/koushou_com_dlg.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
@@ -180,6 +183,24 @@ bool CBoxPresentation::ConfirmDisposition(const DispositionConfirmation& confirm
 std::int32_t CBoxPresentation::AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                                 std::int32_t soldiersAfterRepression) {
   return RunTreatIkkiDlg(base, officer, soldiersAfterRepression);
+}
+
+bool CBoxPresentation::AskGaikouReply(std::int32_t kind, CSeiryoku* proposer, CSeiryoku* receiver,
+                                      const CGaikouProposal* proposal) {
+  const bool accepted = RunKoushouComDlg(proposer, receiver, kind, proposal, false) == 1;
+  lastAnswered_ = BoxPresentationAnswerGiven();
+  return accepted;
+}
+
+bool CBoxPresentation::AskCourtReply(std::int32_t mode, CSeiryoku* clan, CBushou* speaker,
+                                     const CTokusei* trait) {
+  const bool accepted = RunGaikouHentouDlg(mode, clan, speaker, trait) == 1;
+  lastAnswered_ = BoxPresentationAnswerGiven();
+  return accepted;
+}
+
+std::int32_t CBoxPresentation::ChooseAllianceTerm(const CSeiryoku* ally, const CSeiryoku* clan) {
+  return RunDoumeiKeizokuDlg(ally, clan);
 }
 
 void CBoxPresentation::ShowQuestNotice(std::int32_t quest, std::int32_t kind) {

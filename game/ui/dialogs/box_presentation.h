@@ -68,6 +68,14 @@ class CBoxPresentation final : public CForwardingPresentation {
   // The uprising treatment dialog: 1 to repress, 0 to persuade.
   std::int32_t AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                 std::int32_t soldiersAfterRepression) override;
+  // The negotiation reply dialog of the computer clan's proposal: true to accept.
+  bool AskGaikouReply(std::int32_t kind, CSeiryoku* proposer, CSeiryoku* receiver,
+                      const CGaikouProposal* proposal) override;
+  // The court's post and title reply dialog: true to accept.
+  bool AskCourtReply(std::int32_t mode, CSeiryoku* clan, CBushou* speaker,
+                     const CTokusei* trait) override;
+  // The alliance continuation dialog: the chosen term after a confirm, -1 after a decline.
+  std::int32_t ChooseAllianceTerm(const CSeiryoku* ally, const CSeiryoku* clan) override;
   // The quest banner of the quest's change, closing by itself.
   void ShowQuestNotice(std::int32_t quest, std::int32_t kind) override;
   // The quest accept question: true when the player takes the quest on.

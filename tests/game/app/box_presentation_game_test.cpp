@@ -70,7 +70,7 @@ class BoxGameSpeakingTurn {
       GetSimPresentation().ShowBushouMessageAt("A new month, my lord.", clan->GetDaimyou(),
                                                nullptr);
       // A choice that has no screen yet: the recorder answers it behind the boxes too.
-      GetSimPresentation().ChooseAllianceTerm(clan, clan);
+      GetSimPresentation().ShowHimeChoiceDialog(clan->GetDaimyou());
     }
     return GetMonthStepTable()[kStep](turn);
   }
@@ -119,7 +119,7 @@ class BoxPresentationGameTest : public box_game::BoxGameTest {
     EXPECT_TRUE(BoxGameSpeakingTurn::Spoken());
     EXPECT_EQ(GetHeadlessPresentation().messageBoxes.size(), boxes ? 0u : 1u)
         << "the recorder heard the speech only without boxes";
-    EXPECT_EQ(GetHeadlessPresentation().allianceTermDialogs.size(), 1u);
+    EXPECT_EQ(GetHeadlessPresentation().himeChoiceDialogs.size(), 1u);
     EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
     if (boxes) SetSimPresentation(previous);
     // The boxes asked the recorder nothing; the script answered the question once.

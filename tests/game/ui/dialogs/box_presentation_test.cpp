@@ -257,11 +257,11 @@ TEST_F(BoxPresentationTest, AnOfficerSpeechAtAMapPointMovesTheCameraThereAndBack
 TEST_F(BoxPresentationTest, EverythingElseGoesToThePresentationBehind) {
   boxes_.PlaySe(37, 0, 3);
   boxes_.WaitSeconds(0.5f);
-  recorder_.scriptedAllianceTerms.push_back(1);
-  EXPECT_EQ(boxes_.ChooseAllianceTerm(nullptr, nullptr), 1);
+  recorder_.scriptedHimeChoices.push_back(1);
+  EXPECT_EQ(boxes_.ShowHimeChoiceDialog(nullptr), 1);
   ASSERT_EQ(recorder_.sounds.size(), 1u);
   EXPECT_EQ(recorder_.sounds[0].id, 37);
-  EXPECT_EQ(recorder_.allianceTermDialogs.size(), 1u);
+  EXPECT_EQ(recorder_.himeChoiceDialogs.size(), 1u);
   EXPECT_EQ(BoxPresentationPauses(), std::vector<float>{0.5f});
   EXPECT_TRUE(recorder_.waits.empty()) << "the pause ran instead of the recorder's wait";
   EXPECT_EQ(GetTopModalWindow(), nullptr) << "no box for them";
