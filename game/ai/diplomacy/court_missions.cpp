@@ -4,6 +4,7 @@
 
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/gaikou_reply_rules.h"
 #include "game/ai/diplomacy/relation_events.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
@@ -39,7 +40,6 @@ constexpr std::int32_t kCourtSoundRankTaken = 42;
 constexpr std::int32_t kCourtFavourCap = 100;
 // The gold ledger's category of court payments (spent column).
 constexpr std::int32_t kCourtLedgerCategory = 7;
-constexpr std::int32_t kCourtGoldCap = 10000000;
 // The gift's value bonus by treasure value 0..10.
 constexpr std::array<std::int32_t, 11> kGiftValueBonus = {0, 0, 1, 2, 3, 4, 5, 7, 9, 11, 13};
 // The gift's weight by the receiving lord's personality (rows) and the treasure's class.
@@ -146,7 +146,7 @@ void PayCourtPrice(const CTokusei* rank) {
   CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
   if (corps == nullptr) return;
   const std::int32_t price = KaniMoneyCost(rank);
-  const std::int32_t gold = std::clamp(corps->GetGold(), 0, kCourtGoldCap);
+  const std::int32_t gold = GetCourtGold(corps);
   if (gold - price < 0) return;
   corps->SetGold(gold - price);
   GetKinLedger().AddCategory(kCourtLedgerCategory, price, false);
