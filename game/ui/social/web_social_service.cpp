@@ -6,7 +6,7 @@ namespace {
 
 // The start record the library's initialisation takes: the caller's option, then two
 // reserved fields.
-struct ServiceStartRecord {
+struct SnsServiceStartRecord {
   std::int32_t option;
   std::int32_t reserved[2];
 };
@@ -17,7 +17,7 @@ bool CWebSocialService::IsAvailable() const { return bogsd::IsServiceAvailable()
 
 bool CWebSocialService::Start(std::int32_t option) {
   if (running_ || !bogsd::IsServiceAvailable()) return false;
-  const ServiceStartRecord record{option, {0, 0}};
+  const SnsServiceStartRecord record{option, {0, 0}};
   running_ = bogsd::FacebookInitialize(&record);
   return running_;
 }
