@@ -54,8 +54,8 @@ class CProgramPhotoPage final : public Page, public IPhotoPage {
 
 IPhotoPage* CreateProgramPhotoPage(std::int32_t index, widget* root, CPhotoPostScene& owner) {
   if (index == 0) {
-    auto* page = new CProgramPhotoPage<CPostFacebookThumbnailCtrl>(root, owner,
-                                                                   BuildScreenshotPath(""));
+    auto* page =
+        new CProgramPhotoPage<CPostFacebookThumbnailCtrl>(root, owner, BuildScreenshotPath(""));
     page->Initialize();
     return page;
   }

@@ -95,11 +95,11 @@ void CPostFacebookThumbnailCtrl::Initialize() {
                                   kPbHeaderSize.cx, kPbHeaderSize.cy);
   new picture_widget(header, photo_pages::kRuleImage, kPbRuleAt.x, kPbRuleAt.y, kPbRuleSize.cx,
                      kPbRuleSize.cy, nullptr);
-  new picture_widget(header, photo_pages::kTitleImage, kPbTitleAt.x, kPbTitleAt.y,
-                     kPbTitleSize.cx, kPbTitleSize.cy, nullptr);
+  new picture_widget(header, photo_pages::kTitleImage, kPbTitleAt.x, kPbTitleAt.y, kPbTitleSize.cx,
+                     kPbTitleSize.cy, nullptr);
   CreateGuideBar(panelAt_.x + 18, kPbGuideY, GetMsg(photo_pages::kGuideMsg), this);
-  panel_ = new frame_widget(this, photo_pages::kPanelImage, panelAt_.x, panelAt_.y,
-                            kPbPanelSize.cx, kPbPanelSize.cy);
+  panel_ = new frame_widget(this, photo_pages::kPanelImage, panelAt_.x, panelAt_.y, kPbPanelSize.cx,
+                            kPbPanelSize.cy);
   tabs_ = new tab_widget(panel_, kPbTabsAt.x, kPbTabsAt.y, kPbTabsSize.cx, kPbTabsSize.cy, 0);
   for (std::int32_t t = 0; t < screenshot_browser::kTabCount; ++t) {
     auto* page = new widget(nullptr, 0, 0, kPbTabs[t].pageWidth, kPbTabHeight, 1);
@@ -127,9 +127,9 @@ void CPostFacebookThumbnailCtrl::Initialize() {
                                  kPbNameSize.cy, 0, kPbTextStyle, -1);
   new frame_widget(panel_, photo_pages::kPanelImage, kPbDescriptionFrameAt.x,
                    kPbDescriptionFrameAt.y, kPbDescriptionSize.cx, kPbDescriptionSize.cy);
-  description_ = new framed_text_widget(panel_, "", kPbDescriptionAt.x, kPbDescriptionAt.y,
-                                        kPbDescriptionSize.cx, kPbDescriptionSize.cy, 0,
-                                        kPbTextStyle, -1);
+  description_ =
+      new framed_text_widget(panel_, "", kPbDescriptionAt.x, kPbDescriptionAt.y,
+                             kPbDescriptionSize.cx, kPbDescriptionSize.cy, 0, kPbTextStyle, -1);
   preview_ = std::make_unique<photo_element>(kPbPreviewSize.cx, kPbPreviewSize.cy);
   preview_->SetBackgroundColour(photo_pages::kClearBands);
   preview_->SetPosition(float(panelAt_.x + kPbPreviewAt.x), float(panelAt_.y + kPbPreviewAt.y));

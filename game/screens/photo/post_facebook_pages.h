@@ -90,9 +90,7 @@ class CPostFacebookThumbnailCtrl : public CStartupBaseCtrl {
   const ScreenshotEntry* Current() const { return current_; }
   std::string GetName() const;
   std::string GetDescription() const;
-  image_button* GetThumbnailButton(std::int32_t slot) const {
-    return buttons_[std::size_t(slot)];
-  }
+  image_button* GetThumbnailButton(std::int32_t slot) const { return buttons_[std::size_t(slot)]; }
 
  private:
   bool Rescan();
