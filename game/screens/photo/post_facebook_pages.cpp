@@ -102,7 +102,7 @@ void CPostFacebookThumbnailCtrl::Initialize() {
                             kPbPanelSize.cy);
   tabs_ = new tab_widget(panel_, kPbTabsAt.x, kPbTabsAt.y, kPbTabsSize.cx, kPbTabsSize.cy, 0);
   for (std::int32_t t = 0; t < screenshot_browser::kTabCount; ++t) {
-    auto* page = new widget(nullptr, 0, 0, kPbTabs[t].pageWidth, kPbTabHeight, 1);
+    auto* page = new widget(tabs_, 0, 0, kPbTabs[t].pageWidth, kPbTabHeight, 1);
     AddStandardTab(*tabs_, page, GetLabelText(photo_pages::kFirstTabLabel + t),
                    kPbTabs[t].buttonWidth, kPbTabHeight);
   }
