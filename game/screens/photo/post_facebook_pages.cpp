@@ -266,21 +266,21 @@ void CPostFacebookThumbnailCtrl::ChooseSlot(std::int32_t slot) {
   selection.sideFile = parts.sideFilePath;
   selection.hasSideFile = entry->hasSideFile;
   flow_.ShowPage(1);
-  cancelled_ = false;
   Close(false);
 }
 
 void CPostFacebookThumbnailCtrl::Back(bool playSound) {
   if (IsClosing()) return;
+  // The scene learns where it goes before the page hides: it opens its current page again
+  // as soon as that page no longer shows.
+  flow_.Leave(photo_pages::kLeaveCode);
   Close(playSound);
-  cancelled_ = true;
 }
 
 void CPostFacebookThumbnailCtrl::OnCloseDone() {
   ReleaseThumbnails();
   if (preview_ != nullptr) preview_->ReleasePicture();
   CStartupBaseCtrl::OnCloseDone();
-  if (cancelled_) flow_.Leave(photo_pages::kLeaveCode);
 }
 
 std::string CPostFacebookThumbnailCtrl::GetName() const {
@@ -348,10 +348,7 @@ void CPostFacebookPhotoCtrl::Back(bool playSound) {
   cancelled_ = true;
   if (picture_ != nullptr) picture_->ReleasePicture();
   loaded_ = false;
+  // As the browser's choice: the scene shows the browser once this page no longer shows.
+  flow_.ShowPage(0);
   Close(playSound);
-}
-
-void CPostFacebookPhotoCtrl::OnCloseDone() {
-  CStartupBaseCtrl::OnCloseDone();
-  if (cancelled_) flow_.ShowPage(0);
 }

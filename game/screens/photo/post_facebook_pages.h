@@ -118,7 +118,6 @@ class CPostFacebookThumbnailCtrl : public CStartupBaseCtrl {
   std::int32_t selectedSlot_ = 0;
   std::int32_t lastTab_ = 0;
   std::int32_t lastScroll_ = 0;
-  bool cancelled_ = false;
   bool built_ = false;
 };
 
@@ -131,7 +130,6 @@ class CPostFacebookPhotoCtrl : public CStartupBaseCtrl {
   void Update() override;
   void Draw() override;
   void Open(bool animate) override;
-  void OnCloseDone() override;
   // The back command: the photo mode closes and the browser shows again.
   void Back(bool playSound);
 
