@@ -17,6 +17,7 @@
 #include "game/world/map/site_history.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 
 namespace {
