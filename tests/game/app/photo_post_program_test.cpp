@@ -1,5 +1,6 @@
 // The photo-posting scene in the running program (null driver, demo data, a temporary HOME
-// whose screenshot folder holds the browser's fixture pictures, no social.ini): the start
+// whose screenshot folder holds the browser's fixture pictures, no social.ini), whose web
+// library takes its blocks from the engine's allocator: the start
 // menu's photo item opens the browser with every picture, a chosen picture opens the photo
 // page under the posting photo mode, "Post" answers "not linked" and sends nothing, and
 // Back on both pages leads to the start menu again.
@@ -11,7 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/memory_allocator.h"
+#include "engine/core/system.h"
 #include "fixtures/owinsys/screenshot_folder.h"
+#include "game/app/web_library_hooks.h"
 #include "game/core/scene_types.h"
 #include "game/scenes/photo_post_scene.h"
 #include "game/scenes/scene_manager.h"
@@ -20,6 +24,7 @@
 #include "game/screens/photo/sns_ctrl.h"
 #include "game/ui/social/web_social_service.h"
 #include "lib/owinsys/app/d3dutil.h"
+#include "net/memory.h"
 #include "platform/fs/drives.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -59,6 +64,14 @@ TEST_F(PhotoPostProgram, ThePhotoItemBrowsesTheFolderAndPostingAnswersNotLinked)
   fixtures::WriteScreenshotFixtureFolder(folder);
   ASSERT_FALSE(GetSocialService().IsAvailable()) << "no social.ini: the service is not linked";
   EXPECT_EQ(&GetSocialService(), &GetWebSocialService());
+  // The web library's blocks come from the engine's allocator under the library's tag.
+  obgl::IMemoryAllocator* allocator = obgl::CDX9System::Get()->GetDefaultAllocator();
+  const std::size_t before = allocator->GetUsedSizeByTag(kWebLibraryAllocationTag);
+  void* block = bogsd::memory::Allocate(64);
+  ASSERT_NE(block, nullptr);
+  EXPECT_GE(allocator->GetUsedSizeByTag(kWebLibraryAllocationTag), before + 64);
+  bogsd::memory::Free(block, 64);
+  EXPECT_EQ(allocator->GetUsedSizeByTag(kWebLibraryAllocationTag), before);
   // The start menu asked for pictures when it was made: it asks again now that they are there.
   ASSERT_TRUE(RunUntilTrue([] {
     const CStartupMenuCtrl* menu = app_test::ShowingStartMenu();
