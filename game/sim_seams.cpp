@@ -57,6 +57,7 @@
 #include "game/screens/hud/hud_seam_answers.h"
 #include "game/screens/hud/menu/command_advice.h"
 #include "game/ui/dialogs/text_input_window.h"
+#include "game/ui/social/web_social_service.h"
 #include "game/ui/text_entry/text_edit_window.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
@@ -512,7 +513,10 @@ constexpr std::array kSimSeams = {
            "of the HUD's and the map's requests wait for their screens"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
-    WaitingSeam("SetSocialService", "the web library's social-network service"),
+    LiveSeam<&SetSocialService, &GetWebSocialService>(
+        "SetSocialService",
+        "CWebSocialService: the web library's social-network service (\"not linked\" without "
+        "usable service settings)"),
     UiSeam("SetStartupFlowSeams",
            "the settings menu and its pages, the first-boot settings and the editor's dialogs; "
            "CProgramStartupFlow in the program answers with the fader, movies and music, the "

@@ -21,6 +21,7 @@
 #include "game/app/startup_hooks.h"
 #include "game/app/texture_presentation.h"
 #include "game/app/toolkit_scene_hook.h"
+#include "game/app/web_library_hooks.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/battle/scene/sound_emitter_manager.h"
 #include "game/core/formula_file.h"
@@ -187,6 +188,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   // scene requests. They stay until Destroy.
   LogStep("simulation seams");
   InstallSimulationSeams();
+  InstallWebLibraryHooks();
   // The world lives from here, before the first scene, until Destroy; its order registry
   // is the orders' own. Saves, scenarios and the fixed data go through the world file
   // manager; the scenario files lie under the data folder. Map data that cannot be used is
@@ -400,6 +402,7 @@ void hazu07app::Destroy() {
   SetScenarioFolder("");
   SetFormulaFolder("");
   RemoveSimulationSeams();
+  RemoveWebLibraryHooks();
   // Before anything a running scan or its completion hook uses goes away.
   log.Write("shutdown: content scan\n");
   dlc::DlcManager::Instance().Shutdown();

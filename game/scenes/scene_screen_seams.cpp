@@ -2,6 +2,7 @@
 #include "game/scenes/scene_screen_seams.h"
 
 #include "game/month/command_phase_scene.h"
+#include "game/scenes/photo_post_pages.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_screen.h"
@@ -57,6 +58,11 @@ std::int32_t CSceneScreenRecorder::RunPlayRecordDialog() {
   const std::int32_t result = play_record_results.front();
   play_record_results.pop_front();
   return result;
+}
+
+IPhotoPage* CProgramSceneScreens::CreatePhotoPage(std::int32_t index, widget* root,
+                                                  CPhotoPostScene& owner) {
+  return CreateProgramPhotoPage(index, root, owner);
 }
 
 IPhotoPage* CSceneScreenRecorder::CreatePhotoPage(std::int32_t, widget*, CPhotoPostScene&) {

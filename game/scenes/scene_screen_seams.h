@@ -62,8 +62,8 @@ class CSceneScreenRecorder final : public ISceneScreenSeams {
   std::int32_t closed_result = scene_screen::kPlayRecordClosed;
 };
 
-// The program's answers: the strategy, start-up and time-running screens are made; the rest
-// as the recorder answers.
+// The program's answers: the strategy, start-up and time-running screens and the photo pages
+// are made; the rest as the recorder answers.
 class CProgramSceneScreens final : public ISceneScreenSeams {
  public:
   widget* CreateStrategyScreen() override;
@@ -71,7 +71,8 @@ class CProgramSceneScreens final : public ISceneScreenSeams {
   widget* CreateStartupScreen() override;
   widget* CreateProgressScreen() override;
   std::int32_t RunPlayRecordDialog() override { return scene_screen::kPlayRecordClosed; }
-  IPhotoPage* CreatePhotoPage(std::int32_t, widget*, CPhotoPostScene&) override { return nullptr; }
+  // The browser and the photo page of the screenshot folder.
+  IPhotoPage* CreatePhotoPage(std::int32_t index, widget* root, CPhotoPostScene& owner) override;
 };
 CProgramSceneScreens& GetProgramSceneScreens();
 

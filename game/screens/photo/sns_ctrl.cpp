@@ -9,7 +9,9 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/photo/facebook_wait_dlg.h"
 #include "game/screens/photo/sns_comment_ctrl.h"
+#include "game/screens/photo/sns_legend_panel.h"
 #include "game/screens/photo/sns_notice_dlg.h"
+#include "game/screens/photo/sns_title_panel.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/message_box_kinds.h"
@@ -61,13 +63,27 @@ CSnsCtrl::CSnsCtrl(widget* parent, std::int32_t screenWidth, std::int32_t screen
   SetDisabled(true);
 }
 
-CSnsCtrl::~CSnsCtrl() = default;
+CSnsCtrl::~CSnsCtrl() {
+  GameViewCompanions& companions = GetGameViewCompanions();
+  if (companions.photo == &map_overlay_) companions.photo = nullptr;
+}
 
 void CSnsCtrl::Initialize() {
+  // The legend stands in the lower right corner.
+  legend_ = new CSnsLegendPanel(this, width - 194, height - 211);
+  creation_title_ = new CSnsTitlePanel(this, CSnsTitlePanel::Kind::kCreation);
+  advance_title_ = new CSnsTitlePanel(this, CSnsTitlePanel::Kind::kAdvance);
   comment_panel_ = new CSnsCommentWidget(this, 52, 120);
   BuildButtons();
   widget::Initialize();
+  SetMapPanelsHidden();
   SetTitle(kind_ == sns_ctrl::kPosting ? GetMsg(sns_ctrl::kPostingTitleMsg) : "");
+}
+
+void CSnsCtrl::SetMapPanelsHidden() {
+  for (widget* panel : {static_cast<widget*>(legend_), static_cast<widget*>(creation_title_),
+                        static_cast<widget*>(advance_title_)})
+    if (panel != nullptr) panel->SetHidden(true);
 }
 
 void CSnsCtrl::SetComment(std::string comment) {
@@ -111,9 +127,27 @@ void CSnsCtrl::SetPartsHidden(bool hidden) {
 
 void CSnsCtrl::Open() {
   if (kind_ < sns_ctrl::kAdvanceMap || kind_ > sns_ctrl::kPosting) return;
+  SetMapPanelsHidden();
   if (kind_ == sns_ctrl::kPosting) SetTitle(GetMsg(sns_ctrl::kPostingTitleMsg));
-  if (kind_ == sns_ctrl::kAdvanceMap) SetTopBarCommandState(kAdvanceTopBarState);
-  if (kind_ == sns_ctrl::kCreationMap) SetTopBarCommandState(kCreationTopBarState);
+  if (kind_ == sns_ctrl::kAdvanceMap) {
+    advance_title_->Refresh();
+    advance_title_->SetHidden(false);
+    map_overlay_.OpenAdvance();
+    SetTopBarCommandState(kAdvanceTopBarState);
+  }
+  if (kind_ == sns_ctrl::kCreationMap) {
+    legend_->SetHidden(false);
+    creation_title_->Refresh();
+    creation_title_->SetHidden(false);
+    // Without the overlay or the border file the photo mode stays closed.
+    if (!map_overlay_.OpenCreation(legend_)) {
+      SetMapPanelsHidden();
+      return;
+    }
+    SetTopBarCommandState(kCreationTopBarState);
+  }
+  if (kind_ == sns_ctrl::kAdvanceMap || kind_ == sns_ctrl::kCreationMap)
+    GetGameViewCompanions().photo = &map_overlay_;
   close_requested_ = false;
   capture_pending_ = false;
   post_after_capture_ = false;
@@ -140,6 +174,10 @@ void CSnsCtrl::Close() {
       view != nullptr && wasActive && view->GetActivePanel() == view_panel_)
     view->SetActivePanel(previous_panel_);
   previous_panel_ = nullptr;
+  GameViewCompanions& companions = GetGameViewCompanions();
+  if (companions.photo == &map_overlay_) companions.photo = nullptr;
+  map_overlay_.Close();
+  SetMapPanelsHidden();
   if (wasActive) ShowHud(true);
   if (wasActive && kind_ != sns_ctrl::kPosting) SyncTopBarCommandState();
   SetDisabled(true);

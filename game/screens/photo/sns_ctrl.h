@@ -13,12 +13,15 @@
 #include <string>
 
 #include "game/screens/photo/photo_post.h"
+#include "game/screens/photo/sns_map_overlay.h"
 #include "game/screens/system/system_menu_dlg.h"
 #include "game/ui/core/widget.h"
 
 class CGameViewScreen;
 class CGameViewSubPanel;
 class CSnsCommentWidget;
+class CSnsLegendPanel;
+class CSnsTitlePanel;
 class image_button;
 
 namespace sns_ctrl {
@@ -84,6 +87,11 @@ class CSnsCtrl : public widget, public ISystemMenuPhotoPosting {
   // The comment panel's title.
   std::string GetTitle() const;
   image_button* GetButton(std::int32_t index) const { return buttons_[std::size_t(index)]; }
+  CSnsLegendPanel* GetLegend() const { return legend_; }
+  CSnsTitlePanel* GetCreationTitle() const { return creation_title_; }
+  CSnsTitlePanel* GetAdvanceTitle() const { return advance_title_; }
+  // The map kinds' territories and labels.
+  CSnsMapOverlay& GetMapOverlay() { return map_overlay_; }
 
   // The first-use notice (yes: true), the post-photo box and the message box of a message
   // id; tests replace them.
@@ -99,6 +107,7 @@ class CSnsCtrl : public widget, public ISystemMenuPhotoPosting {
   void PostScreenshot();
 
   void ShowHud(bool on);
+  void SetMapPanelsHidden();
   void SetTitle(const std::string& title);
 
   std::int32_t kind_ = sns_ctrl::kNoKind;
@@ -110,6 +119,10 @@ class CSnsCtrl : public widget, public ISystemMenuPhotoPosting {
   std::string picture_name_;
   std::string side_file_name_;
   CSnsCommentWidget* comment_panel_ = nullptr;
+  CSnsLegendPanel* legend_ = nullptr;
+  CSnsTitlePanel* creation_title_ = nullptr;
+  CSnsTitlePanel* advance_title_ = nullptr;
+  CSnsMapOverlay map_overlay_;
   bool capture_pending_ = false;
   bool post_after_capture_ = false;
   bool active_ = false;

@@ -1,6 +1,7 @@
 #include "game/ui/social/social_service.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,7 +37,9 @@ ISocialService& GetSocialService() {
   return g_socialService != nullptr ? *g_socialService : g_notLinked;
 }
 
-void SetSocialService(ISocialService* service) { g_socialService = service; }
+ISocialService* SetSocialService(ISocialService* service) {
+  return std::exchange(g_socialService, service);
+}
 
 bool StartFacebookService(std::int32_t option) { return GetSocialService().Start(option); }
 void StopFacebookService() { GetSocialService().Stop(); }

@@ -57,8 +57,9 @@ class ISocialService {
 
 // The installed service, or the "not linked" default.
 ISocialService& GetSocialService();
-// Installs a service (null restores the default).
-void SetSocialService(ISocialService* service);
+// Installs a service (null restores the default); answers the one installed before (null for
+// the default).
+ISocialService* SetSocialService(ISocialService* service);
 
 // The waiting boxes' calls on the installed service.
 bool StartFacebookService(std::int32_t option);

@@ -18,6 +18,7 @@
 #include "game/map/view/map_view_hooks.h"
 #include "game/scenes/stage_play_begin.h"
 #include "game/screens/hud/hud_seam_answers.h"
+#include "game/ui/social/web_social_service.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/corps/gundan_services.h"
 #include "game/world/live/live_contracts.h"
@@ -112,12 +113,15 @@ TEST_F(SimSeamHeadlessTest, TheHeadlessRunnerAnswersEveryRealSeamWithThePrograms
     // The quest engine runs headless as in the program.
     EXPECT_NE(CQuestManager::Instance(), nullptr);
     EXPECT_NE(CQuestInfoTable::Instance(), nullptr);
+    // The social service is the web library's, headless as in the program.
+    EXPECT_EQ(&GetSocialService(), &GetWebSocialService());
     ASSERT_TRUE(game.RunFrames(4)) << game.GetError();
     EXPECT_EQ(JoinSeamLines(FindUnwiredSimulationSeams()), "");
   }
   // The runner takes back what it installed.
   EXPECT_EQ(GetSiegeServices(), nullptr);
   EXPECT_EQ(CQuestManager::Instance(), nullptr);
+  EXPECT_NE(&GetSocialService(), &GetWebSocialService());
 }
 
 }  // namespace

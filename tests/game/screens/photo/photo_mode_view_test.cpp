@@ -3,6 +3,9 @@
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/photo/sns_ctrl.h"
+#include "game/screens/photo/sns_legend_panel.h"
+#include "game/screens/photo/sns_title_panel.h"
+#include "game/screens/view/game_view_companions.h"
 #include "game/ui/core/widget.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
@@ -47,6 +50,30 @@ TEST_F(PhotoModeView, TheMenuEntryOpensTheViewsPhotoModeAndARightClickOnTheMapCl
   EXPECT_FALSE(photo->IsOpen());
   EXPECT_EQ(view_->GetActivePanel(), before);
   EXPECT_FALSE(bar->HasState(widget_state::kHidden));
+}
+
+TEST_F(PhotoModeView, TheMapKindsShowTheirPanelsAndACreationMapWithoutBordersStaysClosed) {
+  CSnsCtrl* photo = GetPhotoMode(view_);
+  ASSERT_NE(photo, nullptr);
+  photo->show_message = [](std::int32_t) {};
+  photo->SetKind(sns_ctrl::kAdvanceMap);
+  photo->Open();
+  ASSERT_TRUE(photo->IsOpen());
+  EXPECT_EQ(GetGameViewCompanions().photo, &photo->GetMapOverlay());
+  EXPECT_FALSE(photo->GetAdvanceTitle()->HasState(widget_state::kHidden));
+  EXPECT_TRUE(photo->GetLegend()->HasState(widget_state::kHidden));
+  EXPECT_TRUE(photo->GetMapOverlay().Labels().IsCreated());
+  photo->Close();
+  EXPECT_EQ(GetGameViewCompanions().photo, nullptr);
+  EXPECT_TRUE(photo->GetAdvanceTitle()->HasState(widget_state::kHidden));
+  EXPECT_FALSE(photo->GetMapOverlay().Labels().IsCreated());
+
+  // The fixture's archives hold no province border file.
+  photo->SetKind(sns_ctrl::kCreationMap);
+  photo->Open();
+  EXPECT_FALSE(photo->IsOpen());
+  EXPECT_TRUE(photo->GetLegend()->HasState(widget_state::kHidden));
+  EXPECT_EQ(GetGameViewCompanions().photo, nullptr);
 }
 
 }  // namespace

@@ -75,13 +75,16 @@ class ScriptedSocialService final : public ISocialService {
   void Update() override { ++updates; }
 };
 
-// Installs the service for a test's scope and puts the default back.
+// Installs the service for a test's scope and puts back the one it replaced.
 class ScopedSocialService {
  public:
-  explicit ScopedSocialService(ISocialService& service) { SetSocialService(&service); }
-  ~ScopedSocialService() { SetSocialService(nullptr); }
+  explicit ScopedSocialService(ISocialService& service) : previous_(SetSocialService(&service)) {}
+  ~ScopedSocialService() { SetSocialService(previous_); }
   ScopedSocialService(const ScopedSocialService&) = delete;
   ScopedSocialService& operator=(const ScopedSocialService&) = delete;
+
+ private:
+  ISocialService* previous_;
 };
 
 }  // namespace social_test

@@ -11,6 +11,7 @@
 #include "game/core/param_table.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_object_effects.h"
+#include "game/resource/text_format.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/panel_routines.h"
