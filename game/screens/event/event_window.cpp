@@ -104,6 +104,21 @@ enum ActionKind : std::int32_t {
   kNoStage,
 };
 
+// The lines an event plays: up to its last end action; without one, up to its last line that
+// holds anything.
+std::int32_t PlayedLines(const EventFile& event) {
+  if (const std::int32_t length = EventLength(event); length > 0) return length;
+  for (std::int32_t i = EventFile::kLines - 1; i >= 0; --i) {
+    const CEventLine& line = event.lines[std::size_t(i)];
+    const bool any = std::any_of(line.actions.begin(), line.actions.end(),
+                                 [](const EventAction& a) { return a.kind != -1; });
+    if (line.picture != -1 || line.leftOfficer != -1 || line.rightOfficer != -1 ||
+        line.name[0] != '\0' || line.text[0] != '\0' || any)
+      return i + 1;
+  }
+  return 0;
+}
+
 CSize WindowScreen() { return GetUiHost().GetScreenSize(); }
 
 void PlaceElement(draw_element& element, const layout_rect& rect) {
@@ -153,6 +168,11 @@ void CEventWindowServices::SetEffectsVolume(std::int32_t volume) {
   if (CSoundManager* sound = GetSoundManager()) sound->SetSeVolume(volume);
 }
 void CEventWindowServices::SetMusicKeeper(bool on) { SetBgmKeeper(on); }
+void CEventWindowServices::ApplyPendingBaseActions() {
+  CQuestManager* quests = CQuestManager::Instance();
+  if (CWorld* world = GetWorld(); quests != nullptr && world != nullptr)
+    ::ApplyPendingBaseActions(*world, quests->GetPassState());
+}
 
 CEventWindowServices* SetEventWindowServices(CEventWindowServices* services) {
   CEventWindowServices* previous = g_services;
@@ -221,7 +241,7 @@ void CH07EventWindow::Initialize() {
   services.StopVoices();
 
   line_ = 0;
-  lineCount_ = EventLength(event_);
+  lineCount_ = PlayedLines(event_);
   ResolveEventPlaceholders(event_);
   std::string expanded(2048, '\0');
   for (CEventLine& line : event_.lines) {
@@ -405,15 +425,18 @@ void CH07EventWindow::DrawBackgroundPicture() {
 
 void CH07EventWindow::Advance() {
   if (IsFading()) return;
+  if (line_ >= lineCount_) {
+    // Nothing left to show (no lines, or the prologue took them all): fade out and close.
+    StartFadeOut();
+    return;
+  }
   if (skip_) done_[kAdvance] = true;
   if (lineShown_ && AllDone(false)) {
     done_.fill(false);
     ++line_;
     if (line_ == lineCount_ / 2) {
       // Map changes a quest prepared happen in the middle of the scene.
-      CQuestManager* quests = CQuestManager::Instance();
-      if (CWorld* world = GetWorld(); quests != nullptr && world != nullptr)
-        ApplyPendingBaseActions(*world, quests->GetPassState());
+      GetEventWindowServices().ApplyPendingBaseActions();
     }
     if (lineCount_ <= line_) {
       // The line count reached without a shown end action: the window fades out as after

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "game/map/view/event_scene.h"
+#include "game/ui/controls/layout_records.h"
 #include "game/ui/dialogs/dialog_base.h"
 #include "game/world/quest/event_file.h"
 
@@ -43,6 +44,8 @@ class CEventWindowServices {
   virtual void SetMusicVolume(std::int32_t volume);
   virtual void SetEffectsVolume(std::int32_t volume);
   virtual void SetMusicKeeper(bool on);
+  // The quest manager's pending base actions, halfway through the event.
+  virtual void ApplyPendingBaseActions();
 };
 // Installs the services (null: the program's); returns the previous ones.
 CEventWindowServices* SetEventWindowServices(CEventWindowServices* services);
