@@ -131,8 +131,8 @@ CEventLogDlg::~CEventLogDlg() = default;
 
 void CEventLogDlg::Initialize() {
   backdrop_ = std::make_unique<fill_element>(0.0f, 0.0f, width, height, kBackdropColour);
-  panel_ = new part_widget(this, width / 2 + kPanelFromCentre.x, height / 2 + kPanelFromCentre.y,
-                           kPanelSize.cx, kPanelSize.cy);
+  panel_ = new part_widget(GetFramePanel(), width / 2 + kPanelFromCentre.x,
+                           height / 2 + kPanelFromCentre.y, kPanelSize.cx, kPanelSize.cy);
   panel_->SetPassEventsToParent(true);
   frame_ = new frame_widget(panel_, kFrameImage, kFrameRect.x, kFrameRect.y, kFrameRect.width,
                             kFrameRect.height);

@@ -260,6 +260,9 @@ TEST_F(EventWindowTest, TheWindowedEventShowsItsPictureWindowWithoutLetterbox) {
 }
 
 TEST_F(EventWindowTest, TheLogListsThePlayedLinesWithTextAndOpensAtTheNewest) {
+  CSystemOptions options = CSystemConfig::GetInstance().GetOptions();
+  options.Set(kDialogCancelOption, 1);
+  CSystemConfig::GetInstance().SetOptions(options);
   bool logged = false;
   bool dialogSeen = false;
   std::int32_t lineAtLog = -1;
@@ -299,8 +302,8 @@ TEST_F(EventWindowTest, TheLogListsThePlayedLinesWithTextAndOpensAtTheNewest) {
       EXPECT_EQ(log->GetList()->GetLineCount(), 12);
       EXPECT_NE(log->GetCloseButton(), nullptr);
 
-      // The close button at the panel's bottom centre (its fixture picture is small).
-      ClickAt({588 + 4, 76 + 523 + 4});
+      // Backspace cancels it (option 43 on).
+      PostKey(win::WM_KEYDOWN, 8);
       return;
     }
     if (GetTopModalWindow() != &w) return;
