@@ -316,4 +316,31 @@ TEST_F(EventWindowTest, TheLogListsThePlayedLinesWithTextAndOpensAtTheNewest) {
   EXPECT_EQ(Count(CH07EventWindow::kAdvanceSound), 12);
 }
 
+TEST_F(EventWindowTest, APanelMoveStepsAtMost67MsAFrameAndADimInForceDoesNotRestart) {
+  CEventPortraitPanel panel;
+  panel.Init(kEventModeCinematic);
+  panel.SetSide(kEventSideLeft);
+  panel.SetImage(kEventPictureFirstImage);
+  panel.StartMove(500, CEventPanel::kFadeIn, -20, 80);
+  std::int32_t steps = 0;
+  bool done = false;
+  while (!done && steps < 20) {
+    plat::os::AdvanceTestClockMs(100);
+    done = panel.StepMove();
+    ++steps;
+  }
+  // 500 ms at 67 ms a step: eight steps, however long the frames.
+  EXPECT_EQ(steps, 8);
+  EXPECT_EQ(panel.GetCurrentX(), 80);
+  EXPECT_EQ(panel.GetAlpha(), CEventPanel::kOpaque);
+  panel.SetDimmed(true);
+  plat::os::AdvanceTestClockMs(50);
+  panel.StepDim();
+  const std::int32_t remaining = panel.GetDimRemaining();
+  EXPECT_EQ(remaining, CEventPortraitPanel::kDimMs - 50);
+  panel.SetDimmed(true);
+  EXPECT_EQ(panel.GetDimRemaining(), remaining);
+  panel.Release();
+}
+
 }  // namespace
