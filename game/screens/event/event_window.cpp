@@ -8,6 +8,8 @@
 
 #include "game/core/sound/auto_bgm.h"
 #include "game/core/sound/sound_manager.h"
+#include "game/map/stage/map_effect_manager.h"
+#include "game/map/stage/stage_root.h"
 #include "game/resource/wrap_text.h"
 #include "game/save/system_config.h"
 #include "game/screens/event/event_layout.h"
@@ -87,6 +89,8 @@ constexpr std::int32_t kExitSound[2] = {121, 122};
 constexpr std::int32_t kRepeatMode = 3;
 constexpr std::int32_t kFaceCinematic = 4;
 constexpr std::int32_t kFaceWindowed = 3;
+// The picture effects' layer of the stage's effects (the picture player steps it).
+constexpr std::int32_t kEventPictureEffectLayer = 5;
 
 enum ActionKind : std::int32_t {
   kSetMode,
@@ -172,6 +176,16 @@ void CEventWindowServices::ApplyPendingBaseActions() {
   CQuestManager* quests = CQuestManager::Instance();
   if (CWorld* world = GetWorld(); quests != nullptr && world != nullptr)
     ::ApplyPendingBaseActions(*world, quests->GetPassState());
+}
+
+CMapEffect* CEventWindowServices::StartStageEffect(std::int32_t effect, const void* key) {
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr || !root->Effects().IsInitialized()) return nullptr;
+  return root->Effects().PlayAt(effect, Vector4{0.0f, 0.0f, 0.0f, 1.0f}, key,
+                                kEventPictureEffectLayer);
+}
+void CEventWindowServices::StopStageEffect(CMapEffect* effect) {
+  if (effect != nullptr) CMapEffect::Stop(effect, false);
 }
 
 CEventWindowServices* SetEventWindowServices(CEventWindowServices* services) {
@@ -356,6 +370,7 @@ void CH07EventWindow::Finalize() {
     GetUiHost().SetScreenBlur(false);
     GetUiHost().SetScreenBlurPower(0.0f);
   }
+  StopStageEffect();
   frameOrnament_.reset();
   if (cursorTimer_ != -1) KillUiTimer(cursorTimer_);
   if (advanceTimer_ != -1) KillUiTimer(advanceTimer_);
@@ -465,6 +480,7 @@ void CH07EventWindow::HideTransition() {
     const CEventLine& line = GetLine(line_);
     if (!noStage_ && shownPicture_ != -1 && line.picture != shownPicture_) {
       picture_->StartMove(kPictureFadeMs, CEventPanel::kFadeOut, 0, 0);
+      if (mode_ == kEventModeCinematic) StopStageEffect();
       shownPicture_ = -1;
       if (!picture_->IsMoving()) done_[kPictureOut] = true;
     } else {
@@ -563,6 +579,9 @@ void CH07EventWindow::ShowLine() {
       if (left_ != nullptr && right_ != nullptr && mode_ == kEventModeCinematic) {
         const EventPictureLighting light = GetEventPictureLighting(EventPictureImage(line.picture));
         if (light.stageEffect != -1) {
+          StopStageEffect();
+          if (light.stageEffect != kEventNoStageEffect)
+            stageEffect_ = GetEventWindowServices().StartStageEffect(light.stageEffect, this);
           left_->SetTint(light.portraitColour, light.backingColour);
           right_->SetTint(light.portraitColour, light.backingColour);
         }
@@ -787,6 +806,11 @@ void CH07EventWindow::StepCountdowns(std::int32_t elapsed) {
     const float x = 1.0f - float(blurTransition_) / float(kBlurMs);
     SetBlur((portraitsVisible_ ? x : 1.0f - x) * kBlurScale);
   }
+}
+
+void CH07EventWindow::StopStageEffect() {
+  GetEventWindowServices().StopStageEffect(stageEffect_);
+  stageEffect_ = nullptr;
 }
 
 void CH07EventWindow::SetBlur(float blur) {

@@ -21,6 +21,7 @@
 #include "game/ui/dialogs/dialog_base.h"
 #include "game/world/quest/event_file.h"
 
+class CMapEffect;
 class continue_indicator;
 class fill_element;
 class frame_element;
@@ -46,6 +47,10 @@ class CEventWindowServices {
   virtual void SetMusicKeeper(bool on);
   // The quest manager's pending base actions, halfway through the event.
   virtual void ApplyPendingBaseActions();
+  // An event picture's stage effect at the map's origin on the picture layer; null when
+  // none starts.
+  virtual CMapEffect* StartStageEffect(std::int32_t effect, const void* key);
+  virtual void StopStageEffect(CMapEffect* effect);
 };
 // Installs the services (null: the program's); returns the previous ones.
 CEventWindowServices* SetEventWindowServices(CEventWindowServices* services);
@@ -151,6 +156,7 @@ class CH07EventWindow final : public dialog_base, public IEventPictureWindow {
   void RunAction(const EventAction& action);
   void ShowPortrait(CEventPortraitPanel& panel, std::int32_t officer, std::int32_t& shown,
                     bool speaks, bool centred, std::int32_t sign, Done in);
+  void StopStageEffect();
   void ApplyFadeIn(std::int32_t t);
   void ApplyFadeOut(std::int32_t t);
   void ApplyBlack(std::int32_t t);
@@ -211,4 +217,5 @@ class CH07EventWindow final : public dialog_base, public IEventPictureWindow {
   bool logOpen_ = false;
   bool backing_ = false;
   bool noStage_ = false;
+  CMapEffect* stageEffect_ = nullptr;
 };

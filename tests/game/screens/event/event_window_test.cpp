@@ -44,6 +44,13 @@ class RecordingEventServices final : public CEventWindowServices {
     halfway.push_back(window != nullptr ? window->GetCurrentLine() : -1);
   }
 
+  CMapEffect* StartStageEffect(std::int32_t effect, const void*) override {
+    effects.push_back(effect);
+    return nullptr;
+  }
+  void StopStageEffect(CMapEffect*) override {}
+
+  std::vector<std::int32_t> effects;
   std::int32_t music = 7;
   std::vector<std::array<std::int32_t, 2>> played;
   std::vector<std::int32_t> fadeOuts, musicVolumes, effectVolumes, halfway;
@@ -143,6 +150,8 @@ TEST_F(EventWindowTest, OneClickALineAfterTheFadeInThenTheWindowFadesOutAndResto
     }
   });
   EXPECT_TRUE(playerHeld);
+  // Picture 0's lighting: stage effect 135.
+  EXPECT_EQ(services_.effects, std::vector<std::int32_t>{135});
   // Three speech lines, one click and one sound 62 (repeat mode 3) each.
   EXPECT_EQ(clicks, 3);
   EXPECT_EQ(Count(CH07EventWindow::kAdvanceSound), 3);
