@@ -219,8 +219,12 @@ CH07EventWindow::CH07EventWindow(std::int32_t event)
 
 CH07EventWindow::~CH07EventWindow() = default;
 
+bool CH07EventWindow::Load() {
+  return IsValidEventNumber(number_) && LoadEventFile(number_, event_);
+}
+
 int32_t CH07EventWindow::DoModal() {
-  if (!IsValidEventNumber(number_) || !LoadEventFile(number_, event_)) return 0;
+  if (!Load()) return 0;
   PushModalWindow(this);
   savedCapture_ = GetCaptureWidget();
   SetCaptureWidget(nullptr);

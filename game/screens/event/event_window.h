@@ -103,6 +103,8 @@ class CH07EventWindow final : public dialog_base, public IEventPictureWindow {
   // 0 in every case; nothing is shown for a number of 1024 or above or an event that does
   // not load.
   int32_t DoModal() override;
+  // DoModal's first step: reads the event; false when it cannot be shown.
+  bool Load();
 
   // IEventPictureWindow, for the stage pass.
   bool IsVisible() const override { return IsStageVisible(); }
