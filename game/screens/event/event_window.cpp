@@ -868,7 +868,7 @@ void CH07EventWindow::Draw() {
   }
   if (black_ != nullptr) black_->Draw();
   const bool fading = IsFading();
-  if (!fading && textFrame_ != nullptr && !text_->IsHidden()) textFrame_->Draw();
+  if (!fading && textFrame_ != nullptr && !textFrame_->IsHidden()) textFrame_->Draw();
   if (letterbox_ != nullptr) letterbox_->Draw();
   if (!fading) {
     if (text_ != nullptr && !text_->IsHidden() && lineShown_ && !IsBusy()) text_->Draw();
