@@ -176,6 +176,31 @@ TEST_F(EventWindowTest, OneClickALineAfterTheFadeInThenTheWindowFadesOutAndResto
   EXPECT_FALSE(IsModalWindowOpen());
 }
 
+TEST_F(EventWindowTest, AProgramClosingUnderTheEventStillRestoresCaptureMusicAndVolumes) {
+  // A widget held the capture when the event began (a dragged map, say).
+  widget* holder = new widget(GetRootWidget(), 0, 0, 10, 10, 1);
+  holder->Initialize();
+  SetCaptureWidget(holder);
+  widget* captureInside = holder;
+  Play(fixtures::kCinematicEvent, [&](CH07EventWindow& w) {
+    captureInside = GetCaptureWidget();
+    // Halfway into the fade-in the program closes (a lost device ends the loops as well).
+    if (elapsed_ >= CH07EventWindow::kHalfFadeMs) host_.closing = true;
+    EXPECT_FALSE(w.IsLineShown());
+  });
+  host_.closing = false;
+  EXPECT_EQ(captureInside, nullptr);
+  EXPECT_EQ(GetCaptureWidget(), holder);
+  ASSERT_EQ(services_.played.size(), 1u);
+  EXPECT_EQ(services_.played[0][0], 7);
+  EXPECT_EQ(services_.musicVolumes.size(), 1u);
+  EXPECT_EQ(services_.effectVolumes.size(), 1u);
+  EXPECT_EQ(services_.keeper, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(IsEventWindowOpen());
+  SetCaptureWidget(nullptr);
+  delete holder;
+}
+
 TEST_F(EventWindowTest, TheCentredLineShowsOnePortraitOnTheLeftAndTheRightOneLeaves) {
   bool checked = false;
   Play(fixtures::kCinematicEvent, [&](CH07EventWindow& w) {
