@@ -27,6 +27,7 @@
 #include "game/ui/elements/frame_element.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/text_element.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/name_tags.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/quest/quest_manager.h"
@@ -231,7 +232,10 @@ int32_t CH07EventWindow::DoModal() {
   Initialize();
   SetPassEventsToParent(false);
   state |= widget_state::kModalRunning;
+  screen_effect_task_manager* tasks = GetScreenEffectTaskManager();
+  if (tasks != nullptr) tasks->SetPaused(true);
   RunModalLoop();
+  if (tasks != nullptr) tasks->SetPaused(false);
   Finalize();
   // The capture widget comes back on every way out, also when the loop ended under a closing
   // program or a lost device.
