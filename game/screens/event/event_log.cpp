@@ -133,6 +133,9 @@ void CEventLogDlg::Initialize() {
   backdrop_ = std::make_unique<fill_element>(0.0f, 0.0f, width, height, kBackdropColour);
   panel_ = new part_widget(GetFramePanel(), width / 2 + kPanelFromCentre.x,
                            height / 2 + kPanelFromCentre.y, kPanelSize.cx, kPanelSize.cy);
+  // A hit target, so that the close button inside it takes clicks; what the panel itself
+  // gets goes on to the dialog.
+  panel_->state |= widget_state::kInput;
   panel_->SetPassEventsToParent(true);
   frame_ = new frame_widget(panel_, kFrameImage, kFrameRect.x, kFrameRect.y, kFrameRect.width,
                             kFrameRect.height);

@@ -19,7 +19,9 @@
 #include "game/screens/event/event_log.h"
 #include "game/screens/event/event_panels.h"
 #include "game/ui/controls/continue_indicator.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/lists/scrollbar.h"
 #include "tests/game/screens/displays/loading_display_fixture.h"
 
 namespace {
@@ -375,6 +377,30 @@ TEST_F(EventWindowTest, APanelMoveStepsAtMost67MsAFrameAndADimInForceDoesNotRest
   panel.SetDimmed(true);
   EXPECT_EQ(panel.GetDimRemaining(), remaining);
   panel.Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventWindowTest, AnEmptyLogClosesWithItsButtonAndItsSound) {
+  // Without an event window the list is empty: no rows filled, range 0.
+  CEventLogDlg log(nullptr);
+  host_.onStep = [&](int32_t step) {
+    plat::os::AdvanceTestClockMs(kFrameMs);
+    if (step == 3) {
+      EXPECT_EQ(log.GetList()->GetLineCount(), 0);
+      EXPECT_EQ(log.GetList()->GetScrollBar()->GetMax(), 0);
+      const image_button* close = log.GetCloseButton();
+      const CPoint at = close->GetAbsolutePosition();
+      ClickAt({at.x + close->width / 2, at.y + close->height / 2});
+    }
+    if (step > 50) host_.closing = true;
+  };
+  log.DoModal();
+  host_.onStep = nullptr;
+  EXPECT_FALSE(host_.closing);
+  EXPECT_EQ(Count(35), 1);
 }
 
 }  // namespace
