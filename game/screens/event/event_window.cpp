@@ -27,6 +27,7 @@
 #include "game/ui/elements/frame_element.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/text_element.h"
+#include "game/ui/elements/text_style.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/name_tags.h"
 #include "game/world/officers/bushou.h"
@@ -49,6 +50,8 @@ constexpr const char* kButtonTips[2] = {"Skip", "Log"};
 constexpr std::int32_t kSkipClickSound = 61;
 constexpr std::uint32_t kTextFlags = 609;
 constexpr std::int32_t kTextColour = 35;
+constexpr std::int32_t kTextStyle = 88;
+constexpr std::int32_t kNameStyle = 87;
 constexpr std::uint32_t kNameFlagsCinematic = 28;
 constexpr std::uint32_t kNameFlagsWindowed = 44;
 constexpr std::int32_t kTextSize = 22;
@@ -316,6 +319,7 @@ void CH07EventWindow::Initialize() {
   text.y += shift;
   text_ = std::make_unique<text_element>("", float(text.x), float(text.y), float(text.width),
                                          float(text.height), kTextFlags, kTextColour);
+  ApplyTextStyle(text_.get(), kTextStyle, false);
   text_->SetHidden(true);
   plateRect_ = GetEventNamePlateRect(mode_, screen, kEventSideLeft);
   nameRect_ = GetEventNameRect(mode_, screen, kEventSideLeft);
@@ -331,6 +335,7 @@ void CH07EventWindow::Initialize() {
   name_ = std::make_unique<text_element>(
       "", float(nameRect_.x), float(nameRect_.y), float(nameRect_.width), float(nameRect_.height),
       cinematic ? kNameFlagsCinematic : kNameFlagsWindowed, kTextColour);
+  ApplyTextStyle(name_.get(), kNameStyle, false);
   name_->SetHidden(true);
 
   black_ = std::make_unique<fill_element>(0.0f, 0.0f, screen.cx, screen.cy, 0x00000000u);
