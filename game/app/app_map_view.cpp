@@ -25,6 +25,7 @@
 #include "game/map/view/season_change_dlg.h"
 #include "game/map/view/stage_map_view.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/event/event_window.h"
 #include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
@@ -73,6 +74,10 @@ class CAppEventSceneHost final : public CEventSceneHost {
   void PlayMovie(std::int32_t movie, bool seen) override {
     std::uint8_t flag = seen ? 1 : 0;
     PlayMovieById(movie, &flag, true);
+  }
+  void RunEventWindow(std::int32_t id) override {
+    CH07EventWindow window(id);
+    window.DoModal();
   }
   std::uint32_t FrameTimeMs() override {
     od3d_app* app = od3d_app::GetInstance();
@@ -185,6 +190,11 @@ void SetMapObjectEffectAnswers() {
   // The ambient effects around the battle camera follow its zoom as well.
   if (CStageRoot* root = GetStageRoot())
     root->Render().AmbientEffects().SetBattleZoomQuery(&BattleCameraZoomLevel);
+  // The map's effects and scenery hold back while an event window plays.
+  if (CStageRoot* root = GetStageRoot()) {
+    root->Render().AmbientEffects().SetEventWindowQuery(&IsEventWindowOpen);
+    root->Render().SceneryTable().SetEventWindowQuery(&IsEventWindowOpen);
+  }
 }
 
 void InstallProgramMapParts() {
@@ -216,8 +226,11 @@ void RemoveProgramMapParts() {
   StageMapObjectEffectsView().SetGameViewZoomQuery(nullptr);
   StageMapObjectEffectsView().SetBattleZoomQuery(nullptr);
   StageMapObjectEffectsView().SetFrameRunner(nullptr);
-  if (CStageRoot* root = GetStageRoot())
+  if (CStageRoot* root = GetStageRoot()) {
     root->Render().AmbientEffects().SetBattleZoomQuery(nullptr);
+    root->Render().AmbientEffects().SetEventWindowQuery(nullptr);
+    root->Render().SceneryTable().SetEventWindowQuery(nullptr);
+  }
   parts.reset();
 }
 

@@ -24,14 +24,16 @@ struct ModalBenchStage {
   bool ready = false;
   uint64_t toolkitNews = 0;
 
-  // The window `make` builds, once the stage is up.
-  ModalBenchStage(const char* name, const std::function<std::unique_ptr<modal_window>()>& make)
-      : ui(name) {
+  // The window `make` builds, once the stage is up (with the archive entries given).
+  ModalBenchStage(const char* name, const std::function<std::unique_ptr<modal_window>()>& make,
+                  const std::map<uint32_t, std::vector<uint8_t>>& entries = {})
+      : ui(name, entries) {
     if (!ui.IsReady()) return;
     auto* root = new screen_window(1280, 720);
     SetRootWidget(root);
     root->Initialize();
     window = make();
+    if (!window) return;
     PushModalWindow(window.get());
     window->Initialize();
     ready = true;

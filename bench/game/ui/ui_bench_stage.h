@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -70,12 +71,14 @@ void RunUiBenchFrame(obgl::CDX9GraphicsDevice* device, uint64_t& toolkitNews, St
 
 class UiBenchStage {
  public:
-  // `name` keeps the folders of different benchmarks apart.
-  explicit UiBenchStage(const char* name) {
+  // `name` keeps the folders of different benchmarks apart; `entries` adds archive entries
+  // (global id -> bytes).
+  explicit UiBenchStage(const char* name,
+                        const std::map<uint32_t, std::vector<uint8_t>>& entries = {}) {
     folder_ = std::filesystem::temp_directory_path() /
               ("hz_ui_" + std::string(name) + "_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    if (!fixtures::WriteUiResourceArchives(folder_.string())) return;
+    if (!fixtures::WriteUiResourceArchives(folder_.string(), entries)) return;
     SetHostFolder(folder_.string());
     if (!CDataFileLoader::Init()) return;
     SetImageCatalogue(&catalogue_);

@@ -90,3 +90,58 @@ TEST_F(EventLetterboxTest, TheBarsSlideInFromBeyondTheEdgesAndFadeWithTheirProgr
 }
 
 }  // namespace
+
+namespace {
+
+std::array<std::int32_t, 4> Fields(const layout_rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+TEST(EventLayout, TheCinematicStageFillsTheSpaceBetweenTheBarsAt16By9) {
+  // 1,920 x 1,080 is wider than 16:9 between its 88-px bars: the stage spans under them.
+  EXPECT_EQ(Fields(GetEventStageRect(0, {1920, 1080})),
+            (std::array<std::int32_t, 4>{0, 0, 1920, 1080}));
+  // 1,280 x 1,024: 858 px between the 83-px bars, the stage wider than the screen, centred.
+  EXPECT_EQ(Fields(GetEventStageRect(0, {1280, 1024})),
+            (std::array<std::int32_t, 4>{-122, 83, 1525, 858}));
+}
+
+TEST(EventLayout, TheWindowedHelpersMatchTheEventPictureBoxAt1280By720) {
+  const CSize screen{1280, 720};
+  const CPoint centre{640, 360};
+  // The event message box's picture (centre - (360, 323), 720 x 400) and faces
+  // (centre + (-483, -164) and (243, -164), 240 x 240).
+  EXPECT_EQ(Fields(GetEventStageRect(1, screen)),
+            (std::array<std::int32_t, 4>{centre.x - 360, centre.y - 323, 720, 400}));
+  EXPECT_EQ(Fields(GetEventPortraitRect(1, screen, kEventSideLeft)),
+            (std::array<std::int32_t, 4>{centre.x - 483, centre.y - 164, 240, 240}));
+  EXPECT_EQ(Fields(GetEventPortraitRect(1, screen, kEventSideRight)),
+            (std::array<std::int32_t, 4>{centre.x + 243, centre.y - 164, 240, 240}));
+  // The text frame and its text as the box's (centre + (-338, 67) 672 x 236, (-240, 85)).
+  EXPECT_EQ(Fields(GetEventTextFrameRect(1, screen)),
+            (std::array<std::int32_t, 4>{centre.x - 338, centre.y + 67, 672, 236}));
+  EXPECT_EQ(Fields(GetEventTextRect(1, screen)),
+            (std::array<std::int32_t, 4>{centre.x - 240, centre.y + 85, 480, 200}));
+}
+
+TEST(EventLayout, CinematicTextBoxPortraitsAndButtonsHangFromTheBottomBar) {
+  const CSize screen{1280, 720};  // bottom bar at 661
+  const struct {
+    layout_rect got;
+    std::array<std::int32_t, 4> want;
+  } cases[] = {
+      {GetEventTextFrameRect(0, screen), {123, 504, 1034, 142}},
+      {GetEventTextRect(0, screen), {219, 522, 840, 106}},
+      {GetEventCursorRect(0, screen), {1059, 640, 20, 20}},
+      {GetEventPortraitRect(0, screen, kEventSideLeft), {104, 61, 422, 600}},
+      {GetEventPortraitRect(0, screen, kEventSideRight), {754, 61, 422, 600}},
+      {GetEventPortraitRect(0, screen, kEventSideCentre), {429, 61, 422, 600}},
+      {GetEventNamePlateRect(0, screen, kEventSideLeft), {171, 516, 416, 0}},
+      {GetEventNameRect(0, screen, kEventSideLeft), {211, 501, 336, 28}},
+      {GetEventFrameOrnamentRect(0, screen), {1182, 676, 78, 24}},
+      {GetEventButtonRect(0, screen, 1), {1194, 673, 32, 22}},
+      {GetEventButtonRect(1, screen, 0), {1186, 678, 32, 22}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Fields(cases[i].got), cases[i].want) << i;
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The event window in the running program (drawing with OpenGL on EGL, the demo map's game
+// data with the fixture event set, a new game of "Demo Land" from the start menu), in one
+// program start: once time runs, the simulation's event call opens the event window through
+// the map's event scene; posted clicks step its speech lines to the end, it closes and the
+// month goes on.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "fixtures/world/quest_files.h"
+#include "game/screens/event/event_window.h"
+#include "game/screens/view/progress_screen.h"
+#include "game/ui/controls/continue_indicator.h"
+#include "game/world/sim_presentation.h"
+#include "platform/win/window.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+namespace win = plat::win;
+
+const std::filesystem::path& DemoEventGameDataTemplate() {
+  static const CCachedDataFolder folder("demo_event_game_data", [](const std::string& at) {
+    std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+    files.merge(fixtures::EventWindowEventSet());
+    return fixtures::WriteUiResourceArchives(at, files) && fixtures::WriteDemoMapData(at, files) &&
+           fixtures::WriteDemoMessageData(at) && fixtures::WriteDemoScenarioFiles(at) &&
+           fixtures::WriteAppCursorFiles(at);
+  });
+  return folder.Path();
+}
+
+class EventWindowProgram : public StartupProgram {
+ protected:
+  const std::filesystem::path& DataTemplate() override { return DemoEventGameDataTemplate(); }
+  static win::LPARAM At(CPoint p) {
+    return win::LPARAM((std::uint32_t(p.y) << 16) | std::uint32_t(p.x));
+  }
+};
+
+TEST_F(EventWindowProgram, TheEventCallOpensTheWindowAndClicksStepItToItsEnd) {
+  bool drawn = false;
+  CProgressScreen* view = StartDemoLandUntilTimeRuns(&drawn);
+  ASSERT_NE(view, nullptr);
+  const ScreenSizeRecord screen = GetScreenSize();
+  const CPoint centre(screen.width / 2, screen.height / 2);
+  std::int32_t clicks = 0;
+  std::int32_t clickedLine = -1;
+  std::int32_t frames = 0;
+  bool opened = false;
+  // Each nested frame of the window's loop: a click once the window waits for the player.
+  host_->onInput = [&] {
+    CH07EventWindow* window = GetRunningEventWindow();
+    if (window == nullptr) return;
+    opened = true;
+    // A run that does not end is skipped to its end (the test then fails on the count).
+    if (++frames > 2000) window->SetSkipMode(true);
+    const continue_indicator* cursor = window->GetCursor();
+    if (cursor == nullptr || (cursor->state & widget_state::kHidden) != 0) return;
+    // One click a waiting line: the posted messages reach the window a frame later.
+    if (window->GetCurrentLine() == clickedLine) return;
+    clickedLine = window->GetCurrentLine();
+    ++clicks;
+    void* target = app_->GetWindow();
+    win::PostMessage(target, win::WM_MOUSEMOVE, 0, At(centre));
+    win::PostMessage(target, win::WM_LBUTTONDOWN, win::MK_LBUTTON, At(centre));
+    win::PostMessage(target, win::WM_LBUTTONUP, 0, At(centre));
+  };
+  // Played as a rule plays it inside a frame's update: each step of the window's loop is a
+  // nested frame, which moves the clock on (RunModalInFrame's host).
+  class NestedStepHost final : public ForwardingUiHost {
+   public:
+    using ForwardingUiHost::ForwardingUiHost;
+    void RunMainLoopStep() override { RunOneFrame(float(kNestedFrameMs), 0); }
+  };
+  NestedStepHost stepHost(GetUiHost());
+  IUiHost* previous = SetUiHost(&stepHost);
+  GetSimPresentation().PlayEventScene(fixtures::kCinematicEvent);
+  SetUiHost(previous);
+  host_->onInput = nullptr;
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_LT(frames, 2000);
+  EXPECT_FALSE(IsEventWindowOpen());
+  EXPECT_FALSE(IsModalWindowOpen());
+  // The month goes on under the closed window.
+  RunPacedFrames(4);
+  const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->GetType(), scene_type::kMainGame);
+  EXPECT_EQ(GetRootScreenBase(), view);
+}
+
+}  // namespace
+}  // namespace app_test
