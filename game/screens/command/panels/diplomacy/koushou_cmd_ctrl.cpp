@@ -21,7 +21,7 @@
 #include "game/world/turn/player_view.h"
 #include "game/world/world_accessors.h"
 
-namespace kp = koushou_panel;
+namespace ksp = koushou_panel;
 namespace pw = panel_wizard;
 namespace sw = strategy_wizard;
 
@@ -34,7 +34,7 @@ bool KoushouPickIgnored() {
   if (view == nullptr) return true;
   // A copy of the camera: reading the zoom level leaves the live camera alone.
   const CMapCameraController camera = view->GetActiveCamera();
-  return camera.GetZoomLevel() == kp::kNoPickZoomLevel;
+  return camera.GetZoomLevel() == ksp::kNoPickZoomLevel;
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ CKoushouMapPick::CKoushouMapPick(CStrategyKoushouCmdCtrl* panel)
 
 void CKoushouMapPick::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);
-  if (!IsActive() || GetMode() != kp::kMapStep || !IsOwnerReady()) return;
+  if (!IsActive() || GetMode() != ksp::kMapStep || !IsOwnerReady()) return;
   const CGameViewScreen* view = CGameViewScreen::Current();
   if (view == nullptr) return;
   panel_->OnKoushouTargetPicked(view->GetHoveredKyoten());
@@ -55,7 +55,7 @@ void CKoushouMapPick::OnLButtonUp(const input_event& event) {
 void CKoushouMapPick::Refresh() {
   const CGameViewScreen* view = CGameViewScreen::Current();
   const CSeiryoku* player = GetPlayerSeiryoku();
-  if (!IsActive() || GetMode() != kp::kMapStep || view == nullptr || player == nullptr) return;
+  if (!IsActive() || GetMode() != ksp::kMapStep || view == nullptr || player == nullptr) return;
   CMapObjectEffects* effects = GetMapObjectEffects();
   std::vector<CKyoten*>& marked = GetMapMarkerState().candidates;
   marked.clear();
@@ -73,7 +73,7 @@ void CKoushouMapPick::Refresh() {
 // ---- CStrategyKoushouCmdCtrl
 
 CStrategyKoushouCmdCtrl::CStrategyKoushouCmdCtrl(widget* parent)
-    : CStrategyPanelWizardCmdCtrl(parent, kp::kCommand, kp::kTypeId) {}
+    : CStrategyPanelWizardCmdCtrl(parent, ksp::kCommand, ksp::kTypeId) {}
 
 CStrategyKoushouCmdCtrl::~CStrategyKoushouCmdCtrl() = default;
 
@@ -108,12 +108,12 @@ void CStrategyKoushouCmdCtrl::OnActivate() {
     WizardBarDesc desc;
     desc.captions = {"Target", "Negotiation", "", ""};
     desc.pageCount = 2;
-    desc.icon = kp::kBarIcon;
+    desc.icon = ksp::kBarIcon;
     desc.owner = this;
     bar->Setup(desc);
-    bar->SetCurrentStep(kp::kMapStep);
+    bar->SetCurrentStep(ksp::kMapStep);
   }
-  if (!IsUnavailable()) SetTopBarCommandState(kp::kTopBarState);
+  if (!IsUnavailable()) SetTopBarCommandState(ksp::kTopBarState);
   CStrategyPanelWizardCmdCtrl::OnActivate();
 }
 
@@ -140,13 +140,13 @@ CStrategyKoushouDlg* CStrategyKoushouCmdCtrl::GetDialog() const {
 }
 
 std::int32_t CStrategyKoushouCmdCtrl::GetButtonState() {
-  if (candidateList_ != nullptr) return kp::kNoButtons;
+  if (candidateList_ != nullptr) return ksp::kNoButtons;
   return CStrategyPanelWizardCmdCtrl::GetButtonState();
 }
 
 void CStrategyKoushouCmdCtrl::UpdateBarButtons() {
   CStrategyPanelWizardCmdCtrl::UpdateBarButtons();
-  if (GetStep() != kp::kDialogStep) return;
+  if (GetStep() != ksp::kDialogStep) return;
   const CStrategyKoushouDlg* dialog = GetDialog();
   const bool ready = dialog != nullptr && candidateList_ == nullptr && dialog->CanExecute();
   for (const std::int32_t button : {sw::kExecute, sw::kExecuteAndContinue})
@@ -155,8 +155,8 @@ void CStrategyKoushouCmdCtrl::UpdateBarButtons() {
 
 void CStrategyKoushouCmdCtrl::OpenTargetStep() {
   if (legend_ != nullptr) legend_->SetHidden(false);
-  SetGuideText(PanelMsg(kp::kGuideMap));
-  ActivateMapInput(kp::kMapStep);
+  SetGuideText(PanelMsg(ksp::kGuideMap));
+  ActivateMapInput(ksp::kMapStep);
 }
 
 bool CStrategyKoushouCmdCtrl::OnKoushouTargetPicked(CMapObject* object) {
@@ -168,7 +168,7 @@ bool CStrategyKoushouCmdCtrl::OnKoushouTargetPicked(CMapObject* object) {
   if (CWizardProgressBar* bar = GetProgressBar()) {
     CEntityRef ref;
     ref.SetSeiryoku(object->GetSeiryoku());
-    bar->SetStepTarget(kp::kMapStep, ref);
+    bar->SetStepTarget(ksp::kMapStep, ref);
   }
   HideHudInfoTray();
   AdvanceStep();
@@ -211,7 +211,7 @@ void CStrategyKoushouCmdCtrl::ClearRequest() { picked_ = nullptr; }
 
 void CStrategyKoushouCmdCtrl::OnBack() {
   if (candidateList_ != nullptr) {
-    PlayKoushouSound(kp::kListCloseSound);
+    PlayKoushouSound(ksp::kListCloseSound);
     CloseCandidateList();
     return;
   }
