@@ -90,7 +90,7 @@ std::int32_t CRouteCache::FindIndex(const CButai* unit) const {
   if (unit == nullptr) return -1;
   // Freed entries do not end the walk: a unit's entry may lie behind one.
   for (std::int32_t i = 0; i < kRouteCacheEntries; ++i)
-    if (Entry(i).unit == unit) return i;
+    if (owners_[static_cast<std::size_t>(i)] == unit) return i;
   return -1;
 }
 
@@ -104,13 +104,24 @@ bool CRouteCache::Fill(CButai& unit) {
   std::int32_t slot = FindIndex(&unit);
   if (slot >= 0) ZeroEntry(slot);
   for (std::int32_t i = 0; slot < 0 && i < kRouteCacheEntries; ++i)
-    if (Entry(i).unit == nullptr) slot = i;
+    if (owners_[static_cast<std::size_t>(i)] == nullptr) slot = i;
   if (slot < 0) return false;
-  RouteCacheEntry& entry = Entry(slot);
+  RouteCacheEntry& entry = MutableEntry(slot);
   entry.unit = &unit;
+  owners_[static_cast<std::size_t>(slot)] = &unit;
   entry.nodeCount = CopyUnitRoute(unit, entry.nodes);
   entry.stopCount = CopyUnitStops(unit, entry.stops);
   return true;
+}
+
+void CRouteCache::ZeroEntry(std::int32_t i) {
+  RouteCacheEntry& entry = MutableEntry(i);
+  entry.unit = nullptr;
+  entry.nodes.fill(nullptr);
+  entry.stops.fill(nullptr);
+  entry.nodeCount = 0;
+  entry.stopCount = 0;
+  owners_[static_cast<std::size_t>(i)] = nullptr;
 }
 
 void CRouteCache::ZeroAll() {
@@ -119,6 +130,6 @@ void CRouteCache::ZeroAll() {
 
 std::int32_t CRouteCache::UsedCount() const {
   std::int32_t n = 0;
-  for (std::int32_t i = 0; i < kRouteCacheEntries; ++i) n += Entry(i).unit != nullptr ? 1 : 0;
+  for (const CButai* owner : owners_) n += owner != nullptr ? 1 : 0;
   return n;
 }

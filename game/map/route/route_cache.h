@@ -61,18 +61,20 @@ class CRouteCache {
   bool Fill(CButai& unit);
   // The unit's entry, or null.
   const RouteCacheEntry* Find(const CButai* unit) const;
-  RouteCacheEntry& Entry(std::int32_t i) { return (*entries_)[static_cast<std::size_t>(i)]; }
   const RouteCacheEntry& Entry(std::int32_t i) const {
     return (*entries_)[static_cast<std::size_t>(i)];
   }
-  void ZeroEntry(std::int32_t i) { Entry(i) = RouteCacheEntry{}; }
+  void ZeroEntry(std::int32_t i);
   // Every entry free.
   void ZeroAll();
   std::int32_t UsedCount() const;
 
  private:
   std::int32_t FindIndex(const CButai* unit) const;
+  RouteCacheEntry& MutableEntry(std::int32_t i) { return (*entries_)[static_cast<std::size_t>(i)]; }
 
   const void* screen_ = nullptr;
+  // The entries' units side by side, so that a lookup does not walk the 8 KB entries.
+  std::array<CButai*, kRouteCacheEntries> owners_{};
   std::unique_ptr<std::array<RouteCacheEntry, kRouteCacheEntries>> entries_;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "game/core/param_table.h"
 #include "game/map/view/map_units.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float kRouteQuarterTurn = 0.7853982f;
 constexpr float kRouteShortSegment = 1.0f;
 constexpr float kRouteUnreached = std::numeric_limits<float>::max();
 // The outline pass first, then the colour pass.
@@ -23,22 +23,14 @@ struct RouteWorldPoint {
   float x, y;
 };
 
-RouteWorldPoint RouteWorldOf(const CMapGraphElement* node) {
-  const auto square = static_cast<float>(std::max(GetParam(ParamId::szSQUARE), 1));
-  return {static_cast<float>(node->mapPoint.x) * kMapCellSize / square,
-          static_cast<float>(node->mapPoint.y) * kMapCellSize / square};
+// World units per map unit: each coordinate times 5 over "szSQUARE".
+float RouteWorldScale() {
+  return kMapCellSize / static_cast<float>(std::max(GetParam(ParamId::szSQUARE), 1));
 }
 
-float RouteHeading(const CMapGraphElement* from, const CMapGraphElement* to) {
-  const RouteWorldPoint a = RouteWorldOf(from);
-  const RouteWorldPoint b = RouteWorldOf(to);
-  return std::atan2(b.y - a.y, b.x - a.x);
-}
-
-float RouteDistance(const CMapGraphElement* from, const CMapGraphElement* to) {
-  const RouteWorldPoint a = RouteWorldOf(from);
-  const RouteWorldPoint b = RouteWorldOf(to);
-  return std::hypot(b.x - a.x, b.y - a.y);
+RouteWorldPoint RouteWorldOf(const CMapGraphElement* node, float scale) {
+  return {static_cast<float>(node->mapPoint.x) * scale,
+          static_cast<float>(node->mapPoint.y) * scale};
 }
 
 bool RouteNodeIsStop(const CMapGraphElement* node, const CKyoten* stop) {
@@ -110,7 +102,10 @@ const CKyoten* RouteStopHit(std::span<const CKyoten* const> stops, const CMapGra
 void DrawFinalLeg(RouteLineCall& call, const RouteRun& run) {
   IRouteLineRenderer& r = call.renderer;
   r.BeginRoute();
-  const float heading = RouteHeading(run.At(run.count - 2), run.At(run.count - 1));
+  const float scale = RouteWorldScale();
+  const RouteWorldPoint beforeEnd = RouteWorldOf(run.At(run.count - 2), scale);
+  const RouteWorldPoint end = RouteWorldOf(run.At(run.count - 1), scale);
+  const CRouteHeadingSector nearHeading(std::atan2(end.y - beforeEnd.y, end.x - beforeEnd.x));
   RouteRun kept;
   std::array<float, kRouteLineNodes> lengths{};
   std::array<float, kRouteLineStops> stopLengths;
@@ -129,11 +124,13 @@ void DrawFinalLeg(RouteLineCall& call, const RouteRun& run) {
       stopLengths[cursor++] = total;
       stopSegment = true;
     }
-    const float d = RouteDistance(from, to);
+    const RouteWorldPoint a = RouteWorldOf(from, scale);
+    const RouteWorldPoint b = RouteWorldOf(to, scale);
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
     // No angle wrap: a short segment across the +-pi seam stays in the line.
-    if (d < kRouteShortSegment && std::fabs(heading - RouteHeading(from, to)) < kRouteQuarterTurn &&
-        !stopSegment)
-      continue;
+    if (d < kRouteShortSegment && !stopSegment && nearHeading.Holds(dx, dy)) continue;
     total += d;
     if (kept.count < kRouteLineNodes) lengths[static_cast<std::size_t>(kept.count)] = total;
     kept.Append(to);
@@ -172,6 +169,24 @@ void DrawFinalLeg(RouteLineCall& call, const RouteRun& run) {
 }
 
 }  // namespace
+
+CRouteHeadingSector::CRouteHeadingSector(float heading)
+    : heading_(heading),
+      loX_(std::cos(heading - kRouteQuarterTurn)),
+      loY_(std::sin(heading - kRouteQuarterTurn)),
+      hiX_(std::cos(heading + kRouteQuarterTurn)),
+      hiY_(std::sin(heading + kRouteQuarterTurn)),
+      belowMinusPi_(heading - kRouteQuarterTurn < -std::numbers::pi_v<float>),
+      abovePi_(heading + kRouteQuarterTurn > std::numbers::pi_v<float>) {}
+
+bool CRouteHeadingSector::Holds(float dx, float dy) const {
+  if (dx == 0.0f && dy == 0.0f) return std::fabs(heading_) < kRouteQuarterTurn;
+  if (loX_ * dy - loY_ * dx <= 0.0f || dx * hiY_ - dy * hiX_ <= 0.0f) return false;
+  // Headings across the seam have the other sign there.
+  if (belowMinusPi_) return dy < 0.0f;
+  if (abovePi_) return dy > 0.0f || (dy == 0.0f && dx < 0.0f);
+  return true;
+}
 
 std::int32_t RouteLineStyle(bool flagA, bool flagB, bool flagC) {
   if (flagB) return 2;

@@ -54,6 +54,24 @@ class IRouteLineRenderer {
   ~IRouteLineRenderer() = default;
 };
 
+// The thinning's heading test: whether a segment's heading g = atan2(dy, dx) lies within a
+// quarter turn of a fixed heading h, |h - g| < pi/4 with g in [-pi, pi] and no angle wrap
+// (a segment across the +-pi seam from h does not count as near). It is answered without
+// the arc tangent: the open sector between h - pi/4 and h + pi/4, less its part beyond the
+// seam.
+inline constexpr float kRouteQuarterTurn = 0.7853982f;
+class CRouteHeadingSector {
+ public:
+  explicit CRouteHeadingSector(float heading);
+  bool Holds(float dx, float dy) const;
+
+ private:
+  float heading_;
+  float loX_, loY_, hiX_, hiY_;
+  bool belowMinusPi_;
+  bool abovePi_;
+};
+
 // The style of the three flags: 2 with B, else 1 with A, else 3 with C, else 0.
 std::int32_t RouteLineStyle(bool flagA, bool flagB, bool flagC);
 

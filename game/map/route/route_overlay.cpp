@@ -476,7 +476,7 @@ void CRouteOverlay::RefreshCache(bool allRoutes) {
     return;
   }
   for (std::int32_t i = 0; i < kRouteCacheEntries; ++i) {
-    RouteCacheEntry& entry = cache->Entry(i);
+    const RouteCacheEntry& entry = cache->Entry(i);
     if (!entry.HasRoute()) continue;
     if (IsPlayerMainCorpsUnit(entry.unit)) continue;
     cached_.remove(entry.unit);

@@ -2,6 +2,7 @@
 // recording route renderer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -176,6 +177,34 @@ TEST_F(RouteLineTest, StopReferencesResolveToTheirBases) {
   DrawRouteLine(renderer_, nodes, std::span<const CEntityRef>(stops), 0, 1);
   ASSERT_FALSE(renderer_.stopMarkers.empty());
   EXPECT_EQ(renderer_.stopMarkers[0].base, roads_->Base(Site::kB));
+}
+
+}  // namespace route_line_test
+
+namespace route_line_test {
+
+// The sector test answers as the arc tangent's comparison does, with no wrap, for headings
+// all round and on both sides of the seam.
+TEST(RouteHeadingSectorTest, AnswersAsTheArcTangentsComparison) {
+  const float headings[] = {0.0f,  0.5f, -0.5f, 1.6f,  -1.6f, 2.5f,
+                            -2.5f, 3.0f, -3.0f, 3.14f, -3.14f};
+  std::int32_t cases = 0;
+  for (float h : headings) {
+    const CRouteHeadingSector sector(h);
+    for (std::int32_t step = 0; step < 720; ++step) {
+      const float a = -3.14159265f + float(step) * (6.2831853f / 720.0f) + 0.0011f;
+      const float dx = 0.3f * std::cos(a);
+      const float dy = 0.3f * std::sin(a);
+      const bool expected = std::fabs(h - std::atan2(dy, dx)) < kRouteQuarterTurn;
+      // Directions within a hair of the sector's edges may round either way.
+      const float edge = std::fabs(std::fabs(h - std::atan2(dy, dx)) - kRouteQuarterTurn);
+      if (edge < 1e-4f) continue;
+      EXPECT_EQ(sector.Holds(dx, dy), expected) << "h " << h << " g " << std::atan2(dy, dx);
+      ++cases;
+    }
+    EXPECT_EQ(sector.Holds(0.0f, 0.0f), std::fabs(h) < kRouteQuarterTurn) << h;
+  }
+  EXPECT_GT(cases, 7000);
 }
 
 }  // namespace route_line_test
