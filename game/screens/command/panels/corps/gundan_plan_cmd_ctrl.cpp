@@ -23,8 +23,8 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
-#include "game/world/world_record.h"
 #include "game/world/turn/player_view.h"
+#include "game/world/world_record.h"
 
 namespace gp = gundan_plan;
 

@@ -5,11 +5,11 @@
 #include <array>
 
 #include "game/command/list_orders.h"
+#include "game/resource/get_msg.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/anim_buttons.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/world/columns/bushou_list_layouts.h"
-#include "game/resource/get_msg.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/map_display_mode.h"
