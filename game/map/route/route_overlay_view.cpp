@@ -77,7 +77,11 @@ CMapGraphElement* CGameViewRouteHost::HoveredElement() {
   return view_.Tracker().Hovered().GetNetworkElement();
 }
 
-CButai* CGameViewRouteHost::SelectedUnit() { return view_.Tracker().Selected().GetButaiRaw(); }
+// The view's selection, else the unit the HUD shows as selected.
+CButai* CGameViewRouteHost::SelectedUnit() {
+  if (CButai* unit = view_.Tracker().Selected().GetButaiRaw(); unit != nullptr) return unit;
+  return AsButai(GetMainHud().SelectedObject());
+}
 
 std::span<CButai* const> CGameViewRouteHost::SelectionUnits() {
   const CMapBoxSelect* box = GetBoxSelect();
@@ -174,3 +178,7 @@ void DrawRouteOverlay(CGameViewScreen& view) {
   if (CRouteOverlay* overlay = CRouteOverlay::Instance()) overlay->Draw();
   binding.renderer->Draw();
 }
+
+CGameViewScreen* RouteOverlayView() { return Binding().view; }
+
+const CMapRouteRenderer* RouteOverlayRenderer() { return Binding().renderer.get(); }

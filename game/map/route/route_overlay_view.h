@@ -11,6 +11,7 @@
 #include "game/map/route/route_overlay_host.h"
 
 class CGameViewScreen;
+class CMapRouteRenderer;
 
 class CGameViewRouteHost final : public IRouteOverlayHost {
  public:
@@ -54,3 +55,6 @@ void ReleaseRouteOverlay(CGameViewScreen& view);
 void UpdateRouteOverlay(CGameViewScreen& view);
 // Builds the frame's routes and draws them over the stage frame, when it serves the view.
 void DrawRouteOverlay(CGameViewScreen& view);
+// The view the overlay serves and the renderer it draws on; null when it serves none.
+CGameViewScreen* RouteOverlayView();
+const CMapRouteRenderer* RouteOverlayRenderer();
