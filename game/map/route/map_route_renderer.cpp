@@ -7,7 +7,6 @@
 #include "game/map/overlay/map_object_marker.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
-#include "lib/owinsys/app/device_objects.h"
 
 namespace {
 
@@ -21,26 +20,10 @@ TrailStyle RouteTrailStyle(std::int32_t style, std::int32_t pass, float progress
 
 }  // namespace
 
-CMapRouteRenderer::~CMapRouteRenderer() {
-  if (registry_ != nullptr) Unregister(*registry_);
-}
-
 void CMapRouteRenderer::Attach(obgl::CDX9GraphicsDevice* device, const CStageRender* stage,
                                obgl::CShader* shader, CMapObjectMarker* marker) {
   layer_.Attach(device, stage, shader);
   marker_ = marker;
-}
-
-void CMapRouteRenderer::Register(CDeviceObjectRegistry& registry) {
-  if (registry_ != nullptr) return;
-  registry.Add(&layer_);
-  registry_ = &registry;
-}
-
-void CMapRouteRenderer::Unregister(CDeviceObjectRegistry& registry) {
-  if (registry_ != &registry) return;
-  registry.Remove(&layer_);
-  registry_ = nullptr;
 }
 
 void CMapRouteRenderer::BeginFrame() {

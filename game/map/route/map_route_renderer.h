@@ -1,6 +1,7 @@
 // CMapRouteRenderer: the map's route renderer. The army units' routes are drawn as march
 // trail bands (outline and colour layers, a start disc, legs and an arrowhead) on a trail
-// layer of their own, rebuilt every frame between BeginFrame and EndFrame, so that the
+// layer of their own (a device object of the map's overlay set, which holds the renderer),
+// rebuilt every frame between BeginFrame and EndFrame, so that the
 // world's march trails on the overlay set's layer stay as their rebuild left them; stops
 // are the object marker's pick markers. A leg already drawn from the same element to the
 // same element in the frame, layer and style is skipped unless it is its route's last; the
@@ -14,13 +15,11 @@
 #include "game/map/route/route_line.h"
 #include "game/map/route/route_overlay_host.h"
 
-class CDeviceObjectRegistry;
 class CMapObjectMarker;
 
 class CMapRouteRenderer final : public IRouteFrameRenderer {
  public:
   CMapRouteRenderer() = default;
-  ~CMapRouteRenderer();
   CMapRouteRenderer(const CMapRouteRenderer&) = delete;
   CMapRouteRenderer& operator=(const CMapRouteRenderer&) = delete;
 
@@ -28,10 +27,6 @@ class CMapRouteRenderer final : public IRouteFrameRenderer {
   // no stop markers).
   void Attach(obgl::CDX9GraphicsDevice* device, const CStageRender* stage, obgl::CShader* shader,
               CMapObjectMarker* marker);
-  // The trail layer joins the device-object list (once) and leaves it again.
-  void Register(CDeviceObjectRegistry& registry);
-  void Unregister(CDeviceObjectRegistry& registry);
-
   // ---- per frame
   void BeginFrame() override;
   void EndFrame() override;
@@ -73,7 +68,6 @@ class CMapRouteRenderer final : public IRouteFrameRenderer {
 
   CMarchTrailLayer layer_;
   CMapObjectMarker* marker_ = nullptr;
-  CDeviceObjectRegistry* registry_ = nullptr;
   std::array<DrawnLeg, kDrawnLegSlots> drawnLegs_{};
   std::uint32_t frame_ = 1;
   std::int32_t drawnLegCount_ = 0;

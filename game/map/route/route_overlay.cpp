@@ -295,16 +295,15 @@ std::int32_t CRouteOverlay::Create() {
   return 1;
 }
 
-void CRouteOverlay::Destroy() { RouteOverlaySingleton().reset(); }
+void CRouteOverlay::Destroy() {
+  std::unique_ptr<CRouteOverlay>& overlay = RouteOverlaySingleton();
+  if (overlay != nullptr && overlay->host_ != nullptr) overlay->Release();
+  overlay.reset();
+}
 
 CRouteOverlay* CRouteOverlay::Instance() { return RouteOverlaySingleton().get(); }
 
 CRouteOverlay::CRouteOverlay() : handler_(std::make_unique<CRoutePickHandler>(*this)) {}
-
-CRouteOverlay::~CRouteOverlay() {
-  if (host_ != nullptr && host_->ActivePanel() == handler_.get())
-    host_->SetActivePanel(savedPanel_);
-}
 
 void CRouteOverlay::SetScreen(IRouteOverlayHost* host, IRouteFrameRenderer* renderer) {
   host_ = host;

@@ -134,11 +134,11 @@ class CRouteOverlay {
   // The singleton, made at start-up after the others (1 when it exists afterwards) and
   // destroyed at exit.
   static std::int32_t Create();
+  // A view the overlay still serves gets its sub-panel back first.
   static void Destroy();
   static CRouteOverlay* Instance();
 
   CRouteOverlay();
-  ~CRouteOverlay();
   CRouteOverlay(const CRouteOverlay&) = delete;
   CRouteOverlay& operator=(const CRouteOverlay&) = delete;
 
@@ -147,6 +147,7 @@ class CRouteOverlay {
   void SetScreen(IRouteOverlayHost* host, IRouteFrameRenderer* renderer);
   // The view closes: a running pick ends, the cache empties, mode -1.
   void Release();
+  void SetRenderer(IRouteFrameRenderer* renderer) { renderer_ = renderer; }
   IRouteOverlayHost* Host() const { return host_; }
   void SetCouncilRoutes(IWarCouncilRoutes* council) { council_ = council; }
 

@@ -9,7 +9,6 @@
 #include "game/map/route/map_route_renderer.h"
 #include "game/map/route/route_cache.h"
 #include "game/map/route/route_overlay.h"
-#include "game/map/stage/stage_root.h"
 #include "game/map/view/map_box_select.h"
 #include "game/map/view/map_object_effects.h"
 #include "game/map/view/map_units.h"
@@ -23,7 +22,6 @@
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/sim_presentation.h"
-#include "lib/owinsys/app/device_objects.h"
 
 namespace {
 
@@ -53,11 +51,17 @@ bool RoutePickFacilityFilter(const CShisetsuObj*) { return false; }
 struct RouteOverlayBinding {
   CGameViewScreen* view = nullptr;
   std::unique_ptr<CGameViewRouteHost> host;
-  std::unique_ptr<CMapRouteRenderer> renderer;
 };
 RouteOverlayBinding& Binding() {
   static RouteOverlayBinding binding;
   return binding;
+}
+
+// The route renderer of the map's overlay set, which lives with the map stage; null without
+// one.
+CMapRouteRenderer* OverlaySetRoutes() {
+  CMapOverlaySet* set = GetMapOverlaySet();
+  return set != nullptr ? &set->Routes() : nullptr;
 }
 
 }  // namespace
@@ -143,17 +147,7 @@ void BindRouteOverlay(CGameViewScreen& view) {
   CRouteOverlay::Create();
   binding.view = &view;
   binding.host = std::make_unique<CGameViewRouteHost>(view);
-  binding.renderer = std::make_unique<CMapRouteRenderer>();
-  // The routes draw on the stage's device with the overlay set's plain colour shader; their
-  // stops take the set's object marker.
-  CStageRoot* root = GetStageRoot();
-  if (CMapOverlaySet* set = GetMapOverlaySet(); root != nullptr && set != nullptr) {
-    binding.renderer->Attach(root->GetDevice(), &root->Render(), set->Shaders().plainColour,
-                             &set->Marker());
-    if (root->GetDevice() != nullptr && root->DeviceRegistry() != nullptr)
-      binding.renderer->Register(*root->DeviceRegistry());
-  }
-  CRouteOverlay::Instance()->SetScreen(binding.host.get(), binding.renderer.get());
+  CRouteOverlay::Instance()->SetScreen(binding.host.get(), OverlaySetRoutes());
   if (CRouteCache* cache = CRouteCache::Instance()) cache->SetScreen(&view);
 }
 
@@ -162,7 +156,6 @@ void ReleaseRouteOverlay(CGameViewScreen& view) {
   if (binding.view != &view) return;
   if (CRouteOverlay* overlay = CRouteOverlay::Instance()) overlay->Release();
   if (CRouteCache* cache = CRouteCache::Instance()) cache->SetScreen(nullptr);
-  binding.renderer.reset();
   binding.host.reset();
   binding.view = nullptr;
 }
@@ -174,11 +167,15 @@ void UpdateRouteOverlay(CGameViewScreen& view) {
 
 void DrawRouteOverlay(CGameViewScreen& view) {
   RouteOverlayBinding& binding = Binding();
-  if (binding.view != &view) return;
-  if (CRouteOverlay* overlay = CRouteOverlay::Instance()) overlay->Draw();
-  binding.renderer->Draw();
+  CRouteOverlay* overlay = CRouteOverlay::Instance();
+  CMapRouteRenderer* routes = OverlaySetRoutes();
+  if (binding.view != &view || overlay == nullptr || routes == nullptr) return;
+  // The set is the stage's: it may have been made again since the view was bound.
+  overlay->SetRenderer(routes);
+  overlay->Draw();
+  routes->Draw();
 }
 
 CGameViewScreen* RouteOverlayView() { return Binding().view; }
 
-const CMapRouteRenderer* RouteOverlayRenderer() { return Binding().renderer.get(); }
+const CMapRouteRenderer* RouteOverlayRenderer() { return OverlaySetRoutes(); }

@@ -1,8 +1,7 @@
 // The march-route overlay on the program's game view: the view's answers to the overlay
-// (CGameViewRouteHost) and the route renderer over the map overlay set's stage, device,
-// shader and object marker. The game view binds the overlay when it initialises, updates it
-// after its own update, builds and draws the routes in its overlay pass, and releases it when
-// it finalises.
+// (CGameViewRouteHost), and the route renderer of the map's overlay set that it draws on. The
+// game view binds the overlay when it initialises, updates it after its own update, builds and
+// draws the routes in its overlay pass, and releases it when it finalises.
 #pragma once
 
 #include <array>
@@ -46,15 +45,17 @@ class CGameViewRouteHost final : public IRouteOverlayHost {
   std::array<CButai*, 64> selection_{};
 };
 
-// The overlay (made when missing, with its cache) serves the view: its host and renderer
-// are made over the overlay set. Nothing when it serves that view already.
+// The overlay (made when missing, with its cache) serves the view through a host over it.
+// Nothing when it serves that view already.
 void BindRouteOverlay(CGameViewScreen& view);
-// When the overlay serves the view: it is released and the host and renderer go.
+// When the overlay serves the view: it is released and the host goes.
 void ReleaseRouteOverlay(CGameViewScreen& view);
 // The overlay's update when it serves the view.
 void UpdateRouteOverlay(CGameViewScreen& view);
-// Builds the frame's routes and draws them over the stage frame, when it serves the view.
+// Builds the frame's routes on the overlay set's route renderer and draws them over the stage
+// frame, when it serves the view and the map has its overlay set.
 void DrawRouteOverlay(CGameViewScreen& view);
-// The view the overlay serves and the renderer it draws on; null when it serves none.
+// The view the overlay serves (null: none) and the renderer it draws on (null without the
+// map's overlay set).
 CGameViewScreen* RouteOverlayView();
 const CMapRouteRenderer* RouteOverlayRenderer();

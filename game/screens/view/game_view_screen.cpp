@@ -170,6 +170,8 @@ CGameViewScreen::CGameViewScreen() {
 CGameViewScreen::~CGameViewScreen() {
   // The newest view still alive is the current one, whichever of them goes first.
   std::erase(GameViews().alive, this);
+  // A view that goes without its finalisation leaves the route overlay no host behind.
+  ReleaseRouteOverlay(*this);
   ReleaseOutlines();
 }
 

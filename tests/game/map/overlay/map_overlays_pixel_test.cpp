@@ -646,7 +646,7 @@ TEST_F(MapOverlayPixels, ARoutesBandShowsTheTrailColourAtItsLegAndTheStopMarkerA
   marker.SetView({&view_.controller, &root_->Render()});
   CMapRouteRenderer routes;
   routes.Attach(root_->GetDevice(), &root_->Render(), shaders_.plainColour, &marker);
-  routes.Register(registry_);
+  ASSERT_EQ(registry_.Add(&routes.Layer()), 0);
   CMapFigureList& figures = CMapFigureList::Instance();
   figures.Clear();
   const std::vector<const CMapGraphElement*> nodes = {from, to};
@@ -690,7 +690,7 @@ TEST_F(MapOverlayPixels, ARoutesBandShowsTheTrailColourAtItsLegAndTheStopMarkerA
   const uint32_t pixel = PixelOf(pixels, markerCentre);
   EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
       << std::hex << pixel << " want " << want;
-  routes.Unregister(registry_);
+  registry_.Remove(&routes.Layer());
 }
 
 // The district change's blink after Execute, seen in the close view of the changed district:
