@@ -125,7 +125,9 @@ void CRouteCache::ZeroEntry(std::int32_t i) {
 }
 
 void CRouteCache::ZeroAll() {
-  for (std::int32_t i = 0; i < kRouteCacheEntries; ++i) ZeroEntry(i);
+  // A free entry is zero throughout already: ZeroEntry is the only way an entry is freed.
+  for (std::int32_t i = 0; i < kRouteCacheEntries; ++i)
+    if (owners_[static_cast<std::size_t>(i)] != nullptr || Entry(i).nodeCount != 0) ZeroEntry(i);
 }
 
 std::int32_t CRouteCache::UsedCount() const {

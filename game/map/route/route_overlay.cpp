@@ -589,7 +589,8 @@ void CRouteOverlay::Draw() {
     renderer_->Clear();
     return;
   }
-  RefreshCache(allRoutes);
+  // Without the all-routes display the cache was emptied above.
+  if (allRoutes) RefreshCache(true);
   const std::int32_t distinct = CountDistinctNodes(allRoutes, pickActive);
   detailStep_ = distinct > ro::kDetailStep3Nodes ? 3 : distinct > ro::kDetailStep2Nodes ? 2 : 1;
 
