@@ -236,6 +236,67 @@ TEST_F(RouteOverlayTest, HeadlessThePicksKeepTheRecordersAnswers) {
   EXPECT_EQ(view.endedPickings.size(), 1u);
 }
 
+TEST_F(RouteOverlayTest, HoveringABaseBuildsThePreviewsOfThePickUnitAndTheSelection) {
+  CButai* unit = roads_->AddIdleUnit(Site::kA);
+  CButai* other = roads_->AddIdleUnit(Site::kB);
+  host_.selection = {unit, other};
+  StartPick(unit);
+  host_.hovered = BaseRef(Base(Site::kC));
+  Handler().OnMouseMove({});
+  ASSERT_EQ(Handler().PreviewCount(), 2);
+  EXPECT_EQ(Handler().Preview(0).front(), roads_->Element(Site::kA));
+  EXPECT_EQ(Handler().Preview(0).back(), roads_->Element(Site::kC));
+  EXPECT_EQ(Handler().Preview(1).front(), roads_->Element(Site::kB));
+  // Over something to pick the arrow replaces the pick cursor.
+  EXPECT_EQ(host_.cursor, ro::kArrowCursor);
+
+  // With Shift a unit under the pointer gives no preview.
+  host_.shift = true;
+  host_.hovered.SetButai(other);
+  Handler().OnMouseMove({});
+  EXPECT_TRUE(Overlay().IsAddingStop());
+  EXPECT_EQ(Handler().PreviewCount(), 0);
+  // Nothing under the pointer: the pick cursor again.
+  host_.hovered.Release();
+  Handler().OnMouseMove({});
+  EXPECT_EQ(host_.cursor, ro::kPickCursor);
+}
+
+// The war council's planned routes, and what it is handed to keep.
+class CouncilRoutes final : public IWarCouncilRoutes {
+ public:
+  std::int32_t PlannedRoute(const CButai&, std::span<const CMapGraphElement*> nodes) override {
+    for (std::size_t i = 0; i < planned.size(); ++i) nodes[i] = planned[i];
+    return std::int32_t(planned.size());
+  }
+  void KeepRoute(const CButai&, std::span<const CMapGraphElement* const> nodes) override {
+    kept.assign(nodes.begin(), nodes.end());
+  }
+  std::vector<const CMapGraphElement*> planned;
+  std::vector<const CMapGraphElement*> kept;
+};
+
+TEST_F(RouteOverlayTest, WhileTheWarCouncilIsOpenItsPlannedRoutesAreShownAndNewOnesKept) {
+  CouncilRoutes council;
+  Overlay().SetCouncilRoutes(&council);
+  CButai* unit = roads_->AddMarchingUnit();
+  host_.panel = nullptr;
+  host_.command = ro::kWarCouncilCommand;
+  host_.selected = unit;
+  // No planned route: the unit's own is drawn and handed to the council.
+  Overlay().Draw();
+  ASSERT_FALSE(council.kept.empty());
+  EXPECT_EQ(council.kept.back(), roads_->Element(Site::kC));
+  // A planned route A-D is drawn instead of the unit's.
+  council.planned = {roads_->Element(Site::kA), roads_->Element(Site::kB),
+                     roads_->Element(Site::kD)};
+  renderer_.Forget();
+  Overlay().Draw();
+  ASSERT_FALSE(renderer_.segments.empty());
+  EXPECT_EQ(renderer_.segments.back().to, roads_->Element(Site::kD));
+  Overlay().SetCouncilRoutes(nullptr);
+}
+
 class RouteOverlayDrawTest : public RouteOverlayTest {
  protected:
   void SetUp() override {
