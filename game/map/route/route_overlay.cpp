@@ -343,15 +343,18 @@ void CRouteOverlay::BeginPick(CButai* unit, std::int32_t option) {
 }
 
 void CRouteOverlay::EndPick() {
+  if (mode_ == RouteOverlayMode::kDetached || host_ == nullptr) return;
+  // The view gets its sub-panel back once: a second end (the move order ends the pick it
+  // read) must not put the view's default in place of the command's own sub-panel.
+  const bool handlerShown = IsPickActive() || host_->ActivePanel() == handler_.get();
   pickUnit_ = nullptr;
   mode_ = RouteOverlayMode::kIdle;
   handler_->SetEnabled(false);
-  if (host_ == nullptr) return;
   const std::int32_t command = host_->ActiveCommand();
   // Without a command context the handler gives the view back too, so that the map never
   // keeps a disabled handler.
-  if (command == ro::kMapViewCommand || command == ro::kWarCouncilCommand ||
-      host_->ActivePanel() == handler_.get())
+  if (handlerShown && (command == ro::kMapViewCommand || command == ro::kWarCouncilCommand ||
+                       host_->ActivePanel() == handler_.get()))
     host_->SetActivePanel(savedPanel_);
   savedPanel_ = nullptr;
   host_->SetCursor(ro::kPickCursor);

@@ -219,6 +219,8 @@ TEST_F(RouteOverlayTest, APickMoveThroughTheProgramsBattleViewIsPickedOnTheMap) 
   EXPECT_EQ(RouteRefBase(unit->RequestedDestination()), Base(Site::kD));
   ASSERT_EQ(unit->RequestedWaypoints().size(), 1u);
   EXPECT_EQ(RouteRefBase(unit->RequestedWaypoints().front()), Base(Site::kB));
+  // The order's own end of the pick leaves the view's sub-panel as the pick gave it back.
+  EXPECT_EQ(host_.panel, &previousPanel_);
   SetSimBattleView(previous);
 }
 
