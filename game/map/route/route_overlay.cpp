@@ -22,34 +22,34 @@ std::unique_ptr<CRouteOverlay>& RouteOverlaySingleton() {
   return overlay;
 }
 
-bool ListHolds(const GameList<CButai*>& list, const CButai* unit) {
+bool RouteListHolds(const GameList<CButai*>& list, const CButai* unit) {
   return std::find(list.begin(), list.end(), unit) != list.end();
 }
 
-bool IsPlayerMainCorpsUnit(const CButai* unit) {
+bool RouteIsPlayerMainCorpsUnit(const CButai* unit) {
   return IsActiveMapObject(unit) && unit->IsPlayerLordUnit();
 }
 
 // A unit's destination: the one it follows, or the one an order requested.
-bool HasUnitDestination(const CButai& unit) {
+bool RouteUnitHasDestination(const CButai& unit) {
   return !unit.Destination().IsEmpty() || !unit.RequestedDestination().IsEmpty();
 }
 
 // The element the unit stands on.
-CMapGraphElement* UnitPlace(const CButai& unit) {
+CMapGraphElement* RouteUnitPlace(const CButai& unit) {
   return unit.GetCurrentNode() != nullptr ? unit.GetCurrentNode() : unit.GetCurrentElement();
 }
 
 // A reference's base; a unit's is the base where it stands.
-CKyoten* PreviewBase(const CEntityRef& ref) {
+CKyoten* RouteHoverBase(const CEntityRef& ref) {
   if (const CButai* unit = ref.GetUsableUnit(); unit != nullptr) {
-    const CMapGraphElement* place = UnitPlace(*unit);
+    const CMapGraphElement* place = RouteUnitPlace(*unit);
     return place != nullptr ? place->GetKyoten() : nullptr;
   }
   return RouteRefBase(ref);
 }
 
-std::int32_t MarkerSizeClass(std::int32_t zoom) {
+std::int32_t RouteMarkerSizeClass(std::int32_t zoom) {
   if (zoom == 0) return 1;
   return zoom == 3 ? 2 : 0;
 }
@@ -137,7 +137,7 @@ bool CRoutePickHandler::RecomputeRoute() {
   pickRoute_.fill(nullptr);
   pickCount_ = 0;
   const CButai* unit = overlay_.PickUnitRaw();
-  if (unit == nullptr || UnitPlace(*unit) == nullptr) return true;
+  if (unit == nullptr || RouteUnitPlace(*unit) == nullptr) return true;
   std::int32_t stops = stopCount_;
   const CKyoten* end = RouteRefBase(destination_);
   if (end == nullptr && stops > 0) end = RouteRefBase(stops_[static_cast<std::size_t>(--stops)]);
@@ -163,7 +163,7 @@ void CRoutePickHandler::RebuildPreviews() {
     return;
   const CEntityRef hovered = host->HoveredRef();
   if (overlay_.IsAddingStop() && hovered.GetUsableUnit() != nullptr) return;
-  const CKyoten* end = PreviewBase(hovered);
+  const CKyoten* end = RouteHoverBase(hovered);
   if (end == nullptr) return;
   const CKyoten* start =
       stopCount_ > 0 ? RouteRefBase(stops_[static_cast<std::size_t>(stopCount_ - 1)]) : nullptr;
@@ -266,7 +266,7 @@ void CRoutePickHandler::OnLButtonUp(const input_event& event) {
   if (shift && pickedUnit != nullptr) return;
   if (pickedUnit != nullptr && pickedUnit == unit) {
     ref.Release();
-    if (CMapGraphElement* place = UnitPlace(*unit); place != nullptr)
+    if (CMapGraphElement* place = RouteUnitPlace(*unit); place != nullptr)
       ref.SetMapNetworkElement(place);
   }
   if (ref.IsEmpty()) {
@@ -388,11 +388,11 @@ void CRouteOverlay::ConfirmPick() {
 }
 
 void CRouteOverlay::ShowUnitRoute(CButai* unit) {
-  if (IsActiveMapObject(unit) && !ListHolds(shown_, unit)) shown_.push_back(unit);
+  if (IsActiveMapObject(unit) && !RouteListHolds(shown_, unit)) shown_.push_back(unit);
 }
 
 void CRouteOverlay::InvalidateUnitRoute(CButai* unit) {
-  if (IsActiveMapObject(unit) && !ListHolds(stale_, unit)) stale_.push_back(unit);
+  if (IsActiveMapObject(unit) && !RouteListHolds(stale_, unit)) stale_.push_back(unit);
 }
 
 bool CRouteOverlay::PassesPickCheck(const CButai* unit) {
@@ -438,12 +438,12 @@ bool CRouteOverlay::ShowsAllRoutes() const {
 bool CRouteOverlay::IsHoverDriven() const {
   if (mode_ == RouteOverlayMode::kPicking) return true;
   if (host_->SelectedUnit() != nullptr) return true;
-  return IsPlayerMainCorpsUnit(host_->HoveredRef().GetUsableUnit());
+  return RouteIsPlayerMainCorpsUnit(host_->HoveredRef().GetUsableUnit());
 }
 
 void CRouteOverlay::CollectShownUnits() {
   const auto show = [&](CButai* unit) {
-    if (IsPlayerMainCorpsUnit(unit)) ShowUnitRoute(unit);
+    if (RouteIsPlayerMainCorpsUnit(unit)) ShowUnitRoute(unit);
   };
   if (mode_ == RouteOverlayMode::kPicking) {
     for (CButai* unit : host_->SelectionUnits())
@@ -469,8 +469,8 @@ void CRouteOverlay::RefreshCache(bool allRoutes) {
   if (!cacheFilled_) {
     if (world == nullptr) return;
     for (CButai* unit : world->GetButaiList()) {
-      if (unit == nullptr || !unit->IsPlayerLordUnit() || !HasUnitDestination(*unit) ||
-          ListHolds(cached_, unit))
+      if (unit == nullptr || !unit->IsPlayerLordUnit() || !RouteUnitHasDestination(*unit) ||
+          RouteListHolds(cached_, unit))
         continue;
       cacheFilled_ = true;
       if (cache->Fill(*unit)) cached_.push_back(unit);
@@ -480,13 +480,13 @@ void CRouteOverlay::RefreshCache(bool allRoutes) {
   for (std::int32_t i = 0; i < kRouteCacheEntries; ++i) {
     const RouteCacheEntry& entry = cache->Entry(i);
     if (!entry.HasRoute()) continue;
-    if (IsPlayerMainCorpsUnit(entry.unit)) continue;
+    if (RouteIsPlayerMainCorpsUnit(entry.unit)) continue;
     cached_.remove(entry.unit);
     cache->ZeroEntry(i);
   }
   for (auto it = stale_.begin(); it != stale_.end();) {
     CButai* unit = *it;
-    if (!IsActiveMapObject(unit) || !HasUnitDestination(*unit)) {
+    if (!IsActiveMapObject(unit) || !RouteUnitHasDestination(*unit)) {
       ++it;
       continue;
     }
@@ -520,7 +520,7 @@ std::int32_t CRouteOverlay::CountDistinctNodes(bool allRoutes, bool pickActive) 
     for (const CButai* unit : cached_)
       if (const RouteCacheEntry* entry = cache->Find(unit); entry != nullptr) count(entry->Nodes());
   for (CButai* unit : shown_) {
-    if (ListHolds(cached_, unit)) continue;
+    if (RouteListHolds(cached_, unit)) continue;
     const std::int32_t n = CopyUnitRoute(*unit, shownNodes_);
     count(
         std::span<const CMapGraphElement* const>(shownNodes_.data(), static_cast<std::size_t>(n)));
@@ -554,7 +554,7 @@ void CRouteOverlay::DrawShownUnit(CButai& unit) {
 
 void CRouteOverlay::DrawPick() {
   host_->SetRouteMarkerFlag();
-  const std::int32_t sizeClass = MarkerSizeClass(host_->ZoomLevel());
+  const std::int32_t sizeClass = RouteMarkerSizeClass(host_->ZoomLevel());
   const CMapGraphElement* hovered = host_->HoveredElement();
   const CMapGraph& graph = CMapGraph::GetInstance();
   for (std::int32_t id = 0; id < graph.ElementCount(); ++id) {

@@ -52,7 +52,7 @@ struct RouteOverlayBinding {
   CGameViewScreen* view = nullptr;
   std::unique_ptr<CGameViewRouteHost> host;
 };
-RouteOverlayBinding& Binding() {
+RouteOverlayBinding& RouteBinding() {
   static RouteOverlayBinding binding;
   return binding;
 }
@@ -140,7 +140,7 @@ void CGameViewRouteHost::SetRouteMarkerFlag() { view_.SuppressNodeMarkers(); }
 void CGameViewRouteHost::RequestHudRefresh() { GetSimPresentation().RefreshHud(); }
 
 void BindRouteOverlay(CGameViewScreen& view) {
-  RouteOverlayBinding& binding = Binding();
+  RouteOverlayBinding& binding = RouteBinding();
   if (binding.view == &view) return;
   if (binding.view != nullptr) ReleaseRouteOverlay(*binding.view);
   CRouteCache::Create();
@@ -152,7 +152,7 @@ void BindRouteOverlay(CGameViewScreen& view) {
 }
 
 void ReleaseRouteOverlay(CGameViewScreen& view) {
-  RouteOverlayBinding& binding = Binding();
+  RouteOverlayBinding& binding = RouteBinding();
   if (binding.view != &view) return;
   if (CRouteOverlay* overlay = CRouteOverlay::Instance()) overlay->Release();
   if (CRouteCache* cache = CRouteCache::Instance()) cache->SetScreen(nullptr);
@@ -161,12 +161,12 @@ void ReleaseRouteOverlay(CGameViewScreen& view) {
 }
 
 void UpdateRouteOverlay(CGameViewScreen& view) {
-  if (Binding().view != &view) return;
+  if (RouteBinding().view != &view) return;
   if (CRouteOverlay* overlay = CRouteOverlay::Instance()) overlay->Update();
 }
 
 void DrawRouteOverlay(CGameViewScreen& view) {
-  RouteOverlayBinding& binding = Binding();
+  RouteOverlayBinding& binding = RouteBinding();
   CRouteOverlay* overlay = CRouteOverlay::Instance();
   CMapRouteRenderer* routes = OverlaySetRoutes();
   if (binding.view != &view || overlay == nullptr || routes == nullptr) return;
@@ -176,6 +176,6 @@ void DrawRouteOverlay(CGameViewScreen& view) {
   routes->Draw();
 }
 
-CGameViewScreen* RouteOverlayView() { return Binding().view; }
+CGameViewScreen* RouteOverlayView() { return RouteBinding().view; }
 
 const CMapRouteRenderer* RouteOverlayRenderer() { return OverlaySetRoutes(); }
