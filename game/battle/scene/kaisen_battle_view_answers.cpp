@@ -282,11 +282,16 @@ void CKaisenProgramBattleView::ReadPicked(CEntityRef& target, std::vector<CEntit
   vias.assign(stops.begin(), stops.begin() + count);
 }
 
+// The move order ends the pick it read: the unit's cached route is recomputed at the next
+// frame, after the order has set its new destination.
 void CKaisenProgramBattleView::EndPicking(CButai* unit) {
-  if (CRouteOverlay* overlay = ServingRouteOverlay())
-    overlay->EndPick();
-  else
+  CRouteOverlay* overlay = ServingRouteOverlay();
+  if (overlay == nullptr) {
     CRecordingBattleView::EndPicking(unit);
+    return;
+  }
+  overlay->EndPick();
+  overlay->InvalidateUnitRoute(unit);
 }
 
 void InstallKaisenProgramBattleView() {

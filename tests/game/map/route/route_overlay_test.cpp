@@ -221,6 +221,8 @@ TEST_F(RouteOverlayTest, APickMoveThroughTheProgramsBattleViewIsPickedOnTheMap) 
   EXPECT_EQ(RouteRefBase(unit->RequestedWaypoints().front()), Base(Site::kB));
   // The order's own end of the pick leaves the view's sub-panel as the pick gave it back.
   EXPECT_EQ(host_.panel, &previousPanel_);
+  // Its route is recomputed for the cache at the next frame.
+  EXPECT_EQ(Overlay().StaleUnits(), (GameList<CButai*>{unit}));
   SetSimBattleView(previous);
 }
 
