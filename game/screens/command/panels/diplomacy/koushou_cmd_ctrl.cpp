@@ -21,7 +21,6 @@
 #include "game/world/turn/player_view.h"
 #include "game/world/world_accessors.h"
 
-namespace ksp = koushou_panel;
 namespace pw = panel_wizard;
 namespace sw = strategy_wizard;
 
@@ -34,7 +33,7 @@ bool KoushouPickIgnored() {
   if (view == nullptr) return true;
   // A copy of the camera: reading the zoom level leaves the live camera alone.
   const CMapCameraController camera = view->GetActiveCamera();
-  return camera.GetZoomLevel() == ksp::kNoPickZoomLevel;
+  return camera.GetZoomLevel() == koushou_panel::kNoPickZoomLevel;
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ CKoushouMapPick::CKoushouMapPick(CStrategyKoushouCmdCtrl* panel)
 
 void CKoushouMapPick::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);
-  if (!IsActive() || GetMode() != ksp::kMapStep || !IsOwnerReady()) return;
+  if (!IsActive() || GetMode() != koushou_panel::kMapStep || !IsOwnerReady()) return;
   const CGameViewScreen* view = CGameViewScreen::Current();
   if (view == nullptr) return;
   panel_->OnKoushouTargetPicked(view->GetHoveredKyoten());
@@ -55,7 +54,8 @@ void CKoushouMapPick::OnLButtonUp(const input_event& event) {
 void CKoushouMapPick::Refresh() {
   const CGameViewScreen* view = CGameViewScreen::Current();
   const CSeiryoku* player = GetPlayerSeiryoku();
-  if (!IsActive() || GetMode() != ksp::kMapStep || view == nullptr || player == nullptr) return;
+  if (!IsActive() || GetMode() != koushou_panel::kMapStep || view == nullptr || player == nullptr)
+    return;
   CMapObjectEffects* effects = GetMapObjectEffects();
   std::vector<CKyoten*>& marked = GetMapMarkerState().candidates;
   marked.clear();
@@ -73,7 +73,7 @@ void CKoushouMapPick::Refresh() {
 // ---- CStrategyKoushouCmdCtrl
 
 CStrategyKoushouCmdCtrl::CStrategyKoushouCmdCtrl(widget* parent)
-    : CStrategyPanelWizardCmdCtrl(parent, ksp::kCommand, ksp::kTypeId) {}
+    : CStrategyPanelWizardCmdCtrl(parent, koushou_panel::kCommand, koushou_panel::kTypeId) {}
 
 CStrategyKoushouCmdCtrl::~CStrategyKoushouCmdCtrl() = default;
 
@@ -108,12 +108,12 @@ void CStrategyKoushouCmdCtrl::OnActivate() {
     WizardBarDesc desc;
     desc.captions = {"Target", "Negotiation", "", ""};
     desc.pageCount = 2;
-    desc.icon = ksp::kBarIcon;
+    desc.icon = koushou_panel::kBarIcon;
     desc.owner = this;
     bar->Setup(desc);
-    bar->SetCurrentStep(ksp::kMapStep);
+    bar->SetCurrentStep(koushou_panel::kMapStep);
   }
-  if (!IsUnavailable()) SetTopBarCommandState(ksp::kTopBarState);
+  if (!IsUnavailable()) SetTopBarCommandState(koushou_panel::kTopBarState);
   CStrategyPanelWizardCmdCtrl::OnActivate();
 }
 
@@ -140,13 +140,13 @@ CStrategyKoushouDlg* CStrategyKoushouCmdCtrl::GetDialog() const {
 }
 
 std::int32_t CStrategyKoushouCmdCtrl::GetButtonState() {
-  if (candidateList_ != nullptr) return ksp::kNoButtons;
+  if (candidateList_ != nullptr) return koushou_panel::kNoButtons;
   return CStrategyPanelWizardCmdCtrl::GetButtonState();
 }
 
 void CStrategyKoushouCmdCtrl::UpdateBarButtons() {
   CStrategyPanelWizardCmdCtrl::UpdateBarButtons();
-  if (GetStep() != ksp::kDialogStep) return;
+  if (GetStep() != koushou_panel::kDialogStep) return;
   const CStrategyKoushouDlg* dialog = GetDialog();
   const bool ready = dialog != nullptr && candidateList_ == nullptr && dialog->CanExecute();
   for (const std::int32_t button : {sw::kExecute, sw::kExecuteAndContinue})
@@ -155,8 +155,8 @@ void CStrategyKoushouCmdCtrl::UpdateBarButtons() {
 
 void CStrategyKoushouCmdCtrl::OpenTargetStep() {
   if (legend_ != nullptr) legend_->SetHidden(false);
-  SetGuideText(PanelMsg(ksp::kGuideMap));
-  ActivateMapInput(ksp::kMapStep);
+  SetGuideText(PanelMsg(koushou_panel::kGuideMap));
+  ActivateMapInput(koushou_panel::kMapStep);
 }
 
 bool CStrategyKoushouCmdCtrl::OnKoushouTargetPicked(CMapObject* object) {
@@ -168,7 +168,7 @@ bool CStrategyKoushouCmdCtrl::OnKoushouTargetPicked(CMapObject* object) {
   if (CWizardProgressBar* bar = GetProgressBar()) {
     CEntityRef ref;
     ref.SetSeiryoku(object->GetSeiryoku());
-    bar->SetStepTarget(ksp::kMapStep, ref);
+    bar->SetStepTarget(koushou_panel::kMapStep, ref);
   }
   HideHudInfoTray();
   AdvanceStep();
@@ -211,7 +211,7 @@ void CStrategyKoushouCmdCtrl::ClearRequest() { picked_ = nullptr; }
 
 void CStrategyKoushouCmdCtrl::OnBack() {
   if (candidateList_ != nullptr) {
-    PlayKoushouSound(ksp::kListCloseSound);
+    PlayKoushouSound(koushou_panel::kListCloseSound);
     CloseCandidateList();
     return;
   }
