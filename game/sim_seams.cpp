@@ -499,8 +499,9 @@ constexpr std::array kSimSeams = {
            "answers the strategy camera from the root game view and the marked unit from the "
            "army units' display); over it CKaisenProgramBattleView, put in with the program's "
            "map parts, answers the battle camera, the battle's question box and the officers' "
-           "battle voices, and the HUD's switches and refresh word through the HUD; headless its "
-           "recorder answers, cameras arrive at once and nothing is visible"),
+           "battle voices, and the HUD's switches and refresh word through the HUD, and the unit "
+           "commands' route picks through the march-route overlay while it serves a game view; "
+           "headless its recorder answers, cameras arrive at once and nothing is visible"),
     UiSeam("SetSimMapView",
            "the strategy map's stage (CStageMapView, put in by the program once its stage is "
            "loaded; it answers as the recorder while no map is built)"),

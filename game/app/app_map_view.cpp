@@ -15,6 +15,8 @@
 #include "game/battle/scene/kaisen_state_log.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/layers/ambient_map_effects.h"
+#include "game/map/route/route_cache.h"
+#include "game/map/route/route_overlay.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/battle_camera.h"
@@ -210,6 +212,10 @@ void InstallProgramMapParts() {
   InstallKaisenDialogSeams();
   // The battle camera, the battle's question box and its voices, over the stage's view.
   InstallKaisenProgramBattleView();
+  // The march-route overlay and its route cache, which the game views bind and the unit
+  // commands' picks reach through the battle view.
+  CRouteCache::Create();
+  CRouteOverlay::Create();
   // Every state the battle scene enters, and the outcome, go to the program's log.
   InstallKaisenStateLog();
 }
@@ -218,6 +224,8 @@ void RemoveProgramMapParts() {
   std::unique_ptr<InstalledProgramMapParts>& parts = ProgramMapParts();
   if (parts == nullptr) return;
   RemoveKaisenStateLog();
+  CRouteOverlay::Destroy();
+  CRouteCache::Destroy();
   RemoveKaisenProgramBattleView();
   RemoveKaisenDialogSeams();
   if (&GetMonthTurnServices() == &parts->monthTurn) SetMonthTurnServices(parts->previousMonthTurn);

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "game/map/route/route_overlay.h"
+#include "game/map/route/route_overlay_host.h"
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/screen_base.h"
 #include "game/screens/battle/kaisen_banner_dlg.h"
@@ -226,6 +228,71 @@ std::unique_ptr<InstalledProgramBattleView>& ProgramBattleViewSlot() {
 }
 
 }  // namespace
+
+// ---- the unit commands' route picks
+
+namespace {
+
+// The overlay when it serves a game view, else null.
+CRouteOverlay* ServingRouteOverlay() {
+  CRouteOverlay* overlay = CRouteOverlay::Instance();
+  return overlay != nullptr && overlay->Host() != nullptr ? overlay : nullptr;
+}
+
+}  // namespace
+
+std::int32_t CKaisenProgramBattleView::PickingMode() {
+  CRouteOverlay* overlay = ServingRouteOverlay();
+  return overlay != nullptr ? overlay->ModeValue() : CRecordingBattleView::PickingMode();
+}
+
+bool CKaisenProgramBattleView::IsPickingActive() {
+  CRouteOverlay* overlay = ServingRouteOverlay();
+  return overlay != nullptr ? overlay->IsPickActive() : CRecordingBattleView::IsPickingActive();
+}
+
+void CKaisenProgramBattleView::StartPicking(CButai* unit, std::int32_t kind) {
+  CRouteOverlay* overlay = ServingRouteOverlay();
+  if (overlay == nullptr) {
+    CRecordingBattleView::StartPicking(unit, kind);
+    return;
+  }
+  pickingKind = kind;
+  if (overlay->Mode() != RouteOverlayMode::kIdle) overlay->EndPick();
+  overlay->BeginPick(unit, 0);
+  overlay->Host()->RequestHudRefresh();
+}
+
+void CKaisenProgramBattleView::CancelPicking() {
+  if (CRouteOverlay* overlay = ServingRouteOverlay())
+    overlay->EndPick();
+  else
+    CRecordingBattleView::CancelPicking();
+}
+
+void CKaisenProgramBattleView::ReadPicked(CEntityRef& target, std::vector<CEntityRef>& vias) {
+  CRouteOverlay* overlay = ServingRouteOverlay();
+  if (overlay == nullptr) {
+    CRecordingBattleView::ReadPicked(target, vias);
+    return;
+  }
+  std::array<CEntityRef, route_overlay::kMaxStops> stops;
+  std::int32_t count = 0;
+  overlay->GetPickStops(target, stops, count);
+  vias.assign(stops.begin(), stops.begin() + count);
+}
+
+// The move order ends the pick it read: the unit's cached route is recomputed at the next
+// frame, after the order has set its new destination.
+void CKaisenProgramBattleView::EndPicking(CButai* unit) {
+  CRouteOverlay* overlay = ServingRouteOverlay();
+  if (overlay == nullptr) {
+    CRecordingBattleView::EndPicking(unit);
+    return;
+  }
+  overlay->EndPick();
+  overlay->InvalidateUnitRoute(unit);
+}
 
 void InstallKaisenProgramBattleView() {
   std::unique_ptr<InstalledProgramBattleView>& installed = ProgramBattleViewSlot();

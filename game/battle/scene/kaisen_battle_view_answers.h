@@ -9,9 +9,10 @@
 // controller's frame. The strategy camera, the modal return and the marked unit go to the
 // view installed before (the stage's); the HUD's switches and refresh word go to the HUD, and
 // the mini-map pings to its battle mini map, the officers' lines to the speech balloons; every
-// battle's start and end banners and its cut-ins run their boxes modally; every other call
-// keeps the recorder's headless answer until its screen is built: the command picks and the
-// battle HUD's messages (issue 184).
+// battle's start and end banners and its cut-ins run their boxes modally; the unit commands'
+// route picks go to the march-route overlay while it serves a game view; every other call
+// keeps the recorder's headless answer until its screen is built: the battle HUD's messages
+// (issue 184).
 #pragma once
 
 #include <array>
@@ -188,6 +189,16 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   bool StartBattleSelection(const WorldPoint& aim) override;
   void ClearBattleSelection() override;
   void StopBattleSelection() override;
+
+  // ---- the unit commands' route picks: the march-route overlay while it serves a game
+  // view (a pick-move starts the pick on the map and its end hands the destination and the
+  // stops back), else the recorder's answers
+  std::int32_t PickingMode() override;
+  bool IsPickingActive() override;
+  void StartPicking(CButai* unit, std::int32_t kind) override;
+  void CancelPicking() override;
+  void ReadPicked(CEntityRef& target, std::vector<CEntityRef>& vias) override;
+  void EndPicking(CButai* unit) override;
 
   CKaisenCameraController* BattleCamera() const { return camera_.get(); }
   // The effects and sounds the battle holds through handles now.

@@ -30,6 +30,7 @@ CMapOverlaySet::CMapOverlaySet(obgl::CDX9GraphicsDevice* device, const CStageRen
       icons_(device),
       marker_(device) {
   Attach(device, stage, nullptr);
+  routes_.Attach(device, stage, nullptr, &marker_);
   for (CMapGeometryBatch* batch : {&opaque_, &translucent_, &additive_})
     batch->SetTerrain(OverlayTerrainOf(stage));
 }
@@ -39,6 +40,7 @@ CMapOverlaySet::~CMapOverlaySet() = default;
 void CMapOverlaySet::SetShaders(const MapOverlayShaders& shaders) {
   shaders_ = shaders;
   SetShader(shaders.plainColour);
+  routes_.Layer().SetShader(shaders.plainColour);
 }
 
 void CMapOverlaySet::FollowView(const CMapCameraController* camera, const MapScreenView& screen) {
@@ -58,7 +60,7 @@ gfx9::HRESULT CMapOverlaySet::Register(CDeviceObjectRegistry& registry) {
   additive_.Setup(kAdditiveGeometrySettings.vertices, kAdditiveGeometrySettings.indices,
                   kAdditiveGeometrySettings.alphaBlending, kAdditiveGeometrySettings.additive);
   const std::array<IDeviceObject*, kOverlayDeviceObjects> objects = {
-      this, &opaque_, &translucent_, &additive_, &arrows_, &icons_};
+      this, &opaque_, &translucent_, &additive_, &arrows_, &icons_, &routes_.Layer()};
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const gfx9::HRESULT result = registry.Add(objects[i]);
     if (result >= 0) continue;
@@ -72,7 +74,7 @@ gfx9::HRESULT CMapOverlaySet::Register(CDeviceObjectRegistry& registry) {
 void CMapOverlaySet::Unregister(CDeviceObjectRegistry& registry) {
   if (!registered_) return;
   const std::array<IDeviceObject*, kOverlayDeviceObjects> objects = {
-      &icons_, &arrows_, &additive_, &translucent_, &opaque_, this};
+      &routes_.Layer(), &icons_, &arrows_, &additive_, &translucent_, &opaque_, this};
   for (IDeviceObject* object : objects) registry.Remove(object);
   for (CMapGeometryBatch* batch : {&opaque_, &translucent_, &additive_}) batch->Release();
   registered_ = false;

@@ -1,10 +1,11 @@
 // CMapOverlaySet: the strategy map's overlays that live for the whole map view, in one object
 // made when the map stage is loaded. It is the march trail layer itself, followed by the
 // three free geometry batches (opaque, translucent, additive), the route arrows, the district
-// highlight, the base icons and the object marker. The set, the three geometry batches, the arrows
-// and the icons are device objects, registered with the stage's device-object list in that order
-// and taken off in the reverse one; everything that draws a plain coloured overlay takes the same
-// stage shader from StageOverlayShaders.
+// highlight, the base icons, the object marker and the units' route renderer (the march-route
+// overlay's, with a trail layer of its own). The set, the three geometry batches, the arrows,
+// the icons and the route renderer's layer are device objects, registered with the stage's
+// device-object list in that order and taken off in the reverse one; everything that draws a plain
+// coloured overlay takes the same stage shader from StageOverlayShaders.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "game/map/overlay/march_trail_layer.h"
 #include "game/map/overlay/overlay_device.h"
 #include "game/map/overlay/route_arrow_batch.h"
+#include "game/map/route/map_route_renderer.h"
 #include "game/map/view/map_projection.h"
 
 class CDeviceObjectRegistry;
@@ -32,7 +34,7 @@ struct MapGeometryBatchSettings {
 inline constexpr MapGeometryBatchSettings kOpaqueGeometrySettings{2048, 6144, false, false};
 inline constexpr MapGeometryBatchSettings kTranslucentGeometrySettings{4096, 8192, true, false};
 inline constexpr MapGeometryBatchSettings kAdditiveGeometrySettings{1024, 2048, true, true};
-inline constexpr std::size_t kOverlayDeviceObjects = 6;
+inline constexpr std::size_t kOverlayDeviceObjects = 7;
 
 class CMapOverlaySet final : public CMarchTrailLayer {
  public:
@@ -49,7 +51,8 @@ class CMapOverlaySet final : public CMarchTrailLayer {
   void FollowView(const CMapCameraController* camera, const MapScreenView& screen);
 
   // Sets the geometry batches up and registers the device objects in order: the set, the
-  // opaque, translucent and additive batches, the arrows, the icons. 0, also at once when
+  // opaque, translucent and additive batches, the arrows, the icons, the route layer. 0, also
+  // at once when
   // already registered. The first failure stops the sequence: the objects registered so far
   // and the failing one are taken off again and the set stays unregistered, so the list never
   // outlives a pointer into the set.
@@ -69,6 +72,7 @@ class CMapOverlaySet final : public CMarchTrailLayer {
   CDistrictHighlight& Highlight() { return highlight_; }
   CBaseIconBatch& Icons() { return icons_; }
   CMapObjectMarker& Marker() { return marker_; }
+  CMapRouteRenderer& Routes() { return routes_; }
 
  private:
   MapOverlayShaders shaders_;
@@ -81,6 +85,8 @@ class CMapOverlaySet final : public CMarchTrailLayer {
   CDistrictHighlight highlight_;
   CBaseIconBatch icons_;
   CMapObjectMarker marker_;
+  // Its stops take the marker above.
+  CMapRouteRenderer routes_;
   bool registered_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "game/map/overlay/map_overlay_pass.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/overlay/outline_ribbon_batch.h"
+#include "game/map/route/route_overlay_view.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_box_select.h"
@@ -169,6 +170,8 @@ CGameViewScreen::CGameViewScreen() {
 CGameViewScreen::~CGameViewScreen() {
   // The newest view still alive is the current one, whichever of them goes first.
   std::erase(GameViews().alive, this);
+  // A view that goes without its finalisation leaves the route overlay no host behind.
+  ReleaseRouteOverlay(*this);
   ReleaseOutlines();
 }
 
@@ -229,10 +232,13 @@ void CGameViewScreen::Initialize() {
     outlines_ = std::make_unique<COutlineRibbonBatch>(GetStageRoot()->GetDevice());
     if (registry->Add(outlines_.get()) < 0) ReleaseOutlines();
   }
+  BindRouteOverlay(*this);
   CScreenBase::Initialize();
 }
 
 void CGameViewScreen::Finalize() {
+  // A running route pick gives the sub-panel back before the view resets its panels.
+  ReleaseRouteOverlay(*this);
   edgeMarkers_[0].reset();
   edgeMarkers_[1].reset();
   GameViewCompanions& companions = GetGameViewCompanions();
@@ -298,6 +304,7 @@ void CGameViewScreen::PostUpdate() {
   RefreshMapDisplay();
   if (ViewChanged() && infoPanelsEnabled_ != 0) host_.MarkDirty();
   DecideHover();
+  UpdateRouteOverlay(*this);
   if (companions.labels != nullptr) companions.labels->Update();
   if (companions.replies != nullptr) companions.replies->PostUpdate();
   if (companions.photo != nullptr) companions.photo->Update();
@@ -349,6 +356,9 @@ void CGameViewScreen::DrawOverlays() {
   CMapOverlaySet* set = GetMapOverlaySet();
   CStageRoot* root = GetStageRoot();
   if (set == nullptr || root == nullptr) return;
+  // The units' routes first: their markers join the figure list the pass draws, and a pick's
+  // markers stand in for the node markers.
+  DrawRouteOverlay(*this);
   MapOverlayPassState pass;
   pass.sceneType = GetCurrentSceneType();
   // The view keeps no network target yet: no node marker carries flag B. A dialog's lock

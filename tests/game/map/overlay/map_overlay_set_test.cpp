@@ -104,13 +104,15 @@ TEST_F(MapOverlaySetTest, RegistrationCreatesThenRestoresEachObjectInItsOrder) {
   EXPECT_TRUE(set_->IsRegistered());
   EXPECT_EQ(registry_.Count(), kOverlayDeviceObjects);
   // The set has no texture; each geometry batch loads its texture before its stream, the
-  // arrows have none, the icons load theirs.
+  // arrows have none, the icons load theirs; the units' route layer makes the trail streams
+  // of its own last.
   std::vector<std::int64_t> expected = kSetStreams;
   for (std::int64_t stream : {kOpaqueStream, kTranslucentStream, kAdditiveStream}) {
     expected.push_back(kTextureMark);
     expected.push_back(stream);
   }
   expected.insert(expected.end(), {kArrowStream, kTextureMark, kIconStream});
+  expected.insert(expected.end(), kSetStreams.begin(), kSetStreams.end());
   EXPECT_EQ(DeviceWorkSince(mark), expected);
   for (CMapGeometryBatch* batch :
        {&set_->OpaqueGeometry(), &set_->TranslucentGeometry(), &set_->AdditiveGeometry()})
@@ -136,14 +138,15 @@ TEST_F(MapOverlaySetTest, ADeviceResetRenewsExactlyTheDynamicStreams) {
   ASSERT_EQ(registry_.InvalidateAll(), 0);
   for (const void* stream : DynamicStreams()) EXPECT_EQ(stream, nullptr);
   // Six trail streams, three geometry streams with their dynamic index streams, the arrow
-  // and the icon stream.
-  EXPECT_EQ(live - device_->D3DDevice()->LiveDefaultPoolResources(), 6u + 3u * 2u + 2u);
+  // and the icon stream, and the route layer's six trail streams.
+  EXPECT_EQ(live - device_->D3DDevice()->LiveDefaultPoolResources(), 6u + 3u * 2u + 2u + 6u);
 
   const std::size_t mark = StartLog();
   ASSERT_EQ(registry_.RestoreAll(), 0);
   std::vector<std::int64_t> expected = kSetStreams;
   expected.insert(expected.end(),
                   {kOpaqueStream, kTranslucentStream, kAdditiveStream, kArrowStream, kIconStream});
+  expected.insert(expected.end(), kSetStreams.begin(), kSetStreams.end());
   EXPECT_EQ(DeviceWorkSince(mark), expected);
   EXPECT_EQ(device_->D3DDevice()->LiveDefaultPoolResources(), live);
   for (const void* stream : DynamicStreams()) EXPECT_NE(stream, nullptr);

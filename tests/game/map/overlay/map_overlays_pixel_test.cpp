@@ -10,7 +10,8 @@
 // hostile clan's castle, drawn in the stage's figure pass, show their own frames' colours, as
 // do the castle-building command's refused and buildable site markers; the district change's
 // blink shows the changed district's fill over its cells in its lit half and the ground in the
-// dark one. The frames are written as PNGs.
+// dark one; a unit's route band shows its colour along the leg and its stop's marker. The
+// frames are written as PNGs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,8 @@
 #include "game/map/overlay/outline_ribbon_batch.h"
 #include "game/map/overlay/overlay_device.h"
 #include "game/map/overlay/world_march_trails.h"
+#include "game/map/route/map_route_renderer.h"
+#include "game/map/route/route_line.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
@@ -623,6 +626,71 @@ TEST_F(MapOverlayPixels, KeyPointMarkersShowPlainClickableAndHoveredPointsInThei
   }
   EXPECT_NE(frames[0], frames[1]) << "plain and clickable points look alike";
   EXPECT_NE(frames[1], frames[2]) << "the hovered point is not highlighted";
+}
+
+// A unit's route from node 10 to node 11 with its stop at node 11's base, drawn as the march
+// overlay draws it at zoom level 2: DrawRouteLine onto the route renderer's own trail layer,
+// the stop's marker into the figure list. At the projected midpoint of the leg the band shows
+// the own routes' colour (style 0 at full progress), and at the stop the marker shows its
+// frame (selected, and current as the route has reached it).
+TEST_F(MapOverlayPixels, ARoutesBandShowsTheTrailColourAtItsLegAndTheStopMarkerAtItsStop) {
+  const Vector4 a = NodeWorld(10), b = NodeWorld(11);
+  PlaceCamera({(a.x + b.x) / 2, 0.0f, (a.z + b.z) / 2, 1.0f}, 2);
+  const CMapGraphElement* from = CMapGraph::GetInstance().GetNodeVertex(10);
+  const CMapGraphElement* to = CMapGraph::GetInstance().GetNodeVertex(11);
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  const CKyoten* stop = to->GetKyoten();
+  ASSERT_NE(stop, nullptr);
+  CMapObjectMarker marker(device_);
+  marker.SetView({&view_.controller, &root_->Render()});
+  CMapRouteRenderer routes;
+  routes.Attach(root_->GetDevice(), &root_->Render(), shaders_.plainColour, &marker);
+  ASSERT_EQ(registry_.Add(&routes.Layer()), 0);
+  CMapFigureList& figures = CMapFigureList::Instance();
+  figures.Clear();
+  const std::vector<const CMapGraphElement*> nodes = {from, to};
+  const std::vector<const CKyoten*> stops = {stop};
+  routes.BeginFrame();
+  DrawRouteLine(routes, nodes, stops, 0, 1);
+  routes.EndFrame();
+  ASSERT_EQ(routes.Layer().ItemCount(TrailLayer::kColour, TrailList::kLeg), 1);
+  ASSERT_EQ(routes.StopMarkerCount(), 1);
+  const MapFigureSlot* own = NearestMarker(b);
+  ASSERT_NE(own, nullptr);
+  const int32_t frame =
+      marker.SelectCell(world_->World().GetMapNode(11), {.selected = true, .current = true});
+  EXPECT_EQ(own->textureFrame, frame);
+  const Vector4 markerCentre = own->position;
+
+  EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                  kFrameClear, 1.0f, 0));
+  root_->RenderFrame(device_);
+  routes.Draw();
+  CMapFigureList::Instance().Draw(*device_, root_->GetShader(kFigureShapeShaderSlot),
+                                  shaders_.plainTextured);
+  const std::vector<uint8_t> pixels = ReadFrame("RouteOverlayBandAndStop");
+  device_->EndFrame();
+
+  const uint32_t band =
+      obgl::testing::SrgbEncoded(TrailColour({0, TrailLayer::kColour, false, 1.0f}, false));
+  const float lane = -0.3f;  // style 0's lane
+  const float x = (a.x + b.x) / 2 + lane, z = (a.z + b.z) / 2 + lane;
+  const float h0 = TerrainHeight(a.x + lane, a.z + lane) + 1.8f;
+  const float h1 =
+      (TerrainHeight(a.x + lane, a.z + lane) + TerrainHeight(b.x + lane, b.z + lane)) / 2 + 1.8f;
+  const auto [px, py] = Project({x, (h0 + h1) / 2, z, 1.0f});
+  ASSERT_TRUE(px > 0 && px < float(frameWidth_) && py > 3 && py < float(frameHeight_) - 3);
+  int best = 255;
+  for (int dy = -3; dy <= 3; ++dy)
+    best = std::min(
+        best, obgl::testing::PixelChannelDistance(PixelAt(pixels, int(px), int(py) + dy), band));
+  EXPECT_LE(best, 3) << px << ", " << py << " want " << std::hex << band;
+  const uint32_t want = obgl::testing::SrgbEncoded(fixtures::MarkerFrameColour(uint32_t(frame)));
+  const uint32_t pixel = PixelOf(pixels, markerCentre);
+  EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
+      << std::hex << pixel << " want " << want;
+  registry_.Remove(&routes.Layer());
 }
 
 // The district change's blink after Execute, seen in the close view of the changed district:

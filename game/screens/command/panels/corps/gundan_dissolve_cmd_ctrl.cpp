@@ -13,6 +13,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world_record.h"
 
 namespace gdp = gundan_dissolve_panel;

@@ -7,6 +7,7 @@
 #include "game/command/officer_candidates.h"
 #include "game/command/order_frame.h"
 #include "game/map/view/map_object_effects.h"
+#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
@@ -22,6 +23,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world_record.h"
 
 namespace gp = gundan_plan;

@@ -22,6 +22,7 @@
 #include "game/world/map/map_object_queries.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_list_order.h"
+#include "game/world/turn/player_view.h"
 
 namespace idp = idou_panel;
 
