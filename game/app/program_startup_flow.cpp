@@ -17,6 +17,7 @@
 #include "game/screens/editor/bushou_edit_manage_dlgs.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/startup/new_game_panels.h"
+#include "game/screens/startup/play_config_dlg.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/startup/title_dlg.h"
@@ -43,6 +44,8 @@ void CProgramStartupFlow::PlayMovie(std::int32_t id, std::int32_t& flag, bool fa
 }
 
 void CProgramStartupFlow::SetMusicKeeper(bool on) { SetBgmKeeper(on); }
+
+void CProgramStartupFlow::RunFirstBootSettings() { RunPlayConfigDialog(1); }
 void CProgramStartupFlow::PlayMusic(std::int32_t id) { GetSimPresentation().PlayBgm(id, 0); }
 void CProgramStartupFlow::StopMusic() { GetSimPresentation().StopBgm(0, false); }
 

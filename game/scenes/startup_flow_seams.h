@@ -205,7 +205,8 @@ class CProgramStartupFlow final : public IStartupFlowSeams {
   void StopMusic() override;
   // A CTitleDlg run modally; its replay flag.
   bool RunTitleDialog() override;
-  void RunFirstBootSettings() override {}
+  // The play configuration (CPlayConfigDlg) in mode 1.
+  void RunFirstBootSettings() override;
   std::int32_t RunSettingsMenu() override { return startup_flow::kSettingsBack; }
   bool TakeDisplayChanged() override { return false; }
   // A new CStartupScreen.
