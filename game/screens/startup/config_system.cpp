@@ -276,8 +276,8 @@ void config_system::Initialize() {
     button->sig_click.Connect([this, button](widget*) { OnClick(button); });
     // A click that leaves a choice selected reports itself through the checked signal.
     button->sig_click_checked.Connect([this, button](widget*) { OnClick(button); });
-    button->sig_enter.Connect([this, button](widget*) { OnMouseEnter(button); });
-    button->sig_leave.Connect([this, button](widget*) { OnMouseLeave(button); });
+    button->sig_enter.Connect([this, button](widget*) { OnButtonEnter(button); });
+    button->sig_leave.Connect([this, button](widget*) { OnButtonLeave(button); });
     buttons_[std::size_t(i)] = button;
   }
   for (int32_t i = 0; i < cs::kButtonCount; ++i)
@@ -366,6 +366,7 @@ void config_system::SelectFromOptions() {
 }
 
 void config_system::Refresh() {
+  if (buttons_[0] == nullptr) return;
   for (int32_t g = 0; g < 19; ++g) groups_[std::size_t(g)]->ClearSelection();
   SelectGroups(*options_);
 }
@@ -601,11 +602,11 @@ void config_system::ShowHelp(int32_t msg) {
   if (guideBar_ != nullptr) guideBar_->SetText(GetMsg(msg), -1);
 }
 
-void config_system::OnMouseEnter(image_button* button) {
+void config_system::OnButtonEnter(image_button* button) {
   ShowHelp(GetConfigButton(button->user_value).helpMsg);
 }
 
-void config_system::OnMouseLeave(image_button*) { ShowHelp(cs::kDefaultHelpMsg); }
+void config_system::OnButtonLeave(image_button*) { ShowHelp(cs::kDefaultHelpMsg); }
 
 void config_system::Update() {
   if (volumeRedraw_) {

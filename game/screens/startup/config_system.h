@@ -91,13 +91,13 @@ class config_system final : public config_page_base {
   image_button* GetFallbackButton() const override { return Button(45); }
 
   void OnClick(image_button* button);
-  void OnMouseEnter(image_button* button);
-  void OnMouseLeave(image_button* button);
+  void OnButtonEnter(image_button* button);
+  void OnButtonLeave(image_button* button);
 
   // Selects every group's button from the active options (with the volume rows and the
   // volume switches) or, after clearing, from the working copy.
   void SelectFromOptions();
-  void Refresh();
+  void Refresh() override;
   void ShowSubPage();
   // Applies the size to the display (and, when store, to the application's size and the
   // active and stored options); the owner dialog is told its display changed.
