@@ -27,6 +27,7 @@
 #include "game/ui/dialogs/message_body.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
+#include "lib/owinsys/app/d3d_system.h"
 #include "platform/os/clock.h"
 #include "tests/game/screens/startup/play_config_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
@@ -495,6 +496,28 @@ TEST_F(PlayConfigTest, TheButtonTableGivesEachButtonItsPicturesAndHelp) {
   EXPECT_EQ(GetConfigButton(30).value, 0);  // "Camera during command" ON writes 0
   EXPECT_EQ(GetConfigButton(40).value, 1);
   EXPECT_EQ(GetConfigGroupOption(18), 68);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's answer over the framework's graphics system on the null window driver: a
+// window takes a size as its client size, whether the monitor has a mode of it or not.
+TEST_F(PlayConfigTest, TheProgramsHostGivesAWindowAnySizeAsItsClientSize) {
+  const CD3D9System* system = CD3D9System::GetInstance();
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(system->IsWindowed());
+  IPlayConfigHost& host = GetProgramPlayConfigHost();
+  for (const ResolutionPair size : {ResolutionPair{1024, 768}, ResolutionPair{1280, 720}}) {
+    SCOPED_TRACE(size.width);
+    EXPECT_TRUE(host.ApplyDisplaySize(size.width, size.height));
+    win::RECT client{};
+    ASSERT_TRUE(win::GetClientRect(app_->GetWindow(), &client));
+    EXPECT_EQ(win::RectWidth(client), size.width);
+    EXPECT_EQ(win::RectHeight(client), size.height);
+  }
+  EXPECT_TRUE(host.IsWindowed());
 }
 
 }  // namespace
