@@ -55,6 +55,10 @@ CStartupBaseCtrl* ChoosingStartupPanel(StartupPanel* which) {
     if (ctrl->GetState() != startup_state::kShown) return nullptr;
     if (panel == StartupPanel::kStartMenu && !static_cast<CStartupMenuCtrl*>(ctrl)->TakesChoice())
       return nullptr;
+    // A clicked row's action asks its question some frames later: the next entry answers it.
+    if (panel == StartupPanel::kLoadPanel &&
+        static_cast<CSaveLoadCtrl2*>(ctrl)->GetActionState() != SaveLoadState::kIdle)
+      return nullptr;
     *which = panel;
     return ctrl;
   }

@@ -17,6 +17,7 @@
 #include "game/screens/editor/bushou_edit_manage_dlgs.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/startup/new_game_panels.h"
+#include "game/screens/startup/play_config_dlg.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/startup/title_dlg.h"
@@ -25,6 +26,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/process_log.h"
+#include "platform/win/window.h"
 
 void CProgramStartupFlow::StartFade(std::int32_t colour, float seconds, bool wait) {
   ::StartFade(colour, seconds, wait);
@@ -43,6 +45,22 @@ void CProgramStartupFlow::PlayMovie(std::int32_t id, std::int32_t& flag, bool fa
 }
 
 void CProgramStartupFlow::SetMusicKeeper(bool on) { SetBgmKeeper(on); }
+
+void CProgramStartupFlow::RunFirstBootSettings() {
+  // Without a window (a headless run) nobody can set the display up: the settings stand as they
+  // are, and the start goes on to the title as a player's would after a decide.
+  if (plat::win::CurrentDriver() == plat::DriverKind::kNull) {
+    CProcessLog& log = CProcessLog::Instance();
+    log.Printf("first boot: no window, the settings stand as they are\n");
+    log.Flush();
+    return;
+  }
+  // In the file at once: a stopped game stood at the first boot's settings.
+  CProcessLog& log = CProcessLog::Instance();
+  log.Printf("first boot: the settings wait for the player\n");
+  log.Flush();
+  RunPlayConfigDialog(1);
+}
 void CProgramStartupFlow::PlayMusic(std::int32_t id) { GetSimPresentation().PlayBgm(id, 0); }
 void CProgramStartupFlow::StopMusic() { GetSimPresentation().StopBgm(0, false); }
 

@@ -8,6 +8,7 @@
 #include "game/scenes/scene_requests.h"
 #include "game/scenes/startup_scene.h"
 #include "game/screens/saveload/save_load_ctrl.h"
+#include "game/screens/startup/play_config_dlg.h"
 #include "game/screens/system/system_menu_services.h"
 #include "game/world/world.h"
 
@@ -23,7 +24,7 @@ class CProgramSystemMenuServices final : public ISystemMenuServices {
     CLoadDataDlg dialog;
     return dialog.DoModal() == 1;
   }
-  void RunOptionsDialog() override { GetSystemMenuRecorder().RunOptionsDialog(); }
+  void RunOptionsDialog() override { RunPlayConfigDialog(1); }
   void RunPlayRecords() override { GetSystemMenuRecorder().RunPlayRecords(); }
   void RunVersionInfo() override { GetSystemMenuRecorder().RunVersionInfo(); }
   void WaitWorkerRequests() override {

@@ -205,7 +205,9 @@ class CProgramStartupFlow final : public IStartupFlowSeams {
   void StopMusic() override;
   // A CTitleDlg run modally; its replay flag.
   bool RunTitleDialog() override;
-  void RunFirstBootSettings() override {}
+  // The play configuration (CPlayConfigDlg) in mode 1; headless (the null window driver) the
+  // settings stand as they are.
+  void RunFirstBootSettings() override;
   std::int32_t RunSettingsMenu() override { return startup_flow::kSettingsBack; }
   bool TakeDisplayChanged() override { return false; }
   // A new CStartupScreen.

@@ -445,8 +445,8 @@ TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
 }
 
 // The same in a window on a virtual X server, with no sound device there (ALSA asked for one
-// that does not exist): one line tells that the game runs without sound, and nothing else is
-// said on stderr.
+// that does not exist), stopped at the first boot's settings: one line tells that the game runs
+// without sound, and nothing else is said on stderr.
 TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
   hz_test::VirtualDisplay xvfb = hz_test::StartVirtualDisplay();
@@ -458,7 +458,8 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
                                {"HZ_HEADLESS", nullptr},
                                {"SDL_AUDIODRIVER", "alsa"},
                                {"AUDIODEV", "hz_no_such_device"}});
-  const bool started = WaitForLog(pid, "title: waiting");
+  // A first start in a window shows the first boot's settings before the title.
+  const bool started = WaitForLog(pid, "first boot: the settings wait");
   kill(pid, SIGINT);
   const ProgramEnd end = Wait(pid);
   std::erase(running_, xvfb.pid);

@@ -5,8 +5,9 @@
 // target selection of bases, whose map mode makes its pick panel the map's and whose Back
 // gives the map its panel and the camera back; Exit answered no keeps the menu and the game; Main
 // Menu answered yes writes the configuration file and reaches the start-up scene; in a second game
-// begun from there, the photo entry opens the photo mode over the game view, and Exit answered
-// yes ends the program with exit code 0.
+// begun from there, the photo entry opens the photo mode over the game view, the options entry
+// opens the play configuration in mode 1, whose decide after a volume step stores the volume and
+// writes the configuration file, and Exit answered yes ends the program with exit code 0.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +24,8 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/common_bar.h"
 #include "game/screens/photo/sns_ctrl.h"
+#include "game/screens/startup/config_system.h"
+#include "game/screens/startup/play_config_dlg.h"
 #include "game/screens/system/edit_target_select_dlg.h"
 #include "game/screens/system/game_edit_menu_dlg.h"
 #include "game/screens/system/game_setting_ctrl.h"
@@ -294,6 +297,45 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   photo->Close();
   RunPacedFrames(2);
   EXPECT_FALSE(photo->IsOpen());
+
+  // The options entry: the play configuration in mode 1; a BGM step and decide.
+  std::filesystem::remove(config);
+  bool optionsOpened = false, optionsDecided = false;
+  std::int32_t optionsMode = -1;
+  since = 0;
+  Steps().onStep = [&] {
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr || ++since < 20) return;
+    since = 0;
+    if (auto* options = dynamic_cast<CPlayConfigDlg*>(top)) {
+      CPlayConfigCtrl* control = options->Control();
+      if (optionsDecided || control == nullptr || control->GetState() != startup_state::kShown)
+        return;
+      optionsOpened = true;
+      optionsMode = options->GetMode();
+      auto* page = static_cast<config_system*>(control->Page());
+      page->OnClick(page->Button(config_system_page::kVolumeRowFirst[0] + 5));
+      optionsDecided = true;
+      control->OnDecide();
+      return;
+    }
+    auto* menu = dynamic_cast<CSystemMenuDlg*>(top);
+    if (menu == nullptr) return;
+    if (optionsDecided) {
+      menu->Close();
+      return;
+    }
+    menu->OnButtonClicked(menu->GetButton(sm::kOptions));
+  };
+  {
+    const ScopedPixelWork pixels(false);
+    GetMainHud().CommonBar()->RunButton(common_bar::kFunctionButton);
+  }
+  Steps().onStep = nullptr;
+  EXPECT_TRUE(optionsOpened) << "the options entry opened no play configuration";
+  EXPECT_EQ(optionsMode, 1);
+  EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().Get(10), 50);
+  EXPECT_TRUE(std::filesystem::exists(config)) << "the decide wrote no configuration";
 
   bool exitYes = false;
   since = 0;
