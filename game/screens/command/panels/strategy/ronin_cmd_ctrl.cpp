@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/command/list_orders.h"
+#include "game/resource/get_msg.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/anim_buttons.h"
 #include "game/ui/controls/text_widget.h"
