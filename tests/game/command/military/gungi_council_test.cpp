@@ -4,10 +4,7 @@
 // confirm returning every unit the council raised.
 #include "game/command/military/gungi_council.h"
 
-#include "fixtures/world/ai/ai_province_world.h"
-#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/screens/message_id_presentation.h"
-#include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
@@ -16,6 +13,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "tests/game/command/military/plan_world.h"
 
 #include <gtest/gtest.h>
 
@@ -23,58 +21,17 @@
 
 namespace {
 
-// Provinces 0..3 in a row: the player's corps holds S1 (its main castle), S2 and S3 in
-// province 0, 2,000 soldiers and two generals each; the enemy holds T (province 1, in the
-// corps' area, relieved by R in province 1 too) and F (province 3, outside it).
+// The plan world (plan_world.h); the options are restored afterwards.
 class GungiCouncilTest : public ::testing::Test {
  protected:
-  GungiCouncilTest() : world_(4) {
-    world_.Params()
-        .Set(ParamId::GUNGI_KOURYAKU_NEED_PARAM, 100)
-        .Set(ParamId::GUNGI_KYOTEN_HEISUU_PARAM, 1000)
-        .Set(ParamId::GUNGI_GEKISEN_PARAM, 5000)
-        .Set(ParamId::SHUTSUJIN_TAIKI_HEIRYOKU_MIN, 0)
-        .Set(ParamId::SHUTSUJIN_HEIRYOKU_MIN, 300)
-        .Set(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_MIN, 300)
-        .Set(ParamId::ALGO_H07_SHUTSUJIN_MIN_PER, 0)
-        .Set(ParamId::ALGO_H07_SHUTSUJIN_FOOD_BUFFER, 0)
-        .Set(ParamId::BUTAI_CARRY_FOOD_PARAM, 500)
-        .Set(ParamId::BUTAI_CARRY_GUNBA_PARAM, 10)
-        .Set(ParamId::BUTAI_CARRY_TEPPOU_PARAM, 0);
-    own_ = world_.Clan(1);
-    enemy_ = world_.Clan(2);
-    s1_ = world_.PlaceIn(100, own_, 0, true);
-    corps_ = s1_->GetGundan();
-    corps_->SetActive(true);
-    s2_ = world_.PlaceIn(101, own_, 0, false, corps_);
-    s3_ = world_.PlaceIn(102, own_, 0, false, corps_);
-    target_ = world_.PlaceIn(103, enemy_, 1);
-    far_ = world_.PlaceIn(104, enemy_, 3, false);
-    world_.BuildRoads({{s1_, {0, 0}},
-                       {s2_, {10000, 0}},
-                       {s3_, {20000, 0}},
-                       {target_, {10000, 20000}},
-                       {far_, {400000, 0}}},
-                      {{0, 3}, {1, 3}, {2, 3}, {4, 3}});
-    SetMarchDistances(10000, 0);
-    corps_->SetSupplies(1000000);
-    corps_->SetHorses(100000);
-    for (CKyoten* base : {s1_, s2_, s3_}) {
-      world_.SetSoldiers(base, 2000);
-      world_.AddGeneral(base);
-      world_.AddGeneral(base);
-    }
-    world_.SetSoldiers(target_, 1000);
-    target_->GetMainBuilding()->SetTaikyuuQuiet(100);  // the need: 100 + 1,000 soldiers
-    commander_ = s1_->Residents(0)->front();
-    corps_->SetCommander(commander_);
-    CGameDate today;
-    today.Set(1560, 5, 1, 0);
-    world_.World().GameState().SetCurrentDate(today);
-    world_.World().GameState().SetPlayerGundan(corps_);
-    rules_.sortieSoldiers = 1000;
-    savedOptions_ = CSystemConfig::GetInstance().GetOptions();
-  }
+  GungiCouncilTest()
+      : s1_(plan_.s1),
+        s2_(plan_.s2),
+        s3_(plan_.s3),
+        target_(plan_.target),
+        far_(plan_.far),
+        rules_(plan_.rules),
+        savedOptions_(CSystemConfig::GetInstance().GetOptions()) {}
   ~GungiCouncilTest() override { CSystemConfig::GetInstance().SetOptions(savedOptions_); }
 
   void OpenAtTargetPick(CGungiCouncil& council) {
@@ -82,24 +39,21 @@ class GungiCouncilTest : public ::testing::Test {
     council.Update();
     ASSERT_EQ(council.State().step, GungiStep::PickTarget);
   }
-  std::size_t UnitCount() { return world_.World().World().GetButaiList().size(); }
-  std::vector<std::int32_t> Soldiers() const {
-    return {s1_->GetSoldiers(), s2_->GetSoldiers(), s3_->GetSoldiers()};
+  std::size_t UnitCount() { return plan_.UnitCount(); }
+  std::vector<std::int32_t> Soldiers() const { return plan_.Soldiers(); }
+  void SetSoldiers(CKyoten* base, std::int32_t soldiers) {
+    plan_.Province().SetSoldiers(base, soldiers);
   }
 
-  fixtures::AiProvinceWorld world_;
+  plan_test::PlanWorld plan_;
   fixtures::MessageIdPresentation ui_;
-  fixtures::KyotenRuleServicesDouble rules_;
+  CKyoten* s1_;
+  CKyoten* s2_;
+  CKyoten* s3_;
+  CKyoten* target_;
+  CKyoten* far_;
+  fixtures::KyotenRuleServicesDouble& rules_;
   CSystemOptions savedOptions_;
-  CSeiryoku* own_ = nullptr;
-  CSeiryoku* enemy_ = nullptr;
-  CGundan* corps_ = nullptr;
-  CBushou* commander_ = nullptr;
-  CKyoten* s1_ = nullptr;
-  CKyoten* s2_ = nullptr;
-  CKyoten* s3_ = nullptr;
-  CKyoten* target_ = nullptr;
-  CKyoten* far_ = nullptr;
 };
 
 TEST_F(GungiCouncilTest, TheCouncilNeedsABaseThatCanSendAUnit) {
@@ -111,7 +65,7 @@ TEST_F(GungiCouncilTest, TheCouncilNeedsABaseThatCanSendAUnit) {
   EXPECT_NE(refusal.args.front().record, nullptr);
   council.Update();
   EXPECT_EQ(council.State().step, GungiStep::Start);
-  world_.World().GameState().SetPlayerGundan(nullptr);
+  plan_.World().GameState().SetPlayerGundan(nullptr);
   EXPECT_EQ(council.Open().msgId, CommandRefusal::kWithoutText);
 }
 
@@ -123,7 +77,7 @@ TEST_F(GungiCouncilTest, TheTargetPickRaisesUnitsUntilTheNeedIsMet) {
   } const cases[] = {{100, 1}, {2500, 2}, {30000, 3}};
   const std::size_t unitsBefore = UnitCount();
   for (const auto& c : cases) {
-    world_.SetSoldiers(target_, c.defenders);
+    SetSoldiers(target_, c.defenders);
     CGungiCouncil council;
     OpenAtTargetPick(council);
     EXPECT_EQ(council.State().candidates, GameList<CMapObject*>{target_});
@@ -177,7 +131,7 @@ TEST_F(GungiCouncilTest, ABaseClickTakesItsUnitBackAndASecondSendsItAgain) {
 TEST_F(GungiCouncilTest, ConfirmLeavesTheUnitsMarchingAndRaisesTheHudRefresh) {
   CGungiCouncil council;
   OpenAtTargetPick(council);
-  world_.SetSoldiers(target_, 2500);
+  SetSoldiers(target_, 2500);
   council.PickTarget(target_);
   const std::size_t raised = UnitCount();
   ui_.refused = {18964};
@@ -199,7 +153,7 @@ TEST_F(GungiCouncilTest, ConfirmLeavesTheUnitsMarchingAndRaisesTheHudRefresh) {
 TEST_F(GungiCouncilTest, CancelReplanAndAnEarlyCloseReturnEveryUnit) {
   const std::size_t unitsBefore = UnitCount();
   const std::vector<std::int32_t> soldiersBefore = Soldiers();
-  world_.SetSoldiers(target_, 30000);
+  SetSoldiers(target_, 30000);
   enum class Leave { CancelYes, Replan, Close, Destroy };
   for (Leave leave : {Leave::CancelYes, Leave::Replan, Leave::Close, Leave::Destroy}) {
     {
@@ -241,7 +195,7 @@ TEST_F(GungiCouncilTest, CancelReplanAndAnEarlyCloseReturnEveryUnit) {
 TEST_F(GungiCouncilTest, ATargetWithoutASendableBaseKeepsThePickOpen) {
   CGungiCouncil council;
   OpenAtTargetPick(council);
-  for (CKyoten* base : {s1_, s2_, s3_}) world_.SetSoldiers(base, 0);
+  for (CKyoten* base : {s1_, s2_, s3_}) SetSoldiers(base, 0);
   const std::size_t unitsBefore = UnitCount();
   council.PickTarget(target_);
   EXPECT_EQ(council.State().step, GungiStep::PickTarget);

@@ -8,6 +8,7 @@
 #include "game/command/military/war_council.h"
 #include "game/resource/label_tables.h"
 #include "game/resource/text_measure.h"
+#include "game/screens/dialogs/dialog_layout.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/layout_records.h"
