@@ -279,3 +279,70 @@ TEST_F(ForcesTablePanelTest, FiveUnitsAreListedAndTheRestAddUpInOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// The instruction panels' bar and refusals, each from the target pick of corps S1.
+TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUnits) {
+  enum class Act { Replan, ExecuteAndContinue, SupportWithoutAFriendlyUnit, NoSendableBase };
+  CStrategyGundanShijiCmdCtrlBase* capture = MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>();
+  CStrategyGundanShijiCmdCtrlBase* support = MakePanel<CStrategyGundanShijiShienCmdCtrl>();
+  for (Act act : {Act::Replan, Act::ExecuteAndContinue, Act::SupportWithoutAFriendlyUnit,
+                  Act::NoSendableBase}) {
+    SCOPED_TRACE(static_cast<int>(act));
+    RebuildWorld();
+    CStrategyGundanShijiCmdCtrlBase* panel =
+        act == Act::SupportWithoutAFriendlyUnit ? support : capture;
+    const CGundanShijiCommand& instruction = panel->Instruction();
+    const std::size_t before = plan_->UnitCount();
+    if (act == Act::SupportWithoutAFriendlyUnit) {
+      // Without a friendly unit in the area support is refused at once.
+      Open(*panel);
+      EXPECT_NE(ActiveCommand(), 65);
+      EXPECT_EQ(instruction.State().step, ShijiStep::Start);
+      EXPECT_FALSE(panel->GetDisabledReason().empty());
+      continue;
+    }
+    Open(*panel);
+    ASSERT_EQ(instruction.State().step, ShijiStep::PickCorps);
+    ClickMap(*panel, plan_->s1);
+    ASSERT_EQ(instruction.State().step, ShijiStep::PickTarget);
+    if (act == Act::NoSendableBase) {
+      for (CKyoten* base : {plan_->s1, plan_->s2, plan_->s3})
+        plan_->Province().SetSoldiers(base, 0);
+      ClickMap(*panel, plan_->target);
+      EXPECT_EQ(instruction.State().step, ShijiStep::PickTarget);
+      EXPECT_EQ(ui_->msgIds.back(), 16696);
+      EXPECT_EQ(plan_->UnitCount(), before);
+      CStrategyCmdContext::Instance6().OpenCommand(0);
+      Settle(*panel);
+      continue;
+    }
+    ClickMap(*panel, plan_->target);
+    ASSERT_EQ(instruction.State().step, ShijiStep::Review);
+    ASSERT_GT(plan_->UnitCount(), before);
+    if (act == Act::Replan) {
+      ClickBar(*panel, sw::kReturnToConfirm);
+      EXPECT_EQ(plan_->UnitCount(), before);
+      EXPECT_EQ(instruction.State().corps, plan_->corps) << "the corps stays chosen";
+      EXPECT_EQ(instruction.State().step, ShijiStep::PickTarget);
+      CStrategyCmdContext::Instance6().OpenCommand(0);
+      Settle(*panel);
+    } else {
+      const std::size_t raised = plan_->UnitCount();
+      ClickBar(*panel, sw::kExecuteAndContinue);
+      EXPECT_EQ(plan_->corps->GetTarget(), plan_->target);
+      EXPECT_EQ(plan_->UnitCount(), raised) << "the committed units march on";
+      // The command opened again at state 0, and its frame moved on to the corps pick; the
+      // committed units march on.
+      EXPECT_EQ(ActiveCommand(), 64);
+      EXPECT_EQ(instruction.State().step, ShijiStep::PickCorps);
+      EXPECT_EQ(instruction.State().corps, nullptr);
+      CStrategyCmdContext::Instance6().OpenCommand(0);
+      Settle(*panel);
+      EXPECT_EQ(plan_->UnitCount(), raised);
+    }
+  }
+}
+
+}  // namespace
