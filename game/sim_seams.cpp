@@ -550,6 +550,10 @@ constexpr std::array kSimSeams = {
             "the coalition command's muster test (CanMusterRengou), for the coalition advice",
             &InstallCoalitionMusterCheck, &RemoveCoalitionMusterCheck,
             &CoalitionMusterCheckAnswers},
+    UiSeam("SetPlanRouteDisplay",
+           "the route overlay as the war council and the corps instruction panels show their "
+           "planned units' routes and ask whether a route pick runs; none installed: no route "
+           "is shown and no pick is running"),
 };
 
 }  // namespace

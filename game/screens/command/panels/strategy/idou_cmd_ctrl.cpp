@@ -18,11 +18,11 @@
 #include "game/world/columns/bushou_columns.h"
 #include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/corps/gundan.h"
-#include "game/world/turn/player_view.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_queries.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_list_order.h"
+#include "game/world/turn/player_view.h"
 
 namespace idp = idou_panel;
 
