@@ -4,7 +4,6 @@
 #include "game/army/butai.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
-#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/screen_layout.h"
@@ -84,10 +83,7 @@ void CMilitaryPlanCmdCtrl::Initialize() {
   input_ = input.get();
   SetMapInput(std::move(input));
   CPersonnelWizardCmdCtrl::Initialize();
-  // Beside the HUD's progress bar, in its layer, so that the table stands over the bar.
-  CWizardProgressBar* bar = GetProgressBar();
-  widget* layer = bar != nullptr && bar->GetParent() != nullptr ? bar->GetParent() : GetParent();
-  display_.Build(layer, PanelOrigin(), [this](std::size_t side) { OnToggle(side); });
+  display_.Build(GetParent(), PanelOrigin(), [this](std::size_t side) { OnToggle(side); });
 }
 
 void CMilitaryPlanCmdCtrl::OnActivate() {
@@ -112,7 +108,6 @@ void CMilitaryPlanCmdCtrl::OnDeactivate() {
   GetMapMarkerState().candidates.clear();
   RestoreCamera();
   CPersonnelWizardCmdCtrl::OnDeactivate();
-  SyncTopBarCommandState();
 }
 
 void CMilitaryPlanCmdCtrl::Update() {
