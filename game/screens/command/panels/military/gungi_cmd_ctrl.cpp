@@ -6,7 +6,10 @@
 #include "game/army/butai.h"
 #include "game/command/military/sortie_dispatch.h"
 #include "game/command/strategy/command_reports.h"
+#include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/dialogs/screen_layout.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
@@ -74,6 +77,14 @@ CStrategyGungiCmdCtrl::~CStrategyGungiCmdCtrl() {
 }
 
 CStrategyGungiCmdCtrl* CStrategyGungiCmdCtrl::Current() { return CurrentCouncil(); }
+
+bool CStrategyGungiCmdCtrl::IsOpenInCurrentScene(CRect* band) {
+  if (!IsActiveCommandInCurrentScene(gp::kCommand)) return false;
+  if (band != nullptr)
+    *band = CRect(0, TopBarHeight() + gp::kPopupBandBelowTopBar, GetUiHost().GetScreenSize().cx,
+                  BottomBarTop());
+  return true;
+}
 
 void CStrategyGungiCmdCtrl::OnActivate() {
   routes_.Open();

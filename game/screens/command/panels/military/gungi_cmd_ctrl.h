@@ -23,6 +23,9 @@ inline constexpr std::int32_t kTopBarState = 0;
 // Execute, Cancel (the back button) and Re-plan.
 inline constexpr std::uint32_t kBarButtons = 21;
 inline constexpr std::int32_t kFinishStep = 3;
+// While the council is the active command the map-object popup keeps below the top bar by
+// this much, above the bottom bar.
+inline constexpr std::int32_t kPopupBandBelowTopBar = 136;
 }  // namespace gungi_panel
 
 class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
@@ -32,6 +35,9 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
 
   // The open council panel, or null.
   static CStrategyGungiCmdCtrl* Current();
+  // Whether the council is the current scene's active command; its popup band (the screen's
+  // width, from the top bar + 136 to the bottom bar's top) into band when given.
+  static bool IsOpenInCurrentScene(CRect* band);
 
   std::int32_t GetExitStep() override { return gungi_panel::kFinishStep; }
   void OnActivate() override;

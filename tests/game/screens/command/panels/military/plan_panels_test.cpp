@@ -22,6 +22,7 @@
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/dialogs/screen_layout.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
@@ -122,9 +123,15 @@ TEST_F(PlanPanelTest, ACouncilThroughThePanelEqualsTheCouncilDrivenHeadless) {
   EXPECT_EQ(CStrategyGungiCmdCtrl::Current(), panel);
   plan_->Province().SetSoldiers(plan_->target, 2500);
   const std::size_t before = plan_->UnitCount();
+  EXPECT_FALSE(CStrategyGungiCmdCtrl::IsOpenInCurrentScene(nullptr));
   Open(*panel);
   ASSERT_EQ(ActiveCommand(), 63);
   ASSERT_EQ(panel->Council().State().step, GungiStep::PickTarget);
+  // The map-object popup's band while the council is open.
+  CRect band;
+  ASSERT_TRUE(CStrategyGungiCmdCtrl::IsOpenInCurrentScene(&band));
+  EXPECT_EQ(band.top, TopBarHeight() + gungi_panel::kPopupBandBelowTopBar);
+  EXPECT_EQ(band.bottom, BottomBarTop());
   ClickMap(*panel, plan_->target);
   const GungiCouncilState& state = panel->Council().State();
   ASSERT_EQ(state.step, GungiStep::Assemble);
@@ -143,6 +150,7 @@ TEST_F(PlanPanelTest, ACouncilThroughThePanelEqualsTheCouncilDrivenHeadless) {
   EXPECT_EQ(ui_->questions.back(), 18964);
   WaitClosed(*panel);
   EXPECT_NE(ActiveCommand(), 63);
+  EXPECT_FALSE(CStrategyGungiCmdCtrl::IsOpenInCurrentScene(nullptr));
   EXPECT_EQ(plan_->UnitCount(), before + raised - 1);
   const fixtures::WorldBodyImage throughPanel = SettledWorld();
 
