@@ -421,7 +421,8 @@ constexpr std::array kSimSeams = {
            "the presentation's managers of the map and battle levels (unit display, figures, "
            "battle resources, popups, effects, sounds, projectiles)"),
     UiSeam("SetMapUiSeams",
-           "the war-council panel, the top bar's and the command menu's positions, the map "
+           "the war council's selection and order notes, the top bar's and the command menu's "
+           "positions, the map "
            "models and the pending unit orders, for the map's hover panels, overlays and "
            "highlight; the game view, its camera, the hover targets, the HUD's modal state and "
            "the input lock and the base panel's quick command (the sortie menu) are "
@@ -558,6 +559,10 @@ constexpr std::array kSimSeams = {
             "the coalition command's muster test (CanMusterRengou), for the coalition advice",
             &InstallCoalitionMusterCheck, &RemoveCoalitionMusterCheck,
             &CoalitionMusterCheckAnswers},
+    UiSeam("SetPlanRouteDisplay",
+           "the route overlay as the war council and the corps instruction panels show their "
+           "planned units' routes and ask whether a route pick runs; none installed: no route "
+           "is shown and no pick is running"),
 };
 
 }  // namespace

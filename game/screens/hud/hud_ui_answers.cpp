@@ -11,6 +11,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/screens/command/hud_actions.h"
+#include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
@@ -137,6 +138,10 @@ int32_t CGameViewMapUiSeams::GetHudCommandMenuTop() {
   const CMainCommandMenu* menu = GetMainHud().CommandMenu();
   return menu != nullptr ? menu->GetAbsolutePosition().y
                          : CForwardingMapUiSeams::GetHudCommandMenuTop();
+}
+
+bool CGameViewMapUiSeams::IsWarCouncilOpen(CRect* bounds) {
+  return CStrategyGungiCmdCtrl::IsOpenInCurrentScene(bounds);
 }
 
 bool CGameViewMapUiSeams::IsScreenInputLocked() { return GetMapInputLockCount() > 0; }

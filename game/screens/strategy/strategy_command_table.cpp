@@ -31,6 +31,8 @@
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
+#include "game/screens/command/panels/military/gundan_shiji_cmd_ctrl.h"
+#include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/joushu_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
@@ -143,6 +145,10 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyWakaiCmdCtrl>},
     {46, teisen_mediation_panel::kCommand, teisen_mediation_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyTeisenCmdCtrl>},
+    {47, gungi_panel::kCommand, -1, &ConstructCommandPanel<CStrategyGungiCmdCtrl>},
+    {48, kCommandShijiAttack, -1, &ConstructCommandPanel<CStrategyGundanShijiKouryakuCmdCtrl>},
+    {49, kCommandShijiSupport, -1, &ConstructCommandPanel<CStrategyGundanShijiShienCmdCtrl>},
+    {50, kCommandShijiDefence, -1, &ConstructCommandPanel<CStrategyGundanShijiBoueiCmdCtrl>},
 };
 
 }  // namespace

@@ -1,0 +1,169 @@
+// The corps instruction panels.
+#include "game/screens/command/panels/military/gundan_shiji_cmd_ctrl.h"
+
+#include <algorithm>
+
+#include "game/command/military/gundan_shiji_commands.h"
+#include "game/command/military/sortie_dispatch.h"
+#include "game/command/strategy/command_reports.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/map/map_object.h"
+#include "game/world/world_accessors.h"
+
+namespace gsp = gundan_shiji_panel;
+namespace mp = military_plan;
+
+namespace {
+
+constexpr std::int32_t kShijiBasesForWideView = 4;
+constexpr std::int32_t kShijiWideZoomLevel = 4;
+constexpr std::int32_t kShijiNearZoomLevel = 2;
+
+template <class T>
+bool ShijiHolds(const T& list, const CMapObject* object) {
+  return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+bool ShijiCanSendFrom(const CKyoten* base) {
+  return CanSortie(base, nullptr, GetSortieTroopClass(base), -1);
+}
+
+bool IsReviewBase(const GundanShijiState& state, const CKyoten* base) {
+  if (!IsActiveMapObject(base) || state.corps == nullptr || base->GetGundan() != state.corps)
+    return false;
+  return HasUnitOfKyoten(state.plannedUnits, base) || ShijiCanSendFrom(base);
+}
+
+}  // namespace
+
+bool GundanShijiHover(const GundanShijiState& state, CMapObject* hovered,
+                      std::vector<CKyoten*>& marks) {
+  marks.clear();
+  switch (state.step) {
+    case ShijiStep::PickCorps:
+      marks = state.corpsCandidateBases;
+      return IsActiveMapObject(hovered) && hovered->IsKyoten() &&
+             ShijiHolds(state.corpsCandidateBases, hovered);
+    case ShijiStep::PickTarget:
+      for (CMapObject* candidate : state.targetCandidates)
+        if (candidate->IsKyoten()) marks.push_back(static_cast<CKyoten*>(candidate));
+      return IsActiveMapObject(hovered) && ShijiHolds(state.targetCandidates, hovered);
+    case ShijiStep::Review:
+      if (state.corps != nullptr)
+        for (CKyoten* base : state.corps->MemberBases())
+          if (base != nullptr && IsReviewBase(state, base)) marks.push_back(base);
+      return hovered != nullptr && hovered->IsKyoten() &&
+             IsReviewBase(state, static_cast<CKyoten*>(hovered));
+    default:
+      return false;
+  }
+}
+
+CStrategyGundanShijiCmdCtrlBase::CStrategyGundanShijiCmdCtrlBase(
+    widget* parent, std::unique_ptr<CGundanShijiCommand> command, std::int32_t barIcon)
+    : CMilitaryPlanCmdCtrl(parent, command->Command()),
+      command_(std::move(command)),
+      barIcon_(barIcon) {}
+
+bool CStrategyGundanShijiCmdCtrlBase::IsFinishing() const {
+  const ShijiStep step = command_->State().step;
+  return step == ShijiStep::Finished || step == ShijiStep::Cancelled;
+}
+
+ForcesView CStrategyGundanShijiCmdCtrlBase::View() const {
+  const GundanShijiState& state = command_->State();
+  ForcesView view;
+  view.shown = state.step == ShijiStep::Review;
+  view.corps = state.corps;
+  view.target = state.target;
+  view.units = &state.plannedUnits;
+  view.supporters = &state.plan.reliefBases;
+  return view;
+}
+
+std::int32_t CStrategyGundanShijiCmdCtrlBase::FocusLevel() const {
+  const CSeiryoku* clan = GetPlayerSeiryoku();
+  const std::int32_t bases = clan != nullptr && clan->IsValid() ? clan->CountKyoten(false) : 0;
+  return bases < kShijiBasesForWideView ? kShijiNearZoomLevel : kShijiWideZoomLevel;
+}
+
+void CStrategyGundanShijiCmdCtrlBase::OnMapClick(CMapObject* hovered) {
+  const GundanShijiState& state = command_->State();
+  switch (state.step) {
+    case ShijiStep::PickCorps:
+      command_->PickCorpsAt(
+          hovered != nullptr && hovered->IsKyoten() ? static_cast<CKyoten*>(hovered) : nullptr);
+      break;
+    case ShijiStep::PickTarget:
+      command_->PickTarget(hovered);
+      break;
+    case ShijiStep::Review: {
+      auto* base =
+          hovered != nullptr && hovered->IsKyoten() ? static_cast<CKyoten*>(hovered) : nullptr;
+      if (base != nullptr && HasUnitOfKyoten(state.plannedUnits, base)) {
+        command_->TakeBackUnitOf(base);
+      } else if (base != nullptr && base->GetGundan() == state.corps) {
+        command_->SendUnitFrom(base);
+      } else {
+        PlayCommandSe(mp::kRefusedSound);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  RefreshPlan();
+}
+
+void CStrategyGundanShijiCmdCtrlBase::OnMapBack() {
+  const bool review = command_->State().step == ShijiStep::Review;
+  command_->Back();
+  if (review) ResetToggles();
+  RefreshPlan();
+}
+
+bool CStrategyGundanShijiCmdCtrlBase::IsAcceptable(CMapObject* object) const {
+  std::vector<CKyoten*> marks;
+  return GundanShijiHover(command_->State(), object, marks);
+}
+
+void CStrategyGundanShijiCmdCtrlBase::CollectMarks(std::vector<CKyoten*>& out) const {
+  GundanShijiHover(command_->State(), nullptr, out);
+}
+
+void CStrategyGundanShijiCmdCtrlBase::OnExecute() {
+  if (IsStepOpen()) command_->Execute();
+}
+
+void CStrategyGundanShijiCmdCtrlBase::OnBack() {
+  if (IsStepOpen()) command_->Cancel();
+}
+
+void CStrategyGundanShijiCmdCtrlBase::OnExecuteAndContinue() {
+  if (!IsStepOpen()) return;
+  command_->ExecuteAndContinue();
+  ResetToggles();
+  RefreshPlan();
+}
+
+void CStrategyGundanShijiCmdCtrlBase::OnReturnToConfirm() {
+  if (!IsStepOpen() || command_->State().step != ShijiStep::Review) return;
+  command_->Replan();
+  ResetToggles();
+  RefreshPlan();
+}
+
+CStrategyGundanShijiKouryakuCmdCtrl::CStrategyGundanShijiKouryakuCmdCtrl(widget* parent)
+    : CStrategyGundanShijiCmdCtrlBase(parent, std::make_unique<CKouryakuShijiCommand>(),
+                                      gsp::kKouryakuIcon) {}
+
+CStrategyGundanShijiShienCmdCtrl::CStrategyGundanShijiShienCmdCtrl(widget* parent)
+    : CStrategyGundanShijiCmdCtrlBase(parent, std::make_unique<CShienShijiCommand>(),
+                                      gsp::kShienIcon) {}
+
+CStrategyGundanShijiBoueiCmdCtrl::CStrategyGundanShijiBoueiCmdCtrl(widget* parent)
+    : CStrategyGundanShijiCmdCtrlBase(parent, std::make_unique<CBoueiShijiCommand>(),
+                                      gsp::kBoueiIcon) {}

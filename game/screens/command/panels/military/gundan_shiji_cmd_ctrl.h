@@ -1,0 +1,85 @@
+// The corps instruction panels: capture (command 64), support (65) and defence (66). The
+// player picks a corps of his clan by one of its bases, then a target of the corps' area;
+// the corps raises its units, which the player reviews with the commander's assessment and
+// adjusts base by base, then commits (the corps keeps the instruction for 360 days),
+// commits and continues with the next corps, re-plans, or cancels. The steps, the plan and
+// the commit are the instruction commands' (CKouryakuShijiCommand, CShienShijiCommand,
+// CBoueiShijiCommand); the panel hands them the player's clicks and shows their state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/command/military/gundan_shiji.h"
+#include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
+
+namespace gundan_shiji_panel {
+inline constexpr std::int32_t kBarPageCount = 6;
+inline constexpr std::int32_t kTopBarState = 16;
+// Execute, Cancel (the back button), Execute and continue, Re-plan.
+inline constexpr std::uint32_t kBarButtons = 29;
+inline constexpr std::int32_t kFinishStep = 5;
+inline constexpr std::int32_t kKouryakuIcon = 29494;
+inline constexpr std::int32_t kShienIcon = 29493;
+inline constexpr std::int32_t kBoueiIcon = 29495;
+}  // namespace gundan_shiji_panel
+
+class CStrategyGundanShijiCmdCtrlBase : public CMilitaryPlanCmdCtrl {
+ public:
+  CStrategyGundanShijiCmdCtrlBase(widget* parent, std::unique_ptr<CGundanShijiCommand> command,
+                                  std::int32_t barIcon);
+
+  std::int32_t GetExitStep() override { return gundan_shiji_panel::kFinishStep; }
+  // The bar: Execute, Cancel, Execute and continue, Re-plan.
+  void OnExecute() override;
+  void OnBack() override;
+  void OnExecuteAndContinue() override;
+  void OnReturnToConfirm() override;
+
+  void OnMapClick(CMapObject* hovered) override;
+  void OnMapBack() override;
+  bool IsAcceptable(CMapObject* object) const override;
+  void CollectMarks(std::vector<CKyoten*>& out) const override;
+
+  const CGundanShijiCommand& Instruction() const { return *command_; }
+  CGundanShijiCommand& Instruction() { return *command_; }
+
+ protected:
+  CommandRefusal CheckAvailable() override { return command_->Open(); }
+  ForcesView View() const override;
+  const GameList<CMapObject*>& PlanUnits() const override { return command_->State().plannedUnits; }
+  bool IsReviewing() const override { return command_->State().step == ShijiStep::Review; }
+  bool IsFinishing() const override;
+  void UpdatePlan() override { command_->Update(); }
+  void ClosePlan() override { command_->Close(); }
+  std::int32_t FocusLevel() const override;
+  std::uint32_t BarButtonMask() const override { return gundan_shiji_panel::kBarButtons; }
+  std::int32_t BarIcon() const override { return barIcon_; }
+  std::int32_t BarPageCount() const override { return gundan_shiji_panel::kBarPageCount; }
+  std::int32_t TopBarState() const override { return gundan_shiji_panel::kTopBarState; }
+
+ private:
+  std::unique_ptr<CGundanShijiCommand> command_;
+  std::int32_t barIcon_;
+};
+
+class CStrategyGundanShijiKouryakuCmdCtrl final : public CStrategyGundanShijiCmdCtrlBase {
+ public:
+  explicit CStrategyGundanShijiKouryakuCmdCtrl(widget* parent);
+};
+
+class CStrategyGundanShijiShienCmdCtrl final : public CStrategyGundanShijiCmdCtrlBase {
+ public:
+  explicit CStrategyGundanShijiShienCmdCtrl(widget* parent);
+};
+
+class CStrategyGundanShijiBoueiCmdCtrl final : public CStrategyGundanShijiCmdCtrlBase {
+ public:
+  explicit CStrategyGundanShijiBoueiCmdCtrl(widget* parent);
+};
+
+// The hover of an instruction in one call: the bases to mark and whether the hovered object
+// would be taken in the current step.
+bool GundanShijiHover(const GundanShijiState& state, CMapObject* hovered,
+                      std::vector<CKyoten*>& marks);

@@ -1,0 +1,179 @@
+// The war council panel.
+#include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
+
+#include <algorithm>
+
+#include "game/army/butai.h"
+#include "game/command/military/sortie_dispatch.h"
+#include "game/command/strategy/command_reports.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/dialogs/screen_layout.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/map/map_object.h"
+#include "game/world/world_accessors.h"
+
+namespace gp = gungi_panel;
+namespace mp = military_plan;
+
+namespace {
+
+CStrategyGungiCmdCtrl*& CurrentCouncil() {
+  static CStrategyGungiCmdCtrl* current = nullptr;
+  return current;
+}
+
+bool GungiHolds(const GameList<CMapObject*>& list, const CMapObject* object) {
+  return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+bool GungiCanSendFrom(const CKyoten* base) {
+  return CanSortie(base, nullptr, GetSortieTroopClass(base), -1);
+}
+
+// A base of the council's corps that holds a council unit or can send one.
+bool IsCouncilBase(const GungiCouncilState& state, const CKyoten* base) {
+  if (!IsActiveMapObject(base) || state.corps == nullptr || base->GetGundan() != state.corps)
+    return false;
+  return HasUnitOfKyoten(state.units, base) || GungiCanSendFrom(base);
+}
+
+constexpr std::int32_t kGungiCastlesForWideView = 3;
+constexpr std::int32_t kGungiWideZoomLevel = 3;
+constexpr std::int32_t kGungiNearZoomLevel = 2;
+
+}  // namespace
+
+bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, std::vector<CKyoten*>& marks) {
+  marks.clear();
+  switch (state.step) {
+    case GungiStep::PickTarget:
+      for (CMapObject* candidate : state.candidates)
+        if (candidate->IsKyoten()) marks.push_back(static_cast<CKyoten*>(candidate));
+      return IsActiveMapObject(hovered) && GungiHolds(state.candidates, hovered);
+    case GungiStep::Assemble:
+      if (state.corps != nullptr)
+        for (CKyoten* base : state.corps->MemberBases())
+          if (base != nullptr && IsCouncilBase(state, base)) marks.push_back(base);
+      if (hovered == nullptr) return false;
+      if (hovered->IsKyoten()) return IsCouncilBase(state, static_cast<CKyoten*>(hovered));
+      return IsActiveMapObject(hovered) && GungiHolds(state.units, hovered);
+    default:
+      return false;
+  }
+}
+
+CStrategyGungiCmdCtrl::CStrategyGungiCmdCtrl(widget* parent)
+    : CMilitaryPlanCmdCtrl(parent, gp::kCommand) {
+  CurrentCouncil() = this;
+}
+
+CStrategyGungiCmdCtrl::~CStrategyGungiCmdCtrl() {
+  if (CurrentCouncil() == this) CurrentCouncil() = nullptr;
+}
+
+CStrategyGungiCmdCtrl* CStrategyGungiCmdCtrl::Current() { return CurrentCouncil(); }
+
+bool CStrategyGungiCmdCtrl::IsOpenInCurrentScene(CRect* band) {
+  if (!IsActiveCommandInCurrentScene(gp::kCommand)) return false;
+  if (band != nullptr)
+    *band = CRect(0, TopBarHeight() + gp::kPopupBandBelowTopBar, GetUiHost().GetScreenSize().cx,
+                  BottomBarTop());
+  return true;
+}
+
+void CStrategyGungiCmdCtrl::OnActivate() {
+  routes_.Open();
+  CMilitaryPlanCmdCtrl::OnActivate();
+}
+
+void CStrategyGungiCmdCtrl::OnDeactivate() {
+  CMilitaryPlanCmdCtrl::OnDeactivate();
+  routes_.Close();
+}
+
+bool CStrategyGungiCmdCtrl::IsFinishing() const {
+  const GungiStep step = council_.State().step;
+  return step == GungiStep::Confirmed || step == GungiStep::Cancelled;
+}
+
+ForcesView CStrategyGungiCmdCtrl::View() const {
+  const GungiCouncilState& state = council_.State();
+  ForcesView view;
+  view.shown = state.step == GungiStep::Assemble;
+  view.corps = state.corps;
+  view.target = state.target;
+  view.units = &state.units;
+  view.supporters = &state.plan.reliefBases;
+  return view;
+}
+
+std::int32_t CStrategyGungiCmdCtrl::FocusLevel() const {
+  const CSeiryoku* clan = GetPlayerSeiryoku();
+  if (clan == nullptr || !clan->IsValid()) return kGungiWideZoomLevel;
+  return clan->CountKyoten(true) > kGungiCastlesForWideView ? kGungiWideZoomLevel
+                                                            : kGungiNearZoomLevel;
+}
+
+void CStrategyGungiCmdCtrl::DropRoutesOf(const CKyoten* base) {
+  routes_.DropWhere([base](const CButai* unit) { return unit->GetHomeKyoten() == base; });
+}
+
+void CStrategyGungiCmdCtrl::OnMapClick(CMapObject* hovered) {
+  const GungiCouncilState& state = council_.State();
+  if (state.step == GungiStep::PickTarget) {
+    council_.PickTarget(hovered);
+  } else if (state.step == GungiStep::Assemble && hovered != nullptr) {
+    if (hovered->IsKyoten()) {
+      DropRoutesOf(static_cast<CKyoten*>(hovered));
+      council_.ClickBase(static_cast<CKyoten*>(hovered));
+    } else if (IsActiveMapObject(hovered) && GungiHolds(state.units, hovered)) {
+      routes_.Drop(static_cast<CButai*>(hovered));
+    } else {
+      PlayCommandSe(mp::kRefusedSound);
+    }
+  }
+  RefreshPlan();
+}
+
+void CStrategyGungiCmdCtrl::OnMapBack() {
+  const GungiStep step = council_.State().step;
+  if (step == GungiStep::Assemble) {
+    PlayCommandSe(mp::kBackSound);
+    OnReturnToConfirm();
+  } else if (step == GungiStep::PickTarget) {
+    PlayCommandSe(mp::kBackSound);
+    OnBack();
+  }
+}
+
+bool CStrategyGungiCmdCtrl::IsAcceptable(CMapObject* object) const {
+  std::vector<CKyoten*> marks;
+  return GungiHover(council_.State(), object, marks);
+}
+
+void CStrategyGungiCmdCtrl::CollectMarks(std::vector<CKyoten*>& out) const {
+  GungiHover(council_.State(), nullptr, out);
+}
+
+void CStrategyGungiCmdCtrl::OnExecute() {
+  if (!IsStepOpen()) return;
+  council_.Execute();
+}
+
+void CStrategyGungiCmdCtrl::OnBack() {
+  if (!IsStepOpen()) return;
+  council_.Cancel();
+}
+
+void CStrategyGungiCmdCtrl::OnReturnToConfirm() {
+  if (!IsStepOpen()) return;
+  routes_.Open();
+  council_.Replan();
+  ResetToggles();
+  RefreshPlan();
+}

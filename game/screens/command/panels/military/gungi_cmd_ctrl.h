@@ -1,0 +1,83 @@
+// CStrategyGungiCmdCtrl (command 63): the war council of the player's corps on the strategy
+// map. The player clicks an enemy target among the candidates, the corps sends units until
+// the target's need is met, and the player adjusts the attack base by base: a click on a
+// base without a council unit sends one at once, a click on a base with one takes it back.
+// The forces table compares the council's units with the target; Execute leaves them
+// marching, Cancel (and any other close) returns every unit the council raised, Re-plan
+// starts the target choice again. While the panel exists Current() reaches it, so that the
+// route overlay finds the council's planned routes in its route cache.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/command/military/gungi_council.h"
+#include "game/screens/command/panels/military/gungi_route_cache.h"
+#include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
+
+namespace gungi_panel {
+inline constexpr std::int32_t kCommand = 63;
+inline constexpr std::int32_t kBarIcon = 29219;
+inline constexpr std::int32_t kBarPageCount = 4;
+inline constexpr std::int32_t kTopBarState = 0;
+// Execute, Cancel (the back button) and Re-plan.
+inline constexpr std::uint32_t kBarButtons = 21;
+inline constexpr std::int32_t kFinishStep = 3;
+// While the council is the active command the map-object popup keeps below the top bar by
+// this much, above the bottom bar.
+inline constexpr std::int32_t kPopupBandBelowTopBar = 136;
+}  // namespace gungi_panel
+
+class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
+ public:
+  explicit CStrategyGungiCmdCtrl(widget* parent);
+  ~CStrategyGungiCmdCtrl() override;
+
+  // The open council panel, or null.
+  static CStrategyGungiCmdCtrl* Current();
+  // Whether the council is the current scene's active command; its popup band (the screen's
+  // width, from the top bar + 136 to the bottom bar's top) into band when given.
+  static bool IsOpenInCurrentScene(CRect* band);
+
+  std::int32_t GetExitStep() override { return gungi_panel::kFinishStep; }
+  void OnActivate() override;
+  void OnDeactivate() override;
+  // The bar: Execute, Cancel and Re-plan.
+  void OnExecute() override;
+  void OnBack() override;
+  void OnReturnToConfirm() override;
+
+  void OnMapClick(CMapObject* hovered) override;
+  void OnMapBack() override;
+  bool IsAcceptable(CMapObject* object) const override;
+  void CollectMarks(std::vector<CKyoten*>& out) const override;
+
+  const CGungiCouncil& Council() const { return council_; }
+  CGungiCouncil& Council() { return council_; }
+  CGungiRouteCache& RouteCache() { return routes_; }
+
+ protected:
+  CommandRefusal CheckAvailable() override { return council_.Open(); }
+  ForcesView View() const override;
+  const GameList<CMapObject*>& PlanUnits() const override { return council_.State().units; }
+  bool IsReviewing() const override { return council_.State().step == GungiStep::Assemble; }
+  bool IsFinishing() const override;
+  void UpdatePlan() override { council_.Update(); }
+  void ClosePlan() override { council_.Close(); }
+  std::int32_t FocusLevel() const override;
+  std::uint32_t BarButtonMask() const override { return gungi_panel::kBarButtons; }
+  std::int32_t BarIcon() const override { return gungi_panel::kBarIcon; }
+  std::int32_t BarPageCount() const override { return gungi_panel::kBarPageCount; }
+  std::int32_t TopBarState() const override { return gungi_panel::kTopBarState; }
+
+ private:
+  // The cached routes of the units whose home is the base.
+  void DropRoutesOf(const CKyoten* base);
+
+  CGungiCouncil council_;
+  CGungiRouteCache routes_;
+};
+
+// The hover of the council in one call, as the panel runs it: the bases to mark and whether
+// the hovered object would be taken.
+bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, std::vector<CKyoten*>& marks);

@@ -1,0 +1,191 @@
+// The plan panels' shared wizard: map step, forces display, camera, finish and close.
+#include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
+
+#include "game/army/butai.h"
+#include "game/save/system_config.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/dialogs/screen_layout.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_object.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/player_view.h"
+#include "game/world/world_accessors.h"
+
+namespace mp = military_plan;
+namespace sw = strategy_wizard;
+
+namespace {
+
+IPlanRouteDisplay*& PlanRouteDisplaySlot() {
+  static IPlanRouteDisplay* display = nullptr;
+  return display;
+}
+
+bool PlanOptionSet(std::int32_t option) {
+  return CSystemConfig::GetInstance().GetOptions().Get(option) != 0;
+}
+
+bool RoutePickRuns() {
+  const IPlanRouteDisplay* display = GetPlanRouteDisplay();
+  return display != nullptr && display->IsPicking();
+}
+
+CMapObject* HoveredObject() {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  return view != nullptr ? view->Tracker().Hovered().GetMapObjectOrNetwork() : nullptr;
+}
+
+CPoint PanelOrigin() { return CPoint(CenteredPanelX2(), TopBarHeight()); }
+
+}  // namespace
+
+IPlanRouteDisplay* SetPlanRouteDisplay(IPlanRouteDisplay* display) {
+  IPlanRouteDisplay* previous = PlanRouteDisplaySlot();
+  PlanRouteDisplaySlot() = display;
+  return previous;
+}
+
+IPlanRouteDisplay* GetPlanRouteDisplay() { return PlanRouteDisplaySlot(); }
+
+// ---- CPlanMapInput
+
+CPlanMapInput::CPlanMapInput(CMilitaryPlanCmdCtrl* panel)
+    : CStrategyWizardMapInput(panel), panel_(panel) {}
+
+void CPlanMapInput::OnLButtonUp(const input_event&) {
+  if (!IsOwnerReady() || GetMode() < 0 || RoutePickRuns()) return;
+  if (CGameViewScreen::Current() == nullptr) return;
+  panel_->OnMapClick(HoveredObject());
+}
+
+void CPlanMapInput::OnRButtonUp(const input_event&) {
+  if (!IsOwnerReady() || GetMode() < 0 || RoutePickRuns()) return;
+  if (!PlanOptionSet(mp::kRightClickBackOption)) return;
+  panel_->OnMapBack();
+}
+
+void CPlanMapInput::Refresh() {
+  if (GetMode() < 0 || CGameViewScreen::Current() == nullptr || RoutePickRuns()) return;
+  panel_->OnHover(HoveredObject());
+}
+
+// ---- CMilitaryPlanCmdCtrl
+
+CMilitaryPlanCmdCtrl::CMilitaryPlanCmdCtrl(widget* parent, std::int32_t command)
+    : CPersonnelWizardCmdCtrl(parent, command, mp::kTypeId) {}
+
+CMilitaryPlanCmdCtrl::~CMilitaryPlanCmdCtrl() = default;
+
+void CMilitaryPlanCmdCtrl::Initialize() {
+  auto input = std::make_unique<CPlanMapInput>(this);
+  input_ = input.get();
+  SetMapInput(std::move(input));
+  CPersonnelWizardCmdCtrl::Initialize();
+  display_.Build(GetParent(), PanelOrigin(), [this](std::size_t side) { OnToggle(side); });
+}
+
+void CMilitaryPlanCmdCtrl::OnActivate() {
+  ResetToggles();
+  SetUpProgressBar({}, BarPageCount(), BarIcon(), 0);
+  CPersonnelWizardCmdCtrl::OnActivate();
+  if (IsUnavailable()) return;
+  SetTopBarCommandState(TopBarState());
+  SetBarButtons(BarButtonMask());
+  ActivateMapInput(0);
+  display_.Relayout(PanelOrigin());
+  RefreshPlan();
+}
+
+void CMilitaryPlanCmdCtrl::OnDeactivate() {
+  if (IPlanRouteDisplay* routes = GetPlanRouteDisplay()) {
+    if (routes->IsPicking()) routes->EndPick();
+    routes->ClearShownRoutes();
+  }
+  ClosePlan();
+  display_.DisableAll();
+  GetMapMarkerState().candidates.clear();
+  RestoreCamera();
+  CPersonnelWizardCmdCtrl::OnDeactivate();
+}
+
+void CMilitaryPlanCmdCtrl::Update() {
+  CPersonnelWizardCmdCtrl::Update();
+  if (!IsRunning() || IsUnavailable() || GetStep() != 0) return;
+  if (IsFinishing()) {
+    UpdatePlan();
+    Leave();
+    return;
+  }
+  UpdatePlan();
+  RefreshPlan();
+}
+
+void CMilitaryPlanCmdCtrl::Leave() {
+  display_.DisableAll();
+  if (IPlanRouteDisplay* routes = GetPlanRouteDisplay()) routes->ClearShownRoutes();
+  SetControlsVisible(false);
+  SetStep(GetExitStep());
+  DeactivateMapInput();
+  LeaveStep();
+}
+
+void CMilitaryPlanCmdCtrl::RefreshPlan() {
+  ForcesView view = View();
+  view.expanded = expanded_;
+  display_.Refresh(view);
+  for (std::size_t side = 0; side < expanded_.size(); ++side)
+    display_.SetToggleExpanded(side, expanded_[side]);
+  const bool hasUnits = !PlanUnits().empty();
+  SetBarButtonEnabled(sw::kExecute, hasUnits);
+  SetBarButtonEnabled(sw::kExecuteAndContinue, hasUnits);
+  SetBarButtonEnabled(sw::kReturnToConfirm, IsReviewing());
+  if (!IsReviewing()) return;
+  if (IPlanRouteDisplay* routes = GetPlanRouteDisplay()) {
+    routes->ClearShownRoutes();
+    for (CMapObject* object : PlanUnits())
+      if (object != nullptr && object->IsButai())
+        routes->ShowUnitRoute(static_cast<CButai*>(object));
+  }
+}
+
+void CMilitaryPlanCmdCtrl::OnHover(CMapObject* hovered) {
+  std::vector<CKyoten*> marks;
+  CollectMarks(marks);
+  GetMapMarkerState().candidates = std::move(marks);
+  const CGameViewScreen* view = CGameViewScreen::Current();
+  const bool busy = view != nullptr && (view->IsPanDragging() || view->IsObjectDragging());
+  if (IsAcceptable(hovered)) {
+    GetUiHost().SetCursorKind(mp::kPickableCursor);
+  } else if (!busy) {
+    GetUiHost().SetCursorKind(mp::kNormalCursor);
+  }
+}
+
+void CMilitaryPlanCmdCtrl::OnToggle(std::size_t side) {
+  if (side >= expanded_.size()) return;
+  expanded_[side] = !expanded_[side];
+  RefreshPlan();
+}
+
+void CMilitaryPlanCmdCtrl::ResetToggles() { expanded_ = {false, false}; }
+
+void CMilitaryPlanCmdCtrl::FocusCamera() {
+  if (PlanOptionSet(mp::kNoCameraMoveOption) || cameraPushed_) return;
+  CGameViewScreen* view = CGameViewScreen::Current();
+  const std::int32_t level = FocusLevel();
+  if (view == nullptr || level < 0) return;
+  if (CGameState* state = GetGameState()) state->PushCameraState();
+  CMapCameraController& camera = view->GetActiveCamera();
+  camera.StopMove();
+  camera.StartZoomToLevel(mp::kCameraMoveMs, level);
+  cameraPushed_ = true;
+}
+
+void CMilitaryPlanCmdCtrl::RestoreCamera() {
+  if (!cameraPushed_) return;
+  cameraPushed_ = false;
+  if (PlanOptionSet(mp::kNoCameraMoveOption)) return;
+  if (CGameState* state = GetGameState()) state->PopCameraState(mp::kCameraMoveMs, false);
+}

@@ -1,0 +1,133 @@
+// CMilitaryPlanCmdCtrl: what the war council (command 63) and the corps instructions (64 to
+// 66) share on the wizard base. Both run as one map step: the wizard stays at step 0 while
+// the plan object (CGungiCouncil, CGundanShijiCommand) walks its own steps, the map input
+// hands clicks, right clicks and hovering to the panel, and the forces display shows the
+// planned units against the target. When the plan is confirmed or cancelled the panel lets
+// the plan finish (commit, or every unit back) and the wizard leaves; a panel closed in any
+// other way (the phase end, another command, the screen going) closes its plan, which
+// returns every unit it raised.
+//
+// The planned units' routes are shown through IPlanRouteDisplay, which the route overlay
+// answers; without one nothing is drawn.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/core/node_pool.h"
+#include "game/screens/command/panels/military/forces_display.h"
+#include "game/screens/command/panels/personnel_wizard.h"
+#include "game/screens/command/wizard/wizard_map_input.h"
+
+class CButai;
+class CKyoten;
+class CMapObject;
+class CMilitaryPlanCmdCtrl;
+
+namespace military_plan {
+inline constexpr std::int32_t kTypeId = 34;
+inline constexpr std::int32_t kPickedSound = 61;
+inline constexpr std::int32_t kRefusedSound = 41;
+inline constexpr std::int32_t kBackSound = 37;
+inline constexpr std::int32_t kPickableCursor = 0;
+inline constexpr std::int32_t kNormalCursor = 14;
+inline constexpr std::int32_t kNoCameraMoveOption = 32;
+inline constexpr std::int32_t kRightClickBackOption = 43;
+inline constexpr std::int32_t kCameraMoveMs = 500;
+// The status balloon stands this far below the top bar.
+inline constexpr std::int32_t kStatusOffsetY = 80;
+}  // namespace military_plan
+
+// The route overlay as the plan panels use it: the shown list emptied and a unit's route
+// added to it, and whether a route pick runs (clicks and hovering are ignored then).
+class IPlanRouteDisplay {
+ public:
+  virtual ~IPlanRouteDisplay() = default;
+  virtual void ClearShownRoutes() = 0;
+  virtual void ShowUnitRoute(CButai* unit) = 0;
+  virtual bool IsPicking() const = 0;
+  // The pick ends (the panel closes while one runs).
+  virtual void EndPick() = 0;
+};
+// The display the program installs (null: none); returns the previous one.
+IPlanRouteDisplay* SetPlanRouteDisplay(IPlanRouteDisplay* display);
+IPlanRouteDisplay* GetPlanRouteDisplay();
+
+// The map input of a plan panel.
+class CPlanMapInput final : public CStrategyWizardMapInput {
+ public:
+  explicit CPlanMapInput(CMilitaryPlanCmdCtrl* panel);
+  void OnLButtonUp(const input_event& event) override;
+  void OnRButtonUp(const input_event& event) override;
+  void Refresh() override;
+
+ private:
+  CMilitaryPlanCmdCtrl* panel_;
+};
+
+class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
+ public:
+  CMilitaryPlanCmdCtrl(widget* parent, std::int32_t command);
+  ~CMilitaryPlanCmdCtrl() override;
+
+  // The map input, the wizard's own widgets, then the forces display (disabled).
+  void Initialize() override;
+  // The progress bar, the wizard's activation, the map step, the bar's buttons.
+  void OnActivate() override;
+  // The plan closes (its units return unless committed); the display goes.
+  void OnDeactivate() override;
+  // The wizard's poll, then the plan's frame; a confirmed or cancelled plan finishes and the
+  // wizard leaves.
+  void Update() override;
+  void FocusCamera() override;
+  void RestoreCamera() override;
+  std::int32_t GetFirstStep() override { return -1; }
+
+  // ---- the map, from the map input
+  // A left click on the hovered object (null: none).
+  virtual void OnMapClick(CMapObject* hovered) = 0;
+  // A right click with option 43 on.
+  virtual void OnMapBack() = 0;
+  // The marks, the cursor and the guide for the hovered object.
+  void OnHover(CMapObject* hovered);
+  // Whether a click on the object would be taken in the current step.
+  virtual bool IsAcceptable(CMapObject* object) const = 0;
+  // The bases the map marks in the current step.
+  virtual void CollectMarks(std::vector<CKyoten*>& out) const = 0;
+
+  // A side's toggle: the side's rows shown or hidden.
+  void OnToggle(std::size_t side);
+  bool IsExpanded(std::size_t side) const { return expanded_.at(side); }
+  const CForcesDisplay& Display() const { return display_; }
+  // The display, the bar buttons and the routes from the plan.
+  void RefreshPlan();
+
+ protected:
+  // The plan's figures as the display shows them.
+  virtual ForcesView View() const = 0;
+  // The plan's units (routes and the execute button).
+  virtual const GameList<CMapObject*>& PlanUnits() const = 0;
+  // The plan is reviewed: the table shows, the routes are drawn and re-plan is possible.
+  virtual bool IsReviewing() const = 0;
+  // The plan asks to finish (confirmed or cancelled).
+  virtual bool IsFinishing() const = 0;
+  // One frame of the plan: its steps, or the finish.
+  virtual void UpdatePlan() = 0;
+  virtual void ClosePlan() = 0;
+  // The zoom level the camera takes when the plan opens (-1: none).
+  virtual std::int32_t FocusLevel() const = 0;
+  virtual std::uint32_t BarButtonMask() const = 0;
+  virtual std::int32_t BarIcon() const = 0;
+  virtual std::int32_t BarPageCount() const = 0;
+  virtual std::int32_t TopBarState() const = 0;
+  void ClearRequest() override { ClosePlan(); }
+  // The wizard leaves at the exit step.
+  void Leave();
+  void ResetToggles();
+
+ private:
+  CForcesDisplay display_;
+  CPlanMapInput* input_ = nullptr;
+  std::array<bool, 2> expanded_{};
+  bool cameraPushed_ = false;
+};

@@ -1,0 +1,356 @@
+// The war council and the corps instruction panels driven through their map input and bar
+// over the plan world at scene 6: a council and a capture instruction played through the
+// panels leave the same world bytes as the command objects driven with the same calls on an
+// identical world; the forces table's rows; a cancel, a re-plan and a close before Execute
+// return every unit; with option 32 the camera never moves.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixtures/world/checks/save_anatomy.h"
+#include "fixtures/world/screens/message_id_presentation.h"
+#include "game/army/butai.h"
+#include "game/command/military/gundan_shiji_commands.h"
+#include "game/command/military/gungi_council.h"
+#include "game/resource/label_tables.h"
+#include "game/save/system_config.h"
+#include "game/screens/command/panels/military/gundan_shiji_cmd_ctrl.h"
+#include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/menu/command_option_widget.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/dialogs/screen_layout.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/turn/front_line_refresh.h"
+#include "game/world/turn/game_state.h"
+#include "tests/game/command/military/plan_world.h"
+#include "tests/game/screens/command/wizard/wizard_hud_fixture.h"
+
+namespace {
+
+namespace sw = strategy_wizard;
+namespace fd = forces_display;
+
+class PlanPanelTest : public wizard_test::WizardHudTest {
+ protected:
+  void SetUp() override {
+    WizardHudTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    game_view_test::TestSceneType() = 6;
+    options_ = CSystemConfig::GetInstance().GetOptions();
+    ui_.emplace();
+    plan_.emplace(extraBases_);
+  }
+  void TearDown() override {
+    // The panels close their plans while the world still stands.
+    for (CStrategyCmdCtrl* panel : panels_) panel->SetHidden(true);
+    ui_.reset();
+    CSystemConfig::GetInstance().GetOptions() = options_;
+    WizardHudTest::TearDown();
+  }
+
+  template <class Panel>
+  Panel* MakePanel() {
+    auto* panel = new Panel(screen_);
+    panel->Initialize();
+    CStrategyCmdContext::Instance6().RegisterPanel(panel);
+    panels_.push_back(panel);
+    return panel;
+  }
+  void Open(CStrategyCmdCtrl& panel) {
+    CStrategyCmdContext::Instance6().OpenCommand(panel.GetCommandNumber());
+    Settle(panel);
+  }
+  void Settle(const CStrategyCmdCtrl& panel) {
+    for (std::int32_t i = 0; i < 10 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i)
+      Frame(200);
+    Frame(16);
+  }
+  // The pointer over the object, a hover refresh and a left release on the map.
+  void ClickMap(CMilitaryPlanCmdCtrl& panel, CMapObject* object) {
+    CEntityRef ref;
+    if (object != nullptr) ref.SetMapObject(object);
+    screen_->Tracker().SetHovered(ref);
+    panel.GetMapInput()->Refresh();
+    panel.GetMapInput()->OnLButtonUp(input_event{});
+    Frame(16);
+  }
+  void ClickBar(const CStrategyBaseWizardCmdCtrl& wizard, std::int32_t button) {
+    const CCommandOptionWidget* target = wizard.GetBarButton(button);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(wizard.IsBarButtonShown(button)) << button;
+    const CPoint at = target->GetAbsolutePosition();
+    Click(at.x + target->width / 2, at.y + target->height / 2);
+    Frame(16);
+  }
+  // Frames until the scene's active command is no longer the panel's.
+  void WaitClosed(const CStrategyCmdCtrl& panel) {
+    for (std::int32_t i = 0; i < 12 && ActiveCommand() == panel.GetCommandNumber(); ++i) Frame(200);
+  }
+  static std::int32_t ActiveCommand() {
+    const CStrategyCmdCtrl* active = CStrategyCmdContext::Instance6().GetActivePanel();
+    return active != nullptr ? active->GetCommandNumber() : -1;
+  }
+  // The world's saved body once the bases' pending cache refreshes have run (the panel's
+  // hovering reads, and so refreshes, the front-line flags earlier than a headless run).
+  static fixtures::WorldBodyImage SettledWorld() {
+    RefreshPendingMapObjects(-1);
+    return fixtures::CaptureWorldBody();
+  }
+  // The world afresh, identical to the first.
+  void RebuildWorld() {
+    plan_.reset();
+    plan_.emplace(extraBases_);
+  }
+  static std::string CellText(const CMilitaryPlanCmdCtrl& panel, std::size_t column,
+                              std::size_t row) {
+    const framed_text_widget* cell = panel.Display().Cell(column, row);
+    return cell != nullptr && cell->GetText() != nullptr ? cell->GetText() : "";
+  }
+
+  std::int32_t extraBases_ = 0;
+  CSystemOptions options_;
+  std::optional<fixtures::MessageIdPresentation> ui_;
+  std::optional<plan_test::PlanWorld> plan_;
+  std::vector<CStrategyCmdCtrl*> panels_;
+};
+
+TEST_F(PlanPanelTest, ACouncilThroughThePanelEqualsTheCouncilDrivenHeadless) {
+  auto* panel = MakePanel<CStrategyGungiCmdCtrl>();
+  EXPECT_EQ(CStrategyGungiCmdCtrl::Current(), panel);
+  plan_->Province().SetSoldiers(plan_->target, 2500);
+  const std::size_t before = plan_->UnitCount();
+  EXPECT_FALSE(CStrategyGungiCmdCtrl::IsOpenInCurrentScene(nullptr));
+  Open(*panel);
+  ASSERT_EQ(ActiveCommand(), 63);
+  ASSERT_EQ(panel->Council().State().step, GungiStep::PickTarget);
+  // The map-object popup's band while the council is open.
+  CRect band;
+  ASSERT_TRUE(CStrategyGungiCmdCtrl::IsOpenInCurrentScene(&band));
+  EXPECT_EQ(band.top, TopBarHeight() + gungi_panel::kPopupBandBelowTopBar);
+  EXPECT_EQ(band.bottom, BottomBarTop());
+  ClickMap(*panel, plan_->target);
+  const GungiCouncilState& state = panel->Council().State();
+  ASSERT_EQ(state.step, GungiStep::Assemble);
+  const std::size_t raised = state.units.size();
+  ASSERT_GE(raised, 2u);
+  EXPECT_EQ(plan_->UnitCount(), before + raised);
+  // The table's headers and one row per unit.
+  EXPECT_EQ(CellText(*panel, fd::kAllyName, 0), GetUiText(fd::kAllyHeaderText));
+  EXPECT_EQ(CellText(*panel, fd::kAllyNumber, 0), std::to_string(SumObjectSoldiers(state.units)));
+  // One take-back through a click on the first unit's home base.
+  CKyoten* home = state.units.front()->GetHomeKyoten();
+  ClickMap(*panel, home);
+  EXPECT_EQ(ui_->sounds.back(), 37);
+  EXPECT_EQ(plan_->UnitCount(), before + raised - 1);
+  ClickBar(*panel, sw::kExecute);
+  EXPECT_EQ(ui_->questions.back(), 18964);
+  WaitClosed(*panel);
+  EXPECT_NE(ActiveCommand(), 63);
+  EXPECT_FALSE(CStrategyGungiCmdCtrl::IsOpenInCurrentScene(nullptr));
+  EXPECT_EQ(plan_->UnitCount(), before + raised - 1);
+  const fixtures::WorldBodyImage throughPanel = SettledWorld();
+
+  RebuildWorld();
+  plan_->Province().SetSoldiers(plan_->target, 2500);
+  CGungiCouncil council;
+  ASSERT_TRUE(council.Open().IsAvailable());
+  council.Update();
+  council.PickTarget(plan_->target);
+  council.ClickBase(council.State().units.front()->GetHomeKyoten());
+  council.Execute();
+  council.Update();
+  EXPECT_EQ(plan_->UnitCount(), before + raised - 1);
+  EXPECT_EQ(fixtures::DescribeBodyDifferences(throughPanel, SettledWorld()),
+            std::vector<std::string>{});
+}
+
+TEST_F(PlanPanelTest, ACaptureThroughThePanelEqualsTheInstructionDrivenHeadless) {
+  auto* panel = MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>();
+  const std::size_t before = plan_->UnitCount();
+  Open(*panel);
+  ASSERT_EQ(ActiveCommand(), 64);
+  ASSERT_EQ(panel->Instruction().State().step, ShijiStep::PickCorps);
+  ClickMap(*panel, plan_->s1);
+  EXPECT_EQ(panel->Instruction().State().step, ShijiStep::PickTarget);
+  ClickMap(*panel, plan_->target);
+  const GundanShijiState& state = panel->Instruction().State();
+  ASSERT_EQ(state.step, ShijiStep::Review);
+  const std::size_t raised = state.plannedUnits.size();
+  ASSERT_GE(raised, 1u);
+  ClickMap(*panel, state.plannedUnits.front()->GetHomeKyoten());
+  EXPECT_EQ(ui_->sounds.back(), 37);
+  ClickMap(*panel, plan_->s3);
+  ClickBar(*panel, sw::kExecute);
+  WaitClosed(*panel);
+  EXPECT_NE(ActiveCommand(), 64);
+  const std::size_t after = plan_->UnitCount();
+  EXPECT_GT(after, before);
+  EXPECT_EQ(plan_->corps->GetTarget(), plan_->target);
+  const std::int32_t today = plan_->World().GameState().GetCurrentDate().ToDays();
+  EXPECT_EQ(plan_->corps->GetTargetDeadline().ToDays(), today + 360);
+  const fixtures::WorldBodyImage throughPanel = SettledWorld();
+
+  RebuildWorld();
+  CKouryakuShijiCommand capture;
+  ASSERT_TRUE(capture.Open().IsAvailable());
+  capture.Update();
+  capture.PickCorpsAt(plan_->s1);
+  capture.Update();
+  capture.PickTarget(plan_->target);
+  capture.TakeBackUnitOf(capture.State().plannedUnits.front()->GetHomeKyoten());
+  capture.SendUnitFrom(plan_->s3);
+  capture.Execute();
+  capture.Update();
+  EXPECT_EQ(plan_->UnitCount(), after);
+  EXPECT_EQ(fixtures::DescribeBodyDifferences(throughPanel, SettledWorld()),
+            std::vector<std::string>{});
+}
+
+TEST_F(PlanPanelTest, CancelReplanAndLeavingTheCouncilReturnEveryUnit) {
+  CSystemConfig::GetInstance().GetOptions().Set(32, 1);
+  auto* panel = MakePanel<CStrategyGungiCmdCtrl>();
+  CGameViewScreen* view = screen_;
+  plan_->Province().SetSoldiers(plan_->target, 30000);
+  const std::size_t before = plan_->UnitCount();
+  const std::vector<std::int32_t> soldiers = plan_->Soldiers();
+  const std::int32_t zoom = view->GetActiveCamera().GetZoomLevel();
+  enum class Leave { Cancel, Replan, OtherCommand };
+  for (Leave leave : {Leave::Cancel, Leave::Replan, Leave::OtherCommand}) {
+    Open(*panel);
+    ClickMap(*panel, plan_->target);
+    ASSERT_GT(plan_->UnitCount(), before) << static_cast<int>(leave);
+    switch (leave) {
+      case Leave::Cancel:
+        ClickBar(*panel, sw::kBack);
+        EXPECT_EQ(ui_->questions.back(), 18965);
+        WaitClosed(*panel);
+        break;
+      case Leave::Replan:
+        ClickBar(*panel, sw::kReturnToConfirm);
+        EXPECT_EQ(panel->Council().State().step, GungiStep::PickTarget);
+        EXPECT_EQ(panel->Council().State().target, nullptr);
+        EXPECT_EQ(plan_->UnitCount(), before);
+        CStrategyCmdContext::Instance6().OpenCommand(0);
+        Settle(*panel);
+        break;
+      case Leave::OtherCommand:
+        // The phase end or another command closes the council before Execute.
+        CStrategyCmdContext::Instance6().OpenCommand(0);
+        Settle(*panel);
+        break;
+    }
+    EXPECT_NE(ActiveCommand(), 63) << static_cast<int>(leave);
+    EXPECT_EQ(plan_->UnitCount(), before) << static_cast<int>(leave);
+    EXPECT_EQ(plan_->Soldiers(), soldiers) << static_cast<int>(leave);
+    EXPECT_EQ(view->GetActiveCamera().GetZoomLevel(), zoom);
+  }
+}
+
+class ForcesTablePanelTest : public PlanPanelTest {
+ protected:
+  ForcesTablePanelTest() { extraBases_ = 5; }
+};
+
+TEST_F(ForcesTablePanelTest, FiveUnitsAreListedAndTheRestAddUpInOther) {
+  auto* panel = MakePanel<CStrategyGungiCmdCtrl>();
+  plan_->Province().SetSoldiers(plan_->target, 30000);
+  Open(*panel);
+  ClickMap(*panel, plan_->target);
+  const GungiCouncilState& state = panel->Council().State();
+  ASSERT_EQ(state.units.size(), 8u);
+  // Collapsed: only the headers show.
+  EXPECT_TRUE(panel->Display().Cell(fd::kAllyName, 1)->HasState(widget_state::kHidden));
+  EXPECT_FALSE(panel->Display().Cell(fd::kAllyName, 0)->HasState(widget_state::kHidden));
+  ASSERT_FALSE(panel->Display().Toggle(fd::kAlly)->HasState(widget_state::kHidden));
+  panel->OnToggle(fd::kAlly);
+  ASSERT_TRUE(panel->IsExpanded(fd::kAlly));
+  EXPECT_FALSE(panel->Display().Cell(fd::kAllyName, 1)->HasState(widget_state::kHidden));
+  std::int32_t other = 0;
+  std::size_t row = 1;
+  for (const CMapObject* unit : state.units) {
+    if (row <= 5) {
+      EXPECT_EQ(CellText(*panel, fd::kAllyNumber, row), std::to_string(unit->GetSoldiers()));
+    } else {
+      other += unit->GetSoldiers();
+    }
+    ++row;
+  }
+  EXPECT_EQ(CellText(*panel, fd::kAllyName, 6), "Other");
+  EXPECT_EQ(CellText(*panel, fd::kAllyNumber, 6), std::to_string(other));
+  // The target's own row.
+  EXPECT_EQ(CellText(*panel, fd::kTargetNumber, 1),
+            std::to_string(CalcObjectTroopsRounded(plan_->target)));
+}
+
+}  // namespace
+
+namespace {
+
+// The instruction panels' bar and refusals, each from the target pick of corps S1.
+TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUnits) {
+  enum class Act { Replan, ExecuteAndContinue, SupportWithoutAFriendlyUnit, NoSendableBase };
+  CStrategyGundanShijiCmdCtrlBase* capture = MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>();
+  CStrategyGundanShijiCmdCtrlBase* support = MakePanel<CStrategyGundanShijiShienCmdCtrl>();
+  for (Act act : {Act::Replan, Act::ExecuteAndContinue, Act::SupportWithoutAFriendlyUnit,
+                  Act::NoSendableBase}) {
+    SCOPED_TRACE(static_cast<int>(act));
+    RebuildWorld();
+    CStrategyGundanShijiCmdCtrlBase* panel =
+        act == Act::SupportWithoutAFriendlyUnit ? support : capture;
+    const CGundanShijiCommand& instruction = panel->Instruction();
+    const std::size_t before = plan_->UnitCount();
+    if (act == Act::SupportWithoutAFriendlyUnit) {
+      // Without a friendly unit in the area support is refused at once.
+      Open(*panel);
+      EXPECT_NE(ActiveCommand(), 65);
+      EXPECT_EQ(instruction.State().step, ShijiStep::Start);
+      EXPECT_FALSE(panel->GetDisabledReason().empty());
+      continue;
+    }
+    Open(*panel);
+    ASSERT_EQ(instruction.State().step, ShijiStep::PickCorps);
+    ClickMap(*panel, plan_->s1);
+    ASSERT_EQ(instruction.State().step, ShijiStep::PickTarget);
+    if (act == Act::NoSendableBase) {
+      for (CKyoten* base : {plan_->s1, plan_->s2, plan_->s3})
+        plan_->Province().SetSoldiers(base, 0);
+      ClickMap(*panel, plan_->target);
+      EXPECT_EQ(instruction.State().step, ShijiStep::PickTarget);
+      EXPECT_EQ(ui_->msgIds.back(), 16696);
+      EXPECT_EQ(plan_->UnitCount(), before);
+      CStrategyCmdContext::Instance6().OpenCommand(0);
+      Settle(*panel);
+      continue;
+    }
+    ClickMap(*panel, plan_->target);
+    ASSERT_EQ(instruction.State().step, ShijiStep::Review);
+    ASSERT_GT(plan_->UnitCount(), before);
+    if (act == Act::Replan) {
+      ClickBar(*panel, sw::kReturnToConfirm);
+      EXPECT_EQ(plan_->UnitCount(), before);
+      EXPECT_EQ(instruction.State().corps, plan_->corps) << "the corps stays chosen";
+      EXPECT_EQ(instruction.State().step, ShijiStep::PickTarget);
+      CStrategyCmdContext::Instance6().OpenCommand(0);
+      Settle(*panel);
+    } else {
+      const std::size_t raised = plan_->UnitCount();
+      ClickBar(*panel, sw::kExecuteAndContinue);
+      EXPECT_EQ(plan_->corps->GetTarget(), plan_->target);
+      EXPECT_EQ(plan_->UnitCount(), raised) << "the committed units march on";
+      // The command opened again at state 0, and its frame moved on to the corps pick; the
+      // committed units march on.
+      EXPECT_EQ(ActiveCommand(), 64);
+      EXPECT_EQ(instruction.State().step, ShijiStep::PickCorps);
+      EXPECT_EQ(instruction.State().corps, nullptr);
+      CStrategyCmdContext::Instance6().OpenCommand(0);
+      Settle(*panel);
+      EXPECT_EQ(plan_->UnitCount(), raised);
+    }
+  }
+}
+
+}  // namespace
