@@ -23,6 +23,7 @@
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
+#include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
