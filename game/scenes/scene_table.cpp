@@ -14,6 +14,7 @@
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/edit_mode_scene.h"
 #include "game/scenes/ending_scenes.h"
+#include "game/scenes/extras_scenes.h"
 #include "game/scenes/photo_post_scene.h"
 #include "game/scenes/play_record_scene.h"
 #include "game/scenes/screenless_scene.h"
@@ -44,9 +45,6 @@ struct ScreenlessRow {
 };
 constexpr ScreenlessRow kScreenlessScenes[] = {
     {scene_type::kDataSave, "the data-save scene"},
-    {scene_type::kGameSetting, "the in-game settings"},
-    {scene_type::kHistEdit, "the historical-data menu"},
-    {scene_type::kBushouDirectory, "the officer directory"},
 };
 
 std::unique_ptr<CGameScene> MakeScreenlessScene(int32_t type) {
@@ -77,12 +75,12 @@ constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
     &MakeOwnScene<CAfterGameOverScene>,   // kAfterGameOver
     &MakeOwnScene<CHistoryReplayScene>,   // kHistoryReplay
     &MakeOwnScene<CAfterReplayScene>,     // kAfterReplay
-    &MakeScreenlessScene,                 // kGameSetting
+    &MakeOwnScene<CGameSettingScene>,     // kGameSetting
     &MakePlainScene,                      // kReserved21
     &MakeOwnScene<CFirstBootScene>,       // kFirstBootSetting
     &MakeOwnScene<CPlayRecordScene>,      // kPlayRecord
-    &MakeScreenlessScene,                 // kHistEdit
-    &MakeScreenlessScene,                 // kBushouDirectory
+    &MakeOwnScene<CHistEditScene>,        // kHistEdit
+    &MakeOwnScene<CBushouDirectoryScene>, // kBushouDirectory
     &MakeOwnScene<CPhotoPostScene>,       // kPhotoPost
 };
 
