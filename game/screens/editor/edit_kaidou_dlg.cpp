@@ -108,9 +108,9 @@ void CEditKaidouDlg::Initialize() {
   pick_ = std::make_unique<CEditKaidouPickPanel>(*this);
   if (frame_ == nullptr) {
     const CSize screen = GetUiHost().GetScreenSize();
-    frame_ = new frame_widget(this, kKaidouFrameImage, screen.cx / 2 - kKaidouFrameSize.cx / 2,
-                              kKaidouFrameTop, kKaidouFrameSize.cx, kKaidouFrameSize.cy);
-    frame_->SetPassEventsToParent(true);
+    frame_ = MakeDataEditFrame(this, kKaidouFrameImage,
+                               {screen.cx / 2 - kKaidouFrameSize.cx / 2, kKaidouFrameTop,
+                                kKaidouFrameSize.cx, kKaidouFrameSize.cy});
     for (const dialog_part& part : kKaidouParts) MakeDialogPart(frame_, part);
     for (std::int32_t id = 0; id < ekd::kButtonCount; ++id) {
       const KaidouButtonRow& row = kKaidouButtons[id];
@@ -266,6 +266,13 @@ void CEditKaidouDlg::CancelWithConfirm() {
 
 void CEditKaidouDlg::Commit() {
   if (const CWorld* world = GetWorld()) values_.Commit(*world);
+}
+
+widget* MakeDataEditFrame(widget* parent, std::int32_t image, const layout_rect& rect) {
+  widget* frame = new widget(parent, rect.x, rect.y, rect.width, rect.height, 1);
+  frame->SetPassEventsToParent(true);
+  new frame_widget(frame, image, 0, 0, rect.width, rect.height);
+  return frame;
 }
 
 std::int32_t RunEditKaidou() {

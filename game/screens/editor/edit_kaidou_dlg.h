@@ -16,6 +16,7 @@
 #include "game/command/edit/kaidou_edit_values.h"
 #include "game/screens/map_input_forwarding.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/controls/layout_records.h"
 #include "game/ui/dialogs/fade_dialog_base.h"
 
 class CEditKaidouDlg;
@@ -129,6 +130,11 @@ class CEditKaidouDlg final : public CMapInputForwardingDlg<fade_dialog_base> {
   bool cameraMoved_ = false;
   std::int32_t cameraZoom_ = -1;
 };
+
+// The data edit dialogs' frames: a container at the rectangle with the frame picture filling
+// it (the picture itself takes no part in hit tests, the container hands on to its
+// children).
+widget* MakeDataEditFrame(widget* parent, std::int32_t image, const layout_rect& rect);
 
 // Runs the road edit modally; 1 when it applied a change.
 std::int32_t RunEditKaidou();

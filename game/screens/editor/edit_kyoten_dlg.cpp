@@ -12,6 +12,7 @@
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/editor/bushou_edit_pages.h"
+#include "game/screens/editor/edit_kaidou_dlg.h"
 #include "game/screens/editor/edit_kyoten_kaishuu_dlg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
@@ -158,9 +159,9 @@ void CEditKyotenDlg::Initialize() {
 
 void CEditKyotenDlg::Build() {
   const CSize screen = GetUiHost().GetScreenSize();
-  frame_ = new frame_widget(this, kKyotenFrameImage, screen.cx / 2 - kKyotenFrameSize.cx / 2,
-                            screen.cy / 2 - 302, kKyotenFrameSize.cx, kKyotenFrameSize.cy);
-  frame_->SetPassEventsToParent(true);
+  frame_ = MakeDataEditFrame(this, kKyotenFrameImage,
+                             {screen.cx / 2 - kKyotenFrameSize.cx / 2, screen.cy / 2 - 302,
+                              kKyotenFrameSize.cx, kKyotenFrameSize.cy});
   for (const dialog_part& part : kKyotenParts) MakeDialogPart(frame_, part);
   const CSeiryoku* owner = base_ != nullptr ? base_->GetSeiryoku() : nullptr;
   CreatePictureWidgetById(frame_, owner != nullptr ? owner->GetKamonPictureId(0) : -1,

@@ -10,6 +10,7 @@
 #include "game/resource/wrap_text.h"
 #include "game/screens/command/panels/domestic/kaishuu_cost_gauge.h"
 #include "game/screens/dialogs/dialog_layout.h"
+#include "game/screens/editor/edit_kaidou_dlg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -113,9 +114,9 @@ void CEditKyotenKaishuuDlg::Initialize() {
   result = 0;
   if (frame_ == nullptr) {
     const CSize screen = GetUiHost().GetScreenSize();
-    frame_ = new frame_widget(this, kKaishuuFrameImage, screen.cx / 2 - kKaishuuFrameSize.cx / 2,
-                              screen.cy / 2 - 258, kKaishuuFrameSize.cx, kKaishuuFrameSize.cy);
-    frame_->SetPassEventsToParent(true);
+    frame_ = MakeDataEditFrame(this, kKaishuuFrameImage,
+                               {screen.cx / 2 - kKaishuuFrameSize.cx / 2, screen.cy / 2 - 258,
+                                kKaishuuFrameSize.cx, kKaishuuFrameSize.cy});
     for (const dialog_part& part : kKaishuuParts) MakeDialogPart(frame_, part);
     const auto bind = [this](image_button* button, std::int32_t id) {
       HitWholeButton(button)->user_value = id;

@@ -9,6 +9,7 @@
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/editor/bushou_edit_pages.h"
+#include "game/screens/editor/edit_kaidou_dlg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -130,9 +131,9 @@ void CEditSeiryokuDlg::Finalize() {
 
 void CEditSeiryokuDlg::Build() {
   const CSize screen = GetUiHost().GetScreenSize();
-  frame_ = new frame_widget(this, kSeiryokuFrameImage, screen.cx / 2 - kSeiryokuFrameSize.cx / 2,
-                            screen.cy / 2 - 302, kSeiryokuFrameSize.cx, kSeiryokuFrameSize.cy);
-  frame_->SetPassEventsToParent(true);
+  frame_ = MakeDataEditFrame(this, kSeiryokuFrameImage,
+                             {screen.cx / 2 - kSeiryokuFrameSize.cx / 2, screen.cy / 2 - 302,
+                              kSeiryokuFrameSize.cx, kSeiryokuFrameSize.cy});
   for (const dialog_part& part : kSeiryokuParts) MakeDialogPart(frame_, part);
   const CBushou* lord = clan_ != nullptr ? clan_->GetDaimyou() : nullptr;
   CreatePictureWidgetById(frame_, clan_ != nullptr ? clan_->GetKamonPictureId(0) : -1,

@@ -11,6 +11,7 @@
 #include "game/save/system_config.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
+#include "game/screens/editor/edit_kaidou_dlg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -162,9 +163,9 @@ void CShijitsuEditMenuDlg::Initialize() {
     const CSize screen = GetUiHost().GetScreenSize();
     combatFaces_ = HasCombatOnlyFaces();
     const std::int32_t height = kMenuFrameSize.cy + (combatFaces_ ? se::kCombatFacesExtra : 0);
-    frame_ = new frame_widget(this, kShijitsuFrameImage, screen.cx / 2 - kMenuFrameSize.cx / 2,
-                              screen.cy / 2 - kMenuFrameSize.cy / 2, kMenuFrameSize.cx, height);
-    frame_->SetPassEventsToParent(true);
+    frame_ = MakeDataEditFrame(this, kShijitsuFrameImage,
+                               {screen.cx / 2 - kMenuFrameSize.cx / 2,
+                                screen.cy / 2 - kMenuFrameSize.cy / 2, kMenuFrameSize.cx, height});
     for (const dialog_part& part : kMenuParts) MakeDialogPart(frame_, part);
     guide_ = CreateTextLabel(frame_, kShijitsuGuideLook, kMenuGuideRect);
     for (std::int32_t i = 0; i < se::kMenuItems; ++i) {
@@ -293,9 +294,9 @@ void CShijitsuEditSubMenuDlg::Initialize() {
   result = 0;
   if (frame_ == nullptr) {
     const CSize screen = GetUiHost().GetScreenSize();
-    frame_ = new frame_widget(this, kShijitsuFrameImage, screen.cx / 2 - kSubFrameSize.cx / 2,
-                              screen.cy / 2 - 141, kSubFrameSize.cx, kSubFrameSize.cy);
-    frame_->SetPassEventsToParent(true);
+    frame_ = MakeDataEditFrame(this, kShijitsuFrameImage,
+                               {screen.cx / 2 - kSubFrameSize.cx / 2, screen.cy / 2 - 141,
+                                kSubFrameSize.cx, kSubFrameSize.cy});
     for (const dialog_part& part : kSubParts) MakeDialogPart(frame_, part);
     guide_ = CreateTextLabel(frame_, kShijitsuGuideLook, kSubGuideRect);
     for (std::int32_t i = 0; i < se::kSubItems; ++i) {
@@ -423,16 +424,15 @@ void CShijitsuEditBushouSelectDlg::Initialize() {
   if (top_ == nullptr) {
     const CSize screen = GetUiHost().GetScreenSize();
     const std::int32_t x = screen.cx / 2 - kSelectTopSize.cx / 2;
-    top_ = new frame_widget(this, kShijitsuFrameImage, x, 46, kSelectTopSize.cx, kSelectTopSize.cy);
-    top_->SetPassEventsToParent(true);
+    top_ =
+        MakeDataEditFrame(this, kShijitsuFrameImage, {x, 46, kSelectTopSize.cx, kSelectTopSize.cy});
     MakeDialogPart(top_, {dialog_part_kind::kPicture,
                           {14, 8, kSelectTitleSizes[mode_].cx, kSelectTitleSizes[mode_].cy},
                           kSelectTitles[mode_]});
     MakeDialogPart(top_, {dialog_part_kind::kLine, {14, 39, 760, 2}});
     guide_ = CreateTextLabel(top_, kShijitsuGuideLook, kSelectGuideRect);
-    main_ = new frame_widget(this, kShijitsuFrameImage, x, screen.cy / 2 - 225, kSelectMainSize.cx,
-                             kSelectMainSize.cy);
-    main_->SetPassEventsToParent(true);
+    main_ = MakeDataEditFrame(this, kShijitsuFrameImage,
+                              {x, screen.cy / 2 - 225, kSelectMainSize.cx, kSelectMainSize.cy});
     MakeDialogPart(main_, {dialog_part_kind::kFrame, kSelectInner, 29497});
     const auto bind = [this](image_button* button, std::int32_t id) {
       HitWholeButton(button)->user_value = id;
