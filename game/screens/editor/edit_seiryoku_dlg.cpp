@@ -112,12 +112,12 @@ void CEditSeiryokuDlg::Initialize() {
   SetGuide(esy::kGuideMsg);
   if (values_.IsFriendshipLocked()) {
     boxes_[SV::kFriendship]->SetText("");
-    boxes_[SV::kFriendship]->SetEnabled(false);
+    boxes_[SV::kFriendship]->Disable();
     buttons_[esy::kFriendshipEdit]->SetEnabled(false);
   }
   if (clan_ == nullptr || !clan_->TestFlag(esy::kFeatureFlagA)) {
     boxes_[SV::kMuskets]->SetText("");
-    boxes_[SV::kMuskets]->SetEnabled(false);
+    boxes_[SV::kMuskets]->Disable();
     buttons_[esy::kMusketEdit]->SetEnabled(false);
   }
   RefreshStatus();
@@ -217,13 +217,17 @@ void CEditSeiryokuDlg::Update() {
   for (std::int32_t k = 0; k < SV::kEditedValues; ++k) {
     CBushouEditInputCtrl* box = boxes_[std::size_t(k)];
     if (box == nullptr || !box->IsChanged()) continue;
-    // Saturated first: a long run of digits must not wrap before the clamp.
-    values_.Set(k, ParseEditNumber(box->GetText()));
     box->ClearChanged();
-    RefreshBox(k);
-    RefreshStatus();
+    // Saturated first: a long run of digits must not wrap before the clamp.
+    SetValue(k, ParseEditNumber(box->GetText()));
   }
   fade_dialog_base::Update();
+}
+
+void CEditSeiryokuDlg::SetValue(std::int32_t k, std::int32_t value) {
+  values_.Set(k, value);
+  RefreshBox(k);
+  RefreshStatus();
 }
 
 void CEditSeiryokuDlg::RefreshBox(std::int32_t k) {
@@ -264,10 +268,8 @@ void CEditSeiryokuDlg::OnClick(widget* button) {
     std::int32_t entered = 0;
     if (RunEditCalculator(at.x + kSeiryokuValues[k].calculatorAt.x,
                           at.y + kSeiryokuValues[k].calculatorAt.y, values_.Get(k), 0,
-                          SV::GetMaximum(k), entered)) {
-      values_.Set(k, entered);
-      RefreshBox(k);
-    }
+                          SV::GetMaximum(k), entered))
+      SetValue(k, entered);
   } else if (id == esy::kOk) {
     ApplySeiryokuEditValues(clan_, values_);
     result = 1;

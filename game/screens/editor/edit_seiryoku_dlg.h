@@ -56,6 +56,8 @@ class CEditSeiryokuDlg final : public fade_dialog_base {
   void OnEnter(widget* button);
   void OnLeave(widget* button);
   void CancelWithConfirm();
+  // Value k (0..5) stored from an entry or the calculator, and the display.
+  void SetValue(std::int32_t k, std::int32_t value);
 
   // The working copy of the open clan dialog, or null (the trait list's value column reads
   // it).
