@@ -128,10 +128,10 @@ CKyotenDesignSlotWidget::CKyotenDesignSlotWidget(widget* parent, std::int32_t x,
 
 void CKyotenDesignSlotWidget::Initialize() {
   widget::Initialize();
-  Refresh();
+  RefreshDisplay();
 }
 
-void CKyotenDesignSlotWidget::Refresh() {
+void CKyotenDesignSlotWidget::RefreshDisplay() {
   const CKaishuuDesign* design = values_.GetDesign(category_);
   name_->SetText(design != nullptr ? design->GetName() : "");
   const std::int32_t cost = design != nullptr ? design->GetCost() : 0;
@@ -153,7 +153,7 @@ void CEditKyotenDlg::Initialize() {
   // Nothing to release where the base's own capacity is the released one.
   release_->SetEnabled(CKyoten::GetMaxCost(base_, true) !=
                        GetParam(ParamId::COST_H07ZV_HONJOU_HIRAJIRO_MAX_LV3));
-  Refresh();
+  RefreshDisplay();
   fade_dialog_base::Initialize();
 }
 
@@ -213,6 +213,7 @@ void CEditKyotenDlg::Build() {
   cost_ = new CKaishuuCostGauge(frame_, kKyotenCostAt.x, kKyotenCostAt.y, kKyotenCostCell.cx,
                                 kKyotenCostCell.cy);
   release_ = CreateImageButton3(frame_, kKyotenReleaseLook, kKyotenReleaseRect);
+  HitWholeButton(release_);
   release_->enter_sound = kKyotenHoverSound;
   release_->sig_click.Connect([this](widget*) { OnReleaseClick(); });
   release_->sig_enter.Connect([this](widget*) { OnReleaseEnter(); });
@@ -249,10 +250,10 @@ void CEditKyotenDlg::Update() {
 
 void CEditKyotenDlg::SetValue(std::int32_t i, std::int32_t value) {
   values_.SetValue(KV::kFirstValue + i, value);
-  Refresh();
+  RefreshDisplay();
 }
 
-void CEditKyotenDlg::Refresh() {
+void CEditKyotenDlg::RefreshDisplay() {
   for (std::int32_t i = 0; i < KV::kValueCount; ++i) {
     const std::int32_t maximum = values_.Get(i == 2 ? KV::kEffectiveMax2 : i);
     boxes_[std::size_t(i)]->SetRange(0, maximum);
@@ -262,7 +263,7 @@ void CEditKyotenDlg::Refresh() {
   const std::int32_t total = values_.GetTotalCost();
   cost_->SetThresholds(
       {total, total, total + values_.GetPlannedExtraCost(), values_.GetCapacity()});
-  for (CKyotenDesignSlotWidget* slot : slots_) slot->Refresh();
+  for (CKyotenDesignSlotWidget* slot : slots_) slot->RefreshDisplay();
   ratings_[0]->SetText(GetRatingRankText(TaihouiRankOf(values_.SumDesignStat(0))));
   ratings_[1]->SetText(GetRatingRankText(TaikyoukouRankOf(values_.SumDesignStat(1))));
   for (std::int32_t k = 0; k < 3; ++k) {
@@ -300,7 +301,7 @@ void CEditKyotenDlg::ChooseDesign(std::int32_t category) {
   }
   values_.Set(KV::kChoosing, -1);
   values_.Set(KV::kSavedDesign, 0);
-  Refresh();
+  RefreshDisplay();
   SetDisabled(false);
 }
 
@@ -338,7 +339,7 @@ void CEditKyotenDlg::OnButtonLeave(widget*) { SetGuide(eky::kGuideMsg); }
 
 void CEditKyotenDlg::OnReleaseClick() {
   values_.ToggleRelease();
-  Refresh();
+  RefreshDisplay();
   SetGuide(eky::kReleaseMsg + (values_.IsReleased() ? 1 : 0));
 }
 

@@ -47,7 +47,7 @@ class CKyotenDesignSlotWidget final : public widget {
   void Initialize() override;
   // The name and cost of the working design; the button is disabled while it holds a design
   // no edit replaces.
-  void Refresh();
+  void RefreshDisplay();
   image_button* GetButton() const { return button_; }
   CKaishuuCostGauge* GetGauge() const { return gauge_; }
 
@@ -79,7 +79,7 @@ class CEditKyotenDlg final : public fade_dialog_base {
   void OnReleaseEnter();
   void OnReleaseLeave();
   void CancelWithConfirm();
-  void Refresh();
+  void RefreshDisplay();
   // Value i (0..7) stored from an entry: the working copy's SetValue, then the display.
   void SetValue(std::int32_t i, std::int32_t value);
 

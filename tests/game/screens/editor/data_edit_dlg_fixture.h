@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/fade_dialog_base.h"
 #include "game/ui/dialogs/text_input_window.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
@@ -31,8 +32,14 @@ class DataEditDlgTest : public dialog_test::DialogFrameTest {
       AdvanceMs(kDialogFadeMs + 50);
       const std::int32_t at = step - kOpenSteps;
       if (at < 1) return;
-      if (at <= std::int32_t(script.size()))
+      if (at <= std::int32_t(script.size())) {
         script[std::size_t(at - 1)]();
+        return;
+      }
+      // Past the script: whatever runs on top ends first, then the dialog.
+      modal_window* top = GetTopModalWindow();
+      if (top != nullptr && top != &dlg)
+        top->modal_window::EndModal();
       else if (dlg.HasState(widget_state::kModalRunning))
         dlg.modal_window::EndModal();
     };
