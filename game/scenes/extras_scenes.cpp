@@ -73,8 +73,12 @@ void CBushouDirectoryScene::Update() {
     CSceneManager::Instance().ReturnToPreviousScene();
     return;
   }
-  // No directory control can be made yet: the slot is empty, so the scene is done.
-  if (result_ != 0 || !HasControl()) done_ = 1;
+  if (result_ != 0 || !HasControl()) {
+    done_ = 1;
+    // With the slot empty (no directory control exists yet) nothing is left to close: the
+    // scene goes back at once instead of one update later.
+    if (!HasControl()) CSceneManager::Instance().ReturnToPreviousScene();
+  }
 }
 
 void CBushouDirectoryScene::OnSuspend() { SetDirectoryMode(false); }
