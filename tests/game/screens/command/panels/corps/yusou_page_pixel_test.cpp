@@ -20,6 +20,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei_manager.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/screens/command/panels/corps/corps_page_pixel_fixture.h"
 #include "tests/game/screens/view/game_view_fixture.h"
