@@ -55,33 +55,33 @@ std::unique_ptr<CGameScene> MakeScreenlessScene(int32_t type) {
 
 // One maker per type, in type order.
 constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
-    &MakeOwnScene<CCloseScene>,           // kClose
-    &MakeOwnScene<CTitleScene>,           // kBoot
-    &MakeOwnScene<CStartupScene>,         // kStartup
-    &MakeOwnScene<CPhaseSelectScene>,     // kPhaseSelect
-    &MakePassThroughScene,                // kMonthPhase1
-    &MakeOwnScene<CDelegatedPhaseScene>,  // kAiTurn
-    &MakeOwnScene<CCommandPhaseScene>,    // kStrategy
-    &MakePassThroughScene,                // kMonthPhase4
-    &MakeOwnScene<CKaisenBattleScene>,    // kFieldBattle
-    &MakeOwnScene<CMonthTurnScene>,       // kMonthTurn
-    &MakeOwnScene<CMainGameScene>,        // kMainGame
-    &MakeOwnScene<CDataLoadScene>,        // kDataLoad
-    &MakeScreenlessScene,                 // kDataSave
-    &MakeOwnScene<CEditModeScene>,        // kEditMode
-    &MakePlainScene,                      // kReserved14
-    &MakeOwnScene<CSettingMenuScene>,     // kSettingMenu
-    &MakeOwnScene<CGameOverScene>,        // kGameOver
-    &MakeOwnScene<CAfterGameOverScene>,   // kAfterGameOver
-    &MakeOwnScene<CHistoryReplayScene>,   // kHistoryReplay
-    &MakeOwnScene<CAfterReplayScene>,     // kAfterReplay
-    &MakeOwnScene<CGameSettingScene>,     // kGameSetting
-    &MakePlainScene,                      // kReserved21
-    &MakeOwnScene<CFirstBootScene>,       // kFirstBootSetting
-    &MakeOwnScene<CPlayRecordScene>,      // kPlayRecord
-    &MakeOwnScene<CHistEditScene>,        // kHistEdit
-    &MakeOwnScene<CBushouDirectoryScene>, // kBushouDirectory
-    &MakeOwnScene<CPhotoPostScene>,       // kPhotoPost
+    &MakeOwnScene<CCloseScene>,            // kClose
+    &MakeOwnScene<CTitleScene>,            // kBoot
+    &MakeOwnScene<CStartupScene>,          // kStartup
+    &MakeOwnScene<CPhaseSelectScene>,      // kPhaseSelect
+    &MakePassThroughScene,                 // kMonthPhase1
+    &MakeOwnScene<CDelegatedPhaseScene>,   // kAiTurn
+    &MakeOwnScene<CCommandPhaseScene>,     // kStrategy
+    &MakePassThroughScene,                 // kMonthPhase4
+    &MakeOwnScene<CKaisenBattleScene>,     // kFieldBattle
+    &MakeOwnScene<CMonthTurnScene>,        // kMonthTurn
+    &MakeOwnScene<CMainGameScene>,         // kMainGame
+    &MakeOwnScene<CDataLoadScene>,         // kDataLoad
+    &MakeScreenlessScene,                  // kDataSave
+    &MakeOwnScene<CEditModeScene>,         // kEditMode
+    &MakePlainScene,                       // kReserved14
+    &MakeOwnScene<CSettingMenuScene>,      // kSettingMenu
+    &MakeOwnScene<CGameOverScene>,         // kGameOver
+    &MakeOwnScene<CAfterGameOverScene>,    // kAfterGameOver
+    &MakeOwnScene<CHistoryReplayScene>,    // kHistoryReplay
+    &MakeOwnScene<CAfterReplayScene>,      // kAfterReplay
+    &MakeOwnScene<CGameSettingScene>,      // kGameSetting
+    &MakePlainScene,                       // kReserved21
+    &MakeOwnScene<CFirstBootScene>,        // kFirstBootSetting
+    &MakeOwnScene<CPlayRecordScene>,       // kPlayRecord
+    &MakeOwnScene<CHistEditScene>,         // kHistEdit
+    &MakeOwnScene<CBushouDirectoryScene>,  // kBushouDirectory
+    &MakeOwnScene<CPhotoPostScene>,        // kPhotoPost
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "fixtures/save/edit_data_builder.h"
@@ -140,7 +141,9 @@ TEST_F(ExtrasScenesTest, TheInGameSettingsMarkTheChangeRaiseTheRefreshAndGoToThe
   Scenes().PushScene(scene_type::kGameSetting);
   Scenes().Update();
   ASSERT_EQ(CurrentType(), scene_type::kGameSetting);
-  EXPECT_EQ(Scenes().GetUiRoot()->GetTypeId(), extras_scene::kDialogHostRootType);
+  // Without a toolkit to take it, the root is the test's to free.
+  std::unique_ptr<CDialogHostRoot> root(dynamic_cast<CDialogHostRoot*>(Scenes().GetUiRoot()));
+  EXPECT_NE(root, nullptr);
   Scenes().Update();
   EXPECT_EQ(dialogs_.modes, std::vector<std::int32_t>{extras_scene::kInGameSettings});
   EXPECT_TRUE(world_.GameState().IsSettingsChanged());

@@ -530,11 +530,8 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
     const char* item;
     const char* logLine;  // the line of a scene without a screen, else null
   } entries[] = {
-      {"Officer editor", nullptr},
-      {"Settings", nullptr},
-      {"Play records", nullptr},
-      {"Historical data", nullptr},
-      {"Officer directory", nullptr},
+      {"Officer editor", nullptr},  {"Settings", nullptr},          {"Play records", nullptr},
+      {"Historical data", nullptr}, {"Officer directory", nullptr},
   };
   // The photo item stays inactive while no screenshot exists (the demo has none): its scene
   // is left to the scene tests.
