@@ -358,6 +358,9 @@ constexpr std::array kSimSeams = {
            "dialogs"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
+    UiSeam("SetExtrasSceneDialogs",
+           "the historical-data menu (CShijitsuEditMenuDlg) by default; the in-game settings "
+           "dialog is noted until the settings dialog answers it"),
     LiveSeam<&SetFieldBattle, &GetLiveFieldBattle>("SetFieldBattle", "CKaisenFieldBattle"),
     LiveSeam<&SetFieldBattleDeaths, &GetRecordLog>("SetFieldBattleDeaths",
                                                    "the battle record log (CKaisenRecordLog)"),

@@ -1,13 +1,16 @@
 // The phase row that runs the strategy turns of a month phase: it requests them on its first
 // ask of each entry and is done once the sequencer falls idle. Until the strategy screen
-// exists to release the sequencer's hold, the row releases it at once; the full-delegation
-// mode and the strategy screen's start flag do not exist yet either and count as clear.
+// exists to release the sequencer's hold, the row releases it at once. The game state's
+// watch mode is the full delegation and its watch flag the strategy turns' start, the same
+// in a window and headless.
 #pragma once
 
 #include "game/ai/plan/ai_turn_sequencer.h"
 #include "game/month/phase_hook_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world_accessors.h"
 
 template <void (*Request)(CAiTurnSequencer&, const AiTurnPhaseStart&)>
 class AiTurnWaitRow {
@@ -17,6 +20,10 @@ class AiTurnWaitRow {
     if (!requested_) {
       AiTurnPhaseStart start;
       start.fieldBattle = IsKaisenActive();
+      if (const CGameState* state = GetGameState()) {
+        start.fullDelegation = state->IsWatchMode();
+        start.strategyStarted = state->IsWatchFlag();
+      }
       Request(sequencer, start);
       sequencer.Release();
       requested_ = true;

@@ -8,6 +8,7 @@
 #include "game/month/ai_turn_wait_row.h"
 #include "game/scenes/scene_manager.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ CDelegatedPhaseScene::CDelegatedPhaseScene()
 void CDelegatedPhaseScene::OnEnter() {
   DelegatedPhaseTurnsRow::RestartIn(DelegatedPhaseRows()[size_t(DelegatedPhaseStep::kCorpsTurns)]);
   CPhaseHookScene::OnEnter();
+}
+
+void CDelegatedPhaseScene::Update() {
+  CPhaseHookScene::Update();
+  if (CWorld* world = GetWorld()) world->ReportPendingSaveResult();
 }
 
 void SetDelegatedPhaseHook(DelegatedPhaseStep step, PhaseHook hook) {

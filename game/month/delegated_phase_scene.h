@@ -22,6 +22,8 @@ class CDelegatedPhaseScene final : public CPhaseHookScene {
 
   // Each entry starts the corps' turns' row afresh, then the rows from the first.
   void OnEnter() override;
+  // The rows, then the world's pending notice (a failed background save).
+  void Update() override;
 };
 
 // Fills a row of the delegated phase (an empty function empties it).

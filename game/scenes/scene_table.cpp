@@ -14,6 +14,7 @@
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/edit_mode_scene.h"
 #include "game/scenes/ending_scenes.h"
+#include "game/scenes/extras_scenes.h"
 #include "game/scenes/photo_post_scene.h"
 #include "game/scenes/play_record_scene.h"
 #include "game/scenes/screenless_scene.h"
@@ -44,9 +45,6 @@ struct ScreenlessRow {
 };
 constexpr ScreenlessRow kScreenlessScenes[] = {
     {scene_type::kDataSave, "the data-save scene"},
-    {scene_type::kGameSetting, "the in-game settings"},
-    {scene_type::kHistEdit, "the historical-data menu"},
-    {scene_type::kBushouDirectory, "the officer directory"},
 };
 
 std::unique_ptr<CGameScene> MakeScreenlessScene(int32_t type) {
@@ -57,33 +55,33 @@ std::unique_ptr<CGameScene> MakeScreenlessScene(int32_t type) {
 
 // One maker per type, in type order.
 constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
-    &MakeOwnScene<CCloseScene>,           // kClose
-    &MakeOwnScene<CTitleScene>,           // kBoot
-    &MakeOwnScene<CStartupScene>,         // kStartup
-    &MakeOwnScene<CPhaseSelectScene>,     // kPhaseSelect
-    &MakePassThroughScene,                // kMonthPhase1
-    &MakeOwnScene<CDelegatedPhaseScene>,  // kAiTurn
-    &MakeOwnScene<CCommandPhaseScene>,    // kStrategy
-    &MakePassThroughScene,                // kMonthPhase4
-    &MakeOwnScene<CKaisenBattleScene>,    // kFieldBattle
-    &MakeOwnScene<CMonthTurnScene>,       // kMonthTurn
-    &MakeOwnScene<CMainGameScene>,        // kMainGame
-    &MakeOwnScene<CDataLoadScene>,        // kDataLoad
-    &MakeScreenlessScene,                 // kDataSave
-    &MakeOwnScene<CEditModeScene>,        // kEditMode
-    &MakePlainScene,                      // kReserved14
-    &MakeOwnScene<CSettingMenuScene>,     // kSettingMenu
-    &MakeOwnScene<CGameOverScene>,        // kGameOver
-    &MakeOwnScene<CAfterGameOverScene>,   // kAfterGameOver
-    &MakeOwnScene<CHistoryReplayScene>,   // kHistoryReplay
-    &MakeOwnScene<CAfterReplayScene>,     // kAfterReplay
-    &MakeScreenlessScene,                 // kGameSetting
-    &MakePlainScene,                      // kReserved21
-    &MakeOwnScene<CFirstBootScene>,       // kFirstBootSetting
-    &MakeOwnScene<CPlayRecordScene>,      // kPlayRecord
-    &MakeScreenlessScene,                 // kHistEdit
-    &MakeScreenlessScene,                 // kBushouDirectory
-    &MakeOwnScene<CPhotoPostScene>,       // kPhotoPost
+    &MakeOwnScene<CCloseScene>,            // kClose
+    &MakeOwnScene<CTitleScene>,            // kBoot
+    &MakeOwnScene<CStartupScene>,          // kStartup
+    &MakeOwnScene<CPhaseSelectScene>,      // kPhaseSelect
+    &MakePassThroughScene,                 // kMonthPhase1
+    &MakeOwnScene<CDelegatedPhaseScene>,   // kAiTurn
+    &MakeOwnScene<CCommandPhaseScene>,     // kStrategy
+    &MakePassThroughScene,                 // kMonthPhase4
+    &MakeOwnScene<CKaisenBattleScene>,     // kFieldBattle
+    &MakeOwnScene<CMonthTurnScene>,        // kMonthTurn
+    &MakeOwnScene<CMainGameScene>,         // kMainGame
+    &MakeOwnScene<CDataLoadScene>,         // kDataLoad
+    &MakeScreenlessScene,                  // kDataSave
+    &MakeOwnScene<CEditModeScene>,         // kEditMode
+    &MakePlainScene,                       // kReserved14
+    &MakeOwnScene<CSettingMenuScene>,      // kSettingMenu
+    &MakeOwnScene<CGameOverScene>,         // kGameOver
+    &MakeOwnScene<CAfterGameOverScene>,    // kAfterGameOver
+    &MakeOwnScene<CHistoryReplayScene>,    // kHistoryReplay
+    &MakeOwnScene<CAfterReplayScene>,      // kAfterReplay
+    &MakeOwnScene<CGameSettingScene>,      // kGameSetting
+    &MakePlainScene,                       // kReserved21
+    &MakeOwnScene<CFirstBootScene>,        // kFirstBootSetting
+    &MakeOwnScene<CPlayRecordScene>,       // kPlayRecord
+    &MakeOwnScene<CHistEditScene>,         // kHistEdit
+    &MakeOwnScene<CBushouDirectoryScene>,  // kBushouDirectory
+    &MakeOwnScene<CPhotoPostScene>,        // kPhotoPost
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "game/screens/data_list_seams.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
+#include "game/screens/editor/edit_kyoten_dlg.h"
+#include "game/screens/editor/edit_seiryoku_dlg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/widget_factories.h"
@@ -83,20 +85,12 @@ std::size_t EditTargetSlot(std::int32_t kind) {
 
 void PlayEditTargetSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, 0); }
 
-// Until the clan and base editors exist each request is noted and nothing edited; the
-// officer opens the editor sheet on him.
+// The clan and base edits and the editor sheet on the officer.
 class CDefaultEditTargetEditors final : public IEditTargetEditors {
  public:
-  std::int32_t EditClan(CSeiryoku& clan) override {
-    journal.push_back("edit clan " + std::to_string(clan.GetIndex()));
-    return 0;
-  }
-  std::int32_t EditBase(CKyoten& base) override {
-    journal.push_back("edit base " + std::to_string(base.GetIndex()));
-    return 0;
-  }
+  std::int32_t EditClan(CSeiryoku& clan) override { return RunEditSeiryoku(clan); }
+  std::int32_t EditBase(CKyoten& base) override { return RunEditKyoten(base); }
   std::int32_t EditOfficer(CBushou& officer) override { return EditWorldOfficer(officer) ? 1 : 0; }
-  std::vector<std::string> journal;
 };
 
 CDefaultEditTargetEditors& DefaultEditTargetEditors() {

@@ -53,8 +53,8 @@ inline constexpr std::int32_t kCameraMoveMs = 500;
 }  // namespace edit_target
 
 // The editors a chosen target opens, each run modally; non-zero when something was edited.
-// The clan and base editors come with their own screens: until then the default answer
-// notes the request and edits nothing. The officer's is the editor sheet on the officer.
+// By default the clan and base edits (CEditSeiryokuDlg, CEditKyotenDlg) and the editor
+// sheet on the officer.
 class IEditTargetEditors {
  public:
   virtual std::int32_t EditClan(CSeiryoku& clan) = 0;

@@ -1,12 +1,10 @@
 // The in-game edit menu.
 #include "game/screens/system/game_edit_menu_dlg.h"
 
-#include <string>
-#include <vector>
-
 #include "game/resource/get_msg.h"
 #include "game/resource/wrap_text.h"
 #include "game/screens/dialogs/dialog_layout.h"
+#include "game/screens/editor/edit_kaidou_dlg.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/screens/system/edit_target_select_dlg.h"
 #include "game/ui/controls/image_button.h"
@@ -15,6 +13,8 @@
 #include "game/ui/core/ui_host.h"
 #include "game/world/decisions/edit_targets.h"
 #include "game/world/decisions/game_edit.h"
+#include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
 
 namespace gem = game_edit_menu;
 
@@ -51,16 +51,11 @@ constexpr std::int32_t kGameEditWrapSize = 18;
 // The target selection's kind of each entry that opens one.
 constexpr std::int32_t kTargetKinds[gem::kEntryCount] = {0, 1, -1, 3};
 
-// The target selection runs itself; until the road editor exists its request is noted and
-// nothing edited.
+// The target selection and the road edit run themselves.
 class CGameEditScreensAnswer final : public IGameEditScreens {
  public:
   std::int32_t RunTargetSelect(std::int32_t kind) override { return RunEditTargetSelect(kind); }
-  std::int32_t RunRoadEdit() override {
-    journal.push_back("road edit");
-    return 0;
-  }
-  std::vector<std::string> journal;
+  std::int32_t RunRoadEdit() override { return RunEditKaidou(); }
 };
 
 CGameEditScreensAnswer& GameEditScreensAnswer() {
@@ -75,6 +70,11 @@ std::int32_t GameEditIndexOf(const widget* button) {
 }  // namespace
 
 bool HasEditableOfficer() { return !CollectEditableOfficers().empty(); }
+
+bool IsGameEditAllowed() {
+  const CWorld* world = GetWorld();
+  return !IsKaisenActive() && (world == nullptr || world->GetPendingSave() == nullptr);
+}
 
 CGameEditMenuDlg::CGameEditMenuDlg()
     : fade_dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy,
@@ -147,6 +147,8 @@ void CGameEditMenuDlg::OnButtonClicked(widget* button) {
     return;
   }
   if (index < 0 || index >= gem::kEntryCount) return;
+  // The commits write the world at once: never under a running field battle or a save.
+  if (!IsGameEditAllowed()) return;
   SetDisabled(true);
   if (!ConfirmGameEdit()) {
     SetDisabled(false);

@@ -26,8 +26,8 @@ inline constexpr std::int32_t kOfficerLockedHelp = 17765;
 
 // What the menu's entries open: the edit target selection of a kind (0 clans, 1 bases,
 // 3 officers) and the road editor; each runs modally and gives 1 when something was edited.
-// Without an answer set the menu runs the target selection (CEditTargetSelectDlg) and notes
-// the road editor's request until that editor exists (issue 181).
+// Without an answer set the menu runs the target selection (CEditTargetSelectDlg) and the
+// road edit (CEditKaidouDlg).
 class IGameEditScreens {
  public:
   virtual std::int32_t RunTargetSelect(std::int32_t kind) = 0;
@@ -69,5 +69,7 @@ class CGameEditMenuDlg final : public fade_dialog_base {
 
 // Whether any officer of the world may be edited now.
 bool HasEditableOfficer();
+// No field battle runs and no save is being written: the edits' commits may write the world.
+bool IsGameEditAllowed();
 // Runs the menu modally.
 void RunGameEditMenu(IGameEditScreens* screens = nullptr);

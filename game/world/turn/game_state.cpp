@@ -151,6 +151,7 @@ void CGameState::Reset() {
   JustLoaded = 0;
   Resumed = 0;
   PhaseSequenceStarted = 0;
+  SettingsChanged = 0;
   RecomputeHold = 0;
   std::fill(std::begin(MonthReports), std::end(MonthReports), std::uint8_t{0});
   EndingRunning = 0;

@@ -214,6 +214,14 @@ class CGameState : public CWorldRecord {
   std::int32_t GetCueVariant() const { return 0; }
   bool IsWatchMode() const { return WatchMode != 0; }
   void SetWatchMode(bool flag) { WatchMode = flag ? 1 : 0; }
+  // The watch flag (state flag 7): set once a watched game's strategy turns have begun, so
+  // the delegated phase runs the delegated clan alone. Saved with the state flags.
+  static constexpr std::int32_t kStateFlagWatch = 7;
+  bool IsWatchFlag() const { return TestStateFlag(kStateFlagWatch); }
+  void SetWatchFlag(bool on) { SetStateFlag(kStateFlagWatch, on); }
+  // Set by the in-game settings when they close; not saved.
+  bool IsSettingsChanged() const { return SettingsChanged != 0; }
+  void SetSettingsChanged(bool on) { SettingsChanged = on ? 1 : 0; }
   std::int32_t GetStartType() const { return StartType; }
   std::uint8_t GetModeByte() const { return ModeByte; }
   void SetModeByte(std::uint8_t value) { ModeByte = value; }
@@ -477,6 +485,7 @@ class CGameState : public CWorldRecord {
   std::uint8_t JustLoaded = 0;
   std::uint8_t Resumed = 0;
   std::uint8_t PhaseSequenceStarted = 0;
+  std::uint8_t SettingsChanged = 0;
   std::uint8_t RecomputeHold = 0;
   std::uint8_t MonthReports[kMonthReports] = {};
   std::uint8_t EndingRunning = 0;

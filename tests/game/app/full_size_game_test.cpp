@@ -797,10 +797,12 @@ class FullSizeGameWorld : public HeadlessGameTest {
   // One command phase as it ended.
   struct CommandPhase {
     // The computer corps when the turns were requested; 0 when nothing was requested (a
-    // field battle runs them in the delegated phase instead).
+    // field battle runs them in the delegated phase instead, and so does a watched game:
+    // the delegated phase before this command phase runs them, counted here).
     std::int32_t corps = 0;
-    // Updates the computer turns' row was asked before it reported done.
+    // Updates the computer turns' rows were asked before they reported done.
     std::int32_t waits = 0;
+    std::int32_t delegatedWaits = 0;
     bool turnsDone = false;
     bool idleAtTheEnd = false;
     std::string orders;
@@ -850,7 +852,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
     // asks.
     RestoreCommandPhaseHooks();
     SetCommandPhaseHook(CommandPhaseStep::kComputerTurns, [this] {
-      if (current_.waits++ == 0 && !IsKaisenActive()) {
+      if (current_.waits++ == 0 && !IsKaisenActive() && !GetGameState()->IsWatchMode()) {
         GameList<CGundan*> corps;
         CAiTurnSequencer::BuildCorpsList(CAiTurnSequencer::Request::kComputerTurns, corps);
         current_.corps = static_cast<std::int32_t>(corps.size());
@@ -860,8 +862,18 @@ class FullSizeGameWorld : public HeadlessGameTest {
       return true;
     });
     ClearDelegatedPhaseHooks();
-    SetDelegatedPhaseHook(DelegatedPhaseStep::kCorpsTurns,
-                          AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>{});
+    // A watched game runs the computer corps here (the watch mode is the full delegation).
+    SetDelegatedPhaseHook(DelegatedPhaseStep::kCorpsTurns, [this] {
+      if (current_.delegatedWaits++ == 0 && !IsKaisenActive() && GetGameState()->IsWatchMode()) {
+        GameList<CGundan*> corps;
+        CAiTurnSequencer::BuildCorpsList(CAiTurnSequencer::Request::kAllWithDelegatedClan, corps);
+        current_.corps = static_cast<std::int32_t>(corps.size());
+      }
+      if (!delegatedTurns_()) return false;
+      current_.waits += current_.delegatedWaits;
+      current_.delegatedWaits = 0;
+      return true;
+    });
   }
 
   // The day's checks: operation codes and recorded targets.
@@ -1137,6 +1149,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
   fixtures::GridRoadWorld grid_{fixtures::FullSizeShape::NewGame,
                                 fixtures::TestOrderRegistry::kProgram};
   AiTurnWaitRow<&RequestCommandPhaseAiTurns> computerTurns_;
+  AiTurnWaitRow<&RequestDelegatedPhaseAiTurns> delegatedTurns_;
   CommandPhase current_;
 };
 

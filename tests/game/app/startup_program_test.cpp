@@ -25,6 +25,7 @@
 #include "game/save/world_file_manager.h"
 #include "game/scenes/startup_scene.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
+#include "game/screens/editor/shijitsu_edit_dlgs.h"
 #include "game/screens/startup/bushou_select_dlg.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/system/game_setting_ctrl.h"
@@ -520,8 +521,8 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
 
 namespace {
 
-// Every entry of the start menu comes back to it: an entry's own boxes are cancelled, and a
-// scene that has no screen yet returns at once with a line in the log.
+// Every entry of the start menu comes back to it: an entry's own boxes are cancelled, the
+// menus' Back is clicked, the officer directory (no control yet) returns at once.
 TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
   // The cursor files: without them the wait cursor stays, under which no press is taken.
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -529,11 +530,8 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
     const char* item;
     const char* logLine;  // the line of a scene without a screen, else null
   } entries[] = {
-      {"Officer editor", nullptr},
-      {"Settings", nullptr},
-      {"Play records", nullptr},
-      {"Historical data", "scene 24 (the historical-data menu) has no screen yet; back to scene 2"},
-      {"Officer directory", "scene 25 (the officer directory) has no screen yet; back to scene 2"},
+      {"Officer editor", nullptr},  {"Settings", nullptr},          {"Play records", nullptr},
+      {"Historical data", nullptr}, {"Officer directory", nullptr},
   };
   // The photo item stays inactive while no screenshot exists (the demo has none): its scene
   // is left to the scene tests.
@@ -550,8 +548,15 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
     // (the limit only guards against a hang).
     bool editorBack = false;
     host_->onInput = [&editorBack] {
+      if (editorBack) return;
+      if (const auto* hist = dynamic_cast<const CShijitsuEditMenuDlg*>(GetTopModalWindow())) {
+        if (hist->GetFadeState() != fade_state::kNone) return;
+        editorBack = true;
+        app_test::PostClickAtCentre(*hist->GetItem(shijitsu_edit::kBack));
+        return;
+      }
       const auto* menu = dynamic_cast<const CBushouEditMenuDlg*>(GetTopModalWindow());
-      if (editorBack || menu == nullptr || menu->GetFadeState() != fade_state::kNone) return;
+      if (menu == nullptr || menu->GetFadeState() != fade_state::kNone) return;
       editorBack = true;
       app_test::PostClickAtCentre(*menu->GetBackButton());
     };

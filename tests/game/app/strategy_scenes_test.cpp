@@ -127,7 +127,7 @@ TEST_F(StrategyScenesTest, ActivatingTheStrategyPhaseTwiceMakesOneScreenAndRunsT
   Scenes().Update();
   ASSERT_EQ(CurrentType(), scene_type::kStrategy);
   EXPECT_TRUE(Scenes().GetUiRoot()->IsKindOf(scene_screen::kStrategyScreenType));
-  Push(scene_type::kHistEdit);
+  Push(scene_type::kReserved14);
   Scenes().PopScene();
   Scenes().Update();
   ASSERT_EQ(CurrentType(), scene_type::kStrategy);

@@ -21,6 +21,7 @@
 #include "fixtures/ui/wizard_ui_files.h"
 #include "game/core/scene_types.h"
 #include "game/save/system_config.h"
+#include "game/screens/editor/edit_kaidou_dlg.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/common_bar.h"
 #include "game/screens/photo/sns_ctrl.h"
@@ -38,6 +39,7 @@
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/decisions/game_edit.h"
+#include "game/world/map/kaidou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -357,6 +359,122 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   Steps().onStep = nullptr;
   EXPECT_TRUE(exitYes) << "Exit's question was not answered";
   EXPECT_EQ(app_->MainLoop(), 0);
+}
+
+// In a game of Demo Land the system menu's game edit opens "Edit Road" over the live map: a
+// click posted on the map with a road under the pointer raises it one level, OK writes it
+// into the world, and the game is marked as data-edited (the mark its saves carry).
+TEST_F(SystemMenuProgram, TheGameEditsRoadDialogRaisesAClickedRoadAndMarksTheGameEdited) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  host_->leaveMessages = true;
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  enum class Stage {
+    kMenu,
+    kEditMenu,
+    kRoadDialog,
+    kPress,
+    kRelease,
+    kClick,
+    kOk,
+    kEditClose,
+    kMenuClose,
+    kDone
+  };
+  // A point of the map clear of the dialog's bar and buttons.
+  const auto kMapPoint = win::LPARAM((std::uint32_t(400) << 16) | std::uint32_t(300));
+  Stage stage = Stage::kMenu;
+  std::int32_t since = 0;
+  CKaidou* road = nullptr;
+  std::int32_t before = -1, working = -1;
+  Steps().onStep = [&] {
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr || ++since < 20) return;
+    since = 0;
+    switch (stage) {
+      case Stage::kMenu:
+        if (auto* menu = dynamic_cast<CSystemMenuDlg*>(top)) {
+          stage = Stage::kEditMenu;
+          menu->OnButtonClicked(menu->GetButton(sm::kGameEdit));
+        }
+        return;
+      case Stage::kEditMenu:
+        if (auto* edit = dynamic_cast<CGameEditMenuDlg*>(top)) {
+          stage = Stage::kRoadDialog;
+          edit->OnButtonClicked(edit->GetButton(game_edit_menu::kRoad));
+        }
+        return;
+      case Stage::kRoadDialog:
+        if (auto* roads = dynamic_cast<CEditKaidouDlg*>(top)) {
+          for (CKaidou* candidate : roads->Values().Roads()) {
+            if (candidate->GetGrade() < KaidouEditValues::MaxLevel(candidate)) {
+              road = candidate;
+              break;
+            }
+          }
+          if (road == nullptr) {
+            stage = Stage::kOk;
+            return;
+          }
+          before = road->GetGrade();
+          // The road under the pointer where the click lands.
+          roads->pointedRoad = [&road] { return road; };
+          stage = Stage::kPress;
+          win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, kMapPoint);
+        } else if (dynamic_cast<CGameEditMenuDlg*>(top) == nullptr) {
+          Key('Y');
+        }
+        return;
+      case Stage::kPress:
+        stage = Stage::kRelease;
+        win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, kMapPoint);
+        return;
+      case Stage::kRelease:
+        stage = Stage::kClick;
+        win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, kMapPoint);
+        return;
+      case Stage::kClick:
+        if (auto* roads = dynamic_cast<CEditKaidouDlg*>(top)) {
+          working = roads->Values().GetLevel(road);
+          stage = Stage::kOk;
+        }
+        return;
+      case Stage::kOk:
+        if (auto* roads = dynamic_cast<CEditKaidouDlg*>(top)) {
+          stage = Stage::kEditClose;
+          roads->OnButtonClick(roads->GetButton(edit_kaidou::kOk));
+        }
+        return;
+      case Stage::kEditClose:
+        if (auto* edit = dynamic_cast<CGameEditMenuDlg*>(top)) {
+          stage = Stage::kMenuClose;
+          edit->OnButtonClicked(edit->GetButton(game_edit_menu::kClose));
+        }
+        return;
+      case Stage::kMenuClose:
+        if (auto* menu = dynamic_cast<CSystemMenuDlg*>(top)) {
+          stage = Stage::kDone;
+          menu->Close();
+        }
+        return;
+      case Stage::kDone:
+        return;
+    }
+  };
+  GetHeadlessPresentation().ScriptAnswer(kGameEditQuestionMsg, 1);
+  {
+    const ScopedPixelWork pixels(false);
+    GetMainHud().CommonBar()->RunButton(common_bar::kFunctionButton);
+  }
+  Steps().onStep = nullptr;
+  EXPECT_EQ(stage, Stage::kDone);
+  ASSERT_NE(road, nullptr) << "the road dialog offered no road below its top level";
+  EXPECT_EQ(working, before + 1) << "the posted click did not reach the road";
+  EXPECT_EQ(road->GetGrade(), before + 1);
+  EXPECT_NE(GetWorld()->GetGameState()->GetInGameEditFlag(), 0);
+  EXPECT_EQ(GetTopModalWindow(), nullptr);
 }
 
 }  // namespace

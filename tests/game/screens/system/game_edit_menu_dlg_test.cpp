@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/kaisen_scene.h"
 #include "game/screens/system/edit_target_select_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
@@ -83,6 +84,17 @@ TEST_F(GameEditMenuTest, AYesMarksTheGameEditedBeforeTheSelectionOpensAndANoOpen
   EXPECT_FALSE(RunClick(menu, gem::kRoad, true));
   ASSERT_EQ(screens_.journal.size(), 2u);
   EXPECT_EQ(screens_.journal.back(), "road edit");
+}
+
+TEST_F(GameEditMenuTest, DuringAFieldBattleNoEntryOpensAndNothingIsAsked) {
+  CKaisenScene::Get().SetState(1);
+  EXPECT_FALSE(IsGameEditAllowed());
+  CGameEditMenuDlg menu;
+  EXPECT_FALSE(RunClick(menu, gem::kRoad, true));
+  CKaisenScene::Get().SetState(0);
+  EXPECT_TRUE(screens_.journal.empty());
+  EXPECT_EQ(IsInGameEdited(), 0);
+  EXPECT_TRUE(IsGameEditAllowed());
 }
 
 TEST_F(GameEditMenuTest, WithoutAnEditableOfficerTheOfficerEntryIsLockedWithItsOwnHelp) {

@@ -1,0 +1,150 @@
+// The historical-data editor's dialogs run modally over the program's historical store: the
+// sub-menu with no edited officer (its disabled items, their hover text and the counts), the
+// apply/defer switches reverted by Back with the store's dirty flag, the menu's frame without
+// combat-only faces and the two face sets sharing their option.
+#include "game/screens/editor/shijitsu_edit_dlgs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fixtures/save/edit_data_builder.h"
+#include "fixtures/world/test_world.h"
+#include "game/save/hist_edit_store.h"
+#include "game/save/system_config.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/world/officers/bushou.h"
+#include "tests/game/screens/editor/data_edit_dlg_fixture.h"
+#include "tests/game/screens/editor/officer_editor_boxes.h"
+
+namespace {
+
+namespace se = shijitsu_edit;
+
+// Officers 5, 7 and 9 of the world (among the others with a birth year) are editable.
+class ShijitsuEditDlgsTest : public data_edit_dlg_test::DataEditDlgTest {
+ protected:
+  void SetUp() override {
+    DataEditDlgTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (std::int32_t id : {5, 7, 9}) world_.Bushou(id).birthYear = 1540;
+    CreateHistEditStore(
+        {home_.User().string(), home_.BaseUser().string(), home_.Documents().string()});
+    ASSERT_NE(g_histEditStore, nullptr);
+  }
+  void TearDown() override {
+    ReleaseHistEditStore();
+    DataEditDlgTest::TearDown();
+  }
+  static HistEditRecord& Record(std::int32_t id) { return *g_histEditStore->GetRecordById(id); }
+  static void MarkEdited(std::int32_t id, bool enabled) {
+    Record(id).Edited = 1;
+    Record(id).Enabled = enabled ? 1 : 0;
+  }
+
+  fixtures::EditDataHome home_;
+  fixtures::TestWorld world_;
+};
+
+TEST_F(ShijitsuEditDlgsTest, WithNoEditedOfficerResetAndApplyAreDisabledAndTheCountsReadZero) {
+  std::vector<CBushou*> editable;
+  g_histEditStore->ListEditableBushou(editable, false);
+  char of[16];
+  std::snprintf(of, sizeof of, "/%4d", static_cast<int>(editable.size()));
+  const std::string all = of;
+  CShijitsuEditSubMenuDlg dlg;
+  RunModal(dlg, {[&] {
+             EXPECT_TRUE(dlg.GetItem(0)->IsEnabled());
+             for (std::int32_t item : {1, 2}) {
+               EXPECT_FALSE(dlg.GetItem(item)->IsEnabled());
+               dlg.OnEnter(item);
+               EXPECT_EQ(dlg.GetGuideMessage(), se::kNoEditGuide);
+             }
+             EXPECT_EQ(std::string(dlg.GetCount(0)->GetText()), "   0" + all);
+             EXPECT_STREQ(dlg.GetCount(1)->GetText(), "   0/   0");
+           }});
+  MarkEdited(5, true);
+  MarkEdited(7, false);
+  CShijitsuEditSubMenuDlg counted;
+  RunModal(counted, {[&] {
+             EXPECT_TRUE(counted.GetItem(1)->IsEnabled());
+             EXPECT_EQ(std::string(counted.GetCount(0)->GetText()), "   2" + all);
+             EXPECT_STREQ(counted.GetCount(1)->GetText(), "   1/   2");
+           }});
+}
+
+TEST_F(ShijitsuEditDlgsTest, BackAfterThreeSwitchesRestoresTheFlagsAndTheDirtyFlag) {
+  for (std::int32_t id : {5, 7, 9}) MarkEdited(id, id != 7);
+  g_histEditStore->SetDirty(false);
+  CShijitsuEditBushouSelectDlg dlg(2);
+  RunModal(dlg, {[&] {
+                   EXPECT_FALSE(dlg.GetButton(se::kDecide)->IsEnabled());
+                   for (std::int32_t id : {5, 7, 9}) dlg.OnDecideBushou(&world_.Bushou(id));
+                   EXPECT_EQ(Record(5).Enabled, 0);
+                   EXPECT_EQ(Record(7).Enabled, 1);
+                   EXPECT_TRUE(g_histEditStore->IsDirty());
+                   EXPECT_TRUE(dlg.GetButton(se::kDecide)->IsEnabled());
+                   ClickOn(dlg.GetButton(se::kSelectBack));
+                 },
+                 [] {}, [] {}});
+  EXPECT_EQ(Record(5).Enabled, 1);
+  EXPECT_EQ(Record(7).Enabled, 0);
+  EXPECT_EQ(Record(9).Enabled, 1);
+  EXPECT_FALSE(g_histEditStore->IsDirty());
+}
+
+TEST_F(ShijitsuEditDlgsTest, ResetReturnsTheChosenOfficersToTheirOwnDataAfterTheQuestion) {
+  MarkEdited(5, true);
+  Record(5).Tousotsu = 99;
+  CShijitsuEditBushouSelectDlg dlg(1);
+  RunModal(dlg, {[&] {
+                   CBushou* officer = &world_.Bushou(5);
+                   dlg.GetList()->FocusRecords(&officer, &officer + 1, true);
+                   dlg.OnDecideBushou(officer);
+                   EXPECT_TRUE(dlg.GetButton(se::kDecide)->IsEnabled());
+                   ClickOn(dlg.GetButton(se::kDecide));
+                 },
+                 [] { EXPECT_TRUE(editor_test::AnswerTop(true)); }, [] {}, [] {}});
+  EXPECT_EQ(Record(5).Edited, 0);
+  EXPECT_EQ(Record(5).Enabled, 0);
+  EXPECT_FALSE(Record(5).DiffersFrom(5));
+  EXPECT_TRUE(g_histEditStore->IsDirty());
+}
+
+TEST_F(ShijitsuEditDlgsTest, WithoutCombatFacesTheMenuIsShortAndItsFourthItemDisabled) {
+  ASSERT_FALSE(HasCombatOnlyFaces());
+  CShijitsuEditMenuDlg dlg;
+  RunModal(dlg, {[&] {
+             EXPECT_EQ(dlg.GetFrame()->height, se::kMenuFrameHeight);
+             EXPECT_FALSE(dlg.GetItem(se::kCombatFaces)->IsEnabled());
+             EXPECT_TRUE(dlg.GetItem(se::kFirstFaceSet)->IsEnabled());
+           }});
+}
+
+TEST_F(ShijitsuEditDlgsTest, TheSecondFaceSetSwitchesTheFirstOff) {
+  const CSystemOptions stored = CSystemConfig::GetInstance().GetStoredOptions();
+  CSystemConfig::GetInstance().GetOptions().Set(se::kFaceSetOption, 1);
+  CShijitsuEditMenuDlg dlg;
+  RunModal(
+      dlg,
+      {[&] {
+         EXPECT_FALSE(dlg.GetStateLabel(se::kFirstFaceSet, 1)->HasState(widget_state::kHidden));
+         EXPECT_TRUE(dlg.GetStateLabel(se::kFirstFaceSet, 0)->HasState(widget_state::kHidden));
+         ClickOn(dlg.GetItem(se::kSecondFaceSet));
+       },
+       [] { EXPECT_TRUE(editor_test::DismissTop()); },
+       [] { EXPECT_TRUE(editor_test::AnswerTop(true)); },
+       [&] {
+         EXPECT_EQ(dlg.WorkingOptions().Get(se::kFaceSetOption), 2);
+         EXPECT_TRUE(dlg.GetStateLabel(se::kFirstFaceSet, 1)->HasState(widget_state::kHidden));
+         EXPECT_FALSE(dlg.GetStateLabel(se::kSecondFaceSet, 1)->HasState(widget_state::kHidden));
+       }});
+  EXPECT_EQ(CSystemConfig::GetInstance().GetOptions().Get(se::kFaceSetOption), 2);
+  EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().Get(se::kFaceSetOption), 2);
+  CSystemConfig::GetInstance().SetStoredOptions(stored);
+}
+
+}  // namespace
