@@ -18,6 +18,7 @@
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/lists/list_ctrl.h"

@@ -21,6 +21,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/koushou_dlg.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/shared/shinyou_panels.h"
 #include "game/world/bases/kyoten.h"
