@@ -358,9 +358,10 @@ constexpr std::array kSimSeams = {
            "dialogs"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
-    UiSeam("SetExtrasSceneDialogs",
-           "the historical-data menu (CShijitsuEditMenuDlg) by default; the in-game settings "
-           "dialog is noted until the settings dialog answers it"),
+    DefaultSeam<&SetExtrasSceneDialogs>(
+        "SetExtrasSceneDialogs",
+        "the historical-data menu (CShijitsuEditMenuDlg) and the play configuration "
+        "(CPlayConfigDlg)"),
     LiveSeam<&SetFieldBattle, &GetLiveFieldBattle>("SetFieldBattle", "CKaisenFieldBattle"),
     LiveSeam<&SetFieldBattleDeaths, &GetRecordLog>("SetFieldBattleDeaths",
                                                    "the battle record log (CKaisenRecordLog)"),

@@ -7,6 +7,7 @@
 #include "game/scenes/scene_manager.h"
 #include "game/scenes/scene_screen_seams.h"
 #include "game/screens/editor/shijitsu_edit_dlgs.h"
+#include "game/screens/startup/play_config_dlg.h"
 #include "game/ui/core/ui_host.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -25,9 +26,7 @@ bool g_settingsRefreshRequest = false;
 
 std::int32_t CExtrasSceneDialogs::RunHistEditMenu() { return RunShijitsuEditMenu(); }
 
-void CExtrasSceneDialogs::RunSettingsDialog(CSystemOptions&, std::int32_t mode) {
-  journal.push_back("settings dialog:" + std::to_string(mode));
-}
+void CExtrasSceneDialogs::RunSettingsDialog(std::int32_t mode) { RunPlayConfigDialog(mode); }
 
 IExtrasSceneDialogs* SetExtrasSceneDialogs(IExtrasSceneDialogs* dialogs) {
   IExtrasSceneDialogs* previous = g_extrasSceneDialogs;
@@ -137,8 +136,7 @@ void CGameSettingScene::OnActivate() {
 }
 
 void CGameSettingScene::Update() {
-  CSystemOptions options = CSystemConfig::GetInstance().GetOptions();
-  GetExtrasSceneDialogs().RunSettingsDialog(options, extras_scene::kInGameSettings);
+  GetExtrasSceneDialogs().RunSettingsDialog(extras_scene::kInGameSettings);
   if (CGameState* state = GetGameState()) state->SetSettingsChanged(true);
   SetSettingsRefreshRequest(true);
   CSceneManager::Instance().ChangeScene(scene_type::kPhaseSelect);

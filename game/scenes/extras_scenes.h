@@ -4,9 +4,8 @@
 // in-game settings run their dialog over.
 //
 // The dialogs the scenes run are reached through IExtrasSceneDialogs: by default the
-// historical-data menu (CShijitsuEditMenuDlg) and, for the in-game settings, an answer that
-// notes the request and changes nothing until the settings dialog is wired to it; tests
-// install scripted answers.
+// historical-data menu (CShijitsuEditMenuDlg) and the play configuration (CPlayConfigDlg);
+// tests install scripted answers.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +14,6 @@
 
 #include "game/scenes/game_scene.h"
 #include "game/ui/core/widget.h"
-
-class CSystemOptions;
 
 namespace extras_scene {
 // The historical-data menu's result that ends the scene.
@@ -30,20 +27,18 @@ class IExtrasSceneDialogs {
  public:
   // Runs the historical-data menu modally; its result (1: Back).
   virtual std::int32_t RunHistEditMenu() = 0;
-  // Runs the settings dialog modally on the options in the mode (1: in game).
-  virtual void RunSettingsDialog(CSystemOptions& options, std::int32_t mode) = 0;
+  // Runs the settings dialog modally in the mode (1: in game).
+  virtual void RunSettingsDialog(std::int32_t mode) = 0;
 
  protected:
   ~IExtrasSceneDialogs() = default;
 };
 
-// The default answers: the historical-data menu; the settings request is noted in the
-// journal.
+// The default answers: the historical-data menu and the play configuration.
 class CExtrasSceneDialogs final : public IExtrasSceneDialogs {
  public:
   std::int32_t RunHistEditMenu() override;
-  void RunSettingsDialog(CSystemOptions& options, std::int32_t mode) override;
-  std::vector<std::string> journal;
+  void RunSettingsDialog(std::int32_t mode) override;
 };
 
 // Installs the answers (null: the defaults); returns the previous ones (null for the

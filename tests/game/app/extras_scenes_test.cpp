@@ -37,7 +37,7 @@ class ScriptedExtrasDialogs final : public IExtrasSceneDialogs {
     results.pop_front();
     return next;
   }
-  void RunSettingsDialog(CSystemOptions&, std::int32_t mode) override { modes.push_back(mode); }
+  void RunSettingsDialog(std::int32_t mode) override { modes.push_back(mode); }
 
   std::deque<std::int32_t> results;
   std::function<void()> onMenu;
