@@ -32,7 +32,6 @@ constexpr std::int32_t kSeShijiRefused = 41;
 constexpr std::int32_t kSeShijiPicked = 61;
 constexpr std::int32_t kSeShijiBack = 37;
 constexpr std::int32_t kSeShijiExecute = 25;
-constexpr std::int32_t kShijiUnitOfficers = 3;
 
 CButai* ShijiButaiOf(CMapObject* object) {
   return object != nullptr && object->IsButai() ? static_cast<CButai*>(object) : nullptr;
@@ -41,12 +40,6 @@ CButai* ShijiButaiOf(CMapObject* object) {
 template <class T>
 bool ShijiListHas(const GameList<T*>& list, const T* item) {
   return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-CEntityRef ShijiRefOf(CMapObject* object) {
-  CEntityRef ref;
-  if (object != nullptr) ref.SetMapObject(object);
-  return ref;
 }
 
 std::int32_t ShijiToday() {
@@ -319,31 +312,8 @@ void CGundanShijiCommand::SendUnitFrom(CKyoten* base) {
     PlayCommandSe(kSeShijiPicked);
     return;
   }
-  CEntityRef destination;
-  if (auto kept = state_.keptDestinations.find(base); kept != state_.keptDestinations.end()) {
-    destination = kept->second;
-    state_.keptDestinations.erase(kept);
-  } else {
-    destination = ShijiRefOf(state_.target);
-  }
-  GameList<CBushou*> officers;
-  if (const GameList<CBushou*>* residents = base->Residents(0);
-      residents != nullptr && !residents->empty()) {
-    GameList<CBushou*> candidates(residents->begin(), residents->end());
-    const auto n =
-        std::min<std::int32_t>(static_cast<std::int32_t>(candidates.size()), kShijiUnitOfficers);
-    SelectUnitBushou(base, candidates, n, officers);
-  }
-  AllowSortieHorses();
-  const std::int32_t soldiers = CalcFrontSortieTroops(base);
-  const CGundan* corps = base->GetGundan();
-  CButai* unit = nullptr;
-  if (!officers.empty() && soldiers > 0) {
-    unit = DispatchButaiFromKyoten(
-        std::vector<CBushou*>(officers.begin(), officers.end()), base, soldiers,
-        CalcSortieHorses(soldiers, corps), CalcSortieGuns(soldiers, corps),
-        GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), destination, true, true, false);
-  }
+  const CEntityRef destination = TakeKeptDestination(state_.keptDestinations, base, state_.target);
+  CButai* unit = DispatchPlannedSortie(base, destination);
   if (unit == nullptr) {
     PlayCommandSe(kSeShijiRefused);
     return;

@@ -30,7 +30,6 @@ constexpr std::int32_t kSeGungiRefused = 41;
 constexpr std::int32_t kSeGungiPicked = 61;
 constexpr std::int32_t kSeGungiBack = 37;
 constexpr std::int32_t kSeGungiExecute = 25;
-constexpr std::int32_t kGungiUnitOfficers = 3;
 
 CButai* GungiButaiOf(CMapObject* object) {
   return object != nullptr && object->IsButai() ? static_cast<CButai*>(object) : nullptr;
@@ -202,34 +201,8 @@ void CGungiCouncil::SendUnitFrom(CKyoten* base) {
     PlayCommandSe(kSeGungiPicked);
     return;
   }
-  CEntityRef destination;
-  if (auto kept = state_.keptDestinations.find(base); kept != state_.keptDestinations.end()) {
-    destination = kept->second;
-    state_.keptDestinations.erase(kept);
-  } else if (state_.target != nullptr) {
-    destination.SetMapObject(state_.target);
-  }
-  const GameList<CBushou*>* residents = base->Residents(0);
-  if (residents == nullptr || residents->empty()) {
-    PlayCommandSe(kSeGungiRefused);
-    return;
-  }
-  GameList<CBushou*> candidates(residents->begin(), residents->end());
-  GameList<CBushou*> officers;
-  SelectUnitBushou(
-      base, candidates,
-      std::min<std::int32_t>(static_cast<std::int32_t>(candidates.size()), kGungiUnitOfficers),
-      officers);
-  AllowSortieHorses();
-  const std::int32_t soldiers = CalcFrontSortieTroops(base);
-  const CGundan* corps = base->GetGundan();
-  CButai* unit = nullptr;
-  if (!officers.empty() && soldiers > 0) {
-    unit = DispatchButaiFromKyoten(
-        std::vector<CBushou*>(officers.begin(), officers.end()), base, soldiers,
-        CalcSortieHorses(soldiers, corps), CalcSortieGuns(soldiers, corps),
-        GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), destination, true, true, false);
-  }
+  CButai* unit = DispatchPlannedSortie(
+      base, TakeKeptDestination(state_.keptDestinations, base, state_.target));
   if (unit == nullptr) {
     PlayCommandSe(kSeGungiRefused);
     return;

@@ -307,3 +307,35 @@ void ClearHudMarkers(const GameList<CMapObject*>& list) {
     if (IsActiveMapObject(object)) GetSimPresentation().RemoveFromObjectTray(object);
   }
 }
+
+CButai* DispatchPlannedSortie(CKyoten* base, const CEntityRef& destination) {
+  constexpr std::int32_t kPlannedSortieOfficers = 3;
+  const GameList<CBushou*>* residents = base != nullptr ? base->Residents(0) : nullptr;
+  if (residents == nullptr || residents->empty()) return nullptr;
+  GameList<CBushou*> candidates(residents->begin(), residents->end());
+  GameList<CBushou*> officers;
+  SelectUnitBushou(
+      base, candidates,
+      std::min<std::int32_t>(static_cast<std::int32_t>(candidates.size()), kPlannedSortieOfficers),
+      officers);
+  AllowSortieHorses();
+  const std::int32_t soldiers = CalcFrontSortieTroops(base);
+  if (officers.empty() || soldiers <= 0) return nullptr;
+  const CGundan* corps = base->GetGundan();
+  return DispatchButaiFromKyoten(
+      std::vector<CBushou*>(officers.begin(), officers.end()), base, soldiers,
+      CalcSortieHorses(soldiers, corps), CalcSortieGuns(soldiers, corps),
+      GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), destination, true, true, false);
+}
+
+CEntityRef TakeKeptDestination(std::map<const CKyoten*, CEntityRef>& kept, const CKyoten* base,
+                               CMapObject* target) {
+  CEntityRef destination;
+  if (auto it = kept.find(base); it != kept.end()) {
+    destination = it->second;
+    kept.erase(it);
+  } else if (target != nullptr) {
+    destination.SetMapObject(target);
+  }
+  return destination;
+}

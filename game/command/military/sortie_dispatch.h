@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class CBushou;
@@ -98,3 +99,13 @@ void ClearHudMarkers(const GameList<CMapObject*>& list);
 // The sortie troops of the base at its front-line class (3 on the front line now, else 4),
 // as the computer's stock rule gives them.
 std::int32_t CalcFrontSortieTroops(const CKyoten* base);
+
+// The player's planned sortie from a base, as the war council and the corps instructions
+// send it: up to three of the base's resident officers, the best for a unit, with the base's
+// front-line sortie troops, their horses, guns and carried food, toward the destination; null
+// when the base has no resident or no troops, or the unit cannot be raised.
+CButai* DispatchPlannedSortie(CKyoten* base, const CEntityRef& destination);
+// Where the base's next planned sortie goes: the destination kept when its unit was taken
+// back (used once, so it leaves the map), else the target (an empty reference for none).
+CEntityRef TakeKeptDestination(std::map<const CKyoten*, CEntityRef>& kept, const CKyoten* base,
+                               CMapObject* target);
