@@ -24,6 +24,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "tests/game/command/military/plan_world.h"
 
 #include <gtest/gtest.h>
 
@@ -33,62 +34,13 @@
 
 namespace {
 
-// Provinces 0..3 in a row. The player's corps holds S1 (its main castle), S2 and S3 in
-// province 0, each with 2,000 soldiers (a sortie takes at most that many) and two generals; the
-// enemy holds T (province 1, in the corps' area) and F (province 3, outside it). Roads: S1-T, S2-T,
-// S3-T, F-T.
+// The plan world (plan_world.h): provinces 0..3 in a row; the player's corps holds S1 (its
+// main castle), S2 and S3 in province 0, each with 2,000 soldiers (a sortie takes at most that
+// many) and two generals; the enemy holds T (province 1, in the corps' area) and F (province 3,
+// outside it). Roads: S1-T, S2-T, S3-T, F-T.
 class GundanShijiTest : public ::testing::Test {
  protected:
-  GundanShijiTest() : world_(4) {
-    world_.Params()
-        .Set(ParamId::GUNGI_KOURYAKU_NEED_PARAM, 100)
-        .Set(ParamId::GUNGI_SHIEN_NEED_PARAM, 50)
-        .Set(ParamId::GUNGI_SHIEN_MIN_PARAM, 1000)
-        .Set(ParamId::GUNGI_BOUEI_NEED_PARAM, 100)
-        .Set(ParamId::GUNGI_KYOTEN_HEISUU_PARAM, 1000)
-        .Set(ParamId::GUNGI_GEKISEN_PARAM, 5000)
-        .Set(ParamId::SHUTSUJIN_TAIKI_HEIRYOKU_MIN, 0)
-        .Set(ParamId::SHUTSUJIN_HEIRYOKU_MIN, 300)
-        .Set(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_MIN, 300)
-        .Set(ParamId::ALGO_H07_SHUTSUJIN_MIN_PER, 0)
-        .Set(ParamId::ALGO_H07_SHUTSUJIN_FOOD_BUFFER, 0)
-        .Set(ParamId::BUTAI_CARRY_FOOD_PARAM, 500)
-        .Set(ParamId::BUTAI_CARRY_GUNBA_PARAM, 10)
-        .Set(ParamId::BUTAI_CARRY_TEPPOU_PARAM, 0);
-    own_ = world_.Clan(1);
-    enemy_ = world_.Clan(2);
-    s1_ = world_.PlaceIn(100, own_, 0, true);
-    corps_ = s1_->GetGundan();
-    corps_->SetActive(true);
-    s2_ = world_.PlaceIn(101, own_, 0, false, corps_);
-    s3_ = world_.PlaceIn(102, own_, 0, false, corps_);
-    target_ = world_.PlaceIn(103, enemy_, 1);
-    far_ = world_.PlaceIn(104, enemy_, 3, false);
-    world_.BuildRoads({{s1_, {0, 0}},
-                       {s2_, {10000, 0}},
-                       {s3_, {20000, 0}},
-                       {target_, {10000, 20000}},
-                       {far_, {400000, 0}}},
-                      {{0, 3}, {1, 3}, {2, 3}, {4, 3}});
-    SetMarchDistances(10000, 0);
-    corps_->SetSupplies(1000000);
-    corps_->SetHorses(100000);
-    for (CKyoten* base : {s1_, s2_, s3_}) {
-      world_.SetSoldiers(base, 2000);
-      world_.AddGeneral(base);
-      world_.AddGeneral(base);
-    }
-    world_.SetSoldiers(target_, 1000);
-    target_->GetMainBuilding()->SetTaikyuuQuiet(100);  // a capture needs 100 + its soldiers
-    commander_ = s1_->Residents(0)->front();
-    corps_->SetCommander(commander_);
-    CGameDate today;
-    today.Set(1560, 5, 1, 0);
-    world_.World().GameState().SetCurrentDate(today);
-    world_.World().GameState().SetPlayerGundan(corps_);
-    rules_.sortieSoldiers = 1000;
-    savedOptions_ = CSystemConfig::GetInstance().GetOptions();
-  }
+  GundanShijiTest() : savedOptions_(CSystemConfig::GetInstance().GetOptions()) {}
   ~GundanShijiTest() override { CSystemConfig::GetInstance().SetOptions(savedOptions_); }
 
   // Opens the command, picks the corps at S1 and lets the target step begin.
@@ -127,24 +79,23 @@ class GundanShijiTest : public ::testing::Test {
     enemy_->SetRengou(pro);
     return own;
   }
-  std::size_t UnitCount() { return world_.World().World().GetButaiList().size(); }
-  std::vector<std::int32_t> Soldiers() const {
-    return {s1_->GetSoldiers(), s2_->GetSoldiers(), s3_->GetSoldiers()};
-  }
+  std::size_t UnitCount() { return plan_.UnitCount(); }
+  std::vector<std::int32_t> Soldiers() const { return plan_.Soldiers(); }
 
-  fixtures::AiProvinceWorld world_;
+  plan_test::PlanWorld plan_;
+  fixtures::AiProvinceWorld& world_ = plan_.Province();
   fixtures::MessageIdPresentation ui_;
-  fixtures::KyotenRuleServicesDouble rules_;
+  fixtures::KyotenRuleServicesDouble& rules_ = plan_.rules;
   CSystemOptions savedOptions_;
-  CSeiryoku* own_ = nullptr;
-  CSeiryoku* enemy_ = nullptr;
-  CGundan* corps_ = nullptr;
-  CBushou* commander_ = nullptr;
-  CKyoten* s1_ = nullptr;
-  CKyoten* s2_ = nullptr;
-  CKyoten* s3_ = nullptr;
-  CKyoten* target_ = nullptr;
-  CKyoten* far_ = nullptr;
+  CSeiryoku*& own_ = plan_.own;
+  CSeiryoku*& enemy_ = plan_.enemy;
+  CGundan*& corps_ = plan_.corps;
+  CBushou*& commander_ = plan_.commander;
+  CKyoten*& s1_ = plan_.s1;
+  CKyoten*& s2_ = plan_.s2;
+  CKyoten*& s3_ = plan_.s3;
+  CKyoten*& target_ = plan_.target;
+  CKyoten*& far_ = plan_.far;
 };
 
 TEST_F(GundanShijiTest, CaptureIsAvailableOnlyWithAnActiveCorpsThatCanActOnATarget) {
