@@ -41,15 +41,8 @@ namespace {
 
 namespace dcreate = daimyou_creation;
 
-constexpr layout_rect kDcFrameRect{40, 40, 814, 266};
-constexpr layout_rect kDcRuleRects[] = {{14, 39, 789, 2}, {14, 77, 789, 2}};
 constexpr int32_t kDcTitlePicture = 31773;
-constexpr layout_rect kDcTitleRect{14, 7, 196, 32};
-constexpr layout_rect kDcCrestRect{255, 92, 20, 20};
-constexpr layout_rect kDcStanceRect{735, 89, 48, 26};
-constexpr layout_rect kDcPortraitRect{14, 92, 204, 120};
-constexpr layout_rect kDcClanNameRect{275, 92, 111, 20};
-constexpr layout_rect kDcLordNameRect{14, 214, 204, 20};
+constexpr int32_t kDcTitleWidth = 196;
 constexpr CPoint kDcGuideBarAt{18, 48};
 constexpr int32_t kDcPortraitSize = 2;
 constexpr int32_t kDcLordTitlePicture = 31770;
@@ -124,10 +117,16 @@ CDaimyouCreationCtrl::CDaimyouCreationCtrl(widget* parent, CScenarioSelectCtrl* 
 
 void CDaimyouCreationCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
-  frame_ = MakeFramedPanel(Backdrop(), startup_base::kFramePanelImage, kDcFrameRect);
+  const ClanSummaryPanel panel = MakeClanSummaryPanel(Backdrop(), startup_base::kFramePanelImage,
+                                                      kDcTitlePicture, kDcTitleWidth, kDcNone);
+  frame_ = panel.frame;
+  titlePicture_ = panel.title;
+  crestPicture_ = panel.crest;
+  stancePicture_ = panel.stance;
+  portrait_ = panel.portrait;
+  clanNameLabel_ = panel.clanName;
+  lordNameLabel_ = panel.lordName;
   BuildSiteCandidates();
-  for (const layout_rect& rule : kDcRuleRects) CreatePictureWidgetInRect(frame_, rule, 1, true, -1);
-  titlePicture_ = CreatePictureWidgetById(frame_, kDcTitlePicture, kDcTitleRect);
   for (int32_t i = 0; i < dcreate::kButtonCount; ++i) {
     const CreationButtonRow& row = kDcButtons[std::size_t(i)];
     auto* button =
@@ -149,11 +148,6 @@ void CDaimyouCreationCtrl::Initialize() {
     infoRows_[r] = new CInfoRowWidget(frame_, layout);
     infoRows_[r]->SetPassEventsToParent(true);
   }
-  crestPicture_ = CreatePictureWidgetInRect(frame_, kDcCrestRect, 0, true, -1);
-  stancePicture_ = CreatePictureWidgetInRect(frame_, kDcStanceRect, 0, true, -1);
-  portrait_ = CreatePictureWidgetInRect(frame_, kDcPortraitRect, 0, true, -1);
-  clanNameLabel_ = CreateTextLabel(frame_, {kDcNone, 0, 0}, kDcClanNameRect);
-  lordNameLabel_ = CreateTextLabel(frame_, {kDcNone, 0, 0}, kDcLordNameRect);
   frame_->Initialize();
   refreshEnabled_ = 1;
   if (CStartupButton* decide = Button(startup_base::kForwardSlot)) {

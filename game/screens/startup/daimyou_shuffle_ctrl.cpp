@@ -29,15 +29,8 @@ namespace {
 
 namespace dshuffle = daimyou_shuffle;
 
-constexpr layout_rect kDshFrameRect{40, 40, 814, 266};
-constexpr layout_rect kDshRuleRects[] = {{14, 39, 789, 2}, {14, 77, 789, 2}};
 constexpr int32_t kDshTitlePicture = 31431;
-constexpr layout_rect kDshTitleRect{14, 7, 130, 32};
-constexpr layout_rect kDshCrestRect{255, 92, 20, 20};
-constexpr layout_rect kDshStanceRect{735, 89, 48, 26};
-constexpr layout_rect kDshPortraitRect{14, 92, 204, 120};
-constexpr layout_rect kDshClanNameRect{275, 92, 111, 20};
-constexpr layout_rect kDshLordNameRect{14, 214, 204, 20};
+constexpr int32_t kDshTitleWidth = 130;
 constexpr CPoint kDshGuideBarAt{18, 48};
 constexpr int32_t kDshPortraitSize = 2;
 constexpr int32_t kDshStancePictures[] = {30125, 30124, 30123};
@@ -97,13 +90,14 @@ DaimyouShuffleState& CDaimyouShuffleCtrl::State() const { return GetDaimyouShuff
 
 void CDaimyouShuffleCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
-  frame_ = MakeFramedPanel(Backdrop(), startup_base::kFramePanelImage, kDshFrameRect);
-  for (const layout_rect& rule : kDshRuleRects)
-    CreatePictureWidgetInRect(frame_, rule, 1, true, -1);
-  CreatePictureWidgetById(frame_, kDshTitlePicture, kDshTitleRect);
-  crestPicture_ = CreatePictureWidgetInRect(frame_, kDshCrestRect, 0, true, -1);
-  stancePicture_ = CreatePictureWidgetInRect(frame_, kDshStanceRect, 0, true, -1);
-  portrait_ = CreatePictureWidgetInRect(frame_, kDshPortraitRect, 0, true, -1);
+  const ClanSummaryPanel panel = MakeClanSummaryPanel(Backdrop(), startup_base::kFramePanelImage,
+                                                      kDshTitlePicture, kDshTitleWidth, "");
+  frame_ = panel.frame;
+  crestPicture_ = panel.crest;
+  stancePicture_ = panel.stance;
+  portrait_ = panel.portrait;
+  clanName_ = panel.clanName;
+  lordName_ = panel.lordName;
   for (int32_t i = 0; i < dshuffle::kButtonCount; ++i) {
     const ShuffleButtonRow& row = kDshButtons[std::size_t(i)];
     auto* button = new image_button(frame_, row.caption, row.rect.x, row.rect.y, row.rect.width,
@@ -113,8 +107,6 @@ void CDaimyouShuffleCtrl::Initialize() {
     AttachGuideTexts(button, row.enabledGuide, row.disabledGuide);
     buttons_[std::size_t(i)] = button;
   }
-  clanName_ = CreateTextLabel(frame_, {"", 0, 0}, kDshClanNameRect);
-  lordName_ = CreateTextLabel(frame_, {"", 0, 0}, kDshLordNameRect);
   for (std::size_t r = 0; r < kDshRows.size(); ++r) {
     info_row_layout layout;
     layout.x = kDshRows[r].at.x;
