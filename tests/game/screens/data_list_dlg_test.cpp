@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/doubles/view_doubles.h"
 #include "game/army/butai.h"
 #include "game/screens/data_list_seams.h"
 #include "game/ui/controls/image_button.h"
@@ -293,25 +294,6 @@ TEST_F(DataListDlgTest, OwnOfficersLinkToOwnTreasuresAndBackRefocusesTheOfficer)
                  }});
 }
 
-// The camera the game state's camera stack moves: its moves (transition, first-move flag).
-class RecordingMapCamera final : public IMapCamera {
- public:
-  CameraRecord Read() const override { return {}; }
-  void ResetMotion() override {}
-  void MoveTo(const CameraRecord&, int32_t transition, bool firstMove) override {
-    moves.emplace_back(transition, firstMove);
-  }
-  std::vector<std::pair<int32_t, bool>> moves;
-};
-
-// The top bar's states as the HUD is told them.
-class RecordingTopBar final : public IPlayerViewHud {
- public:
-  void SetTopBarState(int32_t mode) override { states.push_back(mode); }
-  void RefreshPlayerLists() override {}
-  std::vector<int32_t> states;
-};
-
 TEST_F(DataListDlgTest, TheMapTakesOnlyTheHighlightedClansBasesAndLeavingItPopsTheCameraOnce) {
   data_list_test::BuildDataListWorld(world_);
   CSeiryoku* player = GetPlayerSeiryoku();
@@ -321,9 +303,9 @@ TEST_F(DataListDlgTest, TheMapTakesOnlyTheHighlightedClansBasesAndLeavingItPopsT
     (base->GetSeiryoku() == player ? own : other) = base;
   ASSERT_NE(own, nullptr);
   ASSERT_NE(other, nullptr);
-  RecordingMapCamera camera;
+  fixtures::RecordingMapCamera camera;
   IMapCamera* previousCamera = SetMapCamera(&camera);
-  RecordingTopBar topBar;
+  fixtures::RecordingTopBar topBar;
   IPlayerViewHud* previousHud = SetPlayerViewHud(&topBar);
   CDataListDlg dlg;
   auto clickMap = [&] { Click(900, 600); };
@@ -482,7 +464,7 @@ TEST_F(DataListDlgTest, TheClanMapTakesALordsBaseAndShowsItsClan) {
   }
   ASSERT_NE(lordBase, nullptr);
   ASSERT_NE(otherBase, nullptr);
-  RecordingTopBar topBar;
+  fixtures::RecordingTopBar topBar;
   IPlayerViewHud* previousHud = SetPlayerViewHud(&topBar);
   CDataListDlg dlg;
   RunModal(dlg, {[&] { dlg.ShowMap(kDataListClanMode); },
@@ -553,7 +535,7 @@ TEST_F(DataListDlgTest, EveryModeListsItsRecordsInTheirDefaultOrder) {
 // selection flags and highlight back and returns the camera.
 TEST_F(DataListDlgTest, ClosingOnTheMapGivesTheMapViewBackWhatItTook) {
   data_list_test::BuildDataListWorld(world_);
-  RecordingMapCamera camera;
+  fixtures::RecordingMapCamera camera;
   IMapCamera* previousCamera = SetMapCamera(&camera);
   CGameViewSubPanel before;
   seams_.SetMapActivePanel(&before);

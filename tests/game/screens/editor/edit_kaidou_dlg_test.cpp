@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/world/doubles/map_double.h"
+#include "fixtures/world/doubles/view_doubles.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/command/order_frame.h"
@@ -32,23 +33,6 @@
 namespace {
 
 namespace ekd = edit_kaidou;
-
-class RoadEditCamera final : public IMapCamera {
- public:
-  CameraRecord Read() const override { return {}; }
-  void ResetMotion() override {}
-  void MoveTo(const CameraRecord&, std::int32_t transition, bool firstMove) override {
-    moves.emplace_back(transition, firstMove);
-  }
-  std::vector<std::pair<std::int32_t, bool>> moves;
-};
-
-class RoadEditTopBar final : public IPlayerViewHud {
- public:
-  void SetTopBarState(std::int32_t mode) override { states.push_back(mode); }
-  void RefreshPlayerLists() override {}
-  std::vector<std::int32_t> states;
-};
 
 // Roads 5..13 from map node 40: 5 and 6 plain (levels 1 and 2), 7 of kind 1 at 0, 8 of kind
 // 3, 9 of kind 4, 10 closed (0x02), 11 closed for good (0x10), 12 ending at a vertex of kind
@@ -155,8 +139,8 @@ class EditKaidouDlgTest : public dialog_test::DialogFrameTest {
   fixtures::MapDouble mapDouble_{world_};
   std::vector<CMapGraphVertex*> vertices_;
   CDataListSeamRecorder map_;
-  RoadEditCamera camera_;
-  RoadEditTopBar topBar_;
+  fixtures::RecordingMapCamera camera_;
+  fixtures::RecordingTopBar topBar_;
   data_edit_test::RecordingDataEditStage stage_;
   CSeiryoku* player_ = nullptr;
   CGundan* corps_ = nullptr;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/world/doubles/view_doubles.h"
 #include "game/screens/data_list_seams.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
@@ -50,24 +51,6 @@ class EditTargetEditorsRecorder final : public IEditTargetEditors {
   }
   std::vector<std::string> journal;
   std::int32_t edited = 0;
-};
-
-// The camera the game state's camera stack moves: its returns (transition, first-move flag).
-class EditTargetCamera final : public IMapCamera {
- public:
-  CameraRecord Read() const override { return {}; }
-  void ResetMotion() override {}
-  void MoveTo(const CameraRecord&, std::int32_t transition, bool firstMove) override {
-    moves.emplace_back(transition, firstMove);
-  }
-  std::vector<std::pair<std::int32_t, bool>> moves;
-};
-
-class EditTargetTopBar final : public IPlayerViewHud {
- public:
-  void SetTopBarState(std::int32_t mode) override { states.push_back(mode); }
-  void RefreshPlayerLists() override {}
-  std::vector<std::int32_t> states;
 };
 
 class EditTargetSelectTest : public dialog_test::DialogFrameTest {
@@ -136,8 +119,8 @@ class EditTargetSelectTest : public dialog_test::DialogFrameTest {
   fixtures::TestWorld world_;
   CDataListSeamRecorder map_;
   EditTargetEditorsRecorder editors_;
-  EditTargetCamera camera_;
-  EditTargetTopBar topBar_;
+  fixtures::RecordingMapCamera camera_;
+  fixtures::RecordingTopBar topBar_;
 
  private:
   IDataListSeams* previousSeams_ = nullptr;
