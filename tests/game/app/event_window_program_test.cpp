@@ -1,17 +1,24 @@
-// The event window in the running program (drawing with OpenGL on EGL, the demo map's game
-// data with the fixture event set, a new game of "Demo Land" from the start menu), in one
-// program start: once time runs, the simulation's event call opens the event window through
-// the map's event scene; posted clicks step its speech lines to the end, it closes and the
-// month goes on.
+// The event window and the negotiation reply dialog in the running program (drawing with
+// OpenGL on EGL, the demo map's game data with the fixture event set, a new game of "Demo
+// Land" from the start menu), in one program start: once time runs, the simulation's event
+// call opens the event window through the map's event scene; posted clicks step its speech
+// lines to the end, it closes and the month goes on. Then a computer clan's proposal to the
+// player opens the reply dialog, and a posted click on its accept button accepts it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "fixtures/world/quest_files.h"
+#include "game/app/app_fades.h"
+#include "game/screens/diplomacy/koushou_com_dlg.h"
 #include "game/screens/event/event_window.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/continue_indicator.h"
+#include "game/ui/dialogs/box_presentation.h"
+#include "game/world/clans/gaikou_proposal.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "platform/win/window.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -39,7 +46,7 @@ class EventWindowProgram : public StartupProgram {
   }
 };
 
-TEST_F(EventWindowProgram, TheEventCallOpensTheWindowAndClicksStepItToItsEnd) {
+TEST_F(EventWindowProgram, TheEventWindowAndTheReplyDialogAnswerTheSimulationsCalls) {
   bool drawn = false;
   CProgressScreen* view = StartDemoLandUntilTimeRuns(&drawn);
   ASSERT_NE(view, nullptr);
@@ -90,6 +97,31 @@ TEST_F(EventWindowProgram, TheEventCallOpensTheWindowAndClicksStepItToItsEnd) {
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->GetType(), scene_type::kMainGame);
   EXPECT_EQ(GetRootScreenBase(), view);
+
+  // A proposal of the pact clan: the program's presentation answers the reply call with the
+  // negotiation dialog, whose accept button is clicked once the dialog has stood a few frames.
+  CSeiryoku* proposer = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPact);
+  CSeiryoku* player = GetPlayerSeiryoku();
+  ASSERT_NE(player, nullptr);
+  std::int32_t shown = 0;
+  host_->onInput = [&] {
+    auto* dialog = dynamic_cast<koushou_com_dlg*>(GetTopModalWindow());
+    if (dialog == nullptr || ++shown != 10) return;
+    PostClickAtCentre(*dialog->GetButton(koushou_com_dlg::kAccept)->GetAnimInner());
+  };
+  CGaikouProposal proposal;
+  proposal.Clear();
+  proposal.amount = 1;
+  // The game's boxes, as in a window (the null driver leaves the recorder to answer).
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  previous = SetUiHost(&stepHost);
+  const bool accepted = GetSimPresentation().AskGaikouReply(1, proposer, player, &proposal);
+  SetUiHost(previous);
+  RemoveBoxPresentation();
+  host_->onInput = nullptr;
+  EXPECT_GE(shown, 10) << "the reply dialog stood on the screen";
+  EXPECT_TRUE(accepted);
+  EXPECT_FALSE(IsModalWindowOpen());
 }
 
 }  // namespace
