@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/doubles/view_doubles.h"
 #include "fixtures/world/test_world.h"
@@ -25,6 +26,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/rules/officers/ronin_rules.h"
+#include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
 #include "tests/game/command/edit/data_edit_test_support.h"
@@ -48,6 +50,8 @@ class EditKaidouDlgTest : public dialog_test::DialogFrameTest {
     MakeRoot();
     InstallMeireiManager();
     world_.World().Clear();
+    // The ledger (an ended order's refund) outlives the world it was booked in.
+    GetKinLedger().Clear();
     player_ = &world_.Seiryoku(6);
     world_.MakeSeiryokuValid(player_);
     player_->SetPlayer(true);
@@ -212,6 +216,29 @@ TEST_F(EditKaidouDlgTest, OkWritesTheLevelsEndsTheOrderOnTheChangedRoadAndPopsTh
   // One push, one pop with its 500 ms move.
   EXPECT_EQ(camera_.moves, (std::vector<std::pair<std::int32_t, bool>>{{500, false}}));
   EXPECT_EQ(world_.GameState().GetCameraDepth(), 0);
+}
+
+// The dialog writes the world only through the built commit: a road raised and a running
+// road order ended through the dialog leave the world the same commit leaves when called
+// headless with the same level on an identical world.
+TEST_F(EditKaidouDlgTest, ARoadEditThroughTheDialogLeavesTheWorldOfTheBuiltCommit) {
+  Issue(Road(5), {&world_.Bushou(10), &world_.Bushou(11)});
+  CEditKaidouDlg dlg;
+  RunModal(dlg,
+           {[&] { ClickRoad(Road(5)); }, [&] { ClickOn(dlg.GetButton(ekd::kOk)); }, [] {}, [] {}});
+  ASSERT_EQ(dlg.result, 1);
+  const fixtures::WorldBodyImage shown = fixtures::CaptureWorldBody();
+
+  TearDown();
+  SetUp();
+  Issue(Road(5), {&world_.Bushou(10), &world_.Bushou(11)});
+  KaidouEditValues values;
+  values.CollectRoads(world_.World());
+  values.SetLevel(Road(5), 2);
+  values.Commit(world_.World());
+  const fixtures::WorldBodyImage headless = fixtures::CaptureWorldBody();
+  ASSERT_FALSE(shown.bytes.empty());
+  EXPECT_TRUE(shown.bytes == headless.bytes) << fixtures::SummarizeBodyDifferences(headless, shown);
 }
 
 TEST_F(EditKaidouDlgTest, TheEditViewZoomFollowsThePlayersMainCastles) {
