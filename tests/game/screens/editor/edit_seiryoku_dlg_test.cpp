@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
@@ -140,6 +141,40 @@ TEST_F(EditSeiryokuDlgTest, ATypedEntryBeyondTheRangeIsTakenClamped) {
                    EXPECT_EQ(dlg.GetBox(SV::kGold)->GetText(),
                              std::to_string(SV::GetMaximum(SV::kGold)));
                  }});
+}
+
+// The dialog writes the clan only through the built commit: gold, a trait and the friendship
+// edited through it leave the world the same values leave when applied headless to the world
+// as it was before the dialog.
+TEST_F(EditSeiryokuDlgTest, AClanEditThroughTheDialogLeavesTheWorldOfTheBuiltCommit) {
+  // Both runs start from the world a load of this one gives.
+  ASSERT_TRUE(fixtures::LoadWorldBody(fixtures::CaptureWorldBody().bytes));
+  const fixtures::WorldBodyImage before = fixtures::CaptureWorldBody();
+  ASSERT_FALSE(before.bytes.empty());
+  CEditSeiryokuDlg dlg(other_);
+  RunModal(dlg, {[&] {
+                   dlg.SetValue(SV::kGold, 4321);
+                   dlg.SetValue(SV::kFriendship, 70);
+                   ChooseTrait(dlg, 12);
+                   ClickOn(dlg.GetButton(esy::kFirstStep));
+                   ClickOn(dlg.GetButton(esy::kOk));
+                 },
+                 [] {}, [] {}});
+  ASSERT_EQ(dlg.result, 1);
+  const std::int32_t trait = other_->GetTokuseiValue(12);
+  const fixtures::WorldBodyImage shown = fixtures::CaptureWorldBody();
+
+  // The same world again, from its saved body.
+  ASSERT_TRUE(fixtures::LoadWorldBody(before.bytes));
+  SeiryokuEditValues values;
+  values.InitFromSeiryoku(other_);
+  values.Set(SV::kGold, 4321);
+  values.Set(SV::kFriendship, 70);
+  values.Set(SV::kFirstTrait + 12, trait);
+  ApplySeiryokuEditValues(other_, values);
+  const fixtures::WorldBodyImage headless = fixtures::CaptureWorldBody();
+  ASSERT_FALSE(shown.bytes.empty());
+  EXPECT_TRUE(shown.bytes == headless.bytes) << fixtures::SummarizeBodyDifferences(headless, shown);
 }
 
 }  // namespace
