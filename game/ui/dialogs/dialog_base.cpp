@@ -99,10 +99,13 @@ dialog_base::dialog_base(int32_t px, int32_t py, int32_t w, int32_t h, bool dim)
   frame_panel_->SetPassEventsToParent(true);
 }
 
-dialog_base::~dialog_base() = default;
+dialog_base::~dialog_base() { ReleaseMapInputLock(); }
 
 void dialog_base::Initialize() {
-  if (!SkipsScreenNotification()) LockMapInput();
+  if (!SkipsScreenNotification() && !holds_map_input_lock_) {
+    LockMapInput();
+    holds_map_input_lock_ = true;
+  }
   CreateCaptionPanel();
   modal_window::Initialize();
   StartOpenTransition();
@@ -110,7 +113,13 @@ void dialog_base::Initialize() {
 
 void dialog_base::Finalize() {
   modal_window::Finalize();
-  if (!SkipsScreenNotification()) UnlockMapInput();
+  ReleaseMapInputLock();
+}
+
+void dialog_base::ReleaseMapInputLock() {
+  if (!holds_map_input_lock_) return;
+  holds_map_input_lock_ = false;
+  UnlockMapInput();
 }
 
 void dialog_base::Update() {

@@ -116,7 +116,12 @@ class dialog_base : public modal_window {
   void CreateCaptionPanel();
 
  private:
+  // The map input lock taken at Initialize goes at Finalize, or with the dialog when it is
+  // destroyed unfinalized.
+  void ReleaseMapInputLock();
+
   transition_widget* frame_panel_ = nullptr;
   int32_t closing_ = 0;
   caption_panel* caption_ = nullptr;
+  bool holds_map_input_lock_ = false;
 };

@@ -154,6 +154,27 @@ TEST_F(DialogBaseTest, NestedDialogsLeaveTheOpenDialogCountAtZero) {
   EXPECT_EQ(view->journal, (std::vector<std::string>{"locked", "unlocked"}));
 }
 
+// A dialog initialized and then destroyed without being finalized (a test, a screen torn
+// down) gives its map input lock back with it; finalizing twice gives it back once.
+TEST_F(DialogBaseTest, AnUnfinalizedDialogGivesItsMapInputLockBackWhenItGoes) {
+  MakeRoot();
+  {
+    dialog_base dialog(0, 0, 200, 100, false);
+    dialog.Initialize();
+    EXPECT_EQ(GetMapInputLockCount(), 1);
+  }
+  EXPECT_EQ(GetMapInputLockCount(), 0);
+  dialog_base first(0, 0, 200, 100, false);
+  dialog_base second(0, 0, 200, 100, false);
+  first.Initialize();
+  second.Initialize();
+  first.Finalize();
+  first.Finalize();
+  EXPECT_EQ(GetMapInputLockCount(), 1) << "the second dialog still holds its lock";
+  second.Finalize();
+  EXPECT_EQ(GetMapInputLockCount(), 0);
+}
+
 TEST_F(DialogBaseTest, DoModalKeepsTheBusyCursorsAndShowsKind14Otherwise) {
   MakeRoot();
   for (const int32_t kind : {-4, -3, -2, -1, 0, 7, 20}) {
