@@ -15,6 +15,7 @@
 #include "fixtures/params/param_file_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map/map_data_files.h"
+#include "game/core/param_table.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/drives.h"
@@ -49,8 +50,12 @@ class GameStart : public ::testing::Test {
     od3d_config::Instance() = od3d_config{};
     od3d_config::Instance().width = 1280;
     od3d_config::Instance().height = 720;
+    savedParams_ = GetParamTable();
   }
   void TearDown() override {
+    // The program loads the data folder's parameter file into the process's table: the tests
+    // after this one find the table as it was.
+    GetParamTable() = savedParams_;
     win::Shutdown();
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
     plat::shell::SetLockFolder("");
@@ -66,6 +71,7 @@ class GameStart : public ::testing::Test {
     return s.str();
   }
   std::filesystem::path root_;
+  CParamTable savedParams_;
 
  protected:
   // What the data folder starts as: the eight archives of the demo data, unless a fixture
