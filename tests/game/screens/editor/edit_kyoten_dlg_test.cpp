@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
@@ -109,6 +110,34 @@ TEST_F(EditKyotenDlgTest, ATypedSupportBeyondItsLimitShowsTheLimitAndOkFollowsTh
   EXPECT_EQ(dlg.result, 1);
   EXPECT_EQ(base_->GetJinkou(), 2500);
   EXPECT_EQ(base_->GetTamichuu(), 50);
+}
+
+// The dialog writes the base only through the built commit: the population and support edited
+// through it leave the world the same values leave when committed headless to the world as it
+// was before the dialog.
+TEST_F(EditKyotenDlgTest, ABaseEditThroughTheDialogLeavesTheWorldOfTheBuiltCommit) {
+  // Both runs start from the world a load of this one gives.
+  ASSERT_TRUE(fixtures::LoadWorldBody(fixtures::CaptureWorldBody().bytes));
+  const fixtures::WorldBodyImage before = fixtures::CaptureWorldBody();
+  ASSERT_FALSE(before.bytes.empty());
+  CEditKyotenDlg dlg(base_);
+  RunModal(dlg, {[&] {
+                   dlg.SetValue(3, 2500);
+                   dlg.SetValue(4, 40);
+                   ClickOn(dlg.GetButton(eky::kOk));
+                 },
+                 [] {}, [] {}});
+  ASSERT_EQ(dlg.result, 1);
+  const fixtures::WorldBodyImage shown = fixtures::CaptureWorldBody();
+
+  ASSERT_TRUE(fixtures::LoadWorldBody(before.bytes));
+  KyotenEditValues values;
+  values.InitFromKyoten(base_);
+  values.SetValue(KV::kPopulation, 2500);
+  values.SetValue(KV::kSupport, 40);
+  CommitKyotenEditValues(values);
+  const fixtures::WorldBodyImage headless = fixtures::CaptureWorldBody();
+  EXPECT_TRUE(shown.bytes == headless.bytes) << fixtures::SummarizeBodyDifferences(headless, shown);
 }
 
 TEST_F(EditKyotenDlgTest, ASlotHoldingAFixedDesignIsDisabledAndSaysWhy) {
