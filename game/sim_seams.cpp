@@ -51,6 +51,7 @@
 #include "game/scenes/startup_scene.h"
 #include "game/screens/battle/kaisen_help_sel_dlg.h"
 #include "game/screens/battle/kaisen_status_bar.h"
+#include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
 #include "game/screens/details/details_data_list_seams.h"
 #include "game/screens/dialogs/details_info_dlg.h"
 #include "game/screens/guide/shortcut_keys.h"
@@ -563,10 +564,10 @@ constexpr std::array kSimSeams = {
             "the coalition command's muster test (CanMusterRengou), for the coalition advice",
             &InstallCoalitionMusterCheck, &RemoveCoalitionMusterCheck,
             &CoalitionMusterCheckAnswers},
-    UiSeam("SetPlanRouteDisplay",
-           "the route overlay as the war council and the corps instruction panels show their "
-           "planned units' routes and ask whether a route pick runs; none installed: no route "
-           "is shown and no pick is running"),
+    DefaultSeam<&SetPlanRouteDisplay>(
+        "SetPlanRouteDisplay",
+        "the march-route overlay (CRouteOverlay), which shows the war council's and the corps "
+        "instructions' planned routes and tells whether a route pick runs"),
 };
 
 }  // namespace

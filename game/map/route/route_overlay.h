@@ -168,6 +168,8 @@ class CRouteOverlay {
 
   // ---- route display
   void ShowUnitRoute(CButai* unit);
+  // The units shown besides the hovered and picked ones (they are shown again each frame).
+  void ClearShownRoutes() { shown_.clear(); }
   void InvalidateUnitRoute(CButai* unit);
   void Update();
   void Draw();

@@ -16,6 +16,7 @@
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/map/route/route_cache.h"
 #include "game/map/route/route_overlay.h"
+#include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
 #include "game/world/sim_presentation.h"
 #include "tests/game/map/view/view_test_stage.h"
 
@@ -299,6 +300,24 @@ TEST_F(RouteOverlayTest, WhileTheWarCouncilIsOpenItsPlannedRoutesAreShownAndNewO
   ASSERT_FALSE(renderer_.segments.empty());
   EXPECT_EQ(renderer_.segments.back().to, roads_->Element(Site::kD));
   Overlay().SetCouncilRoutes(nullptr);
+}
+
+// The plan panels' route display is the overlay unless a test installs another: their
+// planned units join its shown list, and a running pick is the overlay's.
+TEST_F(RouteOverlayTest, ThePlanPanelsShowTheirUnitsThroughTheOverlayByDefault) {
+  ASSERT_EQ(SetPlanRouteDisplay(nullptr), nullptr) << "no display installed";
+  IPlanRouteDisplay* display = GetPlanRouteDisplay();
+  ASSERT_NE(display, nullptr);
+  CButai* unit = roads_->AddMarchingUnit();
+  display->ShowUnitRoute(unit);
+  EXPECT_EQ(Overlay().ShownUnits(), (GameList<CButai*>{unit}));
+  display->ClearShownRoutes();
+  EXPECT_TRUE(Overlay().ShownUnits().empty());
+  EXPECT_FALSE(display->IsPicking());
+  Overlay().BeginPick(roads_->AddIdleUnit(Site::kA), 0);
+  EXPECT_TRUE(display->IsPicking());
+  display->EndPick();
+  EXPECT_FALSE(Overlay().IsPickActive());
 }
 
 class RouteOverlayDrawTest : public RouteOverlayTest {

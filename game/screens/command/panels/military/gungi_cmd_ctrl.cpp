@@ -88,12 +88,28 @@ bool CStrategyGungiCmdCtrl::IsOpenInCurrentScene(CRect* band) {
 
 void CStrategyGungiCmdCtrl::OnActivate() {
   routes_.Open();
+  if (CRouteOverlay* overlay = CRouteOverlay::Instance())
+    overlay->SetCouncilRoutes(&councilRoutes_);
   CMilitaryPlanCmdCtrl::OnActivate();
 }
 
 void CStrategyGungiCmdCtrl::OnDeactivate() {
   CMilitaryPlanCmdCtrl::OnDeactivate();
+  if (CRouteOverlay* overlay = CRouteOverlay::Instance()) overlay->SetCouncilRoutes(nullptr);
   routes_.Close();
+}
+
+std::int32_t CStrategyGungiCmdCtrl::CouncilRoutes::PlannedRoute(
+    const CButai& unit, std::span<const CMapGraphElement*> nodes) {
+  const std::span<const CMapGraphElement* const> planned = cache_.Find(&unit);
+  if (planned.empty() || planned.size() > nodes.size()) return 0;
+  std::copy(planned.begin(), planned.end(), nodes.begin());
+  return static_cast<std::int32_t>(planned.size());
+}
+
+void CStrategyGungiCmdCtrl::CouncilRoutes::KeepRoute(
+    const CButai& unit, std::span<const CMapGraphElement* const> nodes) {
+  cache_.Store(&unit, nodes);
 }
 
 bool CStrategyGungiCmdCtrl::IsFinishing() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/command/military/gungi_council.h"
+#include "game/map/route/route_overlay.h"
 #include "game/screens/command/panels/military/gungi_route_cache.h"
 #include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
 
@@ -74,8 +75,21 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   // The cached routes of the units whose home is the base.
   void DropRoutesOf(const CKyoten* base);
 
+  // The route cache as the march-route overlay reads and fills it while the council is open.
+  class CouncilRoutes final : public IWarCouncilRoutes {
+   public:
+    explicit CouncilRoutes(CGungiRouteCache& cache) : cache_(cache) {}
+    std::int32_t PlannedRoute(const CButai& unit,
+                              std::span<const CMapGraphElement*> nodes) override;
+    void KeepRoute(const CButai& unit, std::span<const CMapGraphElement* const> nodes) override;
+
+   private:
+    CGungiRouteCache& cache_;
+  };
+
   CGungiCouncil council_;
   CGungiRouteCache routes_;
+  CouncilRoutes councilRoutes_{routes_};
 };
 
 // The hover of the council in one call, as the panel runs it: the bases to mark and whether

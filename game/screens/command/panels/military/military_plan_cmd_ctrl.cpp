@@ -1,6 +1,8 @@
 // The plan panels' shared wizard: map step, forces display, camera, finish and close.
 #include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
 
+#include "game/map/route/route_overlay.h"
+
 #include "game/army/butai.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
@@ -22,6 +24,24 @@ IPlanRouteDisplay*& PlanRouteDisplaySlot() {
   static IPlanRouteDisplay* display = nullptr;
   return display;
 }
+
+// The program's display: the march-route overlay, while it exists.
+class COverlayPlanRoutes final : public IPlanRouteDisplay {
+ public:
+  void ClearShownRoutes() override {
+    if (CRouteOverlay* overlay = CRouteOverlay::Instance()) overlay->ClearShownRoutes();
+  }
+  void ShowUnitRoute(CButai* unit) override {
+    if (CRouteOverlay* overlay = CRouteOverlay::Instance()) overlay->ShowUnitRoute(unit);
+  }
+  bool IsPicking() const override {
+    const CRouteOverlay* overlay = CRouteOverlay::Instance();
+    return overlay != nullptr && overlay->IsPickActive();
+  }
+  void EndPick() override {
+    if (CRouteOverlay* overlay = CRouteOverlay::Instance()) overlay->EndPick();
+  }
+};
 
 bool PlanOptionSet(std::int32_t option) {
   return CSystemConfig::GetInstance().GetOptions().Get(option) != 0;
@@ -47,7 +67,10 @@ IPlanRouteDisplay* SetPlanRouteDisplay(IPlanRouteDisplay* display) {
   return previous;
 }
 
-IPlanRouteDisplay* GetPlanRouteDisplay() { return PlanRouteDisplaySlot(); }
+IPlanRouteDisplay* GetPlanRouteDisplay() {
+  static COverlayPlanRoutes overlay;
+  return PlanRouteDisplaySlot() != nullptr ? PlanRouteDisplaySlot() : &overlay;
+}
 
 // ---- CPlanMapInput
 

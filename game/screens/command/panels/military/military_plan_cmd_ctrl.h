@@ -7,8 +7,8 @@
 // other way (the phase end, another command, the screen going) closes its plan, which
 // returns every unit it raised.
 //
-// The planned units' routes are shown through IPlanRouteDisplay, which the route overlay
-// answers; without one nothing is drawn.
+// The planned units' routes are shown through IPlanRouteDisplay, which the march-route overlay
+// answers unless a test installs another.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +49,10 @@ class IPlanRouteDisplay {
   // The pick ends (the panel closes while one runs).
   virtual void EndPick() = 0;
 };
-// The display the program installs (null: none); returns the previous one.
+// Installs a display in place of the march-route overlay (null: the overlay again); returns
+// the one installed before (null for the overlay).
 IPlanRouteDisplay* SetPlanRouteDisplay(IPlanRouteDisplay* display);
+// The installed display, else the overlay's (which does nothing while no overlay exists).
 IPlanRouteDisplay* GetPlanRouteDisplay();
 
 // The map input of a plan panel.
