@@ -15,19 +15,6 @@ std::unique_ptr<CRouteCache>& RouteCacheSingleton() {
   return cache;
 }
 
-// The route's elements in order into the buffer, walking the pool's cells.
-std::int32_t CopyRouteCells(const CRoute& route, std::span<const CMapGraphElement*> nodes) {
-  const std::int32_t id = route.GetId();
-  if (id < 0) return 0;
-  const CRoutePool& pool = *route.GetPool();
-  std::int32_t n = 0;
-  for (std::int32_t cell = pool.FirstCell(id);
-       cell >= 0 && n < static_cast<std::int32_t>(nodes.size()); cell = pool.NextCell(cell))
-    nodes[static_cast<std::size_t>(n++)] =
-        static_cast<const CMapGraphElement*>(pool.CellElement(cell));
-  return n;
-}
-
 // The route search the unit's shown route uses: from the unit through the waypoints to the
 // target.
 bool SearchUnitRoute(CRoute& route, const CButai& unit, const GameList<CEntityRef>& waypoints,
@@ -41,6 +28,18 @@ bool SearchUnitRoute(CRoute& route, const CButai& unit, const GameList<CEntityRe
 }
 
 }  // namespace
+
+std::int32_t CopyRouteCells(const CRoute& route, std::span<const CMapGraphElement*> nodes) {
+  const std::int32_t id = route.GetId();
+  if (id < 0) return 0;
+  const CRoutePool& pool = *route.GetPool();
+  std::int32_t n = 0;
+  for (std::int32_t cell = pool.FirstCell(id);
+       cell >= 0 && n < static_cast<std::int32_t>(nodes.size()); cell = pool.NextCell(cell))
+    nodes[static_cast<std::size_t>(n++)] =
+        static_cast<const CMapGraphElement*>(pool.CellElement(cell));
+  return n;
+}
 
 std::int32_t CopyUnitRoute(const CButai& unit, std::span<const CMapGraphElement*> nodes) {
   CButai& self = const_cast<CButai&>(unit);

@@ -13,6 +13,7 @@
 #include "game/map/route/route_line.h"
 
 class CButai;
+class CRoute;
 class CKyoten;
 class CMapGraphElement;
 
@@ -39,6 +40,9 @@ struct RouteCacheEntry {
 // count): the route search runs on a route handle of its own, given back at once, so the
 // unit and the route pool stay as they were. Answers the element count.
 std::int32_t CopyUnitRoute(const CButai& unit, std::span<const CMapGraphElement*> nodes);
+// A searched route's elements in order into the buffer (at most its size), walking the pool's
+// cells; 0 for a route without an id.
+std::int32_t CopyRouteCells(const CRoute& route, std::span<const CMapGraphElement*> nodes);
 std::int32_t CopyUnitStops(const CButai& unit, std::span<const CKyoten*> stops);
 
 class CRouteCache {

@@ -79,15 +79,8 @@ std::int32_t SearchPickRoute(const CButai& unit, const CKyoten* start,
   CRoute route;
   if (UnitRouteDays(route, from, targets, false, avoidBases, nullptr, true, true, -1) < 0)
     return -1;
-  const std::int32_t id = route.GetId();
-  if (id < 0) return -1;
-  const CRoutePool& pool = *route.GetPool();
-  std::int32_t n = 0;
-  for (std::int32_t cell = pool.FirstCell(id);
-       cell >= 0 && n < static_cast<std::int32_t>(nodes.size()); cell = pool.NextCell(cell))
-    nodes[static_cast<std::size_t>(n++)] =
-        static_cast<const CMapGraphElement*>(pool.CellElement(cell));
-  return n;
+  if (route.GetId() < 0) return -1;
+  return CopyRouteCells(route, nodes);
 }
 
 // ---- the pick handler
