@@ -255,9 +255,6 @@ gfx9::HRESULT LoadMapStage(CMapStageLoadHost& host) {
   ApplyEnvironmentSteps();
   log.Write("map stage: ApplyQualityOptions\n");
   FinishStageSetup(*root);
-  const CRenderOptions* options = GetRenderOptions();
-  root->PostEffect().SetCaptureMode(StageCaptureModeFor(
-      options != nullptr ? options->postEffectType : CRenderOptions{}.postEffectType));
 
   log.Write("map stage: map singletons\n");
   for (const MapSingletonEntry& entry : kMapSingletons) entry.create();
@@ -284,6 +281,7 @@ void FinishStageSetup(CStageRoot& root) {
   quality.shadow = options.shadow != 0;
   quality.fogType = options.fogType;
   root.MaterialTable().ApplyQualityOptions(quality);
+  root.PostEffect().SetCaptureMode(StageCaptureModeFor(options.postEffectType));
 }
 
 void InitStageGraphicsSettings() {

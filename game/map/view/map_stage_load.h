@@ -94,8 +94,9 @@ inline void ReleaseMapStage() { ReleaseMapStage(GetMapStageLoadHost()); }
 // CG_QUALITY is 1 or 2, and constant A is 0.
 void InitStageGraphicsSettings();
 
-// The material table's quality options from the render options (the defaults while none are
-// published): the stage's set-up is finished.
+// The material table's quality options and the post-effect chain's capture mode from the
+// render options (the defaults while none are published): the stage's set-up is finished, and
+// a settings change that reloaded the render options takes effect.
 void FinishStageSetup(CStageRoot& root);
 
 // The capture mode the post-effect chain takes for a post-effect word: 1 gives 0, 2 gives 1,

@@ -5,6 +5,10 @@
 
 #include "game/core/sound/sound_manager.h"
 #include "game/map/stage/render_options.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/env_apply_steps.h"
+#include "game/map/view/map_stage_load.h"
 #include "game/resource/get_msg.h"
 #include "game/save/system_config.h"
 #include "game/screens/startup/config_system.h"
@@ -42,14 +46,34 @@ constexpr std::array kPcStoredOptions = {2,  3,  7,  16, 13, 10, 11, 12, 17, 18,
 
 class CProgramPlayConfigHost final : public IPlayConfigHost {
  public:
-  void ReleaseEffects() override {}
+  // The post-effect chain is the part of the stage's effects that a settings change can
+  // switch on or off: it lets its targets and effect go under the old render options and
+  // makes them again (or not) under the new ones.
+  void ReleaseEffects() override {
+    if (CStageRoot* root = GetStageRoot()) root->PostEffect().InvalidateDeviceObjects();
+  }
   void ReloadStageSettings() override {
     if (CRenderOptions* options = GetRenderOptions()) options->Load();
+    if (CStageRoot* root = GetStageRoot()) FinishStageSetup(*root);
   }
-  void RecreateEffects() override {}
-  void RebuildStageLayers() override {}
-  void RecreateRenderTargets() override {}
-  void RefreshEnvironment() override {}
+  void RecreateEffects() override {
+    if (CStageRoot* root = GetStageRoot()) root->PostEffect().RestoreDeviceObjects();
+  }
+  void RebuildStageLayers() override {
+    CStageRoot* root = GetStageRoot();
+    if (root != nullptr && root->Render().Built() != 0) root->Render().RebuildAllBlocks();
+  }
+  // The stage's device objects go and come back as after a device reset, so that each
+  // layer takes the shader techniques and targets of the new settings.
+  void RecreateRenderTargets() override {
+    if (CStageRoot* root = GetStageRoot()) {
+      root->Render().InvalidateDeviceObjects();
+      root->Render().RestoreDeviceObjects();
+    }
+  }
+  void RefreshEnvironment() override {
+    if (GetStageRoot() != nullptr) ApplyEnvironmentSteps();
+  }
   void SetBgmVolume(int32_t volume, int32_t fadeMs) override { ::SetBgmVolume(volume, fadeMs); }
   void SetSeVolume(int32_t volume) override { ::SetSeVolume(volume); }
   void SetVoiceVolume(int32_t volume) override { ::SetVoiceVolume(volume); }

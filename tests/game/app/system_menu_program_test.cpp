@@ -7,7 +7,9 @@
 // Menu answered yes writes the configuration file and reaches the start-up scene; in a second game
 // begun from there, the photo entry opens the photo mode over the game view, the options entry
 // opens the play configuration in mode 1, whose decide after a volume step stores the volume and
-// writes the configuration file, and Exit answered yes ends the program with exit code 0.
+// writes the configuration file, decides at the lowest and then the highest graphics quality
+// put the post-effect chain and shadows out of the running stage and back, and Exit answered
+// yes ends the program with exit code 0.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,6 +22,9 @@
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/ui/wizard_ui_files.h"
 #include "game/core/scene_types.h"
+#include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_post_effect.h"
+#include "game/map/stage/stage_root.h"
 #include "game/save/system_config.h"
 #include "game/screens/editor/edit_kaidou_dlg.h"
 #include "game/screens/hud/main_hud.h"
@@ -98,6 +103,10 @@ class SystemMenuProgram : public StartupProgram {
 // pack, which the command phase's windows share) fills (446, 73)-(834, 588) at 1,280 x 720:
 // probes inside it, left of the entries, and one beside it.
 constexpr CPoint kSystemMenuFrameOrigin{446, 73};
+// The settings page's graphics quality row: buttons 4, 5 and 6 choose qualities 2, 1 and 0.
+constexpr std::int32_t QualityButton(std::int32_t quality) { return 6 - quality; }
+constexpr std::int32_t kLowestQualityButton = QualityButton(0);
+constexpr std::int32_t kHighestQualityButton = QualityButton(2);
 
 TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsAndExitEnds) {
   Start(plat::DriverKind::kReal);
@@ -338,6 +347,50 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   EXPECT_EQ(optionsMode, 1);
   EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().Get(10), 50);
   EXPECT_TRUE(std::filesystem::exists(config)) << "the decide wrote no configuration";
+
+  // The graphics quality decided at its lowest, then at its highest: the decide's stage steps
+  // put each preset's render options into the running stage, which draws without the
+  // post-effect chain and shadows, then with both; the map goes on drawing.
+  CStageRoot* stageRoot = GetStageRoot();
+  ASSERT_NE(stageRoot, nullptr);
+  const auto decideQuality = [&](std::int32_t button) {
+    bool decided = false;
+    since = 0;
+    Steps().onStep = [&] {
+      modal_window* top = GetTopModalWindow();
+      if (top == nullptr || ++since < 20) return;
+      since = 0;
+      if (auto* options = dynamic_cast<CPlayConfigDlg*>(top)) {
+        CPlayConfigCtrl* control = options->Control();
+        if (decided || control == nullptr || control->GetState() != startup_state::kShown) return;
+        auto* page = static_cast<config_system*>(control->Page());
+        page->OnClick(page->Button(button));
+        decided = true;
+        control->OnDecide();
+        return;
+      }
+      if (auto* menu = dynamic_cast<CSystemMenuDlg*>(top))
+        decided ? menu->Close() : menu->OnButtonClicked(menu->GetButton(sm::kOptions));
+    };
+    {
+      const ScopedPixelWork pixels(false);
+      GetMainHud().CommonBar()->RunButton(common_bar::kFunctionButton);
+    }
+    Steps().onStep = nullptr;
+    EXPECT_TRUE(decided) << "the options were not decided with quality button " << button;
+  };
+  decideQuality(kLowestQualityButton);
+  ASSERT_NE(GetRenderOptions(), nullptr);
+  EXPECT_EQ(GetRenderOptions()->postEffectType, 0);
+  EXPECT_EQ(GetRenderOptions()->shadow, 0);
+  EXPECT_FALSE(stageRoot->PostEffect().IsActive())
+      << "the chain stayed on after the lowest quality";
+  RunPacedFrames(3);
+  decideQuality(kHighestQualityButton);
+  EXPECT_EQ(GetRenderOptions()->postEffectType, 1);
+  EXPECT_EQ(GetRenderOptions()->shadow, 1);
+  EXPECT_TRUE(stageRoot->PostEffect().IsActive()) << "the chain did not come on at the highest";
+  RunPacedFrames(3);
 
   bool exitYes = false;
   since = 0;
