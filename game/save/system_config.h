@@ -50,6 +50,9 @@ class CSystemConfig {
   void ResetToDefaults();
   // The same, keeping the start-up paths and the 7-byte entries.
   void ResetToDefaultsKeepPaths();
+  // Everything the file and the registry fill back to a new record's values: the record as
+  // the process starts with it, before the configuration file is read.
+  void ResetRecord();
 
   CSystemOptions& GetOptions() { return m_active; }
   CSystemOptions& GetStoredOptions() { return m_stored; }
@@ -140,7 +143,6 @@ class CSystemConfig {
 
  private:
   void ResetSlots();
-  void ResetRecord();
   bool ReadFile(bool& fileExisted);
 
   CSystemOptions m_active;

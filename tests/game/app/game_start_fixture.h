@@ -16,6 +16,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map/map_data_files.h"
 #include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/drives.h"
@@ -51,6 +52,9 @@ class GameStart : public ::testing::Test {
     od3d_config::Instance().width = 1280;
     od3d_config::Instance().height = 720;
     savedParams_ = GetParamTable();
+    // The in-process program reads no configuration file: it starts on the record a new
+    // process has, not on the help pages seen and options an earlier test left behind.
+    CSystemConfig::GetInstance().ResetRecord();
   }
   void TearDown() override {
     // The program loads the data folder's parameter file into the process's table: the tests

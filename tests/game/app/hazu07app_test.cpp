@@ -149,6 +149,8 @@ TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTh
   EXPECT_EQ(scenes.GetScreenWidth(), 1280);
   EXPECT_EQ(scenes.GetScreenHeight(), 720);
   EXPECT_NE(&GetSimSceneRequests(), &GetHeadlessSceneRequests());
+  // Not a first boot: the boot scene goes on to the title, not to the first boot's settings.
+  CSystemConfig::GetInstance().GetOptions().Set(41, 1);
   // The boot scene is queued; the first game step enters it, the next runs it: the title's
   // opening fade begins and the title stays meanwhile.
   EXPECT_EQ(scenes.GetCurrentScene(), nullptr);
