@@ -121,14 +121,14 @@ void CBGMList::RefillRows() {
     rows_[r] = track;
     if (track.kind == mr::kBuiltinKind) {
       widgets_.titles[r]->SetText(GetMsg(MusicRoomTitleMsg[std::size_t(track.id)]));
-      ShowBgmRowBadge(*widgets_.badges[r], -1);
+      ShowBgmRowBadge(widgets_, std::int32_t(r), -1);
     } else if (track.kind == mr::kDownloadKind) {
       const DownloadTrackEntry& entry = *std::next(tracks_.begin(), index - builtins);
       widgets_.titles[r]->SetText(entry.title.data());
-      ShowBgmRowBadge(*widgets_.badges[r], entry.packImage);
+      ShowBgmRowBadge(widgets_, std::int32_t(r), entry.packImage);
     } else {
       widgets_.titles[r]->SetText("");
-      ShowBgmRowBadge(*widgets_.badges[r], -1);
+      ShowBgmRowBadge(widgets_, std::int32_t(r), -1);
     }
   }
   std::int32_t lit = -1;
@@ -208,6 +208,8 @@ void CBGMListeningDlg::Initialize() {
   const CSize screen = GetUiHost().GetScreenSize();
   const CPoint at{screen.cx / 2 - kRoomSize.cx / 2, screen.cy / 2 - kRoomSize.cy / 2};
   panel_ = new frame_widget(this, kRoomPanelImage, at.x, at.y, kRoomSize.cx, kRoomSize.cy);
+  // The panel holds its widgets wherever its picture is transparent.
+  panel_->state |= widget_state::kRectangleHit;
   list_ = new CBGMList(panel_, kRoomList.x, kRoomList.y, kRoomList.width, kRoomList.height,
                        bgm_rows::kRowHeight, std::int32_t(tracks_.size()) + MusicRoomBuiltinCount(),
                        tracks_);

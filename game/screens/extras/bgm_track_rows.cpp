@@ -72,8 +72,11 @@ BgmTrackRows BuildBgmTrackRows(widget& list, std::int32_t rowHeight, std::int32_
     rows.playButtons[r] = button;
     rows.icons[r] = CreatePictureWidgetInRect(&list, InBgmRow(kBgmRowIcon, i, rowHeight), 0, true,
                                               kBgmRowIconImage);
+    const layout_rect badge = InBgmRow(kBgmRowBadge, i, rowHeight);
     rows.badges[r] =
-        CreatePictureWidgetInRect(&list, InBgmRow(kBgmRowBadge, i, rowHeight), 0, true, -1);
+        new picture_widget(&list, -1, badge.x, badge.y, badge.width, badge.height, nullptr);
+    rows.badges[r]->SetPassEventsToParent(true);
+    rows.badgeImages[r] = -1;
   }
   return rows;
 }
@@ -82,9 +85,11 @@ void SetBgmRowsRange(const BgmTrackRows& rows, const widget& list, std::int32_t 
   if (rows.scrollBar != nullptr) rows.scrollBar->SetRange(0, range, list.height, -1);
 }
 
-void ShowBgmRowBadge(picture_widget& badge, std::int32_t image) {
+void ShowBgmRowBadge(BgmTrackRows& rows, std::int32_t row, std::int32_t image) {
+  picture_widget& badge = *rows.badges[std::size_t(row)];
   badge.SetImage(image);
   if (image != -1) badge.FitToImage();
+  rows.badgeImages[std::size_t(row)] = image;
 }
 
 void LightBgmPlayButton(const BgmTrackRows& rows, std::int32_t lit) {

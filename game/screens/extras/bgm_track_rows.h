@@ -28,6 +28,8 @@ struct BgmTrackRows {
   std::array<framed_text_widget*, bgm_rows::kRows> titles{};
   std::array<picture_widget*, bgm_rows::kRows> icons{};
   std::array<picture_widget*, bgm_rows::kRows> badges{};
+  // The picture each badge was given (-1: none), also one the catalogue does not hold.
+  std::array<std::int32_t, bgm_rows::kRows> badgeImages{};
 };
 
 // What a row's play button and the scroll bar report to their list.
@@ -48,8 +50,8 @@ BgmTrackRows BuildBgmTrackRows(widget& list, std::int32_t rowHeight, std::int32_
                                const BgmTrackRowHandlers& handlers);
 // The bar's range again: 0..range with a page of the list's height.
 void SetBgmRowsRange(const BgmTrackRows& rows, const widget& list, std::int32_t range);
-// The badge shows the picture at its own size, or nothing for -1.
-void ShowBgmRowBadge(picture_widget& badge, std::int32_t image);
+// Row i's badge shows the picture at its own size, or nothing for -1.
+void ShowBgmRowBadge(BgmTrackRows& rows, std::int32_t row, std::int32_t image);
 // Row `lit`'s play button on, every other one off (-1: all off).
 void LightBgmPlayButton(const BgmTrackRows& rows, std::int32_t lit);
 // Every play button but row `except`'s off.

@@ -128,6 +128,8 @@ void CChangeBGMDlg::Initialize() {
   const CSize screen = GetUiHost().GetScreenSize();
   const CPoint at{screen.cx / 2 - kChangeSize.cx / 2, screen.cy / 2 - kChangeSize.cy / 2 - 46};
   panel_ = new frame_widget(this, kChangePanelImage, at.x, at.y, kChangeSize.cx, kChangeSize.cy);
+  // The panel holds its widgets wherever its picture is transparent.
+  panel_->state |= widget_state::kRectangleHit;
   const auto frame = [this](const layout_rect& r) {
     return new frame_widget(panel_, kChangeFrameImage, r.x, r.y, r.width, r.height);
   };

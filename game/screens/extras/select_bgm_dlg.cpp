@@ -97,7 +97,7 @@ void CBGMListCtrl::FillRows(std::int32_t first) {
          ++it, ++row) {
       const std::size_t r = std::size_t(row);
       widgets_.titles[r]->SetText(it->title.data());
-      ShowBgmRowBadge(*widgets_.badges[r], it->packImage);
+      ShowBgmRowBadge(widgets_, std::int32_t(r), it->packImage);
       rows_[r] = it->contentIndex;
     }
   const std::int32_t builtins = BgmGroupTrackCount(battleGroup_);
@@ -105,13 +105,13 @@ void CBGMListCtrl::FillRows(std::int32_t first) {
     const std::size_t r = std::size_t(row);
     if (p >= builtins) {
       widgets_.titles[r]->SetText("");
-      ShowBgmRowBadge(*widgets_.badges[r], -1);
+      ShowBgmRowBadge(widgets_, std::int32_t(r), -1);
       rows_[r] = sb::kNoEntry;
       continue;
     }
     const std::int32_t track = BuiltinCandidate(p);
     widgets_.titles[r]->SetText(BuiltinBgmTitle(track));
-    ShowBgmRowBadge(*widgets_.badges[r], BuiltinBgmPicture(track));
+    ShowBgmRowBadge(widgets_, std::int32_t(r), BuiltinBgmPicture(track));
     rows_[r] = sb::kBuiltinEntryBase + p;
   }
 }
@@ -170,6 +170,8 @@ void CSelectBGMDlg::Initialize() {
   const CSize screen = GetUiHost().GetScreenSize();
   const CPoint at{screen.cx / 2 - kSelectSize.cx / 2, screen.cy / 2 - 204};
   panel_ = new frame_widget(this, kSelectPanelImage, at.x, at.y, kSelectSize.cx, kSelectSize.cy);
+  // The panel holds its widgets wherever its picture is transparent.
+  panel_->state |= widget_state::kRectangleHit;
   const DownloadTrackList* group = battleGroup_ != 0 ? battle_ : strategy_;
   const std::int32_t candidates =
       (group != nullptr ? std::int32_t(group->size()) : 0) + BgmGroupTrackCount(battleGroup_);
