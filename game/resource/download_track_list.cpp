@@ -13,22 +13,22 @@ namespace {
 
 namespace dt = download_track;
 
-constexpr char kTrackMagic[4] = {'B', 'G', 'M', 'T'};
+constexpr char kDownloadTrackMagic[4] = {'B', 'G', 'M', 'T'};
 
-struct DownloadTrackLists {
+struct ProgramTrackLists {
   DownloadTrackList strategy;
   DownloadTrackList battle;
   DownloadTrackList contentMusic;
 };
 
-std::unique_ptr<DownloadTrackLists>& TrackLists() {
-  static std::unique_ptr<DownloadTrackLists> lists;
+std::unique_ptr<ProgramTrackLists>& ProgramDownloadTrackLists() {
+  static std::unique_ptr<ProgramTrackLists> lists;
   return lists;
 }
 
 // The first 64 bytes of item i's information file, zero past a short file's end; nothing
 // when the content manager gives no file or it does not open.
-std::optional<std::array<std::uint8_t, dt::kHeaderBytes>> ReadTrackHeader(
+std::optional<std::array<std::uint8_t, dt::kHeaderBytes>> ReadDownloadTrackHeader(
     const dlc::DlcManager& content, std::int32_t item) {
   const std::optional<dlc::ContentFile> file =
       content.GetContentFile(dlc::ContentKind::kMusicInfo, item);
@@ -51,7 +51,8 @@ std::int32_t GetDownloadPackImage(std::int8_t first, std::int8_t second) {
 
 bool ParseDownloadTrackHeader(const std::array<std::uint8_t, dt::kHeaderBytes>& header,
                               std::int32_t index, DownloadTrackEntry* entry) {
-  if (std::memcmp(header.data(), kTrackMagic, sizeof kTrackMagic) != 0) return false;
+  if (std::memcmp(header.data(), kDownloadTrackMagic, sizeof kDownloadTrackMagic) != 0)
+    return false;
   DownloadTrackEntry record;
   record.contentIndex = index;
   // Bounded by the header: a title without a zero byte ends at its byte 63.
@@ -68,7 +69,7 @@ void CollectDownloadTracks(const dlc::DlcManager& content, DownloadTrackList& st
                            DownloadTrackList& battle) {
   for (std::int32_t item = 0; item < dlc::DlcManager::kContentItems; ++item) {
     if (!content.IsContentPresent(item)) continue;
-    const auto header = ReadTrackHeader(content, item);
+    const auto header = ReadDownloadTrackHeader(content, item);
     DownloadTrackEntry entry;
     if (!header || !ParseDownloadTrackHeader(*header, item, &entry)) continue;
     (item < dt::kFirstBattleItem ? strategy : battle).push_back(entry);
@@ -76,29 +77,32 @@ void CollectDownloadTracks(const dlc::DlcManager& content, DownloadTrackList& st
 }
 
 bool CreateDownloadTrackLists() {
-  TrackLists() = std::make_unique<DownloadTrackLists>();
+  ProgramDownloadTrackLists() = std::make_unique<ProgramTrackLists>();
   return true;
 }
 
-void DestroyDownloadTrackLists() { TrackLists().reset(); }
+void DestroyDownloadTrackLists() { ProgramDownloadTrackLists().reset(); }
 
 DownloadTrackList* StrategyDownloadTracks() {
-  return TrackLists() ? &TrackLists()->strategy : nullptr;
+  return ProgramDownloadTrackLists() ? &ProgramDownloadTrackLists()->strategy : nullptr;
 }
 
-DownloadTrackList* BattleDownloadTracks() { return TrackLists() ? &TrackLists()->battle : nullptr; }
+DownloadTrackList* BattleDownloadTracks() {
+  return ProgramDownloadTrackLists() ? &ProgramDownloadTrackLists()->battle : nullptr;
+}
 
 DownloadTrackList* ContentMusicTracks() {
-  return TrackLists() ? &TrackLists()->contentMusic : nullptr;
+  return ProgramDownloadTrackLists() ? &ProgramDownloadTrackLists()->contentMusic : nullptr;
 }
 
 void BuildDownloadTrackLists() {
-  if (!TrackLists()) return;
-  CollectDownloadTracks(dlc::DlcManager::Instance(), TrackLists()->strategy, TrackLists()->battle);
+  if (!ProgramDownloadTrackLists()) return;
+  CollectDownloadTracks(dlc::DlcManager::Instance(), ProgramDownloadTrackLists()->strategy,
+                        ProgramDownloadTrackLists()->battle);
 }
 
 void ScanContentMusic() {
-  if (!TrackLists()) return;
-  DownloadTrackList& all = TrackLists()->contentMusic;
+  if (!ProgramDownloadTrackLists()) return;
+  DownloadTrackList& all = ProgramDownloadTrackLists()->contentMusic;
   CollectDownloadTracks(dlc::DlcManager::Instance(), all, all);
 }

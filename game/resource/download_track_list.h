@@ -22,6 +22,8 @@ struct DownloadTrackEntry {
   std::int32_t packImage = -1;
 };
 
+static_assert(sizeof(DownloadTrackEntry) == 72);
+
 using DownloadTrackList = std::list<DownloadTrackEntry>;
 
 namespace download_track {

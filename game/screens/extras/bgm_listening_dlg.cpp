@@ -44,7 +44,7 @@ constexpr dialog_part kRoomParts[] = {
     {dialog_part_kind::kPicture, {198, 9, 192, 32}, 31428},
 };
 
-std::int32_t PlayModeOf(std::int32_t musicId) {
+std::int32_t RoomPlayModeOf(std::int32_t musicId) {
   switch (musicId) {
     case 44:
     case 46:
@@ -152,7 +152,7 @@ void CBGMList::OnRowPlay(std::int32_t row) {
   if (stream == nullptr) return;
   stream->Stop(0);
   if (current_.kind == mr::kBuiltinKind) {
-    stream->SetPlayMode(PlayModeOf(current_.id));
+    stream->SetPlayMode(RoomPlayModeOf(current_.id));
     PlayBuiltinTrack(current_.id);
   } else if (current_.kind == mr::kDownloadKind) {
     stream->SetPlayMode(CBgmStream::kModeWhole);

@@ -85,25 +85,25 @@ struct ChangeRowPlace {
   std::int32_t column;
   std::int32_t slot;
 };
-constexpr ChangeRowPlace PlaceOfRow(std::int32_t row) {
+constexpr ChangeRowPlace ChangeRowPlaceOf(std::int32_t row) {
   const std::int32_t group = BgmSituationGroup(row);
   const std::int32_t k = row - (group == bs::kBattleGroup ? bs::kStrategyRows : 0);
   const std::int32_t left = kChangeLeftRows[group];
   return k < left ? ChangeRowPlace{0, k} : ChangeRowPlace{1, k - left};
 }
 
-layout_rect InSlot(const layout_rect& rect, std::int32_t slot) {
+layout_rect InChangeSlot(const layout_rect& rect, std::int32_t slot) {
   return {rect.x, rect.y + kChangeRowStep * slot, rect.width, rect.height};
 }
 
-const DownloadTrackEntry* FindTrack(const DownloadTrackList* list, std::int32_t item) {
+const DownloadTrackEntry* FindChangeTrack(const DownloadTrackList* list, std::int32_t item) {
   if (list == nullptr) return nullptr;
   for (const DownloadTrackEntry& entry : *list)
     if (entry.contentIndex == item) return &entry;
   return nullptr;
 }
 
-void ClearTrackLists() {
+void ClearChangeTrackLists() {
   if (DownloadTrackList* list = StrategyDownloadTracks()) list->clear();
   if (DownloadTrackList* list = BattleDownloadTracks()) list->clear();
 }
@@ -113,7 +113,7 @@ void ClearTrackLists() {
 CChangeBGMDlg::CChangeBGMDlg()
     : fade_dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy, true) {
   cancelable = true;
-  ClearTrackLists();
+  ClearChangeTrackLists();
   for (std::size_t r = 0; r < snapshot_.size(); ++r) {
     Snapshot& s = snapshot_[r];
     s.situation = kBgmSituations[r].musicId;
@@ -163,9 +163,9 @@ void CChangeBGMDlg::Initialize() {
   button(cb::kPreviousButton, CreateImageButton3(panel_, kChangePreviousButton, kChangePrevious));
   button(cb::kResetButton, CreateImageButton(panel_, kChangeResetButton, kChangeReset));
   for (std::int32_t row = 0; row < bs::kCount; ++row) {
-    const ChangeRowPlace place = PlaceOfRow(row);
+    const ChangeRowPlace place = ChangeRowPlaceOf(row);
     button(row, CreateImageButton(panel_, kChangeRowButton,
-                                  InSlot(kChangeColumns[place.column].change, place.slot)));
+                                  InChangeSlot(kChangeColumns[place.column].change, place.slot)));
   }
   MakeDialogPart(panel_, kChangeSeparator);
   labels_[kDescriptionLabel] =
@@ -189,15 +189,17 @@ void CChangeBGMDlg::Initialize() {
 }
 
 void CChangeBGMDlg::BuildRow(std::int32_t row) {
-  const ChangeRowPlace place = PlaceOfRow(row);
+  const ChangeRowPlace place = ChangeRowPlaceOf(row);
   const ChangeRowColumn& column = kChangeColumns[place.column];
   const std::size_t i = std::size_t(row) + 1;
-  bars_[i] = CreateBarFrameWidget(panel_, kChangeRowBarImages[0], kChangeRowBarImages[1],
-                                  kChangeRowBarImages[2], true, InSlot(column.bar, place.slot));
-  pictures_[i] = CreatePictureWidgetInRect(panel_, InSlot(column.badge, place.slot), 0, true, -1);
+  bars_[i] =
+      CreateBarFrameWidget(panel_, kChangeRowBarImages[0], kChangeRowBarImages[1],
+                           kChangeRowBarImages[2], true, InChangeSlot(column.bar, place.slot));
+  pictures_[i] =
+      CreatePictureWidgetInRect(panel_, InChangeSlot(column.badge, place.slot), 0, true, -1);
   pictures_[i]->SetDisabled(true);
   labels_[std::size_t(row)] =
-      CreateTextLabel(panel_, {"", 0, kChangeTextStyle}, InSlot(column.text, place.slot));
+      CreateTextLabel(panel_, {"", 0, kChangeTextStyle}, InChangeSlot(column.text, place.slot));
 }
 
 void CChangeBGMDlg::Update() {
@@ -236,7 +238,7 @@ void CChangeBGMDlg::ShowRow(std::int32_t row, std::int32_t kind, std::int32_t id
     const DownloadTrackList* list = BgmSituationGroup(row) == bs::kBattleGroup
                                         ? BattleDownloadTracks()
                                         : StrategyDownloadTracks();
-    if (const DownloadTrackEntry* entry = FindTrack(list, id)) {
+    if (const DownloadTrackEntry* entry = FindChangeTrack(list, id)) {
       title = entry->title.data();
       image = entry->packImage;
     }
@@ -392,7 +394,7 @@ void CChangeBGMDlg::Finalize() {
   if (HasState(widget_state::kInitialized)) {
     if (guideBar_ != nullptr) guideBar_->SetText("", -1);
     loader_.Stop();
-    ClearTrackLists();
+    ClearChangeTrackLists();
   }
   fade_dialog_base::Finalize();
 }

@@ -74,6 +74,7 @@ class CChangeBGMDlg final : public fade_dialog_base {
   std::int32_t GetClosing() const { return closing_; }
   std::int32_t GetPage() const { return page_; }
   std::int32_t LoaderState() const { return loaderState_; }
+  CJobThread& Loader() { return loader_; }
   image_button* Button(std::int32_t index) const { return buttons_[std::size_t(index)]; }
   // Row r's text and badge (row = situation row 0..25).
   framed_text_widget* RowText(std::int32_t row) const { return labels_[std::size_t(row)]; }

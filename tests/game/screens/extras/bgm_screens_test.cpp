@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/dlc/download_track_content.h"
@@ -294,7 +295,11 @@ class ChangeBgmDlgTest : public BgmScreensTest {
     dlc::DlcManager::Instance().Start(content_.Path());
     dlc::DlcManager::Instance().WaitScan();
   }
+  // The dialog once its tracks are loaded and its fade has ended. A frame of the test takes
+  // no time, so the step waits here for the loader's thread to be done.
   static CChangeBGMDlg* Loaded(CChangeBGMDlg& dialog) {
+    if (dialog.LoaderState() == change_bgm::kLoaderRunning)
+      while (dialog.Loader().IsIdle() == 0) std::this_thread::yield();
     return GetTopModalWindow() == &dialog && dialog.LoaderState() == change_bgm::kLoaderDone &&
                    dialog.GetFadeState() == fade_state::kNone
                ? &dialog
