@@ -94,6 +94,7 @@ class CBGMListeningDlg final : public fade_dialog_base {
   image_button* CloseButton() const { return closeButton_; }
   CGuideMessageBar* GuideBar() const { return guideBar_; }
   frame_widget* Panel() const { return panel_; }
+  picture_widget* Title() const { return title_; }
   bool IsClosingRoom() const { return closing_ != 0; }
   std::int32_t ResumeBgm() const { return resumeBgm_; }
   const DownloadTrackList& Tracks() const { return tracks_; }

@@ -1,4 +1,5 @@
-// The music screens. The music room: the built-in tracks in the room's order (51 only once
+// The music screens. The music room (also drawn on OpenGL, Mesa's software renderer on EGL
+// surfaceless, with a PNG for a person): the built-in tracks in the room's order (51 only once
 // the game is cleared) followed by the downloadable ones, the last page, the play buttons
 // that start and stop tracks on the music stream (the two-part file's first part for 44),
 // the restart of tracks 0 and 51 only with music on, and the music of the opening started
@@ -21,16 +22,19 @@
 
 #include "fixtures/dlc/download_track_content.h"
 #include "fixtures/save/temp_cloud.h"
+#include "fixtures/ui/startup_ui_files.h"
 #include "game/resource/dlc_manager.h"
 #include "game/resource/download_track_list.h"
 #include "game/screens/extras/bgm_menu_entries.h"
 #include "game/screens/extras/select_bgm_dlg.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/dialog_base.h"
 #include "game/ui/lists/scrollbar.h"
 #include "platform/store/store.h"
 #include "tests/game/resource/dlc_test_support.h"
 #include "tests/game/screens/extras/bgm_screens_fixture.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -591,6 +595,59 @@ TEST_F(ChangeBgmDlgTest, ConfirmKeepsTheSecondOfTwoPlayedRowsAndScrollingKeepsIt
   EXPECT_EQ(litAway, std::vector<bool>(8, false));
   EXPECT_EQ(litBack, (std::vector<bool>{false, false, false, true, false, false, false, false}));
   EXPECT_EQ(Assigned(32), (MusicTrackRef{0, 35}));
+}
+
+// ---- the music room drawn ------------------------------------------------------------------
+
+constexpr std::int32_t kRoomPixelWidth = 1280;
+constexpr std::int32_t kRoomPixelHeight = 720;
+
+class BgmRoomPixels : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest,
+                                                        kRoomPixelWidth, kRoomPixelHeight> {
+ protected:
+  // The start-up row holds the room's title, its row icon and the pack pictures, each in a
+  // colour of its own.
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    std::map<uint32_t, std::vector<uint8_t>> packs;
+    fixtures::AddStartupResourceEntries(packs);
+    return packs;
+  }
+  static ui_pixel_test::Rgb Colour(std::int32_t picture) {
+    return ui_pixel_test::Channels(fixtures::StartupPictureColour(picture));
+  }
+};
+
+TEST_F(BgmRoomPixels, TheTitleAndADownloadableRowsPackPictureAreDrawn) {
+  MakeRoot(kRoomPixelWidth, kRoomPixelHeight);
+  const DownloadTrackList tracks = {RoomTrack(42, "Long Road", 31412)};
+  CBGMListeningDlg room(kRoomResumeBgm, tracks);
+  PushModalWindow(&room);
+  room.Initialize();
+  for (std::int32_t i = 0; i < 8 && room.GetFadeState() != fade_state::kNone; ++i) {
+    plat::os::AdvanceTestClockMs(50);
+    UpdateWidgets(0);
+  }
+  ASSERT_EQ(room.GetFadeState(), fade_state::kNone);
+  CBGMList& list = *room.List();
+  list.Widgets().scrollBar->ScrollTo(list.ScrollRange());
+  ASSERT_EQ(list.Row(7), (MusicTrackRef{1, 42}));
+  const ui_pixel_test::PixelFrame frame = Frame("music_room", 0xFF000000u);
+  struct Probe {
+    const widget* picture;
+    std::int32_t image;
+  };
+  const picture_widget* title = room.Title();
+  ASSERT_NE(title, nullptr);
+  for (const Probe& probe : {Probe{title, 31428}, Probe{list.Widgets().badges[7], 31412},
+                             Probe{list.Widgets().icons[7], 31469}}) {
+    SCOPED_TRACE(probe.image);
+    const CPoint at = probe.picture->GetAbsolutePosition() + CPoint(3, 3);
+    EXPECT_TRUE(ui_pixel_test::Near(frame.At(at.x, at.y), Colour(probe.image), 2));
+  }
+  // A built-in row shows no badge: the row frame's colour lies under its place.
+  const CPoint empty = list.Widgets().badges[0]->GetAbsolutePosition() + CPoint(3, 3);
+  EXPECT_FALSE(ui_pixel_test::Near(frame.At(empty.x, empty.y), Colour(31412), 2));
+  PopModalWindow(&room);
 }
 
 }  // namespace
