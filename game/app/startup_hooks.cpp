@@ -8,6 +8,7 @@
 #include "game/app/save_load_program_services.h"
 #include "game/app/system_menu_program_services.h"
 #include "game/app/texture_presentation.h"
+#include "game/resource/download_track_list.h"
 #include "game/screens/guide/gaikou_hentou_manager.h"
 #include "game/screens/hud/map/kaidou_marker.h"
 #include "game/screens/hud/widgets/image_button_skins.h"
@@ -72,6 +73,7 @@ constexpr StartupHook kStartupHooks[] = {
     {"speech balloons", &CGaikouHentouManager::Create, &CGaikouHentouManager::Destroy},
     {"system menu services", &InstallProgramSystemMenuServices, &RemoveProgramSystemMenuServices},
     {"save and load services", &InstallProgramSaveLoadServices, &RemoveProgramSaveLoadServices},
+    {"download track lists", &CreateDownloadTrackLists, &DestroyDownloadTrackLists},
 };
 
 }  // namespace

@@ -502,16 +502,30 @@ std::int32_t CBgmStream::QueueFile(const std::string& path, SStreamVolume volume
 std::int32_t CBgmStream::QueueKeyedFile(const std::string& path, std::uint32_t key,
                                         SStreamVolume volume, std::int32_t loop,
                                         std::int32_t fade_ms, std::int32_t start_ms) {
-  if (!manager_.running_ || !manager_.settings_.bgm) return 0;
-  // A keyed file is always streamed whole.
-  const std::int32_t part = key != 0 ? -1 : manager_.PlayModePart();
-  std::unique_ptr<CSoundFileSource> source =
-      part >= 0 ? CSoundFileSource::LoadPart(path, part) : CSoundFileSource::LoadKeyed(path, key);
-  return manager_.QueueMusic(std::move(source), volume, loop, fade_ms, start_ms);
+  SSoundCall call;
+  call.call = ESoundCall::kQueueMusic;
+  call.channel = 0;
+  call.mode = play_mode_;
+  call.fade_ms = fade_ms;
+  call.loop = loop != 0;
+  call.path = path;
+  if (manager_.running_ && manager_.settings_.bgm) {
+    // A keyed file is always streamed whole.
+    const std::int32_t part = key != 0 ? -1 : manager_.PlayModePart();
+    std::unique_ptr<CSoundFileSource> source =
+        part >= 0 ? CSoundFileSource::LoadPart(path, part) : CSoundFileSource::LoadKeyed(path, key);
+    call.channel = manager_.QueueMusic(std::move(source), volume, loop, fade_ms, start_ms);
+  }
+  manager_.Record(call);
+  return call.channel;
 }
 
 void CBgmStream::Stop(std::int32_t fade_ms) {
   if (!manager_.running_) return;
+  SSoundCall call;
+  call.call = ESoundCall::kStopMusic;
+  call.fade_ms = fade_ms;
+  manager_.Record(call);
   CSoundManager::SStreamSlot& slot = manager_.bgm_;
   slot.pending.reset();
   slot.loop = false;
@@ -524,6 +538,10 @@ std::optional<SBgmFile> CSoundManager::BgmFile(std::int32_t id) const {
   BgmKind kind = BgmKind::kBuiltIn;
   std::int32_t track_id = 0;
   if (!assignments_.Get(&kind, &track_id, id)) return std::nullopt;
+  return TrackFile(kind, track_id);
+}
+
+std::optional<SBgmFile> CSoundManager::TrackFile(BgmKind kind, std::int32_t track_id) const {
   if (kind == BgmKind::kDownloadable) {
     const std::optional<dlc::ContentFile> file =
         settings_.music_content ? settings_.music_content(track_id)
@@ -782,6 +800,13 @@ std::string BgmFilePath(std::int32_t id) {
   const std::optional<SBgmFile> file = g_sound_manager->BgmFile(id);
   return file ? file->path : std::string();
 }
+
+std::optional<SBgmFile> BgmTrackFile(BgmKind kind, std::int32_t id) {
+  if (!g_sound_manager) return std::nullopt;
+  return g_sound_manager->TrackFile(kind, id);
+}
+
+bool IsBgmEnabled() { return g_sound_manager && g_sound_manager->IsBgmEnabled(); }
 
 bool IsBgmPlaying() { return g_sound_manager && g_sound_manager->IsBgmPlaying(); }
 

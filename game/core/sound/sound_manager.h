@@ -67,6 +67,8 @@ enum class ESoundCall : std::uint8_t {
   kStopSeChannel,
   kSetAmbientBed,
   kStopAmbientBed,
+  kQueueMusic,  // a file queued on the music stream, also one refused
+  kStopMusic,   // the music stream stopped
 };
 // One call as the manager took it, with its answer.
 struct SSoundCall {
@@ -78,10 +80,11 @@ struct SSoundCall {
   std::int32_t fade_ms = 0;
   bool loop = false;
   obsl::SVector4 position{};  // of a placed effect
+  std::string path{};         // the file kQueueMusic queued (mode: the stream's play mode)
 };
 // Hears the sound-effect calls the manager takes, in their order: a play once it has its
 // answer, a stop and the bed's calls as they come (the bed's own stop and start follow its
-// call).
+// call); and the music stream's queues (channel: 1 queued, 0 refused) and stops.
 class ISoundCallRecorder {
  public:
   virtual void Heard(const SSoundCall& call) = 0;
@@ -200,6 +203,9 @@ class CSoundManager {
   // The file music situation `id` plays through the assignments; nothing for a situation
   // outside 0..75, a track without a row or downloadable content that is not installed.
   std::optional<SBgmFile> BgmFile(std::int32_t id) const;
+  // The file of a track itself, whatever situation it is assigned to: built-in track 0..75
+  // from its music folder, downloadable item 0..399 from the content manager.
+  std::optional<SBgmFile> TrackFile(BgmKind kind, std::int32_t id) const;
   bool IsBgmPlaying() const;
   bool IsBgmEnabled() const { return running_ && settings_.bgm; }
   // A music setting value the title records (70); kept for whoever asks.
@@ -396,6 +402,10 @@ bool GetBgmAssignment(std::int32_t* kind, std::int32_t* id, std::int32_t situati
 bool SetBgmAssignment(std::int32_t situation, std::int32_t kind, std::int32_t id);
 // The path of the file a situation plays; empty when there is none.
 std::string BgmFilePath(std::int32_t id);
+// CSoundManager::TrackFile; nothing without a sound manager.
+std::optional<SBgmFile> BgmTrackFile(BgmKind kind, std::int32_t id);
+// Music is switched on and the manager runs.
+bool IsBgmEnabled();
 bool IsBgmPlaying();
 // A sound plays that others wait for: music 54, 55 or 56, or on one of the channels 0..7 an
 // effect 8..11, 20, 29, 45..48 or 202..215.

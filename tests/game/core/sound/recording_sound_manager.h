@@ -78,6 +78,12 @@ class CSoundCallLog final : public ISoundCallRecorder {
         return "SetAmbientBed " + std::to_string(c.id);
       case ESoundCall::kStopAmbientBed:
         return "StopAmbientBed (channel " + std::to_string(c.channel) + ")";
+      case ESoundCall::kQueueMusic:
+        return "QueueMusic " + c.path + " mode " + std::to_string(c.mode) +
+               (c.loop ? " looping" : "") + " fade " + std::to_string(c.fade_ms) + " ms -> " +
+               std::to_string(c.channel);
+      case ESoundCall::kStopMusic:
+        return "StopMusic fade " + std::to_string(c.fade_ms) + " ms";
     }
     out << " -> channel " << c.channel;
     return out.str();
@@ -89,8 +95,10 @@ class CSoundCallLog final : public ISoundCallRecorder {
 class RecordingSoundManager {
  public:
   // The bank under `folder` (removed again at the end): effects 0..effects - 1, each a quiet
-  // tone that loops.
-  explicit RecordingSoundManager(std::filesystem::path folder, std::int32_t effects = 70)
+  // tone that loops. With `music` the music stream is on (its files are the test's, under
+  // folder/BGM and folder/BGM_ZV).
+  explicit RecordingSoundManager(std::filesystem::path folder, std::int32_t effects = 70,
+                                 bool music = false)
       : folder_(std::move(folder)) {
     std::filesystem::remove_all(folder_);
     fixtures::WaveBankBuilder bank;
@@ -109,7 +117,7 @@ class RecordingSoundManager {
     SSoundSettings settings;
     settings.base_folder = folder_.string() + "/";
     settings.program_folder = settings.base_folder;
-    settings.bgm = false;
+    settings.bgm = music;
     settings.voice = false;
     plat::audio::InstallAudioDriver([this] {
       auto backend = std::make_unique<plat::audio::OfflineBackend>(2);
@@ -131,6 +139,7 @@ class RecordingSoundManager {
   bool Started() const { return GetSoundManager() != nullptr; }
   CSoundManager& Manager() { return *GetSoundManager(); }
   CSoundCallLog& Log() { return log_; }
+  const std::filesystem::path& Folder() const { return folder_; }
   // The manager's game steps over `ms`, 10 ms each with the mixer pass of those 10 ms: the
   // repeat guard's clock moves on and stopped sounds fade out.
   void Step(double ms) {
