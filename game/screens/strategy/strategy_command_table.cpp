@@ -33,6 +33,7 @@
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/military/gundan_shiji_cmd_ctrl.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
+#include "game/screens/command/panels/military/rengou_shiji_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/joushu_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
@@ -149,6 +150,7 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {48, kCommandShijiAttack, -1, &ConstructCommandPanel<CStrategyGundanShijiKouryakuCmdCtrl>},
     {49, kCommandShijiSupport, -1, &ConstructCommandPanel<CStrategyGundanShijiShienCmdCtrl>},
     {50, kCommandShijiDefence, -1, &ConstructCommandPanel<CStrategyGundanShijiBoueiCmdCtrl>},
+    {51, rengou_shiji_panel::kCommand, -1, &ConstructCommandPanel<CStrategyRengouShijiCmdCtrl>},
 };
 
 }  // namespace

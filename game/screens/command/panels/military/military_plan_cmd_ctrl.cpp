@@ -184,6 +184,7 @@ void CMilitaryPlanCmdCtrl::OnHover(CMapObject* hovered) {
   } else if (!busy) {
     GetUiHost().SetCursorKind(mp::kNormalCursor);
   }
+  ShowHoverGuide(hovered);
 }
 
 void CMilitaryPlanCmdCtrl::OnToggle(std::size_t side) {
@@ -202,7 +203,11 @@ void CMilitaryPlanCmdCtrl::FocusCamera() {
   if (CGameState* state = GetGameState()) state->PushCameraState();
   CMapCameraController& camera = view->GetActiveCamera();
   camera.StopMove();
-  camera.StartZoomToLevel(mp::kCameraMoveMs, level);
+  Vector4 at{};
+  if (FocusPoint(&at))
+    camera.StartMoveToZoomLevelAt(mp::kCameraMoveMs, level, at);
+  else
+    camera.StartZoomToLevel(mp::kCameraMoveMs, level);
   cameraPushed_ = true;
 }
 

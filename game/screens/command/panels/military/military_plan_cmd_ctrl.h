@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/matrix_builders.h"
 #include "game/core/node_pool.h"
 #include "game/screens/command/panels/military/forces_display.h"
 #include "game/screens/command/panels/personnel_wizard.h"
@@ -96,6 +97,8 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   virtual bool IsAcceptable(CMapObject* object) const = 0;
   // The bases the map marks in the current step.
   virtual void CollectMarks(std::vector<CKyoten*>& out) const = 0;
+  // The guide line for the hovered object (null: nothing under the cursor); none by default.
+  virtual void ShowHoverGuide(CMapObject* hovered) { static_cast<void>(hovered); }
 
   // A side's toggle: the side's rows shown or hidden.
   void OnToggle(std::size_t side);
@@ -118,6 +121,11 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   virtual void ClosePlan() = 0;
   // The zoom level the camera takes when the plan opens (-1: none).
   virtual std::int32_t FocusLevel() const = 0;
+  // Where the camera moves while it zooms (false: it zooms where it stands).
+  virtual bool FocusPoint(Vector4* at) const {
+    static_cast<void>(at);
+    return false;
+  }
   virtual std::uint32_t BarButtonMask() const = 0;
   virtual std::int32_t BarIcon() const = 0;
   virtual std::int32_t BarPageCount() const = 0;
