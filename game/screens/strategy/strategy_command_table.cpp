@@ -18,6 +18,7 @@
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/okurimono_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/rengou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/truce_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/yakushoku_cmd_ctrl.h"
@@ -134,6 +135,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyKoushouCmdCtrl>},
     {39, okurimono_panel::kCommand, okurimono_panel::kTypeId,
      &ConstructCommandPanel<CStrategyOkurimonoCmdCtrl>},
+    {40, rengou_panel::kCommand, rengou_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyRengouCmdCtrl>},
     {41, choutei_panel::kCommand, choutei_panel::kHelpText,
      &ConstructCommandPanel<CStrategyChouteiCmdCtrl>},
     {42, yakushoku_panel::kCommand, yakushoku_panel::kTypeId,
