@@ -616,7 +616,7 @@ void CRengouActionWidget::Initialize() {
       const std::int32_t step = slot.jumpStep;
       select->sig_click.Connect([this, step](widget*) { Panel()->JumpToPick(step); });
       select->sig_enter.Connect([this, i](widget*) { OnSelectEnter(i); });
-      select->sig_leave.Connect([this](widget*) { Refresh(); });
+      select->sig_leave.Connect([this](widget*) { RefreshInfo(); });
     }
     selects_.push_back(select);
     selectRefusals_.push_back(kRengouNoneRefusal);
@@ -629,7 +629,7 @@ void CRengouActionWidget::Initialize() {
   if (layout_.coalitionName.width > 0)
     coalitionName_ = BuildPanelValue(this, {layout_.coalitionName, {"", 1, 0}});
   guide_ = BuildPanelValue(this, {layout_.guide, {"", 12, 0}});
-  Refresh();
+  RefreshInfo();
 }
 
 void CRengouActionWidget::ShowClan(std::size_t slot, const CSeiryoku* clan) {
@@ -688,7 +688,7 @@ const char* CRengouActionWidget::OtherCount() const {
 CRengouKesseiWidget::CRengouKesseiWidget(CStrategyRengouDlg* page)
     : CRengouActionWidget(page, kRengouKesseiLayout) {}
 
-void CRengouKesseiWidget::Refresh() {
+void CRengouKesseiWidget::RefreshInfo() {
   const CStrategyRengouCmdCtrl* panel = Panel();
   const auto& invited = panel->GetInvited();
   ShowClan(0, panel->TargetClan());
@@ -707,7 +707,7 @@ void CRengouKesseiWidget::Refresh() {
 CRengouKanyuuWidget::CRengouKanyuuWidget(CStrategyRengouDlg* page)
     : CRengouActionWidget(page, kRengouKanyuuLayout) {}
 
-void CRengouKanyuuWidget::Refresh() {
+void CRengouKanyuuWidget::RefreshInfo() {
   const auto& invited = Panel()->GetInvited();
   ShowClan(0, invited.empty() ? nullptr : ClanOf(invited.front()));
   ShowOthers(static_cast<std::int32_t>(invited.size()) - 1);
@@ -718,7 +718,7 @@ void CRengouKanyuuWidget::Refresh() {
 CRengouKameiWidget::CRengouKameiWidget(CStrategyRengouDlg* page)
     : CRengouActionWidget(page, kRengouKameiLayout) {}
 
-void CRengouKameiWidget::Refresh() {
+void CRengouKameiWidget::RefreshInfo() {
   const CSeiryoku* clan = Panel()->SecondClan();
   const CRengou* coalition = clan != nullptr ? clan->GetRengou() : nullptr;
   ShowClan(0, clan);
@@ -731,7 +731,7 @@ void CRengouKameiWidget::Refresh() {
 CRengouDattaiWidget::CRengouDattaiWidget(CStrategyRengouDlg* page)
     : CRengouActionWidget(page, kRengouDattaiLayout) {}
 
-void CRengouDattaiWidget::Refresh() {
+void CRengouDattaiWidget::RefreshInfo() {
   const CSeiryoku* player = GetPlayerSeiryoku();
   const CRengou* coalition = player != nullptr ? player->GetRengou() : nullptr;
   ShowClan(0, coalition != nullptr ? coalition->GetLeader() : nullptr);
@@ -780,7 +780,7 @@ void CStrategyRengouDlg::Initialize() {
     action->Initialize();
     action->SetHidden(true);
   }
-  Refresh();
+  RefreshInfo();
 }
 
 void CStrategyRengouDlg::BuildTabs() {
@@ -795,7 +795,8 @@ void CStrategyRengouDlg::BuildTabs() {
     const auto t = std::size_t(tab);
     auto* button =
         new image_button(this, GetRengouActionLabel(tab), kRengouTabX[t], kRengouTabY,
-                         kRengouTabWidth, kRengouTabHeight, *kRengouTabImages[t], 0, tab);
+                         kRengouTabWidth, kRengouTabHeight, *kRengouTabImages[t], 1, tab);
+    HitWholeButton(button);
     tabGroup_->AddButton(button);
     button->SetEnabled(available[t]);
     if (!available[t]) {
@@ -816,7 +817,7 @@ void CStrategyRengouDlg::OnTabPressed(std::int32_t tab) {
   const image_button* button = GetTab(tab);
   if (button == nullptr || !button->IsEnabled()) return;
   panel_->ChooseAction(tab);
-  Refresh();
+  RefreshInfo();
 }
 
 std::int32_t CStrategyRengouDlg::ComputeDays() const {
@@ -876,7 +877,7 @@ void CStrategyRengouDlg::RefreshSides() {
   }
 }
 
-void CStrategyRengouDlg::Refresh() {
+void CStrategyRengouDlg::RefreshInfo() {
   days_ = ComputeDays();
   labels_[kDays]->SetText(days_ > 0 ? DaysText(days_) : "");
   if (panel_->GetAction() < 0 || panel_->GetAction() > 3) panel_->SetDisabledReason("");
@@ -884,7 +885,7 @@ void CStrategyRengouDlg::Refresh() {
   for (std::int32_t action = 0; action < 4; ++action) {
     CRengouActionWidget* widget = actions_[std::size_t(action)];
     const bool shown = action == panel_->GetAction();
-    if (shown) widget->Refresh();
+    if (shown) widget->RefreshInfo();
     widget->SetHidden(!shown);
   }
   if (panel_->GetPage() == this) panel_->UpdateBarButtons();

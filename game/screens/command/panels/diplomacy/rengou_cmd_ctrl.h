@@ -178,7 +178,7 @@ class CRengouActionWidget : public widget {
   CRengouActionWidget(CStrategyRengouDlg* page, const RengouActionLayout& layout);
   int32_t GetTypeId() const override { return rengou_panel::kPageTypeId; }
   void Initialize() override;
-  virtual void Refresh() = 0;
+  virtual void RefreshInfo() = 0;
 
   image_button* GetSelectButton(std::size_t slot) const;
   const char* GuideText() const;
@@ -213,25 +213,25 @@ class CRengouActionWidget : public widget {
 class CRengouKesseiWidget final : public CRengouActionWidget {
  public:
   explicit CRengouKesseiWidget(CStrategyRengouDlg* page);
-  void Refresh() override;
+  void RefreshInfo() override;
 };
 
 class CRengouKanyuuWidget final : public CRengouActionWidget {
  public:
   explicit CRengouKanyuuWidget(CStrategyRengouDlg* page);
-  void Refresh() override;
+  void RefreshInfo() override;
 };
 
 class CRengouKameiWidget final : public CRengouActionWidget {
  public:
   explicit CRengouKameiWidget(CStrategyRengouDlg* page);
-  void Refresh() override;
+  void RefreshInfo() override;
 };
 
 class CRengouDattaiWidget final : public CRengouActionWidget {
  public:
   explicit CRengouDattaiWidget(CStrategyRengouDlg* page);
-  void Refresh() override;
+  void RefreshInfo() override;
 };
 
 // The 788 x 430 coalition page: both coalitions (or the Muster's preview of the two it would
@@ -254,7 +254,7 @@ class CStrategyRengouDlg final : public CStrategyWizardPage {
   int32_t GetTypeId() const override { return rengou_panel::kPageTypeId; }
   void Initialize() override;
   // The days, the sides, the Execute button and the shown action widget.
-  void Refresh();
+  void RefreshInfo();
   void OnTabPressed(std::int32_t tab);
 
   CStrategyRengouCmdCtrl* Panel() const { return panel_; }
