@@ -62,11 +62,10 @@ TEST_F(MilitaryPlanProgram, ACaptureOfANeighbouringEnemyBaseSendsUnits) {
   auto* capture =
       dynamic_cast<CStrategyGundanShijiKouryakuCmdCtrl*>(context.FindPanel(kCommandShijiAttack));
   ASSERT_NE(capture, nullptr) << "the strategy screen built the panel from its table";
-  // The demo's corps carry no active flag; the player's corps is raised to one, as a scenario
-  // whose corps stand under the player's command has it.
+  // The demo's lord corps are active, as a scenario's corps under command are.
   CGundan* own = GetWorld()->GetGameState()->GetPlayerGundan();
   ASSERT_NE(own, nullptr);
-  own->SetActive(true);
+  ASSERT_TRUE(own->IsActive());
   ASSERT_EQ(CKouryakuShijiCommand().CheckAvailable().msgId, 0);
   context.OpenCommand(kCommandShijiAttack);
   Settle(*capture);
