@@ -48,6 +48,12 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   int32_t GetHudCommandMenuTop() override;
   // The war council panel is the active command: the popup's band is its.
   bool IsWarCouncilOpen(CRect* bounds) override;
+  // The council hears the base panel close (its pending sortie goes out), the unit the base's
+  // quick command sent out (the scene's command target), and a movement order given to the
+  // selected unit (its planned route is dropped).
+  void ResetWarCouncilSelection() override;
+  void UpdateWarCouncilSelection(const CKyoten* base) override;
+  void TellWarCouncilOrder(int32_t kind) override;
   // The base panel's quick command is the sortie menu's: its test is the sortie's at the
   // troop share of option 36, its kinds the menu's items.
   int32_t TestBaseQuickCommand(const CKyoten* base) override;

@@ -86,6 +86,21 @@ bool CStrategyGungiCmdCtrl::IsOpenInCurrentScene(CRect* band) {
   return true;
 }
 
+void CStrategyGungiCmdCtrl::NotifyUnitEvent(GungiUnitEvent kind, CMapObject* unit) {
+  CStrategyGungiCmdCtrl* panel = Current();
+  if (panel == nullptr || !IsOpenInCurrentScene(nullptr)) return;
+  if (kind == GungiUnitEvent::Left && unit != nullptr && unit->IsButai())
+    panel->routes_.Drop(static_cast<CButai*>(unit));
+  panel->council_.OnUnitEvent(kind, unit);
+  panel->RefreshPlan();
+}
+
+void CStrategyGungiCmdCtrl::NotifyUnitOrdered(const CButai* unit) {
+  CStrategyGungiCmdCtrl* panel = Current();
+  if (panel == nullptr || unit == nullptr || !IsOpenInCurrentScene(nullptr)) return;
+  panel->routes_.Drop(unit);
+}
+
 void CStrategyGungiCmdCtrl::OnActivate() {
   routes_.Open();
   if (CRouteOverlay* overlay = CRouteOverlay::Instance())

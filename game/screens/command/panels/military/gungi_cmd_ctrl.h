@@ -39,6 +39,13 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   // Whether the council is the current scene's active command; its popup band (the screen's
   // width, from the top bar + 136 to the bottom bar's top) into band when given.
   static bool IsOpenInCurrentScene(CRect* band);
+  // What the map-object popup and the sortie dialog tell the council while it is the current
+  // scene's command (nothing otherwise): a unit sent out joins it, a unit that left leaves it,
+  // the popup's closing dispatches the pending sortie.
+  static void NotifyUnitEvent(GungiUnitEvent kind, CMapObject* unit);
+  // A movement order given to a unit while the council is the current scene's command: the
+  // unit's planned route is dropped from the cache.
+  static void NotifyUnitOrdered(const CButai* unit);
 
   std::int32_t GetExitStep() override { return gungi_panel::kFinishStep; }
   void OnActivate() override;

@@ -17,12 +17,15 @@
 #include "game/command/military/gungi_council.h"
 #include "game/resource/label_tables.h"
 #include "game/save/system_config.h"
+#include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/military/gundan_shiji_cmd_ctrl.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
@@ -248,6 +251,53 @@ TEST_F(PlanPanelTest, CancelReplanAndLeavingTheCouncilReturnEveryUnit) {
     EXPECT_EQ(plan_->Soldiers(), soldiers) << static_cast<int>(leave);
     EXPECT_EQ(view->GetActiveCamera().GetZoomLevel(), zoom);
   }
+}
+
+// The map's notes reach the open council through the program's map seams: the base panel's
+// closing sends the pending sortie out, the unit a base's quick command sent (the scene's
+// command target) joins the council, and a movement order drops the selected unit's planned
+// route; with the council closed nothing happens.
+TEST_F(PlanPanelTest, TheMapSeamsNotesReachTheOpenCouncil) {
+  auto* panel = MakePanel<CStrategyGungiCmdCtrl>();
+  plan_->Province().SetSoldiers(plan_->target, 30000);
+  CMapUiSeamRecorder recorder;
+  CGameViewMapUiSeams seams(recorder);
+  Open(*panel);
+  ClickMap(*panel, plan_->target);
+  const GungiCouncilState& state = panel->Council().State();
+  ASSERT_EQ(state.step, GungiStep::Assemble);
+  const std::size_t raised = state.units.size();
+  ASSERT_GE(raised, 2u);
+  // The button over a unit's home base takes the unit back as the pending sortie.
+  CKyoten* home = state.units.front()->GetHomeKyoten();
+  panel->Council().OnBaseButton(home);
+  ASSERT_EQ(state.units.size(), raised - 1);
+  ASSERT_NE(state.pendingSortie.base, nullptr);
+  seams.ResetWarCouncilSelection();
+  EXPECT_EQ(state.units.size(), raised) << "the pending sortie went out";
+  // A unit sent from a base by the quick command is the scene's command target.
+  CButai* sent = plan_->Province().AddUnit(plan_->s3, 500);
+  SetCmdTargetInCurrentScene(sent);
+  seams.UpdateWarCouncilSelection(plan_->s1);
+  EXPECT_EQ(state.units.size(), raised) << "another base's note";
+  seams.UpdateWarCouncilSelection(plan_->s3);
+  EXPECT_EQ(state.units.size(), raised + 1);
+  EXPECT_EQ(state.units.back(), sent);
+  // A movement order drops the selected unit's planned route.
+  CMapObject* first = state.units.front();
+  const CMapGraphElement* node = nullptr;
+  panel->RouteCache().Store(static_cast<CButai*>(first), std::span(&node, 1));
+  ASSERT_FALSE(panel->RouteCache().Find(static_cast<CButai*>(first)).empty());
+  screen_->Tracker().SetPickedObject(first);
+  seams.TellWarCouncilOrder(5);
+  EXPECT_TRUE(panel->RouteCache().Find(static_cast<CButai*>(first)).empty());
+  EXPECT_TRUE(recorder.journal.empty()) << "nothing went on to the layer below";
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle(*panel);
+  const std::size_t after = plan_->UnitCount();
+  seams.UpdateWarCouncilSelection(plan_->s3);
+  seams.ResetWarCouncilSelection();
+  EXPECT_EQ(plan_->UnitCount(), after);
 }
 
 class ForcesTablePanelTest : public PlanPanelTest {
