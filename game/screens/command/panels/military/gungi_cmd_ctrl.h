@@ -59,6 +59,13 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   void OnMapBack() override;
   bool IsAcceptable(CMapObject* object) const override;
   void CollectMarks(std::vector<CKyoten*>& out) const override;
+  // While the target is picked: 17936 / 17937 for a hostile candidate base / unit, 17750 for a
+  // hostile object that is none, 17425 / 17914 for another base / unit, 17938 for anything
+  // else; in other steps the guide line is empty.
+  void ShowHoverGuide(CMapObject* hovered) override;
+  // The candidates under effect 0 while the target is picked; while units assemble, the corps'
+  // bases holding a council unit under effect 1 and those that can send one under effect 0.
+  void ShowMapEffects() override;
 
   const CGungiCouncil& Council() const { return council_; }
   CGungiCouncil& Council() { return council_; }
@@ -102,3 +109,5 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
 // The hover of the council in one call, as the panel runs it: the bases to mark and whether
 // the hovered object would be taken.
 bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, std::vector<CKyoten*>& marks);
+// The guide message of the hovered object while the council's target is picked (0 otherwise).
+std::int32_t GungiHoverGuide(const GungiCouncilState& state, const CMapObject* hovered);

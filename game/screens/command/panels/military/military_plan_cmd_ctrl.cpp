@@ -9,6 +9,7 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/game_state.h"
@@ -143,6 +144,19 @@ void CMilitaryPlanCmdCtrl::Update() {
   }
   UpdatePlan();
   RefreshPlan();
+  PlaceTargetMarker();
+}
+
+void CMilitaryPlanCmdCtrl::PlaceTargetMarker() {
+  const ForcesView view = View();
+  IMapUiSeams& seams = GetMapUiSeams();
+  if (!IsReviewing() || !IsActiveMapObject(view.target) || CGameViewScreen::Current() == nullptr) {
+    display_.PlaceMarker(nullptr);
+    return;
+  }
+  // The marker's lower right corner at the target's point on the screen.
+  const CPoint at = seams.WorldToScreen(seams.DescribeTarget(view.target).world);
+  display_.PlaceMarker(&at);
 }
 
 void CMilitaryPlanCmdCtrl::Leave() {
@@ -177,6 +191,7 @@ void CMilitaryPlanCmdCtrl::OnHover(CMapObject* hovered) {
   std::vector<CKyoten*> marks;
   CollectMarks(marks);
   GetMapMarkerState().candidates = std::move(marks);
+  ShowMapEffects();
   const CGameViewScreen* view = CGameViewScreen::Current();
   const bool busy = view != nullptr && (view->IsPanDragging() || view->IsObjectDragging());
   if (IsAcceptable(hovered)) {

@@ -99,6 +99,8 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   virtual void CollectMarks(std::vector<CKyoten*>& out) const = 0;
   // The guide line for the hovered object (null: nothing under the cursor); none by default.
   virtual void ShowHoverGuide(CMapObject* hovered) { static_cast<void>(hovered); }
+  // The command effects over the map objects of the current step; none by default.
+  virtual void ShowMapEffects() {}
 
   // A side's toggle: the side's rows shown or hidden.
   void OnToggle(std::size_t side);
@@ -106,6 +108,8 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   const CForcesDisplay& Display() const { return display_; }
   // The display, the bar buttons and the routes from the plan.
   void RefreshPlan();
+  // The marker over the reviewed target (its screen point from the map seams), else hidden.
+  void PlaceTargetMarker();
 
  protected:
   // The plan's figures as the display shows them.

@@ -5,6 +5,7 @@
 // return every unit; with option 32 the camera never moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/map/map_ui_seams.h"
@@ -298,6 +302,50 @@ TEST_F(PlanPanelTest, TheMapSeamsNotesReachTheOpenCouncil) {
   seams.UpdateWarCouncilSelection(plan_->s3);
   seams.ResetWarCouncilSelection();
   EXPECT_EQ(plan_->UnitCount(), after);
+}
+
+// The council's guide line while its target is picked, by what the pointer is over, and the
+// marker over the target once units assemble.
+TEST_F(PlanPanelTest, TheCouncilExplainsTheHoveredObjectAndMarksItsTarget) {
+  auto* panel = MakePanel<CStrategyGungiCmdCtrl>();
+  plan_->Province().SetSoldiers(plan_->target, 2500);
+  CButai* enemyUnit = plan_->Province().AddUnit(plan_->target, 500);
+  CButai* ownUnit = plan_->Province().AddUnit(plan_->s2, 500);
+  Open(*panel);
+  const GungiCouncilState& state = panel->Council().State();
+  ASSERT_EQ(state.step, GungiStep::PickTarget);
+  const bool unitIsCandidate = std::find(state.candidates.begin(), state.candidates.end(),
+                                         enemyUnit) != state.candidates.end();
+  const struct {
+    const char* what;
+    CMapObject* object;
+    std::int32_t msgId;
+  } cases[] = {
+      {"nothing", nullptr, 17938},
+      {"a base of the own clan", plan_->s1, 17425},
+      {"a unit of the own clan", ownUnit, 17914},
+      {"a hostile candidate base", plan_->target, 17936},
+      {"a hostile base outside the area", plan_->far, 17750},
+      {"a hostile unit", enemyUnit, unitIsCandidate ? 17937 : 17750},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(GungiHoverGuide(state, c.object), c.msgId);
+    CEntityRef ref;
+    if (c.object != nullptr) ref.SetMapObject(c.object);
+    screen_->Tracker().SetHovered(ref);
+    panel->GetMapInput()->Refresh();
+    const CGuideMessageBar* guide = wizard_test::HudProgressBar()->GetGuideBar();
+    EXPECT_STREQ(guide->GetText(), ("msg " + std::to_string(c.msgId)).c_str());
+  }
+  EXPECT_TRUE(panel->Display().Marker()->HasState(widget_state::kHidden)) << "no target yet";
+  ClickMap(*panel, plan_->target);
+  ASSERT_EQ(state.step, GungiStep::Assemble);
+  EXPECT_EQ(GungiHoverGuide(state, plan_->target), 0) << "no guide while units assemble";
+  Frame(16);
+  EXPECT_FALSE(panel->Display().Marker()->HasState(widget_state::kHidden));
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle(*panel);
 }
 
 class ForcesTablePanelTest : public PlanPanelTest {
