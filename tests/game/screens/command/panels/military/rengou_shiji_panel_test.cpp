@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/screens/message_id_presentation.h"
 #include "game/command/military/rengou_shiji.h"
 #include "game/save/system_config.h"
@@ -22,6 +23,7 @@
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/command/military/plan_world.h"
 #include "tests/game/screens/command/wizard/wizard_hud_fixture.h"
@@ -38,11 +40,7 @@ class RengouShijiPanelTest : public wizard_test::WizardHudTest {
     game_view_test::TestSceneType() = 6;
     options_ = CSystemConfig::GetInstance().GetOptions();
     ui_.emplace();
-    plan_.emplace();
-    leader_ = plan_->Province().Clan(3);
-    leaderBase_ = plan_->Province().PlaceIn(105, leader_, 2, true);
-    leaderBase_->GetGundan()->SetActive(true);
-    plan_->World().GameState().SetPlayerGundan(leaderBase_->GetGundan());
+    BuildWorld();
     panel_ = new CStrategyRengouShijiCmdCtrl(screen_);
     panel_->Initialize();
     CStrategyCmdContext::Instance6().RegisterPanel(panel_);
@@ -54,6 +52,22 @@ class RengouShijiPanelTest : public wizard_test::WizardHudTest {
     WizardHudTest::TearDown();
   }
 
+  // The plan world with the player's clan 3 at its edge; built the same way twice, it gives
+  // identical worlds.
+  void BuildWorld() {
+    plan_.reset();
+    plan_.emplace();
+    leader_ = plan_->Province().Clan(3);
+    leaderBase_ = plan_->Province().PlaceIn(105, leader_, 2, true);
+    leaderBase_->GetGundan()->SetActive(true);
+    plan_->World().GameState().SetPlayerGundan(leaderBase_->GetGundan());
+  }
+  // The world's saved body once the bases' pending cache refreshes have run (hovering refreshes
+  // the front-line flags earlier than a headless run does).
+  static fixtures::WorldBodyImage SettledWorld() {
+    RefreshPendingMapObjects(-1);
+    return fixtures::CaptureWorldBody();
+  }
   // Coalition 0 of the given leader with the player's clan and the plan world's own clan;
   // coalition 1 of the rival (by default the enemy).
   void FormCoalitions(CSeiryoku* leader, CSeiryoku* rival = nullptr) {
@@ -179,6 +193,45 @@ TEST_F(RengouShijiPanelTest, TheFirstCandidateListPushesTheCameraOnceUnlessOptio
   Open();
   ASSERT_EQ(Step(), ShijiStep::PickCorps);
   EXPECT_EQ(state.GetCameraDepth(), depth);
+}
+
+TEST_F(RengouShijiPanelTest, AnInstructionThroughThePanelEqualsTheCommandDrivenHeadless) {
+  FormCoalitions(leader_);
+  const std::size_t before = plan_->UnitCount();
+  Open();
+  ClickMap(plan_->s1);
+  ClickMap(plan_->target);
+  const GundanShijiState& state = panel_->Instruction().State();
+  ASSERT_EQ(state.step, ShijiStep::Review);
+  const std::size_t raised = state.plannedUnits.size();
+  ASSERT_GE(raised, 1u);
+  CKyoten* home = state.plannedUnits.front()->GetHomeKyoten();
+  ClickMap(home);
+  ClickMap(plan_->s3);
+  panel_->OnExecute();
+  for (std::int32_t i = 0; i < 12 && CStrategyCmdContext::Instance6().GetActivePanel() == panel_;
+       ++i)
+    Frame(200);
+  const std::size_t after = plan_->UnitCount();
+  EXPECT_GT(after, before);
+  EXPECT_EQ(plan_->corps->GetTarget(), plan_->target);
+  const fixtures::WorldBodyImage throughPanel = SettledWorld();
+
+  BuildWorld();
+  FormCoalitions(leader_);
+  CRengouShijiCommand command;
+  ASSERT_TRUE(command.Open().IsAvailable());
+  command.Update();
+  command.PickCorpsAt(plan_->s1);
+  command.Update();
+  command.PickTarget(plan_->target);
+  command.TakeBackUnitOf(command.State().plannedUnits.front()->GetHomeKyoten());
+  command.SendUnitFrom(plan_->s3);
+  command.Execute();
+  command.Update();
+  EXPECT_EQ(plan_->UnitCount(), after);
+  EXPECT_EQ(fixtures::DescribeBodyDifferences(throughPanel, SettledWorld()),
+            std::vector<std::string>{});
 }
 
 TEST(RengouShijiStepText, StepsZeroToEightHaveTheirTextAndLaterStepsNone) {
