@@ -208,7 +208,10 @@ TEST_F(RengouShijiPanelTest, AnInstructionThroughThePanelEqualsTheCommandDrivenH
   CKyoten* home = state.plannedUnits.front()->GetHomeKyoten();
   ClickMap(home);
   ClickMap(plan_->s3);
+  ASSERT_FALSE(state.plannedUnits.empty());
   panel_->OnExecute();
+  EXPECT_EQ(ui_->questions.back(), 18561);
+  EXPECT_EQ(state.step, ShijiStep::Finished) << static_cast<int>(state.step);
   for (std::int32_t i = 0; i < 12 && CStrategyCmdContext::Instance6().GetActivePanel() == panel_;
        ++i)
     Frame(200);
