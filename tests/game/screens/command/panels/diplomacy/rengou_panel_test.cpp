@@ -13,6 +13,7 @@
 
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/diplomacy/rengou_command.h"
+#include "game/save/system_config.h"
 #include "game/screens/command/panels/diplomacy/rengou_cmd_ctrl.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/controls/image_button.h"
@@ -224,10 +225,17 @@ TEST_F(RengouPanelTest, ARightClickOrAStrangerAtAPickStepChangesNothing) {
   EXPECT_EQ(panel_->GetTargetBase(), nullptr);
   Hover(Base(3));
   EXPECT_EQ(Guide(), "msg 18368");
-  ui_->sounds.clear();
-  panel_->StepBack();
+  // A right click on the map with option 43 on.
+  stage_->Host().sounds.clear();
+  const CSystemOptions options = CSystemConfig::GetInstance().GetOptions();
+  CSystemConfig::GetInstance().GetOptions().Set(43, 1);
+  stage_->PostRightClick(kMapX, kMapY);
+  stage_->RunFrame(16);
   Settle();
+  CSystemConfig::GetInstance().GetOptions() = options;
   EXPECT_EQ(panel_->GetStep(), rp::kPageStep);
+  ASSERT_FALSE(stage_->Host().sounds.empty());
+  EXPECT_EQ(stage_->Host().sounds.front(), 37);
   EXPECT_EQ(panel_->GetTargetBase(), nullptr);
   EXPECT_EQ(GetNegotiationKind(&Clan(3), &Clan(0)), -1) << "nothing carried out";
   EXPECT_NE(panel_->GetDialog(), nullptr);
