@@ -176,6 +176,18 @@ void CStrategyGungiCmdCtrl::DropRoutesOf(const CKyoten* base) {
   routes_.DropWhere([base](const CButai* unit) { return unit->GetHomeKyoten() == base; });
 }
 
+std::int32_t CStrategyGungiCmdCtrl::StatusMessage() const {
+  const GungiCouncilState& state = council_.State();
+  switch (state.step) {
+    case GungiStep::PickTarget:
+      return GetShijiMessageId(kCommandGungi, AssessGungiForces(state.plan));
+    case GungiStep::Assemble:
+      return GetShijiMessageId(kCommandGungi, AssessGungiTarget(state.plan));
+    default:
+      return 0;
+  }
+}
+
 void CStrategyGungiCmdCtrl::ShowHoverGuide(CMapObject* hovered) {
   const GungiCouncilState& state = council_.State();
   if (state.corps == nullptr || state.corps->GetSeiryoku() == nullptr) return;

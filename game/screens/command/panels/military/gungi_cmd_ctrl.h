@@ -80,6 +80,8 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   void UpdatePlan() override { council_.Update(); }
   void ClosePlan() override { council_.Close(); }
   std::int32_t FocusLevel() const override;
+  // The forces while the target is picked, the target's assessment while units assemble.
+  std::int32_t StatusMessage() const override;
   std::uint32_t BarButtonMask() const override { return gungi_panel::kBarButtons; }
   std::int32_t BarIcon() const override { return gungi_panel::kBarIcon; }
   std::int32_t BarPageCount() const override { return gungi_panel::kBarPageCount; }

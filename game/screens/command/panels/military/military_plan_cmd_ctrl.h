@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
@@ -20,6 +21,7 @@
 #include "game/screens/command/panels/personnel_wizard.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
+class CAdvisorBalloon;
 class CButai;
 class CKyoten;
 class CMapObject;
@@ -110,6 +112,8 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   void RefreshPlan();
   // The marker over the reviewed target (its screen point from the map seams), else hidden.
   void PlaceTargetMarker();
+  // The commander's assessment in his balloon (hidden without one).
+  const CAdvisorBalloon* StatusBalloon() const { return balloon_; }
 
  protected:
   // The plan's figures as the display shows them.
@@ -125,6 +129,8 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   virtual void ClosePlan() = 0;
   // The zoom level the camera takes when the plan opens (-1: none).
   virtual std::int32_t FocusLevel() const = 0;
+  // The commander's assessment of the current step as a message (0: none).
+  virtual std::int32_t StatusMessage() const { return 0; }
   // Where the camera moves while it zooms (false: it zooms where it stands).
   virtual bool FocusPoint(Vector4* at) const {
     static_cast<void>(at);
@@ -140,7 +146,11 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   void ResetToggles();
 
  private:
+  void RefreshStatus();
+
   CForcesDisplay display_;
+  CAdvisorBalloon* balloon_ = nullptr;
+  std::string statusText_;
   CPlanMapInput* input_ = nullptr;
   std::array<bool, 2> expanded_{};
   bool cameraPushed_ = false;

@@ -339,13 +339,24 @@ TEST_F(PlanPanelTest, TheCouncilExplainsTheHoveredObjectAndMarksItsTarget) {
     EXPECT_STREQ(guide->GetText(), ("msg " + std::to_string(c.msgId)).c_str());
   }
   EXPECT_TRUE(panel->Display().Marker()->HasState(widget_state::kHidden)) << "no target yet";
+  // The commander's balloon: the forces' assessment while the target is picked, the target's
+  // once units assemble.
+  const CAdvisorBalloon* balloon = panel->StatusBalloon();
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_FALSE(balloon->HasState(widget_state::kHidden));
+  EXPECT_EQ(balloon->Advisor(), plan_->commander);
+  EXPECT_EQ(balloon->Text(), "msg " + std::to_string(GetShijiMessageId(
+                                          kCommandGungi, AssessGungiForces(state.plan))));
   ClickMap(*panel, plan_->target);
   ASSERT_EQ(state.step, GungiStep::Assemble);
   EXPECT_EQ(GungiHoverGuide(state, plan_->target), 0) << "no guide while units assemble";
   Frame(16);
   EXPECT_FALSE(panel->Display().Marker()->HasState(widget_state::kHidden));
+  EXPECT_EQ(balloon->Text(), "msg " + std::to_string(GetShijiMessageId(
+                                          kCommandGungi, AssessGungiTarget(state.plan))));
   CStrategyCmdContext::Instance6().OpenCommand(0);
   Settle(*panel);
+  EXPECT_TRUE(balloon->HasState(widget_state::kHidden));
 }
 
 class ForcesTablePanelTest : public PlanPanelTest {
@@ -416,9 +427,12 @@ TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUni
     if (act == Act::NoSendableBase) {
       for (CKyoten* base : {plan_->s1, plan_->s2, plan_->s3})
         plan_->Province().SetSoldiers(base, 0);
+      const std::size_t said = ui_->msgIds.size();
       ClickMap(*panel, plan_->target);
       EXPECT_EQ(instruction.State().step, ShijiStep::PickTarget);
-      EXPECT_EQ(ui_->msgIds.back(), 16696);
+      // The commander's words (the status balloon formats its own text afterwards).
+      EXPECT_NE(std::find(ui_->msgIds.begin() + std::ptrdiff_t(said), ui_->msgIds.end(), 16696),
+                ui_->msgIds.end());
       EXPECT_EQ(plan_->UnitCount(), before);
       CStrategyCmdContext::Instance6().OpenCommand(0);
       Settle(*panel);
