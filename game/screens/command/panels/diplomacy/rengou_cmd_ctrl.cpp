@@ -327,10 +327,6 @@ bool CStrategyRengouCmdCtrl::IsPickStep() const {
   return GetStep() >= rp::kTargetStep && GetStep() <= rp::kJoinStep;
 }
 
-std::int32_t CStrategyRengouCmdCtrl::GetButtonState() {
-  return CStrategyBaseWizardCmdCtrl::GetButtonState();
-}
-
 void CStrategyRengouCmdCtrl::UpdateBarButtons() {
   if (IsPickStep()) {
     // The pick's way back to the page, and at the invitations the button that takes them.

@@ -92,7 +92,6 @@ class CStrategyRengouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   bool CanActivate() override;
   void OnActivate() override;
   void OnDeactivate() override;
-  std::int32_t GetButtonState() override;
   void UpdateBarButtons() override;
   void OpenStepPage(std::int32_t step) override;
   void AdvanceStep() override;
