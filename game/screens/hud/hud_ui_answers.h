@@ -4,9 +4,9 @@
 //
 //  - CGameViewMapUiSeams (IMapUiSeams): the game view, its camera and projection, its
 //    selection and hover targets, the scene type, the HUD's modal state and the input lock,
-//    the top bar's bottom, the command menu's top and whether the war council is open (its
-//    popup band); the council's selection and order notes, the map models and the pending
-//    unit orders go on to the layer below;
+//    the top bar's bottom, the command menu's top, whether the war council is open (its
+//    popup band) and the council's selection and order notes; the map models and the
+//    pending unit orders go on to the layer below;
 //  - CGameViewDialogSeams (IDialogSeams): the main game screen and its camera (distance, moves,
 //    zoom, a stack of saved states) and map points on the stage's ground;
 //  - CGameViewDataListSeams (IDataListSeams): the HUD's disabling and refresh, the map
