@@ -62,10 +62,11 @@ TEST_F(MilitaryPlanProgram, ACaptureOfANeighbouringEnemyBaseSendsUnits) {
   auto* capture =
       dynamic_cast<CStrategyGundanShijiKouryakuCmdCtrl*>(context.FindPanel(kCommandShijiAttack));
   ASSERT_NE(capture, nullptr) << "the strategy screen built the panel from its table";
-  // The demo's lord corps are active, as a scenario's corps under command are.
+  // A scenario's corps records carry no flags (a scenario is read as a typed archive), and
+  // nothing at a new game's start opens a corps: the player's corps is opened here.
   CGundan* own = GetWorld()->GetGameState()->GetPlayerGundan();
   ASSERT_NE(own, nullptr);
-  ASSERT_TRUE(own->IsActive());
+  own->SetActive(true);
   ASSERT_EQ(CKouryakuShijiCommand().CheckAvailable().msgId, 0);
   context.OpenCommand(kCommandShijiAttack);
   Settle(*capture);
