@@ -472,6 +472,10 @@ std::int32_t RengouInviteCost(const CSeiryoku* receiver) {
   return GetRengouCommandFriendship(receiver, true);
 }
 
+std::int32_t GetRengouTravelDays(const CSeiryoku* from, const CSeiryoku* to) {
+  return from != nullptr && to != nullptr ? RengouTravelDays(from, to) : 0;
+}
+
 std::int32_t ScheduleRengouReply(CSeiryoku* proposer, CSeiryoku* receiver, std::int32_t days) {
   if (proposer == nullptr || receiver == nullptr) return days;
   if (days == 0) days = RengouTravelDays(receiver, proposer);

@@ -75,6 +75,10 @@ PickGuide CheckRengouJoinPick(const CMapObject* object);
 std::int32_t RengouProposalCost(const CSeiryoku* receiver);
 std::int32_t RengouInviteCost(const CSeiryoku* receiver);
 
+// The days a proposal takes between the two clans' lords at "GAIKOU_H07_KOUSHOU_SPEED" map cells
+// a day, within 5..25; 0 when either lord stands at no active map object.
+std::int32_t GetRengouTravelDays(const CSeiryoku* from, const CSeiryoku* to);
+
 // ---- execution
 // The receiver answers the proposer after days; with 0 days the travel time between both
 // lords at "GAIKOU_H07_KOUSHOU_SPEED" map cells a day (5..25) when both stand at active map

@@ -10,6 +10,7 @@
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
+#include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/hud/hud_root_layer.h"
@@ -142,6 +143,23 @@ int32_t CGameViewMapUiSeams::GetHudCommandMenuTop() {
 
 bool CGameViewMapUiSeams::IsWarCouncilOpen(CRect* bounds) {
   return CStrategyGungiCmdCtrl::IsOpenInCurrentScene(bounds);
+}
+
+void CGameViewMapUiSeams::ResetWarCouncilSelection() {
+  CStrategyGungiCmdCtrl::NotifyUnitEvent(GungiUnitEvent::PopupClosed, nullptr);
+}
+
+void CGameViewMapUiSeams::UpdateWarCouncilSelection(const CKyoten* base) {
+  CButai* unit = GetUnitTargetInCurrentScene();
+  if (unit != nullptr && base != nullptr && unit->GetHomeKyoten() == base)
+    CStrategyGungiCmdCtrl::NotifyUnitEvent(GungiUnitEvent::Sent, unit);
+}
+
+void CGameViewMapUiSeams::TellWarCouncilOrder(int32_t kind) {
+  static_cast<void>(kind);
+  CMapObject* selected = GetSelectedObject();
+  if (selected != nullptr && selected->IsButai())
+    CStrategyGungiCmdCtrl::NotifyUnitOrdered(static_cast<CButai*>(selected));
 }
 
 bool CGameViewMapUiSeams::IsScreenInputLocked() { return GetMapInputLockCount() > 0; }

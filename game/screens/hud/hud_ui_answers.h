@@ -4,9 +4,9 @@
 //
 //  - CGameViewMapUiSeams (IMapUiSeams): the game view, its camera and projection, its
 //    selection and hover targets, the scene type, the HUD's modal state and the input lock,
-//    the top bar's bottom, the command menu's top and whether the war council is open (its
-//    popup band); the council's selection and order notes, the map models and the pending
-//    unit orders go on to the layer below;
+//    the top bar's bottom, the command menu's top, whether the war council is open (its
+//    popup band) and the council's selection and order notes; the map models and the
+//    pending unit orders go on to the layer below;
 //  - CGameViewDialogSeams (IDialogSeams): the main game screen and its camera (distance, moves,
 //    zoom, a stack of saved states) and map points on the stage's ground;
 //  - CGameViewDataListSeams (IDataListSeams): the HUD's disabling and refresh, the map
@@ -48,6 +48,12 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   int32_t GetHudCommandMenuTop() override;
   // The war council panel is the active command: the popup's band is its.
   bool IsWarCouncilOpen(CRect* bounds) override;
+  // The council hears the base panel close (its pending sortie goes out), the unit the base's
+  // quick command sent out (the scene's command target), and a movement order given to the
+  // selected unit (its planned route is dropped).
+  void ResetWarCouncilSelection() override;
+  void UpdateWarCouncilSelection(const CKyoten* base) override;
+  void TellWarCouncilOrder(int32_t kind) override;
   // The base panel's quick command is the sortie menu's: its test is the sortie's at the
   // troop share of option 36, its kinds the menu's items.
   int32_t TestBaseQuickCommand(const CKyoten* base) override;

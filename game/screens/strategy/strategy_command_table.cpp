@@ -18,6 +18,7 @@
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/okurimono_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/rengou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/truce_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/yakushoku_cmd_ctrl.h"
@@ -33,6 +34,7 @@
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/military/gundan_shiji_cmd_ctrl.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
+#include "game/screens/command/panels/military/rengou_shiji_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/joushu_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/post_tokusei_cmd_ctrl.h"
@@ -133,6 +135,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyKoushouCmdCtrl>},
     {39, okurimono_panel::kCommand, okurimono_panel::kTypeId,
      &ConstructCommandPanel<CStrategyOkurimonoCmdCtrl>},
+    {40, rengou_panel::kCommand, rengou_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyRengouCmdCtrl>},
     {41, choutei_panel::kCommand, choutei_panel::kHelpText,
      &ConstructCommandPanel<CStrategyChouteiCmdCtrl>},
     {42, yakushoku_panel::kCommand, yakushoku_panel::kTypeId,
@@ -149,6 +153,7 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {48, kCommandShijiAttack, -1, &ConstructCommandPanel<CStrategyGundanShijiKouryakuCmdCtrl>},
     {49, kCommandShijiSupport, -1, &ConstructCommandPanel<CStrategyGundanShijiShienCmdCtrl>},
     {50, kCommandShijiDefence, -1, &ConstructCommandPanel<CStrategyGundanShijiBoueiCmdCtrl>},
+    {51, rengou_shiji_panel::kCommand, -1, &ConstructCommandPanel<CStrategyRengouShijiCmdCtrl>},
 };
 
 }  // namespace

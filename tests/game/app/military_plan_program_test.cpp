@@ -62,8 +62,8 @@ TEST_F(MilitaryPlanProgram, ACaptureOfANeighbouringEnemyBaseSendsUnits) {
   auto* capture =
       dynamic_cast<CStrategyGundanShijiKouryakuCmdCtrl*>(context.FindPanel(kCommandShijiAttack));
   ASSERT_NE(capture, nullptr) << "the strategy screen built the panel from its table";
-  // The demo's corps carry no active flag; the player's corps is raised to one, as a scenario
-  // whose corps stand under the player's command has it.
+  // A scenario's corps records carry no flags (a scenario is read as a typed archive), and
+  // nothing at a new game's start opens a corps: the player's corps is opened here.
   CGundan* own = GetWorld()->GetGameState()->GetPlayerGundan();
   ASSERT_NE(own, nullptr);
   own->SetActive(true);

@@ -3,6 +3,7 @@
 // with its hover text, OK writes the values, the cost-limit release, and the design choice
 // with its current design (OK disabled) and a successor that does not fit (19355).
 #include "game/screens/editor/edit_kyoten_dlg.h"
+#include "game/screens/command/panels/domestic/kaishuu_cost_gauge.h"
 
 #include <gtest/gtest.h>
 

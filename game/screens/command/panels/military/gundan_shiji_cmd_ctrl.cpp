@@ -90,6 +90,18 @@ std::int32_t CStrategyGundanShijiCmdCtrlBase::FocusLevel() const {
   return bases < kShijiBasesForWideView ? kShijiNearZoomLevel : kShijiWideZoomLevel;
 }
 
+std::int32_t CStrategyGundanShijiCmdCtrlBase::StatusMessage() const {
+  const GundanShijiState& state = command_->State();
+  switch (state.step) {
+    case ShijiStep::PickTarget:
+      return command_->StatusMessageId(command_->AssessChoice(state.plan));
+    case ShijiStep::Review:
+      return command_->StatusMessageId(command_->AssessPlan(state.plan));
+    default:
+      return 0;
+  }
+}
+
 void CStrategyGundanShijiCmdCtrlBase::OnMapClick(CMapObject* hovered) {
   const GundanShijiState& state = command_->State();
   switch (state.step) {

@@ -54,6 +54,8 @@ class CStrategyGundanShijiCmdCtrlBase : public CMilitaryPlanCmdCtrl {
   void UpdatePlan() override { command_->Update(); }
   void ClosePlan() override { command_->Close(); }
   std::int32_t FocusLevel() const override;
+  // The chosen corps' assessment while the target is picked, the plan's while it is reviewed.
+  std::int32_t StatusMessage() const override;
   std::uint32_t BarButtonMask() const override { return gundan_shiji_panel::kBarButtons; }
   std::int32_t BarIcon() const override { return barIcon_; }
   std::int32_t BarPageCount() const override { return gundan_shiji_panel::kBarPageCount; }

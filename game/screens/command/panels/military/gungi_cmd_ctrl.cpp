@@ -6,12 +6,15 @@
 #include "game/army/butai.h"
 #include "game/command/military/sortie_dispatch.h"
 #include "game/command/strategy/command_reports.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
+#include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
@@ -42,6 +45,14 @@ bool IsCouncilBase(const GungiCouncilState& state, const CKyoten* base) {
   return HasUnitOfKyoten(state.units, base) || GungiCanSendFrom(base);
 }
 
+constexpr std::int32_t kGuideGungiCandidateBase = 17936;
+constexpr std::int32_t kGuideGungiCandidateUnit = 17937;
+constexpr std::int32_t kGuideGungiNotCandidate = 17750;
+constexpr std::int32_t kGuideGungiOwnBase = 17425;
+constexpr std::int32_t kGuideGungiOwnUnit = 17914;
+constexpr std::int32_t kGuideGungiNothing = 17938;
+constexpr std::int32_t kEffectGungiPickable = 0;
+constexpr std::int32_t kEffectGungiHeld = 1;
 constexpr std::int32_t kGungiCastlesForWideView = 3;
 constexpr std::int32_t kGungiWideZoomLevel = 3;
 constexpr std::int32_t kGungiNearZoomLevel = 2;
@@ -67,6 +78,17 @@ bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, std::vector
   }
 }
 
+std::int32_t GungiHoverGuide(const GungiCouncilState& state, const CMapObject* hovered) {
+  const CSeiryoku* clan = state.corps != nullptr ? state.corps->GetSeiryoku() : nullptr;
+  if (state.step != GungiStep::PickTarget || clan == nullptr) return 0;
+  const bool base = hovered != nullptr && hovered->IsKyoten();
+  const bool unit = hovered != nullptr && hovered->IsButai();
+  if (!base && !unit) return kGuideGungiNothing;
+  if (!IsKyotenHostileTo(hovered, clan)) return base ? kGuideGungiOwnBase : kGuideGungiOwnUnit;
+  if (!GungiHolds(state.candidates, hovered)) return kGuideGungiNotCandidate;
+  return base ? kGuideGungiCandidateBase : kGuideGungiCandidateUnit;
+}
+
 CStrategyGungiCmdCtrl::CStrategyGungiCmdCtrl(widget* parent)
     : CMilitaryPlanCmdCtrl(parent, gp::kCommand) {
   CurrentCouncil() = this;
@@ -84,6 +106,21 @@ bool CStrategyGungiCmdCtrl::IsOpenInCurrentScene(CRect* band) {
     *band = CRect(0, TopBarHeight() + gp::kPopupBandBelowTopBar, GetUiHost().GetScreenSize().cx,
                   BottomBarTop());
   return true;
+}
+
+void CStrategyGungiCmdCtrl::NotifyUnitEvent(GungiUnitEvent kind, CMapObject* unit) {
+  CStrategyGungiCmdCtrl* panel = Current();
+  if (panel == nullptr || !IsOpenInCurrentScene(nullptr)) return;
+  if (kind == GungiUnitEvent::Left && unit != nullptr && unit->IsButai())
+    panel->routes_.Drop(static_cast<CButai*>(unit));
+  panel->council_.OnUnitEvent(kind, unit);
+  panel->RefreshPlan();
+}
+
+void CStrategyGungiCmdCtrl::NotifyUnitOrdered(const CButai* unit) {
+  CStrategyGungiCmdCtrl* panel = Current();
+  if (panel == nullptr || unit == nullptr || !IsOpenInCurrentScene(nullptr)) return;
+  panel->routes_.Drop(unit);
 }
 
 void CStrategyGungiCmdCtrl::OnActivate() {
@@ -137,6 +174,43 @@ std::int32_t CStrategyGungiCmdCtrl::FocusLevel() const {
 
 void CStrategyGungiCmdCtrl::DropRoutesOf(const CKyoten* base) {
   routes_.DropWhere([base](const CButai* unit) { return unit->GetHomeKyoten() == base; });
+}
+
+std::int32_t CStrategyGungiCmdCtrl::StatusMessage() const {
+  const GungiCouncilState& state = council_.State();
+  switch (state.step) {
+    case GungiStep::PickTarget:
+      return GetShijiMessageId(kCommandGungi, AssessGungiForces(state.plan));
+    case GungiStep::Assemble:
+      return GetShijiMessageId(kCommandGungi, AssessGungiTarget(state.plan));
+    default:
+      return 0;
+  }
+}
+
+void CStrategyGungiCmdCtrl::ShowHoverGuide(CMapObject* hovered) {
+  const GungiCouncilState& state = council_.State();
+  if (state.corps == nullptr || state.corps->GetSeiryoku() == nullptr) return;
+  const std::int32_t msgId = GungiHoverGuide(state, hovered);
+  SetGuideText(msgId > 0 ? PanelMsg(msgId) : "");
+}
+
+void CStrategyGungiCmdCtrl::ShowMapEffects() {
+  CMapObjectEffects* effects = GetMapObjectEffects();
+  const GungiCouncilState& state = council_.State();
+  if (effects == nullptr) return;
+  if (state.step == GungiStep::PickTarget) {
+    for (const CMapObject* candidate : state.candidates)
+      effects->Show(candidate, kEffectGungiPickable);
+  } else if (state.step == GungiStep::Assemble && state.corps != nullptr) {
+    for (const CKyoten* base : state.corps->MemberBases()) {
+      if (base == nullptr) continue;
+      if (HasUnitOfKyoten(state.units, base))
+        effects->Show(base, kEffectGungiHeld);
+      else if (GungiCanSendFrom(base))
+        effects->Show(base, kEffectGungiPickable);
+    }
+  }
 }
 
 void CStrategyGungiCmdCtrl::OnMapClick(CMapObject* hovered) {

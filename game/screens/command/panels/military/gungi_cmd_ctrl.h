@@ -39,6 +39,13 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   // Whether the council is the current scene's active command; its popup band (the screen's
   // width, from the top bar + 136 to the bottom bar's top) into band when given.
   static bool IsOpenInCurrentScene(CRect* band);
+  // What the map-object popup and the sortie dialog tell the council while it is the current
+  // scene's command (nothing otherwise): a unit sent out joins it, a unit that left leaves it,
+  // the popup's closing dispatches the pending sortie.
+  static void NotifyUnitEvent(GungiUnitEvent kind, CMapObject* unit);
+  // A movement order given to a unit while the council is the current scene's command: the
+  // unit's planned route is dropped from the cache.
+  static void NotifyUnitOrdered(const CButai* unit);
 
   std::int32_t GetExitStep() override { return gungi_panel::kFinishStep; }
   void OnActivate() override;
@@ -52,6 +59,13 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   void OnMapBack() override;
   bool IsAcceptable(CMapObject* object) const override;
   void CollectMarks(std::vector<CKyoten*>& out) const override;
+  // While the target is picked: 17936 / 17937 for a hostile candidate base / unit, 17750 for a
+  // hostile object that is none, 17425 / 17914 for another base / unit, 17938 for anything
+  // else; in other steps the guide line is empty.
+  void ShowHoverGuide(CMapObject* hovered) override;
+  // The candidates under effect 0 while the target is picked; while units assemble, the corps'
+  // bases holding a council unit under effect 1 and those that can send one under effect 0.
+  void ShowMapEffects() override;
 
   const CGungiCouncil& Council() const { return council_; }
   CGungiCouncil& Council() { return council_; }
@@ -66,6 +80,8 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   void UpdatePlan() override { council_.Update(); }
   void ClosePlan() override { council_.Close(); }
   std::int32_t FocusLevel() const override;
+  // The forces while the target is picked, the target's assessment while units assemble.
+  std::int32_t StatusMessage() const override;
   std::uint32_t BarButtonMask() const override { return gungi_panel::kBarButtons; }
   std::int32_t BarIcon() const override { return gungi_panel::kBarIcon; }
   std::int32_t BarPageCount() const override { return gungi_panel::kBarPageCount; }
@@ -95,3 +111,5 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
 // The hover of the council in one call, as the panel runs it: the bases to mark and whether
 // the hovered object would be taken.
 bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, std::vector<CKyoten*>& marks);
+// The guide message of the hovered object while the council's target is picked (0 otherwise).
+std::int32_t GungiHoverGuide(const GungiCouncilState& state, const CMapObject* hovered);

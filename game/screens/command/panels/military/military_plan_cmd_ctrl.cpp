@@ -4,12 +4,17 @@
 #include "game/map/route/route_overlay.h"
 
 #include "game/army/butai.h"
+#include "game/resource/wrap_text.h"
 #include "game/save/system_config.h"
+#include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
@@ -58,6 +63,9 @@ CMapObject* HoveredObject() {
 }
 
 CPoint PanelOrigin() { return CPoint(CenteredPanelX2(), TopBarHeight()); }
+CPoint StatusPoint() { return CPoint(CenteredPanelX2(), TopBarHeight() + mp::kStatusOffsetY); }
+constexpr std::int32_t kStatusWrapWidth = 400;
+constexpr std::int32_t kStatusFontSize = 18;
 
 }  // namespace
 
@@ -107,6 +115,9 @@ void CMilitaryPlanCmdCtrl::Initialize() {
   SetMapInput(std::move(input));
   CPersonnelWizardCmdCtrl::Initialize();
   display_.Build(GetParent(), PanelOrigin(), [this](std::size_t side) { OnToggle(side); });
+  balloon_ = new CAdvisorBalloon(GetParent(), StatusPoint());
+  balloon_->Initialize();
+  balloon_->SetHidden(true);
 }
 
 void CMilitaryPlanCmdCtrl::OnActivate() {
@@ -128,6 +139,8 @@ void CMilitaryPlanCmdCtrl::OnDeactivate() {
   }
   ClosePlan();
   display_.DisableAll();
+  if (balloon_ != nullptr) balloon_->SetHidden(true);
+  statusText_.clear();
   GetMapMarkerState().candidates.clear();
   RestoreCamera();
   CPersonnelWizardCmdCtrl::OnDeactivate();
@@ -143,10 +156,47 @@ void CMilitaryPlanCmdCtrl::Update() {
   }
   UpdatePlan();
   RefreshPlan();
+  PlaceTargetMarker();
+}
+
+void CMilitaryPlanCmdCtrl::RefreshStatus() {
+  if (balloon_ == nullptr) return;
+  const std::int32_t msgId = IsFinishing() ? 0 : StatusMessage();
+  const CGundan* corps = View().corps;
+  const CBushou* commander = corps != nullptr ? corps->GetCommander() : nullptr;
+  if (msgId <= 0 || commander == nullptr) {
+    balloon_->SetHidden(true);
+    statusText_.clear();
+    return;
+  }
+  std::string text = PanelMsg(msgId, {MsgArg::Of(commander), MsgArg::Of(corps->GetDaimyou())});
+  if (text == statusText_ && !balloon_->HasState(widget_state::kHidden)) return;
+  std::string wrapped;
+  const std::int32_t lines = WrapText(text.c_str(), wrapped, kStatusWrapWidth, kStatusFontSize);
+  balloon_->SetContent(commander, wrapped.c_str(), lines);
+  statusText_ = std::move(text);
+  if (balloon_->HasState(widget_state::kHidden)) {
+    balloon_->SetHidden(false);
+    balloon_->Show();
+  }
+}
+
+void CMilitaryPlanCmdCtrl::PlaceTargetMarker() {
+  const ForcesView view = View();
+  IMapUiSeams& seams = GetMapUiSeams();
+  if (!IsReviewing() || !IsActiveMapObject(view.target) || CGameViewScreen::Current() == nullptr) {
+    display_.PlaceMarker(nullptr);
+    return;
+  }
+  // The marker's lower right corner at the target's point on the screen.
+  const CPoint at = seams.WorldToScreen(seams.DescribeTarget(view.target).world);
+  display_.PlaceMarker(&at);
 }
 
 void CMilitaryPlanCmdCtrl::Leave() {
   display_.DisableAll();
+  if (balloon_ != nullptr) balloon_->SetHidden(true);
+  statusText_.clear();
   if (IPlanRouteDisplay* routes = GetPlanRouteDisplay()) routes->ClearShownRoutes();
   SetControlsVisible(false);
   SetStep(GetExitStep());
@@ -158,6 +208,7 @@ void CMilitaryPlanCmdCtrl::RefreshPlan() {
   ForcesView view = View();
   view.expanded = expanded_;
   display_.Refresh(view);
+  RefreshStatus();
   for (std::size_t side = 0; side < expanded_.size(); ++side)
     display_.SetToggleExpanded(side, expanded_[side]);
   const bool hasUnits = !PlanUnits().empty();
@@ -177,6 +228,7 @@ void CMilitaryPlanCmdCtrl::OnHover(CMapObject* hovered) {
   std::vector<CKyoten*> marks;
   CollectMarks(marks);
   GetMapMarkerState().candidates = std::move(marks);
+  ShowMapEffects();
   const CGameViewScreen* view = CGameViewScreen::Current();
   const bool busy = view != nullptr && (view->IsPanDragging() || view->IsObjectDragging());
   if (IsAcceptable(hovered)) {
@@ -184,6 +236,7 @@ void CMilitaryPlanCmdCtrl::OnHover(CMapObject* hovered) {
   } else if (!busy) {
     GetUiHost().SetCursorKind(mp::kNormalCursor);
   }
+  ShowHoverGuide(hovered);
 }
 
 void CMilitaryPlanCmdCtrl::OnToggle(std::size_t side) {
@@ -202,7 +255,11 @@ void CMilitaryPlanCmdCtrl::FocusCamera() {
   if (CGameState* state = GetGameState()) state->PushCameraState();
   CMapCameraController& camera = view->GetActiveCamera();
   camera.StopMove();
-  camera.StartZoomToLevel(mp::kCameraMoveMs, level);
+  Vector4 at{};
+  if (FocusPoint(&at))
+    camera.StartMoveToZoomLevelAt(mp::kCameraMoveMs, level, at);
+  else
+    camera.StartZoomToLevel(mp::kCameraMoveMs, level);
   cameraPushed_ = true;
 }
 

@@ -12,13 +12,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "engine/math/matrix_builders.h"
 #include "game/core/node_pool.h"
 #include "game/screens/command/panels/military/forces_display.h"
 #include "game/screens/command/panels/personnel_wizard.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
+class CAdvisorBalloon;
 class CButai;
 class CKyoten;
 class CMapObject;
@@ -96,6 +99,10 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   virtual bool IsAcceptable(CMapObject* object) const = 0;
   // The bases the map marks in the current step.
   virtual void CollectMarks(std::vector<CKyoten*>& out) const = 0;
+  // The guide line for the hovered object (null: nothing under the cursor); none by default.
+  virtual void ShowHoverGuide(CMapObject* hovered) { static_cast<void>(hovered); }
+  // The command effects over the map objects of the current step; none by default.
+  virtual void ShowMapEffects() {}
 
   // A side's toggle: the side's rows shown or hidden.
   void OnToggle(std::size_t side);
@@ -103,6 +110,10 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   const CForcesDisplay& Display() const { return display_; }
   // The display, the bar buttons and the routes from the plan.
   void RefreshPlan();
+  // The marker over the reviewed target (its screen point from the map seams), else hidden.
+  void PlaceTargetMarker();
+  // The commander's assessment in his balloon (hidden without one).
+  const CAdvisorBalloon* StatusBalloon() const { return balloon_; }
 
  protected:
   // The plan's figures as the display shows them.
@@ -118,6 +129,13 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   virtual void ClosePlan() = 0;
   // The zoom level the camera takes when the plan opens (-1: none).
   virtual std::int32_t FocusLevel() const = 0;
+  // The commander's assessment of the current step as a message (0: none).
+  virtual std::int32_t StatusMessage() const { return 0; }
+  // Where the camera moves while it zooms (false: it zooms where it stands).
+  virtual bool FocusPoint(Vector4* at) const {
+    static_cast<void>(at);
+    return false;
+  }
   virtual std::uint32_t BarButtonMask() const = 0;
   virtual std::int32_t BarIcon() const = 0;
   virtual std::int32_t BarPageCount() const = 0;
@@ -128,7 +146,11 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   void ResetToggles();
 
  private:
+  void RefreshStatus();
+
   CForcesDisplay display_;
+  CAdvisorBalloon* balloon_ = nullptr;
+  std::string statusText_;
   CPlanMapInput* input_ = nullptr;
   std::array<bool, 2> expanded_{};
   bool cameraPushed_ = false;

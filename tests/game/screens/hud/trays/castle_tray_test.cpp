@@ -3,6 +3,7 @@
 // refusal of unusable bases, and the HUD's switch between subjects, the event log giving way,
 // the suppression, the field battle's places and the selected target.
 #include "game/screens/hud/trays/castle_tray.h"
+#include "game/screens/hud/hud_root_layer.h"
 
 #include <gtest/gtest.h>
 

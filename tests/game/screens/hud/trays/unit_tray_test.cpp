@@ -29,6 +29,8 @@
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/screens/hud/trays/tray_test_fixture.h"
 
+namespace win = plat::win;
+
 namespace {
 
 namespace ut = unit_tray;

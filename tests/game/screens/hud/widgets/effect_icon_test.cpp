@@ -11,6 +11,8 @@
 #include "game/ui/elements/masked_image_element.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
+namespace win = plat::win;
+
 namespace {
 
 class EffectIconTest : public toolkit_test::ToolkitFrameTest {

@@ -5,6 +5,7 @@
 // return every unit; with option 32 the camera never moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,12 +18,18 @@
 #include "game/command/military/gungi_council.h"
 #include "game/resource/label_tables.h"
 #include "game/save/system_config.h"
+#include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/military/gundan_shiji_cmd_ctrl.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
@@ -250,6 +257,108 @@ TEST_F(PlanPanelTest, CancelReplanAndLeavingTheCouncilReturnEveryUnit) {
   }
 }
 
+// The map's notes reach the open council through the program's map seams: the base panel's
+// closing sends the pending sortie out, the unit a base's quick command sent (the scene's
+// command target) joins the council, and a movement order drops the selected unit's planned
+// route; with the council closed nothing happens.
+TEST_F(PlanPanelTest, TheMapSeamsNotesReachTheOpenCouncil) {
+  auto* panel = MakePanel<CStrategyGungiCmdCtrl>();
+  plan_->Province().SetSoldiers(plan_->target, 30000);
+  CMapUiSeamRecorder recorder;
+  CGameViewMapUiSeams seams(recorder);
+  Open(*panel);
+  ClickMap(*panel, plan_->target);
+  const GungiCouncilState& state = panel->Council().State();
+  ASSERT_EQ(state.step, GungiStep::Assemble);
+  const std::size_t raised = state.units.size();
+  ASSERT_GE(raised, 2u);
+  // The button over a unit's home base takes the unit back as the pending sortie.
+  CKyoten* home = state.units.front()->GetHomeKyoten();
+  panel->Council().OnBaseButton(home);
+  ASSERT_EQ(state.units.size(), raised - 1);
+  ASSERT_NE(state.pendingSortie.base, nullptr);
+  seams.ResetWarCouncilSelection();
+  EXPECT_EQ(state.units.size(), raised) << "the pending sortie went out";
+  // A unit sent from a base by the quick command is the scene's command target.
+  CButai* sent = plan_->Province().AddUnit(plan_->s3, 500);
+  SetCmdTargetInCurrentScene(sent);
+  seams.UpdateWarCouncilSelection(plan_->s1);
+  EXPECT_EQ(state.units.size(), raised) << "another base's note";
+  seams.UpdateWarCouncilSelection(plan_->s3);
+  EXPECT_EQ(state.units.size(), raised + 1);
+  EXPECT_EQ(state.units.back(), sent);
+  // A movement order drops the selected unit's planned route.
+  CMapObject* first = state.units.front();
+  const CMapGraphElement* node = nullptr;
+  panel->RouteCache().Store(static_cast<CButai*>(first), std::span(&node, 1));
+  ASSERT_FALSE(panel->RouteCache().Find(static_cast<CButai*>(first)).empty());
+  screen_->Tracker().SetPickedObject(first);
+  seams.TellWarCouncilOrder(5);
+  EXPECT_TRUE(panel->RouteCache().Find(static_cast<CButai*>(first)).empty());
+  EXPECT_TRUE(recorder.journal.empty()) << "nothing went on to the layer below";
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle(*panel);
+  const std::size_t after = plan_->UnitCount();
+  seams.UpdateWarCouncilSelection(plan_->s3);
+  seams.ResetWarCouncilSelection();
+  EXPECT_EQ(plan_->UnitCount(), after);
+}
+
+// The council's guide line while its target is picked, by what the pointer is over, and the
+// marker over the target once units assemble.
+TEST_F(PlanPanelTest, TheCouncilExplainsTheHoveredObjectAndMarksItsTarget) {
+  auto* panel = MakePanel<CStrategyGungiCmdCtrl>();
+  plan_->Province().SetSoldiers(plan_->target, 2500);
+  CButai* enemyUnit = plan_->Province().AddUnit(plan_->target, 500);
+  CButai* ownUnit = plan_->Province().AddUnit(plan_->s2, 500);
+  Open(*panel);
+  const GungiCouncilState& state = panel->Council().State();
+  ASSERT_EQ(state.step, GungiStep::PickTarget);
+  const bool unitIsCandidate = std::find(state.candidates.begin(), state.candidates.end(),
+                                         enemyUnit) != state.candidates.end();
+  const struct {
+    const char* what;
+    CMapObject* object;
+    std::int32_t msgId;
+  } cases[] = {
+      {"nothing", nullptr, 17938},
+      {"a base of the own clan", plan_->s1, 17425},
+      {"a unit of the own clan", ownUnit, 17914},
+      {"a hostile candidate base", plan_->target, 17936},
+      {"a hostile base outside the area", plan_->far, 17750},
+      {"a hostile unit", enemyUnit, unitIsCandidate ? 17937 : 17750},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(GungiHoverGuide(state, c.object), c.msgId);
+    CEntityRef ref;
+    if (c.object != nullptr) ref.SetMapObject(c.object);
+    screen_->Tracker().SetHovered(ref);
+    panel->GetMapInput()->Refresh();
+    const CGuideMessageBar* guide = wizard_test::HudProgressBar()->GetGuideBar();
+    EXPECT_STREQ(guide->GetText(), ("msg " + std::to_string(c.msgId)).c_str());
+  }
+  EXPECT_TRUE(panel->Display().Marker()->HasState(widget_state::kHidden)) << "no target yet";
+  // The commander's balloon: the forces' assessment while the target is picked, the target's
+  // once units assemble.
+  const CAdvisorBalloon* balloon = panel->StatusBalloon();
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_FALSE(balloon->HasState(widget_state::kHidden));
+  EXPECT_EQ(balloon->Advisor(), plan_->commander);
+  EXPECT_EQ(balloon->Text(), "msg " + std::to_string(GetShijiMessageId(
+                                          kCommandGungi, AssessGungiForces(state.plan))));
+  ClickMap(*panel, plan_->target);
+  ASSERT_EQ(state.step, GungiStep::Assemble);
+  EXPECT_EQ(GungiHoverGuide(state, plan_->target), 0) << "no guide while units assemble";
+  Frame(16);
+  EXPECT_FALSE(panel->Display().Marker()->HasState(widget_state::kHidden));
+  EXPECT_EQ(balloon->Text(), "msg " + std::to_string(GetShijiMessageId(
+                                          kCommandGungi, AssessGungiTarget(state.plan))));
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle(*panel);
+  EXPECT_TRUE(balloon->HasState(widget_state::kHidden));
+}
+
 class ForcesTablePanelTest : public PlanPanelTest {
  protected:
   ForcesTablePanelTest() { extraBases_ = 5; }
@@ -318,9 +427,12 @@ TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUni
     if (act == Act::NoSendableBase) {
       for (CKyoten* base : {plan_->s1, plan_->s2, plan_->s3})
         plan_->Province().SetSoldiers(base, 0);
+      const std::size_t said = ui_->msgIds.size();
       ClickMap(*panel, plan_->target);
       EXPECT_EQ(instruction.State().step, ShijiStep::PickTarget);
-      EXPECT_EQ(ui_->msgIds.back(), 16696);
+      // The commander's words (the status balloon formats its own text afterwards).
+      EXPECT_NE(std::find(ui_->msgIds.begin() + std::ptrdiff_t(said), ui_->msgIds.end(), 16696),
+                ui_->msgIds.end());
       EXPECT_EQ(plan_->UnitCount(), before);
       CStrategyCmdContext::Instance6().OpenCommand(0);
       Settle(*panel);
