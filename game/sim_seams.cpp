@@ -427,10 +427,11 @@ constexpr std::array kSimSeams = {
            "battle resources, popups, effects, sounds, projectiles)"),
     UiSeam("SetMapUiSeams",
            "the war council's selection and order notes, the top bar's and the command menu's "
-           "positions, the map "
-           "models and the pending unit orders, for the map's hover panels, overlays and "
+           "positions and the map "
+           "models, for the map's hover panels, overlays and "
            "highlight; the game view, its camera, the hover targets, the HUD's modal state and "
-           "the input lock and the base panel's quick command (the sortie menu) are "
+           "the input lock, the base panel's quick command (the sortie menu) and the pending "
+           "unit order (one army-unit command slot) are "
            "CGameViewMapUiSeams's, put in with the program's map parts"),
     LiveSeam<&SetMapViewHooks, &GetMainScreenMapViewHooks>(
         "SetMapViewHooks",
