@@ -32,6 +32,7 @@
 namespace {
 
 namespace ut = unit_tray;
+namespace win = plat::win;
 
 constexpr std::int32_t kUnitTestPlayer = 1;
 constexpr std::int32_t kUnitTestEnemy = 2;
