@@ -22,6 +22,7 @@
 #include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_stage.h"
+#include "game/battle/scene/kaisen_map_view.h"
 #include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/command/diplomacy/rengou_command.h"
 #include "game/command/domestic/chikujou_sites.h"
@@ -387,9 +388,11 @@ constexpr std::array kSimSeams = {
         "SetKaisenEndHooks", "the field-battle scene: EndKaisen concludes the battle at once"),
     DefaultSeam<&SetKaisenHelpRunner>("SetKaisenHelpRunner",
                                       "the main help dialog on the battle help menu's topic group"),
-    UiSeam("SetKaisenServices",
-           "the strategy map's view of the engagements (zoom, effects, speech; the speech "
-           "balloons, made at start-up, answer the speech)"),
+    LiveSeam<&SetKaisenServices, &GetKaisenMapView>(
+        "SetKaisenServices",
+        "CKaisenMapView: the strategy map's view of the engagements over the root game view's "
+        "camera, the units' display, the map effects, the sound emitters, the number popups "
+        "and the speech balloons; without a game view nothing is on screen"),
     LiveSeam<&SetKaisenStage, &GetLiveKaisenStage>(
         "SetKaisenStage",
         "the field battle's stage over the stage root's renderer (CStageKaisenStage: the battle "
