@@ -14,8 +14,9 @@ class CStrategyCmdContext;
 
 namespace kaisen_screen {
 inline constexpr std::int32_t kTypeId = 217;
-// The nine panels after command 0, in registration order: the corps orders and the war
-// council, the same family the time-running screen registers.
+// The nine panels after command 0, in registration order, the set the time-running screen
+// registers: the war council and the corps instructions (63..67) among the truce, request,
+// reconciliation and mediation panels (23..26). A command without a panel yet is skipped.
 inline constexpr std::array<std::int32_t, 9> kPanelCommands = {23, 24, 63, 64, 65, 66, 67, 25, 26};
 }  // namespace kaisen_screen
 
