@@ -22,6 +22,7 @@
 #include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_stage.h"
+#include "game/battle/scene/kaisen_map_view.h"
 #include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/command/diplomacy/rengou_command.h"
 #include "game/command/domestic/chikujou_sites.h"
@@ -387,9 +388,11 @@ constexpr std::array kSimSeams = {
         "SetKaisenEndHooks", "the field-battle scene: EndKaisen concludes the battle at once"),
     DefaultSeam<&SetKaisenHelpRunner>("SetKaisenHelpRunner",
                                       "the main help dialog on the battle help menu's topic group"),
-    UiSeam("SetKaisenServices",
-           "the strategy map's view of the engagements (zoom, effects, speech; the speech "
-           "balloons, made at start-up, answer the speech)"),
+    LiveSeam<&SetKaisenServices, &GetKaisenMapView>(
+        "SetKaisenServices",
+        "CKaisenMapView: the strategy map's view of the engagements over the root game view's "
+        "camera, the units' display, the map effects, the sound emitters, the number popups "
+        "and the speech balloons; without a game view nothing is on screen"),
     LiveSeam<&SetKaisenStage, &GetLiveKaisenStage>(
         "SetKaisenStage",
         "the field battle's stage over the stage root's renderer (CStageKaisenStage: the battle "
@@ -426,10 +429,10 @@ constexpr std::array kSimSeams = {
            "the presentation's managers of the map and battle levels (unit display, figures, "
            "battle resources, popups, effects, sounds, projectiles)"),
     UiSeam("SetMapUiSeams",
-           "the top bar's and the command menu's positions, the map "
-           "models and the pending unit orders, for the map's hover panels, overlays and "
-           "highlight; the game view, its camera, the hover targets, the HUD's modal state and "
-           "the input lock, the base panel's quick command (the sortie menu) and the war "
+           "the top bar's and the command menu's positions and the map models, for the map's "
+           "hover panels, overlays and highlight; the game view, its camera, the hover targets, "
+           "the HUD's modal state and the input lock, the base panel's quick command (the "
+           "sortie menu), the pending unit order (one army-unit command slot) and the war "
            "council's selection and order notes are "
            "CGameViewMapUiSeams's, put in with the program's map parts"),
     LiveSeam<&SetMapViewHooks, &GetMainScreenMapViewHooks>(

@@ -3,11 +3,20 @@
 
 #include "game/month/main_game_callees.h"
 #include "game/month/main_game_scene.h"
+#include "game/scenes/scene_manager.h"
 #include "game/scenes/scene_requests.h"
+#include "game/scenes/scene_screen_seams.h"
 
 void CKaisenBattleScene::OnEnter() {
   CGameScene::OnEnter();
   leaveQueued_ = false;
+}
+
+void CKaisenBattleScene::OnActivate() {
+  CGameScene::OnActivate();
+  if (IsUiRootOfKind(scene_screen::kKaisenScreenType)) return;
+  if (widget* screen = GetSceneScreenSeams().CreateKaisenScreen())
+    CSceneManager::Instance().SetRootWidget(screen);
 }
 
 void CKaisenBattleScene::Update() {

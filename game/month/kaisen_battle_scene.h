@@ -2,7 +2,8 @@
 // field-battle mode leaves state 0. Game time goes on through the month's step driver
 // (at the battle's FrameMin, which the driver picks while a field battle runs); the scene
 // leaves through the end-scene request, which it queues itself when the field-battle mode
-// is back at state 0 or the month ended meanwhile.
+// is back at state 0 or the month ended meanwhile. On activation it makes the field-battle
+// screen its root (none headless: the scene then runs without one).
 #pragma once
 
 #include "game/core/scene_types.h"
@@ -13,6 +14,7 @@ class CKaisenBattleScene final : public CGameScene {
   CKaisenBattleScene() : CGameScene(scene_type::kFieldBattle) {}
 
   void OnEnter() override;
+  void OnActivate() override;
   void Update() override;
 
  private:

@@ -4,6 +4,7 @@
 #include "game/month/command_phase_scene.h"
 #include "game/scenes/photo_post_pages.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/battle/kaisen_screen.h"
 #include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/strategy/strategy_screen.h"
@@ -34,6 +35,11 @@ widget* CSceneScreenRecorder::CreateProgressScreen() {
   return nullptr;
 }
 
+widget* CSceneScreenRecorder::CreateKaisenScreen() {
+  ++kaisen_screens;
+  return nullptr;
+}
+
 widget* CProgramSceneScreens::CreateStrategyScreen() {
   auto* screen = new CStrategyScreen();
   screen->SetPhaseTurns(&UseStrategyScreenRows());
@@ -46,6 +52,8 @@ widget* CProgramSceneScreens::CreateStartupScreen() {
 }
 
 widget* CProgramSceneScreens::CreateProgressScreen() { return new CProgressScreen(); }
+
+widget* CProgramSceneScreens::CreateKaisenScreen() { return new CKaisenScreen(); }
 
 CProgramSceneScreens& GetProgramSceneScreens() {
   static CProgramSceneScreens screens;

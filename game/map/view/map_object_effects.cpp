@@ -240,6 +240,16 @@ void CMapObjectEffects::PlayMarkerBurst(const void* entity, EffectSubjectKind ki
                          {0.0f, 0.0f, 1.0f, 0.0f}, nullptr, 0);
 }
 
+void CMapObjectEffects::PlayMapEffectToward(std::int32_t effect, const Vector4& from,
+                                            const Vector4& to) {
+  const float dx = to.x - from.x;
+  const float dz = to.z - from.z;
+  if (dx == 0.0f && dz == 0.0f)
+    Effects().PlayAt(effect, from, nullptr, 0);
+  else
+    Effects().PlayOriented(effect, from, {dx, 0.0f, dz, 0.0f}, nullptr, 0);
+}
+
 void CMapObjectEffects::PlayMapEffectAt(std::int32_t effect, FinePosition point) {
   if (!objectView_->IsFinePointVisible(point)) return;
   Effects().PlayAt(effect, objectView_->FinePointToWorld(point), nullptr, 0);

@@ -116,6 +116,9 @@ class CMapObjectEffects final : public CMapAmbientEffects,
   void PlayKyotenEffects(std::int32_t effect, std::span<CKyoten* const> bases);
   // Effect id at a fine map point, without a direction, when its cell is visible.
   void PlayMapEffectAt(std::int32_t effect, FinePosition point);
+  // Effect id once at a world point, facing the ground direction toward another point (in
+  // place when both are the same).
+  void PlayMapEffectToward(std::int32_t effect, const Vector4& from, const Vector4& to);
 
   // ---- the display binding's models and facilities (IMapObjectEffectModels)
   // A castle or a facility model joins its registry (facilities of kinds 0, 1, 5, 6 only).

@@ -323,6 +323,13 @@ void CScreenBase::Initialize() {
 
 void CScreenBase::Finalize() {
   GetScreenStageHost().SetClearColour(screen_base::kFinalClearColour);
+  // A view that replaces this one as the root goes on with its camera at once: the scene
+  // may fly or zoom the root's camera before the new view's first update initializes it.
+  if (CScreenBase* next = GetRootScreenBase();
+      next != nullptr && next != this && (next->state & widget_state::kInitialized) == 0) {
+    next->camera_.LoadState(camera_.State());
+    next->cameraHandedOver_ = true;
+  }
   active_ = 0;
   CGameScreenWindow::Finalize();
 }
@@ -362,6 +369,7 @@ void CScreenBase::PostUpdate() {
 }
 
 void CScreenBase::ResetCamera() {
+  if (cameraHandedOver_) return;
   CScreenStageHost& host = GetScreenStageHost();
   const double x = screen_base::kResetTargetX;
   const double z = screen_base::kResetTargetZ;

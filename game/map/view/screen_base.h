@@ -159,7 +159,8 @@ class CScreenBase : public CGameScreenWindow {
 
   // ---- the view's own operations
   // The target to the map point (1812.5, ground, 960), then the saved camera state over it;
-  // until a view saved its camera, the player's base is looked at.
+  // until a view saved its camera, the player's base is looked at. A view that took its
+  // camera over from the root before it (see Finalize) keeps it as it is.
   virtual void ResetCamera();
   // The stage's season brought up to date; true.
   virtual bool OnFirstActivate();
@@ -246,6 +247,8 @@ class CScreenBase : public CGameScreenWindow {
   std::int32_t stagePassesEnabled_ = 0;
   CPoint lastCursor_{0, 0};
   CMapCameraController camera_;
+  // Set when the previous root handed its camera over, running move included.
+  bool cameraHandedOver_ = false;
   std::int32_t edgeScrollTime_ = 0;
   std::int32_t edgeScrollLast_ = 0;
   std::int32_t edgeScrolling_ = 0;

@@ -3,6 +3,7 @@
 
 #include "game/screens/battle/kaisen_map_select_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/strategy/strategy_command_table.h"
 #include "game/ui/core/widget_frame.h"
 
 CKaisenScreen::CKaisenScreen() { RegisterPumpedWidget(this); }
@@ -14,6 +15,9 @@ void CKaisenScreen::Initialize() {
   context_->ClosePanel(nullptr);
   mapSelect_ = new CKaisenMapSelectCtrl(this);
   context_->RegisterPanel(mapSelect_);
+  for (std::int32_t command : kaisen_screen::kPanelCommands)
+    if (CStrategyCmdCtrl* panel = CreateStrategyCommandPanel(command, this))
+      context_->RegisterPanel(panel);
   // The HUD and the panels come with the game view's initialization.
   CMainHudScreen::Initialize();
   context_->OpenCommand(map_view_cmd::kCommand);

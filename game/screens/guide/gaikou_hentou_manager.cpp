@@ -10,7 +10,6 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/entity_ref.h"
-#include "game/world/kaisen/kaisen_services.h"
 #include "game/world/map/map_object.h"
 
 #include <algorithm>
@@ -18,24 +17,6 @@
 namespace {
 
 CGaikouHentouManager* gBalloonManager = nullptr;
-
-// The engagements' spoken lines: line n is the unit report text of kind n, with the speaker
-// and the one he addresses; everything else the engagements show stays the default's.
-class CBalloonKaisenSpeech final : public IKaisenServices {
- public:
-  void Speak(const CButai* unit, std::int32_t line, const CBushou* speaker,
-             const CBushou* addressee) override {
-    CGaikouHentouManager* manager = CGaikouHentouManager::Instance();
-    if (manager == nullptr || line < 0 || std::size_t(line) >= kReportMessageIds.size()) return;
-    const char* text = addressee != nullptr
-                           ? GetMsg(kReportMessageIds[std::size_t(line)], speaker, addressee)
-                           : GetMsg(kReportMessageIds[std::size_t(line)], speaker);
-    manager->ShowBalloon(text, speaker, unit);
-  }
-};
-
-CBalloonKaisenSpeech gBalloonKaisenSpeech;
-IKaisenServices* gSpeechPrevious = nullptr;
 
 // The army units' reports: the report's text in its speaker's balloon over the unit, with the
 // report's subject (an officer as the second officer, a base or another map object) as its
@@ -132,7 +113,6 @@ bool CGaikouHentouManager::Create() {
   if (gBalloonManager == nullptr) {
     gBalloonManager = new CGaikouHentouManager();
     GetGameViewCompanions().replies = gBalloonManager;
-    gSpeechPrevious = SetKaisenServices(&gBalloonKaisenSpeech);
     gReportsPrevious = SetButaiReportView(&gBalloonUnitReports);
     if (CMapPlateManager* plates = CMapPlateManager::Get()) plates->SetBalloons(&PlateAnswers());
   }
@@ -143,10 +123,6 @@ void CGaikouHentouManager::Destroy() {
   if (gBalloonManager == nullptr) return;
   GameViewCompanions& companions = GetGameViewCompanions();
   if (companions.replies == gBalloonManager) companions.replies = nullptr;
-  if (IKaisenServices* installed = SetKaisenServices(gSpeechPrevious);
-      installed != &gBalloonKaisenSpeech)
-    SetKaisenServices(installed);
-  gSpeechPrevious = nullptr;
   if (IButaiReportView* installed = SetButaiReportView(gReportsPrevious);
       installed != &gBalloonUnitReports)
     SetButaiReportView(installed);
@@ -159,6 +135,16 @@ void CGaikouHentouManager::Destroy() {
 }
 
 CGaikouHentouManager* CGaikouHentouManager::Instance() { return gBalloonManager; }
+
+void CGaikouHentouManager::SpeakKaisenLine(const CButai* unit, std::int32_t line,
+                                           const CBushou* speaker, const CBushou* addressee) {
+  if (gBalloonManager == nullptr || line < 0 || std::size_t(line) >= kReportMessageIds.size())
+    return;
+  const char* text = addressee != nullptr
+                         ? GetMsg(kReportMessageIds[std::size_t(line)], speaker, addressee)
+                         : GetMsg(kReportMessageIds[std::size_t(line)], speaker);
+  gBalloonManager->ShowBalloon(text, speaker, unit);
+}
 
 IMapPlateBalloons& CGaikouHentouManager::PlateAnswers() { return gBalloonPlateAnswers; }
 

@@ -2,8 +2,9 @@
 // start-up (a row of the start-up hook table) and kept to shutdown, handed out one per
 // speaking officer and kept in a list of the balloons in use, in the order their lines came.
 // The game-view screen drives it through its reply-window slot (update, post-update, draw, a
-// right click, closing all); the engagements' spoken lines and the army units' reports reach
-// it through the engagement services and the units' report view it installs, and the map
+// right click, closing all); the engagements' spoken lines reach it through the program's
+// engagement view (SpeakKaisenLine), the army units' reports through the units' report view
+// it installs, and the map
 // plates anchor and hold back its balloons through the answers it gives the plate manager
 // while both exist. It reads the world and never changes it.
 #pragma once
@@ -17,6 +18,7 @@
 #include "lib/owinsys/types/geometry.h"
 
 class CBushou;
+class CButai;
 class CFukidashiWidget;
 class CMapObject;
 class IMapPlateBalloons;
@@ -36,6 +38,10 @@ class CGaikouHentouManager final : public IReplyWindows {
   static bool Create();
   static void Destroy();
   static CGaikouHentouManager* Instance();
+  // An engagement's spoken line n (the unit report text of kind n, with the speaker and the
+  // one he addresses) in the speaker's balloon over the unit; nothing without the manager.
+  static void SpeakKaisenLine(const CButai* unit, std::int32_t line, const CBushou* speaker,
+                              const CBushou* addressee);
   // What the map plates ask of the balloons, answered by the manager while it exists (no
   // balloon otherwise).
   static IMapPlateBalloons& PlateAnswers();

@@ -175,6 +175,20 @@ void CGameViewMapUiSeams::RunBaseQuickCommand(int32_t kind, CKyoten* base,
   ExecuteSortieMenuItem(base, officers, kind);
 }
 
+bool CGameViewMapUiSeams::IsOrderAllowed(const CButai* unit, int32_t kind) {
+  return pending_.IsAllowed(unit, kind);
+}
+
+void CGameViewMapUiSeams::StartPendingOrder(int32_t kind, const CButai* unit) {
+  pending_.Start(kind, unit);
+}
+
+void CGameViewMapUiSeams::CancelPendingOrder() { pending_.Cancel(); }
+
+bool CGameViewMapUiSeams::AdvancePendingOrder(int32_t kind, const CButai* unit) {
+  return pending_.Advance(kind, unit);
+}
+
 // ---- the dialogs -----------------------------------------------------------------------------
 
 bool CGameViewDialogSeams::HasMainGameScreen() { return CGameViewScreen::Current() != nullptr; }

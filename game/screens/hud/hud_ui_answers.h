@@ -5,8 +5,9 @@
 //  - CGameViewMapUiSeams (IMapUiSeams): the game view, its camera and projection, its
 //    selection and hover targets, the scene type, the HUD's modal state and the input lock,
 //    the top bar's bottom, the command menu's top, whether the war council is open (its
-//    popup band) and the council's selection and order notes; the map models and the
-//    pending unit orders go on to the layer below;
+//    popup band), the base panel's quick command, the pending unit order (one army-unit
+//    command slot) and the council's selection and order notes; the map models go on to the
+//    layer below;
 //  - CGameViewDialogSeams (IDialogSeams): the main game screen and its camera (distance, moves,
 //    zoom, a stack of saved states) and map points on the stage's ground;
 //  - CGameViewDataListSeams (IDataListSeams): the HUD's disabling and refresh, the map
@@ -19,6 +20,7 @@
 
 #include "game/map/view/map_camera.h"
 #include "game/screens/data_list_seams.h"
+#include "game/screens/hud/pending_unit_order.h"
 #include "game/ui/dialogs/dialog_seams.h"
 #include "game/ui/map/map_ui_seams.h"
 
@@ -58,6 +60,15 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   // troop share of option 36, its kinds the menu's items.
   int32_t TestBaseQuickCommand(const CKyoten* base) override;
   void RunBaseQuickCommand(int32_t kind, CKyoten* base, std::vector<CBushou*>& officers) override;
+  // The pending unit order: kinds are the army-unit commands.
+  bool IsOrderAllowed(const CButai* unit, int32_t kind) override;
+  void StartPendingOrder(int32_t kind, const CButai* unit) override;
+  void CancelPendingOrder() override;
+  bool AdvancePendingOrder(int32_t kind, const CButai* unit) override;
+  const CPendingUnitOrder& PendingOrder() const { return pending_; }
+
+ private:
+  CPendingUnitOrder pending_;
 };
 
 class CGameViewDialogSeams final : public CForwardingDialogSeams {

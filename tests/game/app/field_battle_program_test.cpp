@@ -2,11 +2,12 @@
 // layer's null driver) on the demo data: the player's army from Takane and the hostile army
 // from Kurobe meet on the road, the offer of a field battle is answered yes on its question
 // box, the strategy camera flies to the battle and zooms in, the battle camera zooms over the
-// battle ground, the battle is fought to its end, the camera comes back and the armies'
-// soldiers have changed; the program's frames showed the battle's soldiers; the program's log
-// follows the battle's states and tells its outcome.
-// While the battle runs the battle camera zooms down to the meadow of the battle ground and
-// back: the grass blocks around it build and sway in the wind (the log counts them), and the
+// battle ground, the battle runs on the field-battle screen, where the player selects his
+// units with clicks and sends them toward the enemy with clicks on the ground, the battle is
+// fought to its end, the camera comes back and the armies' soldiers have changed; the program's
+// frames showed the battle's soldiers; the program's log follows the battle's states and tells its
+// outcome. While the battle runs the battle camera zooms down to the meadow of the battle ground
+// and back: the grass blocks around it build and sway in the wind (the log counts them), and the
 // drawn frame shows the grass atlas's blades over the ground.
 #include <gtest/gtest.h>
 
@@ -37,12 +38,16 @@
 #include "game/army/butai_step.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/battle/scene/selection/selection_controller.h"
+#include "game/battle/units/kaisen_butai.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
 #include "game/month/main_game_scene.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
+#include "game/scenes/scene_screen_seams.h"
 #include "game/screens/battle/kaisen_banner_dlg.h"
+#include "game/screens/battle/kaisen_screen.h"
 #include "game/screens/battle/kaisen_status_bar.h"
 #include "game/screens/battle/kaisen_tactic_cut_in.h"
 #include "game/screens/guide/image_help_dlg.h"
@@ -52,6 +57,7 @@
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/message_box.h"
@@ -65,6 +71,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "platform/os/clock.h"
+#include "tests/engine/gfx/frame_projection.h"
 #include "tests/game/app/cached_data_folder.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
@@ -75,6 +82,8 @@ namespace {
 
 // The offer of a field battle to the player.
 constexpr std::int32_t kBattleOffer = 19033;
+// The sound of an own battle unit selected with a click.
+constexpr std::int32_t kSelectSound = 61;
 // The bases the armies leave from: the player's Takane castle (its lord corps) and the
 // hostile Kurobe castle. The hostile army is the larger.
 constexpr std::int32_t kPlayerCastle = 0;
@@ -90,8 +99,8 @@ constexpr std::int32_t kMarchedSteps = 5000;
 constexpr std::int32_t kDepartureFrames = 3000;
 constexpr std::int32_t kOfferFrames = 3000;
 constexpr std::int32_t kBattleFrames = 20000;
-// The player's orders to his units in the battle, every so many running frames.
-constexpr std::int32_t kPlayerOrderFrames = 64;
+// The player's orders to his units in the battle, one every so many running frames.
+constexpr std::int32_t kPlayerOrderFrames = 96;
 constexpr std::int32_t kReturnFrames = 600;
 constexpr std::int32_t kFastestSpeed = 3;
 // The distances the scene's cameras are zoomed to: the strategy camera over the battle
@@ -118,6 +127,11 @@ class AskedQuestions final : public CForwardingPresentation {
     answered.push_back(LastQuestionAnswered());
     return answer;
   }
+  void PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
+    sounds.push_back(id);
+    CForwardingPresentation::PlaySe(id, parameter, mode);
+  }
+  std::vector<std::int32_t> sounds;
   std::vector<std::int32_t> asked, answers;
   // Whether each answer came from its box (not from a closing program).
   std::vector<bool> answered;
@@ -416,6 +430,95 @@ class FieldBattleProgram : public StartupProgram {
   bool optionsSaved_ = false;
 };
 
+// The player's orders in the battle, given with the mouse as a player gives them: a click on
+// one of his units selects it (the controller then waits for its target), a click on the
+// ground most of the way toward its nearest enemy sends it there. The units take turns; each
+// order takes a few frames of posted input.
+class MouseOrders {
+ public:
+  void Step() {
+    const std::int32_t t = frame_++ % kPlayerOrderFrames;
+    const SelectionController& controller = GetSelectionController();
+    if (t == 0) {
+      unit_ = NextUnit();
+      const CKaisenButai* enemy =
+          unit_ != nullptr ? battle_test::harness_detail::HarnessNearestEnemy(*unit_) : nullptr;
+      if (enemy == nullptr || !ScreenPoint(unit_->position, unitAt_)) {
+        unit_ = nullptr;
+        return;
+      }
+      const battle_math::IntVec toward{
+          unit_->position.x + (enemy->position.x - unit_->position.x) * 4 / 5,
+          unit_->position.y + (enemy->position.y - unit_->position.y) * 4 / 5};
+      if (!ScreenPoint(toward, groundAt_)) unit_ = nullptr;
+    }
+    if (unit_ == nullptr) return;
+    switch (t) {
+      case 0:
+        Post(win::WM_MOUSEMOVE, 0, unitAt_);
+        break;
+      case 10:
+        Post(win::WM_LBUTTONDOWN, win::MK_LBUTTON, unitAt_);
+        break;
+      case 22:
+        Post(win::WM_LBUTTONUP, 0, unitAt_);
+        break;
+      case 34:
+        selected_ = controller.GetState() == SelectionController::kTarget &&
+                    controller.GetSelectedUnit() == unit_;
+        selections += selected_ ? 1 : 0;
+        Post(win::WM_MOUSEMOVE, 0, groundAt_);
+        break;
+      case 46:
+        Post(win::WM_LBUTTONDOWN, win::MK_LBUTTON, groundAt_);
+        break;
+      case 58:
+        Post(win::WM_LBUTTONUP, 0, groundAt_);
+        break;
+      case 70:
+        orders += selected_ && controller.GetState() == SelectionController::kIdle ? 1 : 0;
+        break;
+      default:
+        break;
+    }
+  }
+  // The own units selected by a click, and the orders the ground clicks gave them.
+  std::int32_t selections = 0;
+  std::int32_t orders = 0;
+
+ private:
+  // The player's units in play, each in turn.
+  const CKaisenButai* NextUnit() {
+    std::vector<const CKaisenButai*> own;
+    for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+      if (node->payload->side == 0 && battle_test::IsUnitInPlay(*node->payload))
+        own.push_back(node->payload);
+    if (own.empty()) return nullptr;
+    return own[std::size_t(turn_++) % own.size()];
+  }
+  // Where a battle point shows on the screen; false off the screen.
+  static bool ScreenPoint(battle_math::IntVec point, CPoint& at) {
+    CStageRoot* root = GetStageRoot();
+    if (root == nullptr) return false;
+    const CSize screen = GetUiHost().GetScreenSize();
+    const auto [x, y] = obgl::testing::ProjectToFrame(
+        root->GetCamera().viewProjectionMatrix, GetUnitManager().TerrainPoint(point),
+        std::uint32_t(screen.cx), std::uint32_t(screen.cy));
+    at = CPoint(std::int32_t(std::lround(x)), std::int32_t(std::lround(y)));
+    return at.x >= 0 && at.y >= 0 && at.x < screen.cx && at.y < screen.cy;
+  }
+  static void Post(std::uint32_t message, win::WPARAM keys, CPoint at) {
+    win::PostMessage(od3d_app::GetInstance()->GetWindow(), message, keys,
+                     win::LPARAM(std::uint32_t(at.y) << 16 | std::uint32_t(at.x)));
+  }
+
+  std::int32_t frame_ = 0;
+  std::int32_t turn_ = 0;
+  const CKaisenButai* unit_ = nullptr;
+  CPoint unitAt_{0, 0}, groundAt_{0, 0};
+  bool selected_ = false;
+};
+
 // Once the battle runs, the battle camera zooms down to the grass, stays a while and zooms
 // back; the frames as it starts and before it goes back are drawn again and kept.
 class GrassLook {
@@ -505,9 +608,9 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   // The battle to its end, the strategy camera followed while it flies and zooms in, the
   // battle camera's look at the grass once the battle runs.
   GrassLook grass(drawn);
-  // The player orders his units at the nearest enemy every so many running frames, through the
-  // battle's command queue, as the battle HUD does.
-  std::int32_t runningFrames = 0;
+  // The player orders his units toward the enemy with the mouse, on the field-battle screen.
+  MouseOrders mouse;
+  bool battleScreenRoot = false;
   // The force gauges stand on the HUD while the battle runs, each bar its side's troops.
   bool gaugesSeen = false;
   // Drawn, half a second after they showed, both gauges' boxes are drawn over the battle
@@ -576,8 +679,10 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
         statusFills[std::size_t(side)] = strength.ShownRatios()[1];
       }
     }
-    if (state == kKaisenRunning && runningFrames++ % kPlayerOrderFrames == 0)
-      battle_test::AttackNearestEnemy(1)(0);
+    if (state == kKaisenRunning) {
+      mouse.Step();
+      battleScreenRoot = battleScreenRoot || IsUiRootOfKind(kaisen_screen::kTypeId);
+    }
     grass.Step(state == kKaisenRunning && battleLook_.distance >= 0.0f);
     if (state != kKaisenApproach && state != kKaisenDeploy) continue;
     const CameraLook look = LookOf(ISimBattleView::SceneCamera::kStrategy);
@@ -585,6 +690,12 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
       approachLook_ = look;
   }
   ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
+  // The player's clicks selected his units (each with its sound) and sent them on.
+  EXPECT_TRUE(battleScreenRoot) << "the battle ran on the field-battle screen";
+  EXPECT_GT(mouse.selections, 0);
+  EXPECT_GE(std::count(questions_->sounds.begin(), questions_->sounds.end(), kSelectSound),
+            mouse.selections);
+  EXPECT_GT(mouse.orders, 0);
   EXPECT_TRUE(gaugesSeen) << "the force gauges were never shown while the battle ran";
   if (drawn) {
     for (std::int32_t side = 0; side < 2; ++side) {

@@ -58,6 +58,7 @@ class ParityScreens final : public ISceneScreenSeams {
   }
   widget* CreateStartupScreen() override { return nullptr; }
   widget* CreateProgressScreen() override { return nullptr; }
+  widget* CreateKaisenScreen() override { return nullptr; }
   std::int32_t RunPlayRecordDialog() override { return scene_screen::kPlayRecordClosed; }
   IPhotoPage* CreatePhotoPage(std::int32_t, widget*, CPhotoPostScene&) override { return nullptr; }
 

@@ -63,6 +63,7 @@ class ScriptedScreens final : public ISceneScreenSeams {
     return owned.back().get();
   }
   widget* CreateProgressScreen() override { return nullptr; }
+  widget* CreateKaisenScreen() override { return nullptr; }
   int32_t RunPlayRecordDialog() override {
     ++dialogs;
     if (results.empty()) return scene_screen::kPlayRecordClosed;

@@ -118,6 +118,9 @@ class CButaiDisplay final : public IFigureOwner {
 
   // A trait's effect shown on the next step unless one of a higher tier is pending.
   void SetTraitEffect(std::int32_t trait, std::int32_t tier);
+  // The trait whose effect starts at the next step (kNoLaunchEffect: none) and its tier.
+  std::uint8_t PendingTraitEffect() const { return traitEffect_; }
+  std::int32_t PendingTraitTier() const { return traitTier_; }
   // The unit set out: countdown 32 and the cry 0..5.
   void SetLaunch(std::uint8_t cry);
 

@@ -76,6 +76,7 @@ class CNumberPopup {
   void Show(std::int32_t value, const Vector4& at, bool alternate, widget* hud);
 
   bool InHud() const { return inHud_; }
+  const Vector4& WorldPos() const { return worldPos_; }
   std::int32_t Age() const { return age_; }
   std::int32_t DigitCount() const { return digitCount_; }
   std::int32_t DigitPhase(std::int32_t i) const { return digitPhase_[std::size_t(i)]; }

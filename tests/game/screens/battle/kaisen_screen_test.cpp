@@ -1,8 +1,9 @@
 // The field battle's screen and its idle panel on the toolkit frame (scene 8) over a fixture
-// world: the screen registers command 0 first and answers the screen-value query with the
-// active panel's value; with no battle running a left click on an own unit becomes scene 8's
-// target, while a battle runs a click changes nothing; a right press is forgotten when the
-// cursor leaves the map.
+// world: the screen registers command 0 first, then its nine corps-order and council panels,
+// and answers the screen-value query with the active panel's value; a screen that replaces
+// the root goes on with the old root's camera, a running move included; with no battle running a
+// left click on an own unit becomes scene 8's target, while a battle runs a click changes nothing;
+// a right press is forgotten when the cursor leaves the map.
 #include "game/screens/battle/kaisen_screen.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "game/screens/battle/kaisen_map_select_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/strategy_cmd_ctrl.h"
+#include "game/screens/strategy/strategy_command_table.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/screens/view/game_view_fixture.h"
@@ -82,6 +84,40 @@ TEST_F(KaisenScreenTest, CommandZeroComesFirstAndTheScreenValueIsTheActivePanels
   screen_->CloseActiveCmdPanel();
   EXPECT_EQ(Context().GetActivePanel(), screen_->GetMapSelect());
   EXPECT_EQ(screen_->GetScreenValue(), 0);
+}
+
+TEST_F(KaisenScreenTest, TheNinePanelsFollowCommandZeroInTheirOrder) {
+  std::vector<std::int32_t> commands;
+  for (const CStrategyCmdCtrl* panel : Context().Panels())
+    commands.push_back(panel->GetCommandNumber());
+  // Command 67 (the coalition's corps instruction) registers once its panel has a row.
+  std::vector<std::int32_t> expected = {0, 23, 24, 63, 64, 65, 66, 67, 25, 26};
+  if (FindStrategyCommandRow(67) == nullptr) std::erase(expected, 67);
+  EXPECT_EQ(commands, expected);
+}
+
+TEST_F(KaisenScreenTest, TheNextRootGoesOnWithTheCameraAndItsRunningMove) {
+  CMapCameraController& before = screen_->OwnCamera();
+  before.StartMoveTo(1000, Vector4{600.0f, 0.0f, 700.0f, 1.0f}, 40.0f, false);
+  Frame();
+  ASSERT_TRUE(before.IsMoving());
+  const MapCameraState handed = before.State();
+  // The scene installs the next screen, the old one goes; the scene may move the camera
+  // before the new root's first update.
+  auto* next = new CKaisenScreen();
+  SetRootWidget(next);
+  screen_->Finalize();
+  delete screen_;
+  screen_ = next;
+  CMapCameraController& after = next->OwnCamera();
+  EXPECT_TRUE(after.IsMoving());
+  EXPECT_EQ(after.State().moveTo.x, handed.moveTo.x);
+  EXPECT_EQ(after.State().moveElapsed, handed.moveElapsed);
+  after.StartZoom(500, 30.0f, false);
+  const MapCameraState zooming = after.State();
+  next->Initialize();
+  EXPECT_EQ(after.State().toDistance, zooming.toDistance) << "initialization kept the camera";
+  EXPECT_TRUE(after.IsMoving());
 }
 
 TEST_F(KaisenScreenTest, AClickTakesTheOwnUnitOnlyWhileNoBattleRuns) {

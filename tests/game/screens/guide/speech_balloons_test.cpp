@@ -18,6 +18,7 @@
 #include "game/army/unit_reports.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/kaisen_battle_view_answers.h"
+#include "game/battle/scene/kaisen_map_view.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/fukidashi_widget.h"
 #include "game/screens/mapplate/map_plate_manager.h"
@@ -26,7 +27,6 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/elements/image_element.h"
 #include "game/world/entity_ref.h"
-#include "game/world/kaisen/kaisen_services.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/clans/clan_ties.h"
@@ -266,14 +266,15 @@ TEST_F(SpeechBalloonsTest, AttachedBalloonsFollowTheirParentAndLeaveItHidden) {
   EXPECT_EQ(plate.ChildCount(), 0);
 }
 
-// The engagements' spoken lines reach the balloons while the manager lives.
+// The engagements' spoken lines reach the balloons through the program's engagement view while
+// the manager lives.
 TEST_F(SpeechBalloonsTest, AnEngagementLineBecomesTheSpeakersBalloon) {
-  GetKaisenServices().Speak(nullptr, 1, &officers_[0], nullptr);
+  GetKaisenMapView().Speak(nullptr, 1, &officers_[0], nullptr);
   EXPECT_TRUE(manager_->HasBalloon(&officers_[0]));
-  GetKaisenServices().Speak(nullptr, 99, &officers_[1], nullptr);
+  GetKaisenMapView().Speak(nullptr, 99, &officers_[1], nullptr);
   EXPECT_FALSE(manager_->HasBalloon(&officers_[1])) << "no line 99";
   CGaikouHentouManager::Destroy();
-  GetKaisenServices().Speak(nullptr, 1, &officers_[1], nullptr);
+  GetKaisenMapView().Speak(nullptr, 1, &officers_[1], nullptr);
   EXPECT_EQ(CGaikouHentouManager::Instance(), nullptr);
   ASSERT_TRUE(CGaikouHentouManager::Create());
   manager_ = CGaikouHentouManager::Instance();

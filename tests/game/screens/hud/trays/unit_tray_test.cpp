@@ -34,6 +34,7 @@ namespace win = plat::win;
 namespace {
 
 namespace ut = unit_tray;
+namespace win = plat::win;
 
 constexpr std::int32_t kUnitTestPlayer = 1;
 constexpr std::int32_t kUnitTestEnemy = 2;
