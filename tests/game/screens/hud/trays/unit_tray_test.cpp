@@ -27,6 +27,7 @@
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/player_view.h"
 #include "tests/game/screens/hud/trays/tray_test_fixture.h"
 
 namespace win = plat::win;
