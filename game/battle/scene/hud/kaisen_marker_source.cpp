@@ -56,11 +56,6 @@ float Distance(const Vector4& a, const Vector4& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-CKaisenButai* UnitOfBlock(const CKaisenObject* object) {
-  if (object == nullptr || object->GetKind() != KaisenObjectKind::kSubUnit) return nullptr;
-  return static_cast<const CKaisenSubUnit*>(object)->unit;
-}
-
 // The block that stands for a unit in the controller: its leader's.
 CKaisenSubUnit* LeaderBlock(const CKaisenButai& unit) {
   return unit.officerSlots[0] != nullptr ? unit.officerSlots[0] : unit.FirstSubUnit();
@@ -86,7 +81,29 @@ bool CKaisenMarkerSource::IsOnField(const void* object) {
   return UnitOnField(object) != nullptr || CoreOnField(object) != nullptr;
 }
 
+void CKaisenMarkerSource::ReadController() {
+  const SelectionController& controller = GetSelectionController();
+  const void* selected = controller.Selected();
+  const void* hovered = controller.Hovered();
+  const void* target = controller.CommandTarget();
+  controller_ = {};
+  for (auto* node = Manager().LiveUnits().Head(); node != nullptr; node = node->next) {
+    const CKaisenButai* unit = node->payload;
+    if (!unit->IsActive() || unit->IsOutOfPlay()) continue;
+    for (const CKaisenSubUnit* block = unit->FirstSubUnit(); block != nullptr;
+         block = CKaisenButai::NextSubUnit(block)) {
+      if (block == selected) controller_.selected = unit;
+      if (block == target) controller_.commandTarget = unit;
+      if (block == hovered) {
+        controller_.hovered = unit;
+        if (block->Officer() != nullptr) controller_.hoveredOfficer = unit;
+      }
+    }
+  }
+}
+
 void CKaisenMarkerSource::CollectMarkObjects(std::vector<battle_mark_object>& out) {
+  ReadController();
   MapScreenView screen;
   const bool haveCamera = View().GetScreenView(&screen) && screen.camera != nullptr;
   const Vector4 eye = haveCamera ? screen.camera->eye : Vector4{};
@@ -123,21 +140,17 @@ CPoint CKaisenMarkerSource::Project(const gfx9::D3DXVECTOR3& point) {
   return CPoint(at.x, at.y);
 }
 
-const void* CKaisenMarkerSource::GetSelectedUnit() {
-  return GetSelectionController().GetSelectedUnit();
-}
+const void* CKaisenMarkerSource::GetSelectedUnit() { return controller_.selected; }
 
 battle_unit_look CKaisenMarkerSource::DescribeUnit(const void* object) {
   battle_unit_look look;
   const CKaisenButai* unit = UnitOnField(object);
   if (unit == nullptr) return look;
-  const SelectionController& controller = GetSelectionController();
-  const CKaisenButai* focus = controller.GetSelectedUnit();
+  const CKaisenButai* focus = controller_.selected;
   look.any_focused = focus != nullptr;
   look.focused = focus == unit;
-  look.selection_exists = controller.GetState() != SelectionController::kIdle;
-  look.hovered_or_commanded =
-      UnitOfBlock(controller.Hovered()) == unit || UnitOfBlock(controller.CommandTarget()) == unit;
+  look.selection_exists = GetSelectionController().GetState() != SelectionController::kIdle;
+  look.hovered_or_commanded = controller_.hovered == unit || controller_.commandTarget == unit;
   look.troops = unit->troops;
   look.flag_bit1 = (unit->flags & kUnitOutOfPlay) != 0;
   look.side_test = unit->side == 0;
@@ -187,11 +200,7 @@ void CKaisenMarkerSource::ReleaseSelectionTool() {
   controller.SetTactic(0, nullptr);
 }
 
-const void* CKaisenMarkerSource::GetHoveredOfficerUnit() {
-  const CKaisenSubUnit* block = GetSelectionController().GetHoveredBlock();
-  if (block == nullptr || block->Officer() == nullptr) return nullptr;
-  return UnitOnField(block->unit);
-}
+const void* CKaisenMarkerSource::GetHoveredOfficerUnit() { return controller_.hoveredOfficer; }
 
 CPoint CKaisenMarkerSource::GetMousePosition() { return ::GetMousePosition(); }
 
@@ -263,7 +272,7 @@ bool CKaisenMarkerSource::IsTrayCommandAvailable(const void* object, int32_t mod
   if (unit == nullptr) return false;
   if (mode != 0) {
     // The attack buttons order the selected own unit at the target.
-    const CKaisenButai* selected = GetSelectionController().GetSelectedUnit();
+    const CKaisenButai* selected = controller_.selected;
     return selected != nullptr && selected->side == 0 && unit->side != 0 &&
            (button == 0 || button == 1);
   }

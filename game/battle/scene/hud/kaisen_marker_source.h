@@ -68,6 +68,19 @@ class CKaisenMarkerSource final : public battle_marker_source {
   bool IsTrayCommandAvailable(const void* unit, int32_t mode, int32_t button) override;
   void IssueTrayCommand(const void* unit, int32_t mode, int32_t button) override;
 
+  // The controller's objects as units of this battle, read once a frame (at the collection)
+  // by address against the live units' blocks: an object the controller kept from a battle
+  // that is over, or one that left the field, is never read.
+  struct ControllerUnits {
+    const CKaisenButai* selected = nullptr;
+    const CKaisenButai* hovered = nullptr;
+    const CKaisenButai* commandTarget = nullptr;
+    // The unit whose officer block the controller hovers.
+    const CKaisenButai* hoveredOfficer = nullptr;
+  };
+  void ReadController();
+  const ControllerUnits& Controller() const { return controller_; }
+
   // The battle unit an object stands for while it is on the field (active, in play, in the
   // manager's live list), else null: a marker or tray bound to a unit that left is let go.
   static CKaisenButai* UnitOnField(const void* object);
@@ -86,4 +99,5 @@ class CKaisenMarkerSource final : public battle_marker_source {
   IBoxSelectView& View() const;
 
   IBoxSelectView* view_ = nullptr;
+  ControllerUnits controller_;
 };
