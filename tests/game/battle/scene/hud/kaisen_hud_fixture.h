@@ -37,7 +37,7 @@ class BattleViewDouble final : public IBoxSelectView {
  public:
   void LookAt(const Vector4& target, float height = 60.0f) {
     camera.Setup({target.x, target.y + height, target.z, 1.0f}, target, {0, 0, 1, 0}, 0.0f, 1.0f,
-                 1.0f, 1000.0f, float(kScreenW) / float(kScreenH), 0.0f);
+                 1.0f, 1000.0f, float(size.cx) / float(size.cy), 0.0f);
   }
   bool GameViewExists() override { return true; }
   std::int32_t ZoomLevel() override { return 1; }
@@ -51,7 +51,7 @@ class BattleViewDouble final : public IBoxSelectView {
   std::span<const MiniMapArmyMarker> MiniMapArmyMarkers() override { return {}; }
   void DrawRect(const CRect&, std::uint32_t) override {}
   MapScreenView Screen() const {
-    return MakeMapScreenView(camera, {kScreenW, kScreenH, 0, 0, 0.0f, 1.0f});
+    return MakeMapScreenView(camera, {size.cx, size.cy, 0, 0, 0.0f, 1.0f});
   }
   CPoint Project(const Vector4& p) const {
     const gfx9::POINT s = WorldToScreen(Screen(), {p.x, p.y, p.z, 1.0f});
@@ -59,10 +59,15 @@ class BattleViewDouble final : public IBoxSelectView {
   }
 
   obgl::CCamera camera;
+  CSize size{kScreenW, kScreenH};
 };
 
 class KaisenHudTest : public game_view_test::GameViewTest {
  protected:
+  // The screen the HUD and the camera's viewport take.
+  virtual CSize ScreenSize() const { return {kScreenW, kScreenH}; }
+  // The battle has read its files.
+  virtual void BattleDeployed() {}
   void SetUp() override {
     GameViewTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -70,13 +75,15 @@ class KaisenHudTest : public game_view_test::GameViewTest {
     GetSetupBlock() = KaisenSetupBlock{};
     GetHeadlessBattleView().Clear();
     plat::win::ResetKeyStates();
-    root_ = MakeRoot(kScreenW, kScreenH);
+    view_.size = ScreenSize();
+    root_ = MakeRoot(view_.size.cx, view_.size.cy);
     ASSERT_TRUE(GetMainHud().Build());
     GetMainHud().AttachTo(root_);
     clans_ = std::make_unique<battle_test::WarringClans>(3, std::array<std::int32_t, 2>{1200, 800});
     harness_ = std::make_unique<battle_test::CBattleHarness>();
     ASSERT_TRUE(harness_->DeployEngagement(clans_->Engagement()));
     ASSERT_TRUE(harness_->Open());
+    BattleDeployed();
     ASSERT_EQ(Controller().Init(harness_->Heap()), 1);
     ASSERT_TRUE(box_.Init(&allocator_));
     box_.SetView(&view_);

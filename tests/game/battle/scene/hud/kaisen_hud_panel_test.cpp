@@ -7,12 +7,17 @@
 // before the next tick; the battle's switches build, show, reset and take the panel away
 // twice; a range drag over the own units makes them the controller's group and an order
 // reaches all three, the selected one first, while one over enemies selects none; the
-// officer message line shows for 180 frames.
+// officer message line shows for 180 frames. On the OpenGL backend (Mesa's software renderer
+// on EGL surfaceless) the markers' faces show their side colours at the units' screen points
+// and the own tray its command's face, probed in the frame read back and written as a PNG.
 #include "tests/game/battle/scene/hud/kaisen_hud_fixture.h"
 
 #include <algorithm>
 #include <string>
 
+#include "fixtures/ui/battle_hud_ui_files.h"
+#include "fixtures/ui/ui_pack_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/units/kaisen_sub_unit.h"
 #include "game/screens/hud/trays/battle_unit_tray.h"
@@ -20,6 +25,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/world_accessors.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -27,10 +33,10 @@ using kaisen_hud_test::KaisenHudTest;
 using HudSwitch = ISimBattleView::HudSwitch;
 namespace win = plat::win;
 
-bool Hidden(const widget* w) { return w->HasState(widget_state::kHidden); }
+bool KaisenHudHidden(const widget* w) { return w->HasState(widget_state::kHidden); }
 
 // The commands side 0 has queued, in order.
-std::vector<KaisenCommand> QueuedCommands() {
+std::vector<KaisenCommand> KaisenHudQueuedCommands() {
   std::vector<KaisenCommand> commands;
   const CKaisenCommandQueue::CommandList& list = GetKaisenCommandQueue().Commands();
   for (auto* node = list.Head(0); node != nullptr; node = node->next)
@@ -39,9 +45,10 @@ std::vector<KaisenCommand> QueuedCommands() {
 }
 
 // Every live unit of the battle and its objects, with `extra` more castle-core-like objects.
-class CrowdedSource final : public battle_marker_source {
+class KaisenHudCrowdedSource final : public battle_marker_source {
  public:
-  CrowdedSource(CKaisenMarkerSource& inner, std::size_t total) : inner_(inner), total_(total) {}
+  KaisenHudCrowdedSource(CKaisenMarkerSource& inner, std::size_t total)
+      : inner_(inner), total_(total) {}
   void CollectMarkObjects(std::vector<battle_mark_object>& out) override {
     inner_.CollectMarkObjects(out);
     fillers_.resize(total_);
@@ -81,7 +88,7 @@ TEST_F(KaisenHudTest, EveryUnitInSightCarriesAMarkerWithItsTroopsAndSideColour) 
   DrawnFrame();
   for (const CKaisenButai* enemy : Side(1)) {
     const battle_marker_button* marker = Panel().Layer().FindMarker(enemy);
-    EXPECT_TRUE(marker == nullptr || Hidden(marker));
+    EXPECT_TRUE(marker == nullptr || KaisenHudHidden(marker));
   }
   for (CKaisenButai* enemy : Side(1)) enemy->flags &= ~std::uint32_t{kUnitConcealed};
   DrawnFrame();
@@ -92,7 +99,7 @@ TEST_F(KaisenHudTest, EveryUnitInSightCarriesAMarkerWithItsTroopsAndSideColour) 
       SCOPED_TRACE(testing::Message() << "side " << side << " unit " << unit->index);
       const battle_marker_button* marker = layer.FindMarker(unit);
       ASSERT_NE(marker, nullptr);
-      EXPECT_FALSE(Hidden(marker));
+      EXPECT_FALSE(KaisenHudHidden(marker));
       const Vector4 at = WorldOf(*unit);
       const CPoint projected = view_.Project({at.x, at.y + 3.0f, at.z, 1.0f});
       EXPECT_EQ(CPoint(marker->x, marker->y), CPoint(projected.x - 19, projected.y - 32));
@@ -131,19 +138,20 @@ TEST_F(KaisenHudTest, AUnitPastThirtyFromTheCameraTargetHasNoMarkerUnlessSelecte
     view_.LookAt({at.x + c.distance, at.y, at.z, 1.0f});
     DrawnFrame();
     const battle_marker_button* marker = Panel().Layer().FindMarker(unit);
-    EXPECT_EQ(marker != nullptr && !Hidden(marker), c.shown);
+    EXPECT_EQ(marker != nullptr && !KaisenHudHidden(marker), c.shown);
   }
 }
 
 TEST_F(KaisenHudTest, SixtyMarkableObjectsGiveFiftyFourMarkers) {
   BuildAndShow();
   for (CKaisenButai* enemy : Side(1)) enemy->flags &= ~std::uint32_t{kUnitConcealed};
-  CrowdedSource crowded(Panel().Source(), 60);
+  KaisenHudCrowdedSource crowded(Panel().Source(), 60);
   battle_marker_layer layer;
   layer.Build(GetMainHud().Root(), kaisen_hud_test::kScreenW, kaisen_hud_test::kScreenH, &crowded);
   std::int32_t bound = 0;
   for (std::int32_t i = 0; i < battle_marker_layer::kMarkerCount; ++i)
-    bound += layer.GetMarker(i)->GetObject() != nullptr && !Hidden(layer.GetMarker(i)) ? 1 : 0;
+    bound +=
+        layer.GetMarker(i)->GetObject() != nullptr && !KaisenHudHidden(layer.GetMarker(i)) ? 1 : 0;
   EXPECT_EQ(bound, 54);
   layer.Teardown();
 }
@@ -158,7 +166,7 @@ TEST_F(KaisenHudTest, TheOwnTrayShowsItsSquadsAndCommandsAndQueuesExactlyTheClic
   Controller().SetHighlight(unit->officerSlots[0]);
   battle_cmd_tray* tray = Panel().Tray(kaisen_marker::kOwnTray);
   ASSERT_EQ(tray->GetUnit(), unit);
-  EXPECT_FALSE(Hidden(tray));
+  EXPECT_FALSE(KaisenHudHidden(tray));
   ASSERT_EQ(tray->ShownButtons(), 3);
   EXPECT_EQ(tray->width, 40 * 3 + 4);
   // One officer holds the unit's troops: max(1, troops / 500) pips.
@@ -175,9 +183,9 @@ TEST_F(KaisenHudTest, TheOwnTrayShowsItsSquadsAndCommandsAndQueuesExactlyTheClic
                {2, KaisenCommandKind::kTactic68, kKaisenNoArg}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    const std::size_t before = QueuedCommands().size();
+    const std::size_t before = KaisenHudQueuedCommands().size();
     tray->Click(c.button);
-    const std::vector<KaisenCommand> queued = QueuedCommands();
+    const std::vector<KaisenCommand> queued = KaisenHudQueuedCommands();
     ASSERT_EQ(queued.size(), before + 1);
     EXPECT_EQ(queued.back().kind, std::uint8_t(c.kind));
     EXPECT_EQ(queued.back().unit, unit->index);
@@ -223,7 +231,7 @@ TEST_F(KaisenHudTest, TheTargetTraysAttackButtonsOrderTheSelectedUnitAtTheTarget
     DrawnFrame();
     battle_cmd_tray* tray = Panel().Tray(kaisen_marker::kTargetTray);
     ASSERT_EQ(tray->GetUnit(), enemy);
-    EXPECT_FALSE(Hidden(tray));
+    EXPECT_FALSE(KaisenHudHidden(tray));
     ASSERT_EQ(tray->ShownButtons(), 2);
     EXPECT_EQ(tray->width, 84);
     tray->Click(mode);
@@ -251,7 +259,7 @@ TEST_F(KaisenHudTest, ATrayOrMarkerBoundToAUnitThatLeftTheFieldIsLetGoBeforeTheN
   Panel().DropGoneObjects();
   EXPECT_EQ(marker->GetObject(), nullptr);
   EXPECT_EQ(Panel().Tray(kaisen_marker::kOwnTray)->GetUnit(), nullptr);
-  EXPECT_TRUE(Hidden(Panel().Tray(kaisen_marker::kOwnTray)));
+  EXPECT_TRUE(KaisenHudHidden(Panel().Tray(kaisen_marker::kOwnTray)));
   DrawnFrame();
   EXPECT_EQ(Panel().Layer().FindMarker(unit), nullptr);
   unit->flags &= ~std::uint32_t{kUnitOutOfPlay};
@@ -271,22 +279,22 @@ TEST_F(KaisenHudTest, TheBattlesSwitchesBuildShowResetAndTakeThePanelAwayTwice) 
     SwitchHudFromBattle(HudSwitch::kCommandButtons, 0);
     SwitchHudFromBattle(HudSwitch::kBattleTrays, 0);
     SwitchHudFromBattle(HudSwitch::kBattlePanel, 0);
-    EXPECT_TRUE(Hidden(Panel().Layer().GetRoot()));
+    EXPECT_TRUE(KaisenHudHidden(Panel().Layer().GetRoot()));
     Controller().SetHighlight(Side(0)[0]->officerSlots[0]);
-    EXPECT_TRUE(Hidden(Panel().Tray(0)));
+    EXPECT_TRUE(KaisenHudHidden(Panel().Tray(0)));
     // The running state shows the group and the panel.
     SwitchHudFromBattle(HudSwitch::kBattleGroup, 1 | 3u << 8);
     SwitchHudFromBattle(HudSwitch::kBattlePanel, 1);
-    EXPECT_FALSE(Hidden(Panel().Layer().GetRoot()));
-    EXPECT_FALSE(Hidden(Panel().Tray(0)));
-    EXPECT_TRUE(Hidden(Panel().Tray(1))) << "no command target";
+    EXPECT_FALSE(KaisenHudHidden(Panel().Layer().GetRoot()));
+    EXPECT_FALSE(KaisenHudHidden(Panel().Tray(0)));
+    EXPECT_TRUE(KaisenHudHidden(Panel().Tray(1))) << "no command target";
     SwitchHudFromBattle(HudSwitch::kBattleGroup, 0 | 3u << 8);
-    EXPECT_TRUE(Hidden(Panel().Tray(0)));
+    EXPECT_TRUE(KaisenHudHidden(Panel().Tray(0)));
     SwitchHudFromBattle(HudSwitch::kBattleGroup, 1 | 3u << 8);
     // The end: the rows reset, the panel goes.
     SwitchHudFromBattle(HudSwitch::kResetCommandRows, 1);
     EXPECT_EQ(Panel().Tray(0)->GetUnit(), nullptr);
-    EXPECT_TRUE(Hidden(Panel().Tray(0)));
+    EXPECT_TRUE(KaisenHudHidden(Panel().Tray(0)));
     SwitchHudFromBattle(HudSwitch::kDismantleBattlePanel, 1);
     SwitchHudFromBattle(HudSwitch::kBattleGroup, 0 | 3u << 8);
     EXPECT_FALSE(Panel().IsBuilt());
@@ -363,18 +371,87 @@ TEST_F(KaisenHudTest, TheOfficerMessageLineShowsItsSpeakerForAHundredAndEightyFr
   EXPECT_EQ(line.Text(), "Forward!");
   EXPECT_EQ(line.Speaker(), officer);
   EXPECT_EQ(line.PortraitImage(), officer->GetKaoPictureId(0));
-  EXPECT_FALSE(Hidden(line.Widget()));
+  EXPECT_FALSE(KaisenHudHidden(line.Widget()));
   // Over the unit's place on the screen.
   const CPoint p = view_.Project(at);
   EXPECT_EQ(line.Widget()->x, p.x - kaisen_hud::kMessageWidth / 2);
   for (std::int32_t frame = 1; frame < kaisen_hud::kMessageFrames; ++frame) UpdateKaisenHudPanel();
-  EXPECT_FALSE(Hidden(line.Widget()));
+  EXPECT_FALSE(KaisenHudHidden(line.Widget()));
   UpdateKaisenHudPanel();
-  EXPECT_TRUE(Hidden(line.Widget()));
+  EXPECT_TRUE(KaisenHudHidden(line.Widget()));
   // A tactic's name over its officer's block.
   Panel().PostBlockMessage(unit->officerSlots[0]->id, nullptr, "Volley");
   EXPECT_EQ(line.Speaker(), officer);
   EXPECT_TRUE(line.IsShown());
+}
+
+// ---- on the OpenGL backend
+constexpr std::int32_t kKaisenHudPixelWidth = 640;
+constexpr std::int32_t kKaisenHudPixelHeight = 400;
+// The markers' faces (row 673: 21271..28317) in white, tinted by the face colour; the battle
+// widgets' row with the HUD's flat colours.
+constexpr std::uint32_t kKaisenHudFaceRowArchive = 673;
+constexpr std::uint32_t kKaisenHudFaceRowCount = 28317 - 21271 + 1;
+
+using KaisenHudRgb = ui_pixel_test::Rgb;
+
+class KaisenHudPixels
+    : public ui_pixel_test::UiPixelTest<kaisen_hud_test::KaisenHudTest, kKaisenHudPixelWidth,
+                                        kKaisenHudPixelHeight> {
+ protected:
+  CSize ScreenSize() const override { return {kKaisenHudPixelWidth, kKaisenHudPixelHeight}; }
+  // The battle's archives give way to the pictures' once the battle has read its files.
+  void BattleDeployed() override {
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+  }
+  // The panel and the HUD go while the widgets they hang under still exist.
+  void TearDown() override {
+    DismantleKaisenHudPanel();
+    GetMainHud().Teardown();
+    UiPixelTest::TearDown();
+  }
+  std::map<std::uint32_t, std::vector<std::uint8_t>> Packs() const override {
+    return {
+        {kKaisenHudFaceRowArchive,
+         fixtures::BuildSolidUiPack(kKaisenHudFaceRowCount, 16, 16, 6, 0xFFFFFFFFu)},
+        {fixtures::kBattleWidgetArchive, fixtures::BuildBattleWidgetRowPack()},
+    };
+  }
+};
+
+TEST_F(KaisenHudPixels, TheMarkersFacesShowTheSideColoursAndTheTrayItsCommand) {
+  for (CKaisenButai* enemy : Side(1)) enemy->flags &= ~std::uint32_t{kUnitConcealed};
+  CKaisenButai* own = Side(0)[0];
+  own->flags |= kaisen_marker::kFirstCommandFlag;
+  BuildAndShow();
+  Controller().SetHighlight(own->officerSlots[0]);
+  UpdateKaisenHudPanel();
+  const ui_pixel_test::PixelFrame frame = Frame("kaisen_hud_markers_and_tray", 0xFF000000u);
+  // The faces hang at (4, 1) in the marker; the device's colour words carry red in their low
+  // byte, so the own side's 0x0000FF shows red.
+  for (std::int32_t side = 0; side < 2; ++side) {
+    for (const CKaisenButai* unit : Side(side)) {
+      const battle_marker_button* marker = Panel().Layer().FindMarker(unit);
+      ASSERT_NE(marker, nullptr);
+      const CPoint at = marker->GetAbsolutePosition();
+      ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x + 24 < kKaisenHudPixelWidth &&
+                  at.y + 24 < kKaisenHudPixelHeight)
+          << at.x << "," << at.y;
+      const KaisenHudRgb got = frame.At(at.x + 4 + 8, at.y + 1 + 8);
+      // The style program doubles the tint: the other side's grey shows white.
+      const KaisenHudRgb want =
+          side == 0 ? KaisenHudRgb{0xFF, 0, 0} : KaisenHudRgb{0xFF, 0xFF, 0xFF};
+      EXPECT_TRUE(ui_pixel_test::Near(got, want, 24))
+          << at.x << "," << at.y << ": " << int(got[0]) << " " << int(got[1]) << " " << int(got[2]);
+    }
+  }
+  // The own tray: the squad's portrait, then the special command's face.
+  const battle_cmd_tray* tray = Panel().Tray(kaisen_marker::kOwnTray);
+  ASSERT_EQ(tray->ShownButtons(), 2);
+  const CPoint face = tray->GetButton(1)->GetAbsolutePosition();
+  EXPECT_TRUE(ui_pixel_test::Near(frame.At(face.x + 3 + 8, face.y + 3 + 8),
+                                  ui_pixel_test::Channels(fixtures::kBattleTrayCommandColour), 24));
 }
 
 }  // namespace
