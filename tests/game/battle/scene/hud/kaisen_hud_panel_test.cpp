@@ -1,15 +1,15 @@
 // The battle HUD over a harness battle: every unit in sight carries a marker at its projected
-// point with its troops and side colour, a unit past 30 from the camera target has none
-// unless selected, more than 54 markable objects fill 54 markers; the own tray shows the
-// squads and special commands and queues exactly the clicked one, hovering its buttons sets
-// the controller's tactic mode, the target tray's attack buttons order the selected unit at
-// the target in modes 0 and 1; a tray or marker bound to a unit that left the field is let go
-// before the next tick; the battle's switches build, show, reset and take the panel away
-// twice; a range drag over the own units makes them the controller's group and an order
-// reaches all three, the selected one first, while one over enemies selects none; the
-// officer message line shows for 180 frames. On the OpenGL backend (Mesa's software renderer
-// on EGL surfaceless) the markers' faces show their side colours at the units' screen points
-// and the own tray its command's face, probed in the frame read back and written as a PNG.
+// point with its troops and side colour, a unit past 30 from the
+// camera target has none unless selected, more than 54 markable objects fill 54 markers; the own
+// tray shows the squads and special commands and queues exactly the clicked one, hovering its
+// buttons sets the controller's tactic mode, the target tray's attack buttons order the selected
+// unit at the target in modes 0 and 1; a tray or marker bound to a unit that left the field is let
+// go before the next tick; the battle's switches build, show, reset and take the panel away twice;
+// a range drag over the own units makes them the controller's group and an order reaches all three,
+// the selected one first, while one over enemies selects none; the officer message line shows for
+// 180 frames. On the OpenGL backend (Mesa's software renderer on EGL surfaceless) the markers'
+// faces show their side colours at the units' screen points, the own tray its command's face and
+// the mouse over a marker hovers its unit, probed in the frame read back and written as a PNG.
 #include "tests/game/battle/scene/hud/kaisen_hud_fixture.h"
 
 #include <algorithm>
@@ -420,7 +420,7 @@ class KaisenHudPixels
   }
 };
 
-TEST_F(KaisenHudPixels, TheMarkersFacesShowTheSideColoursAndTheTrayItsCommand) {
+TEST_F(KaisenHudPixels, TheMarkersFacesShowTheSideColoursTheTrayItsCommandAndAMarkerTakesTheMouse) {
   for (CKaisenButai* enemy : Side(1)) enemy->flags &= ~std::uint32_t{kUnitConcealed};
   CKaisenButai* own = Side(0)[0];
   own->flags |= kaisen_marker::kFirstCommandFlag;
@@ -452,6 +452,15 @@ TEST_F(KaisenHudPixels, TheMarkersFacesShowTheSideColoursAndTheTrayItsCommand) {
   const CPoint face = tray->GetButton(1)->GetAbsolutePosition();
   EXPECT_TRUE(ui_pixel_test::Near(frame.At(face.x + 3 + 8, face.y + 3 + 8),
                                   ui_pixel_test::Channels(fixtures::kBattleTrayCommandColour), 24));
+  // The mouse over a marker's picture hovers its unit; off it, the hover goes.
+  const CKaisenButai* hovered = Side(0)[1];
+  const CPoint marker = Panel().Layer().FindMarker(hovered)->GetAbsolutePosition();
+  PostMouse(win::WM_MOUSEMOVE, marker.x + 30, marker.y + 24);
+  GameViewTest::Frame();
+  EXPECT_EQ(Controller().Hovered(), hovered->officerSlots[0]);
+  PostMouse(win::WM_MOUSEMOVE, 5, 200);
+  GameViewTest::Frame();
+  EXPECT_EQ(Controller().Hovered(), nullptr);
 }
 
 }  // namespace
