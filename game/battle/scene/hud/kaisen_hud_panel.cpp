@@ -127,11 +127,20 @@ void KaisenUnitPanels::HoverButton(std::int32_t button) {
       tray != nullptr ? CKaisenMarkerSource::UnitOnField(tray->GetUnit()) : nullptr;
   if (unit == nullptr) return;
   const KaisenTrayCommand command = CKaisenMarkerSource::TrayCommandOf(*unit, button);
-  GetSelectionController().SetTactic(CKaisenMarkerSource::TacticModeOf(command),
-                                     CKaisenMarkerSource::TacticOf(*unit, command));
+  const CSenpou* tactic = CKaisenMarkerSource::TacticOf(*unit, command);
+  GetSelectionController().SetTactic(CKaisenMarkerSource::TacticModeOf(command), tactic);
+  // The tactic panel names what the button would use: the squad officer's tactic, or the
+  // leader's special command.
+  const std::int32_t slot = command.kind == KaisenTrayCommand::Kind::kSquad ? command.slot : 0;
+  const CKaisenSubUnit* block = unit->OfficerSlot(slot);
+  const CBushou* officer = block != nullptr ? block->Officer() : nullptr;
+  owner_.Layer().ShowTactic(tactic != nullptr ? officer : nullptr, tactic);
 }
 
-void KaisenUnitPanels::LeaveButton() { GetSelectionController().SetTactic(0, nullptr); }
+void KaisenUnitPanels::LeaveButton() {
+  GetSelectionController().SetTactic(0, nullptr);
+  owner_.Layer().ShowTactic(nullptr, nullptr);
+}
 
 // ---- the panel ---------------------------------------------------------------------------
 

@@ -106,7 +106,9 @@ class CKaisenHudPanel {
   CKaisenHudPanel() : panels_(*this) {}
   CKaisenHudPanel(const CKaisenHudPanel&) = delete;
   CKaisenHudPanel& operator=(const CKaisenHudPanel&) = delete;
-  ~CKaisenHudPanel() { Dismantle(); }
+  // The widgets belong to the HUD's tree, which takes them down (the HUD's teardown dismantles
+  // the panel first); the panel never deletes them on its own at the process's end.
+  ~CKaisenHudPanel() = default;
 
   // Under the HUD's widget with the screen's size: the marker layer, the trays (hidden until
   // a unit is shown), the message line; the panels go to the selection controller and the

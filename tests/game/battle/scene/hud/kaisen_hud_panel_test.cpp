@@ -20,6 +20,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/units/kaisen_sub_unit.h"
+#include "game/screens/battle/tactic_info_panel.h"
 #include "game/screens/hud/trays/battle_unit_tray.h"
 #include "game/ui/elements/text_element.h"
 #include "game/world/officers/bushou.h"
@@ -197,23 +198,31 @@ TEST_F(KaisenHudTest, TheOwnTrayShowsItsSquadsAndCommandsAndQueuesExactlyTheClic
 TEST_F(KaisenHudTest, HoveringAnOwnTrayButtonSetsTheTacticModeAndLeavingClearsIt) {
   CKaisenButai* unit = Side(0)[0];
   unit->flags |= kaisen_marker::kFirstCommandFlag | kaisen_marker::kSecondCommandFlag;
+  CBushou* officer = unit->officerSlots[0]->Officer();
+  officer->senpouList.push_back(GetSenpou(5));
   BuildAndShow();
   Controller().SetHighlight(unit->officerSlots[0]);
   const battle_cmd_tray* tray = Panel().Tray(kaisen_marker::kOwnTray);
   const struct {
     std::int32_t button;
     std::int32_t mode;
-  } cases[] = {{1, 3}, {2, 2}};
+    const CSenpou* tactic;
+  } cases[] = {{0, 1, GetSenpou(5)}, {1, 3, GetSenpou(69)}, {2, 2, GetSenpou(68)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     const CPoint at = tray->GetButton(c.button)->GetAbsolutePosition();
     PostMouse(win::WM_MOUSEMOVE, at.x + 18, at.y + 18);
     Frame();
     EXPECT_EQ(Controller().TacticMode(), c.mode);
+    EXPECT_EQ(Controller().Tactic(), c.tactic);
+    // The tactic panel names it while a tactic record exists.
+    EXPECT_EQ(KaisenHudHidden(Panel().Layer().GetTacticPanel()), c.tactic == nullptr);
     PostMouse(win::WM_MOUSEMOVE, 640, 200);
     Frame();
     EXPECT_EQ(Controller().TacticMode(), 0);
+    EXPECT_TRUE(KaisenHudHidden(Panel().Layer().GetTacticPanel()));
   }
+  officer->senpouList.clear();
 }
 
 TEST_F(KaisenHudTest, TheTargetTraysAttackButtonsOrderTheSelectedUnitAtTheTarget) {
