@@ -7,18 +7,21 @@
 // go before the next tick; the battle's switches build, show, reset and take the panel away twice;
 // a range drag over the own units makes them the controller's group and an order reaches all three,
 // the selected one first, while one over enemies selects none; the officer message line shows for
-// 180 frames. On the OpenGL backend (Mesa's software renderer on EGL surfaceless) the markers'
-// faces show their side colours at the units' screen points, the own tray its command's face and
-// the mouse over a marker hovers its unit, probed in the frame read back and written as a PNG.
+// 180 frames and takes the battle's messages and alerts from the program's battle view. On the
+// OpenGL backend (Mesa's software renderer on EGL surfaceless) the markers' faces show their side
+// colours at the units' screen points, the own tray its command's face and the mouse over a marker
+// hovers its unit, probed in the frame read back and written as a PNG.
 #include "tests/game/battle/scene/hud/kaisen_hud_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "fixtures/ui/battle_hud_ui_files.h"
 #include "fixtures/ui/ui_pack_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "game/battle/commands/kaisen_command_queue.h"
+#include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/battle/units/kaisen_sub_unit.h"
 #include "game/screens/battle/tactic_info_panel.h"
 #include "game/screens/hud/trays/battle_unit_tray.h"
@@ -392,6 +395,50 @@ TEST_F(KaisenHudTest, TheOfficerMessageLineShowsItsSpeakerForAHundredAndEightyFr
   Panel().PostBlockMessage(unit->officerSlots[0]->id, nullptr, "Volley");
   EXPECT_EQ(line.Speaker(), officer);
   EXPECT_TRUE(line.IsShown());
+}
+
+TEST_F(KaisenHudTest, TheProgramsBattleViewPassesTheBattlesMessagesToTheLine) {
+  BuildAndShow();
+  InstallKaisenProgramBattleView();
+  ISimBattleView& view = GetSimBattleView();
+  CKaisenButai* unit = Side(0)[0];
+  const CKaisenSubUnit* block = unit->officerSlots[0];
+  const CBushou* officer = block->Officer();
+  const Vector4 p = WorldOf(*unit);
+  const WorldPoint at{p.x, p.y, p.z, 1.0f};
+  CKaisenMessageLine& line = Panel().MessageLine();
+  const CSenpou* tactic = GetSenpou(5);
+  ASSERT_NE(tactic, nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    std::string text;
+  } cases[] = {
+      {"officer message", [&] { view.PostOfficerMessage(at, officer, "Hold the line"); },
+       "Hold the line"},
+      {"tactic name", [&] { view.ShowTacticName(block->id, tactic->GetIndex()); },
+       tactic->GetName()},
+      {"panic message", [&] { view.ShowPanicMessage(block->id, "Panic!", officer->GetIndex()); },
+       "Panic!"},
+      {"panic alert", [&] { view.RaisePanicAlert(at, officer->GetIndex()); }, officer->GetName()},
+      {"defeat alert", [&] { view.RaiseDefeatAlert(at, officer->GetIndex()); }, officer->GetName()},
+      {"unit alert", [&] { view.RaiseUnitAlert(officer->GetIndex(), at, "Seen"); }, "Seen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::int32_t frame = 0; frame < kaisen_hud::kMessageFrames; ++frame)
+      UpdateKaisenHudPanel();
+    ASSERT_FALSE(line.IsShown());
+    c.call();
+    EXPECT_TRUE(line.IsShown());
+    EXPECT_EQ(line.Text(), c.text);
+    EXPECT_EQ(line.Speaker(), officer);
+  }
+  view.SetBattleTutorialFlag(true);
+  EXPECT_TRUE(Panel().TutorialFlag());
+  view.SetBattleTutorialFlag(false);
+  EXPECT_FALSE(Panel().TutorialFlag());
+  RemoveKaisenProgramBattleView();
 }
 
 // ---- on the OpenGL backend
