@@ -220,7 +220,7 @@ void CKaisenHudPanel::ApplyTrayVisibility() {
 
 void CKaisenHudPanel::ResetCommandRows() {
   if (!built_) return;
-  for (std::int32_t side = 0; side < 2; ++side) SetTrayUnit(GetBattleTrays(), nullptr, side);
+  for (std::int32_t side = 0; side < 2; ++side) panels_.SetUnit(nullptr, side);
   panels_.LeaveButton();
 }
 
@@ -251,15 +251,20 @@ void CKaisenHudPanel::Update() {
       GetSelectionController().GetState() != SelectionController::kAttackTarget)
     SetTrayUnit(GetBattleTrays(), nullptr, km::kTargetTray);
   layer_.Tick();
-  UpdateTrays(GetBattleTrays());
+  panels_.RefreshButtons();
   ApplyTrayVisibility();
   message_.Tick();
+}
+
+CPoint CKaisenHudPanel::RestingMessagePoint() const {
+  return hud_ != nullptr ? CPoint(hud_->width / 2, hud_->height - kh::kMessageBottom)
+                         : CPoint(0, 0);
 }
 
 CPoint CKaisenHudPanel::ScreenPoint(const WorldPoint& at) {
   const CPoint p = source_.Project({at.x, at.y, at.z});
   if (hud_ != nullptr && (p.x < 0 || p.y < 0 || p.x > hud_->width || p.y > hud_->height))
-    return CPoint(hud_->width / 2, hud_->height - kh::kMessageBottom);
+    return RestingMessagePoint();
   return CPoint(p.x, p.y - kh::kMessageLift);
 }
 
@@ -272,14 +277,12 @@ void CKaisenHudPanel::PostBlockMessage(std::uint16_t id, const CBushou* speaker,
   if (!built_) return;
   const CKaisenSubUnit* block = BlockById(id);
   if (speaker == nullptr && block != nullptr) speaker = block->Officer();
-  WorldPoint at{0.0f, 0.0f, 0.0f, 1.0f};
+  CPoint where = RestingMessagePoint();
   if (block != nullptr) {
     const Vector4 p = block->GetWorldPosition();
-    at = {p.x, p.y, p.z, 1.0f};
-  } else {
-    at = {-1.0e9f, 0.0f, 0.0f, 1.0f};
+    where = ScreenPoint({p.x, p.y, p.z, 1.0f});
   }
-  message_.Post(speaker, text != nullptr ? text : "", ScreenPoint(at));
+  message_.Post(speaker, text != nullptr ? text : "", where);
 }
 
 void CKaisenHudPanel::OnOwnButtonEnter(void* self, widget* sender) {

@@ -90,6 +90,7 @@ class KaisenUnitPanels final : public IKaisenUnitPanels {
   bool IsCommandWindowOpen() override { return commandWindowOpen_; }
   void SetCommandWindowOpen(bool open) override { commandWindowOpen_ = open; }
 
+  // The panel shows the unit (null: hides); both panels' buttons re-read their commands.
   void SetUnit(const CKaisenButai* unit, std::int32_t panel) { ShowUnit(panel, unit); }
   void RefreshButtons() { RefreshCommands(nullptr); }
   // The own tray's buttons while hovered: the controller's tactic mode and record.
@@ -153,7 +154,10 @@ class CKaisenHudPanel {
  private:
   static void OnOwnButtonEnter(void* self, widget* sender);
   static void OnOwnButtonLeave(void* self, widget* sender);
+  // A world point's place for the message line; off the screen, the line's resting place
+  // above the lower edge's middle.
   CPoint ScreenPoint(const WorldPoint& at);
+  CPoint RestingMessagePoint() const;
 
   CKaisenMarkerSource source_;
   battle_marker_layer layer_;
