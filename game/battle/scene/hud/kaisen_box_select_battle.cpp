@@ -43,6 +43,9 @@ void CKaisenBoxSelectBattle::Select(std::int32_t index) {
   controller.SetInputLock(0);
   GetBattleRangeSelect().Clear();
   if (unit->officerSlots[0] != nullptr) controller.Select(unit->officerSlots[0], false);
+  // The selection's own one-frame lock would drop the pick at the next step: the range
+  // selection lets the input go at once, as the battle view's own drag does.
+  controller.SetInputLock(0);
   GetBattleRangeSelect().SetGroup(group);
 }
 

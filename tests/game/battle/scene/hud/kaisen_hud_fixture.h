@@ -13,6 +13,7 @@
 #include "engine/scene/camera.h"
 #include "fixtures/gfx/device_host.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_stage.h"
 #include "game/battle/scene/hud/kaisen_hud_panel.h"
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/battle/units/kaisen_butai.h"
@@ -21,6 +22,7 @@
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/view/game_view_screen.h"
 #include "platform/win/window.h"
 #include "tests/game/battle/setup/battle_harness.h"
 #include "tests/game/battle/setup/warring_clans.h"
@@ -62,8 +64,23 @@ class BattleViewDouble final : public IBoxSelectView {
   CSize size{kScreenW, kScreenH};
 };
 
+// The recording stage whose pick answers the ground point a test puts under the mouse.
+class PickingBattleStage final : public CRecordingKaisenStage {
+ public:
+  bool PickMouseWorldPoint(Vector4* world) override {
+    CRecordingKaisenStage::PickMouseWorldPoint(world);
+    if (!picks) return false;
+    *world = under;
+    return true;
+  }
+  bool picks = false;
+  Vector4 under{};
+};
+
 class KaisenHudTest : public game_view_test::GameViewTest {
  protected:
+  // The screen under the HUD is the game view, over a stage whose pick a test sets.
+  virtual bool OnGameView() const { return false; }
   // The screen the HUD and the camera's viewport take.
   virtual CSize ScreenSize() const { return {kScreenW, kScreenH}; }
   // The battle has read its files.
@@ -76,11 +93,14 @@ class KaisenHudTest : public game_view_test::GameViewTest {
     GetHeadlessBattleView().Clear();
     plat::win::ResetKeyStates();
     view_.size = ScreenSize();
-    root_ = MakeRoot(view_.size.cx, view_.size.cy);
+    if (OnGameView())
+      root_ = MakeScreen<CGameViewScreen>();
+    else
+      root_ = MakeRoot(view_.size.cx, view_.size.cy);
     ASSERT_TRUE(GetMainHud().Build());
     GetMainHud().AttachTo(root_);
     clans_ = std::make_unique<battle_test::WarringClans>(3, std::array<std::int32_t, 2>{1200, 800});
-    harness_ = std::make_unique<battle_test::CBattleHarness>();
+    harness_ = std::make_unique<battle_test::CBattleHarness>(OnGameView() ? &pickStage_ : nullptr);
     ASSERT_TRUE(harness_->DeployEngagement(clans_->Engagement()));
     ASSERT_TRUE(harness_->Open());
     BattleDeployed();
@@ -144,6 +164,7 @@ class KaisenHudTest : public game_view_test::GameViewTest {
   }
 
   battle_test::BattleArchives archives_;
+  PickingBattleStage pickStage_;
   widget* root_ = nullptr;
   std::unique_ptr<battle_test::WarringClans> clans_;
   std::unique_ptr<battle_test::CBattleHarness> harness_;

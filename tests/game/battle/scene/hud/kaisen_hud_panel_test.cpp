@@ -1,16 +1,17 @@
 // The battle HUD over a harness battle: every unit in sight carries a marker at its projected
-// point with its troops and side colour, a unit past 30 from the
-// camera target has none unless selected, more than 54 markable objects fill 54 markers; the own
-// tray shows the squads and special commands and queues exactly the clicked one, hovering its
-// buttons sets the controller's tactic mode, the target tray's attack buttons order the selected
-// unit at the target in modes 0 and 1; a tray or marker bound to a unit that left the field is let
-// go before the next tick; the battle's switches build, show, reset and take the panel away twice;
-// a range drag over the own units makes them the controller's group and an order reaches all three,
-// the selected one first, while one over enemies selects none; the officer message line shows for
-// 180 frames and takes the battle's messages and alerts from the program's battle view. On the
-// OpenGL backend (Mesa's software renderer on EGL surfaceless) the markers' faces show their side
-// colours at the units' screen points, the own tray its command's face and the mouse over a marker
-// hovers its unit, probed in the frame read back and written as a PNG.
+// point with its troops and side colour, a unit past 30 from the camera target has none unless
+// selected, more than 54 markable objects fill 54 markers; the own tray shows the squads and
+// special commands and queues exactly the clicked one, hovering its buttons sets the
+// controller's tactic mode and shows the tactic, the target tray's attack buttons order the
+// selected unit at the target in modes 0 and 1; a tray or marker bound to a unit that left the
+// field is let go before the next tick; the battle's switches build, show, reset and take the
+// panel away twice; a range drag over the own units makes them the controller's group and a
+// ground click on the game view then orders all three, the selected one first, while a drag
+// over enemies selects none; the officer message line shows for 180 frames and takes the
+// battle's messages and alerts from the program's battle view. On the OpenGL backend (Mesa's
+// software renderer on EGL surfaceless) the markers' faces show their side colours at the
+// units' screen points, the own tray its command's face and the mouse over a marker hovers its
+// unit, probed in the frame read back and written as a PNG.
 #include "tests/game/battle/scene/hud/kaisen_hud_fixture.h"
 
 #include <algorithm>
@@ -321,7 +322,7 @@ TEST_F(KaisenHudTest, TheBattlesSwitchesBuildShowResetAndTakeThePanelAwayTwice) 
   }
 }
 
-TEST_F(KaisenHudTest, ARangeDragOverOwnUnitsMakesThemTheGroupAndAnOrderReachesAllThree) {
+TEST_F(KaisenHudTest, ARangeDragOverOwnUnitsMakesThemTheGroupAndOneOverEnemiesSelectsNone) {
   Panel().Build(GetMainHud().Root(), kaisen_hud_test::kScreenW, kaisen_hud_test::kScreenH, &box_);
   for (std::int32_t side = 0; side < 2; ++side)
     for (CKaisenButai* unit : Side(side)) unit->flags |= CKaisenBoxSelectBattle::kOnScreenFlag;
@@ -360,16 +361,71 @@ TEST_F(KaisenHudTest, ARangeDragOverOwnUnitsMakesThemTheGroupAndAnOrderReachesAl
   const CKaisenButai* selected = Controller().GetSelectedUnit();
   ASSERT_NE(selected, nullptr);
   EXPECT_EQ(selected->side, 0);
-  // A ground order reaches all three, the selected one first.
+}
+
+// The same drag over the game view, then a click on the ground there.
+class KaisenHudGroundTest : public KaisenHudTest {
+ protected:
+  bool OnGameView() const override { return true; }
+  // One frame of the battle view: the messages, the view update and the controller's step.
+  void ViewFrame() {
+    Pump();
+    Manager().UpdateView(view_.camera);
+    Controller().Update();
+  }
+};
+
+TEST_F(KaisenHudGroundTest, AGroundClickAfterARangeDragOrdersTheWholeGroupTheSelectedFirst) {
+  Panel().Build(GetMainHud().Root(), kaisen_hud_test::kScreenW, kaisen_hud_test::kScreenH, &box_);
+  for (CKaisenButai* unit : Side(0)) unit->flags |= CKaisenBoxSelectBattle::kOnScreenFlag;
+  CRect own(kaisen_hud_test::kScreenW, kaisen_hud_test::kScreenH, 0, 0);
+  for (const CKaisenButai* unit : Side(0)) {
+    const CPoint p = view_.Project(WorldOf(*unit));
+    own.left = std::min(own.left, p.x - 4);
+    own.top = std::min(own.top, p.y - 4);
+    own.right = std::max(own.right, p.x + 4);
+    own.bottom = std::max(own.bottom, p.y + 4);
+  }
+  win::SetKeyDown(win::VK_SHIFT, true);
+  win::SetKeyDown(win::VK_LBUTTON, true);
+  box_.OnPress(own.TopLeft());
+  box_.OnFrame(own.BottomRight());
+  win::SetKeyDown(win::VK_LBUTTON, false);
+  box_.OnFrame(own.BottomRight());
+  win::SetKeyDown(win::VK_SHIFT, false);
+  const CKaisenButai* selected = Controller().GetSelectedUnit();
+  ASSERT_NE(selected, nullptr);
+  std::uint32_t group = 0;
+  for (const CKaisenButai* unit : Side(0)) group |= 1u << unit->index;
+  ASSERT_EQ(GetBattleRangeSelect().GroupMask(), group);
+  // The ground ahead of the selected unit under the mouse, over the game view.
+  const Vector4 ground =
+      Manager().TerrainPoint({selected->position.x, selected->position.y + 8 * 1024});
+  const Vector4 clip = RowTimes(ground, view_.camera.viewProjectionMatrix);
+  GetHeadlessBattleView().cursorShown = true;
+  GetHeadlessBattleView().cursorX = clip.x / clip.w;
+  GetHeadlessBattleView().cursorY = clip.y / clip.w;
+  pickStage_.picks = true;
+  pickStage_.under = ground;
+  const CPoint at = view_.Project(ground);
+  PostMouse(win::WM_MOUSEMOVE, at.x, at.y);
+  ViewFrame();
+  ViewFrame();
   GetHeadlessBattleView().Clear();
-  const battle_math::IntVec ground{selected->position.x, selected->position.y + 8 * 1024};
-  Controller().IssueOrder(KaisenOrderTarget::Point(ground));
+  PostMouse(win::WM_LBUTTONDOWN, at.x, at.y, win::MK_LBUTTON);
+  ViewFrame();
+  PostMouse(win::WM_LBUTTONUP, at.x, at.y);
+  ViewFrame();
   const auto& spoken = GetHeadlessBattleView().spokenLines;
   ASSERT_EQ(spoken.size(), 3u);
   EXPECT_EQ(spoken[0].officer, selected->officerSlots[0]->Officer());
+  const battle_math::IntVec target = selected->waypoints.Head() != nullptr
+                                         ? selected->waypoints.Head()->payload.point
+                                         : kKaisenNoPoint;
+  EXPECT_NE(target, kKaisenNoPoint);
   for (const CKaisenButai* unit : Side(0)) {
     ASSERT_NE(unit->waypoints.Head(), nullptr);
-    EXPECT_EQ(unit->waypoints.Head()->payload.point, ground);
+    EXPECT_EQ(unit->waypoints.Head()->payload.point, target);
   }
 }
 
