@@ -8,7 +8,6 @@
 #include "game/map/view/map_box_select.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
-#include "game/screens/hud/trays/battle_unit_tray.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/fill_element.h"
 #include "game/ui/elements/image_element.h"
