@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "game/battle/scene/hud/kaisen_hud_messages.h"
 #include "game/map/route/route_overlay.h"
 #include "game/map/route/route_overlay_host.h"
 #include "game/map/view/battle_camera.h"
@@ -192,6 +193,55 @@ bool CKaisenProgramBattleView::AskKaisenQuestion(const CBushou* speaker, std::in
   // The box's own timer steps the scene through the dialogs' seams, as whileOpen does.
   static_cast<void>(whileOpen);
   return ShowBattleMessage(text, speaker, nullptr, true) == 1;
+}
+
+void CKaisenProgramBattleView::PostOfficerMessage(const WorldPoint& at, const CBushou* speaker,
+                                                  const char* text) {
+  CRecordingBattleView::PostOfficerMessage(at, speaker, text);
+  PostKaisenOfficerMessage(at, speaker, text);
+}
+
+void CKaisenProgramBattleView::ShowTacticName(std::uint16_t block, std::int32_t tacticId) {
+  CRecordingBattleView::ShowTacticName(block, tacticId);
+  ShowKaisenTacticName(block, tacticId);
+}
+
+void CKaisenProgramBattleView::ShowPanicMessage(std::uint16_t block, const std::string& text,
+                                                std::int32_t officerId) {
+  CRecordingBattleView::ShowPanicMessage(block, text, officerId);
+  ShowKaisenPanicMessage(block, text, officerId);
+}
+
+void CKaisenProgramBattleView::RaisePanicAlert(const WorldPoint& at, std::int32_t leaderId) {
+  CRecordingBattleView::RaisePanicAlert(at, leaderId);
+  RaiseKaisenPanicAlert(at, leaderId);
+}
+
+void CKaisenProgramBattleView::RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) {
+  CRecordingBattleView::RaiseDefeatAlert(at, officerId);
+  RaiseKaisenDefeatAlert(at, officerId);
+}
+
+void CKaisenProgramBattleView::RaiseUnitAlert(std::int32_t officerId, const WorldPoint& at,
+                                              const char* text) {
+  CRecordingBattleView::RaiseUnitAlert(officerId, at, text);
+  RaiseKaisenUnitAlert(officerId, at, text);
+}
+
+void CKaisenProgramBattleView::RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass,
+                                                  bool leaderMark, bool commander) {
+  CRecordingBattleView::RefreshOfficerFace(officer, colourClass, leaderMark, commander);
+  RefreshKaisenOfficerFace(officer);
+}
+
+void CKaisenProgramBattleView::SetBattleTutorialFlag(bool on) {
+  CRecordingBattleView::SetBattleTutorialFlag(on);
+  SetKaisenBattleTutorialFlag(on);
+}
+
+void CKaisenProgramBattleView::SetCommandScreenEnabled(bool enabled) {
+  CRecordingBattleView::SetCommandScreenEnabled(enabled);
+  SetKaisenCommandScreenEnabled(enabled);
 }
 
 void CKaisenProgramBattleView::ShowSpeechBalloon(const char* text, const CBushou* officer,

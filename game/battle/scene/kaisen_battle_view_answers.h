@@ -11,8 +11,8 @@
 // the mini-map pings to its battle mini map, the officers' lines to the speech balloons; every
 // battle's start and end banners and its cut-ins run their boxes modally; the unit commands'
 // route picks go to the march-route overlay while it serves a game view; every other call
-// keeps the recorder's headless answer until its screen is built: the battle HUD's messages
-// (issue 184).
+// keeps the recorder's headless answer; the battle HUD's messages, faces and flags go to the
+// battle HUD, which the view's selection update ticks every drawn frame.
 #pragma once
 
 #include <array>
@@ -112,6 +112,19 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   // The officer's line in his speech balloon (the balloon manager's, when it exists).
   void ShowSpeechBalloon(const char* text, const CBushou* officer,
                          const CMapObject* armyUnit) override;
+
+  // ---- the battle HUD's messages, faces and flags (after the recorder has noted them)
+  void PostOfficerMessage(const WorldPoint& at, const CBushou* speaker, const char* text) override;
+  void ShowTacticName(std::uint16_t block, std::int32_t tacticId) override;
+  void ShowPanicMessage(std::uint16_t block, const std::string& text,
+                        std::int32_t officerId) override;
+  void RaisePanicAlert(const WorldPoint& at, std::int32_t leaderId) override;
+  void RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) override;
+  void RaiseUnitAlert(std::int32_t officerId, const WorldPoint& at, const char* text) override;
+  void RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass, bool leaderMark,
+                          bool commander) override;
+  void SetBattleTutorialFlag(bool on) override;
+  void SetCommandScreenEnabled(bool enabled) override;
 
   // ---- the banners and the cut-ins, modal (after the recorder has noted them)
   // Banner kind 0.

@@ -18,6 +18,7 @@
 #include "game/battle/scene/effect_handle_list.h"
 #include "game/battle/scene/figure_motion_tables.h"
 #include "game/battle/scene/figure_table_set.h"
+#include "game/battle/scene/hud/kaisen_hud_panel.h"
 #include "game/battle/scene/popups/number_popup_overlay.h"
 #include "game/battle/scene/projectiles/projectile_manager.h"
 #include "game/battle/scene/resources/battle_resources.h"
@@ -452,7 +453,10 @@ void CKaisenProgramBattleView::DrawBattleMissiles() {
 
 // ---- the selection controller
 
-void CKaisenProgramBattleView::UpdateBattleSelection() { GetSelectionController().Update(); }
+void CKaisenProgramBattleView::UpdateBattleSelection() {
+  GetSelectionController().Update();
+  UpdateKaisenHudPanel();
+}
 
 void CKaisenProgramBattleView::DrawBattleSelection() { GetSelectionController().Draw(); }
 

@@ -247,6 +247,12 @@ void CMapBoxSelect::OnRelease(CPoint cursor) {
     FinishStrategy(cursor);
 }
 
+std::vector<std::int32_t> CMapBoxSelect::BattleChosenUnits() const {
+  std::vector<std::int32_t> units;
+  for (auto* n = battleChosen_.Head(); n != nullptr; n = n->next) units.push_back(n->payload.unit);
+  return units;
+}
+
 void CMapBoxSelect::FinishBattle(CPoint cursor) {
   IBoxSelectBattle& battle = Battle();
   battleChosen_.Clear();

@@ -153,6 +153,8 @@ class CMapBoxSelect {
   const std::vector<Candidate>& Chosen() const { return chosen_; }
   std::uint32_t BattleCandidateCount() const { return battleCandidates_.Count(); }
   std::uint32_t BattleChosenCount() const { return battleChosen_.Count(); }
+  // The battle units (by index) of the final filter, in the order found.
+  std::vector<std::int32_t> BattleChosenUnits() const;
 
  private:
   IBoxSelectView& View() const;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game/battle/scene/hud/kaisen_hud_panel.h"
 #include "game/battle/scene/popups/number_popup_overlay.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
@@ -57,10 +58,13 @@ void SetHudPart4Disabled(bool disabled) { SetHudPartsVisible(!disabled, PartBit(
 
 void SetGuideBarDisabled(bool disabled) { SetHudPartsVisible(!disabled, PartBit(3)); }
 
-// The battle HUD panel's command-button rows come with that panel.
-void ShowHudCommandButtons(bool) {}
+// The battle HUD panel's command-button rows: its trays' buttons.
+void ShowHudCommandButtons(bool show) { ShowKaisenHudCommandRows(show); }
 
-void ShowHudBattleTrays(bool show) { GetMainHud().ShowBattleTrays(show); }
+void ShowHudBattleTrays(bool show) {
+  GetMainHud().ShowBattleTrays(show);
+  ShowKaisenHudTrays(show);
+}
 
 void ShowHudPart2(bool show) { SetHudPartsVisible(show, PartBit(2)); }
 void ShowWizardProgressBar(bool show) { SetHudPartsVisible(show, PartBit(7)); }
@@ -69,7 +73,10 @@ void ShowHudPart5(bool show) { SetHudPartsVisible(show, PartBit(5)); }
 void ShowSpeedBar(bool show) { SetHudPartsVisible(show, PartBit(1)); }
 void UpdateHudParts(std::uint32_t mask) { GetMainHud().UpdateParts(mask); }
 void RefreshHudParts(std::uint32_t mask) { GetMainHud().ShowParts(mask); }
-void RemoveBattleHudParts() { GetMainHud().RemoveBattleTrays(); }
+void RemoveBattleHudParts() {
+  DismantleKaisenHudPanel();
+  GetMainHud().RemoveBattleTrays();
+}
 void RefreshBattleTray() { GetMainHud().RefreshBattleTrays(); }
 widget* GetHudPart2Widget() { return GetMainHud().Part(HudSlot::kCommonStrip); }
 widget* GetHudFirstWidget() { return GetMainHud().Root(); }
@@ -84,9 +91,13 @@ void SwitchUpdateParts(std::uint32_t mask) { UpdateHudParts(mask); }
 void SwitchPart4Disabled(std::uint32_t on) { SetHudPart4Disabled(on != 0); }
 void SwitchSpeedBar(std::uint32_t show) { ShowSpeedBar(show != 0); }
 void SwitchSpeedBarBattleMode(std::uint32_t on) { SetSpeedBarBattleMode(on != 0); }
-void SwitchBuildBattleTrays(std::uint32_t) { GetMainHud().BuildBattleTrays(); }
-// The battle HUD panel and its command rows come with their parts.
-void SwitchNothing(std::uint32_t) {}
+void SwitchBuildBattleTrays(std::uint32_t) {
+  GetMainHud().BuildBattleTrays();
+  BuildKaisenHudPanel();
+}
+void SwitchDismantleBattlePanel(std::uint32_t) { DismantleKaisenHudPanel(); }
+void SwitchBattlePanel(std::uint32_t show) { ShowKaisenHudPanel(show != 0); }
+void SwitchResetCommandRows(std::uint32_t) { ResetKaisenHudCommandRows(); }
 void SwitchMiniMapBattle(std::uint32_t on) { GetMainHud().SetMiniMapBattle(on != 0); }
 void SwitchCommandButtons(std::uint32_t show) { ShowHudCommandButtons(show != 0); }
 void SwitchBattleTrays(std::uint32_t show) { ShowHudBattleTrays(show != 0); }
@@ -116,15 +127,15 @@ constexpr std::array kHudSwitchRows = {
     HudSwitchRow{HudSwitch::kSpeedBar, &SwitchSpeedBar},
     HudSwitchRow{HudSwitch::kSpeedBarBattleMode, &SwitchSpeedBarBattleMode},
     HudSwitchRow{HudSwitch::kBuildBattleTrays, &SwitchBuildBattleTrays},
-    HudSwitchRow{HudSwitch::kDismantleBattlePanel, &SwitchNothing},
+    HudSwitchRow{HudSwitch::kDismantleBattlePanel, &SwitchDismantleBattlePanel},
     HudSwitchRow{HudSwitch::kCommandButtons, &SwitchCommandButtons},
     HudSwitchRow{HudSwitch::kBattleTrays, &SwitchBattleTrays},
-    HudSwitchRow{HudSwitch::kBattlePanel, &SwitchNothing},
+    HudSwitchRow{HudSwitch::kBattlePanel, &SwitchBattlePanel},
     HudSwitchRow{HudSwitch::kBattleGroup, &SwitchBattleGroup},
     HudSwitchRow{HudSwitch::kRemoveBattleParts, &SwitchRemoveBattleParts},
     HudSwitchRow{HudSwitch::kRefreshCommandMenu, &SwitchRefreshCommandMenu},
     HudSwitchRow{HudSwitch::kRefreshBattleTray, &SwitchRefreshBattleTray},
-    HudSwitchRow{HudSwitch::kResetCommandRows, &SwitchNothing},
+    HudSwitchRow{HudSwitch::kResetCommandRows, &SwitchResetCommandRows},
     HudSwitchRow{HudSwitch::kMapMarkersSuspended, &SwitchMapMarkersSuspended},
     HudSwitchRow{HudSwitch::kMiniMapBattle, &SwitchMiniMapBattle},
     HudSwitchRow{HudSwitch::kDetachNumberPopups, &SwitchDetachNumberPopups},

@@ -2,6 +2,7 @@
 #include "game/screens/hud/main_hud.h"
 
 #include "game/army/butai.h"
+#include "game/battle/scene/hud/kaisen_hud_panel.h"
 #include "game/command/order_frame.h"
 #include "game/screens/battle/kaisen_status_bar.h"
 #include "game/screens/command/current_scene_commands.h"
@@ -154,6 +155,8 @@ void CMainHud::Reset() {
 }
 
 void CMainHud::Teardown() {
+  // The battle's HUD panel hangs under the root: it goes first.
+  DismantleKaisenHudPanel();
   DestroyHoverManager();
   if (root_ != nullptr) CKoudouLog::SetPruneListener(nullptr);
   DestroyLogLandmarks();

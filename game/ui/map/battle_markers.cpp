@@ -271,7 +271,10 @@ void battle_icon_button::SetScale(float scale) {
 void battle_marker_layer::Build(widget* hud, int32_t displayWidth, int32_t displayHeight,
                                 battle_marker_source* source) {
   source_ = source;
-  root_ = new transition_widget(hud, 0, 0, displayWidth, displayHeight, 0);
+  // Hit through its markers only: the mouse reaches a marker under it, and the battlefield
+  // everywhere else.
+  root_ = new transition_widget(hud, 0, 0, displayWidth, displayHeight, 1);
+  root_->hit_options |= widget_hit::kViaChildren;
   root_->layer = 32;
   root_->SetPassEventsToParent(true);
   for (int32_t i = 0; i < kMarkerCount; ++i) {
