@@ -103,22 +103,24 @@ void CEventViewingDlg::Initialize() {
   guide_->ShowAt(&guideAt);
 
   const button_record backRecord{31023, 31024, 31025, 31026, 31026, ""};
-  back_ = CreateImageButton3(this, backRecord,
-                             {screen.cx / 2 - kEvBackSize.cx / 2,
-                              origin.y + kEvArea.cy - kEvBackSize.cy, kEvBackSize.cx,
-                              kEvBackSize.cy});
+  back_ =
+      CreateImageButton3(this, backRecord,
+                         {screen.cx / 2 - kEvBackSize.cx / 2,
+                          origin.y + kEvArea.cy - kEvBackSize.cy, kEvBackSize.cx, kEvBackSize.cy});
   if (back_ != nullptr) {
     back_->SetTextOffset({0, -2});
     back_->click_sound = kEvBackSound;
     back_->enter_sound = kEvBackHoverSound;
     back_->hit_options |= widget_hit::kRightUpBubbles;
+    // The whole rectangle answers, the transparent edges of the pictures too.
+    back_->state |= widget_state::kRectangleHit;
     back_->sig_click.Connect([this](widget*) {
       if (!IsClosing()) EndModal(0);
     });
   }
 
-  list_ = new CEventViewingListCtrl(frame_, kEvList.x, kEvList.y, kEvList.width, kEvList.height,
-                                    1, kEvListFlags, nullptr);
+  list_ = new CEventViewingListCtrl(frame_, kEvList.x, kEvList.y, kEvList.width, kEvList.height, 1,
+                                    kEvListFlags, nullptr);
   list_->SetupWithRecords(GetEventEntryListTabs(), records.begin(), records.end(),
                           &GetEventEntryColumn, 0, false, false);
   list_->SetPassEventsToParent(true);

@@ -86,9 +86,9 @@ void CMovieViewingDlg::Initialize() {
   frame_ = MakeFramedPanel(this, kMvFrameImage, {origin.x, origin.y, kMvPanel.cx, kMvPanel.cy});
   CreatePictureWidgetById(frame_, kMvTitleImage, kMvTitle);
   for (std::int32_t i = 0; i < mv::kButtons; ++i) {
-    auto* button = new CMovieViewingButton(
-        frame_, kMvFirstButton.x + (i % mv::kColumns) * kMvColumnStep,
-        kMvFirstButton.y + (i / mv::kColumns) * mv::kRowStep, i);
+    auto* button =
+        new CMovieViewingButton(frame_, kMvFirstButton.x + (i % mv::kColumns) * kMvColumnStep,
+                                kMvFirstButton.y + (i / mv::kColumns) * mv::kRowStep, i);
     button->enter_sound = kMvButtonHoverSound;
     button->SetTextOffset(kMvLabelAt);
     if (text_element* label = button->GetTextElement()) {
@@ -97,6 +97,7 @@ void CMovieViewingDlg::Initialize() {
     }
     button->SetLabelAlignLeft();
     button->hit_options |= widget_hit::kRightUpBubbles;
+    button->state |= widget_state::kRectangleHit;
     button->sig_click.Connect([this, i](widget*) { OnClick(i); });
     button->sig_enter.Connect([this, i](widget*) { OnEnter(i); });
     button->sig_leave.Connect([this](widget*) {
@@ -105,16 +106,18 @@ void CMovieViewingDlg::Initialize() {
     buttons_[std::size_t(i)] = button;
   }
   const button_record backRecord{31023, 31024, 31025, 31026, 31026, ""};
-  back_ = CreateImageButton3(this, backRecord,
-                             {screen.cx / 2 - kMvBackSize.cx / 2,
-                              origin.y + kMvPanelWithBack - kMvBackSize.cy, kMvBackSize.cx,
-                              kMvBackSize.cy});
+  back_ = CreateImageButton3(
+      this, backRecord,
+      {screen.cx / 2 - kMvBackSize.cx / 2, origin.y + kMvPanelWithBack - kMvBackSize.cy,
+       kMvBackSize.cx, kMvBackSize.cy});
   if (back_ != nullptr) {
     back_->SetTextOffset({0, -2});
     back_->user_value = mv::kBackIndex;
     back_->click_sound = kMvBackSound;
     back_->enter_sound = kMvBackHoverSound;
     back_->hit_options |= widget_hit::kRightUpBubbles;
+    // The whole rectangle answers, the transparent edges of the pictures too.
+    back_->state |= widget_state::kRectangleHit;
     back_->sig_click.Connect([this](widget*) { OnClick(mv::kBackIndex); });
   }
   scroll_ = new scrollbar(frame_, kMvScrollAt.x, kMvScrollAt.y);
@@ -202,9 +205,9 @@ void CMovieViewingDlg::PlayEntry(std::int32_t n) {
   if (services_.setMusicVolume) services_.setMusicVolume(0, mv::kMusicFadeMs);
   if (services_.setEffectsVolume) services_.setEffectsVolume(0);
   if (services_.play) services_.play(movie, &flag, true);
-  if (services_.setEffectsVolume) services_.setEffectsVolume(config.GetOptions().GetEffectsVolume());
-  if (services_.setMusicVolume)
-    services_.setMusicVolume(config.GetBgmVolume(), mv::kMusicFadeMs);
+  if (services_.setEffectsVolume)
+    services_.setEffectsVolume(config.GetOptions().GetEffectsVolume());
+  if (services_.setMusicVolume) services_.setMusicVolume(config.GetBgmVolume(), mv::kMusicFadeMs);
 }
 
 void CMovieViewingDlg::OnMouseWheel(const input_event& event) {

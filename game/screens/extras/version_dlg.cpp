@@ -69,6 +69,8 @@ void CVersionDlg::Initialize() {
   backdrop_ = backdrop;
   const CPoint origin = VersionPanelOrigin(screen);
   auto* container = new part_widget(this, origin.x, origin.y, screen.cx, screen.cy);
+  // It takes the pointer (its children's clicks reach them through it) and passes the rest on.
+  container->state |= widget_state::kInput;
   container->SetPassEventsToParent(true);
   container_ = container;
   auto* frame = new frame_widget(container, kVdFrameImage, 0, 0, vd::kPanel.cx, vd::kPanel.cy);
@@ -83,6 +85,7 @@ void CVersionDlg::Initialize() {
     close_->SetTextOffset({0, -2});
     close_->user_value = 0;
     close_->click_sound = vd::kCloseSound;
+    close_->state |= widget_state::kRectangleHit;
     close_->sig_click.Connect([this](widget*) {
       result = 0;
       EndModal(0);

@@ -1,12 +1,12 @@
 // The settings and viewing menus' shared layout.
 #include "game/screens/extras/viewing_menu_layout.h"
 
+#include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/startup/framed_panel.h"
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
-#include "game/screens/hud/widgets/guide_message_bar.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ ExtrasMenuWidgets BuildExtrasMenu(widget* dialog, std::int32_t titleImage,
   }
   const CPoint backAt = em::BackButtonPlace(screen);
   const button_record backRecord{31023, 31024, 31025, 31026, 31026, ""};
-  image_button* back =
-      CreateImageButton3(dialog, backRecord, {backAt.x, backAt.y, kMenuBackSize.cx, kMenuBackSize.cy});
+  image_button* back = CreateImageButton3(dialog, backRecord,
+                                          {backAt.x, backAt.y, kMenuBackSize.cx, kMenuBackSize.cy});
   if (back != nullptr) {
     back->SetTextOffset(kMenuLabelOffset);
     back->click_sound = em::kBackClickSound;

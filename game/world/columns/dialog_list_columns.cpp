@@ -69,7 +69,10 @@ const char* EventNumberText(void* r) { return NumToText(EventIndex(r) + 1); }
 const char* EventNameText(void* r) {
   return Event(r).IsSeen() ? Event(r).GetName() : "????????????????????????????????????????????";
 }
-std::int32_t EventNameValue(void* r) { return Event(r).IsSeen() ? EventIndex(r) : COLUMN_NO_VALUE; }
+// An unseen event sorts as one below every index: the list leaves rows of the no-value key
+// behind the sorted ones whatever the direction, and the unseen ones go before the seen.
+constexpr std::int32_t kUnseenEventKey = -1;
+std::int32_t EventNameValue(void* r) { return Event(r).IsSeen() ? EventIndex(r) : kUnseenEventKey; }
 
 constexpr column_desc kEventEntryColumns[kEventEntryColumnCount + 1] = {
     Column(COLUMN_RIGHT, 46, "No.", EventNumberText, AscendingLess<EventIndex>, EventIndex),
