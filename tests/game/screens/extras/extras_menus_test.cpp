@@ -2,7 +2,9 @@
 // re-centring after the options changed the display, the items' dialogs and the content music
 // scan before the music room), the movie viewer (locked and watched buttons, the last page,
 // the volumes around a movie), the event viewer (the count, the rows that cannot be picked,
-// the name order, the faces of the event's year) and the version dialog.
+// the name order, the faces of the event's year) and the version dialog; the movie viewer's
+// locked buttons on the OpenGL backend (Mesa's software renderer on EGL surfaceless), written
+// as a PNG.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "fixtures/ui/extras_menu_files.h"
+#include "fixtures/ui/guide_ui_files.h"
 #include "game/screens/extras/event_viewing_dlg.h"
 #include "game/screens/extras/movie_viewing_dlg.h"
 #include "game/screens/extras/various_setting_menu_dlg.h"
@@ -25,6 +28,7 @@
 #include "game/world/world_accessors.h"
 #include "platform/shell/shell.h"
 #include "tests/game/screens/extras/extras_menu_fixture.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -502,6 +506,50 @@ TEST_F(VersionDlgTest, WithoutARecordTheLabelStaysEmptyAndARightReleasePlays37) 
   std::int32_t plays = 0;
   for (const auto& call : host_.soundCalls) plays += call[0] == 37 && call[2] == 3 ? 1 : 0;
   EXPECT_EQ(plays, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using ui_pixel_test::Channels;
+using ui_pixel_test::Near;
+
+// The movie pictures' archive (the thumbnails and the lock picture) in a colour a picture.
+constexpr std::uint32_t kMoviePictureArchive = 658;
+
+class MovieViewingPixels
+    : public ui_pixel_test::UiPixelTest<extras_test::ExtrasMenuTest, 1280, 720> {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    return {{kMoviePictureArchive, fixtures::BuildPalettedUiRowPack(kMoviePictureArchive)}};
+  }
+};
+
+TEST_F(MovieViewingPixels, TheLockedButtonsShowTheLockPictureAtTheirTwelvePlaces) {
+  Options().SetMovieViewed(kMovieList[0].movie, true);
+  MovieViewerServices services;
+  CMovieViewingDlg viewer(services);
+  std::vector<ui_pixel_test::Rgb> thumbnails;
+  Run(viewer, [&](std::int32_t step) {
+    if (step != 8) return;
+    const ui_pixel_test::PixelFrame frame = Frame("movie_viewer_locked", 0xFF000000u);
+    // Inside each thumbnail picture, (5, 5) in its button.
+    for (std::int32_t i = 0; i < movie_viewer::kButtons; ++i) {
+      const CPoint at = viewer.Button(i)->GetAbsolutePosition();
+      thumbnails.push_back(frame.At(at.x + 6, at.y + 6));
+    }
+    viewer.modal_window::EndModal();
+  });
+  ASSERT_EQ(thumbnails.size(), 12u);
+  // Entry 0 has been watched: its own thumbnail; the eleven others are locked.
+  EXPECT_TRUE(
+      Near(thumbnails[0], Channels(fixtures::PalettedPictureColour(kMovieList[0].thumbnail)), 8));
+  const Rgb lock = Channels(fixtures::PalettedPictureColour(movie_viewer::kLockImage));
+  for (std::size_t i = 1; i < thumbnails.size(); ++i)
+    EXPECT_TRUE(Near(thumbnails[i], lock, 8)) << "button " << i;
+  // The button place of the first row's third movie: 14 + 2 x 158 across the panel at 138.
+  EXPECT_EQ(viewer.Button(2)->GetAbsolutePosition(), CPoint(138 + 14 + 2 * 158, 73 + 139));
 }
 
 }  // namespace
