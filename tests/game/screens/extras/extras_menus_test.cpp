@@ -378,8 +378,8 @@ TEST_F(EventViewingTest, WithNothingSeenTheCountIsZeroAndNoRowCanBePicked) {
 }
 
 TEST_F(EventViewingTest, SortedByNameTheUnseenRowsStayTogetherBeforeTheSeenOnes) {
-  See(0);
-  See(2);
+  // The tests' player has seen rows 0 and 2; row 200 as well.
+  for (const std::int32_t row : fixtures::kDemoSeenEventRows) See(row);
   See(200);
   CEventViewingDlg viewer([](std::int32_t) {});
   std::vector<bool> seenInOrder;
@@ -527,7 +527,9 @@ class MovieViewingPixels
 };
 
 TEST_F(MovieViewingPixels, TheLockedButtonsShowTheLockPictureAtTheirTwelvePlaces) {
-  Options().SetMovieViewed(kMovieList[0].movie, true);
+  // The tests' player has watched list entries 0, 2 and 13.
+  for (const std::int32_t movie : fixtures::kDemoWatchedMovies)
+    Options().SetMovieViewed(movie, true);
   MovieViewerServices services;
   CMovieViewingDlg viewer(services);
   std::vector<ui_pixel_test::Rgb> thumbnails;
@@ -542,12 +544,13 @@ TEST_F(MovieViewingPixels, TheLockedButtonsShowTheLockPictureAtTheirTwelvePlaces
     viewer.modal_window::EndModal();
   });
   ASSERT_EQ(thumbnails.size(), 12u);
-  // Entry 0 has been watched: its own thumbnail; the eleven others are locked.
-  EXPECT_TRUE(
-      Near(thumbnails[0], Channels(fixtures::PalettedPictureColour(kMovieList[0].thumbnail)), 8));
-  const Rgb lock = Channels(fixtures::PalettedPictureColour(movie_viewer::kLockImage));
-  for (std::size_t i = 1; i < thumbnails.size(); ++i)
-    EXPECT_TRUE(Near(thumbnails[i], lock, 8)) << "button " << i;
+  // Entries 0 and 2 have been watched: their own thumbnails; the ten others are locked.
+  for (std::size_t i = 0; i < thumbnails.size(); ++i) {
+    const bool watched = i == 0 || i == 2;
+    const std::int32_t picture = watched ? kMovieList[i].thumbnail : movie_viewer::kLockImage;
+    EXPECT_TRUE(Near(thumbnails[i], Channels(fixtures::PalettedPictureColour(picture)), 8))
+        << "button " << i;
+  }
   // The button place of the first row's third movie: 14 + 2 x 158 across the panel at 138.
   EXPECT_EQ(viewer.Button(2)->GetAbsolutePosition(), CPoint(138 + 14 + 2 * 158, 73 + 139));
 }
