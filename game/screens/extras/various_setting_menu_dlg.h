@@ -55,8 +55,6 @@ class CVariousSettingMenuDlg final : public fade_dialog_base {
   void Update() override;
   // Result 1, then the dialogs' cancel (with option 43 on it closes the menu).
   void OnRButtonUp(const input_event& event) override;
-  // The cancel keeps the result code.
-  void SetCancelResult() override {}
 
   // Centres the menu and its back button again on the current screen.
   void Relayout();
