@@ -1,7 +1,7 @@
 // The extras' menus in the running program (the in-process application on the null window
 // driver, demo data): the start menu's "Settings" opens the settings menu, its "Gallery" the
 // viewing menu, and "Music" scans the content and opens the music room's opener; the backs
-// return to the start menu.
+// return to the start menu. The start-up has read the event view table meanwhile.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "game/screens/extras/various_setting_menu_dlg.h"
 #include "game/screens/extras/viewing_dlg.h"
 #include "game/ui/controls/image_button.h"
+#include "game/world/records/event_entry.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
@@ -82,7 +83,11 @@ TEST_F(StartupProgram, SettingsGalleryMusicReachesTheMusicRoomAndTheBacksReturnT
   host_->onInput = nullptr;
   EXPECT_TRUE(back) << "stopped before step " << int(step) << " " << Describe();
   EXPECT_NE(Log().find(roomLine + " (music "), std::string::npos) << Log();
+  // The start-up read the demo data's event view table for the event viewer.
+  ASSERT_EQ(CEventEntry::GetEventTable().size(), 364u);
+  EXPECT_STREQ(CEventEntry::GetEventTable()[0].title, "The Lords at the River");
   Stop();
+  EXPECT_TRUE(CEventEntry::GetEventTable().empty());
 }
 
 }  // namespace
