@@ -31,6 +31,7 @@
 
 namespace {
 
+namespace win = plat::win;
 namespace ut = unit_tray;
 
 constexpr std::int32_t kUnitTestPlayer = 1;

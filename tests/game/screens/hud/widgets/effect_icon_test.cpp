@@ -13,6 +13,7 @@
 
 namespace {
 
+namespace win = plat::win;
 class EffectIconTest : public toolkit_test::ToolkitFrameTest {
  protected:
   void SetUp() override {
