@@ -528,10 +528,10 @@ constexpr std::array kSimSeams = {
         "CWebSocialService: the web library's social-network service (\"not linked\" without "
         "usable service settings)"),
     UiSeam("SetStartupFlowSeams",
-           "the settings menu and its pages, the first-boot settings and the editor's dialogs; "
-           "CProgramStartupFlow in the program answers with the fader, movies and music, the "
-           "title dialog, the start-up screen with its panels, zoom and cancel, the loading "
-           "window, the blank window and the history screen"),
+           "the first-boot settings and the editor's dialogs; CProgramStartupFlow in the "
+           "program answers with the fader, movies and music, the title dialog, the settings "
+           "menu (CVariousSettingMenuDlg), the start-up screen with its panels, zoom and cancel, "
+           "the loading window, the blank window and the history screen"),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     UiSeam("SetSystemMenuServices",

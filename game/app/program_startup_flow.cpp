@@ -3,6 +3,7 @@
 
 #include "game/app/app_fades.h"
 #include "game/app/app_movies.h"
+#include "game/app/extras_program_services.h"
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/sound/auto_bgm.h"
@@ -79,6 +80,10 @@ bool CProgramStartupFlow::RunTitleDialog() {
   title.DoModal();
   return title.Replays();
 }
+
+std::int32_t CProgramStartupFlow::RunSettingsMenu() { return RunProgramSettingsMenu(); }
+
+bool CProgramStartupFlow::TakeDisplayChanged() { return TakeSettingsDisplayChanged(); }
 
 widget* CProgramStartupFlow::CreateStartupRoot() {
   RegisterNewGamePanels();

@@ -3,6 +3,7 @@
 
 #include "game/app/app_dialog_seams.h"
 #include "game/app/app_fades.h"
+#include "game/app/extras_program_services.h"
 #include "game/app/nested_frames.h"
 #include "game/app/program_report.h"
 #include "game/app/save_load_program_services.h"
@@ -74,6 +75,7 @@ constexpr StartupHook kStartupHooks[] = {
     {"system menu services", &InstallProgramSystemMenuServices, &RemoveProgramSystemMenuServices},
     {"save and load services", &InstallProgramSaveLoadServices, &RemoveProgramSaveLoadServices},
     {"download track lists", &CreateDownloadTrackLists, &DestroyDownloadTrackLists},
+    {"event view table", &InstallEventViewTable, &RemoveEventViewTable},
 };
 
 }  // namespace

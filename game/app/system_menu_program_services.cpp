@@ -2,6 +2,7 @@
 #include "game/app/system_menu_program_services.h"
 
 #include "game/app/app_fades.h"
+#include "game/app/extras_program_services.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/save/system_config.h"
 #include "game/scenes/game_scene.h"
@@ -26,7 +27,7 @@ class CProgramSystemMenuServices final : public ISystemMenuServices {
   }
   void RunOptionsDialog() override { RunPlayConfigDialog(1); }
   void RunPlayRecords() override { GetSystemMenuRecorder().RunPlayRecords(); }
-  void RunVersionInfo() override { GetSystemMenuRecorder().RunVersionInfo(); }
+  void RunVersionInfo() override { RunProgramVersionDialog(); }
   void WaitWorkerRequests() override {
     if (CWorld* world = GetWorld()) world->WaitWorkerRequests();
   }

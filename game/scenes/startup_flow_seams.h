@@ -208,8 +208,10 @@ class CProgramStartupFlow final : public IStartupFlowSeams {
   // The play configuration (CPlayConfigDlg) in mode 1; headless (the null window driver) the
   // settings stand as they are.
   void RunFirstBootSettings() override;
-  std::int32_t RunSettingsMenu() override { return startup_flow::kSettingsBack; }
-  bool TakeDisplayChanged() override { return false; }
+  // The settings menu (CVariousSettingMenuDlg) run modally; its result code.
+  std::int32_t RunSettingsMenu() override;
+  // The flag the settings menu raises when the options changed the display size.
+  bool TakeDisplayChanged() override;
   // A new CStartupScreen.
   widget* CreateStartupRoot() override;
   // The root start-up screen's panels.

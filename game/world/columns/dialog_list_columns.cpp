@@ -63,17 +63,19 @@ constexpr column_desc kEndingColumns[kEndingColumnCount + 1] = {
 // ---- event viewer
 
 const CEventEntry& Event(void* r) { return RecordOf<CEventEntry>(r); }
-std::int32_t EventNumber(void* r) { return Event(r).GetEventNumber(); }
-const char* EventNumberText(void* r) { return NumToText(EventNumber(r) + 1); }
+// The viewer numbers and orders its rows by their place in the table, not by event number.
+std::int32_t EventIndex(void* r) { return Event(r).GetIndex(); }
+const char* EventNumberText(void* r) { return NumToText(EventIndex(r) + 1); }
 const char* EventNameText(void* r) {
   return Event(r).IsSeen() ? Event(r).GetName() : "????????????????????????????????????????????";
 }
-std::int32_t EventNameValue(void* r) {
-  return Event(r).IsSeen() ? EventNumber(r) : COLUMN_NO_VALUE;
-}
+// An unseen event sorts as one below every index: the list leaves rows of the no-value key
+// behind the sorted ones whatever the direction, and the unseen ones go before the seen.
+constexpr std::int32_t kUnseenEventKey = -1;
+std::int32_t EventNameValue(void* r) { return Event(r).IsSeen() ? EventIndex(r) : kUnseenEventKey; }
 
 constexpr column_desc kEventEntryColumns[kEventEntryColumnCount + 1] = {
-    Column(COLUMN_RIGHT, 46, "No.", EventNumberText, AscendingLess<EventNumber>, EventNumber),
+    Column(COLUMN_RIGHT, 46, "No.", EventNumberText, AscendingLess<EventIndex>, EventIndex),
     Column(COLUMN_LEFT, 446, "Name", EventNameText, AscendingLess<EventNameValue>, EventNameValue),
     COLUMN_END_RECORD,
 };

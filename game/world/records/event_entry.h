@@ -6,15 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "game/resource/event_view_table.h"
 #include "game/world/world_record.h"
-
-// One row of the event table: the event number (unique, 0..601, the bit of the event-seen
-// set), the scenario year (-1: no year) and the title in the game's single-byte encoding.
-struct EventTableRow {
-  std::int32_t number;
-  std::int32_t year;
-  char title[48];
-};
 
 class CEventEntry : public CBasicRecord {
  public:
@@ -37,9 +30,8 @@ class CEventEntry : public CBasicRecord {
   // The event-seen bit of the row's event number; false without a row or above 1,023.
   bool IsSeen() const;
 
-  // The table the entries read. The rows are game content that comes with the game's data;
-  // the program's own table is empty until that data exists (see the README's data gaps),
-  // and a test or a loader installs rows here. The rows must outlive every entry.
+  // The table the entries read: empty until the start-up installs the event view table's rows
+  // (GetEventViewTable) or a test installs its own. The rows must outlive every entry.
   static std::span<const EventTableRow> GetEventTable();
   static void SetEventTable(std::span<const EventTableRow> rows);
 

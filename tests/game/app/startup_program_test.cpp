@@ -26,6 +26,7 @@
 #include "game/scenes/startup_scene.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/editor/shijitsu_edit_dlgs.h"
+#include "game/screens/extras/various_setting_menu_dlg.h"
 #include "game/screens/startup/bushou_select_dlg.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/system/game_setting_ctrl.h"
@@ -522,7 +523,8 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
 namespace {
 
 // Every entry of the start menu comes back to it: an entry's own boxes are cancelled, the
-// menus' Back is clicked, the officer directory (no control yet) returns at once.
+// menus' Back is clicked (the editors' and the settings menu's), the officer directory (no
+// control yet) returns at once.
 TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
   // The cursor files: without them the wait cursor stays, under which no press is taken.
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -549,6 +551,13 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
     bool editorBack = false;
     host_->onInput = [&editorBack] {
       if (editorBack) return;
+      // The settings menu waits for the player: its back is clicked once it has faded in.
+      if (const auto* settings = dynamic_cast<const CVariousSettingMenuDlg*>(GetTopModalWindow())) {
+        if (settings->GetFadeState() != fade_state::kNone) return;
+        editorBack = true;
+        app_test::PostClickAtCentre(*settings->Widgets().buttons[extras_menu::kBackIndex]);
+        return;
+      }
       if (const auto* hist = dynamic_cast<const CShijitsuEditMenuDlg*>(GetTopModalWindow())) {
         if (hist->GetFadeState() != fade_state::kNone) return;
         editorBack = true;

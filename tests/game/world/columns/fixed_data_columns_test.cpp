@@ -308,7 +308,7 @@ TEST(FixedDataColumnsTest, ProspectiveTraitsMetWithTheBonusComeBeforeTheDefaultO
             (std::vector<CTokusei*>{bonus, byDefault, never}));
 }
 
-TEST(FixedDataColumnsTest, UnseenEventsShowQuestionMarksAndStayLast) {
+TEST(FixedDataColumnsTest, UnseenEventsShowQuestionMarksAndSortBeforeTheSeenOnes) {
   FixedDataWorld w;
   const EventTableRow rows[] = {{0, 1560, "Fall of the West"}, {1, 1561, "The Great Flood"}};
   const auto previous = CEventEntry::GetEventTable();
@@ -320,13 +320,14 @@ TEST(FixedDataColumnsTest, UnseenEventsShowQuestionMarksAndStayLast) {
   seen.SetIndex(1);
   const column_desc& name = *GetEventEntryColumn(1);
   EXPECT_EQ(std::string(name.text_getter(&unseen)), std::string(44, '?'));
-  EXPECT_EQ(name.value_getter(&unseen), kNone);
+  EXPECT_EQ(name.value_getter(&unseen), -1);
   EXPECT_STREQ(name.text_getter(&seen), "The Great Flood");
   EXPECT_STREQ(GetEventEntryColumn(0)->text_getter(&seen), "2");
   EXPECT_EQ(GetEventEntryColumn(0)->value_getter(&seen), 1);
-  for (const bool descending : {false, true})
-    EXPECT_EQ(SortByColumn<CEventEntry>({&unseen, &seen}, name, descending),
-              (std::vector<CEventEntry*>{&seen, &unseen}));
+  EXPECT_EQ(SortByColumn<CEventEntry>({&seen, &unseen}, name, false),
+            (std::vector<CEventEntry*>{&unseen, &seen}));
+  EXPECT_EQ(SortByColumn<CEventEntry>({&unseen, &seen}, name, true),
+            (std::vector<CEventEntry*>{&seen, &unseen}));
   CEventEntry::SetEventTable(previous);
 }
 

@@ -13,6 +13,7 @@
 
 namespace {
 
+namespace win = plat::win;
 namespace tb = top_bar;
 using top_bar_test::TopBarTest;
 

@@ -34,6 +34,7 @@ namespace win = plat::win;
 
 namespace {
 
+namespace win = plat::win;
 namespace ut = unit_tray;
 namespace win = plat::win;
 

@@ -15,6 +15,7 @@ namespace win = plat::win;
 
 namespace {
 
+namespace win = plat::win;
 class EffectIconTest : public toolkit_test::ToolkitFrameTest {
  protected:
   void SetUp() override {
