@@ -6,23 +6,14 @@
 #include "game/app/app_movies.h"
 #include "game/app/program_report.h"
 #include "game/core/sound/sound_manager.h"
+#include "game/resource/download_track_list.h"
 #include "game/resource/event_view_table.h"
+#include "game/screens/extras/bgm_menu_entries.h"
 #include "game/screens/extras/event_viewing_dlg.h"
 #include "game/screens/extras/movie_viewing_dlg.h"
 #include "game/screens/extras/version_dlg.h"
 #include "game/screens/startup/play_config_dlg.h"
 #include "game/world/records/event_entry.h"
-#include "lib/owinsys/system/process_log.h"
-
-namespace {
-
-void LogExtras(const char* line) {
-  CProcessLog& log = CProcessLog::Instance();
-  log.Printf("%s\n", line);
-  log.Flush();
-}
-
-}  // namespace
 
 SettingsMenuOpeners ProgramSettingsMenuOpeners() {
   SettingsMenuOpeners openers;
@@ -31,10 +22,7 @@ SettingsMenuOpeners ProgramSettingsMenuOpeners() {
     const bool decided = RunPlayConfigDialog(settings_menu::kOptionsMode, &changed);
     return SettingsOptionsOutcome{decided ? 1 : 0, changed};
   };
-  openers.changeBgm = [] {
-    LogExtras("settings: the music assignment is not in the program yet");
-    return 0;
-  };
+  openers.changeBgm = [] { return RunChangeBgmDialog(); };
   openers.gallery = [] {
     CViewingDlg gallery(ProgramViewingMenuOpeners());
     gallery.DoModal();
@@ -57,11 +45,11 @@ ViewingMenuOpeners ProgramViewingMenuOpeners() {
     viewer.DoModal();
   };
   openers.currentMusic = [] { return GetCurrentBgm(); };
-  openers.musicRoom = [](std::int32_t resume) {
-    LogExtras(("gallery: the music room is not in the program yet (music " +
-               std::to_string(resume) + " resumes)")
-                  .c_str());
+  openers.clearContentMusic = [] {
+    if (DownloadTrackList* tracks = ContentMusicTracks()) tracks->clear();
   };
+  openers.scanContentMusic = &ScanContentMusic;
+  openers.musicRoom = [](std::int32_t resume) { RunMusicRoom(resume); };
   return openers;
 }
 
