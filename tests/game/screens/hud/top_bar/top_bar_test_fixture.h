@@ -23,6 +23,7 @@
 #include "game/screens/hud/top_bar/top_bar_info.h"
 #include "game/screens/hud/top_bar/top_bar_speed.h"
 #include "game/screens/view/progress_screen.h"
+#include "game/ui/controls/part_widget.h"
 #include "game/ui/resources/image_catalogue.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/turn/game_state.h"
