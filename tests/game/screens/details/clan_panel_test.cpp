@@ -30,6 +30,7 @@
 #include "game/world/columns/seiryoku_columns.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"

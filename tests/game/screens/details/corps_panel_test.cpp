@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/screens/details_records_world.h"
 #include "fixtures/world/test_world.h"

@@ -14,6 +14,7 @@
 #include "game/screens/details/details_info_tokusei.h"
 #include "game/screens/details/details_info_tribe.h"
 #include "game/screens/details/star_gauge_widget.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/officers/tokusei.h"

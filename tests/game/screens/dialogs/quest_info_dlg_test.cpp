@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/world/quest/quest_format.h"

@@ -14,6 +14,7 @@
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/screens/command/panels/domestic/kaishuu_cost_gauge.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/edit_kyoten_kaishuu_dlg.h"
 #include "game/ui/controls/image_button.h"

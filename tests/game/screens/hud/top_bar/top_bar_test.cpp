@@ -9,6 +9,7 @@
 #include "game/screens/hud/hud_seam_answers.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/hud_ui_answers.h"
+#include "game/screens/hud/top_bar/top_bar_command.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/image_element.h"

@@ -14,6 +14,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/core/scene_types.h"
+#include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/tray_actions.h"
 #include "game/ui/controls/gauge_widgets.h"
@@ -24,6 +25,7 @@
 #include "game/ui/elements/text_element.h"
 #include "game/world/info/base_info.h"
 #include "game/world/turn/player_view.h"
+#include "game/world/turn/turn_predicates.h"
 #include "tests/game/screens/hud/trays/tray_test_fixture.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "game/core/scene_types.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/tray_actions.h"
+#include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/text_element.h"

@@ -27,9 +27,13 @@
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/player_view.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/hud/trays/tray_test_fixture.h"
 
 namespace {
+
+namespace win = plat::win;
 
 namespace ut = unit_tray;
 
