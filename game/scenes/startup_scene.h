@@ -24,6 +24,7 @@
 #include "game/save/scenario_header.h"
 #include "game/scenes/game_scene.h"
 #include "game/screens/startup/startup_scene_link.h"
+#include "game/screens/startup/startup_screen.h"
 #include "game/world/columns/seiryoku_column_values.h"
 
 class CBushou;

@@ -19,6 +19,7 @@
 #include "game/core/scene_types.h"
 #include "game/month/main_game_callees.h"
 #include "game/month/month_turn_scene.h"
+#include "game/scenes/scene_manager.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget.h"

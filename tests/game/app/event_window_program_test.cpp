@@ -12,6 +12,7 @@
 #include "game/app/app_fades.h"
 #include "game/screens/diplomacy/koushou_com_dlg.h"
 #include "game/screens/event/event_window.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/continue_indicator.h"
 #include "game/ui/dialogs/box_presentation.h"

@@ -62,8 +62,11 @@
 #include "game/world/map/map_node.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
+#include "platform/win/window.h"
 
 namespace {
+
+namespace win = plat::win;
 
 constexpr std::uint8_t kCampaignCategory = 2;
 // The offer of a field battle to the player.

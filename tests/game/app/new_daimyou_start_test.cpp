@@ -21,6 +21,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/lord_shuffle_memory.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
 #include "tests/game/app/startup_flow_test_fixture.h"
 

@@ -24,11 +24,13 @@
 #include "game/screens/saveload/save_slot_button.h"
 #include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/world/turn/game_date.h"
+#include "platform/win/window.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
 
 using app_test::StartupProgram;
+namespace win = plat::win;
 
 constexpr std::int32_t kProgramFrameBudget = 3 * 360 * 12;
 

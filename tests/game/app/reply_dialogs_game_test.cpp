@@ -20,6 +20,7 @@
 #include "game/ui/dialogs/dialog_base.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/quest/quest_files.h"
 #include "game/world/quest/quest_format.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"

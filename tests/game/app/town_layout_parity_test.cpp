@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "fixtures/game/full_size_game.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/map/town_layout_writer.h"
 #include "fixtures/owinsys/link_archive_builder.h"

@@ -19,6 +19,7 @@
 #include "game/core/scene_types.h"
 #include "game/month/command_phase_scene.h"
 #include "game/month/phase_hook_scene.h"
+#include "game/scenes/scene_manager.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"

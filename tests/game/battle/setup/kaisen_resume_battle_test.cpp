@@ -16,6 +16,7 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/world_accessors.h"
 
 #include <gtest/gtest.h>
 

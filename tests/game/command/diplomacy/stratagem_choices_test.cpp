@@ -13,6 +13,7 @@
 #include "game/army/butai.h"
 #include "game/command/advice/advice_conditions.h"
 #include "game/command/diplomacy/keiryaku_orders.h"
+#include "game/world/map/map_node.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/stratagems/keiryaku.h"
 

@@ -13,6 +13,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/map/line_layer_files.h"
+#include "game/map/geometry/geometry_2d.h"
 #include "tests/game/map/layers/layer_stage_fixture.h"
 
 namespace {

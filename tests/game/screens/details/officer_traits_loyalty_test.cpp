@@ -13,6 +13,7 @@
 #include "game/resource/msg_data.h"
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_host.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"

@@ -13,6 +13,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/resource/msg_data.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/core/window_widget.h"
 #include "game/ui/dialogs/text_input_window.h"
 #include "platform/os/clock.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"

@@ -9,6 +9,7 @@
 
 #include "fixtures/ui/guide_ui_files.h"
 #include "game/screens/dialogs/quest_list_ctrl.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/lists/scrollbar.h"
 #include "tests/game/screens/dialogs/quest_list_fixture.h"

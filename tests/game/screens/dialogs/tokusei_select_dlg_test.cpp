@@ -12,6 +12,7 @@
 #include "game/save/system_config.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/dialogs/message_box.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/officers/tokusei.h"

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "game/command/edit/bushou_edit_transfer.h"
+#include "game/save/edit_bushou_checks.h"
+#include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/bushou_edit_pages.h"
 #include "game/screens/editor/bushou_joutai_list.h"
 #include "game/ui/controls/image_button.h"

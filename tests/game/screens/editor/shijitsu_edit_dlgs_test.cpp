@@ -16,6 +16,7 @@
 #include "game/save/system_config.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/screens/editor/data_edit_dlg_fixture.h"
 #include "tests/game/screens/editor/officer_editor_boxes.h"

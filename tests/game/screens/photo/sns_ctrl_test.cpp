@@ -15,6 +15,7 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/text_input_window.h"
+#include "game/ui/social/social_service.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/map/map_graph_builder.h"
 #include "game/resource/get_msg.h"
 #include "game/save/edit_bushou_entry.h"
@@ -21,7 +22,9 @@
 #include "game/screens/startup/new_daimyou_select_dlg.h"
 #include "game/screens/startup/startup_scene_link.h"
 #include "game/screens/startup/startup_widgets.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/lists/scrollbar.h"

@@ -16,15 +16,20 @@
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/startup/new_game_panels_world.h"
 #include "tests/game/screens/startup/startup_test_host.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
+
+namespace win = plat::win;
 
 using ui_pixel_test::Rgb;
 

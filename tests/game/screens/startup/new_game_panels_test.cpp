@@ -33,11 +33,14 @@
 #include "game/world/rules/start/scenario_list.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/startup/new_game_panels_world.h"
 #include "tests/game/screens/startup/startup_test_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
+
+namespace win = plat::win;
 
 class NewGamePanelsTest : public toolkit_test::ToolkitFrameTest {
  protected:

@@ -29,10 +29,13 @@
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "lib/owinsys/app/d3d_system.h"
 #include "platform/os/clock.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/startup/play_config_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
+
+namespace win = plat::win;
 
 namespace cs = config_system_page;
 

@@ -22,6 +22,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/menu/main_command_menu.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/map/hover_manager.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"

@@ -38,11 +38,14 @@
 #include "lib/owinsys/system/random.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
 namespace {
 
+namespace win = plat::win;
 namespace ss = strategy_screen;
+using game_view_test::TestSceneType;
 
 constexpr std::uint32_t kPhaseSaveSeed = 1562;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/ui/controls/button_widget.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/tooltip_box.h"

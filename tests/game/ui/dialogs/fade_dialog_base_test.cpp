@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/officer_notice_panel.h"

@@ -10,6 +10,7 @@
 
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/image_element.h"
+#include "game/ui/elements/text_element.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {

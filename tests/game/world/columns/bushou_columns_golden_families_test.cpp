@@ -16,6 +16,7 @@
 #include "game/world/columns/bushou_column_rows.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/world.h"

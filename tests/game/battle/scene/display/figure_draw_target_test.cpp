@@ -2,6 +2,7 @@
 
 #include "fixtures/battle/battle_resource_files.h"
 #include "fixtures/gfx/device_host.h"
+#include "game/battle/scene/banner_designs.h"
 #include "game/battle/scene/display/figure_formation.h"
 #include "game/battle/scene/motion_key_tables.h"
 #include "game/battle/scene/resources/battle_resources.h"

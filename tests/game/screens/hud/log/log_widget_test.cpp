@@ -13,9 +13,12 @@
 #include "game/screens/hud/trays/castle_tray.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/hud/log/log_test_fixture.h"
 
 namespace {
+
+namespace win = plat::win;
 
 using log_test::LogTest;
 

@@ -9,11 +9,13 @@
 #include "game/ui/controls/anim_buttons.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/masked_image_element.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/hud/top_bar/top_bar_test_fixture.h"
 
 namespace {
 
 namespace win = plat::win;
+
 namespace tb = top_bar;
 using top_bar_test::TopBarTest;
 

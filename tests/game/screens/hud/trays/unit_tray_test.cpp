@@ -28,15 +28,14 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/player_view.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/hud/trays/tray_test_fixture.h"
-
-namespace win = plat::win;
 
 namespace {
 
 namespace win = plat::win;
+
 namespace ut = unit_tray;
-namespace win = plat::win;
 
 constexpr std::int32_t kUnitTestPlayer = 1;
 constexpr std::int32_t kUnitTestEnemy = 2;

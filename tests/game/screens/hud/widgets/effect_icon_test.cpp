@@ -9,13 +9,14 @@
 
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/masked_image_element.h"
+#include "game/ui/elements/text_element.h"
+#include "platform/win/window.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
-
-namespace win = plat::win;
 
 namespace {
 
 namespace win = plat::win;
+
 class EffectIconTest : public toolkit_test::ToolkitFrameTest {
  protected:
   void SetUp() override {

@@ -18,6 +18,7 @@
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/world.h"
+#include "tests/game/screens/view/info/info_fixture_world.h"
 #include "tests/game/screens/view/info/info_page_csv.h"
 #include "tests/game/screens/view/info/info_pages_fixture.h"
 
@@ -68,7 +69,7 @@ class BuildingPagesTest : public InfoPagesTest {
 
 TEST_F(BuildingPagesTest, ACastleSiteShowsItsOfficerOrTheUnassignedIcon) {
   auto* page = MakePage<CInfoPageChikujou>();
-  CShisetsuObj* site = Fixture().Base(kHqBase)->GetMainBuilding();
+  CShisetsuObj* site = Fixture().Base(info_test::kHqBase)->GetMainBuilding();
   struct Case {
     const char* name;
     bool order, officer;
@@ -91,8 +92,8 @@ TEST_F(BuildingPagesTest, ACastleSiteShowsItsOfficerOrTheUnassignedIcon) {
 
 TEST_F(BuildingPagesTest, TheCastleSitesOfficerIsNamedAndTheLinkedIconShown) {
   auto* page = MakePage<CInfoPageChikujou>();
-  CShisetsuObj* site = Fixture().Base(kHqBase)->GetMainBuilding();
-  CBushou* officer = Fixture().World().World().GetBushou(kFirstSpareOfficer);
+  CShisetsuObj* site = Fixture().Base(info_test::kHqBase)->GetMainBuilding();
+  CBushou* officer = Fixture().World().World().GetBushou(info_test::kFirstSpareOfficer);
   OrderCastleBuilding(site, officer);
   Show(*page, site);
   EXPECT_TRUE(Shown(page->Label(ckp::kOfficerLabel)));
@@ -112,7 +113,7 @@ TEST_F(BuildingPagesTest, ASpecialBuildingOfNoBaseShowsOnlyItsName) {
   EXPECT_FALSE(Shown(page->Picture(ssp::kCrestPicture)));
   EXPECT_TRUE(page->IsKind54());
   // Owned by a base: its name and its clan's crest.
-  CKyoten* base = Fixture().Base(kScoutedBase);
+  CKyoten* base = Fixture().Base(info_test::kScoutedBase);
   building->SetOwnerKyoten(base);
   Show(*page, building);
   EXPECT_EQ(Text(*page, ssp::kBaseLabel), base->GetName());
@@ -165,7 +166,7 @@ TEST_F(BuildingPagesTest, TheTribesSupportLines) {
   }
   EXPECT_EQ(Text(*page, kjp::kNameLabel), tribe->GetName());
   // A building that is no tribe seat hides the page.
-  Show(*page, Fixture().Base(kHqBase)->GetMainBuilding());
+  Show(*page, Fixture().Base(info_test::kHqBase)->GetMainBuilding());
   EXPECT_FALSE(page->IsShown());
 }
 

@@ -25,6 +25,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/world.h"
+#include "tests/game/screens/view/info/info_fixture_world.h"
 #include "tests/game/screens/view/info/info_pages_fixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ class DistrictPagesTest : public InfoPagesTest {
     InfoPagesTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     previousRules_ = SetGameRules(&rules_);
-    base_ = Fixture().Base(kHqBase);
+    base_ = Fixture().Base(info_test::kHqBase);
     district_ = &base_->District(0);
     ASSERT_TRUE(district_->IsValid());
     CWorld& world = Fixture().World().World();
@@ -72,7 +73,7 @@ class DistrictPagesTest : public InfoPagesTest {
   IGameRules* previousRules_ = nullptr;
   CKyoten* base_ = nullptr;
   CKukaku* district_ = nullptr;
-  std::int32_t spare_ = kFirstSpareOfficer + 80;
+  std::int32_t spare_ = info_test::kFirstSpareOfficer + 80;
   int second_ = 1;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/controls/text_widget.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/world/bases/kaishuu_design.h"

@@ -13,9 +13,12 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/view/info/info_screen_fixture.h"
 
 namespace {
+
+namespace win = plat::win;
 
 using info_test::RecordingPage;
 using Slot = InfoPageSlot;

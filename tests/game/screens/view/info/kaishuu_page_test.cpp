@@ -14,6 +14,7 @@
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/world.h"
+#include "tests/game/screens/view/info/info_fixture_world.h"
 #include "tests/game/screens/view/info/info_page_csv.h"
 #include "tests/game/screens/view/info/info_pages_fixture.h"
 
@@ -35,7 +36,7 @@ class KaishuuPageTest : public InfoPagesTest {
   void SetUp() override {
     InfoPagesTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    base_ = Fixture().Base(kHqBase);
+    base_ = Fixture().Base(info_test::kHqBase);
     for (std::int32_t part = 0; part < ksp::kParts; ++part) {
       base_->SetDesign(part, nullptr);
       base_->SetPlannedDesign(part, nullptr, 0);

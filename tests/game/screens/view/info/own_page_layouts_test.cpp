@@ -57,7 +57,7 @@ TEST(OwnPageLayouts, EqualTheirTranscriptions) {
   for (const Page& page : pages) {
     SCOPED_TRACE(page.name);
     info_test::ExpectLayoutMatchesTranscription(page.layout, page.csv);
-    ExpectAltBarsMatch(page.layout, page.csv);
+    info_test::ExpectAltBarsMatch(page.layout, page.csv);
   }
 }
 

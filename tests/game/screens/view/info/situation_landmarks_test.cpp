@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/screens/view/info/situation_landmarks.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 

@@ -18,6 +18,7 @@
 #include "game/world/orders/meirei.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/world.h"
+#include "tests/game/screens/view/info/info_fixture_world.h"
 #include "tests/game/screens/view/info/info_pages_fixture.h"
 
 namespace {
@@ -67,7 +68,7 @@ class WorksPagesTest : public InfoPagesTest {
     officer->SetTokusei(kWorksTraitId, trait ? 1 : 0);
     order->AddOfficer(officer);
   }
-  std::int32_t spare_ = kFirstSpareOfficer + 60;
+  std::int32_t spare_ = info_test::kFirstSpareOfficer + 60;
 };
 
 TEST(WorksPageRules, RoadTypesAndTheLevelAfterTheWork) {

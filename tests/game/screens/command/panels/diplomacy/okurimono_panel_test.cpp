@@ -17,6 +17,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/diplomacy/okurimono_cmd_ctrl.h"
 #include "game/ui/controls/element_widgets.h"
+#include "game/ui/shared/shinyou_panels.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/records/kahou.h"

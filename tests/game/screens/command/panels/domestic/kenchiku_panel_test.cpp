@@ -29,6 +29,7 @@
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kukaku_bonuses.h"
 #include "game/world/bases/shisetsu.h"

@@ -13,6 +13,7 @@
 #include "game/core/param_table.h"
 #include "game/screens/command/panels/domestic/seisaku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/seisaku_page.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/world/clans/seiryoku.h"

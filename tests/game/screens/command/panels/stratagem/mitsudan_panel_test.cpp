@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/screens/command/panels/stratagem/mitsudan_cmd_ctrl.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/shared/info_row_widget.h"

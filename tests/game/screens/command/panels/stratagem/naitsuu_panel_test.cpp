@@ -13,6 +13,7 @@
 #include "game/army/butai.h"
 #include "game/command/diplomacy/mitsudan_command.h"
 #include "game/screens/command/panels/stratagem/naitsuu_cmd_ctrl.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/shared/info_row_widget.h"

@@ -12,6 +12,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/orders/kinds/point_orders.h"
