@@ -62,6 +62,12 @@ CBushouDirectoryScene::CBushouDirectoryScene() : CGameScene(scene_type::kBushouD
 
 void CBushouDirectoryScene::OnActivate() {
   EnsureStartupScreenRoot();
+  if (control_ == nullptr) {
+    if (widget* root = CSceneManager::Instance().GetUiRoot()) {
+      control_ = new CBushouDirectoryTopCtrl(this, root);
+      control_->SetDisabled(true);
+    }
+  }
   result_ = 0;
   done_ = 0;
   SetDirectoryMode(true);
@@ -72,12 +78,22 @@ void CBushouDirectoryScene::Update() {
     CSceneManager::Instance().ReturnToPreviousScene();
     return;
   }
-  if (result_ != 0 || !HasControl()) {
+  if (result_ != 0 || control_ == nullptr) {
     done_ = 1;
-    // With the slot empty (no directory control exists yet) nothing is left to close: the
-    // scene goes back at once instead of one update later.
-    if (!HasControl()) CSceneManager::Instance().ReturnToPreviousScene();
+    return;
   }
+  if (!IsWidgetRunning(control_)) {
+    if (!control_->HasState(widget_state::kInitialized)) control_->Initialize();
+    control_->Open(true);
+  }
+}
+
+void CBushouDirectoryScene::CloseControl() {
+  if (IsWidgetRunning(control_)) control_->CloseWithSound();
+}
+
+void CBushouDirectoryScene::ForgetControl(widget* control) {
+  if (control_ == control) control_ = nullptr;
 }
 
 void CBushouDirectoryScene::OnSuspend() { SetDirectoryMode(false); }

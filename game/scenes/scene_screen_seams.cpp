@@ -4,6 +4,7 @@
 #include "game/month/command_phase_scene.h"
 #include "game/scenes/photo_post_pages.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/extras/play_record_dlg.h"
 #include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/strategy/strategy_screen.h"
@@ -46,6 +47,8 @@ widget* CProgramSceneScreens::CreateStartupScreen() {
 }
 
 widget* CProgramSceneScreens::CreateProgressScreen() { return new CProgressScreen(); }
+
+std::int32_t CProgramSceneScreens::RunPlayRecordDialog() { return ShowPlayRecordDialog(); }
 
 CProgramSceneScreens& GetProgramSceneScreens() {
   static CProgramSceneScreens screens;

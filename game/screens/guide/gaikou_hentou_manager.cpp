@@ -7,6 +7,7 @@
 #include "game/save/system_config.h"
 #include "game/screens/guide/fukidashi_widget.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen_services.h"
