@@ -16,6 +16,7 @@
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/columns/bushou_columns.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/kao_picture.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -304,8 +305,9 @@ void CBushouDirectoryDetailDlg::ShowOfficer(CBushou* officer) {
   }
   std::array<bool, bd::kPortraitButtons> visible{};
   for (std::size_t k = 0; k < visible.size(); ++k) {
-    portraitPictures_[k] = GetDirectoryPortraitPicture(officer, int32_t(k));
-    visible[k] = portraitPictures_[k] != -1;
+    const int32_t face = GetDirectoryPortraitFace(officer, int32_t(k));
+    visible[k] = face != -1;
+    portraitPictures_[k] = visible[k] ? GetKaoPictureId(face, kLargestKaoSize) : -1;
   }
   const std::array<int32_t, bd::kPortraitButtons> xs = LayOutPortraitButtons(visible);
   for (std::size_t k = 0; k < portraitButtons_.size(); ++k) {

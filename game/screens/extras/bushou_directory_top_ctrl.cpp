@@ -108,28 +108,22 @@ int32_t GetDirectoryVariantPicture(const CBushou* officer, int32_t kind) {
   return picture == -1 ? bd::kMissingVariant : picture;
 }
 
-int32_t GetDirectoryPortraitPicture(const CBushou* officer, int32_t button) {
+int32_t GetDirectoryPortraitFace(const CBushou* officer, int32_t button) {
   if (officer == nullptr || !IsBushouRegistered(officer)) return -1;
   const int32_t id = officer->GetIndex();
   const int32_t face = officer->kaoId;
   switch (button) {
     case 0:
-      if (officer->GetFlag49() == 0) return -1;
-      return GetKaoPictureId(DirBaseFace(officer), kLargestKaoSize);
+      return officer->GetFlag49() != 0 ? DirBaseFace(officer) : -1;
     case 1:
       if (!DirIsOneOf(id, kDirSecondPortraitOfficers)) return -1;
-      return GetKaoPictureId(
-          face < bd::kAlternativeFaceBase ? face + bd::kAlternativeFaceBase : face,
-          kLargestKaoSize);
-    case 2: {
+      return face < bd::kAlternativeFaceBase ? face + bd::kAlternativeFaceBase : face;
+    case 2:
       if (!DirIsOneOf(id, kDirThirdPortraitOfficers)) return -1;
-      if (face >= bd::kAlternativeFaceBase) return GetKaoPictureId(face, kLargestKaoSize);
-      const int32_t shift = DirIsOneOf(id, kDirThirdPortraitShifted) ? 1 : 0;
-      return GetKaoPictureId(face + bd::kAlternativeFaceBase + shift, kLargestKaoSize);
-    }
+      if (face >= bd::kAlternativeFaceBase) return face;
+      return face + bd::kAlternativeFaceBase + (DirIsOneOf(id, kDirThirdPortraitShifted) ? 1 : 0);
     case 3:
-      if (officer->armouredKaoId == -1) return -1;
-      return GetKaoPictureId(officer->armouredKaoId, kLargestKaoSize);
+      return officer->armouredKaoId;
     default:
       return -1;
   }

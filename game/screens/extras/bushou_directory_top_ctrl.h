@@ -75,9 +75,9 @@ int32_t GetDirectoryKaoPicture(const CBushou* officer);
 // -1 without a loaded variant table; 31493 for an unregistered officer; the table's picture
 // of the kind for the portrait of his S-size face, or 31494 when it has none.
 int32_t GetDirectoryVariantPicture(const CBushou* officer, int32_t kind);
-// The LL-size picture behind portrait button k (0..3), or -1 when the button is hidden (all
-// of them for an unregistered officer).
-int32_t GetDirectoryPortraitPicture(const CBushou* officer, int32_t button);
+// The face whose LL-size picture portrait button k (0..3) enlarges, or -1 when the button is
+// hidden (all of them for an unregistered officer).
+int32_t GetDirectoryPortraitFace(const CBushou* officer, int32_t button);
 // The x of each portrait button for the visible ones (hidden ones keep -1): the first visible
 // one rightmost in the band, the next ones 66 px to its left.
 std::array<int32_t, bushou_directory::kPortraitButtons> LayOutPortraitButtons(
