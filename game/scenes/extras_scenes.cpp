@@ -80,9 +80,13 @@ void CBushouDirectoryScene::Update() {
   }
   if (result_ != 0 || control_ == nullptr) {
     done_ = 1;
+    // Without a control (no start-up screen could be made) nothing is left to close: the
+    // scene goes back at once instead of one update later.
+    if (control_ == nullptr) CSceneManager::Instance().ReturnToPreviousScene();
     return;
   }
-  if (!IsWidgetRunning(control_)) {
+  // A screen whose fade-out has hidden it finishes its close before it may open again.
+  if (!IsWidgetRunning(control_) && control_->GetState() == startup_state::kClosed) {
     if (!control_->HasState(widget_state::kInitialized)) control_->Initialize();
     control_->Open(true);
   }

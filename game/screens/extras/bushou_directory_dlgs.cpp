@@ -188,8 +188,10 @@ CBushouDirectoryDetailDlg::CBushouDirectoryDetailDlg(const DirectoryList& office
 
 void CBushouDirectoryDetailDlg::Initialize() {
   const CSize screen = GetUiHost().GetScreenSize();
+  const int32_t bodyY = DirectoryBodyY(screen);
+  // The panel ends with the body, above the back button.
   auto* panel = new part_widget(this, (screen.cx - bd::kPanelWidth) / 2, bd::kPanelY,
-                                bd::kPanelWidth, screen.cy);
+                                bd::kPanelWidth, bodyY + bd::kBodyHeight);
   panel->state |= widget_state::kInput;
   panel->SetPassEventsToParent(true);
   MakeFramedPanel(panel, bd::kFrameImage, kBddDetailHeaderRect);
@@ -197,7 +199,6 @@ void CBushouDirectoryDetailDlg::Initialize() {
   CreatePictureWidgetInRect(panel, kBddDetailHeaderRule, 1, true, -1);
   guide_ = new CGuideMessageBar(panel, guide_bar::kPlainMode);
   guide_->MoveTo(kBddDetailGuideAt.x, kBddDetailGuideAt.y);
-  const int32_t bodyY = screen.cy / 2 - bd::kBodyHeight / 2 - bd::kPanelY - 10;
   part_widget* body =
       MakeFramedPanel(panel, bd::kFrameImage, {0, bodyY, bd::kPanelWidth, bd::kBodyHeight});
 

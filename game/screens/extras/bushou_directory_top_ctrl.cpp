@@ -84,6 +84,10 @@ void DirAddLabelRule(widget* parent, const layout_rect& rect) {
 
 }  // namespace
 
+int32_t DirectoryBodyY(CSize screen) {
+  return screen.cy / 2 - bd::kBodyHeight / 2 - bd::kPanelY - 10;
+}
+
 bool IsWidgetRunning(const widget* w) {
   return w != nullptr && w->HasState(widget_state::kInitialized) &&
          !w->HasState(widget_state::kFinalized) && !w->HasState(widget_state::kHidden);
@@ -179,7 +183,9 @@ void CBushouDirectoryTopCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
   if (CWorld* world = GetWorld()) BuildDirectoryList(*world, list_, true);
   const CSize screen = GetUiHost().GetScreenSize();
-  auto* panel = new part_widget(Backdrop(), 0, 0, bd::kPanelWidth, screen.cy);
+  // The panel ends with the body, above the bottom buttons.
+  auto* panel =
+      new part_widget(Backdrop(), 0, 0, bd::kPanelWidth, DirectoryBodyY(screen) + bd::kBodyHeight);
   panel->state |= widget_state::kInput;
   panel->SetPassEventsToParent(true);
   panel->MoveToScreenPosition(CPoint((screen.cx - bd::kPanelWidth) / 2, bd::kPanelY));
@@ -392,8 +398,8 @@ int32_t CBushouDirectoryTopCtrl::Close(bool playSound) {
 }
 
 void CBushouDirectoryTopCtrl::OnCloseDone() {
+  // The start-up scene under the directory goes back to its menu.
+  if (leaving_) SetScreenId(bd::kClosedRequest);
   CStartupBaseCtrl::OnCloseDone();
-  if (!leaving_) return;
-  SetPendingRequest(bd::kClosedRequest);
-  if (owner_ != nullptr) owner_->OnDirectoryClosed();
+  if (leaving_ && owner_ != nullptr) owner_->OnDirectoryClosed();
 }

@@ -38,7 +38,7 @@ inline constexpr int32_t kBackGuideText = 17349;
 inline constexpr int32_t kRefineGuideText = 19723;
 inline constexpr int32_t kResetGuideText = 19724;
 inline constexpr int32_t kExplanation = 19578;
-// The request the closed screen leaves in its base.
+// The step the closed screen reports to the start-up scene: back to the menu.
 inline constexpr int32_t kClosedRequest = 31;
 // Pictures.
 inline constexpr int32_t kFrameImage = 30168;
@@ -64,6 +64,9 @@ inline constexpr int32_t kPortraitBandWidth = 280;
 inline constexpr int32_t kPortraitButtonWidth = 60;
 inline constexpr int32_t kPortraitButtonStep = 66;
 }  // namespace bushou_directory
+
+// The body frame's y in the directory's panel: 10 px above the screen-centred place.
+int32_t DirectoryBodyY(CSize screen);
 
 // Initialized, neither finalized nor disabled.
 bool IsWidgetRunning(const widget* w);

@@ -347,7 +347,7 @@ TEST_F(BushouDirectoryScreenTest, BackClosesTheScreenAndTellsTheScene) {
   EXPECT_EQ(owner_.results, std::vector<int32_t>{0});
   EXPECT_EQ(owner_.closed, 1);
   EXPECT_TRUE(screen->IsLeaving());
-  EXPECT_EQ(screen->GetPendingRequest(), bd::kClosedRequest);
+  EXPECT_EQ(screen->GetScreenId(), bd::kClosedRequest);
 }
 
 }  // namespace
