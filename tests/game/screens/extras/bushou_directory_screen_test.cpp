@@ -23,12 +23,16 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/core/window_widget.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/kao_picture.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/game/screens/dialogs/dialogs_fixture.h"
+#include "tests/game/ui/lists/list_pictures.h"
+#include "tests/game/ui/ui_font_fixture.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -348,6 +352,95 @@ TEST_F(BushouDirectoryScreenTest, BackClosesTheScreenAndTellsTheScene) {
   EXPECT_EQ(owner_.closed, 1);
   EXPECT_TRUE(screen->IsLeaving());
   EXPECT_EQ(screen->GetScreenId(), bd::kClosedRequest);
+}
+
+// The detail page on the OpenGL backend (Mesa's software renderer on EGL surfaceless) at
+// 1280 x 720: the three portrait buttons of officer 298 show their picture at x 356, 290 and
+// 224 of the body, and the twelve variant slots the variant table's pictures. Pictures one
+// colour each; written as a PNG.
+using DirRgb = ui_pixel_test::Rgb;
+constexpr int32_t kDirPixelFace = fixtures::kPortraitVariantFirstKey;
+constexpr int32_t kDirPortraitButtonPicture = 31052;
+// The portrait buttons' pack, and the variant pictures' packs of kinds 0..11.
+constexpr list_pictures::picture_row kDirPixelRows[] = {
+    {638, 30923, 31402}, {674, 39319, 39371}, {675, 39372, 39795}, {676, 39796, 40418},
+    {677, 40419, 41347}, {678, 41348, 42378}, {679, 42379, 43118}, {680, 43119, 44058},
+    {681, 44059, 45857}, {682, 45858, 47783}, {683, 47784, 49004}, {684, 49005, 50415},
+    {685, 50416, 51946}};
+
+// The portrait button red, the first picture of each variant kind green, the rest blue.
+uint32_t DirPixelColour(int32_t id) {
+  if (id == kDirPortraitButtonPicture) return 0xFFFF0000u;
+  for (const CPortraitVariantTable::kind_range& range : CPortraitVariantTable::kKindRanges)
+    if (id == range.first) return 0xFF00FF00u;
+  return 0xFF0000FFu;
+}
+
+class BushouDirectoryPixels
+    : public ui_pixel_test::UiPixelTest<BushouDirectoryScreenTest, 1280, 720> {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    std::map<uint32_t, std::vector<uint8_t>> packs;
+    for (const list_pictures::picture_row& row : kDirPixelRows)
+      packs[row.archive] = list_pictures::BuildListPicturePack(row, &DirPixelColour);
+    packs[CPortraitVariantTable::kFileId] = fixtures::BuildPortraitVariantFile();
+    return packs;
+  }
+  void TearDown() override {
+    if (detail_ != nullptr) {
+      detail_->Finalize();
+      PopModalWindow(detail_.get());
+    }
+    detail_.reset();
+    delete screen_;
+    font_.reset();
+    UiPixelTest::TearDown();
+  }
+
+  std::unique_ptr<uitest::InstalledUiFont> font_;
+  CBushouDirectoryTopCtrl* screen_ = nullptr;
+  std::unique_ptr<CBushouDirectoryDetailDlg> detail_;
+  DirectoryList list_;
+};
+
+TEST_F(BushouDirectoryPixels, ThePortraitButtonsAndTheVariantPicturesShowAtTheirPlaces) {
+  font_ = std::make_unique<uitest::InstalledUiFont>(device_);
+  ASSERT_NE(font_->Get(), nullptr);
+  host_.onStep = nullptr;
+  CBushou* officer = Named(298, "Nobunaga", "Oda");
+  officer->kaoId = kDirPixelFace;
+  officer->SetFlag49(1);
+  Register(298);
+  // The list screen holds the variant table while it lives.
+  screen_ = new CBushouDirectoryTopCtrl(&owner_, nullptr, &KeepWorld);
+  ASSERT_NE(GetKaoVariantTable(), nullptr);
+  list_ = {officer};
+  detail_ = std::make_unique<CBushouDirectoryDetailDlg>(list_, officer, 0, nullptr);
+  PushModalWindow(detail_.get());
+  detail_->Initialize();
+  for (int32_t step = 0; step < 40 && detail_->GetFadeState() != fade_state::kNone; ++step) {
+    plat::os::AdvanceTestClockMs(50);
+    UpdateWidgets(0);
+  }
+  ASSERT_EQ(detail_->GetFadeState(), fade_state::kNone);
+  ui_pixel_test::PixelFrame frame = Frame("officer_directory_detail", 0xFF000000u);
+  for (DirRgb& rgb : frame.pixels)
+    for (uint8_t& channel : rgb) channel = channel >= 0x80 ? 0xFF : 0;
+  const int32_t bodyX = (1280 - bd::kPanelWidth) / 2;
+  const int32_t xs[] = {356, 290, 224};
+  for (int32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const image_button* button = detail_->PortraitButton(k);
+    const CPoint at = button->GetAbsolutePosition();
+    EXPECT_EQ(at.x, bodyX + xs[k]);
+    EXPECT_EQ(frame.At(at.x + 8, at.y + 14), (DirRgb{0xFF, 0, 0}));
+  }
+  EXPECT_TRUE(detail_->PortraitButton(3)->HasState(widget_state::kHidden));
+  for (int32_t kind = 0; kind < bd::kVariantKinds; ++kind) {
+    SCOPED_TRACE(kind);
+    const CPoint at = detail_->Variant(kind)->GetAbsolutePosition();
+    EXPECT_EQ(frame.At(at.x + 8, at.y + 14), (DirRgb{0, 0xFF, 0}));
+  }
 }
 
 }  // namespace
