@@ -202,14 +202,15 @@ void CBushouDirectoryDetailDlg::Initialize() {
   part_widget* body =
       MakeFramedPanel(panel, bd::kFrameImage, {0, bodyY, bd::kPanelWidth, bd::kBodyHeight});
 
-  side_ = new CListCtrl<CBushou>(body, kBddSideListRect.x, kBddSideListRect.y,
-                                 kBddSideListRect.width, kBddSideListRect.height, 1, 1, nullptr);
-  side_->SetupWithItems(kBddSideTabs, officers_.begin(), officers_.end(), &GetOfficerColumn, 0,
-                        false, false);
+  // The frame first: the list draws over it.
   auto* sideFrame =
       new frame_widget(body, bd::kInnerFrameImage, kBddSideListRect.x, kBddSideListRect.y,
                        kBddSideListRect.width + kBddSideListWiden + 2, kBddSideListRect.height);
   sideFrame->SetPassEventsToParent(true);
+  side_ = new CListCtrl<CBushou>(body, kBddSideListRect.x, kBddSideListRect.y,
+                                 kBddSideListRect.width, kBddSideListRect.height, 1, 1, nullptr);
+  side_->SetupWithItems(kBddSideTabs, officers_.begin(), officers_.end(), &GetOfficerColumn, 0,
+                        false, false);
   auto* detail =
       new frame_widget(body, bd::kPreviewFrameImage, kBddDetailFrameRect.x, kBddDetailFrameRect.y,
                        kBddDetailFrameRect.width, kBddDetailFrameRect.height);
