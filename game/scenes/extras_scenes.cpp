@@ -62,7 +62,7 @@ CBushouDirectoryScene::CBushouDirectoryScene() : CGameScene(scene_type::kBushouD
 
 void CBushouDirectoryScene::OnActivate() {
   EnsureStartupScreenRoot();
-  if (control_ == nullptr) {
+  if (control_ == nullptr && IsUiRootOfKind(scene_screen::kStartupScreenType)) {
     if (widget* root = CSceneManager::Instance().GetUiRoot()) {
       control_ = new CBushouDirectoryTopCtrl(this, root);
       control_->SetDisabled(true);

@@ -387,7 +387,7 @@ void CBushouDirectoryTopCtrl::PostUpdate() {
 }
 
 int32_t CBushouDirectoryTopCtrl::Close(bool playSound) {
-  if (state_ >= startup_state::kCloseRequested && state_ <= startup_state::kFadedOut) return 0;
+  // Refused (0) while a close runs.
   const int32_t accepted = CStartupBaseCtrl::Close(playSound);
   if (accepted == 0) return 0;
   leaving_ = true;
