@@ -19,10 +19,10 @@ TEST(PlayRecordRules, GradesAndItemListsFollowTheRecordTable) {
     int32_t record;
     int32_t grade;
     bool list;
-  } cases[] = {{0, 0, false},  {1, 3, false},  {10, 3, false}, {11, 3, true},  {13, 3, true},
-               {14, 3, false}, {15, 2, false}, {18, 2, true},  {25, 2, true},  {26, 2, false},
-               {34, 2, false}, {35, 1, false}, {36, 1, true},  {38, 1, true},  {-1, 3, false},
-               {39, 3, false}};
+  } cases[] = {{0, 0, false}, {1, 3, false},  {10, 3, false}, {11, 3, true},
+               {13, 3, true}, {14, 3, false}, {15, 2, false}, {18, 2, true},
+               {25, 2, true}, {26, 2, false}, {34, 2, false}, {35, 1, false},
+               {36, 1, true}, {38, 1, true},  {-1, 3, false}, {39, 3, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
     EXPECT_EQ(GetPlayRecordGrade(c.record), c.grade);
