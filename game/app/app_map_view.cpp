@@ -51,7 +51,7 @@ struct SceneMapScreen {
 // The plain map view of the scenes without commands (3 and 19 restore the camera the
 // options keep); the command phase and the field battle show the HUD screen until their own
 // screens come.
-constexpr std::array<SceneMapScreen, 10> kSceneMapScreens = {{
+constexpr std::array<SceneMapScreen, 9> kSceneMapScreens = {{
     {scene_type::kPhaseSelect, SceneMapScreenKind::kPlainViewRestoring},
     {scene_type::kMonthPhase1, SceneMapScreenKind::kPlainView},
     {scene_type::kAiTurn, SceneMapScreenKind::kPlainView},
@@ -61,7 +61,6 @@ constexpr std::array<SceneMapScreen, 10> kSceneMapScreens = {{
     {scene_type::kMonthTurn, SceneMapScreenKind::kPlainView},
     {scene_type::kAfterGameOver, SceneMapScreenKind::kPlainView},
     {scene_type::kAfterReplay, SceneMapScreenKind::kPlainViewRestoring},
-    {scene_type::kBushouDirectory, SceneMapScreenKind::kPlainView},
 }};
 
 const SceneMapScreen* FindSceneMapScreen(std::int32_t sceneType) {

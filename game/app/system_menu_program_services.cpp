@@ -8,6 +8,7 @@
 #include "game/scenes/game_scene.h"
 #include "game/scenes/scene_requests.h"
 #include "game/scenes/startup_scene.h"
+#include "game/screens/extras/play_record_dlg.h"
 #include "game/screens/saveload/save_load_ctrl.h"
 #include "game/screens/startup/play_config_dlg.h"
 #include "game/screens/system/system_menu_services.h"
@@ -26,7 +27,7 @@ class CProgramSystemMenuServices final : public ISystemMenuServices {
     return dialog.DoModal() == 1;
   }
   void RunOptionsDialog() override { RunPlayConfigDialog(1); }
-  void RunPlayRecords() override { GetSystemMenuRecorder().RunPlayRecords(); }
+  void RunPlayRecords() override { ShowPlayRecordDialog(); }
   void RunVersionInfo() override { RunProgramVersionDialog(); }
   void WaitWorkerRequests() override {
     if (CWorld* world = GetWorld()) world->WaitWorkerRequests();

@@ -62,6 +62,12 @@ CBushouDirectoryScene::CBushouDirectoryScene() : CGameScene(scene_type::kBushouD
 
 void CBushouDirectoryScene::OnActivate() {
   EnsureStartupScreenRoot();
+  if (control_ == nullptr && IsUiRootOfKind(scene_screen::kStartupScreenType)) {
+    if (widget* root = CSceneManager::Instance().GetUiRoot()) {
+      control_ = new CBushouDirectoryTopCtrl(this, root);
+      control_->SetDisabled(true);
+    }
+  }
   result_ = 0;
   done_ = 0;
   SetDirectoryMode(true);
@@ -72,12 +78,26 @@ void CBushouDirectoryScene::Update() {
     CSceneManager::Instance().ReturnToPreviousScene();
     return;
   }
-  if (result_ != 0 || !HasControl()) {
+  if (result_ != 0 || control_ == nullptr) {
     done_ = 1;
-    // With the slot empty (no directory control exists yet) nothing is left to close: the
+    // Without a control (no start-up screen could be made) nothing is left to close: the
     // scene goes back at once instead of one update later.
-    if (!HasControl()) CSceneManager::Instance().ReturnToPreviousScene();
+    if (control_ == nullptr) CSceneManager::Instance().ReturnToPreviousScene();
+    return;
   }
+  // A screen whose fade-out has hidden it finishes its close before it may open again.
+  if (!IsWidgetRunning(control_) && control_->GetState() == startup_state::kClosed) {
+    if (!control_->HasState(widget_state::kInitialized)) control_->Initialize();
+    control_->Open(true);
+  }
+}
+
+void CBushouDirectoryScene::CloseControl() {
+  if (IsWidgetRunning(control_)) control_->CloseWithSound();
+}
+
+void CBushouDirectoryScene::ForgetControl(widget* control) {
+  if (control_ == control) control_ = nullptr;
 }
 
 void CBushouDirectoryScene::OnSuspend() { SetDirectoryMode(false); }

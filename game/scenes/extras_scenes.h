@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/scenes/game_scene.h"
+#include "game/screens/extras/bushou_directory_top_ctrl.h"
 #include "game/ui/core/widget.h"
 
 namespace extras_scene {
@@ -61,9 +62,10 @@ bool IsDirectoryMode();
 void SetSettingsRefreshRequest(bool on);
 bool TakeSettingsRefreshRequest();
 
-// Scene 25: the officer directory's control runs on the start-up screen. Until its control
-// exists the slot stays empty and the scene returns at its first update.
-class CBushouDirectoryScene final : public CGameScene {
+// Scene 25: the officer directory's list screen (CBushouDirectoryTopCtrl) on the start-up
+// screen. The scene makes the screen once under the start-up root and opens it whenever it is
+// not running; the screen's close ends the scene.
+class CBushouDirectoryScene final : public CGameScene, public IBushouDirectoryOwner {
  public:
   CBushouDirectoryScene();
 
@@ -72,15 +74,21 @@ class CBushouDirectoryScene final : public CGameScene {
   // Always clears the directory mode.
   void OnSuspend() override;
 
-  // The control (none yet) is closed or forgotten; with the slot empty both do nothing.
-  void CloseControl() {}
-  void ForgetControl(widget*) {}
+  // Closes a running control with its sound.
+  void CloseControl();
+  void ForgetControl(widget* control);
   bool IsDone() const { return done_ != 0; }
-  bool HasControl() const { return false; }
+  bool HasControl() const { return control_ != nullptr; }
+  CBushouDirectoryTopCtrl* Control() const { return control_; }
+
+  void SetDirectoryResult(std::int32_t result) override { result_ = result; }
+  void OnDirectoryClosed() override { done_ = 1; }
+  void ForgetDirectoryControl(widget* control) override { ForgetControl(control); }
 
  private:
   std::int32_t result_ = 0;
   std::int32_t done_ = 1;
+  CBushouDirectoryTopCtrl* control_ = nullptr;
 };
 
 // The current scene when it is the officer directory, else null.

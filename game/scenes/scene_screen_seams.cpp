@@ -5,6 +5,7 @@
 #include "game/scenes/photo_post_pages.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/battle/kaisen_screen.h"
+#include "game/screens/extras/play_record_dlg.h"
 #include "game/screens/startup/new_game_panels.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/strategy/strategy_screen.h"
@@ -54,6 +55,7 @@ widget* CProgramSceneScreens::CreateStartupScreen() {
 widget* CProgramSceneScreens::CreateProgressScreen() { return new CProgressScreen(); }
 
 widget* CProgramSceneScreens::CreateKaisenScreen() { return new CKaisenScreen(); }
+std::int32_t CProgramSceneScreens::RunPlayRecordDialog() { return ShowPlayRecordDialog(); }
 
 CProgramSceneScreens& GetProgramSceneScreens() {
   static CProgramSceneScreens screens;

@@ -67,8 +67,8 @@ class CSceneScreenRecorder final : public ISceneScreenSeams {
   std::int32_t closed_result = scene_screen::kPlayRecordClosed;
 };
 
-// The program's answers: the strategy, start-up, time-running and field-battle screens and the
-// photo pages are made; the rest as the recorder answers.
+// The program's answers: the strategy, start-up, time-running and field-battle screens, the
+// play-record list and the photo pages.
 class CProgramSceneScreens final : public ISceneScreenSeams {
  public:
   widget* CreateStrategyScreen() override;
@@ -76,7 +76,8 @@ class CProgramSceneScreens final : public ISceneScreenSeams {
   widget* CreateStartupScreen() override;
   widget* CreateProgressScreen() override;
   widget* CreateKaisenScreen() override;
-  std::int32_t RunPlayRecordDialog() override { return scene_screen::kPlayRecordClosed; }
+  // The play-record list (CPlayRecordDlg).
+  std::int32_t RunPlayRecordDialog() override;
   // The browser and the photo page of the screenshot folder.
   IPhotoPage* CreatePhotoPage(std::int32_t index, widget* root, CPhotoPostScene& owner) override;
 };

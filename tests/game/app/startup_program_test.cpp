@@ -23,9 +23,11 @@
 #include "game/save/save_header.h"
 #include "game/save/save_manager.h"
 #include "game/save/world_file_manager.h"
+#include "game/scenes/extras_scenes.h"
 #include "game/scenes/startup_scene.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/editor/shijitsu_edit_dlgs.h"
+#include "game/screens/extras/play_record_dlg.h"
 #include "game/screens/extras/various_setting_menu_dlg.h"
 #include "game/screens/startup/bushou_select_dlg.h"
 #include "game/screens/startup/config_check_ctrl.h"
@@ -523,8 +525,8 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
 namespace {
 
 // Every entry of the start menu comes back to it: an entry's own boxes are cancelled, the
-// menus' Back is clicked (the editors' and the settings menu's), the officer directory (no
-// control yet) returns at once.
+// menus' Back is clicked (the editors' and the settings menu's), and so are the officer
+// directory's Back and the play records' close button.
 TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
   // The cursor files: without them the wait cursor stays, under which no press is taken.
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -564,6 +566,12 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
         app_test::PostClickAtCentre(*hist->GetItem(shijitsu_edit::kBack));
         return;
       }
+      if (const auto* records = dynamic_cast<const CPlayRecordDlg*>(GetTopModalWindow())) {
+        if (records->GetFadeState() != fade_state::kNone) return;
+        editorBack = true;
+        app_test::PostClickAtCentre(*records->CloseButton());
+        return;
+      }
       const auto* menu = dynamic_cast<const CBushouEditMenuDlg*>(GetTopModalWindow());
       if (menu == nullptr || menu->GetFadeState() != fade_state::kNone) return;
       editorBack = true;
@@ -575,6 +583,15 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
       plat::os::AdvanceTestClockMs(16);
       app_->RunFrame(app_->GetMessageRecord());
       std::this_thread::yield();
+      // The directory's screen waits for the player once it shows.
+      if (const CBushouDirectoryScene* directory = GetCurrentBushouDirectoryScene();
+          directory != nullptr && !editorBack && GetTopModalWindow() == nullptr) {
+        const CBushouDirectoryTopCtrl* screen = directory->Control();
+        if (screen != nullptr && screen->GetState() == startup_state::kShown) {
+          editorBack = true;
+          app_test::PostClickAtCentre(*screen->Button(startup_base::kBackSlot));
+        }
+      }
       const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
       if (current == nullptr) continue;
       if (!host_->clicked.empty() && current->GetType() != scene_type::kStartup) {

@@ -68,9 +68,10 @@ TEST_F(DemoScenariosTest, TheListHoldsBothDemoScenariosInNumberOrder) {
   EXPECT_EQ(GetScenarioEntryText(list[1]), "11/1565 Demo Winter ");
   EXPECT_EQ(list[0].category, 0);
   EXPECT_EQ(list[1].category, 2);
-  // Scenarios 3..19 have no file.
+  // Scenarios 3..19 have no file but 7, the editors' reference scenario, which stays out of
+  // the list without its play record.
   std::string expected;
-  for (int n = 3; n < 20; ++n) expected += "error: Open\n";
+  for (int n = 3; n < 20; ++n) expected += n == 7 ? "error: PlayRecord\n" : "error: Open\n";
   EXPECT_EQ(LogText(), expected);
 }
 
