@@ -12,6 +12,7 @@
 #include "game/ui/controls/group_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
+#include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/ui/social/social_service.h"
