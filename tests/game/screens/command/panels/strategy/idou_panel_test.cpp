@@ -1,5 +1,6 @@
-// The officer transfer panel driven over the panel world: the one-base refusal and the lord
-// as the clan's only general refused 16502, map clicks ignored at the farthest zoom, the guide
+// The officer transfer panel driven over the panel world: the one-base refusal, the lord
+// as the clan's only general refused 16502, engaged bases leaving no free general (16501) or
+// one (16451), map clicks ignored at the farthest zoom, the guide
 // texts of refused map picks (the same base twice, a clan lord alone at his base), the
 // busy-officer question asked only for busy officers and a No that leaves page, choice and
 // request alone, and two officers with a leader moved by posted clicks leaving the world that
@@ -42,6 +43,20 @@ class IdouPanelTest : public panel_test::OfficerListPanelWorld {
     lordCorps_->SetCommander(leader_);
     if (lone_) {
       Serve(12, base_, lordCorps_);
+      return;
+    }
+    if (noGeneral_ || oneFreeGeneral_) {
+      // Two bases, one of them in an engagement: the engaged headquarters leaves base 21 with
+      // only a princess, who gives the advice (no free base has a general); an engaged base 21
+      // with a general leaves the lord's headquarters the one free base with a general.
+      newBase_ = MemberBase(21, lordCorps_);
+      if (noGeneral_) {
+        Serve(12, newBase_, lordCorps_)->SetStatus(BushouStatus::Hime);
+        world_.Contract().JoinKaisen(base_, 0);
+      } else {
+        Serve(15, newBase_, lordCorps_);
+        world_.Contract().JoinKaisen(newBase_, 0);
+      }
       return;
     }
     if (lordAlone_) {
@@ -102,6 +117,8 @@ class IdouPanelTest : public panel_test::OfficerListPanelWorld {
 
   bool lone_ = false;
   bool lordAlone_ = false;
+  bool noGeneral_ = false;
+  bool oneFreeGeneral_ = false;
   CStrategyIdouCmdCtrl* panel_ = nullptr;
   CKyoten* newBase_ = nullptr;
   CKyoten* oldBase_ = nullptr;
@@ -130,6 +147,24 @@ TEST_F(IdouPanelTest, ALordAloneAsTheOnlyGeneralIsRefused16502AndTwoBasesWithGen
   Open(*panel_);
   EXPECT_FALSE(panel_->IsUnavailable()) << panel_->GetDisabledReason();
   EXPECT_EQ(panel_->GetStep(), idp::kNewBaseStep);
+}
+
+TEST_F(IdouPanelTest, EngagedBasesCountForNoGeneral16501AndForTheOneFreeGeneral16451) {
+  struct Case {
+    bool noGeneral;
+    std::int32_t msgId;
+  };
+  for (const Case c : {Case{true, 16501}, Case{false, 16451}}) {
+    noGeneral_ = c.noGeneral;
+    oneFreeGeneral_ = !c.noGeneral;
+    BuildWorld();
+    Open(*panel_);
+    EXPECT_EQ(panel_->GetDisabledReason(), Msg(c.msgId)) << c.msgId;
+    EXPECT_EQ(panel_->GetPage(), nullptr) << c.msgId;
+    CloseCommand();
+    world_.Contract().LeaveKaisen(base_);
+    world_.Contract().LeaveKaisen(newBase_);
+  }
 }
 
 TEST_F(IdouPanelTest, AtTheFarthestZoomLevelMapClicksPickNothing) {
