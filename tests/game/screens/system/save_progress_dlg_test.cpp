@@ -226,7 +226,8 @@ TEST_F(SaveProgressTest, UnitsOnLongRoutesSaveWhileTheFrameLoopWalksTheirRoutes)
   EXPECT_EQ(marching.back()->GetRoute().Length(), fixtures::RouteOverlayWorld::kLongRouteElements);
   CKoudouLog& log = *world_.World().GetKoudouLog();
   log.MarkAllRead();
-  ASSERT_EQ(RunSaveStep(world_.World(), "routes main thread"), 0) << world_.World().GetLastErrorText();
+  ASSERT_EQ(RunSaveStep(world_.World(), "routes main thread"), 0)
+      << world_.World().GetLastErrorText();
   log.MarkAllRead();
   CSaveProgressDlg window("routes");
   window.poll_ms = 0;

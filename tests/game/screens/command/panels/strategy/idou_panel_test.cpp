@@ -13,6 +13,7 @@
 
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/strategy/idou_cmd_ctrl.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/world/columns/bushou_column_context.h"
@@ -255,7 +256,7 @@ TEST_F(IdouPanelTest, AnOfficerHisCorpsCannotLoseRefusesAndTheStepStays) {
   CloseCommand();
 }
 
-TEST_F(IdouPanelTest, ExecuteAndContinueKeepsTheCommandAtItsFirstStep) {
+TEST_F(IdouPanelTest, ExecuteAndContinueKeepsTheCommandAtItsFirstStepWithoutMarkingTheBoundBase) {
   OpenOfficerPage();
   ChooseRow(TwoList()->GetCandidateList(), moving_[0]);
   Next();
@@ -266,8 +267,23 @@ TEST_F(IdouPanelTest, ExecuteAndContinueKeepsTheCommandAtItsFirstStep) {
   EXPECT_EQ(panel_->GetStep(), idp::kNewBaseStep);
   EXPECT_EQ(panel_->Request().newBase, nullptr);
   EXPECT_EQ(Orders(CMeireiIdou::kKind).size(), 1u);
+  // The new base the transfer is bound for stays pickable, but the map no longer marks it;
+  // at the old base step every candidate is marked again.
+  Hover(nullptr);
+  EXPECT_TRUE(GetMapMarkerState().transferDestination);
+  const std::vector<CKyoten*>& marked = GetMapMarkerState().candidates;
+  EXPECT_NE(std::find(panel_->Candidates().begin(), panel_->Candidates().end(), newBase_),
+            panel_->Candidates().end());
+  EXPECT_EQ(std::find(marked.begin(), marked.end(), newBase_), marked.end());
+  EXPECT_NE(std::find(marked.begin(), marked.end(), otherBase_), marked.end());
+  Pick(newBase_);
+  ASSERT_EQ(panel_->GetStep(), idp::kOldBaseStep);
+  EXPECT_FALSE(GetMapMarkerState().transferDestination);
+  EXPECT_EQ(marked, panel_->Candidates());
+  panel_->OnBack();
   panel_->OnBack();
   CloseCommand();
+  EXPECT_FALSE(GetMapMarkerState().transferDestination);
 }
 
 TEST_F(IdouPanelTest, TwoOfficersWithALeaderLeaveTheWorldThatExecuteIdouLeaves) {
