@@ -33,6 +33,10 @@ namespace ksi = kaidou_select_info;
 constexpr std::int32_t kKaidouTestNodes = 8;
 constexpr std::int32_t kKaidouTestCost = 50;
 
+bool KaidouListed(const GameList<CKaidou*>& list, const CKaidou* road) {
+  return std::find(list.begin(), list.end(), road) != list.end();
+}
+
 class KaidouPanelTest : public panel_test::PanelWorldTest {
  protected:
   void SetUp() override {
@@ -76,6 +80,14 @@ class KaidouPanelTest : public panel_test::PanelWorldTest {
     graph.AssignRoads();
     base_->SetNodeIndex(20);
     kuni->Bases().push_back(base_);
+    if (hostileBase_) {
+      // Another clan's base two nodes up the chain.
+      CSeiryoku* hostile = &world_.Seiryoku(7);
+      world_.MakeSeiryokuValid(hostile);
+      CKyoten* base = world_.PlaceKyoten(27, hostile);
+      base->SetNodeIndex(23);
+      kuni->Bases().push_back(base);
+    }
   }
   CKaidou* Road(std::int32_t i) { return world_.World().GetKaidou(30 + i); }
   CKaidouMapPicker& Picker() { return *static_cast<CKaidouMapPicker*>(panel_->GetMapInput()); }
@@ -97,6 +109,7 @@ class KaidouPanelTest : public panel_test::PanelWorldTest {
 
   fixtures::ParamOverride params_;
   CStrategyKaidouCmdCtrl* panel_ = nullptr;
+  bool hostileBase_ = false;
 };
 
 TEST_F(KaidouPanelTest, HoverGuidesFollowTheCandidateListsAndTheLimits) {
@@ -147,6 +160,22 @@ TEST_F(KaidouPanelTest, HoverGuidesFollowTheCandidateListsAndTheLimits) {
   EXPECT_EQ(GuideText(), Msg(kdp::kGuideLimit));
   Hover(Road(0));
   EXPECT_EQ(GuideText(), Msg(kdp::kGuidePickable)) << "a selected road can still be raised";
+}
+
+// A road beside another clan's base: it passes the work test but not the hostile one.
+TEST_F(KaidouPanelTest, ARoadBesideAHostileBaseSaysWhyItIsRefused) {
+  hostileBase_ = true;
+  BuildWorld();
+  Open(*panel_);
+  ASSERT_EQ(ActiveCommand(), kdp::kCommand);
+  const CRoadSelection& beside = panel_->Selection();
+  CKaidou* near = nullptr;
+  for (CKaidou* road : beside.NotUnderWork())
+    if (!KaidouListed(beside.NotExcluded(), road)) near = road;
+  ASSERT_NE(near, nullptr) << "no road is excluded by the hostile base";
+  Hover(near);
+  EXPECT_EQ(GuideText(), Msg(kdp::kGuideHostileNear));
+  EXPECT_EQ(host_.GetCursorKind(), 14);
 }
 
 TEST_F(KaidouPanelTest, AKindOneRoadPickedTwiceReachesLevelTwoAndThenGoesOut) {
