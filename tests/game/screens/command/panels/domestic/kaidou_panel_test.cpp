@@ -1,9 +1,9 @@
 // The road building panel (command 8) over the panel fixture world with a chain of nodes
 // 20..27 whose roads 30 + i join node 20 + i and 21 + i, the player's base at node 20: the
-// pick's guide texts from the candidate lists, a road raised to its kind's ceiling and taken
-// out, the selection info widget's rows (four, then "+n") and place, the refusal at the
-// opening, the recommendation, and a two-road order through the panel that leaves the world
-// IssueRoadOrder leaves.
+// pick's guide texts from the candidate lists and beside another clan's base, a road raised to its
+// kind's ceiling and taken out, the selection info widget's rows (four, then "+n") and place, the
+// refusal at the opening, the recommendation, and a two-road order through the panel that leaves
+// the world IssueRoadOrder leaves.
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 
 #include <gtest/gtest.h>
