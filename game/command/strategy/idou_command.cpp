@@ -101,6 +101,21 @@ void ClearCastellanOnArrival(const CSeiryoku* clan, const CKyoten* base) {
   });
 }
 
+bool IsPlayerIdouTarget(const CKyoten* base) {
+  const CWorld* world = GetWorld();
+  const IMeireiRegistry* registry = world != nullptr ? world->GetMeireiRegistry() : nullptr;
+  if (base == nullptr || registry == nullptr) return false;
+  bool targeted = false;
+  registry->ForEach([&](CMeirei* order) {
+    if (targeted || order == nullptr || !order->IsKind(CMeireiIdou::kKind) ||
+        !order->IsPlayerClan())
+      return;
+    const CEntityRef* target = order->GetFirstTarget();
+    targeted = target != nullptr && target->GetMapObject() == base;
+  });
+  return targeted;
+}
+
 void IssueIdouOrder(const IdouRequest& request, bool lordCorps) {
   if (request.officers.empty()) return;
   GetSimPresentation().RefreshHud();

@@ -60,6 +60,8 @@ bool IsIdouSource(const CKyoten* newBase, const CKyoten* base, std::string* reas
 bool CheckIdouPair(const CKyoten* newBase, const CKyoten* base, std::string* reason);
 // Some other base of the player clan yields at least one officer for the new base.
 bool HasIdouSource(const CKyoten* newBase);
+// A transfer order of the player clan is bound for the base.
+bool IsPlayerIdouTarget(const CKyoten* base);
 // The officers present at the old base in their base order, without the clan lord when the
 // two bases belong to different corps.
 void CollectIdouCandidates(const CKyoten* newBase, const CKyoten* oldBase,

@@ -141,6 +141,7 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   std::int32_t since = 0;
   bool menuOpened = false, viewShown = false, exitAsked = false, keptAfterNo = false;
   bool listedBases = false, pickedOnTheMap = false, mapGivenBack = false;
+  std::int32_t zoomWaits = 0, zoomOnTheMap = -1;
   std::int32_t selectionKind = -1, depthBefore = -1;
   const CGameViewSubPanel* panelBefore = nullptr;
   std::uint64_t flagsInView = 0;
@@ -195,7 +196,10 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
         return;
       case Stage::kSelectionMap:
         if (auto* selection = dynamic_cast<CEditTargetSelectDlg*>(top)) {
-          const CGameViewScreen* view = GetRootGameView();
+          CGameViewScreen* view = GetRootGameView();
+          // The camera zooms out over the map first.
+          if (view != nullptr && view->GetActiveCamera().IsMoving() && ++zoomWaits < 200) return;
+          if (view != nullptr) zoomOnTheMap = view->GetActiveCamera().GetZoomLevel();
           pickedOnTheMap = view != nullptr && view->GetActivePanel() == selection->GetPickPanel() &&
                            GetWorld()->GetGameState()->GetCameraDepth() == depthBefore + 1;
           stage = Stage::kSelectionBack;
@@ -255,6 +259,7 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   EXPECT_EQ(selectionKind, edit_target::kBases) << "Edit Base opened no target selection";
   EXPECT_TRUE(listedBases) << "the target selection listed no base";
   EXPECT_TRUE(pickedOnTheMap) << "the map did not pick for the selection";
+  EXPECT_EQ(zoomOnTheMap, edit_target::kMapZoomLevel) << "the map was not zoomed out";
   EXPECT_TRUE(mapGivenBack) << "the selection did not give the map and camera back";
   EXPECT_TRUE(exitAsked) << "Exit asked nothing";
   EXPECT_TRUE(keptAfterNo) << "No to Exit did not keep the menu and the game";

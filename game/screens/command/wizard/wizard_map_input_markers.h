@@ -39,9 +39,12 @@ inline constexpr std::int32_t kProvinceCount = 76;
 
 // The map marker state's candidate list: the bases the map marks while a command chooses among
 // them (the base page fills it every frame). The map plate manager takes it as its candidates
-// at every frame of the game view.
+// at every frame of the game view. While the transfer's new base is chosen
+// (transferDestination), the marks leave out bases a transfer of the player's clan is already
+// bound for.
 struct MapMarkerState {
   std::vector<CKyoten*> candidates;
+  bool transferDestination = false;
 };
 MapMarkerState& GetMapMarkerState();
 

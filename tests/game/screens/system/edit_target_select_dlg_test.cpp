@@ -1,8 +1,8 @@
 // The edit target selection run modally on the null window driver, its map reached through
 // the data list's map recorder: the modes and buttons each kind opens with, the officers it
 // lists, the base it returns in pick mode from the list and from the map, a map click on
-// nothing, the list kept across a visit to the map, and the camera pushed and popped once per
-// opening.
+// nothing, the list kept across a visit to the map, the camera pushed and popped once per
+// opening, and the clan and base edit dialogs its default editors open.
 #include "game/screens/system/edit_target_select_dlg.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 
 #include "fixtures/world/doubles/view_doubles.h"
 #include "game/screens/data_list_seams.h"
+#include "game/screens/editor/edit_kyoten_dlg.h"
+#include "game/screens/editor/edit_seiryoku_dlg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
@@ -299,6 +301,43 @@ TEST_F(EditTargetSelectTest, AChosenOfficerOpensHisEditorAndTheListComesBack) {
                    EXPECT_EQ(Rows(dlg).front(), first);
                  }});
   EXPECT_EQ(dlg.result, 1);
+}
+
+// Without editors of its own the selection opens the clan and base edit dialogs on the row
+// chosen; each closed, the selection's list comes back.
+TEST_F(EditTargetSelectTest, TheDefaultEditorsOfAClanAndABaseAreTheirEditDialogs) {
+  for (const std::int32_t kind : {et::kClans, et::kBases}) {
+    SCOPED_TRACE(kind);
+    CEditTargetSelectDlg dlg(kind);
+    bool opened = false;
+    bool back = false;
+    host_.steps = 0;
+    host_.onStep = [&](std::int32_t step) {
+      AdvanceMs(kDialogFadeMs + 50);
+      const std::int32_t at = step - kOpenSteps;
+      if (at < 1) return;
+      if (at == 1) {
+        ClickFirstRow(dlg.GetList()->GetCurrentList());
+        return;
+      }
+      modal_window* top = GetTopModalWindow();
+      const bool editor = kind == et::kClans ? dynamic_cast<CEditSeiryokuDlg*>(top) != nullptr
+                                             : dynamic_cast<CEditKyotenDlg*>(top) != nullptr;
+      if (editor) {
+        opened = true;
+        if (top->HasState(widget_state::kModalRunning)) top->EndModal();
+        return;
+      }
+      if (top == &dlg && (opened || at > 40) && dlg.HasState(widget_state::kModalRunning)) {
+        back = opened && dlg.GetMode() == et::kListMode && !Rows(dlg).empty();
+        dlg.modal_window::EndModal();
+      }
+    };
+    dlg.DoModal();
+    host_.onStep = nullptr;
+    EXPECT_TRUE(opened) << "no edit dialog opened";
+    EXPECT_TRUE(back) << "the list did not come back";
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/doubles/save_manager_double.h"
+#include "fixtures/world/map/route_overlay_world.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/army/butai.h"
 #include "game/save/save_in_progress.h"
@@ -199,6 +200,56 @@ TEST_F(SaveProgressTest, TheFullSizeWorldSavesWhileTheFrameLoopReadsIt) {
   EXPECT_EQ(window.GetResult(), 0) << world_.World().GetLastErrorText();
   EXPECT_GT(read, 0);
   EXPECT_FALSE(ReadSaveFile(cloud_, "full size").empty());
+}
+
+// Units marching on routes of up to 1,016 elements (a route with a stop, and the three long
+// roads): the frame loop walks every element of every route while the thread saves, and the
+// window's save is the main thread's save of the same world.
+TEST_F(SaveProgressTest, UnitsOnLongRoutesSaveWhileTheFrameLoopWalksTheirRoutes) {
+  previousFactory_ = SetSaveManagerFactory(nullptr);
+  previousFactory_installed_ = true;
+  InstallWorldFileManager();
+  fixtures::UseScenarioFolder(scenarios_.Path());
+  fixtures::RouteOverlayWorld roads(world_);
+  std::vector<CButai*> marching = {roads.AddMarchingUnit()};
+  for (std::int32_t road = 0; road < fixtures::RouteOverlayWorld::kLongRoads; ++road)
+    marching.push_back(roads.AddLongRouteUnit(road));
+  ASSERT_TRUE(fixtures::WriteWorldFixDataFile(fixtures::FixDataFilePath(scenarios_.Path()), {}));
+  world_.World().RelinkAllRecords();
+  // Each unit marches on the route it shows (searched from its requested march).
+  for (CButai* unit : marching) {
+    ASSERT_NE(unit, nullptr);
+    unit->UpdateShownRoute();
+    unit->GetRoute().Assign(unit->ShownRoute());
+    ASSERT_FALSE(unit->GetRoute().IsEmpty());
+  }
+  EXPECT_EQ(marching.back()->GetRoute().Length(), fixtures::RouteOverlayWorld::kLongRouteElements);
+  CKoudouLog& log = *world_.World().GetKoudouLog();
+  log.MarkAllRead();
+  ASSERT_EQ(RunSaveStep(world_.World(), "routes main thread"), 0)
+      << world_.World().GetLastErrorText();
+  log.MarkAllRead();
+  CSaveProgressDlg window("routes");
+  window.poll_ms = 0;
+  std::int64_t walked = 0;
+  Run(
+      window,
+      [&](std::int32_t) {
+        for (CButai* unit : marching) {
+          for (const CMapGraphElement* element : unit->GetRoute().Elements())
+            walked += element != nullptr ? 1 : 0;
+          walked += unit->ShownRoute().Length();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      },
+      60000);
+  EXPECT_EQ(window.GetResult(), 0) << world_.World().GetLastErrorText();
+  EXPECT_GE(walked, std::int64_t{fixtures::RouteOverlayWorld::kLongRouteElements});
+  // The routes are those the units had before the save.
+  EXPECT_EQ(marching.back()->GetRoute().Length(), fixtures::RouteOverlayWorld::kLongRouteElements);
+  const std::vector<std::uint8_t> saved = fixtures::ReadSaveFileBody("routes");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved, fixtures::ReadSaveFileBody("routes main thread"));
 }
 
 TEST_F(SaveProgressTest, NoSaveObjectClosesWithMinusThree) {

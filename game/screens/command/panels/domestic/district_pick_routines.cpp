@@ -2,6 +2,7 @@
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/command/order_frame.h"
 #include "game/map/overlay/district_highlight.h"
@@ -20,6 +21,8 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/columns/bushou_column_context.h"
+#include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
@@ -86,6 +89,36 @@ std::vector<CBushou*> CollectBaseOfficersByPolitics(const CKyoten* base) {
     return a->GetSeiji() > b->GetSeiji();
   });
   return officers;
+}
+
+// ---- CDistrictOfficerPage ------------------------------------------------------------------
+
+namespace {
+constexpr std::int32_t kDistrictOfficerLayout = 1;
+}  // namespace
+
+CDistrictOfficerPage::CDistrictOfficerPage(widget* parent, CStrategyBaseWizardCmdCtrl* panel,
+                                           std::int32_t typeId, Choice choose)
+    : CStrategySelBushouWidget(parent, panel, 1, 1, true, false),
+      typeId_(typeId),
+      choose_(std::move(choose)) {}
+
+void CDistrictOfficerPage::Fill(CKyoten* base, std::int32_t district, std::int32_t kind,
+                                const std::vector<CBushou*>& chosen) {
+  const std::vector<CBushou*> candidates = CollectBaseOfficersByPolitics(base);
+  bushou_column_context& context = BushouColumnContext();
+  context.destination = base;
+  context.term_flag_a = static_cast<std::uint8_t>(district);
+  context.term_flag_b = static_cast<std::uint8_t>(kind);
+  std::vector<void*> items(candidates.begin(), candidates.end());
+  std::vector<void*> selected(chosen.begin(), chosen.end());
+  SetItems(GetBushouListLayout(kDistrictOfficerLayout), items, selected, false);
+}
+
+void CDistrictOfficerPage::OnPicked(const std::vector<void*>& selection) {
+  std::vector<CBushou*> officers;
+  for (void* item : selection) officers.push_back(static_cast<CBushou*>(item));
+  if (!officers.empty() && choose_) choose_(officers);
 }
 
 namespace {

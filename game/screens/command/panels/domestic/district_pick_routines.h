@@ -1,15 +1,17 @@
 // What the district commands' panels (the district change, the expansion and the
 // construction) share on the map and on their officer pages: the two-step map pick (a base of
 // the corps, then a district of it), the base a hovered reference stands for, the drawing of a
-// base's district sites as pickable or not, the close view of the chosen base, and the
-// officers at a base by politics.
+// base's district sites as pickable or not, the close view of the chosen base, the officers
+// at a base by politics and the one-officer page of the officer step.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/core/node_pool.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
 class CBushou;
@@ -49,6 +51,29 @@ void TakeDistrictOfficers(const std::vector<CBushou*>& chosen, GameList<CBushou*
 // The officers at the base (CollectObjectsAt, mode 0), highest politics first; equals keep
 // their order.
 std::vector<CBushou*> CollectBaseOfficersByPolitics(const CKyoten* base);
+
+// The officer page of a district command's officer step: the base's officers by politics, the
+// officer columns told the district and the kind or use it takes; one officer, handed to the
+// panel as soon as he is chosen.
+class CDistrictOfficerPage final : public CStrategySelBushouWidget {
+ public:
+  using Choice = std::function<void(const std::vector<CBushou*>&)>;
+  CDistrictOfficerPage(widget* parent, CStrategyBaseWizardCmdCtrl* panel, std::int32_t typeId,
+                       Choice choose);
+
+  int32_t GetTypeId() const override { return typeId_; }
+  bool IsKindOf(int32_t id) const override {
+    return id == typeId_ || CStrategySelBushouWidget::IsKindOf(id);
+  }
+  // The rows once the page is initialized; the chosen officers selected.
+  void Fill(CKyoten* base, std::int32_t district, std::int32_t kind,
+            const std::vector<CBushou*>& chosen);
+  void OnPicked(const std::vector<void*>& selection) override;
+
+ private:
+  std::int32_t typeId_;
+  Choice choose_;
+};
 
 // What a district command's panel answers its map picker.
 class IDistrictPickPanel {

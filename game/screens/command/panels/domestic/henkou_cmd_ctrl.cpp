@@ -39,7 +39,6 @@ namespace hp = henkou_panel;
 namespace {
 
 // The officer list's tabs and its argument.
-constexpr std::int32_t kHenkouOfficerLayout = 1;
 // The names of the three uses on the progress bar.
 constexpr const char* kHenkouUseNames[3] = {"Agriculture", "Crafts", "Conscripts"};
 
@@ -51,17 +50,6 @@ CHenkouMapPicker::CHenkouMapPicker(CStrategyHenkouCmdCtrl* panel)
     : CDistrictSitePicker(
           panel, panel, {hp::kGuidePickBase, hp::kGuideBaseHovered}, true,
           {&CanHenkouKukaku, hp::kGuidePickDistrict, hp::kGuideDistrictHovered, true}) {}
-
-// ---- CHenkouBushouPage ---------------------------------------------------------------------
-
-CHenkouBushouPage::CHenkouBushouPage(widget* parent, CStrategyHenkouCmdCtrl* panel)
-    : CStrategySelBushouWidget(parent, panel, 1, 1, true, false), panel_(panel) {}
-
-void CHenkouBushouPage::OnPicked(const std::vector<void*>& selection) {
-  std::vector<CBushou*> officers;
-  for (void* item : selection) officers.push_back(static_cast<CBushou*>(item));
-  if (!officers.empty()) panel_->ChooseOfficers(officers);
-}
 
 // ---- CHenkouBlink --------------------------------------------------------------------------
 
@@ -230,16 +218,12 @@ void CStrategyHenkouCmdCtrl::OpenStepPage(std::int32_t step) {
 }
 
 void CStrategyHenkouCmdCtrl::OpenOfficerPage() {
-  const std::vector<CBushou*> candidates = CollectBaseOfficersByPolitics(request_.base);
-  bushou_column_context& context = BushouColumnContext();
-  context.destination = request_.base;
-  context.term_flag_a = static_cast<std::uint8_t>(request_.district);
-  context.term_flag_b = static_cast<std::uint8_t>(request_.use);
-  auto* page = new CHenkouBushouPage(GetParent(), this);
+  auto* page = new CDistrictOfficerPage(
+      GetParent(), this, hp::kOfficerPageTypeId,
+      [this](const std::vector<CBushou*>& officers) { ChooseOfficers(officers); });
   page->Initialize();
-  std::vector<void*> items(candidates.begin(), candidates.end());
-  std::vector<void*> chosen(request_.officers.begin(), request_.officers.end());
-  page->SetItems(GetBushouListLayout(kHenkouOfficerLayout), items, chosen, false);
+  page->Fill(request_.base, request_.district, request_.use,
+             {request_.officers.begin(), request_.officers.end()});
   SetPage(page);
 }
 

@@ -6,7 +6,7 @@
 // Execute and Continue, starts again at the base).
 //
 // Steps: 0 base (map), 1 district (map), 2 use (CHenkouSelNaiseiWidget), 3 officer
-// (CHenkouBushouPage), 4 confirmation (CHenkouConfirmPage), 5 the changed district's blink, 6
+// (CDistrictOfficerPage), 4 confirmation (CHenkouConfirmPage), 5 the changed district's blink, 6
 // finished; -1 cancelled. Choices survive going back: the same base keeps district, use and
 // officer, another base clears all three, another district clears the use.
 #pragma once
@@ -111,21 +111,6 @@ class CHenkouBlink {
 class CHenkouMapPicker final : public CDistrictSitePicker {
  public:
   explicit CHenkouMapPicker(CStrategyHenkouCmdCtrl* panel);
-};
-
-// The officer page of step 3: one officer, reported as soon as he is chosen.
-class CHenkouBushouPage final : public CStrategySelBushouWidget {
- public:
-  CHenkouBushouPage(widget* parent, CStrategyHenkouCmdCtrl* panel);
-
-  int32_t GetTypeId() const override { return henkou_panel::kOfficerPageTypeId; }
-  bool IsKindOf(int32_t id) const override {
-    return id == henkou_panel::kOfficerPageTypeId || CStrategySelBushouWidget::IsKindOf(id);
-  }
-  void OnPicked(const std::vector<void*>& selection) override;
-
- private:
-  CStrategyHenkouCmdCtrl* panel_;
 };
 
 class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl, public IDistrictPickPanel {

@@ -44,7 +44,6 @@ namespace pw = panel_wizard;
 namespace {
 
 // The officer list's tabs (the construction officer page's).
-constexpr std::int32_t kKakuchouOfficerLayout = 1;
 
 // The officer list's Term column: the days the officer alone needs.
 std::int32_t KakuchouTermOfOfficer(const CBushou& officer, const CWorldRecord*, const CMapObject*,
@@ -62,17 +61,6 @@ CKakuchouMapPicker::CKakuchouMapPicker(CStrategyKakuchouCmdCtrl* panel)
     : CDistrictSitePicker(
           panel, panel, {kkup::kGuidePickBase, kkup::kGuideBaseHovered}, false,
           {&CanKakuchouKukaku, kkup::kGuidePickDistrict, kkup::kGuideDistrictHovered, false}) {}
-
-// ---- CKakuchouBushouPage -------------------------------------------------------------------
-
-CKakuchouBushouPage::CKakuchouBushouPage(widget* parent, CStrategyKakuchouCmdCtrl* panel)
-    : CStrategySelBushouWidget(parent, panel, 1, 1, true, false), panel_(panel) {}
-
-void CKakuchouBushouPage::OnPicked(const std::vector<void*>& selection) {
-  std::vector<CBushou*> officers;
-  for (void* item : selection) officers.push_back(static_cast<CBushou*>(item));
-  if (!officers.empty()) panel_->SetOfficers(officers);
-}
 
 // ---- CStrategyKakuchouCmdCtrl --------------------------------------------------------------
 
@@ -243,16 +231,12 @@ void CStrategyKakuchouCmdCtrl::OpenStepPage(std::int32_t step) {
 }
 
 void CStrategyKakuchouCmdCtrl::OpenOfficerPage() {
-  const std::vector<CBushou*> candidates = CollectBaseOfficersByPolitics(request_.base);
-  bushou_column_context& context = BushouColumnContext();
-  context.destination = request_.base;
-  context.term_flag_a = static_cast<std::uint8_t>(request_.district);
-  context.term_flag_b = static_cast<std::uint8_t>(request_.districtKind);
-  auto* page = new CKakuchouBushouPage(GetParent(), this);
+  auto* page = new CDistrictOfficerPage(
+      GetParent(), this, kkup::kOfficerPageTypeId,
+      [this](const std::vector<CBushou*>& officers) { SetOfficers(officers); });
   page->Initialize();
-  std::vector<void*> items(candidates.begin(), candidates.end());
-  std::vector<void*> chosen(request_.officers.begin(), request_.officers.end());
-  page->SetItems(GetBushouListLayout(kKakuchouOfficerLayout), items, chosen, false);
+  page->Fill(request_.base, request_.district, request_.districtKind,
+             {request_.officers.begin(), request_.officers.end()});
   SetPage(page);
 }
 

@@ -7,7 +7,7 @@
 // the base). Input is ignored while the blink runs.
 //
 // Steps: 0 base (map), 1 district site (map), 2 use (CKakuchouSelNaiseiWidget), 3 officer
-// (CKakuchouBushouPage), 4 confirmation (CKakuchouConfirmPage), 5 the new district's blink, 6
+// (CDistrictOfficerPage), 4 confirmation (CKakuchouConfirmPage), 5 the new district's blink, 6
 // finished; -1 cancelled. The same base keeps site, use and officers; another base clears
 // them; another site keeps the use and the officers.
 #pragma once
@@ -69,21 +69,6 @@ inline constexpr const char* kUseNames[3] = {"Agriculture", "Crafts", "Conscript
 class CKakuchouMapPicker final : public CDistrictSitePicker {
  public:
   explicit CKakuchouMapPicker(CStrategyKakuchouCmdCtrl* panel);
-};
-
-// The officer page of step 3: one officer, reported as soon as he is chosen.
-class CKakuchouBushouPage final : public CStrategySelBushouWidget {
- public:
-  CKakuchouBushouPage(widget* parent, CStrategyKakuchouCmdCtrl* panel);
-
-  int32_t GetTypeId() const override { return kakuchou_panel::kOfficerPageTypeId; }
-  bool IsKindOf(int32_t id) const override {
-    return id == kakuchou_panel::kOfficerPageTypeId || CStrategySelBushouWidget::IsKindOf(id);
-  }
-  void OnPicked(const std::vector<void*>& selection) override;
-
- private:
-  CStrategyKakuchouCmdCtrl* panel_;
 };
 
 class CStrategyKakuchouCmdCtrl final : public CStrategyBaseWizardCmdCtrl,

@@ -483,11 +483,15 @@ void CStrategyKenchikuCmdCtrl::Recommend() {
         corps, kpn::kRecommendManyMsg,
         {MsgArg::Of(first), MsgArg::Number(static_cast<std::int32_t>(bases.size()))});
   }
-  if (!bases.empty()) BeginAutoRun();
-  GetSimPresentation().ShowBushouMessageAt(text.c_str(), speaker, nullptr);
   recommended_.assign(bases.begin(), bases.end());
   if (recommended_.size() > kpn::kMaxMarkedBases) recommended_.resize(kpn::kMaxMarkedBases);
-  if (!bases.empty()) EndAutoRun();
+  if (!bases.empty()) BeginAutoRun();
+  GetSimPresentation().ShowBushouMessageAt(text.c_str(), speaker, nullptr);
+  if (!bases.empty()) {
+    // After the report the map marks where the constructions begin.
+    ShowBaseMarkers(recommended_);
+    EndAutoRun();
+  }
   state->SetHelpFlag(kpn::kAutoUsedHelpBit, true);
   SetStep(kpn::kDoneStep);
   DeactivateMapInput();

@@ -279,11 +279,14 @@ void CKenchikuSelDesignWidget::ShowFacilityDetails(const CShisetsu* facility) {
   const bool bonus = HasAdjacencyBonus(facility);
   ShowLabel(kds::kNeighbourCaption, bonus);
   for (std::int32_t c = 0; c < 3; ++c) {
-    ShowLabel(kds::kNeighbourCount0 + static_cast<std::size_t>(c), bonus);
+    const std::size_t count = kds::kNeighbourCount0 + static_cast<std::size_t>(c);
+    const bool typeBonus = GetShisetsuNeighbourBonus(facility, c) >= 1;
+    ShowLabel(count, bonus);
+    if (labels_[count] != nullptr)
+      labels_[count]->SetTextStyle(typeBonus ? kds::kBonusCountStyle : kds::kNoBonusCountStyle);
     if (picture_widget* icon = typeIcons_[static_cast<std::size_t>(c)]) {
       icon->SetHidden(!bonus);
-      icon->SetColour(GetPaletteColor(
-          GetShisetsuNeighbourBonus(facility, c) >= 1 ? kds::kBonusColour : kds::kNoBonusColour));
+      icon->SetColour(GetPaletteColor(typeBonus ? kds::kBonusColour : kds::kNoBonusColour));
     }
   }
 }
@@ -314,6 +317,10 @@ const char* CKenchikuSelDesignWidget::LabelText(std::size_t i) const {
 bool CKenchikuSelDesignWidget::IsLabelShown(std::size_t i) const {
   return i < labels_.size() && labels_[i] != nullptr &&
          (labels_[i]->state & widget_state::kHidden) == 0;
+}
+
+std::int32_t CKenchikuSelDesignWidget::LabelStyle(std::size_t i) const {
+  return i < labels_.size() && labels_[i] != nullptr ? labels_[i]->GetTextStyle() : -1;
 }
 
 void CKenchikuSelDesignWidget::SetLabel(std::size_t i, const char* text) {

@@ -157,6 +157,9 @@ inline constexpr std::int32_t kSeparatorImage = 30127;
 inline constexpr std::array<std::int32_t, 3> kTypeIcons = {30575, 30576, 30574};
 inline constexpr std::int32_t kBonusColour = 35;
 inline constexpr std::int32_t kNoBonusColour = 3;
+// The neighbour counts' text styles: a type the kind has a bonus for, and any other.
+inline constexpr std::int32_t kBonusCountStyle = 0;
+inline constexpr std::int32_t kNoBonusCountStyle = 18;
 // The policies that can unlock a facility.
 inline constexpr std::int32_t kFirstUnlockPolicy = 48;
 inline constexpr std::int32_t kLastUnlockPolicy = 84;
@@ -227,6 +230,8 @@ class CKenchikuSelDesignWidget final : public CStrategyWizardPage {
   // What label i of kenchiku_design::DesignLabel shows.
   const char* LabelText(std::size_t i) const;
   bool IsLabelShown(std::size_t i) const;
+  // The text style of label i (-1 without the label).
+  std::int32_t LabelStyle(std::size_t i) const;
   const std::vector<std::int32_t>& GetAllKinds() const { return allKinds_; }
   const std::vector<std::int32_t>& GetRefusedKinds() const { return refusedKinds_; }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "game/command/order_frame.h"
 #include "game/map/view/map_camera.h"
@@ -36,6 +37,13 @@ constexpr std::array<const char*, 3> kIdouCaptions = {"New Base", "Old Base", "A
 
 CIdouMapInput::CIdouMapInput(CStrategyIdouCmdCtrl* panel)
     : CBasePickHandler(panel, &panel->Candidates()), panel_(panel) {}
+
+void CIdouMapInput::Refresh() {
+  CBasePickHandler::Refresh();
+  MapMarkerState& markers = GetMapMarkerState();
+  if (markers.transferDestination)
+    std::erase_if(markers.candidates, [](const CKyoten* base) { return IsPlayerIdouTarget(base); });
+}
 
 bool CIdouMapInput::Offer(CKyoten* under) {
   const bool newBaseStep = GetMode() == idp::kNewBaseStep;
@@ -130,6 +138,7 @@ void CStrategyIdouCmdCtrl::OnActivate() {
 
 void CStrategyIdouCmdCtrl::OnDeactivate() {
   GetMapMarkerState().candidates.clear();
+  GetMapMarkerState().transferDestination = false;
   CPersonnelWizardCmdCtrl::OnDeactivate();
   SyncTopBarCommandState();
 }
@@ -194,6 +203,7 @@ void CStrategyIdouCmdCtrl::OpenStepPage(std::int32_t step) {
   if (step == idp::kNewBaseStep || step == idp::kOldBaseStep) {
     if (IsMapInputActive()) return;
     mapStepBase_ = step == idp::kNewBaseStep ? request_.newBase : oldBase_;
+    GetMapMarkerState().transferDestination = step == idp::kNewBaseStep;
     CollectCandidates(step);
     ActivateMapInput(step);
     return;

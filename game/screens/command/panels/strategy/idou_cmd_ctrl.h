@@ -61,6 +61,10 @@ class CIdouMapInput final : public CBasePickHandler {
  public:
   explicit CIdouMapInput(CStrategyIdouCmdCtrl* panel);
 
+  // The base pick's refresh; while the new base is chosen the map's marks leave out the bases
+  // a transfer of the player's clan is already bound for (they stay pickable).
+  void Refresh() override;
+
  protected:
   bool Offer(CKyoten* under) override;
   void Pick(CKyoten* base, std::int32_t x, std::int32_t y) override;

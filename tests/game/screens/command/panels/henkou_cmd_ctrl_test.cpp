@@ -84,7 +84,7 @@ class HenkouPanelTest : public panel_test::PanelWorldTest {
     ClickWidget(*UsePage()->Button(use));
     SettlePanel(*panel_);
     ASSERT_EQ(panel_->GetStep(), hp::kOfficerStep) << UsePage()->LastClicked();
-    auto* page = dynamic_cast<CHenkouBushouPage*>(panel_->GetPage());
+    auto* page = dynamic_cast<CDistrictOfficerPage*>(panel_->GetPage());
     ASSERT_NE(page, nullptr);
     page->OnPicked({officer});
     SettlePanel(*panel_);
@@ -248,7 +248,7 @@ TEST_F(HenkouSpecialSiteTest, ASpecialSiteGainsInEveryRowAndLeavesTheConfirmatio
   }
   page->OnButtonClick(2);
   SettlePanel(*panel_);
-  static_cast<CHenkouBushouPage*>(panel_->GetPage())->OnPicked({leader_});
+  static_cast<CDistrictOfficerPage*>(panel_->GetPage())->OnPicked({leader_});
   SettlePanel(*panel_);
   CHenkouConfirmPage* confirm = ConfirmPage();
   ASSERT_NE(confirm, nullptr);

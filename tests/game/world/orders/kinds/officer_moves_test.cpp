@@ -273,6 +273,28 @@ TEST_F(OfficerMovesTest, TheLordSplitsOffAMoveToABaseOfAnotherCorps) {
   EXPECT_TRUE(IsResidentOf(lord, home_));
 }
 
+// The corps keeps one resident once two of its three officers leave for a base of another
+// corps: the leader splits off into a staying order and the other officer goes on.
+TEST_F(OfficerMovesTest, ALeaderWhoseCorpsKeepsOneResidentSplitsOffAndTheOtherGoesOn) {
+  CGundan* other = world_.World().GetGundan(5);
+  world_.MakeGundanValid(other, clan_);
+  clan_->AddGundan(other, false);
+  CKyoten* dest = BaseAt(101, {3 * kMovesTestDay, 0});
+  dest->SetGundan(other);
+  other->AddMemberBase(dest);
+  CBushou* leader = &world_.Bushou(60);
+  CBushou* follower = &world_.Bushou(61);
+  CMeireiIdou* order = Move({leader, follower}, dest);
+  ASSERT_NE(order, nullptr);
+
+  driver_.StepUntil(1560, 5, 11, 8);
+  EXPECT_EQ(OfficersOf(order), std::vector<CBushou*>{follower});
+  driver_.StepUntil(1560, 5, 14, 22);
+  EXPECT_TRUE(IsResidentOf(follower, dest));
+  EXPECT_TRUE(IsResidentOf(leader, home_));
+  EXPECT_EQ(GetMeireiManager()->GetOrderCount(), 0);
+}
+
 TEST_F(OfficerMovesTest, AStayingOrderArrivesAtItsBaseAndDeliversWhatItCarries) {
   CKyoten* base = BaseAt(102, {2 * kMovesTestDay, 0});
   CBushou* officer = Resident(71, home_);

@@ -1,9 +1,10 @@
 // The road building panel (command 8) over the panel fixture world with a chain of nodes
 // 20..27 whose roads 30 + i join node 20 + i and 21 + i, the player's base at node 20: the
-// pick's guide texts from the candidate lists, a road raised to its kind's ceiling and taken
-// out, the selection info widget's rows (four, then "+n") and place, the refusal at the
-// opening, the recommendation, and a two-road order through the panel that leaves the world
-// IssueRoadOrder leaves.
+// pick's guide texts from the candidate lists, on a road the selection's bases cannot serve and
+// beside another clan's base, a road raised to its
+// kind's ceiling and taken out, the selection info widget's rows (four, then "+n") and place, the
+// refusal at the opening, the recommendation, and a two-road order through the panel that leaves
+// the world IssueRoadOrder leaves.
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,10 @@ namespace ksi = kaidou_select_info;
 constexpr std::int32_t kKaidouTestNodes = 8;
 constexpr std::int32_t kKaidouTestCost = 50;
 
+bool KaidouListed(const GameList<CKaidou*>& list, const CKaidou* road) {
+  return std::find(list.begin(), list.end(), road) != list.end();
+}
+
 class KaidouPanelTest : public panel_test::PanelWorldTest {
  protected:
   void SetUp() override {
@@ -56,7 +61,8 @@ class KaidouPanelTest : public panel_test::PanelWorldTest {
     for (std::int32_t i = 0; i < kKaidouTestNodes; ++i) {
       CMapNode* node = world_.World().GetMapNode(20 + i);
       std::strcpy(node->name, ("Node" + std::to_string(i)).c_str());
-      node->SetKuni(kuni);
+      // With the far base the chain's last two nodes lie in the next province, its own.
+      node->SetKuni(farBase_ && i >= kKaidouTestNodes - 2 ? world_.World().GetKuni(7) : kuni);
       node->SetPoint({1000 * i, 0});
       points.push_back(builder.AddVertex(20 + i, {1000 * i, 0}));
     }
@@ -76,6 +82,21 @@ class KaidouPanelTest : public panel_test::PanelWorldTest {
     graph.AssignRoads();
     base_->SetNodeIndex(20);
     kuni->Bases().push_back(base_);
+    if (farBase_) {
+      // A second base of the corps at the chain's end, with its own officer.
+      secondBase_ = MemberBase(26, lordCorps_, false);
+      Officer(13, secondBase_, lordCorps_);
+      secondBase_->SetNodeIndex(20 + kKaidouTestNodes - 1);
+      world_.World().GetKuni(7)->Bases().push_back(secondBase_);
+    }
+    if (hostileBase_) {
+      // Another clan's base two nodes up the chain.
+      CSeiryoku* hostile = &world_.Seiryoku(7);
+      world_.MakeSeiryokuValid(hostile);
+      CKyoten* base = world_.PlaceKyoten(27, hostile);
+      base->SetNodeIndex(23);
+      kuni->Bases().push_back(base);
+    }
   }
   CKaidou* Road(std::int32_t i) { return world_.World().GetKaidou(30 + i); }
   CKaidouMapPicker& Picker() { return *static_cast<CKaidouMapPicker*>(panel_->GetMapInput()); }
@@ -97,6 +118,9 @@ class KaidouPanelTest : public panel_test::PanelWorldTest {
 
   fixtures::ParamOverride params_;
   CStrategyKaidouCmdCtrl* panel_ = nullptr;
+  bool hostileBase_ = false;
+  bool farBase_ = false;
+  CKyoten* secondBase_ = nullptr;
 };
 
 TEST_F(KaidouPanelTest, HoverGuidesFollowTheCandidateListsAndTheLimits) {
@@ -147,6 +171,41 @@ TEST_F(KaidouPanelTest, HoverGuidesFollowTheCandidateListsAndTheLimits) {
   EXPECT_EQ(GuideText(), Msg(kdp::kGuideLimit));
   Hover(Road(0));
   EXPECT_EQ(GuideText(), Msg(kdp::kGuidePickable)) << "a selected road can still be raised";
+}
+
+// A road that no base of the selection can serve: the chain's far end lies in the next
+// province, whose base alone works it, and a road near the first base is picked.
+TEST_F(KaidouPanelTest, ARoadTheSelectionsBasesCannotServeSaysWhyItIsRefused) {
+  farBase_ = true;
+  BuildWorld();
+  Open(*panel_);
+  ASSERT_EQ(ActiveCommand(), kdp::kCommand);
+  const CRoadSelection& selection = panel_->Selection();
+  CKaidou* far = Road(kKaidouTestNodes - 2);
+  ASSERT_TRUE(KaidouListed(selection.Buildable(), far)) << "the second base serves the far road";
+  PickRoad(Road(0));
+  ASSERT_EQ(selection.CountDistinctRoads(), 1);
+  ASSERT_FALSE(KaidouListed(selection.Buildable(), far));
+  ASSERT_TRUE(KaidouListed(selection.NotExcluded(), far));
+  Hover(far);
+  EXPECT_EQ(GuideText(), Msg(kdp::kGuideNoOfficer));
+  EXPECT_EQ(host_.GetCursorKind(), 14);
+}
+
+// A road beside another clan's base: it passes the work test but not the hostile one.
+TEST_F(KaidouPanelTest, ARoadBesideAHostileBaseSaysWhyItIsRefused) {
+  hostileBase_ = true;
+  BuildWorld();
+  Open(*panel_);
+  ASSERT_EQ(ActiveCommand(), kdp::kCommand);
+  const CRoadSelection& beside = panel_->Selection();
+  CKaidou* near = nullptr;
+  for (CKaidou* road : beside.NotUnderWork())
+    if (!KaidouListed(beside.NotExcluded(), road)) near = road;
+  ASSERT_NE(near, nullptr) << "no road is excluded by the hostile base";
+  Hover(near);
+  EXPECT_EQ(GuideText(), Msg(kdp::kGuideHostileNear));
+  EXPECT_EQ(host_.GetCursorKind(), 14);
 }
 
 TEST_F(KaidouPanelTest, AKindOneRoadPickedTwiceReachesLevelTwoAndThenGoesOut) {

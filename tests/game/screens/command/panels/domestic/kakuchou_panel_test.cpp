@@ -113,7 +113,7 @@ class KakuchouPanelTest : public panel_test::PanelWorldTest {
     ClickWidget(*UsePage()->Button(use));
     SettlePanel(*panel_);
     ASSERT_EQ(panel_->GetStep(), kup::kOfficerStep);
-    auto* page = dynamic_cast<CKakuchouBushouPage*>(panel_->GetPage());
+    auto* page = dynamic_cast<CDistrictOfficerPage*>(panel_->GetPage());
     ASSERT_NE(page, nullptr);
     page->OnPicked({officer});
     SettlePanel(*panel_);
@@ -242,7 +242,7 @@ TEST_F(KakuchouPanelTest, ExecuteAndContinueStartsAgainAtTheBaseOrSpeaksTheReaso
   ASSERT_NE(UsePage(), nullptr);
   UsePage()->OnButtonClick(2);
   SettlePanel(*panel_);
-  static_cast<CKakuchouBushouPage*>(panel_->GetPage())->OnPicked({leader_});
+  static_cast<CDistrictOfficerPage*>(panel_->GetPage())->OnPicked({leader_});
   SettlePanel(*panel_);
   ASSERT_NE(ConfirmPage(), nullptr);
   ui_->boxes.clear();
@@ -301,7 +301,7 @@ TEST_F(KakuchouPanelTest, PicksExplainTheirRefusalsAndThePagesShowTheFigures) {
             std::to_string(100 + CalcDistrictMaxValue(site, 1)));
   page->OnButtonClick(2);
   SettlePanel(*panel_);
-  static_cast<CKakuchouBushouPage*>(panel_->GetPage())->OnPicked({leader_});
+  static_cast<CDistrictOfficerPage*>(panel_->GetPage())->OnPicked({leader_});
   SettlePanel(*panel_);
   const CKakuchouConfirmPage* confirm = ConfirmPage();
   ASSERT_NE(confirm, nullptr);

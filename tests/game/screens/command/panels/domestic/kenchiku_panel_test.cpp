@@ -268,6 +268,20 @@ TEST_F(KenchikuPanelTest, TheDesignTreeShowsTheDistrictTypesKindsWithTheirStates
   EXPECT_EQ(page->GetGuide(), Msg(kkd::kBuildableMsg));
   EXPECT_STREQ(page->LabelText(kkd::kFacilityName), "Kind10");
   EXPECT_STREQ(page->LabelText(kkd::kCostValue), "100");
+  // The mill's neighbour bonus for commerce only: that type's count stands out.
+  world_.World().GetShisetsu(kMill)->ByteParams[kShisetsuByteNeighbourBonus + 1] = 2;
+  page->OnDesignHover(2);
+  EXPECT_TRUE(page->IsLabelShown(kkd::kNeighbourCaption));
+  for (std::size_t c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    const bool bonus = c == 1;
+    EXPECT_TRUE(page->IsLabelShown(kkd::kNeighbourCount0 + c));
+    EXPECT_EQ(page->LabelStyle(kkd::kNeighbourCount0 + c),
+              bonus ? kkd::kBonusCountStyle : kkd::kNoBonusCountStyle);
+  }
+  world_.World().GetShisetsu(kMill)->ByteParams[kShisetsuByteNeighbourBonus + 1] = 0;
+  page->OnDesignHover(2);
+  EXPECT_FALSE(page->IsLabelShown(kkd::kNeighbourCaption)) << "no bonus, no neighbour row";
   page->OnDesignLeave();
   EXPECT_EQ(page->GetGuide(), Msg(kkd::kGuideMsg));
   EXPECT_FALSE(page->IsLabelShown(kkd::kFacilityName));

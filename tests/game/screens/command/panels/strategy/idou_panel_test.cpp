@@ -1,5 +1,6 @@
-// The officer transfer panel driven over the panel world: the one-base refusal and the lord
-// as the clan's only general refused 16502, map clicks ignored at the farthest zoom, the guide
+// The officer transfer panel driven over the panel world: the one-base refusal, the lord
+// as the clan's only general refused 16502, engaged bases leaving no free general (16501) or
+// one (16451), map clicks ignored at the farthest zoom, the guide
 // texts of refused map picks (the same base twice, a clan lord alone at his base), the
 // busy-officer question asked only for busy officers and a No that leaves page, choice and
 // request alone, and two officers with a leader moved by posted clicks leaving the world that
@@ -12,6 +13,7 @@
 
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/strategy/idou_cmd_ctrl.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/world/columns/bushou_column_context.h"
@@ -42,6 +44,20 @@ class IdouPanelTest : public panel_test::OfficerListPanelWorld {
     lordCorps_->SetCommander(leader_);
     if (lone_) {
       Serve(12, base_, lordCorps_);
+      return;
+    }
+    if (noGeneral_ || oneFreeGeneral_) {
+      // Two bases, one of them in an engagement: the engaged headquarters leaves base 21 with
+      // only a princess, who gives the advice (no free base has a general); an engaged base 21
+      // with a general leaves the lord's headquarters the one free base with a general.
+      newBase_ = MemberBase(21, lordCorps_);
+      if (noGeneral_) {
+        Serve(12, newBase_, lordCorps_)->SetStatus(BushouStatus::Hime);
+        world_.Contract().JoinKaisen(base_, 0);
+      } else {
+        Serve(15, newBase_, lordCorps_);
+        world_.Contract().JoinKaisen(newBase_, 0);
+      }
       return;
     }
     if (lordAlone_) {
@@ -102,6 +118,8 @@ class IdouPanelTest : public panel_test::OfficerListPanelWorld {
 
   bool lone_ = false;
   bool lordAlone_ = false;
+  bool noGeneral_ = false;
+  bool oneFreeGeneral_ = false;
   CStrategyIdouCmdCtrl* panel_ = nullptr;
   CKyoten* newBase_ = nullptr;
   CKyoten* oldBase_ = nullptr;
@@ -130,6 +148,24 @@ TEST_F(IdouPanelTest, ALordAloneAsTheOnlyGeneralIsRefused16502AndTwoBasesWithGen
   Open(*panel_);
   EXPECT_FALSE(panel_->IsUnavailable()) << panel_->GetDisabledReason();
   EXPECT_EQ(panel_->GetStep(), idp::kNewBaseStep);
+}
+
+TEST_F(IdouPanelTest, EngagedBasesCountForNoGeneral16501AndForTheOneFreeGeneral16451) {
+  struct Case {
+    bool noGeneral;
+    std::int32_t msgId;
+  };
+  for (const Case c : {Case{true, 16501}, Case{false, 16451}}) {
+    noGeneral_ = c.noGeneral;
+    oneFreeGeneral_ = !c.noGeneral;
+    BuildWorld();
+    Open(*panel_);
+    EXPECT_EQ(panel_->GetDisabledReason(), Msg(c.msgId)) << c.msgId;
+    EXPECT_EQ(panel_->GetPage(), nullptr) << c.msgId;
+    CloseCommand();
+    world_.Contract().LeaveKaisen(base_);
+    world_.Contract().LeaveKaisen(newBase_);
+  }
 }
 
 TEST_F(IdouPanelTest, AtTheFarthestZoomLevelMapClicksPickNothing) {
@@ -220,7 +256,7 @@ TEST_F(IdouPanelTest, AnOfficerHisCorpsCannotLoseRefusesAndTheStepStays) {
   CloseCommand();
 }
 
-TEST_F(IdouPanelTest, ExecuteAndContinueKeepsTheCommandAtItsFirstStep) {
+TEST_F(IdouPanelTest, ExecuteAndContinueKeepsTheCommandAtItsFirstStepWithoutMarkingTheBoundBase) {
   OpenOfficerPage();
   ChooseRow(TwoList()->GetCandidateList(), moving_[0]);
   Next();
@@ -231,8 +267,23 @@ TEST_F(IdouPanelTest, ExecuteAndContinueKeepsTheCommandAtItsFirstStep) {
   EXPECT_EQ(panel_->GetStep(), idp::kNewBaseStep);
   EXPECT_EQ(panel_->Request().newBase, nullptr);
   EXPECT_EQ(Orders(CMeireiIdou::kKind).size(), 1u);
+  // The new base the transfer is bound for stays pickable, but the map no longer marks it;
+  // at the old base step every candidate is marked again.
+  Hover(nullptr);
+  EXPECT_TRUE(GetMapMarkerState().transferDestination);
+  const std::vector<CKyoten*>& marked = GetMapMarkerState().candidates;
+  EXPECT_NE(std::find(panel_->Candidates().begin(), panel_->Candidates().end(), newBase_),
+            panel_->Candidates().end());
+  EXPECT_EQ(std::find(marked.begin(), marked.end(), newBase_), marked.end());
+  EXPECT_NE(std::find(marked.begin(), marked.end(), otherBase_), marked.end());
+  Pick(newBase_);
+  ASSERT_EQ(panel_->GetStep(), idp::kOldBaseStep);
+  EXPECT_FALSE(GetMapMarkerState().transferDestination);
+  EXPECT_EQ(marked, panel_->Candidates());
+  panel_->OnBack();
   panel_->OnBack();
   CloseCommand();
+  EXPECT_FALSE(GetMapMarkerState().transferDestination);
 }
 
 TEST_F(IdouPanelTest, TwoOfficersWithALeaderLeaveTheWorldThatExecuteIdouLeaves) {

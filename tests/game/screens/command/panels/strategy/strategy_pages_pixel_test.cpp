@@ -5,9 +5,12 @@
 // nothing of a button above the first row; without muskets the trade page (centred at 246,
 // 135) shows its muskets tab and its icon in the disabled images beside the supplies tab's
 // normal ones, and the rate lines' icons but the muskets line's; the pointer over the supplies
-// tab gives its icon the hovered image. The frames are written as PNGs.
+// tab gives its icon the hovered image; the transfer's two-list page (two officers chosen)
+// shows its group and candidate frames and the arrow between them at their places. The frames
+// are written as PNGs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -17,10 +20,14 @@
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/idou_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/shuufuku_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/wizard/strategy_2list_sel_bushou.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan.h"
@@ -182,6 +189,49 @@ TEST_F(StrategyPagePixels, TheTradePagesMusketsTabIsDisabledWithoutMuskets) {
   EXPECT_TRUE(Near(hovered.At(kTradePageOrigin.x + 10 + 190 + 37, kTradePageOrigin.y + 80 + 14),
                    colourOf(29582), 8))
       << "the supplies tab's hovered icon";
+}
+
+TEST_F(StrategyPagePixels, TheTransfersTwoListPageShowsItsTwoFramesAndTheArrowBetweenThem) {
+  CMainHudScreen* screen = Stage();
+  personnel_panel_test::PanelWorld world;
+  // The groom and the learner go from the lord's base to the second corps' empty base.
+  auto* panel = OpenPanel<CStrategyIdouCmdCtrl>(screen, idou_panel::kCommand);
+  ASSERT_FALSE(panel->IsUnavailable()) << panel->GetDisabledReason();
+  panel->SetNewBase(world.baseA2);
+  Settle(*panel);
+  panel->SetOldBase(world.baseA);
+  Settle(*panel);
+  auto* page = dynamic_cast<CIdouSelBushouWidget*>(panel->GetPage());
+  ASSERT_NE(page, nullptr);
+  const std::vector<CBushou*> moving = {world.groom, world.learner};
+  static_cast<CListCtrl<CBushou>*>(page->GetCandidateList())
+      ->FocusRecords(moving.begin(), moving.end(), true);
+  page->OnCandidatesChanged();
+  GameViewTest::Frame(16);
+
+  const ui_pixel_test::PixelFrame frame = Frame("transfer_two_lists", kStrategyPixelClear);
+  const CPoint origin = page->GetAbsolutePosition();
+  const auto at = [&](std::int32_t x, std::int32_t y) {
+    return frame.At(origin.x + x, origin.y + y);
+  };
+  namespace s2 = strategy_2list;
+  // The middle of a frame's nine-part picture (30168) is picture 30172.
+  const auto frameColour = Channels(fixtures::PalettedPictureColour(s2::kFrameImage + 4));
+  // Each frame left of its list, halfway down; nothing of a frame in the gap above the arrow.
+  const std::int32_t middle = s2::kFrameTop + s2::kFrameHeight / 2;
+  EXPECT_TRUE(Near(at(s2::kLeftFrame.x + 6, middle), frameColour, 8)) << "the group's frame";
+  EXPECT_TRUE(Near(at(s2::kRightFrame.x + 6, middle), frameColour, 8)) << "the candidates' frame";
+  EXPECT_FALSE(Near(at(s2::kArrow.x + s2::kArrow.width / 2, s2::kFrameTop + 20), frameColour, 8))
+      << "the gap between the frames";
+  EXPECT_TRUE(Near(at(s2::kArrow.x + s2::kArrow.width / 2, s2::kArrow.y + s2::kArrow.height / 2),
+                   Channels(fixtures::PalettedPictureColour(s2::kArrowImage)), 8))
+      << "the arrow from the candidates to the group";
+  // The group's list shows the two moving officers beside the base's residents.
+  std::vector<void*> group;
+  ASSERT_NE(page->GetGroupList()->GetCurrentList(), nullptr);
+  page->GetGroupList()->GetCurrentList()->CollectAllItems(group);
+  for (const CBushou* officer : moving)
+    EXPECT_NE(std::find(group.begin(), group.end(), officer), group.end()) << officer->GetIndex();
 }
 
 }  // namespace
