@@ -1,5 +1,5 @@
 // The photo mode reads the world and writes nothing of it: a month of the demo scenario in
-// which the Advance Map is opened on day 3, its labels placed and drawn every frame, a picture
+// which the Advance Map is opened on day 3, its label pass run every frame, a picture
 // saved by the frame loop and the mode closed leaves the same saved world as the same month
 // played headless.
 #include "game/headless_game.h"
