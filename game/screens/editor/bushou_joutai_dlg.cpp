@@ -192,7 +192,17 @@ void CBushouEditJoutaiDlg::Update() {
       }
       break;
   }
+  // The page's guide follows the pointer over the scenario rows; a button's hint stays.
+  const int32_t shown = Guide().GetShown();
+  if (GetFadeState() == fade_state::kNone &&
+      (shown == bj::kGuideMsg || shown == bj::kRowGuideMsg) && shown != DefaultGuide())
+    ShowDefaultGuide();
   CBushouEditHensyuuBaseDlg::Update();
+}
+
+int32_t CBushouEditJoutaiDlg::DefaultGuide() const {
+  if (IsInGameMode()) return bj::kInGameGuideMsg;
+  return list_ != nullptr && list_->GetHoveredRow().first ? bj::kRowGuideMsg : bj::kGuideMsg;
 }
 
 void CBushouEditJoutaiDlg::Draw() {

@@ -28,6 +28,10 @@ inline constexpr int32_t kEditorScenario = 7;
 inline constexpr int32_t kFirstScenario = 2;
 inline constexpr int32_t kLastScenario = 39;
 inline constexpr int32_t kRoninStatus = 3;
+// Guide texts: the page's own, while a scenario row is under the pointer, in a running game.
+inline constexpr int32_t kGuideMsg = 19948;
+inline constexpr int32_t kRowGuideMsg = 19938;
+inline constexpr int32_t kInGameGuideMsg = 19644;
 // What the map pick answers while its control is open, and for a close without a choice.
 inline constexpr int32_t kPickOpen = -2;
 inline constexpr int32_t kPickNone = -1;
@@ -111,7 +115,7 @@ class CBushouEditJoutaiDlg final : public CBushouEditHensyuuBaseDlg {
   image_button* GetButton(int32_t n) const { return buttons_[static_cast<std::size_t>(n)]; }
 
  protected:
-  int32_t DefaultGuide() const override { return 19948; }
+  int32_t DefaultGuide() const override;
 
  private:
   void StartChoice(bool all);

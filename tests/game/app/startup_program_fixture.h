@@ -298,6 +298,9 @@ class MenuRecordingHost final : public INestedFrameHost {
   bool closeAtMessage = false;
   // Set: the message boxes are recorded but not answered.
   bool leaveMessages = false;
+  // The message boxes that stood unanswered for kGiveUpFrames after their click and were
+  // ended by their cancel.
+  std::int32_t unansweredBoxes = 0;
   fixtures::FrameImage messageFrame;
   CRect messageRect;
   // The first-time help pages that opened, by page number; each is closed by a click on its
@@ -469,7 +472,14 @@ class MenuRecordingHost final : public INestedFrameHost {
             {speech->GetBody()->GetPlate()->GetNamePlate()->GetNameLabel()->GetText(),
              speech->GetBody()->GetBody()->GetLabel()->GetText()});
     }
-    return ++messageAge_ == kClickFrame && !leaveMessages;
+    if (++messageAge_ == kGiveUpFrames && !leaveMessages) {
+      // A box the click did not answer (one without a click-anywhere close) ends with its
+      // cancel answer, so that the test ends; the test sees it in unansweredBoxes.
+      ++unansweredBoxes;
+      modal_window* top = GetTopModalWindow();
+      top->EndModal(top->GetCancelResult());
+    }
+    return messageAge_ == kClickFrame && !leaveMessages;
   }
   void AnswerMessageBox() {
     const auto* box = dynamic_cast<const message_box*>(GetTopModalWindow());

@@ -185,6 +185,19 @@ TEST_F(BushouJoutaiDlgTest, AStatusClickSwitchesRetainerAndRoninAndAnyOtherValue
   EXPECT_EQ(record.scenarioStatus[5], 7);
 }
 
+TEST_F(BushouJoutaiDlgTest, TheGuideTellsTheRowsWhileThePointerIsOverOne) {
+  CBushouEditJoutaiDlg page;
+  CEditBushouData record;
+  std::vector<int32_t> guides;
+  RunPage(page, record, [&](CBushouEditJoutaiDlg& p, int32_t step) {
+    // The row's highlight follows the pointer in the frame after it moves.
+    if (step == 6 || step == 9 || step == 12) guides.push_back(p.Guide().GetShown());
+    if (step == 7) HoverOn(*p.GetList()->GetRow(0)->GetButton());
+    if (step == 10) HoverOn(*p.GetFrame());
+  });
+  EXPECT_EQ(guides, (std::vector<int32_t>{bj::kGuideMsg, bj::kRowGuideMsg, bj::kGuideMsg}));
+}
+
 TEST_F(BushouJoutaiDlgTest, TheMapJobKeepsTheWorldLoadFlagUpFromStartToStop) {
   CEditMapJob job;
   // Scenario 1 loads nothing: the job only runs and ends.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/save/hist_edit_store.h"
 #include "game/save/system_config.h"
+#include "game/screens/editor/bushou_edit_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -146,6 +149,62 @@ TEST_F(ShijitsuEditDlgsTest, TheSecondFaceSetSwitchesTheFirstOff) {
   EXPECT_EQ(CSystemConfig::GetInstance().GetOptions().Get(se::kFaceSetOption), 2);
   EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().Get(se::kFaceSetOption), 2);
   CSystemConfig::GetInstance().SetStoredOptions(stored);
+}
+
+// Mode 0: an officer chosen opens the sheet in the historical mode over his record. A sheet
+// without a change keeps OK inert and its Cancel commits nothing; a changed value confirmed
+// marks the officer edited and applied and the store dirty; an edited officer set back to his
+// own data and confirmed is neither.
+TEST_F(ShijitsuEditDlgsTest, TheSheetsConfirmedEditMarksTheOfficerOnlyWhenItDiffersFromHisData) {
+  // The sheet confirms only an officer with both names.
+  for (std::int32_t id : {5, 7}) {
+    world_.Bushou(id).SetFamilyName("Aki");
+    world_.Bushou(id).SetGivenName("Ren");
+  }
+  MarkEdited(7, true);
+  Record(7).Tousotsu = 99;
+  const std::int32_t ownCommand = std::int32_t(world_.Bushou(7).tousotsu);
+  struct Case {
+    const char* what;
+    std::int32_t id;
+    std::function<void(CEditBushouData&)> change;
+    bool confirm;
+    std::uint8_t edited;
+    bool dirty;
+  };
+  const Case cases[] = {
+      {"no change, OK then Cancel", 5, nullptr, false, 0, false},
+      {"a changed command confirmed", 5, [](CEditBushouData& e) { e.tousotsu = e.tousotsu + 1; },
+       true, 1, true},
+      {"an edit set back to the own data", 7,
+       [ownCommand](CEditBushouData& e) { e.tousotsu = ownCommand; }, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    g_histEditStore->SetDirty(false);
+    CShijitsuEditBushouSelectDlg dlg(0);
+    CBushouEditDlg* sheet = nullptr;
+    bool inert = false;
+    RunModal(dlg, {[&] { dlg.OnDecideBushou(&world_.Bushou(c.id)); }, [] {},
+                   [&] {
+                     sheet = dynamic_cast<CBushouEditDlg*>(GetTopModalWindow());
+                     ASSERT_NE(sheet, nullptr) << c.what;
+                     EXPECT_EQ(sheet->GetMode(), 1);
+                     if (c.change) {
+                       c.change(sheet->MutableWorking());
+                       sheet->RefreshSheet();
+                     }
+                   },
+                   [&] { ClickOn(sheet->GetButton(bushou_edit_dlg::kOk)); }, [] {},
+                   [&] {
+                     inert = GetTopModalWindow() == sheet;
+                     if (inert) ClickOn(sheet->GetButton(bushou_edit_dlg::kCancel));
+                   },
+                   [] {}, [] {}});
+    EXPECT_EQ(inert, !c.confirm) << c.what;
+    EXPECT_EQ(Record(c.id).Edited, c.edited) << c.what;
+    EXPECT_EQ(Record(c.id).Enabled, c.edited) << c.what;
+    EXPECT_EQ(g_histEditStore->IsDirty(), c.dirty) << c.what;
+  }
 }
 
 }  // namespace
