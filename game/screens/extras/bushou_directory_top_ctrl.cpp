@@ -16,6 +16,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/ui/shared/info_row_widget.h"
+#include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_columns.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/kao_picture.h"
@@ -170,6 +171,7 @@ CBushouDirectoryTopCtrl::CBushouDirectoryTopCtrl(IBushouDirectoryOwner* owner, w
 }
 
 CBushouDirectoryTopCtrl::~CBushouDirectoryTopCtrl() {
+  BushouColumnContext().viewing_mode = false;
   if (owner_ != nullptr) owner_->ForgetDirectoryControl(this);
   list_.clear();
   VariantTableHolder& tables = DirVariantTables();
@@ -181,6 +183,9 @@ CBushouDirectoryTopCtrl::~CBushouDirectoryTopCtrl() {
 
 void CBushouDirectoryTopCtrl::Initialize() {
   CStartupBaseCtrl::Initialize();
+  // The shared officer columns in directory mode: an unregistered officer's birth, death and
+  // ability columns show nothing and sort after the registered officers.
+  BushouColumnContext().viewing_mode = true;
   if (CWorld* world = GetWorld()) BuildDirectoryList(*world, list_, true);
   const CSize screen = GetUiHost().GetScreenSize();
   // The panel ends with the body, above the bottom buttons.

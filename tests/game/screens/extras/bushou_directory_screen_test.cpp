@@ -25,6 +25,9 @@
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/window_widget.h"
 #include "game/ui/shared/info_row_widget.h"
+#include "game/world/columns/bushou_column_context.h"
+#include "game/world/columns/bushou_columns.h"
+#include "game/world/columns/column_desc.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/kao_picture.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -196,6 +199,27 @@ TEST_F(BushouDirectoryScreenTest, AnUnregisteredOfficerShowsThePlaceholderFaceAn
   // An unregistered officer's variants show their placeholder while a table is loaded, and
   // nothing without one.
   EXPECT_EQ(GetDirectoryVariantPicture(unknown, 0), -1);
+}
+
+// While the directory stands the shared officer columns are in directory mode: the list's
+// "Born" column is empty for an unregistered officer and shows a registered one's year; the
+// mode ends with the screen.
+TEST_F(BushouDirectoryScreenTest, TheListsBirthColumnIsEmptyForAnUnregisteredOfficer) {
+  CBushou* known = Named(10, "Nobunaga", "Oda");
+  known->birthYear = 1534;
+  CBushou* unknown = Named(30, "Kenshin", "Uesugi");
+  unknown->birthYear = 1530;
+  Register(10);
+  constexpr int32_t kBornColumn = 58;
+  const column_desc* born = GetOfficerColumn(kBornColumn);
+  ASSERT_NE(born, nullptr);
+  CBushouDirectoryTopCtrl* screen = OpenScreen();
+  EXPECT_TRUE(BushouColumnContext().viewing_mode);
+  EXPECT_EQ(std::string(born->text_getter(known)), "1534");
+  EXPECT_EQ(std::string(born->text_getter(unknown)), "");
+  delete screen;
+  EXPECT_FALSE(BushouColumnContext().viewing_mode);
+  EXPECT_EQ(std::string(born->text_getter(unknown)), "1530");
 }
 
 TEST_F(BushouDirectoryScreenTest, TheExplanationShowsAtTheFirstOpeningOnlyAndItsFlagIsSaved) {
