@@ -266,6 +266,11 @@ void CPlayRecordDlg::ScrollTo(int32_t position) {
   ApplyVisibility();
 }
 
+bool CPlayRecordDlg::HoverLinesShown(int32_t n) const {
+  const picture_widget* line = rows_[std::size_t(n)].lineBelow;
+  return line != nullptr && !line->HasState(widget_state::kHidden);
+}
+
 void CPlayRecordDlg::ShowHoverLines(int32_t n, bool on) {
   RowParts& parts = rows_[std::size_t(n)];
   if (parts.lineBelow != nullptr) parts.lineBelow->SetDisabled(!on);
@@ -290,14 +295,36 @@ void CPlayRecordDlg::OnRowLeave(int32_t n) {
   rows_[std::size_t(n)].soundPlayed = false;
 }
 
+bool CPlayRecordDlg::InListArea(const input_event& event, CPoint* inFrame) const {
+  if (main_ == nullptr) return false;
+  const CPoint at = main_->GetAbsolutePosition();
+  const CPoint point(event.x - at.x, event.y - at.y);
+  if (inFrame != nullptr) *inFrame = point;
+  return point.x > kPrdListArea.left && point.x <= kPrdListArea.right &&
+         point.y >= kPrdListArea.top && point.y <= kPrdListArea.bottom;
+}
+
+void CPlayRecordDlg::OnMouseMove(const input_event& event) {
+  if (!InListArea(event, nullptr))
+    for (int32_t i = 0; i < pr::kRecords; ++i) ShowHoverLines(i, false);
+  fade_dialog_base::OnMouseMove(event);
+}
+
 void CPlayRecordDlg::OnMouseWheel(const input_event& event) {
-  if (main_ != nullptr && scrollbar_ != nullptr) {
-    const CPoint at = main_->GetAbsolutePosition();
-    const int32_t x = event.x - at.x;
-    const int32_t y = event.y - at.y;
-    if (x > kPrdListArea.left && x <= kPrdListArea.right && y >= kPrdListArea.top &&
-        y <= kPrdListArea.bottom)
-      scrollbar_->OnMouseWheel(event);
+  CPoint point;
+  if (scrollbar_ != nullptr && InListArea(event, &point)) {
+    scrollbar_->OnMouseWheel(event);
+    // The rows moved under a still pointer: the one now under it takes the hover.
+    for (int32_t i = 0; i < pr::kRecords; ++i) ShowHoverLines(i, false);
+    for (int32_t i = 0; i < pr::kRecords; ++i) {
+      RowParts& parts = rows_[std::size_t(i)];
+      if (parts.row == nullptr || parts.row->HasState(widget_state::kHidden)) continue;
+      const int32_t dx = point.x - parts.row->x, dy = point.y - parts.row->y;
+      if (dx < 0 || dx >= kPrdRowSize.cx || dy < 0 || dy >= kPrdRowSize.cy) continue;
+      ShowHoverLines(i, true);
+      if (!parts.soundPlayed) GetUiHost().PlaySe(prd::kHoverSound, 0, 3);
+      parts.soundPlayed = true;
+    }
   }
   fade_dialog_base::OnMouseWheel(event);
 }

@@ -58,6 +58,8 @@ class CPlayRecordDlg final : public fade_dialog_base {
   void Finalize() override;
   void Update() override;
   void OnRButtonUp(const input_event& event) override;
+  // Outside the list area no row keeps its hover lines.
+  void OnMouseMove(const input_event& event) override;
   void OnMouseWheel(const input_event& event) override;
 
   // 1 after the close button or a right click (and after an item list closed by its own).
@@ -73,6 +75,9 @@ class CPlayRecordDlg final : public fade_dialog_base {
   framed_text_widget* TotalLabel() const { return total_; }
   // A row's parts (null where the record has none).
   CPlayRecordRow* Row(int32_t n) const { return rows_[std::size_t(n)].row; }
+  // Whether row n's two hover lines in the list are shown.
+  bool HoverLinesShown(int32_t n) const;
+  const part_widget* MainFrame() const { return main_; }
   picture_widget* Stamp(int32_t n) const { return rows_[std::size_t(n)].stamp; }
   framed_text_widget* DateLabel(int32_t n) const { return rows_[std::size_t(n)].date; }
   framed_text_widget* ValueLabel(int32_t n) const { return rows_[std::size_t(n)].value; }
@@ -82,6 +87,8 @@ class CPlayRecordDlg final : public fade_dialog_base {
   int32_t FirstRow() const { return firstRow_; }
 
  private:
+  // Whether the event's point lies in the list area; the point relative to the main frame.
+  bool InListArea(const input_event& event, CPoint* inFrame) const;
   struct RowParts {
     CPlayRecordRow* row = nullptr;
     picture_widget* lineBelow = nullptr;

@@ -152,6 +152,38 @@ TEST_F(PlayRecordDlgTest, ARightClickClosesOnlyWhileOption43IsOn) {
   }
 }
 
+// The wheel inside the list scrolls and gives the hover lines to the row now under the
+// still pointer, with the hover sound; a move outside the list area hides every row's lines.
+TEST_F(PlayRecordDlgTest, TheWheelGivesTheHoverToTheRowUnderThePointerAndLeavingTheListHidesIt) {
+  std::vector<bool> shownAfterWheel;
+  bool anyAfterLeaving = true;
+  bool underThePointer = false;
+  RunRecords([&](CPlayRecordDlg& dialog) {
+    const CPoint frame = dialog.MainFrame()->GetAbsolutePosition();
+    const CPoint at(frame.x + 300, frame.y + 200);
+    host_.sounds.clear();
+    // One notch down.
+    dialog.OnMouseWheel(input_event{at.x, at.y, std::uint32_t(-120) << 16, 0});
+    for (int32_t n = 0; n < play_record::kRecords; ++n) {
+      shownAfterWheel.push_back(dialog.HoverLinesShown(n));
+      const CPlayRecordRow* row = dialog.Row(n);
+      if (dialog.HoverLinesShown(n) && row != nullptr) {
+        const CPoint r = row->GetAbsolutePosition();
+        underThePointer =
+            at.x >= r.x && at.x < r.x + row->width && at.y >= r.y && at.y < r.y + row->height;
+      }
+    }
+    dialog.OnMouseMove(input_event{frame.x + 5, frame.y + 5, 0, 0});
+    anyAfterLeaving = false;
+    for (int32_t n = 0; n < play_record::kRecords; ++n)
+      anyAfterLeaving = anyAfterLeaving || dialog.HoverLinesShown(n);
+  });
+  EXPECT_EQ(std::count(shownAfterWheel.begin(), shownAfterWheel.end(), true), 1);
+  EXPECT_TRUE(underThePointer);
+  EXPECT_EQ(std::count(host_.sounds.begin(), host_.sounds.end(), 57), 1);
+  EXPECT_FALSE(anyAfterLeaving);
+}
+
 class PlayRecordListTest : public PlayRecordDlgTest {
  protected:
   static std::vector<void*> Rows(CListCtrlBase* list) {
