@@ -28,7 +28,7 @@ bool ParseEventViewTable(std::span<const std::uint8_t> bytes, std::vector<EventT
   if (bytes.size() != event_view::kFileBytes)
     return fail("the event view table has " + std::to_string(bytes.size()) + " bytes, not " +
                 std::to_string(event_view::kFileBytes));
-  std::vector<EventTableRow> parsed(std::size_t(event_view::kRowCount));
+  std::vector<EventTableRow> parsed(static_cast<std::size_t>(event_view::kRowCount));
   for (std::size_t i = 0; i < parsed.size(); ++i) {
     const std::uint8_t* record = bytes.data() + i * event_view::kRowBytes;
     EventTableRow& row = parsed[i];

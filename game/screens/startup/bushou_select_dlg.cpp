@@ -64,10 +64,10 @@ int32_t BushouSelectTitleWidth(int32_t mode, int32_t picture) {
 
 }  // namespace
 
-CBushouSelectDlg::CBushouSelectDlg(int32_t mode, int32_t titlePicture, int32_t flag)
+// The callers' third argument selects nothing the dialog does.
+CBushouSelectDlg::CBushouSelectDlg(int32_t mode, int32_t titlePicture, int32_t /*flag*/)
     : fade_dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy, true),
       mode_(mode),
-      flag_(flag),
       titlePicture_(titlePicture) {
   result = 0;
 }

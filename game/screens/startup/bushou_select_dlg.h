@@ -60,7 +60,6 @@ class CBushouSelectDlg final : public fade_dialog_base {
   const char* text_ = "";
   CListCtrl<CBushou>* list_ = nullptr;
   int32_t mode_ = 0;
-  int32_t flag_ = 0;
   std::set<CBushou*> chosen_;
   bool done_ = false;
   part_widget* panel_ = nullptr;
