@@ -479,6 +479,16 @@ void ApplyHistEdits() {
   if (g_histEditStore != nullptr && g_histEditStore->HasEnabledEdits()) g_histEditStore->ApplyAll();
 }
 
+void ApplyStoredHistEdits(const EditDataFolders& folders) {
+  if (g_histEditStore != nullptr) {
+    ApplyHistEdits();
+    return;
+  }
+  CreateHistEditStore(folders);
+  ApplyHistEdits();
+  ReleaseHistEditStore();
+}
+
 bool CompareBushouName(const CBushou* a, const CBushou* b) {
   // Null officers go last; two nulls are equal, so the order stays a strict one.
   if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;

@@ -143,5 +143,8 @@ void CreateHistEditStore(const EditDataFolders& folders);
 void CreateHistEditStore();
 void ReleaseHistEditStore();
 void ApplyHistEdits();
+// The same for a world loaded after the title sequence let its store go (a new game's own
+// scenario load): the store's file read into a store for the while, when none exists.
+void ApplyStoredHistEdits(const EditDataFolders& folders);
 // Sorted-list order: by display name; a null officer goes after every other.
 bool CompareBushouName(const CBushou* a, const CBushou* b);

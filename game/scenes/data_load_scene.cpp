@@ -39,6 +39,14 @@ void CDataLoadScene::SetScenario(std::int32_t scenario, std::int32_t playerClan,
 
 void CDataLoadScene::SetEditData() { mode_ = DataLoadMode::kEditData; }
 
+bool LoadEditDataIntoWorld(CWorld& world) {
+  if (!world.LoadScenario(CDataLoadScene::kEditDataScenario)) return false;
+  CEditBushouStore& store = CEditBushouStore::Instance();
+  store.Load();
+  CreateHistEditStore(store.GetFolders());
+  return true;
+}
+
 void CDataLoadScene::OnEnter() {
   CGameScene::OnEnter();
   loaded_ = false;
@@ -70,12 +78,7 @@ bool CDataLoadScene::Load() {
         if (loaded) CEditBushouStore::Instance().Load();
         break;
       case DataLoadMode::kEditData:
-        loaded = world->LoadScenario(kEditDataScenario);
-        if (loaded) {
-          CEditBushouStore& store = CEditBushouStore::Instance();
-          store.Load();
-          CreateHistEditStore(store.GetFolders());
-        }
+        loaded = LoadEditDataIntoWorld(*world);
         break;
     }
   }

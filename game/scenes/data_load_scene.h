@@ -27,6 +27,13 @@
 
 enum class DataLoadMode : std::int32_t { kSave, kScenario, kEditData };
 
+class CWorld;
+
+// The edit-data load: the editors' reference scenario (7) into the world, the
+// registered-officer store's full load, then the historical-data store made over the world's
+// officers. False when the scenario does not load (nothing else is done then).
+bool LoadEditDataIntoWorld(CWorld& world);
+
 class CDataLoadScene final : public CGameScene {
  public:
   static constexpr std::int32_t kEditDataScenario = 7;

@@ -5,6 +5,7 @@
 
 #include "game/core/scene_types.h"
 #include "game/save/edit_bushou_store.h"
+#include "game/save/hist_edit_store.h"
 #include "game/save/new_game_rules.h"
 #include "game/save/system_config.h"
 #include "game/scenes/scene_manager.h"
@@ -72,6 +73,10 @@ std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle
                          const NewDaimyouCreations* creations) {
   CWorld* world = GetWorld();
   if (world == nullptr) return "no world";
+  // The historical edits the title sequence applied to its set-up world, applied again to the
+  // scenario loaded for the game (outside the tutorial).
+  if (world->GetGameState() == nullptr || world->GetGameState()->GetPlayMode() != 1)
+    ApplyStoredHistEdits(CEditBushouStore::Instance().GetFolders());
   if (rules != nullptr) {
     CSystemConfig& config = CSystemConfig::GetInstance();
     CSystemOptions options = config.GetOptions();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "game/app/hazu07app.h"
 #include "game/app/program_report.h"
@@ -26,6 +27,7 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/process_log.h"
 #include "platform/fs/drives.h"
 #include "platform/os/thread.h"
 #include "platform/store/store.h"
@@ -79,10 +81,27 @@ void EnsureStartupRoot() {
   if (widget* root = flow.CreateStartupRoot()) CSceneManager::Instance().SetRootWidget(root);
 }
 
+// The title sequence holds the historical-data store while it runs: the historical-data
+// editor edits it and a new game's set-up applies it. The load leaves the reference scenario
+// in the world; a new game loads its own scenario over it.
+void LoadTitleEditData() {
+  CWorld* world = GetWorld();
+  if (world == nullptr || g_histEditStore != nullptr) return;
+  // A failed load that brought the player back here keeps its error.
+  CWorld::LastError told = world->TakeLastError();
+  if (!LoadEditDataIntoWorld(*world)) {
+    CProcessLog& log = CProcessLog::Instance();
+    log.Printf("start-up: the edit data did not load (%s); the historical data stays unedited\n",
+               world->GetLastErrorText().c_str());
+    log.Flush();
+  }
+  world->RestoreLastError(std::move(told));
+}
+
 }  // namespace
 
-const StartupWorldCalls CStartupScene::kRealWorldCalls = {&ApplyPortraitOption, &ApplyHistEdits,
-                                                          &ReleaseHistEditStore};
+const StartupWorldCalls CStartupScene::kRealWorldCalls = {
+    &ApplyPortraitOption, &ApplyHistEdits, &ReleaseHistEditStore, &LoadTitleEditData};
 
 CStartupScene::CStartupScene() : CGameScene(scene_type::kStartup) { SetClanSetupOverride(this); }
 
@@ -133,6 +152,8 @@ void CStartupScene::SetPath(std::int32_t key, std::int32_t position) {
 void CStartupScene::OnEnter() {
   CGameScene::OnEnter();
   SetNewGameSetupScene(this);
+  calls_.loadEditData();
+  loadedScenario_ = 0;
   if (!IsLoaded()) ScanScenarios();
 }
 

@@ -66,6 +66,8 @@ struct StartupWorldCalls {
   void (*applyPortraitOption)();
   void (*applyHistEdits)();
   void (*releaseHistEditStore)();
+  // The edit-data load when the title sequence is entered without a historical-data store.
+  void (*loadEditData)();
 };
 
 // The scene answers the clan columns' set-up override from its set-up record for its life.

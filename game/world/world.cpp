@@ -901,6 +901,17 @@ std::string CWorld::GetLastLoadFault() const {
   return lastLoadFault_;
 }
 
+CWorld::LastError CWorld::TakeLastError() const {
+  const std::lock_guard<std::mutex> lock(lastErrorLock_);
+  return {lastErrorText_, lastLoadFault_};
+}
+
+void CWorld::RestoreLastError(LastError error) {
+  const std::lock_guard<std::mutex> lock(lastErrorLock_);
+  lastErrorText_ = std::move(error.text);
+  lastLoadFault_ = std::move(error.fault);
+}
+
 std::string DescribeWorldTables(const CWorld& world) {
   std::string text = "world tables:";
   for (std::size_t t = 0; t < kRecordTableCount; ++t) {

@@ -238,6 +238,14 @@ class CWorld final : public ISaveFinisher {
   // The file and the reason of the last failed load or save, as its manager told them;
   // empty when it told none.
   std::string GetLastLoadFault() const;
+  // The last error's text and fault, taken and put back around a load the player does not
+  // see, so that the error he was told about stays the world's.
+  struct LastError {
+    std::string text;
+    std::string fault;
+  };
+  LastError TakeLastError() const;
+  void RestoreLastError(LastError error);
 
   // ---- whole-world passes
   // Empties the world before a load, a new game, or at the end of a game.

@@ -156,7 +156,7 @@ TEST_F(NewDaimyouStartTest, ACreationThatCannotBeFoundedFailsTheStart) {
 TEST_F(NewDaimyouStartTest, TheSidePanelsComeBackToTheClanChoiceAndTheLoadCarriesTheirResults) {
   namespace step = startup_step;
   CStartupScene& startup = EnterStartup(step::kIdle);
-  startup.SetWorldCalls({[] {}, [] {}, [] {}});
+  startup.SetWorldCalls({[] {}, [] {}, [] {}, [] {}});
   const auto panelShows = [&](const char* panel) {
     for (int frame = 0; frame < 40; ++frame) {
       if (startup.GetStep() == step::kPanelShown && !Flow().journal.empty() &&

@@ -55,7 +55,7 @@ class StartupSceneTest : public StartupFlowTest {
 
 TEST_F(StartupSceneTest, StepTwentyNineGoesForwardUnlessTheClanChoiceRedirectsAndThirtyGoesBack) {
   CStartupScene& startup = EnterStartup(step::kIdle);
-  startup.SetWorldCalls({[] {}, [] {}, [] {}});
+  startup.SetWorldCalls({[] {}, [] {}, [] {}, [] {}});
   struct Case {
     bool shuffle;
     bool newDaimyou;
@@ -128,7 +128,7 @@ TEST_F(StartupSceneTest, EnteringTheClanChoiceOutsidePlayModeOneAppliesTheEditsO
   calls.clear();
   CStartupScene& startup = EnterStartup(step::kIdle);
   startup.SetWorldCalls({[] { calls.push_back("portraits"); }, [] { calls.push_back("hist"); },
-                         [] { calls.push_back("release"); }});
+                         [] { calls.push_back("release"); }, [] { calls.push_back("load"); }});
   ASSERT_TRUE(GetWorld()->LoadScenario(1));
   GetWorld()->GetGameState()->PlayMode = 0;
   startup.SetStep(step::kClanChoice);
