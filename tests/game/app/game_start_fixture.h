@@ -16,6 +16,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map/map_data_files.h"
 #include "game/core/param_table.h"
+#include "game/save/hist_edit_store.h"
 #include "game/save/system_config.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
@@ -55,6 +56,8 @@ class GameStart : public ::testing::Test {
     // The in-process program reads no configuration file: it starts on the record a new
     // process has, not on the help pages seen and options an earlier test left behind.
     CSystemConfig::GetInstance().ResetRecord();
+    // Nor does it hold the historical-data store of a program an earlier test stopped.
+    ReleaseHistEditStore();
   }
   void TearDown() override {
     // The program loads the data folder's parameter file into the process's table: the tests

@@ -26,6 +26,8 @@
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
 #include "game/month/main_game_scene.h"
+#include "game/save/edit_bushou_store.h"
+#include "game/save/edit_data_files.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
@@ -610,6 +612,9 @@ class StartupProgram : public GameStart {
     if (graphics == plat::DriverKind::kReal) app_->SetHeadlessGraphics(graphics);
     if (!startupFile.empty()) app_->SetStartupFile(startupFile);
     ASSERT_EQ(app_->Create(nullptr, 0), 0);
+    // The edit-data store finds its folders under this test's home and program folder, as a
+    // new process's does at its first use, not under those of the first test that used it.
+    CEditBushouStore::Instance().SetFolders(DefaultEditDataFolders());
     // Not a first boot.
     CSystemConfig::GetInstance().GetOptions().Set(41, 1);
     clock_ = std::make_unique<plat::os::ScopedTestClock>(plat::os::TestClockMode::Manual,
