@@ -314,51 +314,10 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   RunPacedFrames(2);
   EXPECT_FALSE(photo->IsOpen());
 
-  // The options entry: the play configuration in mode 1; a BGM step and decide.
-  std::filesystem::remove(config);
-  bool optionsOpened = false, optionsDecided = false;
-  std::int32_t optionsMode = -1;
-  since = 0;
-  Steps().onStep = [&] {
-    modal_window* top = GetTopModalWindow();
-    if (top == nullptr || ++since < 20) return;
-    since = 0;
-    if (auto* options = dynamic_cast<CPlayConfigDlg*>(top)) {
-      CPlayConfigCtrl* control = options->Control();
-      if (optionsDecided || control == nullptr || control->GetState() != startup_state::kShown)
-        return;
-      optionsOpened = true;
-      optionsMode = options->GetMode();
-      auto* page = static_cast<config_system*>(control->Page());
-      page->OnClick(page->Button(config_system_page::kVolumeRowFirst[0] + 5));
-      optionsDecided = true;
-      control->OnDecide();
-      return;
-    }
-    auto* menu = dynamic_cast<CSystemMenuDlg*>(top);
-    if (menu == nullptr) return;
-    if (optionsDecided) {
-      menu->Close();
-      return;
-    }
-    menu->OnButtonClicked(menu->GetButton(sm::kOptions));
-  };
-  {
-    const ScopedPixelWork pixels(false);
-    GetMainHud().CommonBar()->RunButton(common_bar::kFunctionButton);
-  }
-  Steps().onStep = nullptr;
-  EXPECT_TRUE(optionsOpened) << "the options entry opened no play configuration";
-  EXPECT_EQ(optionsMode, 1);
-  EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().Get(10), 50);
-  EXPECT_TRUE(std::filesystem::exists(config)) << "the decide wrote no configuration";
-
-  // The graphics quality decided at its lowest, then at its highest: the decide's stage steps
-  // put each preset's render options into the running stage, which draws without the
-  // post-effect chain and shadows, then with both; the map goes on drawing.
-  CStageRoot* stageRoot = GetStageRoot();
-  ASSERT_NE(stageRoot, nullptr);
-  const auto decideQuality = [&](std::int32_t button) {
+  // Opens the options from the system menu, clicks `button` on the settings page and decides
+  // once the page shows; the play configuration's mode, -1 when none opened.
+  const auto decideOptions = [&](std::int32_t button) {
+    std::int32_t mode = -1;
     bool decided = false;
     since = 0;
     Steps().onStep = [&] {
@@ -368,6 +327,7 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
       if (auto* options = dynamic_cast<CPlayConfigDlg*>(top)) {
         CPlayConfigCtrl* control = options->Control();
         if (decided || control == nullptr || control->GetState() != startup_state::kShown) return;
+        mode = options->GetMode();
         auto* page = static_cast<config_system*>(control->Page());
         page->OnClick(page->Button(button));
         decided = true;
@@ -382,7 +342,25 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
       GetMainHud().CommonBar()->RunButton(common_bar::kFunctionButton);
     }
     Steps().onStep = nullptr;
-    EXPECT_TRUE(decided) << "the options were not decided with quality button " << button;
+    return mode;
+  };
+
+  // The options entry: the play configuration in mode 1; a BGM step and decide.
+  std::filesystem::remove(config);
+  const std::int32_t optionsMode = decideOptions(config_system_page::kVolumeRowFirst[0] + 5);
+  EXPECT_NE(optionsMode, -1) << "the options entry opened no play configuration";
+  EXPECT_EQ(optionsMode, 1);
+  EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().Get(10), 50);
+  EXPECT_TRUE(std::filesystem::exists(config)) << "the decide wrote no configuration";
+
+  // The graphics quality decided at its lowest, then at its highest: the decide's stage steps
+  // put each preset's render options into the running stage, which draws without the
+  // post-effect chain and shadows, then with both; the map goes on drawing.
+  CStageRoot* stageRoot = GetStageRoot();
+  ASSERT_NE(stageRoot, nullptr);
+  const auto decideQuality = [&](std::int32_t button) {
+    EXPECT_NE(decideOptions(button), -1)
+        << "the options were not decided with quality button " << button;
   };
   decideQuality(kLowestQualityButton);
   ASSERT_NE(GetRenderOptions(), nullptr);
