@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/resource/content_folder_listing.h"
 #include "fixtures/dlc/dlc_content_builder.h"
 #include "game/resource/dlc_file.h"
 #include "game/resource/dlc_manager.h"
-#include "platform/fs/find.h"
 
 namespace {
 
@@ -66,18 +66,8 @@ void BM_DlcContentScan(benchmark::State& state) {
 BENCHMARK(BM_DlcContentScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DlcPlainFolderListing(benchmark::State& state) {
-  const std::string pattern = dlc::ContentFolderPath(DlcBench().Root()) + "/*.h07";
-  for (auto _ : state) {
-    plat::fs::FindData entry;
-    plat::fs::FindHandle find = nullptr;
-    int names = 0;
-    if (plat::fs::FindFirstFile(pattern, &entry, &find) == plat::fs::SysError::Success) {
-      do ++names;
-      while (plat::fs::FindNextFile(find, &entry) == plat::fs::SysError::Success);
-      plat::fs::FindClose(find);
-    }
-    benchmark::DoNotOptimize(names);
-  }
+  const std::string root = DlcBench().Root();
+  for (auto _ : state) benchmark::DoNotOptimize(bench::CountContentFolderFiles(root));
 }
 BENCHMARK(BM_DlcPlainFolderListing)->Unit(benchmark::kMillisecond);
 

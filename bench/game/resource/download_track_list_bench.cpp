@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "bench/game/resource/content_folder_listing.h"
 #include "fixtures/dlc/dlc_content_builder.h"
 #include "game/resource/dlc_manager.h"
 #include "game/resource/download_track_list.h"
 #include "lib/owinsys/system/job_thread.h"
-#include "platform/fs/find.h"
 
 namespace {
 
@@ -74,18 +74,8 @@ void BM_ScanContentMusicOnJobThread(benchmark::State& state) {
 BENCHMARK(BM_ScanContentMusicOnJobThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ContentMusicFolderListing(benchmark::State& state) {
-  const std::string pattern = dlc::ContentFolderPath(DownloadTrackBench().Root()) + "/*.h07";
-  for (auto _ : state) {
-    plat::fs::FindData entry;
-    plat::fs::FindHandle find = nullptr;
-    int names = 0;
-    if (plat::fs::FindFirstFile(pattern, &entry, &find) == plat::fs::SysError::Success) {
-      do ++names;
-      while (plat::fs::FindNextFile(find, &entry) == plat::fs::SysError::Success);
-      plat::fs::FindClose(find);
-    }
-    benchmark::DoNotOptimize(names);
-  }
+  const std::string root = DownloadTrackBench().Root();
+  for (auto _ : state) benchmark::DoNotOptimize(bench::CountContentFolderFiles(root));
 }
 BENCHMARK(BM_ContentMusicFolderListing)->Unit(benchmark::kMillisecond);
 
