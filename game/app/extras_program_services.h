@@ -7,9 +7,9 @@
 #include "game/screens/extras/various_setting_menu_dlg.h"
 #include "game/screens/extras/viewing_dlg.h"
 
-// The openers the program's menus use: the play configuration, the viewing menu, the movie
-// and event viewers. The music assignment and the music room are not in the program yet:
-// their openers write a line into the process log and return at once.
+// The openers the program's menus use: the play configuration, the music assignment, the
+// viewing menu, the movie and event viewers, and the music room over the content music the
+// viewing menu's job thread scans.
 SettingsMenuOpeners ProgramSettingsMenuOpeners();
 ViewingMenuOpeners ProgramViewingMenuOpeners();
 // Runs the settings menu modally; its result code.

@@ -3,8 +3,8 @@
 // version dialog) and the steps of the return to the main menu that belong to the
 // application (the fade, the scene change). The program installs its answer at start-up;
 // until then, and in tests, CSystemMenuRecorder writes each request into its journal. The
-// program's answer runs the save and load screens and the play configuration (mode 1), and
-// journals the screens not built yet: the play records and the version dialog (issue 182).
+// program's answer runs the save and load screens, the play configuration (mode 1), the play
+// records and the version dialog.
 #pragma once
 
 #include <cstdint>
