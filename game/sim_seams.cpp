@@ -404,7 +404,8 @@ constexpr std::array kSimSeams = {
         "quest information and battle help menu"),
     UiSeam("SetKaisenUnitPanels",
            "the battle HUD's unit panels and command window for the battle's selection "
-           "controller; until the battle trays are built the default shows nothing"),
+           "controller: CKaisenHudPanel's KaisenUnitPanels while the battle's switch keeps the "
+           "panel built; without a panel the default shows nothing"),
     LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",
                                                                      "CLiveKeiryakuPassServices"),
     LiveSeam<&SetKokujinServices, &GetLiveKokujinServices>("SetKokujinServices",
