@@ -91,6 +91,7 @@ TEST_F(UnitActionHandlersTest, AMarchOnAMovingUnitReplansEveryPeriodAndOnABaseOn
 // answers a cost with an empty route; with none left there is no planned route at all.
 // Either way the unit keeps the route it had, and the pool reports running out once.
 TEST_F(UnitActionHandlersTest, AReplanWithoutRouteIdsKeepsTheOldRouteAndIsLoggedOnce) {
+  CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t lines = CProcessLog::Instance().PendingCount();
   CMapGraphElement* goal = E(bcLinks_[4]);
   for (const std::size_t left : {std::size_t{1}, std::size_t{0}}) {

@@ -129,6 +129,7 @@ TEST_F(FormulaFileTest, RecordOfSixtyFourCodesIsBuiltAndEndsTheFile) {
 
 TEST_F(FormulaFileTest, MissingSecondFileKeepsTheFirstAndIsLogged) {
   Write(FormulaFileBuilder().Record(8, {FormulaOp(1), 1, 1}).EndMark(), 0);
+  CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t lines = CProcessLog::Instance().PendingCount();
   LoadBoth();
   EXPECT_EQ(Value(8), 2);
@@ -154,6 +155,7 @@ TEST_F(FormulaFileTest, MissingFileIsOneLogLineWithTheWindowsAndTheRealPath) {
 
 TEST_F(FormulaFileTest, FileEndingInsideARecordIsLoggedAndEndsTheFile) {
   Write(FormulaFileBuilder().Record(1, {7}).Unterminated(2, {FormulaOp(1), 1, 2}), 0);
+  CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t lines = CProcessLog::Instance().PendingCount();
   FormulaFileLoader(fixtures::FormulaFilePath(folder_.string(), 0));
   EXPECT_EQ(Value(1), 7);

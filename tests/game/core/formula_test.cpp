@@ -106,6 +106,7 @@ TEST_F(FormulaTest, SelfCallStopsAtTheNestingLimit) {
 }
 
 TEST_F(FormulaTest, NestingLimitIsLoggedOncePerEvaluation) {
+  CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t lines = CProcessLog::Instance().PendingCount();
   Define(4, {FormulaOp(1), 1, FormulaOp(21), 4});
   EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);
@@ -126,6 +127,7 @@ TEST_F(FormulaTest, SelfCallingMinimumEndsWithinTheNodeBudgetGivingZeroAndALogLi
   static const std::vector<FormulaValueOpcode> table(kFormulaValueOpcodeCount, CountCall);
   GetFormulaStore().SetValueTable(table.data());
   g_countedCalls = 0;
+  CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t lines = CProcessLog::Instance().PendingCount();
   EXPECT_EQ(Define(2, {FormulaOp(1), FormulaValue(0), 0, FormulaOp(18), FormulaOp(21), 2,
                        FormulaOp(21), 2}),
@@ -188,6 +190,7 @@ TEST_F(FormulaTest, BuildOutOfNodesLeavesTheFormulaEmptyAndLogs) {
   GetFormulaStore().Release();
   ASSERT_TRUE(GetFormulaStore().Init(4, 5, &allocator_));
   Define(0, {FormulaOp(1), 1, 2});
+  CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t lines = CProcessLog::Instance().PendingCount();
   EXPECT_EQ(Define(1, {FormulaOp(1), 3, 4}), 0);
   EXPECT_TRUE(GetFormulaStore().GetFormula(1)->IsEmpty());

@@ -588,6 +588,7 @@ TEST(ParamFileReport, GoesToTheProcessLogOneLineEach) {
   report.replaced.push_back({ParamId::szSQUARE, 0, 1024});
 
   CProcessLog& log = CProcessLog::Instance();
+  log.Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t before = log.PendingCount();
   LogParamFileReport(report);
   EXPECT_EQ(log.PendingCount() - before, 3u);

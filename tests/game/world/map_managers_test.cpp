@@ -133,6 +133,7 @@ TEST_F(MapManagersTest, ComeUpOnTheMapAllocatorWithTheFormulaFilesLoaded) {
                   .WriteFormulaFile(folder_.string(), 0));
   ASSERT_TRUE(FormulaFileBuilder().Record(9, {42}).Record(200, {7}).EndMark().WriteFormulaFile(
       folder_.string(), 1));
+  CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t lines = CProcessLog::Instance().PendingCount();
   ASSERT_TRUE(InitFrom(&allocator_));
   EXPECT_TRUE(MapManagersAreUp());
@@ -162,6 +163,7 @@ TEST_F(MapManagersTest, ComeUpOnTheMapAllocatorWithTheFormulaFilesLoaded) {
 }
 
 TEST_F(MapManagersTest, MissingFormulaFilesLeaveAnEmptyStore) {
+  CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t lines = CProcessLog::Instance().PendingCount();
   ASSERT_TRUE(InitFrom(&allocator_));
   // Each missing file is told, then the count.

@@ -128,6 +128,7 @@ TEST_F(KaisenSetupBlockTest, ARecordWhoseTroopsLeaveTheSoldierRangeIsRefused) {
   for (const std::int32_t troops : {30'000'000, -30'000'000}) {
     std::memcpy(file.data() + kTroopsOfFirstEntry, &troops, sizeof troops);
     OpenArchives({{kaisen_ids::kSetupRecordFile, file}});
+    CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
     const std::size_t lines = CProcessLog::Instance().PendingCount();
     EXPECT_FALSE(Manager().LoadBattleSetupRecord(id)) << troops;
     EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1) << troops;

@@ -194,6 +194,7 @@ TEST_F(FormationArrangerTest, AnAnchorBeyondTheBattleFieldRefusesTheTemplate) {
       damaged([](auto& c) { c.officers[4].x = -200'000; }),
   };
   for (const auto& bytes : files) {
+    CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
     const std::size_t lines = CProcessLog::Instance().PendingCount();
     EXPECT_FALSE(Load(bytes));
     EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);

@@ -433,6 +433,7 @@ TEST_F(MapGrassFieldTest, UpdateMovesTheWindAndGivesTheShaderItsValues) {
   GrassCells(60, 60, 4);
   Create();
   field_.Place(random_);
+  CProcessLog::Instance().Flush();  // kept lines are dropped at 500: start clear of that
   const std::size_t lines = CProcessLog::Instance().PendingCount();
   UpdateOver(60, 60);
   // The log tells the built blocks once, when their number changes.
