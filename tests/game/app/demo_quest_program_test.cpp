@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "fixtures/world/demo_quest.h"
 #include "game/app/app_fades.h"
@@ -75,7 +76,9 @@ TEST_F(DemoQuestProgram, TheFirstDayPlaysTheEventAndTheEnvoysProposalIsAcceptedI
   const ScreenSizeRecord screen = GetScreenSize();
   const CPoint centre(screen.width / 2, screen.height / 2);
   std::int32_t clicks = 0, clickedLine = -1, frames = 0;
-  std::int32_t openedOnDay = -1;
+  std::int32_t openedOnDay = -1, firstSpeaker = -1;
+  bool cinematic = false;
+  std::string firstName, firstText;
   host_->onInput = [&] {
     CH07EventWindow* window = GetRunningEventWindow();
     if (window == nullptr) return;
@@ -85,6 +88,16 @@ TEST_F(DemoQuestProgram, TheFirstDayPlaysTheEventAndTheEnvoysProposalIsAcceptedI
     if (cursor == nullptr || (cursor->state & widget_state::kHidden) != 0) return;
     // One click a waiting line: the posted messages reach the window a frame later.
     if (window->GetCurrentLine() == clickedLine) return;
+    // The first line as the player sees it: the cinema bars, the speaker's portrait, his
+    // name and words, and the Skip and Log buttons.
+    if (clicks == 0) {
+      cinematic = window->IsCinematic() && window->GetLetterbox() != nullptr &&
+                  window->GetButton(CH07EventWindow::kSkipButton) != nullptr &&
+                  window->GetButton(CH07EventWindow::kLogButton) != nullptr;
+      firstSpeaker = window->GetShownLeft();
+      firstName = window->GetNameLabel()->GetText();
+      firstText = window->GetTextLabel()->GetText();
+    }
     clickedLine = window->GetCurrentLine();
     ++clicks;
     void* target = app_->GetWindow();
@@ -96,6 +109,10 @@ TEST_F(DemoQuestProgram, TheFirstDayPlaysTheEventAndTheEnvoysProposalIsAcceptedI
   EXPECT_EQ(openedOnDay, 1);
   EXPECT_EQ(clicks, 3);
   EXPECT_LT(frames, kEventFrameLimit);
+  EXPECT_TRUE(cinematic);
+  EXPECT_EQ(firstSpeaker, fixtures::kEventLeftOfficer);
+  EXPECT_EQ(firstName, "Left Lord");
+  EXPECT_EQ(firstText, "The river is ours.");
   EXPECT_FALSE(IsEventWindowOpen());
   EXPECT_FALSE(DemoQuestClansAllied());
 
