@@ -404,3 +404,27 @@ TEST_F(EventWindowTest, AnEmptyLogClosesWithItsButtonAndItsSound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventWindowTest, ControlHeldShowsTheNextSpeechLineOnEveryFrame) {
+  bool pressed = false;
+  Play(fixtures::kLogEvent, [&](CH07EventWindow& w) {
+    if (!pressed && Waiting(w)) {
+      pressed = true;
+      PostKey(win::WM_KEYDOWN, CH07EventWindow::kControlKey);
+    }
+  });
+  PostKey(win::WM_KEYUP, CH07EventWindow::kControlKey);
+  Pump();
+  EXPECT_TRUE(pressed);
+  // Once the key is down the speech lines 2..12 (the same speaker, no picture) follow one
+  // another a frame apart, without a click and without the advance sound.
+  for (std::int32_t line = 3; line <= 12; ++line) {
+    ASSERT_GE(ShownAt(line - 1), 0) << line;
+    EXPECT_EQ(ShownAt(line) - ShownAt(line - 1), std::int32_t(kFrameMs)) << line;
+  }
+  EXPECT_EQ(Count(CH07EventWindow::kAdvanceSound), 0);
+}
+
+}  // namespace
