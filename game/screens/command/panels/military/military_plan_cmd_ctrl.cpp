@@ -1,6 +1,8 @@
 // The plan panels' shared wizard: map step, forces display, camera, finish and close.
 #include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
 
+#include <algorithm>
+
 #include "game/map/route/route_overlay.h"
 
 #include "game/army/butai.h"
@@ -13,6 +15,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/map/map_ui_seams.h"
+#include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
@@ -68,6 +71,16 @@ constexpr std::int32_t kStatusWrapWidth = 400;
 constexpr std::int32_t kStatusFontSize = 18;
 
 }  // namespace
+
+std::int32_t PlanTargetGuideMessage(const PlanTargetGuide& guide, const CSeiryoku* clan,
+                                    const GameList<CMapObject*>& candidates,
+                                    const CMapObject* hovered) {
+  if (hovered == nullptr || (!hovered->IsKyoten() && !hovered->IsButai())) return guide.nothing;
+  const PlanTargetGuideRow& row = hovered->IsKyoten() ? guide.base : guide.unit;
+  if (std::find(candidates.begin(), candidates.end(), hovered) != candidates.end())
+    return row.candidate;
+  return IsKyotenHostileTo(hovered, clan) != guide.aimsAtHostile ? row.wrongSide : row.other;
+}
 
 IPlanRouteDisplay* SetPlanRouteDisplay(IPlanRouteDisplay* display) {
   IPlanRouteDisplay* previous = PlanRouteDisplaySlot();

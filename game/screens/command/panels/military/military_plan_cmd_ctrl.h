@@ -26,6 +26,7 @@ class CButai;
 class CKyoten;
 class CMapObject;
 class CMilitaryPlanCmdCtrl;
+class CSeiryoku;
 
 namespace military_plan {
 inline constexpr std::int32_t kTypeId = 34;
@@ -40,6 +41,25 @@ inline constexpr std::int32_t kCameraMoveMs = 500;
 // The status balloon stands this far below the top bar.
 inline constexpr std::int32_t kStatusOffsetY = 80;
 }  // namespace military_plan
+
+// The guide line of a target pick. The hovered object's kind chooses a row (a base, a unit);
+// a candidate gives the row's first message, an object on the wrong side of the command (one
+// not hostile to the clan when the command aims at enemies, a hostile one when it aims at
+// friends) its third, any other its second; anything else under the cursor gives `nothing`.
+struct PlanTargetGuideRow {
+  std::int32_t candidate;
+  std::int32_t other;
+  std::int32_t wrongSide;
+};
+struct PlanTargetGuide {
+  bool aimsAtHostile;
+  PlanTargetGuideRow base;
+  PlanTargetGuideRow unit;
+  std::int32_t nothing;
+};
+std::int32_t PlanTargetGuideMessage(const PlanTargetGuide& guide, const CSeiryoku* clan,
+                                    const GameList<CMapObject*>& candidates,
+                                    const CMapObject* hovered);
 
 // The route overlay as the plan panels use it: the shown list emptied and a unit's route
 // added to it, and whether a route pick runs (clicks and hovering are ignored then).
