@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_node.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/command/military/plan_world.h"
@@ -84,6 +86,15 @@ class PlanPanelTest : public wizard_test::WizardHudTest {
     panel.GetMapInput()->Refresh();
     panel.GetMapInput()->OnLButtonUp(input_event{});
     Frame(16);
+  }
+  // The pointer over the object and a hover refresh; the guide line it leaves.
+  std::string Hover(CMilitaryPlanCmdCtrl& panel, CMapObject* object) {
+    CEntityRef ref;
+    if (object != nullptr) ref.SetMapObject(object);
+    screen_->Tracker().SetHovered(ref);
+    panel.GetMapInput()->Refresh();
+    const CGuideMessageBar* guide = wizard_test::HudProgressBar()->GetGuideBar();
+    return guide->GetText() != nullptr ? guide->GetText() : "";
   }
   void ClickBar(const CStrategyBaseWizardCmdCtrl& wizard, std::int32_t button) {
     const CCommandOptionWidget* target = wizard.GetBarButton(button);
@@ -462,6 +473,78 @@ TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUni
       Settle(*panel);
       EXPECT_EQ(plan_->UnitCount(), raised);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The guide line of the three instruction panels while the corps and then the target is
+// picked, by what the pointer is over. Beside the plan world: a unit of another, inactive corps
+// of the clan at S1 (support's target) with that corps' home base outside the area, an active
+// corps whose one base cannot send a unit, and an enemy unit at T.
+TEST_F(PlanPanelTest, TheInstructionsExplainTheHoveredCorpsBaseAndTarget) {
+  fixtures::AiProvinceWorld& world = plan_->Province();
+  CGundan* inactive = world.NewCorps(plan_->own);
+  CKyoten* inactiveHome = world.PlaceIn(105, plan_->own, 2, false, inactive);
+  CButai* friendly = world.AddUnit(inactiveHome, 800);
+  friendly->SetCurrentNode(GetKyotenNetworkVertex(plan_->s1));
+  CGundan* idle = world.NewCorps(plan_->own);
+  idle->SetActive(true);
+  CKyoten* idleBase = world.PlaceIn(106, plan_->own, 2, false, idle);
+  CButai* enemyUnit = world.AddUnit(plan_->target, 500);
+  CStrategyGundanShijiCmdCtrlBase* panels[] = {MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>(),
+                                               MakePanel<CStrategyGundanShijiShienCmdCtrl>(),
+                                               MakePanel<CStrategyGundanShijiBoueiCmdCtrl>()};
+  struct Case {
+    const char* what;
+    CMapObject* object;
+    std::array<std::int32_t, 3> msgIds;  // capture, support, defence
+  };
+  const Case corpsPick[] = {
+      {"nothing", nullptr, {17919, 17777, 17731}},
+      {"a unit", friendly, {17919, 17777, 17731}},
+      {"a base of a corps that can act", plan_->s1, {17727, 17736, 17732}},
+      {"another clan's base", plan_->target, {17569, 17569, 17569}},
+      {"a base of an inactive corps", inactiveHome, {17769, 17769, 17769}},
+      {"a base of a corps that cannot act", idleBase, {17942, 17942, 17942}},
+  };
+  for (std::size_t p = 0; p < std::size(panels); ++p) {
+    CStrategyGundanShijiCmdCtrlBase& panel = *panels[p];
+    SCOPED_TRACE(panel.GetCommandNumber());
+    Open(panel);
+    const GundanShijiState& state = panel.Instruction().State();
+    ASSERT_EQ(state.step, ShijiStep::PickCorps) << panel.GetDisabledReason();
+    for (const Case& c : corpsPick) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(Hover(panel, c.object), "msg " + std::to_string(c.msgIds[p]));
+    }
+    ClickMap(panel, plan_->s1);
+    ASSERT_EQ(state.step, ShijiStep::PickTarget);
+    const auto candidate = [&](const CMapObject* object) {
+      return std::find(state.targetCandidates.begin(), state.targetCandidates.end(), object) !=
+             state.targetCandidates.end();
+    };
+    const Case targetPick[] = {
+        {"nothing", nullptr, {17922, 17924, 17923}},
+        {"the hostile base of the area", plan_->target, {17926, 17916, 17917}},
+        {"a hostile base outside the area", plan_->far, {17750, 17916, 17917}},
+        {"an own base of the area", plan_->s2, {17425, 17916, 17927}},
+        {"an own base outside the area", inactiveHome, {17425, 17916, 17750}},
+        {"an own unit of the area", friendly, {17915, 17928, 17915}},
+        {"a hostile unit", enemyUnit, {candidate(enemyUnit) ? 17926 : 17915, 17918, 17915}},
+    };
+    for (const Case& c : targetPick) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(Hover(panel, c.object), "msg " + std::to_string(c.msgIds[p]));
+    }
+    const std::array<CMapObject*, 3> targets = {plan_->target, friendly, plan_->s2};
+    ClickMap(panel, targets[p]);
+    ASSERT_EQ(state.step, ShijiStep::Review);
+    EXPECT_EQ(Hover(panel, plan_->target), "") << "no guide while the plan is reviewed";
+    CStrategyCmdContext::Instance6().OpenCommand(0);
+    Settle(panel);
   }
 }
 
