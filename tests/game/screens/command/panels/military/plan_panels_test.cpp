@@ -412,17 +412,24 @@ namespace {
 
 // The instruction panels' bar and refusals, each from the target pick of corps S1.
 TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUnits) {
-  enum class Act { Replan, ExecuteAndContinue, SupportWithoutAFriendlyUnit, NoSendableBase };
+  enum class Act {
+    Replan,
+    ExecuteAndContinue,
+    Cancel,
+    SupportWithoutAFriendlyUnit,
+    NoSendableBase
+  };
   CStrategyGundanShijiCmdCtrlBase* capture = MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>();
   CStrategyGundanShijiCmdCtrlBase* support = MakePanel<CStrategyGundanShijiShienCmdCtrl>();
-  for (Act act : {Act::Replan, Act::ExecuteAndContinue, Act::SupportWithoutAFriendlyUnit,
-                  Act::NoSendableBase}) {
+  for (Act act : {Act::Replan, Act::ExecuteAndContinue, Act::Cancel,
+                  Act::SupportWithoutAFriendlyUnit, Act::NoSendableBase}) {
     SCOPED_TRACE(static_cast<int>(act));
     RebuildWorld();
     CStrategyGundanShijiCmdCtrlBase* panel =
         act == Act::SupportWithoutAFriendlyUnit ? support : capture;
     const CGundanShijiCommand& instruction = panel->Instruction();
     const std::size_t before = plan_->UnitCount();
+    const std::vector<std::int32_t> soldiers = plan_->Soldiers();
     if (act == Act::SupportWithoutAFriendlyUnit) {
       // Without a friendly unit in the area support is refused at once.
       Open(*panel);
@@ -459,6 +466,15 @@ TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUni
       EXPECT_EQ(instruction.State().step, ShijiStep::PickTarget);
       CStrategyCmdContext::Instance6().OpenCommand(0);
       Settle(*panel);
+    } else if (act == Act::Cancel) {
+      // Cancel with a yes: the command ends and the world is as before it.
+      ClickBar(*panel, sw::kBack);
+      EXPECT_EQ(ui_->questions.back(), 18965);
+      WaitClosed(*panel);
+      EXPECT_NE(ActiveCommand(), 64);
+      EXPECT_EQ(plan_->UnitCount(), before);
+      EXPECT_EQ(plan_->Soldiers(), soldiers);
+      EXPECT_EQ(plan_->corps->GetTarget(), nullptr);
     } else {
       const std::size_t raised = plan_->UnitCount();
       ClickBar(*panel, sw::kExecuteAndContinue);
