@@ -4,7 +4,8 @@
 // adjusts base by base, then commits (the corps keeps the instruction for 360 days),
 // commits and continues with the next corps, re-plans, or cancels. The steps, the plan and
 // the commit are the instruction commands' (CKouryakuShijiCommand, CShienShijiCommand,
-// CBoueiShijiCommand); the panel hands them the player's clicks and shows their state.
+// CBoueiShijiCommand); the panel hands them the player's clicks and shows their state, and
+// its guide line explains the object under the cursor by the rows the war council's uses.
 #pragma once
 
 #include <cstdint>
