@@ -74,6 +74,7 @@ class CStrategyGundanShijiCmdCtrlBase : public CMilitaryPlanCmdCtrl {
   // The instruction's frame; while the plan is reviewed the HUD parts of mask 95 stay hidden.
   void UpdatePlan() override;
   void ClosePlan() override { command_->Close(); }
+  void TakeBackForSortie(CKyoten* base) override { command_->OnBaseButton(base); }
   std::int32_t FocusLevel() const override;
   // The chosen corps' assessment while the target is picked, the plan's while it is reviewed.
   std::int32_t StatusMessage() const override;

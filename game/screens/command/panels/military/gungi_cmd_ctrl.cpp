@@ -168,6 +168,11 @@ void CStrategyGungiCmdCtrl::DropRoutesOf(const CKyoten* base) {
   routes_.DropWhere([base](const CButai* unit) { return unit->GetHomeKyoten() == base; });
 }
 
+void CStrategyGungiCmdCtrl::TakeBackForSortie(CKyoten* base) {
+  DropRoutesOf(base);
+  council_.OnBaseButton(base);
+}
+
 std::int32_t CStrategyGungiCmdCtrl::StatusMessage() const {
   const GungiCouncilState& state = council_.State();
   switch (state.step) {

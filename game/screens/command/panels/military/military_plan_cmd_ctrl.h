@@ -8,7 +8,8 @@
 // returns every unit it raised.
 //
 // The planned units' routes are shown through IPlanRouteDisplay, which the march-route overlay
-// answers unless a test installs another.
+// answers unless a test installs another. While the plan is reviewed, the map-object command
+// popups hold one button over the home base of every plan unit (PressBaseButton).
 #pragma once
 
 #include <cstdint>
@@ -134,6 +135,10 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   void PlaceTargetMarker();
   // The commander's assessment in his balloon (hidden without one).
   const CAdvisorBalloon* StatusBalloon() const { return balloon_; }
+  // The on-map button over the home base of a plan unit (shown while the plan is reviewed):
+  // the unit returns into the base as the pending sortie, the base's panel opens on it and
+  // the base becomes the scene's command target.
+  void PressBaseButton(CKyoten* base);
 
  protected:
   // The plan's figures as the display shows them.
@@ -142,6 +147,8 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   virtual const GameList<CMapObject*>& PlanUnits() const = 0;
   // The plan is reviewed: the table shows, the routes are drawn and re-plan is possible.
   virtual bool IsReviewing() const = 0;
+  // The plan takes the base's unit back as its pending sortie (a pending one goes out first).
+  virtual void TakeBackForSortie(CKyoten* base) = 0;
   // The plan asks to finish (confirmed or cancelled).
   virtual bool IsFinishing() const = 0;
   // One frame of the plan: its steps, or the finish.
@@ -167,11 +174,15 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
 
  private:
   void RefreshStatus();
+  // One on-map button over the home base of every plan unit while reviewing, none otherwise.
+  void SyncBaseButtons();
+  void RemoveBaseButtons();
 
   CForcesDisplay display_;
   CAdvisorBalloon* balloon_ = nullptr;
   std::string statusText_;
   CPlanMapInput* input_ = nullptr;
   std::array<bool, 2> expanded_{};
+  std::vector<CKyoten*> buttonBases_;
   bool cameraPushed_ = false;
 };

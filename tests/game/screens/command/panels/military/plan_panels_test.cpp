@@ -24,6 +24,7 @@
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/hud_ui_answers.h"
+#include "game/screens/hud/map/map_object_cmd_popups.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -561,6 +562,63 @@ TEST_F(PlanPanelTest, TheInstructionsExplainTheHoveredCorpsBaseAndTarget) {
     EXPECT_EQ(Hover(panel, plan_->target), "") << "no guide while the plan is reviewed";
     CStrategyCmdContext::Instance6().OpenCommand(0);
     Settle(panel);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// While units assemble (the council) or the plan is reviewed (a capture), a button floats over
+// the home base of every plan unit; pressing one takes that unit back as the pending sortie,
+// its button goes and the base becomes the scene's command target; the next plan action sends
+// the pending sortie out again with its button; closing removes every button.
+TEST_F(PlanPanelTest, ThePlanUnitsHomeBasesCarryAButtonThatTakesTheUnitBackForASortie) {
+  // The buttons stand over bases of the player's own lord corps only.
+  plan_->own->SetPlayer(true);
+  plan_->Province().SetSoldiers(plan_->target, 30000);
+  CMilitaryPlanCmdCtrl* panels[] = {MakePanel<CStrategyGungiCmdCtrl>(),
+                                    MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>()};
+  CMapObjectCmdPopups* popups = CMapObjectCmdPopups::Get();
+  ASSERT_NE(popups, nullptr);
+  for (CMilitaryPlanCmdCtrl* panel : panels) {
+    SCOPED_TRACE(panel->GetCommandNumber());
+    auto* council = dynamic_cast<CStrategyGungiCmdCtrl*>(panel);
+    auto* capture = dynamic_cast<CStrategyGundanShijiCmdCtrlBase*>(panel);
+    const auto units = [&]() -> const GameList<CMapObject*>& {
+      return council != nullptr ? council->Council().State().units
+                                : capture->Instruction().State().plannedUnits;
+    };
+    const auto pendingBase = [&] {
+      return council != nullptr ? council->Council().State().pendingSortie.base
+                                : capture->Instruction().State().pendingSortie.base;
+    };
+    Open(*panel);
+    EXPECT_EQ(popups->ShownCount(), 0);
+    if (capture != nullptr) ClickMap(*panel, plan_->s1);
+    ClickMap(*panel, plan_->target);
+    const std::size_t raised = units().size();
+    ASSERT_GE(raised, 2u);
+    EXPECT_EQ(popups->ShownCount(), std::int32_t(raised));
+    CKyoten* home = units().front()->GetHomeKyoten();
+    CMapObjectCmdPopup* button = popups->Find(home);
+    ASSERT_NE(button, nullptr);
+    const std::size_t before = plan_->UnitCount();
+    button->Button(0)->sig_click(button->Button(0));
+    EXPECT_EQ(units().size(), raised - 1);
+    EXPECT_EQ(plan_->UnitCount(), before - 1);
+    EXPECT_EQ(pendingBase(), home);
+    EXPECT_EQ(popups->Find(home), nullptr);
+    EXPECT_EQ(GetBaseTargetInCurrentScene(), home);
+    // A second base's button sends the first pending sortie out before taking its own unit.
+    CKyoten* second = units().front()->GetHomeKyoten();
+    popups->Find(second)->Button(0)->sig_click(popups->Find(second)->Button(0));
+    EXPECT_EQ(units().size(), raised - 1);
+    EXPECT_EQ(pendingBase(), second);
+    EXPECT_NE(popups->Find(home), nullptr) << "the unit sent again has its button again";
+    CStrategyCmdContext::Instance6().OpenCommand(0);
+    Settle(*panel);
+    EXPECT_EQ(popups->ShownCount(), 0);
   }
 }
 
