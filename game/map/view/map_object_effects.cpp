@@ -152,6 +152,20 @@ void CMapObjectEffects::ShowCommand(const void* subject, EffectSubjectKind kind,
   HoldFollowingEffect(*slot, effect, zoom, kCommandEffectLife, scale, subject, kind, index);
 }
 
+void CMapObjectEffects::EndCommandEffects(const CMapObject* subject) {
+  if (subject == nullptr) return;
+  for (std::int32_t i = 0; i < kMapEffectSlots; ++i) {
+    MapEffectSlot& slot = slots_->Slot(i);
+    // A command effect's record keeps no effect id; the selection highlights' carry theirs.
+    if (!slot.InUse() || slot.subject != subject || slot.subjectKind != EffectSubjectKind::kBase ||
+        slot.effectId != kFreeMapEffect || slot.effectKind < 0 ||
+        slot.effectKind >= std::int32_t(kCommandEffectIds.size()))
+      continue;
+    CMapEffect::Stop(slot.effect, false);
+    slot.Free();
+  }
+}
+
 void CMapObjectEffects::HoldFollowingEffect(MapEffectSlot& slot, CMapEffect* effect,
                                             std::int32_t zoom, float life, float scale,
                                             const void* subject, EffectSubjectKind kind,

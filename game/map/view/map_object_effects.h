@@ -96,6 +96,9 @@ class CMapObjectEffects final : public CMapAmbientEffects,
   // off screen or without a free record.
   void Show(const CMapObject* subject, std::int32_t index);
   void ShowOnFacility(const CShisetsuObj* facility, std::int32_t index);
+  // The command effects over the map object stop now (letting them fade), not 0.3 s after
+  // the last Show: a panel that showed them closes.
+  void EndCommandEffects(const CMapObject* subject);
   // The selection highlights, kept until stopped. A (103 or 105 by the flag, 20 for a map
   // point) stops the other A highlights first except over a base; B (102 or 104) likewise.
   void ShowSelectionA(const CMapObject* base);

@@ -131,3 +131,55 @@ class MapObjectEffectsTest : public MapEffectTest {
   std::optional<plat::os::ScopedTestClock> clock_;
   std::uint64_t lastNs_ = 0;
 };
+
+// The map-object effects over the null effect engine on a panel test's device, the stage
+// fixture's effect files loaded, with the scripted view's defaults (every subject on screen
+// near the eye).
+class EffectsStage {
+ public:
+  EffectsStage() {
+    effects_.SetFileLoader([this](std::uint32_t id, std::vector<std::uint8_t>& data) {
+      const auto it = entries_.find(id);
+      if (it == entries_.end() || it->second.empty()) return false;
+      data = it->second;
+      return true;
+    });
+    ready_ =
+        effects_.Initialize() == 0 && CreateMapObjectEffects(&view_, &effects_, &slots_) != nullptr;
+  }
+  ~EffectsStage() {
+    DestroyMapObjectEffects();
+    effects_.Release();
+  }
+  EffectsStage(const EffectsStage&) = delete;
+  EffectsStage& operator=(const EffectsStage&) = delete;
+
+  bool Ready() const { return ready_; }
+  // The records of the effects that follow the subject.
+  std::int32_t RecordsOf(const void* subject) {
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < kMapEffectSlots; ++i)
+      n += slots_.Slot(i).InUse() && slots_.Slot(i).subject == subject ? 1 : 0;
+    return n;
+  }
+  // Instances of the effect that are not free, both pools.
+  std::int32_t Playing(std::int32_t id) const {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < kTransientMapEffects; ++i)
+      count += IsPlaying(effects_.TransientInstance(i), id) ? 1 : 0;
+    for (std::int32_t i = 0; i < kPersistentMapEffects; ++i)
+      count += IsPlaying(effects_.PersistentInstance(i), id) ? 1 : 0;
+    return count;
+  }
+
+ private:
+  static bool IsPlaying(const CMapEffect* effect, std::int32_t id) {
+    return !effect->IsFree() && effect->GetId() == id;
+  }
+
+  std::map<std::uint32_t, std::vector<std::uint8_t>> entries_ = fixtures::StageFixtureEntries();
+  CMapEffectManager effects_;
+  ScriptedEffectsView view_;
+  CMapEffectSlotTable slots_;
+  bool ready_ = false;
+};

@@ -55,6 +55,28 @@ TEST_F(CommandEffectTest, ShowEveryFrameKeepsOneEffectThatStopsThreeTenthsOfASec
   EXPECT_EQ(Playing(21), 0);
 }
 
+// A panel that closes ends its command effects at once: the subject's selection highlight and
+// another subject's command effect stay, and a later Show starts the effect afresh.
+TEST_F(CommandEffectTest, EndingASubjectsCommandEffectsLeavesItsHighlightAndOtherSubjects) {
+  int otherTag = 0;
+  const CMapObject* other = Subject<CMapObject>(otherTag);
+  view_.points[other] = {20.0f, 0.0f, 100.0f, 1.0f};
+  player_->Show(base_, kCommand);
+  player_->Show(base_, 1);
+  player_->Show(other, kCommand);
+  player_->ShowSelectionA(base_);
+  Frame();
+  ASSERT_EQ(RecordsOf(base_), 3);
+  player_->EndCommandEffects(base_);
+  EXPECT_EQ(RecordsOf(base_), 1);
+  EXPECT_TRUE(player_->HasSelectionA(base_));
+  EXPECT_NE(slots_.FindEffectSlot(other, EffectSubjectKind::kBase, kCommand), nullptr);
+  player_->EndCommandEffects(nullptr);
+  EXPECT_EQ(RecordsOf(other), 1);
+  player_->Show(base_, kCommand);
+  EXPECT_NE(slots_.FindEffectSlot(base_, EffectSubjectKind::kBase, kCommand), nullptr);
+}
+
 TEST_F(CommandEffectTest, NothingStartsFarFromTheEyeBeyondZoomThreeOffScreenOrWithoutAGameView) {
   struct Case {
     const char* what;

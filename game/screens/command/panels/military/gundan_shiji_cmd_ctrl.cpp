@@ -5,7 +5,11 @@
 
 #include "game/command/military/gundan_shiji_commands.h"
 #include "game/command/military/sortie_dispatch.h"
+#include "game/command/military/war_council.h"
 #include "game/command/strategy/command_reports.h"
+#include "game/map/view/map_object_effects.h"
+#include "game/screens/command/panels/panel_routines.h"
+#include "game/screens/hud/hud_switches.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
@@ -21,6 +25,16 @@ namespace {
 constexpr std::int32_t kShijiBasesForWideView = 4;
 constexpr std::int32_t kShijiWideZoomLevel = 4;
 constexpr std::int32_t kShijiNearZoomLevel = 2;
+constexpr std::int32_t kEffectShijiCandidate = 0;
+
+// Capture aims at enemies: a base or unit of the area hostile to the clan.
+constexpr ShijiHoverGuide kKouryakuGuide = {
+    17727, 17919, {true, {17926, 17750, 17425}, {17926, 17915, 17915}, 17922}};
+// Support aims at the clan's friends' units, defence at its friends' bases.
+constexpr ShijiHoverGuide kShienGuide = {
+    17736, 17777, {false, {17928, 17916, 17916}, {17928, 17750, 17918}, 17924}};
+constexpr ShijiHoverGuide kBoueiGuide = {
+    17732, 17731, {false, {17927, 17750, 17917}, {17927, 17915, 17915}, 17923}};
 
 template <class T>
 bool ShijiHolds(const T& list, const CMapObject* object) {
@@ -62,11 +76,64 @@ bool GundanShijiHover(const GundanShijiState& state, CMapObject* hovered,
   }
 }
 
+std::string GundanShijiHoverGuide(const ShijiHoverGuide& guide, const GundanShijiState& state,
+                                  const CSeiryoku* clan, const CMapObject* hovered) {
+  switch (state.step) {
+    case ShijiStep::PickCorps: {
+      if (hovered == nullptr || !hovered->IsKyoten()) return PanelMsg(guide.corpsNothing);
+      // Without a coalition this is the clan's own test of a base to command by.
+      std::string reason;
+      if (!CanRengouTarget(clan, nullptr, hovered, &reason)) return reason;
+      return PanelMsg(ShijiHolds(state.corpsCandidateBases, hovered) ? guide.corpsCanAct
+                                                                     : gsp::kGuideCorpsCannotAct);
+    }
+    case ShijiStep::PickTarget:
+      return PanelMsg(PlanTargetGuideMessage(guide.target, clan, state.targetCandidates, hovered));
+    default:
+      return "";
+  }
+}
+
 CStrategyGundanShijiCmdCtrlBase::CStrategyGundanShijiCmdCtrlBase(
-    widget* parent, std::unique_ptr<CGundanShijiCommand> command, std::int32_t barIcon)
+    widget* parent, std::unique_ptr<CGundanShijiCommand> command, std::int32_t barIcon,
+    const ShijiHoverGuide* guide)
     : CMilitaryPlanCmdCtrl(parent, command->Command()),
       command_(std::move(command)),
-      barIcon_(barIcon) {}
+      barIcon_(barIcon),
+      guide_(guide) {}
+
+void CStrategyGundanShijiCmdCtrlBase::OnDeactivate() {
+  effectSubjects_.clear();
+  CMilitaryPlanCmdCtrl::OnDeactivate();
+}
+
+void CStrategyGundanShijiCmdCtrlBase::UpdatePlan() {
+  command_->Update();
+  if (command_->State().step == ShijiStep::Review)
+    SetHudPartsVisible(false, gsp::kReviewHiddenHudParts);
+}
+
+void CStrategyGundanShijiCmdCtrlBase::ShowHoverGuide(CMapObject* hovered) {
+  const CSeiryoku* clan = GetPlayerSeiryoku();
+  if (guide_ == nullptr || clan == nullptr) return;
+  SetGuideText(GundanShijiHoverGuide(*guide_, command_->State(), clan, hovered).c_str());
+}
+
+void CStrategyGundanShijiCmdCtrlBase::ShowMapEffects() {
+  CMapObjectEffects* effects = GetMapObjectEffects();
+  const GundanShijiState& state = command_->State();
+  if (effects == nullptr || state.step != ShijiStep::PickTarget) return;
+  for (const CMapObject* candidate : state.targetCandidates) {
+    effects->Show(candidate, kEffectShijiCandidate);
+    if (!ShijiHolds(effectSubjects_, candidate)) effectSubjects_.push_back(candidate);
+  }
+}
+
+void CStrategyGundanShijiCmdCtrlBase::EndMapEffects() {
+  if (CMapObjectEffects* effects = GetMapObjectEffects())
+    for (const CMapObject* subject : effectSubjects_) effects->EndCommandEffects(subject);
+  effectSubjects_.clear();
+}
 
 bool CStrategyGundanShijiCmdCtrlBase::IsFinishing() const {
   const ShijiStep step = command_->State().step;
@@ -170,12 +237,12 @@ void CStrategyGundanShijiCmdCtrlBase::OnReturnToConfirm() {
 
 CStrategyGundanShijiKouryakuCmdCtrl::CStrategyGundanShijiKouryakuCmdCtrl(widget* parent)
     : CStrategyGundanShijiCmdCtrlBase(parent, std::make_unique<CKouryakuShijiCommand>(),
-                                      gsp::kKouryakuIcon) {}
+                                      gsp::kKouryakuIcon, &kKouryakuGuide) {}
 
 CStrategyGundanShijiShienCmdCtrl::CStrategyGundanShijiShienCmdCtrl(widget* parent)
     : CStrategyGundanShijiCmdCtrlBase(parent, std::make_unique<CShienShijiCommand>(),
-                                      gsp::kShienIcon) {}
+                                      gsp::kShienIcon, &kShienGuide) {}
 
 CStrategyGundanShijiBoueiCmdCtrl::CStrategyGundanShijiBoueiCmdCtrl(widget* parent)
     : CStrategyGundanShijiCmdCtrlBase(parent, std::make_unique<CBoueiShijiCommand>(),
-                                      gsp::kBoueiIcon) {}
+                                      gsp::kBoueiIcon, &kBoueiGuide) {}

@@ -4,11 +4,13 @@
 // adjusts base by base, then commits (the corps keeps the instruction for 360 days),
 // commits and continues with the next corps, re-plans, or cancels. The steps, the plan and
 // the commit are the instruction commands' (CKouryakuShijiCommand, CShienShijiCommand,
-// CBoueiShijiCommand); the panel hands them the player's clicks and shows their state.
+// CBoueiShijiCommand); the panel hands them the player's clicks and shows their state, and
+// its guide line explains the object under the cursor by the rows the war council's uses.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/command/military/gundan_shiji.h"
@@ -23,14 +25,28 @@ inline constexpr std::int32_t kFinishStep = 5;
 inline constexpr std::int32_t kKouryakuIcon = 29494;
 inline constexpr std::int32_t kShienIcon = 29493;
 inline constexpr std::int32_t kBoueiIcon = 29495;
+// The HUD parts the review hides (all but the mini map and the progress bar).
+inline constexpr std::uint32_t kReviewHiddenHudParts = 95;
+// The guide for a base of the clan whose corps cannot take the instruction.
+inline constexpr std::int32_t kGuideCorpsCannotAct = 17942;
 }  // namespace gundan_shiji_panel
+
+// What an instruction's guide line says while the corps and then the target is picked: for a
+// base of a corps that may act, for anything but a base, and the target pick's rows.
+struct ShijiHoverGuide {
+  std::int32_t corpsCanAct;
+  std::int32_t corpsNothing;
+  PlanTargetGuide target;
+};
 
 class CStrategyGundanShijiCmdCtrlBase : public CMilitaryPlanCmdCtrl {
  public:
+  // guide: the hover guide's texts (null: the derived panel explains the hovered object itself).
   CStrategyGundanShijiCmdCtrlBase(widget* parent, std::unique_ptr<CGundanShijiCommand> command,
-                                  std::int32_t barIcon);
+                                  std::int32_t barIcon, const ShijiHoverGuide* guide);
 
   std::int32_t GetExitStep() override { return gundan_shiji_panel::kFinishStep; }
+  void OnDeactivate() override;
   // The bar: Execute, Cancel, Execute and continue, Re-plan.
   void OnExecute() override;
   void OnBack() override;
@@ -41,6 +57,10 @@ class CStrategyGundanShijiCmdCtrlBase : public CMilitaryPlanCmdCtrl {
   void OnMapBack() override;
   bool IsAcceptable(CMapObject* object) const override;
   void CollectMarks(std::vector<CKyoten*>& out) const override;
+  // The guide line of GundanShijiHoverGuide; empty outside the corps and target picks.
+  void ShowHoverGuide(CMapObject* hovered) override;
+  // While the target is picked every candidate shows command effect 0.
+  void ShowMapEffects() override;
 
   const CGundanShijiCommand& Instruction() const { return *command_; }
   CGundanShijiCommand& Instruction() { return *command_; }
@@ -51,8 +71,10 @@ class CStrategyGundanShijiCmdCtrlBase : public CMilitaryPlanCmdCtrl {
   const GameList<CMapObject*>& PlanUnits() const override { return command_->State().plannedUnits; }
   bool IsReviewing() const override { return command_->State().step == ShijiStep::Review; }
   bool IsFinishing() const override;
-  void UpdatePlan() override { command_->Update(); }
+  // The instruction's frame; while the plan is reviewed the HUD parts of mask 95 stay hidden.
+  void UpdatePlan() override;
   void ClosePlan() override { command_->Close(); }
+  void TakeBackForSortie(CKyoten* base) override { command_->OnBaseButton(base); }
   std::int32_t FocusLevel() const override;
   // The chosen corps' assessment while the target is picked, the plan's while it is reviewed.
   std::int32_t StatusMessage() const override;
@@ -60,10 +82,15 @@ class CStrategyGundanShijiCmdCtrlBase : public CMilitaryPlanCmdCtrl {
   std::int32_t BarIcon() const override { return barIcon_; }
   std::int32_t BarPageCount() const override { return gundan_shiji_panel::kBarPageCount; }
   std::int32_t TopBarState() const override { return gundan_shiji_panel::kTopBarState; }
+  // The command effects this panel showed end now instead of fading out after it.
+  void EndMapEffects();
 
  private:
   std::unique_ptr<CGundanShijiCommand> command_;
   std::int32_t barIcon_;
+  const ShijiHoverGuide* guide_;
+  // Every object that showed a command effect since the last EndMapEffects.
+  std::vector<const CMapObject*> effectSubjects_;
 };
 
 class CStrategyGundanShijiKouryakuCmdCtrl final : public CStrategyGundanShijiCmdCtrlBase {
@@ -85,3 +112,9 @@ class CStrategyGundanShijiBoueiCmdCtrl final : public CStrategyGundanShijiCmdCtr
 // would be taken in the current step.
 bool GundanShijiHover(const GundanShijiState& state, CMapObject* hovered,
                       std::vector<CKyoten*>& marks);
+// The guide line of the hovered object for the clan. Picking the corps: over a base, the
+// reason the clan cannot pick by it, else corpsCanAct for a candidate and 17942 for any other;
+// corpsNothing over anything else. Picking the target: PlanTargetGuideMessage of the target
+// rows with the candidates. Empty in the other steps.
+std::string GundanShijiHoverGuide(const ShijiHoverGuide& guide, const GundanShijiState& state,
+                                  const CSeiryoku* clan, const CMapObject* hovered);

@@ -14,7 +14,6 @@
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
-#include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
@@ -45,12 +44,10 @@ bool IsCouncilBase(const GungiCouncilState& state, const CKyoten* base) {
   return HasUnitOfKyoten(state.units, base) || GungiCanSendFrom(base);
 }
 
-constexpr std::int32_t kGuideGungiCandidateBase = 17936;
-constexpr std::int32_t kGuideGungiCandidateUnit = 17937;
-constexpr std::int32_t kGuideGungiNotCandidate = 17750;
-constexpr std::int32_t kGuideGungiOwnBase = 17425;
-constexpr std::int32_t kGuideGungiOwnUnit = 17914;
-constexpr std::int32_t kGuideGungiNothing = 17938;
+// While the target is picked: a hostile candidate base or unit, a hostile object that is none,
+// another base or unit, anything else.
+constexpr PlanTargetGuide kGungiTargetGuide = {
+    true, {17936, 17750, 17425}, {17937, 17750, 17914}, 17938};
 constexpr std::int32_t kEffectGungiPickable = 0;
 constexpr std::int32_t kEffectGungiHeld = 1;
 constexpr std::int32_t kGungiCastlesForWideView = 3;
@@ -81,12 +78,7 @@ bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, std::vector
 std::int32_t GungiHoverGuide(const GungiCouncilState& state, const CMapObject* hovered) {
   const CSeiryoku* clan = state.corps != nullptr ? state.corps->GetSeiryoku() : nullptr;
   if (state.step != GungiStep::PickTarget || clan == nullptr) return 0;
-  const bool base = hovered != nullptr && hovered->IsKyoten();
-  const bool unit = hovered != nullptr && hovered->IsButai();
-  if (!base && !unit) return kGuideGungiNothing;
-  if (!IsKyotenHostileTo(hovered, clan)) return base ? kGuideGungiOwnBase : kGuideGungiOwnUnit;
-  if (!GungiHolds(state.candidates, hovered)) return kGuideGungiNotCandidate;
-  return base ? kGuideGungiCandidateBase : kGuideGungiCandidateUnit;
+  return PlanTargetGuideMessage(kGungiTargetGuide, clan, state.candidates, hovered);
 }
 
 CStrategyGungiCmdCtrl::CStrategyGungiCmdCtrl(widget* parent)
@@ -174,6 +166,11 @@ std::int32_t CStrategyGungiCmdCtrl::FocusLevel() const {
 
 void CStrategyGungiCmdCtrl::DropRoutesOf(const CKyoten* base) {
   routes_.DropWhere([base](const CButai* unit) { return unit->GetHomeKyoten() == base; });
+}
+
+void CStrategyGungiCmdCtrl::TakeBackForSortie(CKyoten* base) {
+  DropRoutesOf(base);
+  council_.OnBaseButton(base);
 }
 
 std::int32_t CStrategyGungiCmdCtrl::StatusMessage() const {

@@ -79,6 +79,7 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   bool IsFinishing() const override;
   void UpdatePlan() override { council_.Update(); }
   void ClosePlan() override { council_.Close(); }
+  void TakeBackForSortie(CKyoten* base) override;
   std::int32_t FocusLevel() const override;
   // The forces while the target is picked, the target's assessment while units assemble.
   std::int32_t StatusMessage() const override;

@@ -1,18 +1,24 @@
 // The plan panels' shared wizard: map step, forces display, camera, finish and close.
 #include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
 
+#include <algorithm>
+
 #include "game/map/route/route_overlay.h"
 
 #include "game/army/butai.h"
 #include "game/resource/wrap_text.h"
 #include "game/save/system_config.h"
+#include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/hud/map/map_object_cmd_popups.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/map/hover_manager.h"
 #include "game/ui/map/map_ui_seams.h"
+#include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
@@ -62,12 +68,27 @@ CMapObject* HoveredObject() {
   return view != nullptr ? view->Tracker().Hovered().GetMapObjectOrNetwork() : nullptr;
 }
 
+void OnPlanBaseButton(void* context, CMapObject* target) {
+  if (target != nullptr && target->IsKyoten())
+    static_cast<CMilitaryPlanCmdCtrl*>(context)->PressBaseButton(static_cast<CKyoten*>(target));
+}
+
 CPoint PanelOrigin() { return CPoint(CenteredPanelX2(), TopBarHeight()); }
 CPoint StatusPoint() { return CPoint(CenteredPanelX2(), TopBarHeight() + mp::kStatusOffsetY); }
 constexpr std::int32_t kStatusWrapWidth = 400;
 constexpr std::int32_t kStatusFontSize = 18;
 
 }  // namespace
+
+std::int32_t PlanTargetGuideMessage(const PlanTargetGuide& guide, const CSeiryoku* clan,
+                                    const GameList<CMapObject*>& candidates,
+                                    const CMapObject* hovered) {
+  if (hovered == nullptr || (!hovered->IsKyoten() && !hovered->IsButai())) return guide.nothing;
+  const PlanTargetGuideRow& row = hovered->IsKyoten() ? guide.base : guide.unit;
+  if (std::find(candidates.begin(), candidates.end(), hovered) != candidates.end())
+    return row.candidate;
+  return IsKyotenHostileTo(hovered, clan) != guide.aimsAtHostile ? row.wrongSide : row.other;
+}
 
 IPlanRouteDisplay* SetPlanRouteDisplay(IPlanRouteDisplay* display) {
   IPlanRouteDisplay* previous = PlanRouteDisplaySlot();
@@ -107,7 +128,8 @@ void CPlanMapInput::Refresh() {
 CMilitaryPlanCmdCtrl::CMilitaryPlanCmdCtrl(widget* parent, std::int32_t command)
     : CPersonnelWizardCmdCtrl(parent, command, mp::kTypeId) {}
 
-CMilitaryPlanCmdCtrl::~CMilitaryPlanCmdCtrl() = default;
+// The buttons' handler holds the panel: none may outlive it.
+CMilitaryPlanCmdCtrl::~CMilitaryPlanCmdCtrl() { RemoveBaseButtons(); }
 
 void CMilitaryPlanCmdCtrl::Initialize() {
   auto input = std::make_unique<CPlanMapInput>(this);
@@ -138,6 +160,7 @@ void CMilitaryPlanCmdCtrl::OnDeactivate() {
     routes->ClearShownRoutes();
   }
   ClosePlan();
+  RemoveBaseButtons();
   display_.DisableAll();
   if (balloon_ != nullptr) balloon_->SetHidden(true);
   statusText_.clear();
@@ -194,6 +217,7 @@ void CMilitaryPlanCmdCtrl::PlaceTargetMarker() {
 }
 
 void CMilitaryPlanCmdCtrl::Leave() {
+  RemoveBaseButtons();
   display_.DisableAll();
   if (balloon_ != nullptr) balloon_->SetHidden(true);
   statusText_.clear();
@@ -215,6 +239,7 @@ void CMilitaryPlanCmdCtrl::RefreshPlan() {
   SetBarButtonEnabled(sw::kExecute, hasUnits);
   SetBarButtonEnabled(sw::kExecuteAndContinue, hasUnits);
   SetBarButtonEnabled(sw::kReturnToConfirm, IsReviewing());
+  SyncBaseButtons();
   if (!IsReviewing()) return;
   if (IPlanRouteDisplay* routes = GetPlanRouteDisplay()) {
     routes->ClearShownRoutes();
@@ -222,6 +247,44 @@ void CMilitaryPlanCmdCtrl::RefreshPlan() {
       if (object != nullptr && object->IsButai())
         routes->ShowUnitRoute(static_cast<CButai*>(object));
   }
+}
+
+void CMilitaryPlanCmdCtrl::SyncBaseButtons() {
+  CMapObjectCmdPopups* popups = CMapObjectCmdPopups::Get();
+  if (popups == nullptr) return;
+  std::vector<CKyoten*> wanted;
+  if (IsReviewing())
+    for (CMapObject* unit : PlanUnits())
+      if (CKyoten* home = unit != nullptr ? unit->GetHomeKyoten() : nullptr)
+        if (std::find(wanted.begin(), wanted.end(), home) == wanted.end()) wanted.push_back(home);
+  std::erase_if(buttonBases_, [&](CKyoten* base) {
+    if (std::find(wanted.begin(), wanted.end(), base) != wanted.end()) return false;
+    popups->HideFor(base);
+    return true;
+  });
+  for (CKyoten* base : wanted) {
+    if (std::find(buttonBases_.begin(), buttonBases_.end(), base) != buttonBases_.end()) continue;
+    // A base another owner holds a button over, or outside the player's own corps, gets none.
+    if (popups->Find(base) != nullptr) continue;
+    popups->ShowFor(base, &OnPlanBaseButton, nullptr, this);
+    if (popups->Find(base) != nullptr) buttonBases_.push_back(base);
+  }
+}
+
+void CMilitaryPlanCmdCtrl::RemoveBaseButtons() {
+  if (CMapObjectCmdPopups* popups = CMapObjectCmdPopups::Get())
+    for (const CKyoten* base : buttonBases_) popups->HideFor(base);
+  buttonBases_.clear();
+}
+
+void CMilitaryPlanCmdCtrl::PressBaseButton(CKyoten* base) {
+  if (!IsReviewing() || base == nullptr) return;
+  TakeBackForSortie(base);
+  if (CMapObjectCmdPopups* popups = CMapObjectCmdPopups::Get()) popups->HideFor(base);
+  std::erase(buttonBases_, base);
+  if (hover_manager* hover = GetHoverManager()) hover->ShowBase(base);
+  SetBaseTargetInCurrentScene(base);
+  RefreshPlan();
 }
 
 void CMilitaryPlanCmdCtrl::OnHover(CMapObject* hovered) {

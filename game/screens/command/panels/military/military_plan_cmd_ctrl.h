@@ -8,7 +8,8 @@
 // returns every unit it raised.
 //
 // The planned units' routes are shown through IPlanRouteDisplay, which the march-route overlay
-// answers unless a test installs another.
+// answers unless a test installs another. While the plan is reviewed, the map-object command
+// popups hold one button over the home base of every plan unit (PressBaseButton).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ class CButai;
 class CKyoten;
 class CMapObject;
 class CMilitaryPlanCmdCtrl;
+class CSeiryoku;
 
 namespace military_plan {
 inline constexpr std::int32_t kTypeId = 34;
@@ -40,6 +42,25 @@ inline constexpr std::int32_t kCameraMoveMs = 500;
 // The status balloon stands this far below the top bar.
 inline constexpr std::int32_t kStatusOffsetY = 80;
 }  // namespace military_plan
+
+// The guide line of a target pick. The hovered object's kind chooses a row (a base, a unit);
+// a candidate gives the row's first message, an object on the wrong side of the command (one
+// not hostile to the clan when the command aims at enemies, a hostile one when it aims at
+// friends) its third, any other its second; anything else under the cursor gives `nothing`.
+struct PlanTargetGuideRow {
+  std::int32_t candidate;
+  std::int32_t other;
+  std::int32_t wrongSide;
+};
+struct PlanTargetGuide {
+  bool aimsAtHostile;
+  PlanTargetGuideRow base;
+  PlanTargetGuideRow unit;
+  std::int32_t nothing;
+};
+std::int32_t PlanTargetGuideMessage(const PlanTargetGuide& guide, const CSeiryoku* clan,
+                                    const GameList<CMapObject*>& candidates,
+                                    const CMapObject* hovered);
 
 // The route overlay as the plan panels use it: the shown list emptied and a unit's route
 // added to it, and whether a route pick runs (clicks and hovering are ignored then).
@@ -114,6 +135,10 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   void PlaceTargetMarker();
   // The commander's assessment in his balloon (hidden without one).
   const CAdvisorBalloon* StatusBalloon() const { return balloon_; }
+  // The on-map button over the home base of a plan unit (shown while the plan is reviewed):
+  // the unit returns into the base as the pending sortie, the base's panel opens on it and
+  // the base becomes the scene's command target.
+  void PressBaseButton(CKyoten* base);
 
  protected:
   // The plan's figures as the display shows them.
@@ -122,6 +147,8 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   virtual const GameList<CMapObject*>& PlanUnits() const = 0;
   // The plan is reviewed: the table shows, the routes are drawn and re-plan is possible.
   virtual bool IsReviewing() const = 0;
+  // The plan takes the base's unit back as its pending sortie (a pending one goes out first).
+  virtual void TakeBackForSortie(CKyoten* base) = 0;
   // The plan asks to finish (confirmed or cancelled).
   virtual bool IsFinishing() const = 0;
   // One frame of the plan: its steps, or the finish.
@@ -147,11 +174,15 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
 
  private:
   void RefreshStatus();
+  // One on-map button over the home base of every plan unit while reviewing, none otherwise.
+  void SyncBaseButtons();
+  void RemoveBaseButtons();
 
   CForcesDisplay display_;
   CAdvisorBalloon* balloon_ = nullptr;
   std::string statusText_;
   CPlanMapInput* input_ = nullptr;
   std::array<bool, 2> expanded_{};
+  std::vector<CKyoten*> buttonBases_;
   bool cameraPushed_ = false;
 };

@@ -9,13 +9,14 @@
 #include "game/map/view/map_projection.h"
 #include "game/screens/command/panels/diplomacy/lord_place_pick.h"
 #include "game/screens/command/panels/panel_routines.h"
+#include "game/screens/hud/hud_switches.h"
 #include "game/world/bases/kyoten.h"
 
 namespace rsp = rengou_shiji_panel;
 
 CStrategyRengouShijiCmdCtrl::CStrategyRengouShijiCmdCtrl(widget* parent)
     : CStrategyGundanShijiCmdCtrlBase(parent, std::make_unique<CRengouShijiCommand>(),
-                                      rsp::kBarIcon) {}
+                                      rsp::kBarIcon, nullptr) {}
 
 const CRengouShijiCommand& CStrategyRengouShijiCmdCtrl::Coalition() const {
   return static_cast<const CRengouShijiCommand&>(Instruction());
@@ -37,6 +38,15 @@ std::string CStrategyRengouShijiCmdCtrl::HoverGuide(const CMapObject* hovered) c
 
 void CStrategyRengouShijiCmdCtrl::ShowHoverGuide(CMapObject* hovered) {
   SetGuideText(HoverGuide(hovered).c_str());
+}
+
+void CStrategyRengouShijiCmdCtrl::OnDeactivate() {
+  EndMapEffects();
+  CStrategyGundanShijiCmdCtrlBase::OnDeactivate();
+  // The commands the member corps' instruction changes are shown afresh, with the HUD the
+  // review hid.
+  RefreshHudCommandMenu(false);
+  SetHudPartsVisible(true, gundan_shiji_panel::kReviewHiddenHudParts);
 }
 
 void CStrategyRengouShijiCmdCtrl::UpdatePlan() {

@@ -4,7 +4,8 @@
 // reviews and adjusts base by base as in the other corps instructions, and commits. The rules
 // (which member corps may act, the refusals, the questions naming the member's lord) are
 // CRengouShijiCommand's; the panel shows the step's guide line and explains the hovered
-// object, and the first candidate list moves the camera over the member bases.
+// object, and the first candidate list moves the camera over the member bases. Closing, it
+// ends the command effects it showed and gives the HUD back the parts the review hid.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ inline constexpr std::int32_t kBarIcon = 29229;
 class CStrategyRengouShijiCmdCtrl final : public CStrategyGundanShijiCmdCtrlBase {
  public:
   explicit CStrategyRengouShijiCmdCtrl(widget* parent);
+
+  // The command effects end, the base closes, the command menu refreshes and the HUD parts of
+  // mask 95 show again (on every close: commit, cancel, another command).
+  void OnDeactivate() override;
 
   // Picking a member corps: the rules' reason for the hovered object, 18560 or 17943 for a
   // member base; picking the target: 17425, 17929, 17750 or 17935; otherwise the step's own

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/hud_ui_answers.h"
+#include "game/screens/hud/map/map_object_cmd_popups.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -31,6 +33,7 @@
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_node.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/command/military/plan_world.h"
@@ -84,6 +87,15 @@ class PlanPanelTest : public wizard_test::WizardHudTest {
     panel.GetMapInput()->Refresh();
     panel.GetMapInput()->OnLButtonUp(input_event{});
     Frame(16);
+  }
+  // The pointer over the object and a hover refresh; the guide line it leaves.
+  std::string Hover(CMilitaryPlanCmdCtrl& panel, CMapObject* object) {
+    CEntityRef ref;
+    if (object != nullptr) ref.SetMapObject(object);
+    screen_->Tracker().SetHovered(ref);
+    panel.GetMapInput()->Refresh();
+    const CGuideMessageBar* guide = wizard_test::HudProgressBar()->GetGuideBar();
+    return guide->GetText() != nullptr ? guide->GetText() : "";
   }
   void ClickBar(const CStrategyBaseWizardCmdCtrl& wizard, std::int32_t button) {
     const CCommandOptionWidget* target = wizard.GetBarButton(button);
@@ -401,17 +413,24 @@ namespace {
 
 // The instruction panels' bar and refusals, each from the target pick of corps S1.
 TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUnits) {
-  enum class Act { Replan, ExecuteAndContinue, SupportWithoutAFriendlyUnit, NoSendableBase };
+  enum class Act {
+    Replan,
+    ExecuteAndContinue,
+    Cancel,
+    SupportWithoutAFriendlyUnit,
+    NoSendableBase
+  };
   CStrategyGundanShijiCmdCtrlBase* capture = MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>();
   CStrategyGundanShijiCmdCtrlBase* support = MakePanel<CStrategyGundanShijiShienCmdCtrl>();
-  for (Act act : {Act::Replan, Act::ExecuteAndContinue, Act::SupportWithoutAFriendlyUnit,
-                  Act::NoSendableBase}) {
+  for (Act act : {Act::Replan, Act::ExecuteAndContinue, Act::Cancel,
+                  Act::SupportWithoutAFriendlyUnit, Act::NoSendableBase}) {
     SCOPED_TRACE(static_cast<int>(act));
     RebuildWorld();
     CStrategyGundanShijiCmdCtrlBase* panel =
         act == Act::SupportWithoutAFriendlyUnit ? support : capture;
     const CGundanShijiCommand& instruction = panel->Instruction();
     const std::size_t before = plan_->UnitCount();
+    const std::vector<std::int32_t> soldiers = plan_->Soldiers();
     if (act == Act::SupportWithoutAFriendlyUnit) {
       // Without a friendly unit in the area support is refused at once.
       Open(*panel);
@@ -448,6 +467,15 @@ TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUni
       EXPECT_EQ(instruction.State().step, ShijiStep::PickTarget);
       CStrategyCmdContext::Instance6().OpenCommand(0);
       Settle(*panel);
+    } else if (act == Act::Cancel) {
+      // Cancel with a yes: the command ends and the world is as before it.
+      ClickBar(*panel, sw::kBack);
+      EXPECT_EQ(ui_->questions.back(), 18965);
+      WaitClosed(*panel);
+      EXPECT_NE(ActiveCommand(), 64);
+      EXPECT_EQ(plan_->UnitCount(), before);
+      EXPECT_EQ(plan_->Soldiers(), soldiers);
+      EXPECT_EQ(plan_->corps->GetTarget(), nullptr);
     } else {
       const std::size_t raised = plan_->UnitCount();
       ClickBar(*panel, sw::kExecuteAndContinue);
@@ -462,6 +490,135 @@ TEST_F(PlanPanelTest, TheInstructionBarsReplanContinueAndRefuseATargetWithoutUni
       Settle(*panel);
       EXPECT_EQ(plan_->UnitCount(), raised);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The guide line of the three instruction panels while the corps and then the target is
+// picked, by what the pointer is over. Beside the plan world: a unit of another, inactive corps
+// of the clan at S1 (support's target) with that corps' home base outside the area, an active
+// corps whose one base cannot send a unit, and an enemy unit at T.
+TEST_F(PlanPanelTest, TheInstructionsExplainTheHoveredCorpsBaseAndTarget) {
+  fixtures::AiProvinceWorld& world = plan_->Province();
+  CGundan* inactive = world.NewCorps(plan_->own);
+  CKyoten* inactiveHome = world.PlaceIn(105, plan_->own, 2, false, inactive);
+  CButai* friendly = world.AddUnit(inactiveHome, 800);
+  friendly->SetCurrentNode(GetKyotenNetworkVertex(plan_->s1));
+  CGundan* idle = world.NewCorps(plan_->own);
+  idle->SetActive(true);
+  CKyoten* idleBase = world.PlaceIn(106, plan_->own, 2, false, idle);
+  CButai* enemyUnit = world.AddUnit(plan_->target, 500);
+  CStrategyGundanShijiCmdCtrlBase* panels[] = {MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>(),
+                                               MakePanel<CStrategyGundanShijiShienCmdCtrl>(),
+                                               MakePanel<CStrategyGundanShijiBoueiCmdCtrl>()};
+  struct Case {
+    const char* what;
+    CMapObject* object;
+    std::array<std::int32_t, 3> msgIds;  // capture, support, defence
+  };
+  const Case corpsPick[] = {
+      {"nothing", nullptr, {17919, 17777, 17731}},
+      {"a unit", friendly, {17919, 17777, 17731}},
+      {"a base of a corps that can act", plan_->s1, {17727, 17736, 17732}},
+      {"another clan's base", plan_->target, {17569, 17569, 17569}},
+      {"a base of an inactive corps", inactiveHome, {17769, 17769, 17769}},
+      {"a base of a corps that cannot act", idleBase, {17942, 17942, 17942}},
+  };
+  for (std::size_t p = 0; p < std::size(panels); ++p) {
+    CStrategyGundanShijiCmdCtrlBase& panel = *panels[p];
+    SCOPED_TRACE(panel.GetCommandNumber());
+    Open(panel);
+    const GundanShijiState& state = panel.Instruction().State();
+    ASSERT_EQ(state.step, ShijiStep::PickCorps) << panel.GetDisabledReason();
+    for (const Case& c : corpsPick) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(Hover(panel, c.object), "msg " + std::to_string(c.msgIds[p]));
+    }
+    ClickMap(panel, plan_->s1);
+    ASSERT_EQ(state.step, ShijiStep::PickTarget);
+    const auto candidate = [&](const CMapObject* object) {
+      return std::find(state.targetCandidates.begin(), state.targetCandidates.end(), object) !=
+             state.targetCandidates.end();
+    };
+    const Case targetPick[] = {
+        {"nothing", nullptr, {17922, 17924, 17923}},
+        {"the hostile base of the area", plan_->target, {17926, 17916, 17917}},
+        {"a hostile base outside the area", plan_->far, {17750, 17916, 17917}},
+        {"an own base of the area", plan_->s2, {17425, 17916, 17927}},
+        {"an own base outside the area", inactiveHome, {17425, 17916, 17750}},
+        {"an own unit of the area", friendly, {17915, 17928, 17915}},
+        {"a hostile unit", enemyUnit, {candidate(enemyUnit) ? 17926 : 17915, 17918, 17915}},
+    };
+    for (const Case& c : targetPick) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(Hover(panel, c.object), "msg " + std::to_string(c.msgIds[p]));
+    }
+    const std::array<CMapObject*, 3> targets = {plan_->target, friendly, plan_->s2};
+    ClickMap(panel, targets[p]);
+    ASSERT_EQ(state.step, ShijiStep::Review);
+    EXPECT_EQ(Hover(panel, plan_->target), "") << "no guide while the plan is reviewed";
+    CStrategyCmdContext::Instance6().OpenCommand(0);
+    Settle(panel);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// While units assemble (the council) or the plan is reviewed (a capture), a button floats over
+// the home base of every plan unit; pressing one takes that unit back as the pending sortie,
+// its button goes and the base becomes the scene's command target; the next plan action sends
+// the pending sortie out again with its button; closing removes every button.
+TEST_F(PlanPanelTest, ThePlanUnitsHomeBasesCarryAButtonThatTakesTheUnitBackForASortie) {
+  // The buttons stand over bases of the player's own lord corps only.
+  plan_->own->SetPlayer(true);
+  plan_->Province().SetSoldiers(plan_->target, 30000);
+  CMilitaryPlanCmdCtrl* panels[] = {MakePanel<CStrategyGungiCmdCtrl>(),
+                                    MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>()};
+  CMapObjectCmdPopups* popups = CMapObjectCmdPopups::Get();
+  ASSERT_NE(popups, nullptr);
+  for (CMilitaryPlanCmdCtrl* panel : panels) {
+    SCOPED_TRACE(panel->GetCommandNumber());
+    auto* council = dynamic_cast<CStrategyGungiCmdCtrl*>(panel);
+    auto* capture = dynamic_cast<CStrategyGundanShijiCmdCtrlBase*>(panel);
+    const auto units = [&]() -> const GameList<CMapObject*>& {
+      return council != nullptr ? council->Council().State().units
+                                : capture->Instruction().State().plannedUnits;
+    };
+    const auto pendingBase = [&] {
+      return council != nullptr ? council->Council().State().pendingSortie.base
+                                : capture->Instruction().State().pendingSortie.base;
+    };
+    Open(*panel);
+    EXPECT_EQ(popups->ShownCount(), 0);
+    if (capture != nullptr) ClickMap(*panel, plan_->s1);
+    ClickMap(*panel, plan_->target);
+    const std::size_t raised = units().size();
+    ASSERT_GE(raised, 2u);
+    EXPECT_EQ(popups->ShownCount(), std::int32_t(raised));
+    CKyoten* home = units().front()->GetHomeKyoten();
+    CMapObjectCmdPopup* button = popups->Find(home);
+    ASSERT_NE(button, nullptr);
+    const std::size_t before = plan_->UnitCount();
+    button->Button(0)->sig_click(button->Button(0));
+    EXPECT_EQ(units().size(), raised - 1);
+    EXPECT_EQ(plan_->UnitCount(), before - 1);
+    EXPECT_EQ(pendingBase(), home);
+    EXPECT_EQ(popups->Find(home), nullptr);
+    EXPECT_EQ(GetBaseTargetInCurrentScene(), home);
+    // A second base's button sends the first pending sortie out before taking its own unit.
+    CKyoten* second = units().front()->GetHomeKyoten();
+    popups->Find(second)->Button(0)->sig_click(popups->Find(second)->Button(0));
+    EXPECT_EQ(units().size(), raised - 1);
+    EXPECT_EQ(pendingBase(), second);
+    EXPECT_NE(popups->Find(home), nullptr) << "the unit sent again has its button again";
+    CStrategyCmdContext::Instance6().OpenCommand(0);
+    Settle(*panel);
+    EXPECT_EQ(popups->ShownCount(), 0);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "game/save/system_config.h"
 #include "game/screens/command/panels/military/rengou_shiji_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -26,6 +27,7 @@
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/command/military/plan_world.h"
+#include "tests/game/map/view/map_effects_test_support.h"
 #include "tests/game/screens/command/wizard/wizard_hud_fixture.h"
 
 namespace {
@@ -235,6 +237,59 @@ TEST_F(RengouShijiPanelTest, AnInstructionThroughThePanelEqualsTheCommandDrivenH
   EXPECT_EQ(plan_->UnitCount(), after);
   EXPECT_EQ(fixtures::DescribeBodyDifferences(throughPanel, SettledWorld()),
             std::vector<std::string>{});
+}
+
+// Whatever closes the panel, it ends the command effects over the target candidates at once and
+// the HUD parts the review hid (mask 95) show again: the top bar, the guide bar, the event log
+// and the jump lists. (The command menu and the common strip follow rules of their own: the
+// strip shows only on a screen that takes commands, which the test's screen is not.)
+TEST_F(RengouShijiPanelTest, ClosingEndsTheTargetEffectsAndShowsTheHudPartsTheReviewHid) {
+  EffectsStage effects;
+  ASSERT_TRUE(effects.Ready());
+  FormCoalitions(leader_);
+  const auto hudHidden = [] {
+    std::vector<HudSlot> hidden;
+    for (HudSlot slot :
+         {HudSlot::kTopBar, HudSlot::kGuideBar, HudSlot::kLogWidget, HudSlot::kJumpList}) {
+      const widget* part = GetMainHud().Part(slot);
+      if (part != nullptr && part->HasState(widget_state::kHidden)) hidden.push_back(slot);
+    }
+    return hidden;
+  };
+  enum class Close { OtherCommand, Cancel, Execute };
+  for (Close close : {Close::OtherCommand, Close::Cancel, Close::Execute}) {
+    SCOPED_TRACE(static_cast<int>(close));
+    BuildWorld();
+    FormCoalitions(leader_);
+    Open();
+    ClickMap(plan_->s1);
+    ASSERT_EQ(Step(), ShijiStep::PickTarget);
+    HoverMap(plan_->target);
+    EXPECT_EQ(effects.RecordsOf(plan_->target), 1) << "the candidate's command effect";
+    ClickMap(plan_->target);
+    ASSERT_EQ(Step(), ShijiStep::Review);
+    Frame(16);
+    EXPECT_FALSE(hudHidden().empty()) << "the review hides the HUD's parts";
+    switch (close) {
+      case Close::OtherCommand:
+        CStrategyCmdContext::Instance6().OpenCommand(0);
+        break;
+      case Close::Cancel:
+        panel_->OnBack();
+        EXPECT_EQ(ui_->questions.back(), 18562);
+        break;
+      case Close::Execute:
+        panel_->OnExecute();
+        break;
+    }
+    Frame(16);
+    for (std::int32_t i = 0; i < 12 && CStrategyCmdContext::Instance6().GetActivePanel() == panel_;
+         ++i)
+      Frame(200);
+    EXPECT_NE(CStrategyCmdContext::Instance6().GetActivePanel(), panel_);
+    EXPECT_EQ(effects.RecordsOf(plan_->target), 0);
+    EXPECT_EQ(hudHidden(), std::vector<HudSlot>{});
+  }
 }
 
 TEST(RengouShijiStepText, StepsZeroToEightHaveTheirTextAndLaterStepsNone) {

@@ -8,14 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "fixtures/map/stage_fixture_data.h"
 #include "game/command/domestic/kaidou_candidates.h"
 #include "game/command/domestic/work_rates.h"
-#include "game/map/stage/map_effect_manager.h"
 #include "game/map/view/map_object_effects.h"
 #include "game/screens/command/panels/domestic/kaidou_select_info.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
@@ -75,50 +72,6 @@ TEST_F(SetsueiPanelTest, ThreeClicksPlanOneThenTwoThenDropThePoint) {
   EXPECT_EQ(Planned(KeyPoint()), 1);
   EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kNone);
 }
-
-// The map-object effects over the null effect engine on the panel stage's device, the stage
-// fixture's effect files loaded.
-class EffectsStage {
- public:
-  EffectsStage() {
-    effects_.SetFileLoader([this](std::uint32_t id, std::vector<std::uint8_t>& data) {
-      const auto it = entries_.find(id);
-      if (it == entries_.end() || it->second.empty()) return false;
-      data = it->second;
-      return true;
-    });
-    ready_ =
-        effects_.Initialize() == 0 && CreateMapObjectEffects(&view_, &effects_, &slots_) != nullptr;
-  }
-  ~EffectsStage() {
-    DestroyMapObjectEffects();
-    effects_.Release();
-  }
-  EffectsStage(const EffectsStage&) = delete;
-  EffectsStage& operator=(const EffectsStage&) = delete;
-
-  bool Ready() const { return ready_; }
-  // Instances of the effect that are not free, both pools.
-  std::int32_t Playing(std::int32_t id) const {
-    std::int32_t count = 0;
-    for (std::int32_t i = 0; i < kTransientMapEffects; ++i)
-      count += IsPlaying(effects_.TransientInstance(i), id) ? 1 : 0;
-    for (std::int32_t i = 0; i < kPersistentMapEffects; ++i)
-      count += IsPlaying(effects_.PersistentInstance(i), id) ? 1 : 0;
-    return count;
-  }
-
- private:
-  static bool IsPlaying(const CMapEffect* effect, std::int32_t id) {
-    return !effect->IsFree() && effect->GetId() == id;
-  }
-
-  std::map<std::uint32_t, std::vector<std::uint8_t>> entries_ = fixtures::StageFixtureEntries();
-  CMapEffectManager effects_;
-  ScriptedEffectsView view_;
-  CMapEffectSlotTable slots_;
-  bool ready_ = false;
-};
 
 TEST_F(SetsueiPanelTest, EveryKeyPointClickPlaysTheMarkerBurst) {
   EffectsStage effects;
