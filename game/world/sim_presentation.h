@@ -1105,6 +1105,9 @@ class ISimMapView {
     static_cast<void>(trait);
     static_cast<void>(tier);
   }
+  // The rules' world refresh ran: the plates over the map are built again from the refreshed
+  // world, so that none stands for an object the refresh took away.
+  virtual void RebuildMapPlates() {}
 
  protected:
   ~ISimMapView() = default;
@@ -1142,6 +1145,7 @@ class CRecordingMapView final : public ISimMapView {
   void ShowButaiSetOut(const CMapObject* unit, std::int32_t trait, std::int32_t tier) override {
     setOuts.push_back({unit, trait, tier});
   }
+  void RebuildMapPlates() override { ++plateRebuilds; }
   // Back to the state at start: nothing visible, no camera target, nothing recorded.
   void Clear();
 
@@ -1192,6 +1196,7 @@ class CRecordingMapView final : public ISimMapView {
     std::int32_t tier;
   };
   std::vector<SetOut> setOuts;
+  std::int32_t plateRebuilds = 0;
 };
 
 // The installed map view; the process-wide recorder while none is installed.

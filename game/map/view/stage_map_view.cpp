@@ -24,6 +24,7 @@
 #include "game/map/view/map_object_effects.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/screen_base.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/core/ui_host.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -272,6 +273,15 @@ void CStageMapView::MoveCameraTarget(const WorldPoint& target, std::int32_t ms) 
     return;
   }
   camera->StartMoveTo(ms, StageViewVector(target), 0.0f, false);
+}
+
+void CStageMapView::RebuildMapPlates() {
+  CMapPlateManager* plates = CMapPlateManager::Get();
+  if (plates == nullptr) {
+    headless_.RebuildMapPlates();
+    return;
+  }
+  plates->Rebuild();
 }
 
 // ---- CMapPresentation ------------------------------------------------------------------------

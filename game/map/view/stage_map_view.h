@@ -58,6 +58,8 @@ class CStageMapView final : public ISimMapView {
   bool CanPlayAmbientSounds() override;
   void PlayVoice(const CBushou* officer, std::int32_t line, const WorldPoint* at) override;
   void MoveCameraTarget(const WorldPoint& target, std::int32_t ms) override;
+  // The program's map plate manager rebuilds its plates.
+  void RebuildMapPlates() override;
 
  private:
   ISimMapView& headless_;

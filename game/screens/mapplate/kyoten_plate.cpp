@@ -124,6 +124,11 @@ constexpr KyotenMarkerRow kKyotenMarkerRows[8] = {
 };
 // A marker's width in the background past its offset.
 constexpr std::int32_t kKyotenMarkerWidth = 50;
+// The crest's side, which the highlight frames stand around (3 pixels out; the clan choice's
+// selection frame 2).
+constexpr std::int32_t kCrestSide = 20;
+constexpr std::int32_t kHighlightFrameOut = 3;
+constexpr std::int32_t kSelectionFrameOut = 2;
 
 // A running stratagem order of the player's corps works on an officer at the base.
 bool HasPlayerStratagemAt(const CKyoten& base) {
@@ -182,6 +187,8 @@ struct CKyotenPlate::Frame {
   std::int32_t x = 0;
   std::int32_t height = 20;
   std::int32_t textStyle = kplate::kTextStyle;
+  // The clan choice's selection frame ran (before the hover frame, else at the end).
+  bool selectionDone = false;
 };
 
 void BasePlatePulse::Advance(std::uint32_t now) {
@@ -392,7 +399,9 @@ void CKyotenPlate::Highlight(Frame& frame) {
   const bool commanding = manager.IsCommandActive();
   if ((manager.subject == &frame.base && !commanding) || (marked && commanding)) {
     Show(kplate::kMarkedFrame);
-    Resize(kplate::kMarkedFrame, 20 + 6, 20 + 6);
+    Place(kplate::kMarkedFrame, CPoint(-kHighlightFrameOut, -kHighlightFrameOut));
+    Resize(kplate::kMarkedFrame, kCrestSide + 2 * kHighlightFrameOut,
+           kCrestSide + 2 * kHighlightFrameOut);
   }
   if (strong && commanding) Show(kplate::kStrongFrame);
 }
@@ -512,7 +521,28 @@ void CKyotenPlate::Background(Frame& frame, std::int32_t extraWidth, std::int32_
   Resize(kplate::kBackground, std::max(width, extraWidth), height);
 }
 
+void CKyotenPlate::SelectionFrame(Frame& frame) {
+  frame.selectionDone = true;
+  const PlateClanChoice& choice = frame.manager.ClanChoice();
+  if (!choice.selecting) return;
+  for (const std::int32_t frameElement :
+       {kplate::kCandidateFrame, kplate::kMarkedFrame, kplate::kStrongFrame, kplate::kRing})
+    Hide(frameElement);
+  const CSeiryoku* clan = TargetClan();
+  const bool chosen = choice.mode == PlateClanChoice::kBaseMode
+                          ? choice.base == &frame.base
+                          : choice.clan != nullptr && clan != nullptr &&
+                                choice.clan->GetKamon() != -1 &&
+                                choice.clan->GetKamon() == clan->GetKamon();
+  if (!chosen) return;
+  Show(kplate::kMarkedFrame);
+  Place(kplate::kMarkedFrame, CPoint(-kSelectionFrameOut, -kSelectionFrameOut));
+  Resize(kplate::kMarkedFrame, kCrestSide + 2 * kSelectionFrameOut,
+         kCrestSide + 2 * kSelectionFrameOut);
+}
+
 void CKyotenPlate::HoverFrame(Frame& frame) {
+  if (!frame.selectionDone) SelectionFrame(frame);
   if (frame.manager.Host().HoveredObject() != &frame.base) return;
   const draw_element* background = Element(kplate::kBackground);
   Show(kplate::kHoverFrame);
@@ -524,9 +554,12 @@ void CKyotenPlate::Flagged(Frame&) {
 }
 
 void CKyotenPlate::Tint(Frame& frame) {
+  if (!frame.selectionDone) SelectionFrame(frame);
   if (frame.faded) return;
+  const PlateClanChoice& choice = frame.manager.ClanChoice();
   const bool dim =
-      frame.manager.Host().IsTargetSelection() && frame.manager.IsCommandActive() && !candidate;
+      (frame.manager.Host().IsTargetSelection() && frame.manager.IsCommandActive() && !candidate) ||
+      (choice.table != nullptr && !choice.Offers(TargetClan()));
   const std::uint32_t tint = dim ? kplate::kDimTint : kplate::kPlainTint;
   for (std::int32_t i = 0; i < kplate::kElementCount; ++i) {
     if (i == kplate::kRing || i == kplate::kHoverGlow || i == kplate::kCoalitionStripe ||

@@ -119,6 +119,9 @@ class CKyotenPlate final : public CMapPlate {
   // Markers A, B and C from the running row; the background's extra width they need.
   std::int32_t Markers(Frame& frame, std::int32_t shift);
   void Background(Frame& frame, std::int32_t extraWidth, std::int32_t height);
+  // While the new-game clan choice is open: the marked frame around the bases it selects,
+  // no other frame and no ring.
+  void SelectionFrame(Frame& frame);
   void HoverFrame(Frame& frame);
   void Flagged(Frame& frame);
   void Tint(Frame& frame);

@@ -3,11 +3,15 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "game/army/butai.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/core/scene_types.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/startup_scene_link.h"
+#include "game/screens/startup/startup_screen.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/entity_ref.h"
@@ -50,6 +54,7 @@ class CGameMapPlateHost final : public IMapPlateHost {
     return view != nullptr && view->IsActive();
   }
   bool IsFieldBattleRunning() override { return IsKaisenRunning(); }
+  std::int32_t BattleSceneState() override { return CKaisenScene::Get().GetState(); }
   bool IsCommandPanelActive() override { return HasActivePanelInCurrentScene(false); }
   bool IsTargetSelection() override {
     CGameViewScreen* view = CGameViewScreen::Current();
@@ -86,6 +91,25 @@ class CGameMapPlateHost final : public IMapPlateHost {
     CGameViewScreen* view = CGameViewScreen::Current();
     return view != nullptr ? view->Host().Current().GetRaw<CKaidou>(EntityKind::Kaidou) : nullptr;
   }
+  // The set-up's clan flags once the clan choice filled them; the clan choice panel of the
+  // start-up screen while it shows: its mode, the clan its summary shows and its chosen base.
+  PlateClanChoice ClanChoice() override {
+    PlateClanChoice choice;
+    if (INewGameSetupScene* scene = GetNewGameSetupScene())
+      if (const auto& flags = scene->GetSetupRecord().clanFlags; !flags.empty())
+        choice.table = &flags;
+    const CStartupScreen* screen = CStartupScreen::Current();
+    const CStartupBaseCtrl* panel =
+        screen != nullptr ? screen->Panel(StartupPanel::kDaimyouSelect) : nullptr;
+    if (panel == nullptr || !panel->IsKindOf(daimyou_select::kTypeId) || !panel->IsShowing())
+      return choice;
+    const auto& clanChoice = static_cast<const CDaimyouSelectCtrl&>(*panel);
+    choice.selecting = true;
+    choice.mode = clanChoice.GetMode();
+    choice.clan = clanChoice.GetShownClan();
+    choice.base = clanChoice.GetSelectedBase();
+    return choice;
+  }
 };
 
 }  // namespace
@@ -93,6 +117,12 @@ class CGameMapPlateHost final : public IMapPlateHost {
 IMapPlateHost& GetGameMapPlateHost() {
   static CGameMapPlateHost host;
   return host;
+}
+
+bool PlateClanChoice::Offers(const CSeiryoku* clan) const {
+  if (table == nullptr || clan == nullptr) return false;
+  const auto flag = table->find(clan);
+  return flag != table->end() && flag->second == 0;
 }
 
 IMapPlateBalloons& NoMapPlateBalloons() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "game/screens/hud/map/map_marker_view.h"
 
@@ -11,9 +12,27 @@ class CBushou;
 class CButai;
 class CGundan;
 class CKaidou;
+class CKyoten;
 class CMapObject;
 class CSeiryoku;
 class draw_element;
+
+// What the base plates show of the new-game set-up's clan choice.
+struct PlateClanChoice {
+  // The set-up's clan table (clan -> flag, 0 for a clan it offers); null while there is none.
+  const std::map<const CSeiryoku*, std::uint8_t>* table = nullptr;
+  // The clan choice is open: the base plates show its selection frame.
+  bool selecting = false;
+  // What the choice selects: a clan (kClanMode, every base of its crest framed) or a base.
+  static constexpr std::int32_t kClanMode = 0;
+  static constexpr std::int32_t kBaseMode = 1;
+  std::int32_t mode = kClanMode;
+  const CSeiryoku* clan = nullptr;
+  const CKyoten* base = nullptr;
+
+  // The table lists the clan as one it offers.
+  bool Offers(const CSeiryoku* clan) const;
+};
 
 class IMapPlateHost : public IMapMarkerView {
  public:
@@ -25,6 +44,11 @@ class IMapPlateHost : public IMapMarkerView {
   // The game view's screen transition has finished (plates draw only then).
   virtual bool IsViewSettled() = 0;
   virtual bool IsFieldBattleRunning() = 0;
+  // The field-battle scene's state (0 without a battle): its deployment and its camera's return
+  // show no plates.
+  virtual std::int32_t BattleSceneState() = 0;
+  static constexpr std::int32_t kBattleDeployState = 2;
+  static constexpr std::int32_t kBattleReturnState = 7;
   // A command panel other than the empty command is open on the strategy scene.
   virtual bool IsCommandPanelActive() = 0;
   // A command panel is choosing its target.
@@ -48,6 +72,8 @@ class IMapPlateHost : public IMapMarkerView {
   virtual std::int32_t OpenStrategyCommand() = 0;
   // The road the game view's information panels are about; null when none.
   virtual const CKaidou* SelectedRoad() = 0;
+  // The new-game set-up's clan choice; the default answer outside the set-up.
+  virtual PlateClanChoice ClanChoice() = 0;
 
  protected:
   ~IMapPlateHost() = default;

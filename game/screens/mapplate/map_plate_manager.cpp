@@ -534,8 +534,12 @@ void CMapPlateManager::Rebuild() {
   // A field battle's start: no unit plate keeps its portrait for the map after it.
   if (battle && !inBattle_) HideButaiPlates();
   inBattle_ = battle;
-  if (!enabled || battle) return;
+  const std::int32_t scene = host.BattleSceneState();
+  if (!enabled || battle || scene == IMapPlateHost::kBattleDeployState ||
+      scene == IMapPlateHost::kBattleReturnState)
+    return;
   commandActive_ = host.IsCommandPanelActive();
+  clanChoice_ = host.ClanChoice();
   const std::int32_t zoom = host.ZoomLevel();
   const float reach = PlateViewDistance(zoom);
   const Vector4 eye = host.CameraEye();

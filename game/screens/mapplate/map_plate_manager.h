@@ -167,6 +167,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
   bool ringHighlight = false;
 
   bool IsCommandActive() const { return commandActive_; }
+  // The new-game clan choice as the last rebuild read it.
+  const PlateClanChoice& ClanChoice() const { return clanChoice_; }
   BasePlatePulse& Pulse() { return pulse_; }
 
  private:
@@ -203,6 +205,7 @@ class CMapPlateManager final : public IMapLabelOverlay {
   GameList<CKokujin*> tribeCandidates_;
   GameList<CMapObject*> faded_;
   bool commandActive_ = false;
+  PlateClanChoice clanChoice_;
   // The last rebuild saw a field battle running.
   bool inBattle_ = false;
   BasePlatePulse pulse_;

@@ -22,6 +22,7 @@
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/rules/officers/ronin_rules.h"
 #include "game/world/rules/officers/tokusei_rules.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/world_accessors.h"
 
 #include <vector>
@@ -75,7 +76,10 @@ void CLiveGameRules::RefreshKyotenPosts(CKyoten* base) { RefreshBasePosts(base, 
 // posts refresh that follows re-chooses the base's posts.
 void CLiveGameRules::TellLordNewCastleLord(CKyoten*) {}
 
-void CLiveGameRules::RefreshWorld() { ValidateWorldState(); }
+void CLiveGameRules::RefreshWorld() {
+  ValidateWorldState();
+  GetSimMapView().RebuildMapPlates();
+}
 
 void CLiveGameRules::DamageBuilding(CShisetsuObj* building, std::int32_t amount) {
   DamageShisetsuObj(building, amount, false);

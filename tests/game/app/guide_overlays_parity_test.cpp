@@ -1,8 +1,8 @@
 // Drawing never changes the game: a month of the demo scenario played headless, and the same
 // month played in front of a window with the map plates rebuilt and drawn (over a camera
-// double that sees the whole map), the officers' speech balloons updated and drawn, the corps
-// report rows shown and fed and the achievement notice stepped every frame (the answers scripted
-// alike), leave the same saved world.
+// double that sees the whole map; also at every world refresh of the rules), the officers' speech
+// balloons updated and drawn, the corps report rows shown and fed and the achievement notice
+// stepped every frame (the answers scripted alike), leave the same saved world.
 #include "game/headless_game.h"
 
 #include "tests/game/app/box_game_fixture.h"
@@ -18,6 +18,7 @@
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/screens/tutorial_world.h"
 #include "game/army/butai.h"
+#include "game/map/view/stage_map_view.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/achievement_notice.h"
@@ -83,6 +84,10 @@ class GuideOverlaysParityTest : public box_game::BoxGameTest {
 
     GundanHoukokuRows rows{};
     CAchievementNotice notice;
+    // The program's map view over the headless one: the rules' world refreshes rebuild the
+    // plates too.
+    CStageMapView stageView(GetHeadlessMapView());
+    ISimMapView* previousView = drawn ? SetSimMapView(&stageView) : nullptr;
     if (drawn) {
       EXPECT_TRUE(CMapPlateManager::Create());
       // No game view stands over the headless map: a camera double that sees it all.
@@ -128,6 +133,7 @@ class GuideOverlaysParityTest : public box_game::BoxGameTest {
       EXPECT_TRUE(CSystemConfig::GetInstance().GetAchievements().IsAnnounced(0));
       CGaikouHentouManager::Destroy();
       CMapPlateManager::Destroy();
+      SetSimMapView(previousView);
     }
     return run;
   }

@@ -1,6 +1,6 @@
 // The map plates in the running program (drawing with OpenGL on EGL, the demo data, a new game
 // from the start menu): on the command phase's map the player's castle carries its base plate,
-// drawn over the map (a PNG of the frame).
+// drawn over the map (a PNG of the frame), and the rules' world refresh rebuilds the plates.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "game/map/view/screen_base.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/game_rules.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "tests/game/app/stage_frame_readback.h"
@@ -44,6 +45,15 @@ TEST_F(MapPlateProgram, TheCommandPhasesMapShowsThePlayersCastlePlate) {
   for (const CMapPlate* p : plates->ActivePlates())
     if (p->Kind() == map_plate::kBaseKind && p->Target()->IsPlayerClan()) ++ownPlates;
   EXPECT_GE(ownPlates, 1);
+  // The rules' world refresh rebuilds the plates at once, between two frames: the candidate
+  // list a panel set is taken by that rebuild.
+  CKyoten* const candidates[] = {const_cast<CKyoten*>(castle)};
+  plates->SetCandidates(candidates);
+  ASSERT_NE(GetGameRules(), nullptr);
+  GetGameRules()->RefreshWorld();
+  plate = plates->FindPlate(castle);
+  ASSERT_NE(plate, nullptr);
+  EXPECT_TRUE(plate->candidate) << "the world refresh rebuilt the program's plates";
   if (!drawn) return;
 
   RunRedrawnFrames(*app_, 1);

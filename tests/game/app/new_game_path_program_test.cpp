@@ -1,6 +1,7 @@
 // The way into a game in the running program, drawn with OpenGL on EGL: clicks on the title,
 // the start menu's "New game", the scenario "Demo Land", a clan and the confirmation's decide
-// reach the command phase (the clan by a click on its castle's plate on the map) through the
+// reach the command phase (the clan by a click on its castle's plate on the map, its castles framed
+// while the pointer is over one) through the
 // loading scene and the phase scene, with no menu box on the way; each screen's frame is read back
 // (PNGs for a person) and the start menu's items show their pictures.
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/startup_screen.h"
+#include "game/ui/elements/draw_element.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -54,6 +57,25 @@ TEST_F(StartupProgram, TheTitleTheMenuTheScenarioAClanAndDecideBeginTheGameOnIts
   std::int32_t frames = 0;
   app_test::RunFramesUntil(*app_, 3, [&frames] { return ++frames > 3; });
   EXPECT_EQ(CStartupScreen::Current()->GetHoveredClan(), castle->GetSeiryoku());
+  // The clan choice over the map: the castles of the clan its summary shows are framed, the
+  // others not, and the clans it offers keep their plain tint.
+  const PlateClanChoice choice = GetGameMapPlateHost().ClanChoice();
+  EXPECT_TRUE(choice.selecting);
+  ASSERT_NE(choice.table, nullptr) << "the clan choice filled the set-up's clan table";
+  EXPECT_EQ(choice.clan, castle->GetSeiryoku());
+  std::int32_t framed = 0;
+  for (const CMapPlate* p : CMapPlateManager::Get()->ActivePlates()) {
+    if (p->Kind() != map_plate::kBaseKind || !p->IsShown(kyoten_plate::kBackground)) continue;
+    const CSeiryoku* clan = p->TargetClan();
+    if (p->IsShown(kyoten_plate::kMarkedFrame)) ++framed;
+    EXPECT_EQ(p->IsShown(kyoten_plate::kMarkedFrame),
+              clan != nullptr && clan->GetKamon() == castle->GetSeiryoku()->GetKamon())
+        << static_cast<const CKyoten*>(p->Target())->GetNameText();
+    // The castle under the pointer lights its crest.
+    if (p->Target() != castle && choice.Offers(clan) && p->IsShown(kyoten_plate::kCrest))
+      EXPECT_EQ(p->Element(kyoten_plate::kCrest)->GetColour(), kyoten_plate::kPlainTint);
+  }
+  EXPECT_GT(framed, 0) << "the hovered castle's clan is framed";
   win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
   win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, at);
   host_->script.push_back("Start the game");

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "fixtures/world/checks/counting_allocator.h"
@@ -261,6 +263,20 @@ TEST_F(MapPlateManagerTest, NothingIsBuiltWhileSuspendedDisabledOrInABattle) {
   manager_.Rebuild();
   EXPECT_TRUE(manager_.ActivePlates().empty());
   EXPECT_EQ(manager_.FindPlate(base), nullptr);
+}
+
+TEST_F(MapPlateManagerTest, TheBattleScenesDeploymentAndCameraReturnShowNoPlates) {
+  CKyoten* base = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  // The scene's still states outside the running battle: only 2 and 7 take the plates away.
+  const struct {
+    std::int32_t state;
+    bool plates;
+  } cases[] = {{0, true}, {1, true}, {2, false}, {7, false}, {8, true}, {9, true}};
+  for (const auto& c : cases) {
+    host_.battleScene = c.state;
+    manager_.Rebuild();
+    EXPECT_EQ(manager_.FindPlate(base) != nullptr, c.plates) << "state " << c.state;
+  }
 }
 
 TEST_F(MapPlateManagerTest, AFieldBattlesStartTakesTheUnitPlatesDetailAwayOnce) {
@@ -609,6 +625,70 @@ TEST_F(MapPlateContentsTest, AFadedBaseIsFaintAndUntinted) {
   ASSERT_TRUE(plate->IsShown(kpl::kBackground));
   EXPECT_EQ(plate->Element(kpl::kBackground)->GetColour(), kpl::kDimTint)
       << "no candidate while a panel picks its target";
+}
+
+TEST_F(MapPlateContentsTest, TheClanChoiceFramesTheChosenCrestsBasesAndDimsTheClansNotOffered) {
+  CKyoten* own = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  CKyoten* other = world_.PlaceBase(2, world_.Other(), MapPoint{400, 300});
+  world_.Player().SetKamon(7);
+  world_.Other().SetKamon(9);
+  // Highlights that would show outside the choice: the subject's marked frame and the ring.
+  manager_.subject = other;
+  manager_.focusObject = own;
+  const std::array<CKyoten*, 1> emphasised{own};
+  const std::map<const CSeiryoku*, std::uint8_t> table{{&world_.Player(), 0}, {&world_.Other(), 1}};
+  struct Case {
+    std::int32_t mode;
+    const CSeiryoku* clan;
+    const CKyoten* base;
+    std::int32_t otherKamon;
+    bool ownFramed;
+    bool otherFramed;
+  };
+  const Case cases[] = {
+      {PlateClanChoice::kClanMode, &world_.Player(), nullptr, 9, true, false},
+      {PlateClanChoice::kClanMode, &world_.Player(), nullptr, 7, true, true},
+      {PlateClanChoice::kClanMode, &world_.Other(), nullptr, -1, false, false},
+      {PlateClanChoice::kClanMode, nullptr, nullptr, 9, false, false},
+      {PlateClanChoice::kBaseMode, &world_.Player(), other, 9, false, true},
+  };
+  // Group 0 (own bases of category 8, others 5: no hover frame) and group 4 (category 10).
+  for (const std::int32_t mode : {0, kUnitsAndBases}) {
+    for (const Case& c : cases) {
+      world_.Other().SetKamon(c.otherKamon);
+      host_.clanChoice = PlateClanChoice{&table, true, c.mode, c.clan, c.base};
+      manager_.SetEmphasised(emphasised);
+      manager_.mode = mode;
+      manager_.Rebuild();
+      const CMapPlate* ownPlate = manager_.FindPlate(own);
+      const CMapPlate* otherPlate = manager_.FindPlate(other);
+      ASSERT_NE(ownPlate, nullptr);
+      ASSERT_NE(otherPlate, nullptr);
+      const std::string at =
+          "mode " + std::to_string(mode) + " case " + std::to_string(&c - cases) + ": ";
+      EXPECT_EQ(ownPlate->IsShown(kpl::kMarkedFrame), c.ownFramed) << at;
+      EXPECT_EQ(otherPlate->IsShown(kpl::kMarkedFrame), c.otherFramed) << at;
+      EXPECT_FALSE(ownPlate->IsShown(kpl::kRing)) << at << "no ring while choosing";
+      if (c.ownFramed) {
+        EXPECT_EQ(ownPlate->Slots()[kpl::kMarkedFrame].offset, CPoint(-2, -2)) << at;
+        EXPECT_EQ(ownPlate->Element(kpl::kMarkedFrame)->GetWidth(), 24) << at;
+      }
+      EXPECT_EQ(ownPlate->Element(kpl::kCrest)->GetColour(), kpl::kPlainTint) << at;
+      EXPECT_EQ(otherPlate->Element(kpl::kCrest)->GetColour(), kpl::kDimTint)
+          << at << "a clan the table does not offer";
+    }
+  }
+  // Outside the set-up: the highlights as ever, no tint of the table.
+  host_.clanChoice = {};
+  manager_.SetEmphasised(emphasised);
+  manager_.mode = 0;
+  manager_.Rebuild();
+  const CMapPlate* ownPlate = manager_.FindPlate(own);
+  const CMapPlate* otherPlate = manager_.FindPlate(other);
+  EXPECT_TRUE(ownPlate->IsShown(kpl::kRing));
+  EXPECT_TRUE(otherPlate->IsShown(kpl::kMarkedFrame)) << "the subject's frame";
+  EXPECT_EQ(otherPlate->Slots()[kpl::kMarkedFrame].offset, CPoint(-3, -3));
+  EXPECT_EQ(otherPlate->Element(kpl::kCrest)->GetColour(), kpl::kPlainTint);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class PlateHostDouble final : public IMapPlateHost {
   CSize ScreenSize() override { return screen; }
   bool IsViewSettled() override { return settled; }
   bool IsFieldBattleRunning() override { return battle; }
+  std::int32_t BattleSceneState() override { return battleScene; }
   bool IsCommandPanelActive() override { return commandPanel; }
   bool IsTargetSelection() override { return targetSelection; }
   bool IsStrategyScene() override { return strategyScene; }
@@ -38,6 +39,7 @@ class PlateHostDouble final : public IMapPlateHost {
   std::uint32_t NowMs() override { return now; }
   std::int32_t OpenStrategyCommand() override { return openCommand; }
   const CKaidou* SelectedRoad() override { return selectedRoad; }
+  PlateClanChoice ClanChoice() override { return clanChoice; }
 
   std::int32_t zoom = 4;
   Vector4 eye{0.0f, 0.0f, 0.0f, 1.0f};
@@ -47,6 +49,7 @@ class PlateHostDouble final : public IMapPlateHost {
   CSize screen{1280, 720};
   bool settled = true;
   bool battle = false;
+  std::int32_t battleScene = 0;
   bool commandPanel = false;
   bool targetSelection = false;
   bool strategyScene = true;
@@ -58,6 +61,7 @@ class PlateHostDouble final : public IMapPlateHost {
   std::uint32_t now = 1000;
   std::int32_t openCommand = kNoCommandContext;
   const CKaidou* selectedRoad = nullptr;
+  PlateClanChoice clanChoice;
 };
 
 }  // namespace mapplate_test

@@ -102,4 +102,13 @@ TEST_F(LiveGameRulesTest, AUnitSentHomeMarchesBackToItsHomeBase) {
   EXPECT_EQ(unit->RequestedDestination().GetKyotenRaw(), baseA);
 }
 
+TEST_F(LiveGameRulesTest, TheWorldRefreshHasTheMapsPlatesBuiltAgain) {
+  CRecordingMapView& view = GetHeadlessMapView();
+  const std::int32_t before = view.plateRebuilds;
+
+  GetGameRules()->RefreshWorld();
+
+  EXPECT_EQ(view.plateRebuilds, before + 1);
+}
+
 }  // namespace
