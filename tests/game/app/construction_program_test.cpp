@@ -25,12 +25,16 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/menu/main_command_menu.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/controls/image_button.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_cell.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_conversions.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/turn/game_state.h"
@@ -63,6 +67,18 @@ class ConstructionProgram : public StartupProgram {
       RunPacedFrames(1);
     }
     RunPacedFrames(1);
+  }
+  // Where the last frame drew the first town cell of the base's district (at its ground
+  // height); false off the screen or near its edges.
+  static bool DrawnDistrictPoint(const CKyoten& base, std::int32_t district, CPoint* point) {
+    const CKyotenCell* cell = base.GetDistrictCell(district, 0);
+    if (cell == nullptr) return false;
+    const MapPoint fine{cell->x, cell->y};
+    Vector4 world;
+    FineToWorld(&fine, &world);
+    const ScreenSizeRecord screen = GetScreenSize();
+    const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+    return ProjectOnStageFrame(world, size, &point->x, &point->y, 80);
   }
   // A left click posted on the window at the screen point, a few frames on.
   void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
@@ -163,8 +179,19 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   Settle(*panel);
   ASSERT_EQ(panel->GetBase(), castle);
   ASSERT_EQ(panel->GetStep(), kcpp::kDistrictStep);
-  panel->SetDistrict(district);
+  // The district picked where the last frame drew its first town cell, on the close view of
+  // the castle that the district step went to.
+  if (drawn) RunUnreadRedrawnFrames(*app_, 1);
+  if (drawn && DrawnDistrictPoint(*castle, district, &at)) {
+    ASSERT_LT(CGameViewScreen::Current()->GetActiveCamera().GetZoomLevel(),
+              info_host::kDistrictZoomLimit)
+        << "the district step's close view picks districts";
+    ClickAt(at);
+  } else {
+    panel->SetDistrict(district);
+  }
   Settle(*panel);
+  ASSERT_EQ(panel->GetDistrict(), &castle->District(district));
   ASSERT_EQ(panel->GetStep(), kcpp::kFacilityStep);
   auto* page = dynamic_cast<CKenchikuSelDesignWidget*>(panel->GetPage());
   ASSERT_NE(page, nullptr);
