@@ -315,6 +315,23 @@ TEST_F(KenchikuPanelTest, TheOfficerPageSortsByPoliticsAndItsTermIsEachOfficersA
   EXPECT_EQ(panel_->GetConstructionDays(), 0) << "no officer yet";
 }
 
+TEST_F(KenchikuPanelTest, AClickOnAnOfficersRowTakesHimAloneAndOpensTheConfirmation) {
+  LeadToOfficers(kFarm, kMill);
+  auto* page = dynamic_cast<CKenchikuBushouPage*>(panel_->GetPage());
+  ASSERT_NE(page, nullptr);
+  column_list_widget* rows = page->GetList()->GetCurrentList();
+  ASSERT_NE(rows, nullptr);
+  const std::int32_t row = rows->IndexOfData(leader_);
+  ASSERT_GE(row, 0);
+  const CPoint at = rows->GetLineScreenPos(rows->RowToLine(row));
+  Click(at.x + 80, at.y + 10);
+  SettlePanel(*panel_);
+  ASSERT_EQ(panel_->GetOfficers().size(), 1u);
+  EXPECT_EQ(panel_->GetOfficers().front(), leader_);
+  EXPECT_EQ(panel_->GetStep(), kkp::kConfirmStep);
+  EXPECT_NE(ConfirmPage(), nullptr);
+}
+
 TEST_F(KenchikuPanelTest, ADevelopmentOfficerIsAskedAboutAndNoReturnsToTheOfficers) {
   base_->SetKaihatsuBushou(leader_);
   ui_->refused.push_back(17605);
