@@ -20,8 +20,8 @@
 #include "game/command/domestic/work_rates.h"
 #include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/map_figure_list.h"
+#include "game/screens/command/panels/domestic/district_use_page.h"
 #include "game/screens/command/panels/domestic/kakuchou_confirm_page.h"
-#include "game/screens/command/panels/domestic/kakuchou_pages.h"
 #include "game/ui/controls/image_button.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/turn/expense_ledger.h"
@@ -34,7 +34,7 @@ namespace {
 
 namespace kup = kakuchou_panel;
 namespace kuc = kakuchou_confirm;
-namespace kug = kakuchou_pages;
+namespace kug = district_use;
 namespace sw = strategy_wizard;
 
 constexpr std::int32_t kKakuchouTestCost = 400;
@@ -96,9 +96,7 @@ class KakuchouPanelTest : public panel_test::PanelWorldTest {
     ref.SetKukaku(&base_->District(d));
     PickOnMap(ref);
   }
-  CKakuchouSelNaiseiWidget* UsePage() const {
-    return dynamic_cast<CKakuchouSelNaiseiWidget*>(panel_->GetPage());
-  }
+  CDistrictUsePage* UsePage() const { return dynamic_cast<CDistrictUsePage*>(panel_->GetPage()); }
   CKakuchouConfirmPage* ConfirmPage() const {
     return dynamic_cast<CKakuchouConfirmPage*>(panel_->GetPage());
   }
@@ -291,7 +289,7 @@ TEST_F(KakuchouPanelTest, PicksExplainTheirRefusalsAndThePagesShowTheFigures) {
   base_->SetShougyouMax(100);
   base_->SetHeishitsuMax(5);
   PickDistrict(2);
-  CKakuchouSelNaiseiWidget* page = UsePage();
+  CDistrictUsePage* page = UsePage();
   ASSERT_NE(page, nullptr);
   const CKukaku& site = base_->District(2);
   EXPECT_EQ(CalcDistrictMaxValue(site, 0), (3 + 1) * kKakuchouTestUnit * 4);
