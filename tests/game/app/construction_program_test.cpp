@@ -224,7 +224,7 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   ASSERT_EQ(panel->GetStep(), kcpp::kOfficerStep);
   const CShisetsu* facility = panel->GetFacility();
   ASSERT_NE(facility, nullptr);
-  // A click on the builder's row chooses him.
+  // A click on the builder's row chooses him (the list takes it drawn or not).
   auto* officerPage = dynamic_cast<CStrategySelListPage*>(panel->GetPage());
   ASSERT_NE(officerPage, nullptr);
   ASSERT_NE(officerPage->GetList(), nullptr);
@@ -232,12 +232,8 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   ASSERT_NE(rows, nullptr);
   const std::int32_t builderRow = rows->IndexOfData(builder);
   ASSERT_GE(builderRow, 0);
-  if (drawn) {
-    const CPoint line = rows->GetLineScreenPos(rows->RowToLine(builderRow));
-    ClickAt({line.x + 80, line.y + 10});
-  } else {
-    panel->SetOfficers({builder});
-  }
+  const CPoint line = rows->GetLineScreenPos(rows->RowToLine(builderRow));
+  ClickAt({line.x + 80, line.y + 10});
   Settle(*panel);
   ASSERT_EQ(panel->GetOfficers().size(), 1u);
   EXPECT_EQ(panel->GetOfficers().front(), builder);
