@@ -125,7 +125,7 @@ class CStrategyKakuchouCmdCtrl final : public CStrategyBaseWizardCmdCtrl,
   // ---- the use page
   bool TakesUseInput() const override { return IsStepOpen(); }
   void ChooseUse(std::int32_t use) override { SetDistrictKind(use); }
-  void StepBackFromUses() override { OnBack(); }
+  void StepBackFromUses() override { StepBack(); }
   // Whether the new district is lit in this frame of the blink.
   bool IsBlinkLit() const { return blinkLit_; }
   // The camera as it stood when the command opened.

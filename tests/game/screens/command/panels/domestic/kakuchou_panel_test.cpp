@@ -20,6 +20,7 @@
 #include "game/command/domestic/work_rates.h"
 #include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/map_figure_list.h"
+#include "game/save/system_config.h"
 #include "game/screens/command/panels/domestic/district_use_page.h"
 #include "game/screens/command/panels/domestic/kakuchou_confirm_page.h"
 #include "game/ui/controls/image_button.h"
@@ -311,6 +312,28 @@ TEST_F(KakuchouPanelTest, PicksExplainTheirRefusalsAndThePagesShowTheFigures) {
   GameList<CBushou*> alone;
   alone.push_back(leader_);
   EXPECT_EQ(confirm->ValueText(kuc::kTerm), std::string(PanelDaysText(CalcKakuchouDays(alone))));
+}
+
+TEST_F(KakuchouPanelTest, ARightReleaseOnTheUsePageStepsBackToTheSitesOnlyWithItsOption) {
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t saved = options.Get(strategy_wizard::kRightClickBackOption);
+  Open(*panel_);
+  PickBase(base_);
+  PickDistrict(2);
+  ASSERT_NE(UsePage(), nullptr);
+  options.Set(strategy_wizard::kRightClickBackOption, 0);
+  UsePage()->OnRButtonUp(input_event{});
+  SettlePanel(*panel_);
+  EXPECT_EQ(panel_->GetStep(), kup::kUseStep);
+  options.Set(strategy_wizard::kRightClickBackOption, 1);
+  UsePage()->OnRButtonUp(input_event{});
+  SettlePanel(*panel_);
+  // One step back, not out of the command: the site pick again, the base kept.
+  EXPECT_EQ(ActiveCommand(), kup::kCommand);
+  EXPECT_EQ(panel_->GetStep(), kup::kDistrictStep);
+  EXPECT_TRUE(panel_->IsMapInputActive());
+  EXPECT_EQ(panel_->GetTargetBase(), base_);
+  options.Set(strategy_wizard::kRightClickBackOption, saved);
 }
 
 }  // namespace
