@@ -16,6 +16,7 @@
 #include "game/command/domestic/henkou_order.h"
 #include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/map_figure_list.h"
+#include "game/save/system_config.h"
 #include "game/screens/command/panels/domestic/district_use_page.h"
 #include "game/screens/command/panels/domestic/henkou_confirm_page.h"
 #include "game/screens/command/panels/domestic/kakuchou_confirm_page.h"
@@ -220,6 +221,26 @@ TEST_F(HenkouPanelTest, TheUsePageDisablesTheCurrentUseAndShowsEachUsesMaximumAf
   page->RefreshInfo();
   EXPECT_EQ(page->ValueText(district_use::AfterLabel(0)), std::string("0"));
   EXPECT_EQ(page->ValueText(district_use::AfterLabel(1)), std::string("9999"));
+}
+
+TEST_F(HenkouPanelTest, ARightReleaseOnTheUsePageStepsBackToTheDistrictsOnlyWithItsOption) {
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t saved = options.Get(strategy_wizard::kRightClickBackOption);
+  Open(*panel_);
+  PickBase(base_);
+  PickDistrict(0);
+  ASSERT_NE(UsePage(), nullptr);
+  options.Set(strategy_wizard::kRightClickBackOption, 0);
+  UsePage()->OnRButtonUp(input_event{});
+  SettlePanel(*panel_);
+  EXPECT_EQ(panel_->GetStep(), hp::kUseStep);
+  options.Set(strategy_wizard::kRightClickBackOption, 1);
+  UsePage()->OnRButtonUp(input_event{});
+  SettlePanel(*panel_);
+  EXPECT_EQ(ActiveCommand(), hp::kCommand);
+  EXPECT_EQ(panel_->GetStep(), hp::kDistrictStep);
+  EXPECT_EQ(panel_->GetTargetBase(), base_);
+  options.Set(strategy_wizard::kRightClickBackOption, saved);
 }
 
 class HenkouSpecialSiteTest : public HenkouPanelTest {
