@@ -424,6 +424,20 @@ TEST_F(KenchikuPanelTest, TheRecommendationEndsTheCommandAndTurnsAutoOffUntilThe
   EXPECT_FALSE(panel_->GetProgressBar()->IsAutoButtonEnabled());
 }
 
+TEST_F(KenchikuPanelTest, ARecommendationThatBuildsMarksWhereItsConstructionsBegin) {
+  // A mill of grade 2 is what the planner builds on the farm.
+  world_.World().GetShisetsu(kMill)->Grade = 2;
+  Open(*panel_);
+  panel_->OnAuto();
+  for (std::int32_t i = 0; i < 10 && ActiveCommand() == kkp::kCommand; ++i) Frame(200);
+  const std::vector<CMeirei*> orders = Orders(CMeireiKenchiku::kKind);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders.front()->GetKyoten(), base_);
+  EXPECT_EQ(panel_->GetRecommendedBases(), std::vector<CKyoten*>{base_});
+  EXPECT_TRUE(Said(15905)) << "one construction is reported with its base";
+  EXPECT_EQ(ActiveCommand(), -1);
+}
+
 TEST_F(KenchikuPanelTest, TheCurrentFacilitysButtonHasTheCurrentColour) {
   Open(*panel_);
   PickOnMap(BaseRef(base_));
