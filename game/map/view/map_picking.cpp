@@ -355,11 +355,13 @@ CKukaku* NearestDistrictOf(const MapPoint& point, std::span<CKyoten* const> base
   return result;
 }
 
-MapPoint CentreOfCell(std::int32_t x, std::int32_t y) {
-  const MapPoint cell{x, y};
-  MapPoint centre;
-  CellToPoint(&cell, &centre);
-  return centre;
+// Town cells and resource sites are placed in fine positions (64 a map cell), as the town
+// display draws them; the pick measures in the world's points.
+MapPoint PointOfFine(std::int32_t x, std::int32_t y) {
+  const MapPoint fine{x, y};
+  MapPoint point;
+  FineToPoint(&fine, &point);
+  return point;
 }
 
 }  // namespace
@@ -370,7 +372,7 @@ CKukaku* FindNearestDistrict(const MapPoint& point, std::span<CKyoten* const> ba
       [](const CKyoten& base, std::int32_t d, const CKukaku&) -> std::optional<MapPoint> {
         const CKyotenCell* cell = base.GetDistrictCell(d, 0);
         if (cell == nullptr) return std::nullopt;
-        return CentreOfCell(cell->x, cell->y);
+        return PointOfFine(cell->x, cell->y);
       });
 }
 
@@ -381,6 +383,6 @@ CKukaku* FindNearestDistrictSite(const MapPoint& point, std::span<CKyoten* const
         if (district.specialKind < CShisetsu::kFirstResourceKind ||
             district.specialKind > CShisetsu::kLastResourceKind || district.specialShown == 0)
           return std::nullopt;
-        return CentreOfCell(district.specialX, district.specialY);
+        return PointOfFine(district.specialX, district.specialY);
       });
 }

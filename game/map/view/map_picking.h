@@ -110,9 +110,10 @@ CMapGraphVertex* IsNearMapNode(CMapGraph& graph, const Vector4& position);
 
 // A district is picked only nearer than this (map points).
 inline constexpr std::int64_t kDistrictPickReach = 500;
-// The nearest valid district of the bases to a map point: its position is the centre of its
-// first town cell's map cell; null when none lies nearer than kDistrictPickReach.
+// The nearest valid district of the bases to a map point: its position is its first town
+// cell's (a fine position, converted to a map point); null when none lies nearer than
+// kDistrictPickReach.
 CKukaku* FindNearestDistrict(const MapPoint& point, std::span<CKyoten* const> bases);
-// The same over the districts whose resource site (kinds 66..74) is shown, at the site's map
-// cell.
+// The same over the districts whose resource site (kinds 66..74) is shown, at the site's fine
+// position.
 CKukaku* FindNearestDistrictSite(const MapPoint& point, std::span<CKyoten* const> bases);

@@ -2,12 +2,13 @@
 // a new game of "Demo Land" from the start menu, on to the command phase's strategy screen):
 // the strategy screen built the construction panel from its command table; F unfolds the
 // command menu's construction group and a posted click on its construction row opens the
-// command on the map; a posted click on the player's main castle picks it, the district step
-// takes a district of the castle whose facility can be upgraded, a frame read back at the
-// design step shows the page's header frame, a posted click on the design button chooses the
-// facility, the officer step an officer standing there, and a posted click on the bar's Execute
-// leaves one running construction order (kind 8) on that district, the facility's gold and the
-// command's workers charged and the panel closed. The waits are moved over with the test clock.
+// command on the map; a posted click on the player's main castle picks it, and on the castle's
+// close view a posted click on a district whose facility can be upgraded picks the district; a
+// frame read back at the design step shows the page's header frame, a posted click on the
+// design button chooses the facility, one on an officer's row the officer standing there, and
+// a posted click on the bar's Execute leaves one running construction order (kind 8) on that
+// district, the facility's gold and the command's workers charged and the panel closed. The
+// waits are moved over with the test clock.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,18 +20,26 @@
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
 #include "game/core/scene_types.h"
+#include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_design_page.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/menu/main_command_menu.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/lists/list_ctrl.h"
+#include "game/ui/lists/row_ctrl_widget.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_cell.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_conversions.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/turn/game_state.h"
@@ -63,6 +72,18 @@ class ConstructionProgram : public StartupProgram {
       RunPacedFrames(1);
     }
     RunPacedFrames(1);
+  }
+  // Where the last frame drew the first town cell of the base's district (at its ground
+  // height); false off the screen or near its edges.
+  static bool DrawnDistrictPoint(const CKyoten& base, std::int32_t district, CPoint* point) {
+    const CKyotenCell* cell = base.GetDistrictCell(district, 0);
+    if (cell == nullptr) return false;
+    const MapPoint fine{cell->x, cell->y};
+    Vector4 world;
+    FineToWorld(&fine, &world);
+    const ScreenSizeRecord screen = GetScreenSize();
+    const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+    return ProjectOnStageFrame(world, size, &point->x, &point->y, 80);
   }
   // A left click posted on the window at the screen point, a few frames on.
   void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
@@ -119,8 +140,9 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   ASSERT_TRUE(PrepareDistrict(*castle, &district, &slot, &reason))
       << "no district of the castle to build in: " << reason << " of "
       << castle->GetDistrictCount();
-  GameList<CBushou*> officers;
-  ASSERT_GT(CollectObjectsAt(castle, &officers, 0), 0);
+  // The officer page's first row: the castle's officer of the highest politics.
+  const std::vector<CBushou*> officers = CollectBaseOfficersByPolitics(castle);
+  ASSERT_FALSE(officers.empty());
   CBushou* builder = officers.front();
   // The builder is no development officer: no question interrupts the walk.
   if (castle->GetKaihatsuBushou() == builder) castle->SetKaihatsuBushou(nullptr);
@@ -163,8 +185,19 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   Settle(*panel);
   ASSERT_EQ(panel->GetBase(), castle);
   ASSERT_EQ(panel->GetStep(), kcpp::kDistrictStep);
-  panel->SetDistrict(district);
+  // The district picked where the last frame drew its first town cell, on the close view of
+  // the castle that the district step went to.
+  if (drawn) RunUnreadRedrawnFrames(*app_, 1);
+  if (drawn && DrawnDistrictPoint(*castle, district, &at)) {
+    ASSERT_LT(CGameViewScreen::Current()->GetActiveCamera().GetZoomLevel(),
+              info_host::kDistrictZoomLimit)
+        << "the district step's close view picks districts";
+    ClickAt(at);
+  } else {
+    panel->SetDistrict(district);
+  }
   Settle(*panel);
+  ASSERT_EQ(panel->GetDistrict(), &castle->District(district));
   ASSERT_EQ(panel->GetStep(), kcpp::kFacilityStep);
   auto* page = dynamic_cast<CKenchikuSelDesignWidget*>(panel->GetPage());
   ASSERT_NE(page, nullptr);
@@ -191,8 +224,19 @@ TEST_F(ConstructionProgram, AConstructionAtTheMainCastleLeavesOneRunningOrderOnI
   ASSERT_EQ(panel->GetStep(), kcpp::kOfficerStep);
   const CShisetsu* facility = panel->GetFacility();
   ASSERT_NE(facility, nullptr);
-  panel->SetOfficers({builder});
+  // A click on the builder's row chooses him (the list takes it drawn or not).
+  auto* officerPage = dynamic_cast<CStrategySelListPage*>(panel->GetPage());
+  ASSERT_NE(officerPage, nullptr);
+  ASSERT_NE(officerPage->GetList(), nullptr);
+  column_list_widget* rows = officerPage->GetList()->GetCurrentList();
+  ASSERT_NE(rows, nullptr);
+  const std::int32_t builderRow = rows->IndexOfData(builder);
+  ASSERT_GE(builderRow, 0);
+  const CPoint line = rows->GetLineScreenPos(rows->RowToLine(builderRow));
+  ClickAt({line.x + 80, line.y + 10});
   Settle(*panel);
+  ASSERT_EQ(panel->GetOfficers().size(), 1u);
+  EXPECT_EQ(panel->GetOfficers().front(), builder);
   ASSERT_EQ(panel->GetStep(), kcpp::kConfirmStep);
 
   const std::int64_t gold = corps->GetGold();

@@ -280,8 +280,9 @@ TEST_F(RoadPickingTest, OnlyMapNodesCountAsNear) {
 
 namespace {
 
-// Base 90 with two districts: district 0's first town cell on map cell (200, 100), district 1
-// on (210, 100) with a shown resource site on map cell (212, 100).
+// Base 90 with two districts: district 0's first town cell at the centre of map cell
+// (200, 100), district 1 at (210, 100) with a shown resource site at (212, 100). Town cells and
+// sites stand at fine positions (64 a map cell), as the town layouts place them.
 class DistrictPickingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -292,15 +293,17 @@ class DistrictPickingTest : public ::testing::Test {
       district.Reset(base_, d);
       district.firstCell = std::int16_t(d);
       district.cellCount = 1;
-      base_->Cell(d).x = std::uint16_t(200 + 10 * d);
-      base_->Cell(d).y = 100;
+      base_->Cell(d).x = std::uint16_t(FineCentre(200 + 10 * d));
+      base_->Cell(d).y = std::uint16_t(FineCentre(100));
     }
     CKukaku& site = base_->District(1);
     site.specialKind = 66;
     site.specialShown = 1;
-    site.specialX = 212;
-    site.specialY = 100;
+    site.specialX = std::int16_t(FineCentre(212));
+    site.specialY = std::int16_t(FineCentre(100));
   }
+  // The fine position of a map cell's centre.
+  static std::int32_t FineCentre(std::int32_t cell) { return cell * 64 + 32; }
   // The map point at the centre of a map cell, moved.
   static MapPoint Near(std::int32_t cellX, std::int32_t cellY, std::int32_t dx) {
     return {cellX * 1024 + 512 + dx, cellY * 1024 + 512};

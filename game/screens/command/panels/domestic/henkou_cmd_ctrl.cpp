@@ -11,7 +11,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
-#include "game/screens/command/panels/domestic/henkou_pages.h"
+#include "game/screens/command/panels/domestic/henkou_confirm_page.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/main_hud.h"
@@ -188,7 +188,7 @@ void CStrategyHenkouCmdCtrl::OpenStepPage(std::int32_t step) {
     case hp::kUseStep:
       if (view != nullptr) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
       if (request_.base != nullptr && GetPage() == nullptr) {
-        auto* page = new CHenkouSelNaiseiWidget(GetParent(), this);
+        auto* page = new CDistrictUsePage(GetParent(), this, district_use::Form::kChange);
         page->Initialize();
         page->SetTransitionState(strategy_wizard_page::kStateBuilt);
         SetPage(page);

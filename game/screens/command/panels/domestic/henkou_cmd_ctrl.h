@@ -5,7 +5,7 @@
 // blinks on the map for a second before the camera returns and the command closes (or, with
 // Execute and Continue, starts again at the base).
 //
-// Steps: 0 base (map), 1 district (map), 2 use (CHenkouSelNaiseiWidget), 3 officer
+// Steps: 0 base (map), 1 district (map), 2 use (CDistrictUsePage), 3 officer
 // (CDistrictOfficerPage), 4 confirmation (CHenkouConfirmPage), 5 the changed district's blink, 6
 // finished; -1 cancelled. Choices survive going back: the same base keeps district, use and
 // officer, another base clears all three, another district clears the use.
@@ -16,6 +16,7 @@
 
 #include "game/command/domestic/henkou_command.h"
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
+#include "game/screens/command/panels/domestic/district_use_page.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 
@@ -113,7 +114,9 @@ class CHenkouMapPicker final : public CDistrictSitePicker {
   explicit CHenkouMapPicker(CStrategyHenkouCmdCtrl* panel);
 };
 
-class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl, public IDistrictPickPanel {
+class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl,
+                                     public IDistrictPickPanel,
+                                     public IDistrictUsePanel {
  public:
   explicit CStrategyHenkouCmdCtrl(widget* parent);
   ~CStrategyHenkouCmdCtrl() override;
@@ -158,8 +161,12 @@ class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl, public I
   std::int32_t GetDistrictIndex() const { return request_.district; }
   std::int32_t GetNewUse() const { return request_.use; }
   // The chosen district of the target base; null without one.
-  CKukaku* GetTargetDistrict() const;
+  CKukaku* GetTargetDistrict() const override;
   std::int32_t GetPhase() const { return blink_.Phase(); }
+  // ---- the use page
+  bool TakesUseInput() const override { return CanAct() != 0; }
+  void ChooseUse(std::int32_t use) override { SetUse(use); }
+  void StepBackFromUses() override { StepBack(); }
   bool IsCameraPushed() const { return closeView_.IsEntered(); }
   // The guide text of a message.
   void ShowGuide(std::int32_t msgId) override;

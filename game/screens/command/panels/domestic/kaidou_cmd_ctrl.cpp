@@ -14,7 +14,7 @@
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/confirm_sheet.h"
-#include "game/screens/command/panels/domestic/henkou_pages.h"
+#include "game/screens/command/panels/domestic/henkou_confirm_page.h"
 #include "game/screens/command/panels/domestic/kaidou_select_info.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"

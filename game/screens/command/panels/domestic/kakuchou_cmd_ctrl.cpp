@@ -17,7 +17,6 @@
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
 #include "game/screens/command/panels/domestic/kakuchou_confirm_page.h"
-#include "game/screens/command/panels/domestic/kakuchou_pages.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -200,7 +199,7 @@ void CStrategyKakuchouCmdCtrl::OpenStepPage(std::int32_t step) {
     case kkup::kUseStep:
       if (view != nullptr) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
       if (request_.base != nullptr && GetPage() == nullptr) {
-        auto* page = new CKakuchouSelNaiseiWidget(GetParent(), this);
+        auto* page = new CDistrictUsePage(GetParent(), this, district_use::Form::kExpansion);
         page->Initialize();
         page->SetTransitionState(strategy_wizard_page::kStateBuilt);
         SetPage(page);

@@ -6,7 +6,7 @@
 // the command opened and the command closes (or, with Execute and Continue, starts again at
 // the base). Input is ignored while the blink runs.
 //
-// Steps: 0 base (map), 1 district site (map), 2 use (CKakuchouSelNaiseiWidget), 3 officer
+// Steps: 0 base (map), 1 district site (map), 2 use (CDistrictUsePage), 3 officer
 // (CDistrictOfficerPage), 4 confirmation (CKakuchouConfirmPage), 5 the new district's blink, 6
 // finished; -1 cancelled. The same base keeps site, use and officers; another base clears
 // them; another site keeps the use and the officers.
@@ -17,6 +17,7 @@
 
 #include "game/command/domestic/kakuchou_order.h"
 #include "game/screens/command/panels/domestic/district_pick_routines.h"
+#include "game/screens/command/panels/domestic/district_use_page.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
@@ -72,7 +73,8 @@ class CKakuchouMapPicker final : public CDistrictSitePicker {
 };
 
 class CStrategyKakuchouCmdCtrl final : public CStrategyBaseWizardCmdCtrl,
-                                       public IDistrictPickPanel {
+                                       public IDistrictPickPanel,
+                                       public IDistrictUsePanel {
  public:
   explicit CStrategyKakuchouCmdCtrl(widget* parent);
   ~CStrategyKakuchouCmdCtrl() override;
@@ -118,8 +120,12 @@ class CStrategyKakuchouCmdCtrl final : public CStrategyBaseWizardCmdCtrl,
   const KakuchouRequest& Request() const { return request_; }
   CKyoten* GetTargetBase() const override { return request_.base; }
   // The chosen district site of the target base; null without one.
-  CKukaku* GetTargetDistrict() const;
+  CKukaku* GetTargetDistrict() const override;
   std::int32_t GetPhase() const { return blink_.Phase(); }
+  // ---- the use page
+  bool TakesUseInput() const override { return IsStepOpen(); }
+  void ChooseUse(std::int32_t use) override { SetDistrictKind(use); }
+  void StepBackFromUses() override { StepBack(); }
   // Whether the new district is lit in this frame of the blink.
   bool IsBlinkLit() const { return blinkLit_; }
   // The camera as it stood when the command opened.

@@ -9,9 +9,9 @@
 #include "game/core/param_table.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/panels/confirm_sheet.h"
-#include "game/screens/command/panels/domestic/henkou_pages.h"
+#include "game/screens/command/panels/domestic/district_use_page.h"
+#include "game/screens/command/panels/domestic/henkou_confirm_page.h"
 #include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
-#include "game/screens/command/panels/domestic/kakuchou_pages.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/corps/gundan.h"
 
@@ -83,11 +83,11 @@ void CKakuchouConfirmPage::Fill() {
   const CKukaku* district = panel != nullptr ? panel->GetTargetDistrict() : nullptr;
   const std::int32_t kind = panel != nullptr ? panel->Request().districtKind : -1;
   if (base != nullptr && district != nullptr && kind >= 0 && kind <= 2) {
-    const std::int32_t now = kakuchou_pages::KakuchouMaxOf(*base, kind);
+    const std::int32_t now = district_use::BaseMaxOf(*base, kind);
     const std::int32_t after = now + CalcDistrictMaxValue(*district, kind);
     SetValue(kkcf::kKindName, kKakuchouProductNames[kind]);
-    SetValue(kkcf::kMaxNow, NumToText(std::clamp(now, 0, kakuchou_pages::kMaxShown)));
-    SetValue(kkcf::kMaxAfter, NumToText(std::clamp(after, 0, kakuchou_pages::kMaxShown)));
+    SetValue(kkcf::kMaxNow, NumToText(std::clamp(now, 0, district_use::kMaxShown)));
+    SetValue(kkcf::kMaxAfter, NumToText(std::clamp(after, 0, district_use::kMaxShown)));
   } else {
     for (std::size_t i = kkcf::kKindName; i <= kkcf::kMaxAfter; ++i) SetValue(i, "");
   }

@@ -124,8 +124,15 @@ void CKenchikuMapPicker::RefreshDistrictPick() {
 
 // ---- CKenchikuBushouPage -------------------------------------------------------------------
 
+// One officer, reported as soon as he is chosen.
 CKenchikuBushouPage::CKenchikuBushouPage(widget* parent, CStrategyKenchikuCmdCtrl* panel)
-    : CStrategySelBushouWidget(parent, panel, -1, 1, false, false) {}
+    : CStrategySelBushouWidget(parent, panel, 1, 1, true, false), panel_(panel) {}
+
+void CKenchikuBushouPage::OnPicked(const std::vector<void*>& selection) {
+  GameList<CBushou*> officers;
+  for (void* officer : selection) officers.push_back(static_cast<CBushou*>(officer));
+  if (!officers.empty()) panel_->SetOfficers(officers);
+}
 
 // ---- CStrategyKenchikuCmdCtrl --------------------------------------------------------------
 
@@ -303,13 +310,8 @@ void CStrategyKenchikuCmdCtrl::OpenDesignPage() {
 }
 
 void CStrategyKenchikuCmdCtrl::OpenOfficerPage() {
-  GameList<CBushou*> collected;
-  CollectObjectsAt(request_.base, &collected, 0);
-  std::vector<void*> items(collected.begin(), collected.end());
-  // Politics first; equals keep the base's order.
-  std::stable_sort(items.begin(), items.end(), [](const void* a, const void* b) {
-    return static_cast<const CBushou*>(a)->GetSeiji() > static_cast<const CBushou*>(b)->GetSeiji();
-  });
+  const std::vector<CBushou*> officers = CollectBaseOfficersByPolitics(request_.base);
+  std::vector<void*> items(officers.begin(), officers.end());
   bushou_column_context& context = BushouColumnContext();
   context.list_mode = kpn::kCommand;
   context.term_arg_9 = request_.facility;

@@ -113,6 +113,11 @@ class CKenchikuBushouPage final : public CStrategySelBushouWidget {
   bool IsKindOf(int32_t id) const override {
     return id == kenchiku_panel::kOfficerPageTypeId || CStrategySelBushouWidget::IsKindOf(id);
   }
+  // The officer chosen on the list goes to the panel at once.
+  void OnPicked(const std::vector<void*>& selection) override;
+
+ private:
+  CStrategyKenchikuCmdCtrl* panel_;
 };
 
 class CStrategyKenchikuCmdCtrl final : public CStrategyBaseWizardCmdCtrl,

@@ -16,7 +16,9 @@
 #include "game/command/domestic/henkou_order.h"
 #include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/map_figure_list.h"
-#include "game/screens/command/panels/domestic/henkou_pages.h"
+#include "game/save/system_config.h"
+#include "game/screens/command/panels/domestic/district_use_page.h"
+#include "game/screens/command/panels/domestic/henkou_confirm_page.h"
 #include "game/screens/command/panels/domestic/kakuchou_confirm_page.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/ui/controls/image_button.h"
@@ -69,9 +71,7 @@ class HenkouPanelTest : public panel_test::PanelWorldTest {
     ref.SetKukaku(&base_->District(d));
     PickOnMap(ref);
   }
-  CHenkouSelNaiseiWidget* UsePage() const {
-    return dynamic_cast<CHenkouSelNaiseiWidget*>(panel_->GetPage());
-  }
+  CDistrictUsePage* UsePage() const { return dynamic_cast<CDistrictUsePage*>(panel_->GetPage()); }
   CHenkouConfirmPage* ConfirmPage() const {
     return dynamic_cast<CHenkouConfirmPage*>(panel_->GetPage());
   }
@@ -193,7 +193,7 @@ TEST_F(HenkouPanelTest, TheUsePageDisablesTheCurrentUseAndShowsEachUsesMaximumAf
   Open(*panel_);
   PickBase(base_);
   PickDistrict(0);
-  CHenkouSelNaiseiWidget* page = UsePage();
+  CDistrictUsePage* page = UsePage();
   ASSERT_NE(page, nullptr);
   const CKukaku& district = base_->District(0);
   // District 0: four cells, aptitude level 2 for crops.
@@ -211,16 +211,36 @@ TEST_F(HenkouPanelTest, TheUsePageDisablesTheCurrentUseAndShowsEachUsesMaximumAf
       {2, "5", std::to_string(5 + share[2]), true},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(page->ValueText(hg::NowLabel(row.use)), row.now) << row.use;
-    EXPECT_EQ(page->ValueText(hg::AfterLabel(row.use)), row.after) << row.use;
+    EXPECT_EQ(page->ValueText(district_use::NowLabel(row.use)), row.now) << row.use;
+    EXPECT_EQ(page->ValueText(district_use::AfterLabel(row.use)), row.after) << row.use;
     EXPECT_EQ(page->Button(row.use)->IsEnabled(), row.enabled) << row.use;
   }
   // A shrinking maximum never shows below 0, a growing one never above 9999.
   base_->SetKokudakaMax(10);
   base_->SetShougyouMax(9999);
   page->RefreshInfo();
-  EXPECT_EQ(page->ValueText(hg::AfterLabel(0)), std::string("0"));
-  EXPECT_EQ(page->ValueText(hg::AfterLabel(1)), std::string("9999"));
+  EXPECT_EQ(page->ValueText(district_use::AfterLabel(0)), std::string("0"));
+  EXPECT_EQ(page->ValueText(district_use::AfterLabel(1)), std::string("9999"));
+}
+
+TEST_F(HenkouPanelTest, ARightReleaseOnTheUsePageStepsBackToTheDistrictsOnlyWithItsOption) {
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t saved = options.Get(strategy_wizard::kRightClickBackOption);
+  Open(*panel_);
+  PickBase(base_);
+  PickDistrict(0);
+  ASSERT_NE(UsePage(), nullptr);
+  options.Set(strategy_wizard::kRightClickBackOption, 0);
+  UsePage()->OnRButtonUp(input_event{});
+  SettlePanel(*panel_);
+  EXPECT_EQ(panel_->GetStep(), hp::kUseStep);
+  options.Set(strategy_wizard::kRightClickBackOption, 1);
+  UsePage()->OnRButtonUp(input_event{});
+  SettlePanel(*panel_);
+  EXPECT_EQ(ActiveCommand(), hp::kCommand);
+  EXPECT_EQ(panel_->GetStep(), hp::kDistrictStep);
+  EXPECT_EQ(panel_->GetTargetBase(), base_);
+  options.Set(strategy_wizard::kRightClickBackOption, saved);
 }
 
 class HenkouSpecialSiteTest : public HenkouPanelTest {
@@ -238,11 +258,11 @@ TEST_F(HenkouSpecialSiteTest, ASpecialSiteGainsInEveryRowAndLeavesTheConfirmatio
   Open(*panel_);
   PickBase(base_);
   PickDistrict(0);
-  CHenkouSelNaiseiWidget* page = UsePage();
+  CDistrictUsePage* page = UsePage();
   ASSERT_NE(page, nullptr);
   for (std::int32_t use = 0; use < 3; ++use) {
     EXPECT_TRUE(page->Button(use)->IsEnabled()) << use;
-    EXPECT_EQ(page->ValueText(hg::AfterLabel(use)),
+    EXPECT_EQ(page->ValueText(district_use::AfterLabel(use)),
               std::to_string(100 + CalcDistrictMaxValue(base_->District(0), use)))
         << use;
   }

@@ -20,8 +20,9 @@
 #include "game/command/domestic/work_rates.h"
 #include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/map_figure_list.h"
+#include "game/save/system_config.h"
+#include "game/screens/command/panels/domestic/district_use_page.h"
 #include "game/screens/command/panels/domestic/kakuchou_confirm_page.h"
-#include "game/screens/command/panels/domestic/kakuchou_pages.h"
 #include "game/ui/controls/image_button.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/turn/expense_ledger.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace kup = kakuchou_panel;
 namespace kuc = kakuchou_confirm;
-namespace kug = kakuchou_pages;
+namespace kug = district_use;
 namespace sw = strategy_wizard;
 
 constexpr std::int32_t kKakuchouTestCost = 400;
@@ -96,9 +97,7 @@ class KakuchouPanelTest : public panel_test::PanelWorldTest {
     ref.SetKukaku(&base_->District(d));
     PickOnMap(ref);
   }
-  CKakuchouSelNaiseiWidget* UsePage() const {
-    return dynamic_cast<CKakuchouSelNaiseiWidget*>(panel_->GetPage());
-  }
+  CDistrictUsePage* UsePage() const { return dynamic_cast<CDistrictUsePage*>(panel_->GetPage()); }
   CKakuchouConfirmPage* ConfirmPage() const {
     return dynamic_cast<CKakuchouConfirmPage*>(panel_->GetPage());
   }
@@ -291,7 +290,7 @@ TEST_F(KakuchouPanelTest, PicksExplainTheirRefusalsAndThePagesShowTheFigures) {
   base_->SetShougyouMax(100);
   base_->SetHeishitsuMax(5);
   PickDistrict(2);
-  CKakuchouSelNaiseiWidget* page = UsePage();
+  CDistrictUsePage* page = UsePage();
   ASSERT_NE(page, nullptr);
   const CKukaku& site = base_->District(2);
   EXPECT_EQ(CalcDistrictMaxValue(site, 0), (3 + 1) * kKakuchouTestUnit * 4);
@@ -313,6 +312,28 @@ TEST_F(KakuchouPanelTest, PicksExplainTheirRefusalsAndThePagesShowTheFigures) {
   GameList<CBushou*> alone;
   alone.push_back(leader_);
   EXPECT_EQ(confirm->ValueText(kuc::kTerm), std::string(PanelDaysText(CalcKakuchouDays(alone))));
+}
+
+TEST_F(KakuchouPanelTest, ARightReleaseOnTheUsePageStepsBackToTheSitesOnlyWithItsOption) {
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t saved = options.Get(strategy_wizard::kRightClickBackOption);
+  Open(*panel_);
+  PickBase(base_);
+  PickDistrict(2);
+  ASSERT_NE(UsePage(), nullptr);
+  options.Set(strategy_wizard::kRightClickBackOption, 0);
+  UsePage()->OnRButtonUp(input_event{});
+  SettlePanel(*panel_);
+  EXPECT_EQ(panel_->GetStep(), kup::kUseStep);
+  options.Set(strategy_wizard::kRightClickBackOption, 1);
+  UsePage()->OnRButtonUp(input_event{});
+  SettlePanel(*panel_);
+  // One step back, not out of the command: the site pick again, the base kept.
+  EXPECT_EQ(ActiveCommand(), kup::kCommand);
+  EXPECT_EQ(panel_->GetStep(), kup::kDistrictStep);
+  EXPECT_TRUE(panel_->IsMapInputActive());
+  EXPECT_EQ(panel_->GetTargetBase(), base_);
+  options.Set(strategy_wizard::kRightClickBackOption, saved);
 }
 
 }  // namespace

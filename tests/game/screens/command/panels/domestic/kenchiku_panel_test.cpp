@@ -315,6 +315,23 @@ TEST_F(KenchikuPanelTest, TheOfficerPageSortsByPoliticsAndItsTermIsEachOfficersA
   EXPECT_EQ(panel_->GetConstructionDays(), 0) << "no officer yet";
 }
 
+TEST_F(KenchikuPanelTest, AClickOnAnOfficersRowTakesHimAloneAndOpensTheConfirmation) {
+  LeadToOfficers(kFarm, kMill);
+  auto* page = dynamic_cast<CKenchikuBushouPage*>(panel_->GetPage());
+  ASSERT_NE(page, nullptr);
+  column_list_widget* rows = page->GetList()->GetCurrentList();
+  ASSERT_NE(rows, nullptr);
+  const std::int32_t row = rows->IndexOfData(leader_);
+  ASSERT_GE(row, 0);
+  const CPoint at = rows->GetLineScreenPos(rows->RowToLine(row));
+  Click(at.x + 80, at.y + 10);
+  SettlePanel(*panel_);
+  ASSERT_EQ(panel_->GetOfficers().size(), 1u);
+  EXPECT_EQ(panel_->GetOfficers().front(), leader_);
+  EXPECT_EQ(panel_->GetStep(), kkp::kConfirmStep);
+  EXPECT_NE(ConfirmPage(), nullptr);
+}
+
 TEST_F(KenchikuPanelTest, ADevelopmentOfficerIsAskedAboutAndNoReturnsToTheOfficers) {
   base_->SetKaihatsuBushou(leader_);
   ui_->refused.push_back(17605);
@@ -405,6 +422,20 @@ TEST_F(KenchikuPanelTest, TheRecommendationEndsTheCommandAndTurnsAutoOffUntilThe
   EXPECT_TRUE(Said(built == 0 ? 15904 : built == 1 ? 15905 : 15906));
   Open(*panel_);
   EXPECT_FALSE(panel_->GetProgressBar()->IsAutoButtonEnabled());
+}
+
+TEST_F(KenchikuPanelTest, ARecommendationThatBuildsMarksWhereItsConstructionsBegin) {
+  // A mill of grade 2 is what the planner builds on the farm.
+  world_.World().GetShisetsu(kMill)->Grade = 2;
+  Open(*panel_);
+  panel_->OnAuto();
+  for (std::int32_t i = 0; i < 10 && ActiveCommand() == kkp::kCommand; ++i) Frame(200);
+  const std::vector<CMeirei*> orders = Orders(CMeireiKenchiku::kKind);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders.front()->GetKyoten(), base_);
+  EXPECT_EQ(panel_->GetRecommendedBases(), std::vector<CKyoten*>{base_});
+  EXPECT_TRUE(Said(15905)) << "one construction is reported with its base";
+  EXPECT_EQ(ActiveCommand(), -1);
 }
 
 TEST_F(KenchikuPanelTest, TheCurrentFacilitysButtonHasTheCurrentColour) {
