@@ -18,6 +18,7 @@
 #include "game/save/system_config.h"
 #include "game/screens/command/panels/military/rengou_shiji_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
@@ -290,6 +291,18 @@ TEST_F(RengouShijiPanelTest, ClosingEndsTheTargetEffectsAndShowsTheHudPartsTheRe
     EXPECT_EQ(effects.RecordsOf(plan_->target), 0);
     EXPECT_EQ(hudHidden(), std::vector<HudSlot>{});
   }
+}
+
+// Every panel is hidden whenever another command opens: a coalition panel that was not open
+// gives back none of the HUD that someone else hid.
+TEST_F(RengouShijiPanelTest, HidingThePanelWhileItIsClosedLeavesTheHudAsItIs) {
+  SetHudPartsVisible(false, gundan_shiji_panel::kReviewHiddenHudParts);
+  const widget* topBar = GetMainHud().Part(HudSlot::kTopBar);
+  ASSERT_NE(topBar, nullptr);
+  ASSERT_TRUE(topBar->HasState(widget_state::kHidden));
+  panel_->SetHidden(true);
+  EXPECT_TRUE(topBar->HasState(widget_state::kHidden));
+  SetHudPartsVisible(true, gundan_shiji_panel::kReviewHiddenHudParts);
 }
 
 TEST(RengouShijiStepText, StepsZeroToEightHaveTheirTextAndLaterStepsNone) {
