@@ -3,6 +3,7 @@
 
 #include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
+#include "game/screens/startup/startup_scene_link.h"
 #include "game/screens/startup/startup_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/world/bases/kyoten.h"
@@ -21,6 +22,11 @@ const CKyoten* StartupScreenBaseUnderPointer() {
   return screen != nullptr ? screen->GetBaseUnderPointer() : nullptr;
 }
 
+// A panel's close steps on after its fade has hidden it; it has ended once its last step has.
+bool IsRunning(const CStartupBaseCtrl& panel) {
+  return panel.IsShowing() || panel.GetState() != startup_state::kClosed;
+}
+
 void SetStartupInfoPanels(bool on) {
   if (CStartupScreen* screen = CStartupScreen::Current()) screen->SetInfoPanelsVisible(on);
 }
@@ -32,7 +38,21 @@ CJoutaiStartupMapPick::CJoutaiStartupMapPick(widget* page, PointerBase pointerBa
   if (!pointerBase_) pointerBase_ = &StartupScreenBaseUnderPointer;
 }
 
+void CJoutaiStartupMapPick::Detach() {
+  if (detached_) return;
+  setupScene_ = SetNewGameSetupScene(nullptr);
+  detached_ = true;
+}
+
+void CJoutaiStartupMapPick::Reattach() {
+  if (!detached_) return;
+  SetNewGameSetupScene(setupScene_);
+  setupScene_ = nullptr;
+  detached_ = false;
+}
+
 void CJoutaiStartupMapPick::OpenScenarioChoice() {
+  Detach();
   if (scenarios_ == nullptr) {
     scenarios_ = new CScenarioSelectCtrl(page_, kScenarioListEditor);
     scenarios_->Initialize();
@@ -42,11 +62,13 @@ void CJoutaiStartupMapPick::OpenScenarioChoice() {
 
 int32_t CJoutaiStartupMapPick::PollScenarioChoice() {
   if (scenarios_ == nullptr) return bj::kPickNone;
-  if (scenarios_->IsShowing()) return bj::kPickOpen;
+  if (IsRunning(*scenarios_)) return bj::kPickOpen;
+  Reattach();
   return scenarios_->IsConfirmed() ? scenarios_->GetSelectedNumber() : bj::kPickNone;
 }
 
 void CJoutaiStartupMapPick::OpenBasePicker() {
+  Detach();
   if (picker_ == nullptr) {
     picker_ = new CDaimyouSelectCtrl(page_, kEditorPickerMode, scenarios_);
     picker_->Initialize();
@@ -68,10 +90,11 @@ void CJoutaiStartupMapPick::TrackPointer() {
 
 int32_t CJoutaiStartupMapPick::PollBasePicker() {
   if (picker_ == nullptr) return bj::kPickNone;
-  if (picker_->IsShowing()) {
-    if (confirmed_ == nullptr && !picker_->IsClosing()) TrackPointer();
+  if (IsRunning(*picker_)) {
+    if (picker_->IsShowing() && confirmed_ == nullptr && !picker_->IsClosing()) TrackPointer();
     return bj::kPickOpen;
   }
+  Reattach();
   SetStartupInfoPanels(false);
   // A base chosen in the picker's list counts as its own choice.
   const CKyoten* chosen = confirmed_ != nullptr ? confirmed_ : picker_->GetSelectedBase();

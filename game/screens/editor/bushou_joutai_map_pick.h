@@ -3,7 +3,9 @@
 // the picker the clan choice's panel in the editor's mode (CDaimyouSelectCtrl), both made for
 // the page and shown over its hidden frame. While the picker is open the base under the
 // pointer is followed (sound 66 on a change, its clan shown in the picker) and a click on the
-// map confirms it.
+// map confirms it. The start-up scene's new-game set-up is not the editor's: while a panel of
+// the pick runs no set-up scene is installed, so that the panels neither read nor write that
+// set-up nor report their steps to the scene.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "game/screens/editor/bushou_joutai_dlg.h"
 
 class CDaimyouSelectCtrl;
+class INewGameSetupScene;
 class CKyoten;
 class CScenarioSelectCtrl;
 class widget;
@@ -29,6 +32,9 @@ class CJoutaiStartupMapPick final : public IJoutaiMapPick {
   // The panels are made under the page; the pointer's base is the start-up screen's map
   // pick unless one is given.
   explicit CJoutaiStartupMapPick(widget* page, PointerBase pointerBase = {});
+  ~CJoutaiStartupMapPick() override { Reattach(); }
+  CJoutaiStartupMapPick(const CJoutaiStartupMapPick&) = delete;
+  CJoutaiStartupMapPick& operator=(const CJoutaiStartupMapPick&) = delete;
 
   void OpenScenarioChoice() override;
   int32_t PollScenarioChoice() override;
@@ -43,6 +49,8 @@ class CJoutaiStartupMapPick final : public IJoutaiMapPick {
 
  private:
   void TrackPointer();
+  void Detach();
+  void Reattach();
 
   widget* page_;
   PointerBase pointerBase_;
@@ -50,4 +58,6 @@ class CJoutaiStartupMapPick final : public IJoutaiMapPick {
   CDaimyouSelectCtrl* picker_ = nullptr;
   const CKyoten* hovered_ = nullptr;
   const CKyoten* confirmed_ = nullptr;
+  INewGameSetupScene* setupScene_ = nullptr;
+  bool detached_ = false;
 };

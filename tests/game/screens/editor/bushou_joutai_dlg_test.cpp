@@ -21,6 +21,7 @@
 #include "game/world/officers/bushou.h"
 #include "platform/os/thread.h"
 #include "tests/game/screens/editor/officer_editor_fixture.h"
+#include "tests/game/screens/startup/startup_test_host.h"
 
 namespace {
 
@@ -248,6 +249,8 @@ TEST_F(BushouJoutaiDlgTest, OnTheMapTheBaseUnderThePointerIsConfirmedByAClickInt
   LoadStore({});
   CBushou& contentOfficer = world_.Bushou(CEditBushouStore::kContentFirst);
   ASSERT_STREQ(contentOfficer.familyName, "Content");
+  // A start-up scene stays installed under the editor: its new-game set-up is not the page's.
+  startup_test::RecordingSetupScene scene;
   std::vector<int32_t> log;
   std::vector<std::string> namesAtLoad;
   CBushouEditJoutaiDlg page;
@@ -291,6 +294,12 @@ TEST_F(BushouJoutaiDlgTest, OnTheMapTheBaseUnderThePointerIsConfirmedByAClickInt
   EXPECT_EQ(PlayCount(joutai_map_pick::kHoverSound), 2);
   EXPECT_EQ(PlayCount(joutai_map_pick::kConfirmSound), 1);
   EXPECT_STREQ(contentOfficer.familyName, "Content");
+  // The panels neither reported their steps to the scene nor touched its set-up, not even
+  // with the close steps that run after their fades have hidden them.
+  EXPECT_TRUE(scene.steps.empty());
+  EXPECT_EQ(scene.setup.scenario, 0);
+  EXPECT_TRUE(scene.setup.clanFlags.empty());
+  EXPECT_EQ(GetNewGameSetupScene(), &scene);
 }
 
 TEST_F(BushouJoutaiDlgTest, RightClicksStepBackFromThePickerToTheChoiceAndCloseItWithoutAChange) {
