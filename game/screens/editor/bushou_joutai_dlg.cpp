@@ -12,6 +12,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/rules/start/scenario_list.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 #include "platform/os/sync.h"
 
@@ -215,6 +216,7 @@ void CBushouEditJoutaiDlg::OnButtonClick(image_button* button) {
 void CBushouEditJoutaiDlg::StartChoice(bool all) {
   if (state_ != State::kIdle || pick_ == nullptr || IsClosing()) return;
   all_ = all;
+  SetTopBarCommandState(bj::kPickTopBarState);
   GetFrame()->SetHidden(true);
   pick_->OpenScenarioChoice();
   state_ = State::kChoosing;
@@ -235,6 +237,7 @@ void CBushouEditJoutaiDlg::WriteLocation(int32_t base) {
 
 void CBushouEditJoutaiDlg::BackToIdle() {
   state_ = State::kIdle;
+  SetTopBarCommandState(bj::kSetupTopBarState);
   GetFrame()->SetHidden(false);
   if (list_ != nullptr) list_->ClearSelectedScenario();
   RefillList();

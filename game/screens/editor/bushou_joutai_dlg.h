@@ -46,6 +46,9 @@ inline constexpr int32_t kInGameGuideMsg = 19644;
 // What the map pick answers while its control is open, and for a close without a choice.
 inline constexpr int32_t kPickOpen = -2;
 inline constexpr int32_t kPickNone = -1;
+// The map display's mode while a base is chosen on the map, and the set-up's mode after.
+inline constexpr int32_t kPickTopBarState = 15;
+inline constexpr int32_t kSetupTopBarState = 13;
 }  // namespace bushou_joutai
 
 // Loads the world from a scenario away from the main thread.

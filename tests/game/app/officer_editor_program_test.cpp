@@ -38,6 +38,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/tactics/senpou.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
 #include "tests/game/app/startup_program_fixture.h"
 #include "tests/game/screens/editor/officer_editor_boxes.h"
@@ -222,6 +223,7 @@ class OfficerEditorProgram : public StartupProgram {
       if (idle && page->GetButton(bushou_joutai::kSetAll)->IsEnabled())
         StatusNext(page->GetButton(bushou_joutai::kSetAll));
     } else if (status_step_ == 2 && pick != nullptr && Shown(pick->ScenarioChoice())) {
+      display_modes_.push_back(GetMapDisplayMode()->GetMode());
       CScenarioListCtrl* list = pick->ScenarioChoice()->List();
       for (std::int32_t i = 0; i < list->GetVisibleRows(); ++i)
         if (const CScenarioHeader* item = list->Row(i)->Item();
@@ -250,6 +252,7 @@ class OfficerEditorProgram : public StartupProgram {
       status_locations_ = {page->GetRecord().scenarioLocation.begin(),
                            page->GetRecord().scenarioLocation.end()};
       reloaded_scenario_ = GetWorld()->GetScenarioNo();
+      display_modes_.push_back(GetMapDisplayMode()->GetMode());
       StatusNext(page->GetOkButton());
     }
   }
@@ -293,6 +296,7 @@ class OfficerEditorProgram : public StartupProgram {
   std::int32_t picked_base_ = -1;
   std::int32_t reloaded_scenario_ = -1;
   std::vector<std::int32_t> status_locations_;
+  std::vector<std::int32_t> display_modes_;
 };
 
 TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
@@ -348,6 +352,8 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   // editor's world.
   EXPECT_EQ(loaded_while_picking_, kWinterScenario);
   EXPECT_EQ(reloaded_scenario_, bushou_joutai::kEditorScenario);
+  EXPECT_EQ(display_modes_, (std::vector<std::int32_t>{bushou_joutai::kPickTopBarState,
+                                                       bushou_joutai::kSetupTopBarState}));
   ASSERT_GE(picked_base_, 0);
   EXPECT_EQ(status_locations_, std::vector<std::int32_t>(kEditScenarioSlots, picked_base_));
   for (const std::int32_t location : record->scenarioLocation) EXPECT_EQ(location, picked_base_);
