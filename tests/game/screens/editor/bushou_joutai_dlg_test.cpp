@@ -19,6 +19,7 @@
 #include "game/ui/elements/text_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/world.h"
 #include "platform/os/thread.h"
 #include "tests/game/screens/editor/officer_editor_fixture.h"
 #include "tests/game/screens/startup/startup_test_host.h"
@@ -30,25 +31,38 @@ namespace bj = bushou_joutai;
 
 // Finishes each load after a number of polls; logs the scenarios and keeps the world-load
 // flag up while a load runs, as the program's job does. A load may stand for what the real
-// one does to the world.
+// one does to the world, and may take the world away until it is stopped: whatever reads it
+// meanwhile finds none.
 class MapJobDouble final : public IEditMapJob {
  public:
-  MapJobDouble(std::vector<int32_t>& log, int32_t polls, std::function<void(int32_t)> load = {})
-      : log_(log), polls_(polls), load_(std::move(load)) {}
+  MapJobDouble(std::vector<int32_t>& log, int32_t polls, std::function<void(int32_t)> load = {},
+               bool takesWorld = false)
+      : log_(log), polls_(polls), load_(std::move(load)), takesWorld_(takesWorld) {}
+  ~MapJobDouble() override { Stop(); }
   bool Start(int32_t scenario) override {
     log_.push_back(scenario);
     if (load_) load_(scenario);
     left_ = polls_;
     loading_.emplace();
+    if (takesWorld_) {
+      taken_ = gCurrentWorld;
+      gCurrentWorld = nullptr;
+    }
     return true;
   }
   bool IsDone() override { return left_-- <= 0; }
-  void Stop() override { loading_.reset(); }
+  void Stop() override {
+    loading_.reset();
+    if (taken_ != nullptr) gCurrentWorld = taken_;
+    taken_ = nullptr;
+  }
 
  private:
   std::vector<int32_t>& log_;
   int32_t polls_;
   std::function<void(int32_t)> load_;
+  bool takesWorld_;
+  CWorld* taken_ = nullptr;
   int32_t left_ = 0;
   std::optional<CWorldLoadScope> loading_;
 };
@@ -257,15 +271,21 @@ TEST_F(BushouJoutaiDlgTest, OnTheMapTheBaseUnderThePointerIsConfirmedByAClickInt
   CJoutaiStartupMapPick pick(&page, [&] { return underPointer; });
   page.SetMapPick(&pick);
   page.SetStore(&store_);
-  page.SetMapJob(std::make_unique<MapJobDouble>(log, 2, [&](int32_t) {
-    std::strncpy(contentOfficer.familyName, "Scenario", sizeof contentOfficer.familyName - 1);
-  }));
+  // The world is away while a load runs: the page and the pick's panels read none of it.
+  bool worldAwayWhileLoading = true;
+  page.SetMapJob(std::make_unique<MapJobDouble>(
+      log, 2,
+      [&](int32_t) {
+        std::strncpy(contentOfficer.familyName, "Scenario", sizeof contentOfficer.familyName - 1);
+      },
+      true));
   CEditBushouData record;
   int32_t phase = 0;
   // The sounds of the pick alone (the page's buttons have their own).
   std::vector<std::array<int32_t, 3>> pickSounds;
   const int32_t result = RunPage(page, record, [&](CBushouEditJoutaiDlg& p, int32_t step) {
     if (step == 6) ClickOn(*p.GetButton(bj::kSetAll));
+    if (GetWorldLoadInProgress() != 0 && GetWorld() != nullptr) worldAwayWhileLoading = false;
     // A row of the scenario list chooses scenario 5.
     if (phase == 0 && Shown(pick.ScenarioChoice())) {
       pick.ScenarioChoice()->SelectScenario(nullptr, 5);
@@ -294,6 +314,7 @@ TEST_F(BushouJoutaiDlgTest, OnTheMapTheBaseUnderThePointerIsConfirmedByAClickInt
   EXPECT_EQ(PlayCount(joutai_map_pick::kHoverSound), 2);
   EXPECT_EQ(PlayCount(joutai_map_pick::kConfirmSound), 1);
   EXPECT_STREQ(contentOfficer.familyName, "Content");
+  EXPECT_TRUE(worldAwayWhileLoading);
   // The panels neither reported their steps to the scene nor touched its set-up, not even
   // with the close steps that run after their fades have hidden them.
   EXPECT_TRUE(scene.steps.empty());
