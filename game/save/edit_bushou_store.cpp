@@ -667,6 +667,18 @@ void CEditBushouStore::ReloadContentOfficers(const std::function<bool(const CBus
   }
 }
 
+void CEditBushouStore::ReapplyToWorld() {
+  CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (std::int32_t i = 0; i < kSpecialCount; ++i)
+    special_[static_cast<std::size_t>(i)] = world->GetBushou(kSpecialFirst + i);
+  for (std::int32_t j = 0; j < kContentCount; ++j) {
+    content_[static_cast<std::size_t>(j)] = world->GetBushou(kContentFirst + j);
+    LoadContentOfficer(j);
+  }
+  for (const auto& [id, record] : recordById_) Reapply(record);
+}
+
 void CEditBushouStore::SetPendingFather(std::int32_t id) {
   for (const CBushou* officer : pending_) {
     if (CEditBushouData* record = GetRecord(GetEditId(officer))) {

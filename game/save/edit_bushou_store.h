@@ -159,6 +159,10 @@ class CEditBushouStore {
   // Reads the file of every content officer that isPlaced says is not placed in the running
   // game again; a refused file leaves no content officer.
   void ReloadContentOfficers(const std::function<bool(const CBushou&)>& isPlaced);
+  // After the world was loaded from its scenario again: the special and content officers
+  // taken from it anew, the content officers' files read into it again and every registered
+  // record applied to its officer once more.
+  void ReapplyToWorld();
   // Gives every pending officer's record the father and applies it again.
   void SetPendingFather(std::int32_t id);
 

@@ -470,6 +470,7 @@ void CBushouEditDlg::OnButton(int32_t n) {
     case bed::kCondition: {
       CBushouEditJoutaiDlg page;
       page.SetScenarios(scenarios_);
+      page.SetStore(store_);
       RunPage(page);
       break;
     }

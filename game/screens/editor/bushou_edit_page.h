@@ -70,6 +70,8 @@ class CBushouEditHensyuuBaseDlg : public fade_dialog_base {
  protected:
   // The frame, rules, title, guide line and standard buttons.
   void BuildPageFrame();
+  // A page whose frame size depends on its mode sets it before BuildPageFrame.
+  void SetFrameSize(CSize size) { layout_.size = size; }
   // The page's default guide message; -1 for none. Shown once the opening fade has ended.
   virtual int32_t DefaultGuide() const { return -1; }
   CEditGuideLine& GuideLine() { return guide_; }

@@ -1,11 +1,18 @@
 // The officer editor's status and location page and its map job.
 #include "game/screens/editor/bushou_joutai_dlg.h"
 
+#include "game/save/edit_bushou_store.h"
 #include "game/screens/editor/bushou_joutai_list.h"
+#include "game/screens/editor/bushou_joutai_map_pick.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/screens/system/edit_target_select_dlg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/rules/start/scenario_list.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 #include "platform/os/sync.h"
 
@@ -16,12 +23,30 @@ namespace bj = bushou_joutai;
 
 constexpr EditPageLayout kJoutaiLayout{
     .size = {680, 511}, .titleImage = 31446, .titleSize = {228, 32}};
-constexpr layout_rect kJoutaiCaptions[2] = {{86, 103, 120, 24}, {86, 143, 120, 24}};
+constexpr CSize kJoutaiInGameSize{680, 340};
 constexpr const char* kJoutaiCaptionTexts[2] = {"Location", "Station"};
-constexpr std::array<int32_t, 4> kJoutaiSetImages = {31569, 31570, 31571, 31572};
-constexpr layout_rect kJoutaiSetRects[2] = {{258, 103, 92, 26}, {358, 103, 92, 26}};
-constexpr const char* kJoutaiSetLabels[2] = {"Set All", "Set"};
+// The captions' places for a registered officer and in the running game.
+constexpr layout_rect kJoutaiCaptions[2][2] = {{{86, 103, 120, 24}, {86, 143, 120, 24}},
+                                               {{85, 183, 120, 24}, {85, 103, 120, 24}}};
+// The five buttons: Set All, Set, the location and the two status arrows.
+struct JoutaiButton {
+  std::array<int32_t, 4> images;
+  const char* label;
+  layout_rect rect;
+};
+constexpr std::array<JoutaiButton, bushou_joutai::kButtonCount> kJoutaiButtons = {{
+    {{31569, 31570, 31571, 31572}, "Set All", {258, 103, 92, 26}},
+    {{31569, 31570, 31571, 31572}, "Set", {358, 103, 92, 26}},
+    {{31585, 31586, 31587, 31588}, "", {225, 183, 270, 28}},
+    {{31690, 31691, 31692, 31693}, "", {225, 103, 32, 28}},
+    {{31694, 31695, 31696, 31697}, "", {463, 103, 32, 28}},
+}};
 constexpr int32_t kJoutaiButtonSound = 57;
+// The running game's status plate and its label.
+constexpr int32_t kJoutaiStatusPlate = 29074;
+constexpr layout_rect kJoutaiStatusPlateRect{260, 103, 200, 24};
+constexpr layout_rect kJoutaiStatusLabelRect{290, 105, 140, 20};
+constexpr int32_t kJoutaiPickedSound = 35;
 constexpr layout_rect kJoutaiListFrame{83, 172, 502, 228};
 constexpr int32_t kJoutaiListFrameImage = 29497;
 constexpr layout_rect kJoutaiList{84, 174, 522, 224};
@@ -70,24 +95,50 @@ CBushouEditJoutaiDlg::~CBushouEditJoutaiDlg() {
 }
 
 void CBushouEditJoutaiDlg::Initialize() {
-  if (job_ == nullptr) job_ = std::make_unique<CEditMapJob>();
-  if (scenarios_.empty()) BuildScenarioList(scenarios_, kScenarioListEditor);
+  const bool inGame = IsInGameMode();
+  if (inGame) {
+    SetFrameSize(kJoutaiInGameSize);
+  } else {
+    if (job_ == nullptr) job_ = std::make_unique<CEditMapJob>();
+    if (scenarios_.empty()) BuildScenarioList(scenarios_, kScenarioListEditor);
+  }
   BuildPageFrame();
   widget* frame = GetFrame();
   for (std::size_t i = 0; i < 2; ++i) {
-    const layout_rect& r = kJoutaiCaptions[i];
+    const layout_rect& r = kJoutaiCaptions[inGame ? 1 : 0][i];
     MakeEditCaption(frame, be::kCountFrame, kJoutaiCaptionTexts[i], r,
                     {r.x + 10, r.y + 2, r.width - 20, 20});
   }
-  for (int32_t n : {bj::kSetAll, bj::kSet}) {
-    image_button* button =
-        MakeEditButton(frame, kJoutaiSetImages, kJoutaiSetLabels[n], kJoutaiSetRects[n], n + 2);
+  for (int32_t n = 0; n < bj::kButtonCount; ++n) {
+    const JoutaiButton& b = kJoutaiButtons[static_cast<std::size_t>(n)];
+    image_button* button = MakeEditButton(frame, b.images, b.label, b.rect, n + 2);
     button->enter_sound = kJoutaiButtonSound;
-    button->sig_click.Connect([this, n](widget*) { StartChoice(n == bj::kSetAll); });
-    // Without a map to pick on the location cannot be set.
-    button->SetEnabled(pick_ != nullptr);
+    button->sig_click.Connect([this, n](widget*) {
+      switch (n) {
+        case bj::kSetAll:
+        case bj::kSet:
+          StartChoice(n == bj::kSetAll);
+          break;
+        case bj::kLocation:
+          ChooseLocation();
+          break;
+        default:
+          ToggleStatus();
+          break;
+      }
+    });
+    const bool forRegistered = n == bj::kSetAll || n == bj::kSet;
+    button->SetEnabled(forRegistered != inGame);
     buttons_[static_cast<std::size_t>(n)] = button;
   }
+  if (inGame)
+    BuildInGameParts(frame);
+  else
+    BuildRegisteredParts(frame);
+  fade_dialog_base::Initialize();
+}
+
+void CBushouEditJoutaiDlg::BuildRegisteredParts(widget* frame) {
   auto* panel =
       new frame_widget(frame, kJoutaiListFrameImage, kJoutaiListFrame.x, kJoutaiListFrame.y,
                        kJoutaiListFrame.width, kJoutaiListFrame.height);
@@ -96,7 +147,58 @@ void CBushouEditJoutaiDlg::Initialize() {
                                 kJoutaiList.height);
   list_->Initialize();
   RefillList();
-  fade_dialog_base::Initialize();
+  // Over the start-up screen the scenario choice and the base picker are the screen's map.
+  if (pick_ == nullptr && GetRootStartupScreen() != nullptr) {
+    own_pick_ = std::make_unique<CJoutaiStartupMapPick>(this);
+    pick_ = own_pick_.get();
+  }
+  // Without a map to pick on the location cannot be set.
+  for (int32_t n : {bj::kSetAll, bj::kSet})
+    buttons_[static_cast<std::size_t>(n)]->SetEnabled(pick_ != nullptr);
+}
+
+void CBushouEditJoutaiDlg::BuildInGameParts(widget* frame) {
+  auto* plate = new frame_widget(frame, kJoutaiStatusPlate, kJoutaiStatusPlateRect.x,
+                                 kJoutaiStatusPlateRect.y, kJoutaiStatusPlateRect.width,
+                                 kJoutaiStatusPlateRect.height);
+  plate->SetPassEventsToParent(true);
+  status_label_ = CreateTextLabel(frame, be::kValueLook, kJoutaiStatusLabelRect);
+  status_label_->SetPassEventsToParent(true);
+  if (!chooser_) {
+    chooser_ = [] {
+      CKyoten* chosen = nullptr;
+      RunEditTargetSelect(edit_target::kBasePick, nullptr, &chosen);
+      return chosen;
+    };
+  }
+  ShowInGameValues();
+}
+
+void CBushouEditJoutaiDlg::ShowInGameValues() {
+  if (status_label_ != nullptr)
+    status_label_->SetText(record_.currentStatus == bj::kRoninStatus ? joutai_list::kRoninText
+                                                                     : joutai_list::kRetainerText);
+  if (image_button* location = buttons_[bj::kLocation]) {
+    const CWorld* world = GetWorld();
+    const CKyoten* base = world != nullptr ? world->GetKyoten(record_.currentLocation) : nullptr;
+    location->SetText(base != nullptr ? base->GetName() : "");
+  }
+}
+
+void CBushouEditJoutaiDlg::ToggleStatus() {
+  if (!IsInGameMode() || IsClosing()) return;
+  record_.currentStatus =
+      record_.currentStatus == bj::kRoninStatus ? joutai_list::kRetainerStatus : bj::kRoninStatus;
+  ShowInGameValues();
+}
+
+void CBushouEditJoutaiDlg::ChooseLocation() {
+  if (!IsInGameMode() || IsClosing() || !chooser_) return;
+  // The page steps back while the selection runs over it.
+  SetDisabled(true);
+  if (const CKyoten* base = chooser_()) record_.currentLocation = base->GetIndex();
+  SetDisabled(false);
+  ShowInGameValues();
 }
 
 void CBushouEditJoutaiDlg::RefillList() {
@@ -114,6 +216,7 @@ void CBushouEditJoutaiDlg::OnButtonClick(image_button* button) {
 void CBushouEditJoutaiDlg::StartChoice(bool all) {
   if (state_ != State::kIdle || pick_ == nullptr || IsClosing()) return;
   all_ = all;
+  SetTopBarCommandState(bj::kPickTopBarState);
   GetFrame()->SetHidden(true);
   pick_->OpenScenarioChoice();
   state_ = State::kChoosing;
@@ -134,6 +237,7 @@ void CBushouEditJoutaiDlg::WriteLocation(int32_t base) {
 
 void CBushouEditJoutaiDlg::BackToIdle() {
   state_ = State::kIdle;
+  SetTopBarCommandState(bj::kSetupTopBarState);
   GetFrame()->SetHidden(false);
   if (list_ != nullptr) list_->ClearSelectedScenario();
   RefillList();
@@ -188,6 +292,8 @@ void CBushouEditJoutaiDlg::Update() {
         pick_->OpenBasePicker();
         state_ = State::kPicking;
       } else {
+        // The reload after a pick brings back the world the editor's officers were in.
+        if (state_ == State::kReloadPicked && store_ != nullptr) store_->ReapplyToWorld();
         BackToIdle();
       }
       break;
@@ -212,10 +318,25 @@ void CBushouEditJoutaiDlg::Draw() {
 }
 
 void CBushouEditJoutaiDlg::OnCancel() {
-  if (state_ == State::kIdle) CancelByOption();
+  // The right button steps back through the map states; the page's own cancel only when idle.
+  if ((state_ == State::kChoosing || state_ == State::kPicking) && pick_ != nullptr)
+    pick_->CloseOpen();
+  else if (state_ == State::kIdle)
+    CancelByOption();
+}
+
+void CBushouEditJoutaiDlg::OnLButtonUp(const input_event& event) {
+  // A click on the map confirms the base under the pointer.
+  if (state_ == State::kPicking && pick_ != nullptr && pick_->ConfirmBase()) return;
+  CBushouEditHensyuuBaseDlg::OnLButtonUp(event);
 }
 
 void CBushouEditJoutaiDlg::Commit(CEditBushouData& record) const {
+  if (IsInGameMode()) {
+    record.currentStatus = record_.currentStatus;
+    record.currentLocation = record_.currentLocation;
+    return;
+  }
   record.scenarioStatus = record_.scenarioStatus;
   record.scenarioLocation = record_.scenarioLocation;
 }

@@ -3,12 +3,15 @@
 // it between serving and ronin, and "Set" (the chosen scenario) or "Set All" (every slot)
 // pick a base on the chosen scenario's map. The world is loaded from that scenario on the map
 // job and the editor's own world (scenario 7) is loaded back after every pick, a cancelled
-// one too. While the job runs the world-load flag is up and the page reads nothing of the
-// world and shows only the loading display.
+// one too; after a pick the registered-officer store fills its officers into that world
+// again. While the job runs the world-load flag is up and the page reads nothing of the
+// world and shows only the loading display. For an officer of the running game the page
+// edits his one status (either arrow switches it) and his base (the base selection).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,10 +22,18 @@
 #include "lib/owinsys/system/sys_thread.h"
 
 class CBushouJoutaiList;
+class CEditBushouStore;
+class CKyoten;
+class framed_text_widget;
 
 namespace bushou_joutai {
 inline constexpr int32_t kSetAll = 0;
 inline constexpr int32_t kSet = 1;
+// The running game's buttons: the location, and the two status arrows.
+inline constexpr int32_t kLocation = 2;
+inline constexpr int32_t kStatusLeft = 3;
+inline constexpr int32_t kStatusRight = 4;
+inline constexpr int32_t kButtonCount = 5;
 // The editor's own world.
 inline constexpr int32_t kEditorScenario = 7;
 inline constexpr int32_t kFirstScenario = 2;
@@ -35,6 +46,9 @@ inline constexpr int32_t kInGameGuideMsg = 19644;
 // What the map pick answers while its control is open, and for a close without a choice.
 inline constexpr int32_t kPickOpen = -2;
 inline constexpr int32_t kPickNone = -1;
+// The map display's mode while a base is chosen on the map, and the set-up's mode after.
+inline constexpr int32_t kPickTopBarState = 15;
+inline constexpr int32_t kSetupTopBarState = 13;
 }  // namespace bushou_joutai
 
 // Loads the world from a scenario away from the main thread.
@@ -76,7 +90,16 @@ class IJoutaiMapPick {
   virtual void OpenBasePicker() = 0;
   // kPickOpen while open, then the confirmed base's id or kPickNone.
   virtual int32_t PollBasePicker() = 0;
+  // A left click on the map while the picker is open: the base under the pointer (else the
+  // picker's own choice) is confirmed and the picker closes; false with nothing to confirm.
+  virtual bool ConfirmBase() { return false; }
+  // A right click: the open choice or picker closes without a choice.
+  virtual void CloseOpen() {}
 };
+
+// The running game's base selection (the edit target selection of kind 4); null when the
+// player chose none.
+using JoutaiBaseChooser = std::function<CKyoten*()>;
 
 class CBushouEditJoutaiDlg final : public CBushouEditHensyuuBaseDlg {
  public:
@@ -101,23 +124,34 @@ class CBushouEditJoutaiDlg final : public CBushouEditHensyuuBaseDlg {
   // The map pick (none: "Set" and "Set All" stay off) and the job (default: CEditMapJob).
   void SetMapPick(IJoutaiMapPick* pick) { pick_ = pick; }
   void SetMapJob(std::unique_ptr<IEditMapJob> job) { job_ = std::move(job); }
+  // The store told to fill its officers into the reloaded editor's world (none: nothing).
+  void SetStore(CEditBushouStore* store) { store_ = store; }
+  void SetBaseChooser(JoutaiBaseChooser chooser) { chooser_ = std::move(chooser); }
 
   void Initialize() override;
   void Update() override;
   void Draw() override;
   void OnCancel() override;
+  void OnLButtonUp(const input_event& event) override;
   void OnButtonClick(image_button* button) override;
-  // The 40 statuses and the 40 locations.
+  // The 40 statuses and the 40 locations; in the running game his status and location.
   void Commit(CEditBushouData& record) const override;
 
   State GetState() const { return state_; }
   CBushouJoutaiList* GetList() const { return list_; }
   image_button* GetButton(int32_t n) const { return buttons_[static_cast<std::size_t>(n)]; }
+  framed_text_widget* GetStatusLabel() const { return status_label_; }
+  IJoutaiMapPick* GetMapPick() const { return pick_; }
 
  protected:
   int32_t DefaultGuide() const override;
 
  private:
+  void BuildRegisteredParts(widget* frame);
+  void BuildInGameParts(widget* frame);
+  void ChooseLocation();
+  void ToggleStatus();
+  void ShowInGameValues();
   void StartChoice(bool all);
   void StartJob(int32_t scenario, State next);
   void WriteLocation(int32_t base);
@@ -126,9 +160,14 @@ class CBushouEditJoutaiDlg final : public CBushouEditHensyuuBaseDlg {
 
   std::vector<CScenarioHeader> scenarios_;
   IJoutaiMapPick* pick_ = nullptr;
+  // The pick over the start-up screen's map, made when none was given and that screen shows.
+  std::unique_ptr<IJoutaiMapPick> own_pick_;
   std::unique_ptr<IEditMapJob> job_;
+  CEditBushouStore* store_ = nullptr;
+  JoutaiBaseChooser chooser_;
   CBushouJoutaiList* list_ = nullptr;
-  std::array<image_button*, 2> buttons_{};
+  framed_text_widget* status_label_ = nullptr;
+  std::array<image_button*, bushou_joutai::kButtonCount> buttons_{};
   State state_ = State::kIdle;
   int32_t scenario_ = -1;
   bool all_ = false;

@@ -1,6 +1,8 @@
 // The in-game road edit.
 #include "game/screens/editor/edit_kaidou_dlg.h"
 
+#include "game/map/overlay/map_object_marker.h"
+#include "game/map/overlay/map_overlay_set.h"
 #include "game/resource/get_msg.h"
 #include "game/screens/data_list_seams.h"
 #include "game/screens/dialogs/dialog_layout.h"
@@ -65,7 +67,18 @@ bool GameViewPointerBusy() {
 
 // ---- CEditKaidouPickPanel -------------------------------------------------------------------
 
+std::int32_t CEditKaidouPickPanel::DrawNodeMarkers() const {
+  CMapOverlaySet* overlays = GetMapOverlaySet();
+  const CWorld* world = GetWorld();
+  if (overlays == nullptr || world == nullptr) return 0;
+  // The panel's markers stand in for the view's, which the dialog's lock would take away.
+  if (CGameViewScreen* view = CGameViewScreen::Current()) view->SuppressNodeMarkers();
+  return ::DrawNodeMarkers(overlays->Marker(), *world, nullptr);
+}
+
 void CEditKaidouPickPanel::Refresh() {
+  // The road network's nodes show while the roads are edited.
+  DrawNodeMarkers();
   if (owner_.pointerBusy && owner_.pointerBusy()) {
     pointerBusy_ = true;
     hovered_ = nullptr;

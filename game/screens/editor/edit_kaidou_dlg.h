@@ -4,7 +4,8 @@
 // the two "All Roads" buttons raise or lower every road at once. OK writes the working
 // levels through the working copy's commit (KaidouEditValues), which ends the road orders
 // on changed roads and tells the road layer; Cancel asks first when something changed.
-// CEditKaidouPickPanel is the map panel that turns the road under the pointer into edits.
+// CEditKaidouPickPanel is the map panel that marks the network's nodes and turns the road
+// under the pointer into edits.
 #pragma once
 
 #include <array>
@@ -51,9 +52,11 @@ class CEditKaidouPickPanel final : public CGameViewSubPanel {
  public:
   explicit CEditKaidouPickPanel(CEditKaidouDlg& owner) : owner_(owner) {}
 
-  // Tracks the road under the pointer (kept while the pointer is over the dialog's buttons)
-  // and the cursor.
+  // Marks the road network's nodes, then tracks the road under the pointer (kept while the
+  // pointer is over the dialog's buttons) and the cursor.
   void Refresh() override;
+  // A marker over every node with a shown road, in the map's figure list; the number added.
+  std::int32_t DrawNodeMarkers() const;
   void OnLButtonUp(const input_event&) override { OnMapClick(); }
   void OnRButtonUp(const input_event&) override { OnMapRightClick(); }
 

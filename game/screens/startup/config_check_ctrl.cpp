@@ -14,6 +14,7 @@
 #include "game/screens/startup/bushou_select_dlg.h"
 #include "game/screens/startup/framed_panel.h"
 #include "game/screens/startup/startup_scene_link.h"
+#include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"

@@ -284,9 +284,13 @@ const CKyoten* BasePlateUnderPointer() {
 
 }  // namespace
 
-void CStartupScreen::TrackHoveredClan() {
+const CKyoten* CStartupScreen::GetBaseUnderPointer() const {
   const CKyoten* base = GetHoveredKyoten();
-  if (base == nullptr) base = BasePlateUnderPointer();
+  return base != nullptr ? base : BasePlateUnderPointer();
+}
+
+void CStartupScreen::TrackHoveredClan() {
+  const CKyoten* base = GetBaseUnderPointer();
   CSeiryoku* clan = base != nullptr ? base->GetSeiryoku() : nullptr;
   if (clan != hoveredClan_) GetUiHost().PlaySe(kClanHoverSound, 0, 3);
   hoveredClan_ = clan;

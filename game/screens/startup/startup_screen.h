@@ -12,6 +12,7 @@
 
 #include "game/screens/view/game_view_screen.h"
 
+class CKyoten;
 class CStartupBaseCtrl;
 class CStartupMenuCtrl;
 class CSeiryoku;
@@ -109,6 +110,9 @@ class CStartupScreen : public CGameViewScreen {
   CSeiryoku* GetHoveredClan() const { return hoveredClan_; }
   // The clan of the base under the mouse, with sound 66 when it changes.
   void TrackHoveredClan();
+  // The base under the mouse: the one the view's pick finds by its buildings, else the base
+  // whose plate lies there; null over none.
+  const CKyoten* GetBaseUnderPointer() const;
 
   // The panel makers (the scenario list, the clan selection, the confirmation ...).
   static void SetPanelMaker(StartupPanel panel, StartupPanelMaker maker);

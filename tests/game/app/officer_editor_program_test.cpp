@@ -1,7 +1,9 @@
 // The officer editor in the running program (null window driver, the demo data, a temporary
 // home): the start menu's officer editor opens the editor's menu; "Create/Change", the
-// new-officer row, the name page answered "Aki" and "Ren", the tactic page opened and closed, OK
-// and Back register the officer; "Export/Import" writes his officer file, "Delete" takes him
+// new-officer row, the name page answered "Aki" and "Ren", the tactic page opened and closed,
+// the status page's "Set All" with "Demo Winter" chosen in the scenario list and a base of
+// its map picked from the picker's list (the editor's world is "Demo Reference" again after),
+// OK and Back register the officer; "Export/Import" writes his officer file, "Delete" takes him
 // out, the file's import brings him back and "Active/Standby" switches him on again; leaving
 // the editor writes the store file holding him; a new game of "Demo Land" then places him as a
 // world officer with that name.
@@ -16,6 +18,7 @@
 #include "game/save/edit_data_files.h"
 #include "game/save/edit_officer_files.h"
 #include "game/save/kao_categories.h"
+#include "game/save/save_in_progress.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/bushou_edit_create_dlg.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
@@ -24,12 +27,18 @@
 #include "game/screens/editor/bushou_edit_manage_dlgs.h"
 #include "game/screens/editor/bushou_edit_menu_dlg.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
+#include "game/screens/editor/bushou_joutai_dlg.h"
+#include "game/screens/editor/bushou_joutai_map_pick.h"
+#include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/scenario_select_ctrl.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/text_input_window.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/tactics/senpou.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
 #include "tests/game/app/startup_program_fixture.h"
 #include "tests/game/screens/editor/officer_editor_boxes.h"
@@ -62,7 +71,8 @@ class OfficerEditorProgram : public StartupProgram {
     if (++top_steps_ < 3) return;
     // A step that never comes: the open dialogs are ended so that the test ends.
     if (wait_ > kStepGuard) {
-      if (wait_ == kStepGuard + 1) ADD_FAILURE() << "phase " << phase_ << " never came";
+      if (wait_ == kStepGuard + 1)
+        ADD_FAILURE() << "phase " << phase_ << " (status step " << status_step_ << ") never came";
       if (modal_window* top = GetTopModalWindow()) top->modal_window::EndModal();
       return;
     }
@@ -104,6 +114,8 @@ class OfficerEditorProgram : public StartupProgram {
         saw_tactics_ = true;
         Act(*page->GetCloseButton());
       }
+    } else if (phase_ == 7 && status_step_ < kStatusDone) {
+      StepStatusPage();
     } else if (phase_ == 7) {
       if (CBushouEditDlg* sheet = Ready<CBushouEditDlg>())
         Act(*sheet->GetButton(bushou_edit_dlg::kOk));
@@ -179,6 +191,78 @@ class OfficerEditorProgram : public StartupProgram {
     ++phase_;
     wait_ = 0;
   }
+  // The status page from the sheet: "Set All", "Demo Winter" in the scenario list, the
+  // picker's list of its bases, the first one chosen and a click on the map; OK once the
+  // page is idle again.
+  static constexpr std::int32_t kStatusDone = 7;
+  static constexpr std::int32_t kWinterScenario = 2;
+  static bool Shown(const CStartupBaseCtrl* panel) {
+    return panel != nullptr && panel->IsShowing() && panel->GetState() == startup_state::kShown;
+  }
+  void StatusNext(const widget* target) {
+    ++status_step_;
+    wait_ = 0;
+    if (target != nullptr) PostClickAtCentre(*target);
+  }
+  void StepStatusPage() {
+    if (status_step_ == 0) {
+      if (CBushouEditDlg* sheet = Ready<CBushouEditDlg>())
+        StatusNext(sheet->GetButton(bushou_edit_dlg::kCondition));
+      return;
+    }
+    auto* page = Ready<CBushouEditJoutaiDlg>();
+    if (page == nullptr) return;
+    auto* pick = dynamic_cast<CJoutaiStartupMapPick*>(page->GetMapPick());
+    const bool idle = page->GetState() == CBushouEditJoutaiDlg::State::kIdle;
+    // The map job's loads take their time on their thread: the frames meanwhile are not steps.
+    if (GetWorldLoadInProgress() != 0) {
+      wait_ = 0;
+      return;
+    }
+    if (status_step_ == 1) {
+      if (idle && page->GetButton(bushou_joutai::kSetAll)->IsEnabled())
+        StatusNext(page->GetButton(bushou_joutai::kSetAll));
+    } else if (status_step_ == 2 && pick != nullptr && Shown(pick->ScenarioChoice())) {
+      display_modes_.push_back(GetMapDisplayMode()->GetMode());
+      CScenarioListCtrl* list = pick->ScenarioChoice()->List();
+      for (std::int32_t i = 0; i < list->GetVisibleRows(); ++i)
+        if (const CScenarioHeader* item = list->Row(i)->Item();
+            item != nullptr && item->GetScenarioNumber() == kWinterScenario) {
+          StatusNext(list->Row(i)->Button());
+          return;
+        }
+    } else if (status_step_ == 3 && pick != nullptr && Shown(pick->BasePicker())) {
+      loaded_while_picking_ = GetWorld()->GetScenarioNo();
+      StatusNext(pick->BasePicker()->PanelButton(daimyou_select::kListViewButton));
+    } else if (status_step_ == 4 && pick != nullptr) {
+      CKyotenListCtrl* bases = pick->BasePicker()->BaseList();
+      if (bases == nullptr || bases->GetCurrentList() == nullptr ||
+          bases->GetCurrentList()->GetRecordCount() == 0)
+        return;
+      bases->GetCurrentList()->SelectRow(0, true, true);
+      StatusNext(nullptr);
+    } else if (status_step_ == 5 && pick != nullptr) {
+      const CKyoten* chosen = pick->BasePicker()->GetSelectedBase();
+      if (chosen == nullptr) return;
+      picked_base_ = chosen->GetIndex();
+      // A click on the map, away from the picker's frames, confirms the choice.
+      StatusNext(nullptr);
+      PostClickAt({4, 4});
+    } else if (status_step_ == 6 && idle) {
+      status_locations_ = {page->GetRecord().scenarioLocation.begin(),
+                           page->GetRecord().scenarioLocation.end()};
+      reloaded_scenario_ = GetWorld()->GetScenarioNo();
+      display_modes_.push_back(GetMapDisplayMode()->GetMode());
+      StatusNext(page->GetOkButton());
+    }
+  }
+  static void PostClickAt(CPoint at) {
+    const win::LPARAM where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
+    void* window = od3d_app::GetInstance()->GetWindow();
+    win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
+    win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+    win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+  }
   // The first row of a list's page ticked (chosen, in a list of one choice).
   template <class T>
   void Tick(CListCtrl<T>& list) {
@@ -207,6 +291,12 @@ class OfficerEditorProgram : public StartupProgram {
   std::vector<std::string> told_;
   std::vector<std::int32_t> abilities_;
   std::string deleted_count_;
+  std::int32_t status_step_ = 0;
+  std::int32_t loaded_while_picking_ = -1;
+  std::int32_t picked_base_ = -1;
+  std::int32_t reloaded_scenario_ = -1;
+  std::vector<std::int32_t> status_locations_;
+  std::vector<std::int32_t> display_modes_;
 };
 
 TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
@@ -258,6 +348,15 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   EXPECT_EQ(
       (std::vector<std::int32_t>{record->tousotsu, record->buyuu, record->chiryaku, record->seiji}),
       abilities_);
+  // The status page picked a base on Demo Winter's map into every slot, then brought back the
+  // editor's world.
+  EXPECT_EQ(loaded_while_picking_, kWinterScenario);
+  EXPECT_EQ(reloaded_scenario_, bushou_joutai::kEditorScenario);
+  EXPECT_EQ(display_modes_, (std::vector<std::int32_t>{bushou_joutai::kPickTopBarState,
+                                                       bushou_joutai::kSetupTopBarState}));
+  ASSERT_GE(picked_base_, 0);
+  EXPECT_EQ(status_locations_, std::vector<std::int32_t>(kEditScenarioSlots, picked_base_));
+  for (const std::int32_t location : record->scenarioLocation) EXPECT_EQ(location, picked_base_);
   // The tactic page opened from the sheet; closed, it left his tactic as it was.
   EXPECT_TRUE(saw_tactics_);
   EXPECT_EQ(record->senpou, tactic_before_);

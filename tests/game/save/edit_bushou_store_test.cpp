@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/world/officers/bushou.h"
 #include "platform/fs/atomic_write.h"
 #include "tests/game/save/edit_data_test_support.h"
@@ -255,6 +257,28 @@ TEST_F(EditBushouStoreTest, ContentOfficersNotPlacedAreReadAgain) {
   EXPECT_TRUE(store_.IsContentSeen(1914));
   EXPECT_EQ(store_.GetContentBushou(1915), nullptr);
   EXPECT_STRNE(placed->familyName, "Late");
+}
+
+TEST_F(EditBushouStoreTest, AReloadedWorldGetsItsContentOfficersAndRegisteredOfficersBack) {
+  EditRecordDesc content = NamedOfficer("Content", -1);
+  fixtures::WriteEditBytes(setup_.ContentPath(2), fixtures::EditOfficerFile(content));
+  WriteStore({NamedOfficer("Own", 10000)});
+  store_.Load();
+  CBushou& contentOfficer = setup_.world.Bushou(1912);
+  ASSERT_STREQ(contentOfficer.familyName, "Content");
+  // The scenario's load writes its own officers over them.
+  std::strncpy(contentOfficer.familyName, "Scenario", sizeof contentOfficer.familyName - 1);
+  CBushou* own = store_.GetSlotOfficer(10000);
+  ASSERT_NE(own, nullptr);
+  std::strncpy(own->familyName, "Scenario", sizeof own->familyName - 1);
+  const std::int32_t registered = store_.GetRegisteredCount();
+  store_.ReapplyToWorld();
+  EXPECT_STREQ(contentOfficer.familyName, "Content");
+  EXPECT_EQ(store_.GetContentBushou(1912), &contentOfficer);
+  EXPECT_STREQ(own->familyName, "Own");
+  // Nothing else of the store changed.
+  EXPECT_EQ(store_.GetRegisteredCount(), registered);
+  EXPECT_TRUE(store_.IsContentSeen(1912));
 }
 
 TEST_F(EditBushouStoreTest, AFailedSaveLeavesThePreviousFile) {

@@ -53,8 +53,10 @@
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
+#include "game/screens/editor/edit_kaidou_dlg.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
@@ -691,6 +693,58 @@ TEST_F(MapOverlayPixels, ARoutesBandShowsTheTrailColourAtItsLegAndTheStopMarkerA
   EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
       << std::hex << pixel << " want " << want;
   registry_.Remove(&routes.Layer());
+}
+
+// The road edit's map panel over the two ends of the road from the player's castle (node 10)
+// to the fort (node 11): a smaller frame holds both.
+class RoadEditPixels : public MapOverlayPixels {
+ protected:
+  RoadEditPixels() {
+    frameWidth_ = 640;
+    frameHeight_ = 360;
+  }
+};
+
+// While the roads are edited the dialog's map panel marks every node with a shown road in
+// the map's figure list (the view's own node markers give way to it): the edited road's two
+// end nodes each carry a marker that shows its frame's colour at its projected point.
+TEST_F(RoadEditPixels, TheRoadDialogsPanelMarksTheEditedRoadsEndNodes) {
+  CWorld& world = world_->World();
+  CreateMapOverlaySet();
+  CMapOverlaySet* set = GetMapOverlaySet();
+  ASSERT_NE(set, nullptr);
+  set->Marker().SetView({&view_.controller, &root_->Render()});
+  CMapGraph& graph = CMapGraph::GetInstance();
+  KaidouEditValues values;
+  values.CollectRoads(world);
+  const CKaidou* edited = nullptr;
+  for (const CKaidou* road : values.Roads()) {
+    const CMapGraphVertex* a = road->GetEndVertex(0);
+    const CMapGraphVertex* b = road->GetEndVertex(1);
+    if ((a == graph.GetNodeVertex(10) && b == graph.GetNodeVertex(11)) ||
+        (a == graph.GetNodeVertex(11) && b == graph.GetNodeVertex(10)))
+      edited = road;
+  }
+  ASSERT_NE(edited, nullptr) << "the road from node 10 to node 11 is editable";
+  CEditKaidouDlg dialog;
+  CEditKaidouPickPanel panel(dialog);
+  CMapFigureList& figures = CMapFigureList::Instance();
+  for (const int32_t node : {10, 11}) {
+    SCOPED_TRACE(node);
+    const Vector4 at = NodeWorld(node);
+    PlaceCamera(at, 3);
+    figures.Clear();
+    // Only the markers over visible cells are added.
+    const std::int32_t added = panel.DrawNodeMarkers();
+    EXPECT_GT(added, 0);
+    EXPECT_LE(added, CountMarkableNodes(world));
+    EXPECT_EQ(figures.Count(), added);
+    const MapFigureSlot* own = NearestMarker(at);
+    ASSERT_NE(own, nullptr);
+    const int32_t frame = set->Marker().SelectCell(world.GetMapNode(node), {.selected = true});
+    EXPECT_EQ(own->textureFrame, frame);
+    ExpectMarkerColour(*own, frame, node == 10 ? "RoadEditNodeMarkerA" : "RoadEditNodeMarkerB");
+  }
 }
 
 // The district change's blink after Execute, seen in the close view of the changed district:

@@ -12,10 +12,12 @@
 #include "game/save/edit_bushou_checks.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/bushou_edit_pages.h"
+#include "game/screens/editor/bushou_joutai_dlg.h"
 #include "game/screens/editor/bushou_joutai_list.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/message_box.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
@@ -397,6 +399,80 @@ TEST_F(BushouEditSheetTest, TheRunningGamesOkLeavesTheWorldTheHeadlessApplyLeave
   host_.onStep = nullptr;
   EXPECT_EQ(phase, 3);
   EXPECT_TRUE(applied);
+  EXPECT_EQ(SerializedWorld(), headless);
+}
+
+// The running game's status page from the sheet: an arrow makes a serving officer a ronin
+// and the location button's selection names his place; the sheet's OK leaves the world the
+// headless apply of the same record leaves.
+TEST_F(BushouEditSheetTest, TheRunningGamesStatusPageMakesAServingOfficerARoninWhereItSays) {
+  CKyoten* home = world_.PlaceKyoten(10, &world_.Seiryoku(1));
+  CKyoten* away = world_.PlaceKyoten(12, &world_.Seiryoku(1));
+  CBushou& officer = *world_.PlaceStratagemOfficer(21, home, 0, 50);
+  officer.SetFamilyName("Oda");
+  officer.SetGivenName("Nobu");
+  ASSERT_EQ(officer.status, BushouStatus::General);
+  CEditBushouData changed;
+  FillEditDataFromBushou(changed, officer);
+  changed.currentStatus = bushou_joutai::kRoninStatus;
+  changed.currentLocation = away->GetIndex();
+  const std::vector<std::uint8_t> saved = SerializedWorld();
+  auto reload = [&saved] {
+    std::vector<std::uint8_t> bytes = saved;
+    CArchive archive(kWorldDataVersion);
+    ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                        CArchive::kModeLoad, false));
+    BeginSharedObjectPass();
+    CWorldFileManager::SerializeWorld(archive);
+    ASSERT_TRUE(archive.IsHealthy());
+  };
+  reload();
+  const std::vector<std::uint8_t> start = SerializedWorld();
+  ASSERT_TRUE(ApplyEditDataToBushou(changed, officer));
+  ASSERT_EQ(officer.status, BushouStatus::Ronin);
+  const std::vector<std::uint8_t> headless = SerializedWorld();
+  reload();
+  ASSERT_EQ(SerializedWorld(), start);
+
+  int32_t phase = 0;
+  std::string shownStatus;
+  host_.steps = 0;
+  host_.onStep = [&](int32_t) {
+    plat::os::AdvanceTestClockMs(50);
+    modal_window* top = GetTopModalWindow();
+    auto* sheet = dynamic_cast<CBushouEditDlg*>(top);
+    auto* page = dynamic_cast<CBushouEditJoutaiDlg*>(top);
+    auto* faded = dynamic_cast<fade_dialog_base*>(top);
+    const bool still = faded != nullptr && faded->GetFadeState() == fade_state::kNone;
+    if (phase == 0 && sheet != nullptr && still) {
+      phase = 1;
+      ClickOn(*sheet->GetButton(bed::kCondition));
+    } else if (phase == 1 && page != nullptr && still) {
+      // The base selection of the running game answers the base the player clicked.
+      page->SetBaseChooser([&] { return away; });
+      phase = 2;
+      ClickOn(*page->GetButton(bushou_joutai::kStatusRight));
+    } else if (phase == 2 && page != nullptr) {
+      shownStatus = page->GetStatusLabel()->GetText();
+      phase = 3;
+      ClickOn(*page->GetButton(bushou_joutai::kLocation));
+    } else if (phase == 3 && page != nullptr) {
+      phase = 4;
+      ClickOn(*page->GetOkButton());
+    } else if (phase == 4 && sheet != nullptr && still) {
+      phase = 5;
+      ClickOn(*sheet->GetButton(bed::kOk));
+    } else if (host_.steps > 200 && top != nullptr) {
+      top->modal_window::EndModal();
+    }
+  };
+  CBushou& edited = world_.Bushou(21);
+  const bool applied = EditWorldOfficer(edited);
+  host_.onStep = nullptr;
+  EXPECT_EQ(phase, 5);
+  EXPECT_TRUE(applied);
+  EXPECT_EQ(shownStatus, joutai_list::kRoninText);
+  EXPECT_EQ(edited.status, BushouStatus::Ronin);
   EXPECT_EQ(SerializedWorld(), headless);
 }
 
