@@ -509,9 +509,12 @@ constexpr std::array kSimSeams = {
            "answers the strategy camera from the root game view and the marked unit from the "
            "army units' display); over it CKaisenProgramBattleView, put in with the program's "
            "map parts, answers the battle camera, the battle's question box and the officers' "
-           "battle voices, and the HUD's switches and refresh word through the HUD, and the unit "
-           "commands' route picks through the march-route overlay while it serves a game view; "
-           "headless its recorder answers, cameras arrive at once and nothing is visible"),
+           "battle voices, the HUD's switches and refresh word through the HUD, the officers' "
+           "message line, faces and tutorial flag through the battle HUD panel "
+           "(CKaisenHudPanel), and the unit commands' route picks through the march-route "
+           "overlay while it serves a game view; headless its recorder answers, cameras arrive "
+           "at once and nothing is visible (the program's view opens the battle's banners, "
+           "question box and cut-ins as modal windows, which a headless game has none of)"),
     UiSeam("SetSimMapView",
            "the strategy map's stage (CStageMapView, put in by the program once its stage is "
            "loaded; it answers as the recorder while no map is built)"),

@@ -38,6 +38,8 @@
 #include "game/army/butai_step.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/battle/scene/hud/kaisen_hud_panel.h"
+#include "game/battle/scene/hud/kaisen_marker_source.h"
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/map/stage/stage_root.h"
@@ -62,6 +64,7 @@
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
+#include "game/ui/map/battle_markers.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -451,6 +454,9 @@ class MouseOrders {
           unit_->position.x + (enemy->position.x - unit_->position.x) * 4 / 5,
           unit_->position.y + (enemy->position.y - unit_->position.y) * 4 / 5};
       if (!ScreenPoint(toward, groundAt_)) unit_ = nullptr;
+      // Until the own tray has shown a unit, the unit is clicked on its marker when the
+      // marker layer shows one.
+      onMarker_ = unit_ != nullptr && trayShown == 0 && MarkerAt(*unit_, unitAt_);
     }
     if (unit_ == nullptr) return;
     switch (t) {
@@ -467,6 +473,14 @@ class MouseOrders {
         selected_ = controller.GetState() == SelectionController::kTarget &&
                     controller.GetSelectedUnit() == unit_;
         selections += selected_ ? 1 : 0;
+        // Selected on its marker, the unit shows in the own tray with its squads' buttons.
+        if (selected_ && onMarker_) {
+          const battle_cmd_tray* tray = GetKaisenHudPanel().Tray(kaisen_marker::kOwnTray);
+          trayShown += tray != nullptr && !tray->HasState(widget_state::kHidden) &&
+                               tray->GetUnit() == unit_ && tray->ShownButtons() > 0
+                           ? 1
+                           : 0;
+        }
         Post(win::WM_MOUSEMOVE, 0, groundAt_);
         break;
       case 46:
@@ -485,8 +499,18 @@ class MouseOrders {
   // The own units selected by a click, and the orders the ground clicks gave them.
   std::int32_t selections = 0;
   std::int32_t orders = 0;
+  // The selections on a unit's marker that showed the unit in the own tray.
+  std::int32_t trayShown = 0;
 
  private:
+  // The middle of the unit's marker; false while the marker layer shows none for it.
+  static bool MarkerAt(const CKaisenButai& unit, CPoint& at) {
+    const battle_marker_button* marker = GetKaisenHudPanel().Layer().FindMarker(&unit);
+    if (marker == nullptr || marker->HasState(widget_state::kHidden)) return false;
+    const CPoint corner = marker->GetAbsolutePosition();
+    at = CPoint(corner.x + marker->width / 2, corner.y + marker->height / 2);
+    return true;
+  }
   // The player's units in play, each in turn.
   const CKaisenButai* NextUnit() {
     std::vector<const CKaisenButai*> own;
@@ -517,6 +541,7 @@ class MouseOrders {
   const CKaisenButai* unit_ = nullptr;
   CPoint unitAt_{0, 0}, groundAt_{0, 0};
   bool selected_ = false;
+  bool onMarker_ = false;
 };
 
 // Once the battle runs, the battle camera zooms down to the grass, stays a while and zooms
@@ -696,6 +721,9 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   EXPECT_GE(std::count(questions_->sounds.begin(), questions_->sounds.end(), kSelectSound),
             mouse.selections);
   EXPECT_GT(mouse.orders, 0);
+  // Drawn, the marker layer ticks: a click on an own unit's marker selected the unit and
+  // showed it in the own tray.
+  if (drawn) EXPECT_EQ(mouse.trayShown, 1);
   EXPECT_TRUE(gaugesSeen) << "the force gauges were never shown while the battle ran";
   if (drawn) {
     for (std::int32_t side = 0; side < 2; ++side) {
