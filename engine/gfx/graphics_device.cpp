@@ -619,11 +619,15 @@ void CDX9GraphicsDevice::EndFrame() {
   PopRenderTarget();
   m_frameOpen = false;
   m_presentWait = 0;
+  // The textures are unbound; the stages' sampler states stay on the device, and so they stay
+  // in the cache (a record with other states sets them again, one with the same does not
+  // need to).
   for (uint32_t stage = 0; stage < 16; ++stage) {
     if (!m_samplers[stage].texture) continue;
     FlushIfLocked();
     m_d3dDevice->SetTexture(stage, nullptr);
-    m_samplers[stage] = SamplerEntry{};
+    m_samplers[stage].texture = nullptr;
+    m_samplers[stage].record = nullptr;
   }
 }
 

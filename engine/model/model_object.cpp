@@ -32,11 +32,13 @@ void ExchangeReference(T*& held, T* next) {
   held = next;
 }
 
-void PutPaletteFloats(uint8_t* out, std::initializer_list<float> values) {
-  for (float v : values) {
-    std::memcpy(out, &v, 4);
-    out += 4;
-  }
+// Four floats of a palette row, each stored straight from its register: a row gathered in
+// memory first and copied whole is read back before its parts are written, which stalls.
+void PutPaletteFloats(uint8_t* out, float a, float b, float c, float d) {
+  std::memcpy(out, &a, 4);
+  std::memcpy(out + 4, &b, 4);
+  std::memcpy(out + 8, &c, 4);
+  std::memcpy(out + 12, &d, 4);
 }
 
 // The unit quaternion of m's rotation: its 3x3 part with rows of unit length (rows already
@@ -58,28 +60,28 @@ Vector4 PaletteRotation(const Matrix44& m) {
 void WritePaletteEntry(uint8_t* out, SkinPaletteFormat format, const Matrix44& m) {
   if (format == SkinPaletteFormat::kMatrix) {
     for (int k = 0; k < 3; ++k)
-      PutPaletteFloats(out + k * 16, {m.m[0][k], m.m[1][k], m.m[2][k], m.m[3][k]});
+      PutPaletteFloats(out + k * 16, m.m[0][k], m.m[1][k], m.m[2][k], m.m[3][k]);
     return;
   }
   const Vector4 q = PaletteRotation(m);
   const Vector4 dual = QuatMultiply({m.m[3][0] * 0.5f, m.m[3][1] * 0.5f, m.m[3][2] * 0.5f, 0}, q);
-  PutPaletteFloats(out, {q.x, q.y, q.z, q.w});
-  PutPaletteFloats(out + 16, {dual.x, dual.y, dual.z, dual.w});
+  PutPaletteFloats(out, q.x, q.y, q.z, q.w);
+  PutPaletteFloats(out + 16, dual.x, dual.y, dual.z, dual.w);
   if (format == SkinPaletteFormat::kDualQuaternion) {
-    PutPaletteFloats(out + 32, {m.m[3][0], m.m[3][1], m.m[3][2], m.m[3][3]});
+    PutPaletteFloats(out + 32, m.m[3][0], m.m[3][1], m.m[3][2], m.m[3][3]);
     return;
   }
   // The stretch S with m's 3x3 = S x R: S = m's 3x3 x R transposed.
   Matrix44 rotation{};
   MatrixFromTransform(&rotation, nullptr, q, {0, 0, 0, 1});
-  for (int r = 0; r < 3; ++r) {
-    float row[3] = {};
-    for (int c = 0; c < 3; ++c) {
-      for (int k = 0; k < 3; ++k) row[c] += m.m[r][k] * rotation.m[c][k];
-    }
-    PutPaletteFloats(out + 32 + r * 16, {row[0], row[1], row[2], 0.0f});
-  }
-  PutPaletteFloats(out + 80, {m.m[3][0], m.m[3][1], m.m[3][2], m.m[3][3]});
+  const auto stretch = [&](int r, int c) {
+    float sum = 0.0f;
+    for (int k = 0; k < 3; ++k) sum += m.m[r][k] * rotation.m[c][k];
+    return sum;
+  };
+  for (int r = 0; r < 3; ++r)
+    PutPaletteFloats(out + 32 + r * 16, stretch(r, 0), stretch(r, 1), stretch(r, 2), 0.0f);
+  PutPaletteFloats(out + 80, m.m[3][0], m.m[3][1], m.m[3][2], m.m[3][3]);
 }
 
 // Calls visit(map) for each bone map of the group's entries' submeshes, a map equal to the

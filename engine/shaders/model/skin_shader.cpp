@@ -43,6 +43,18 @@ CDX9Surface* SurfaceOf(CDX9Texture* texture) {
   return texture ? texture->LevelSurface(0) : nullptr;
 }
 
+// The sampler of a blur's source when the point filter reads what the linear one would: taps
+// a whole number of texels from the centre of a texel, which holds when the destination has
+// the source's size and the taps are not the bilinear ones (those fall between texels).
+// Point sampling costs a fraction of linear on a software rasteriser.
+S_DX9_GD_TEX_SAMPLER* WholeTexelSampler(CDX9Texture* source, CDX9Texture* destination,
+                                        bool bilinear) {
+  if (bilinear || !source || !destination) return nullptr;
+  S_DX9_GD_TEX_RECORD& from = source->Record();
+  const S_DX9_GD_TEX_RECORD& to = destination->Record();
+  return from.width == to.width && from.height == to.height ? &from.sampler : nullptr;
+}
+
 }  // namespace
 
 CSkinShader::CSkinShader(IMemoryAllocator* allocator) : CShader(allocator) {
@@ -198,6 +210,11 @@ bool CSkinShader::Blur(CDX9Texture* source, CDX9Texture* destination, int32_t pa
     return false;
   }
   const S_DX9_GD_TEX_RECORD* texture = source ? &source->Record() : nullptr;
+  // The source reads whole texels by point for this draw; its linear filter comes back after
+  // (a target may also be the one the final pass reads between texels).
+  S_DX9_GD_TEX_SAMPLER* wholeTexels = WholeTexelSampler(source, destination, bilinear_);
+  const uint16_t linearFilter = wholeTexels ? wholeTexels->filter : 0;
+  if (wholeTexels) wholeTexels->filter = static_cast<uint16_t>(linearFilter & 0xFF00u);
   device->SetTexture(0, texture);
   if (texture && (texture->width != sourceWidth_ || texture->height != sourceHeight_)) {
     sourceWidth_ = texture->width;
@@ -215,6 +232,7 @@ bool CSkinShader::Blur(CDX9Texture* source, CDX9Texture* destination, int32_t pa
     own->SendRows(device, sslot::gbOff, reinterpret_cast<const Vector4*>(vertical_), rows);
   }
   device->DrawPrimitive(kSkinTriangleStrip, 0, 4);
+  if (wholeTexels) wholeTexels->filter = linearFilter;
   CShader::EndPass();
   device->PopRenderTarget();
   return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/gfx/graphics_device.h"
 #include "tests/engine/gfx/device_fixture.h"
@@ -101,6 +102,42 @@ TEST_F(StateCacheTest, TextureRecordDifferingOnlyInAddressWritesTwoSamplerStates
   const size_t mark = Log().Mark();
   device_->SetTexture(0, &a);
   EXPECT_EQ(Log().CountSince(mark), 0u);
+}
+
+// The end of a frame unbinds the textures but leaves the stages' sampler states on the device,
+// and the cache knows them: a record of other states (here all-zero words: wrap, point) sets
+// them again in the next frame, and the record of the states the stage holds sets none.
+TEST_F(StateCacheTest, SamplerStatesOutlastTheFrameInTheCache) {
+  CDX9Texture* texture = device_->CreateTexture(4, 4, 1, 1, 0, 0);
+  ASSERT_NE(texture, nullptr);
+  const S_DX9_GD_TEX_RECORD linear = texture->Record();
+  S_DX9_GD_TEX_RECORD zero = linear;
+  zero.sampler = S_DX9_GD_TEX_SAMPLER{};
+  const auto magnification = [&](size_t mark) {
+    std::vector<uint64_t> values;
+    for (const Call& call : Log().CallsSince(mark))
+      if (call.op == Op::kSetSamplerState && call.Arg(0) == 0 &&
+          call.Arg(1) == static_cast<uint64_t>(D3DSAMPLERSTATETYPE::D3DSAMP_MAGFILTER))
+        values.push_back(call.Arg(2));
+    return values;
+  };
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  device_->SetTexture(0, &linear);
+  device_->EndFrame();
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  size_t mark = Log().Mark();
+  device_->SetTexture(0, &zero);
+  EXPECT_EQ(magnification(mark),
+            std::vector<uint64_t>{static_cast<uint64_t>(D3DTEXTUREFILTERTYPE::D3DTEXF_POINT)})
+      << Log().Dump(mark);
+  device_->EndFrame();
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  mark = Log().Mark();
+  device_->SetTexture(0, &zero);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetSamplerState), 0u) << Log().Dump(mark);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetTexture), 1u);
+  device_->EndFrame();
+  texture->Release();
 }
 
 TEST_F(StateCacheTest, DepthTestWaitsForASetWithDepth) {

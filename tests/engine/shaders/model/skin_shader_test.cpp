@@ -292,6 +292,54 @@ TEST_F(SkinShaderTest, BlurTargetsAreCheckedReferencedAndSetToFilterLinearly) {
   EXPECT_EQ(c->GetRefCount(), 1);
 }
 
+// The blurs read their sources by point where that reads what the linear filter would (taps a
+// whole number of texels from a texel centre: a destination of the source's size, no
+// bilinear taps), and the targets filter linearly again after the draw.
+TEST_F(SkinShaderTest, BlursOfWholeTexelsSampleByPointAndLeaveTheTargetsLinear) {
+  struct Case {
+    int32_t sides[3];
+    bool bilinear;
+    std::vector<uint64_t> blurFilters;  // the magnification filter each blur's draw reads
+  };
+  constexpr uint64_t kPoint = 1, kLinear = 2;
+  const Case cases[] = {
+      {{32, 32, 32}, false, {kPoint, kPoint}},
+      {{32, 32, 32}, true, {kLinear, kLinear}},
+      {{32, 24, 24}, false, {kLinear, kPoint}},
+  };
+  // Stage 0's magnification filter as the device has it; a new device's is point. The device
+  // writes it only when a texture asks for another.
+  uint64_t filter = kPoint;
+  for (const Case& c : cases) {
+    CSkinShader* shader = MakeSkin();
+    ASSERT_NE(shader, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      targets_[i] = device_->CreateTexture(c.sides[i], c.sides[i], 1, 1, 0, 0);
+      ASSERT_NE(targets_[i], nullptr);
+    }
+    ASSERT_TRUE(shader->SetBlurTargets(targets_[0], targets_[1], targets_[2]));
+    shader->SetBilinearTaps(c.bilinear);
+    Log().SetEnabled(true);
+    const size_t mark = Log().Mark();
+    DrawSkin(*shader);
+    // The filter as each strip (a blur) is drawn.
+    std::vector<uint64_t> seen;
+    for (const gfx9::Call& call : Log().CallsSince(mark)) {
+      if (call.op == Op::kSetSamplerState && call.Arg(0) == 0 &&
+          call.Arg(1) == static_cast<uint64_t>(gfx9::D3DSAMPLERSTATETYPE::D3DSAMP_MAGFILTER))
+        filter = call.Arg(2);
+      if (call.op == Op::kDrawPrimitive && call.Arg(0) == kD3DTriangleStrip) seen.push_back(filter);
+    }
+    EXPECT_EQ(seen, c.blurFilters) << c.sides[1] << " " << c.bilinear << "\n" << Log().Dump(mark);
+    for (CDX9Texture*& target : targets_) {
+      EXPECT_EQ(target->Record().sampler.filter, 0x0011);
+      target->Release();
+      target = nullptr;
+    }
+    shader->Release();
+  }
+}
+
 TEST_F(SkinShaderTest, TheBlurredLightFactorAsksForTheLitTechnique) {
   struct Case {
     const char* what;
