@@ -13,6 +13,29 @@
 // query), also per pixel of the frame. Each view's first run writes its per-pass table to stderr
 // (passes split further by the sections the stage marks: terrain blocks, sky, models, water,
 // overlays, ...) and, when HZ_FRAME_DIR names a folder, its presented frame as a PNG there.
+//
+// Beside the first view alone, the same program's frame with the negotiation reply dialog open
+// over it (the pact clan's alliance proposal to the player, pushed over the map as the reply
+// opens it, its opening over): with a redraw asked for every frame as above, and with none
+// asked for and the pointer moved from one answer button to the other every frame, the frames
+// the program draws for that input (drawn_per_frame counts the main-loop frames that drew).
+// The first view's camera still glides over the frames measured alone; under the box the map
+// stands still, its post effects run one pass and the HUD is hidden. Under a box the program
+// may show the map from the picture it holds of it, but a frame wanted for input does not ask
+// the widgets whether the layer under the box changed: with the pointer moving every frame the
+// map is drawn anew each frame, as the pointed benchmark shows (a move after a still frame is
+// drawn over the held picture).
+//
+// Measured (release, taskset -c 10,11 on a quiet machine, 5 repetitions of at least 2 s,
+// medians; wall time, main-thread CPU, process CPU with the renderer's threads):
+//   BM_ProgramMapFrameFirstView                        52.0 ms  6.38 ms  78.1 ms  44 passes,
+//                                                      630 draws, 9.56 ps-invocations a pixel
+//   BM_ProgramMapFrameUnderANegotiationReply           41.9 ms  5.07 ms  68.0 ms  23 passes,
+//                                                      358 draws, 6.70 a pixel
+//   BM_ProgramMapFrameUnderANegotiationReplyPointedAt  44.4 ms  5.29 ms  71.6 ms  23 passes,
+//                                                      355 draws, 6.70 a pixel
+// The frame with the dialog open is 1.3 ms of CPU and 10 ms shorter than the map's frame
+// alone: the map under the box draws less than the dialog adds.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
