@@ -13,10 +13,34 @@
 // query), also per pixel of the frame. Each view's first run writes its per-pass table to stderr
 // (passes split further by the sections the stage marks: terrain blocks, sky, models, water,
 // overlays, ...) and, when HZ_FRAME_DIR names a folder, its presented frame as a PNG there.
+//
+// Beside the first view alone, the same program's frame with the negotiation reply dialog open
+// over it (the pact clan's alliance proposal to the player, pushed over the map as the reply
+// opens it, its opening over): with a redraw asked for every frame as above, and with none
+// asked for and the pointer moved from one answer button to the other every frame, the frames
+// the program draws for that input (drawn_per_frame counts the main-loop frames that drew).
+// The first view's camera still glides over the frames measured alone; under the box the map
+// stands still, its post effects run one pass and the HUD is hidden. Under a box the program
+// may show the map from the picture it holds of it, but a frame wanted for input does not ask
+// the widgets whether the layer under the box changed: with the pointer moving every frame the
+// map is drawn anew each frame, as the pointed benchmark shows (a move after a still frame is
+// drawn over the held picture).
+//
+// Measured (release, taskset -c 10,11 on a quiet machine, 5 repetitions of at least 2 s,
+// medians; wall time, main-thread CPU, process CPU with the renderer's threads):
+//   BM_ProgramMapFrameFirstView                        52.0 ms  6.38 ms  78.1 ms  44 passes,
+//                                                      630 draws, 9.56 ps-invocations a pixel
+//   BM_ProgramMapFrameUnderANegotiationReply           41.9 ms  5.07 ms  68.0 ms  23 passes,
+//                                                      358 draws, 6.70 a pixel
+//   BM_ProgramMapFrameUnderANegotiationReplyPointedAt  44.4 ms  5.29 ms  71.6 ms  23 passes,
+//                                                      355 draws, 6.70 a pixel
+// The frame with the dialog open is 1.3 ms of CPU and 10 ms shorter than the map's frame
+// alone: the map under the box draws less than the dialog adds.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -27,18 +51,24 @@
 #include <typeinfo>
 #include <vector>
 
+#include "bench/game/screens/diplomacy/alliance_reply_dialog.h"
 #include "bench/lib/owinsys/headless_app_bench.h"
 #include "bench/support/bench_fixture.h"
 #include "bench/support/demo_program_folder.h"
 #include "bench/support/plain_gl_frame.h"
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/world/scenario_builder.h"
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/hud/menu/command_option_widget.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/gfx9/device.h"
@@ -54,7 +84,23 @@ constexpr std::int32_t kProgramFrameHeight = 720;
 // More main-loop frames than any fade lasts.
 constexpr int kFadeFrameLimit = 600;
 
-enum class MapView { kFirst, kZoomedOut };
+// The map's view, and whether the negotiation reply dialog stands over the first view: with a
+// redraw asked for every frame as the map's frames, or with none asked for and the pointer
+// moved from one of its answer buttons to the other every frame, so that the program draws
+// each frame for that input.
+enum class MapView { kFirst, kZoomedOut, kUnderANegotiationReply, kUnderAPointedNegotiationReply };
+
+struct MapViewNames {
+  const char* name;
+  // Of the PNG of its frame.
+  const char* file;
+};
+constexpr std::array<MapViewNames, 4> kMapViewNames = {{
+    {"first view", "program_map_first_view"},
+    {"zoomed out", "program_map_zoomed_out"},
+    {"first view under a negotiation reply", "program_map_negotiation_reply"},
+    {"first view under a negotiation reply, the pointer moving", "program_map_pointed_reply"},
+}};
 
 class ProgramMapFrame {
  public:
@@ -118,9 +164,19 @@ class ProgramMapFrame {
     // The map's fade-in over: the frames measured are the map's own.
     for (int frame = 0; frame < kFadeFrameLimit && app_->m_fader.IsFading(); ++frame)
       app_test::RunRedrawnFrames(*app_, 1);
+    if (view == MapView::kUnderANegotiationReply ||
+        view == MapView::kUnderAPointedNegotiationReply) {
+      if (!OpenNegotiationReply()) return;
+      replyPointed_ = view == MapView::kUnderAPointedNegotiationReply;
+    }
     ready_ = true;
   }
   ~ProgramMapFrame() {
+    if (reply_) {
+      reply_->Finalize();
+      PopModalWindow(reply_.get());
+      reply_.reset();
+    }
     if (app_) {
       if (host_) SetNestedFrameHost(previousHost_);
       app_->Destroy();
@@ -133,9 +189,18 @@ class ProgramMapFrame {
   const std::string& Error() const { return error_; }
 
   void Frame() {
-    app_test::RunRedrawnFrames(*app_, 1);
+    if (replyPointed_) {
+      PointAtTheOtherAnswer();
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    } else {
+      app_test::RunRedrawnFrames(*app_, 1);
+    }
     glFinish();
   }
+
+  // The main-loop frames drawn so far.
+  std::uint32_t DrawnFrames() const { return app_->m_render_count; }
 
   // One frame with the device's counters running.
   gfx9::FrameCounts CountedFrame() {
@@ -146,11 +211,43 @@ class ProgramMapFrame {
   }
 
  private:
+  // The pact clan's alliance proposal to the player in its reply dialog, pushed over the map as
+  // the presentation's reply opens it, its opening over.
+  bool OpenNegotiationReply() {
+    CSeiryoku* proposer = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPact);
+    CSeiryoku* player = GetPlayerSeiryoku();
+    if (proposer == nullptr || player == nullptr || proposer == player) {
+      error_ = "no pact clan or no player clan";
+      return false;
+    }
+    reply_ = MakeAllianceReplyDialog(proposer, player);
+    PushModalWindow(reply_.get());
+    reply_->Initialize();
+    app_test::RunRedrawnFrames(*app_, 30);
+    if (GetTopModalWindow() != reply_.get() || reply_->IsClosing()) {
+      error_ = "the negotiation reply dialog does not stand over the map";
+      return false;
+    }
+    return true;
+  }
+
+  // The pointer moved onto the reply's accept button, or off it onto the refuse button.
+  void PointAtTheOtherAnswer() {
+    pointsAtAccept_ = !pointsAtAccept_;
+    const CPoint at = app_test::CentreOf(
+        *reply_->GetButton(pointsAtAccept_ ? koushou_com_dlg::kAccept : koushou_com_dlg::kRefuse));
+    plat::win::PostMessage(app_->GetWindow(), plat::win::WM_MOUSEMOVE, 0,
+                           plat::win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x)));
+  }
+
   hzbench::DemoProgramFolder folder_;
   std::unique_ptr<hazu07app> app_;
   std::unique_ptr<plat::os::ScopedTestClock> clock_;
   std::unique_ptr<app_test::MenuRecordingHost> host_;
   INestedFrameHost* previousHost_ = nullptr;
+  std::unique_ptr<koushou_com_dlg> reply_;
+  bool replyPointed_ = false;
+  bool pointsAtAccept_ = false;
   std::vector<std::int32_t> scenes_;
   std::string error_;
   bool ready_ = false;
@@ -162,13 +259,28 @@ struct FirstViewFrame : ProgramMapFrame {
 struct ZoomedOutFrame : ProgramMapFrame {
   ZoomedOutFrame() : ProgramMapFrame(MapView::kZoomedOut) {}
 };
+struct NegotiationReplyFrame : ProgramMapFrame {
+  NegotiationReplyFrame() : ProgramMapFrame(MapView::kUnderANegotiationReply) {}
+};
+struct PointedNegotiationReplyFrame : ProgramMapFrame {
+  PointedNegotiationReplyFrame() : ProgramMapFrame(MapView::kUnderAPointedNegotiationReply) {}
+};
 
 ProgramMapFrame& TheProgramMapFrame(MapView view) {
-  if (view == MapView::kFirst) return hzbench::Fixture<FirstViewFrame>();
-  return hzbench::Fixture<ZoomedOutFrame>();
+  switch (view) {
+    case MapView::kFirst:
+      return hzbench::Fixture<FirstViewFrame>();
+    case MapView::kZoomedOut:
+      return hzbench::Fixture<ZoomedOutFrame>();
+    case MapView::kUnderANegotiationReply:
+      return hzbench::Fixture<NegotiationReplyFrame>();
+    case MapView::kUnderAPointedNegotiationReply:
+      break;
+  }
+  return hzbench::Fixture<PointedNegotiationReplyFrame>();
 }
 
-const char* ViewName(MapView view) { return view == MapView::kFirst ? "first view" : "zoomed out"; }
+const char* ViewName(MapView view) { return kMapViewNames[std::size_t(view)].name; }
 
 // Each view's counts, kept from its program benchmark for the plain frame's triangles.
 std::map<MapView, gfx9::FrameCounts>& CountsOfTheViews() {
@@ -206,17 +318,17 @@ void RunProgramMapFrame(benchmark::State& state, MapView view) {
     PrintPassTable(view, counted);
     // For a person comparing the picture before and after a change to the frame.
     if (const char* folder = std::getenv("HZ_FRAME_DIR"); folder != nullptr && *folder != 0)
-      fixtures::WriteFramePng(
-          view == MapView::kFirst ? "program_map_first_view" : "program_map_zoomed_out",
-          app_test::ReadPresentedFrame());
+      fixtures::WriteFramePng(kMapViewNames[std::size_t(view)].file,
+                              app_test::ReadPresentedFrame());
     CountsOfTheViews()[view] = counted;
   }
   const gfx9::FrameCounts& counts = CountsOfTheViews()[view];
   const double cpu0 = bench_app::CpuSeconds();
+  const std::uint32_t drawn0 = frame.DrawnFrames();
   for (auto _ : state) frame.Frame();
-  state.counters["process_cpu_ms"] =
-      1000.0 * (bench_app::CpuSeconds() - cpu0) /
-      double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["process_cpu_ms"] = 1000.0 * (bench_app::CpuSeconds() - cpu0) / iterations;
+  state.counters["drawn_per_frame"] = double(frame.DrawnFrames() - drawn0) / iterations;
   const double pixels = double(kProgramFrameWidth) * kProgramFrameHeight;
   state.counters["device_calls"] = double(counts.device_calls);
   state.counters["draws"] = double(counts.draws);
@@ -238,6 +350,19 @@ void BM_ProgramMapFrameZoomedOut(benchmark::State& state) {
   RunProgramMapFrame(state, MapView::kZoomedOut);
 }
 BENCHMARK(BM_ProgramMapFrameZoomedOut)->Unit(benchmark::kMillisecond);
+
+// The first view's frame with the negotiation reply dialog open over it, beside the first
+// view's frame alone (BM_ProgramMapFrameFirstView); and the frames the pointer's moves over
+// the dialog's answer buttons draw, with no redraw asked for.
+void BM_ProgramMapFrameUnderANegotiationReply(benchmark::State& state) {
+  RunProgramMapFrame(state, MapView::kUnderANegotiationReply);
+}
+BENCHMARK(BM_ProgramMapFrameUnderANegotiationReply)->Unit(benchmark::kMillisecond);
+
+void BM_ProgramMapFrameUnderANegotiationReplyPointedAt(benchmark::State& state) {
+  RunProgramMapFrame(state, MapView::kUnderAPointedNegotiationReply);
+}
+BENCHMARK(BM_ProgramMapFrameUnderANegotiationReplyPointedAt)->Unit(benchmark::kMillisecond);
 
 void RunPlainFrameOfTheView(benchmark::State& state, MapView view) {
   const auto found = CountsOfTheViews().find(view);

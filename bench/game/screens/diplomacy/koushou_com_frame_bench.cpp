@@ -8,11 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "bench/game/screens/diplomacy/alliance_reply_dialog.h"
 #include "bench/game/ui/modal_bench_stage.h"
 #include "fixtures/world/test_world.h"
-#include "game/screens/diplomacy/koushou_com_dlg.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/clans/gaikou_proposal.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
@@ -32,13 +31,8 @@ void BM_FrameOfAnOpenNegotiationReply(benchmark::State& state) {
     clan->GetDaimyou()->SetFamilyName("Lord");
   }
   world.GameState().SetPlayerGundan(world.CorpsOf(clans[0]));
-  CGaikouProposal proposal;
-  proposal.Clear();
-  proposal.amount = 1;
   ModalBenchStage stage("koushou_com", [&]() -> std::unique_ptr<modal_window> {
-    auto dialog = std::make_unique<koushou_com_dlg>();
-    dialog->Setup(clans[1], clans[0], 1, &proposal, false);
-    return dialog;
+    return MakeAllianceReplyDialog(clans[1], clans[0]);
   });
   RunModalBenchFrames(state, stage);
 }
