@@ -37,6 +37,7 @@ void CToolkitFrameHooks::DrawWidgetsUnderTopModal() {
   drawnGlyphWrites_ = GlyphWritesNow();
   drawn_ = true;
   underUnchanged_ = false;
+  underMeasured_ = false;
 }
 
 void CToolkitFrameHooks::DrawTopModalWindow() {
@@ -54,23 +55,41 @@ plat::win::POINT CToolkitFrameHooks::GetMousePos() {
   return {at.x, at.y};
 }
 
-void CToolkitFrameHooks::UpdateWidgets(int32_t flag) { ::UpdateWidgets(flag); }
+void CToolkitFrameHooks::UpdateWidgets(int32_t flag) {
+  ::UpdateWidgets(flag);
+  // The widgets stepped: what was found of their drawing before no longer holds.
+  underMeasured_ = false;
+  underUnchanged_ = false;
+}
 void CToolkitFrameHooks::ResetWidgetInput() { ::ResetWidgetInput(); }
 bool CToolkitFrameHooks::HasModalWindow() { return GetTopModalWindow() != nullptr; }
 void CToolkitFrameHooks::RequestRelayout() { SetRelayoutFlag(true); }
 
-bool CToolkitFrameHooks::HasDrawingChanged() {
+bool CToolkitFrameHooks::MeasureUnderTopModal() {
   underUnchanged_ = false;
+  underMeasured_ = true;
   obgl::CDX9GraphicsDevice* device = GetUiDevice();
-  if (!drawn_ || device == nullptr) return true;
-  // Rewritten glyph textures may show the same drawing otherwise; a picture drawn before shows
-  // what it showed.
-  const bool glyphs = GlyphWritesNow() != drawnGlyphWrites_;
+  if (!drawn_ || device == nullptr) return false;
   // The drawing starts from the states the render body sets before it.
   ResetUiRenderStates();
   device->BeginDrawDigest(true);
   ::DrawWidgetsUnderTopModal();
   underUnchanged_ = device->EndDrawDigest() == drawnUnderDigest_;
+  return true;
+}
+
+bool CToolkitFrameHooks::HasUnderTopModalChanged() {
+  if (!underMeasured_) MeasureUnderTopModal();
+  underMeasured_ = false;
+  return !std::exchange(underUnchanged_, false);
+}
+
+bool CToolkitFrameHooks::HasDrawingChanged() {
+  if (!MeasureUnderTopModal()) return true;
+  obgl::CDX9GraphicsDevice* device = GetUiDevice();
+  // Rewritten glyph textures may show the same drawing otherwise; a picture drawn before shows
+  // what it showed.
+  const bool glyphs = GlyphWritesNow() != drawnGlyphWrites_;
   if (glyphs || !underUnchanged_ || GetTopPopupWindow() != nullptr) return true;
   device->BeginDrawDigest(true);
   ::DrawTopModalWindow();

@@ -26,17 +26,24 @@ class CToolkitFrameHooks final : public WidgetFrameHooks {
   // the last drawn frame, or the glyph textures were written since; always while a popup
   // window is open (popups step only in drawn frames) or without a device.
   bool HasDrawingChanged() override;
-  // Told once: the last HasDrawingChanged since the layer was drawn (or this was asked) found
-  // its dry digest unchanged.
-  bool HasUnderTopModalChanged() override { return !std::exchange(underUnchanged_, false); }
+  // Told once a frame, for the render body under a modal window: what lies under the top modal
+  // window draws dry as it was last drawn. The frame's HasDrawingChanged tells it when it ran;
+  // a frame wanted for another reason (a window message, a redraw request) draws the layer dry
+  // here, so that it too may show the picture held of it.
+  bool HasUnderTopModalChanged() override;
 
  private:
+  // Draws the layer under the top modal window dry and compares it with its last drawing;
+  // false when that cannot be told (nothing drawn yet, no device).
+  bool MeasureUnderTopModal();
+
   bool drawn_ = false;
   uint64_t drawnUnderDigest_ = 0;
   uint64_t drawnTopDigest_ = 0;
   uint64_t drawnPopupDigest_ = 0;
   uint32_t drawnGlyphWrites_ = 0;
   bool underUnchanged_ = false;
+  bool underMeasured_ = false;  // underUnchanged_ was found since the layer was last drawn
 };
 
 // The program's one instance.

@@ -511,6 +511,14 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
   EXPECT_EQ(outsideDiffering, 0) << "the held picture differs from what it was taken of";
   EXPECT_GT(underText, 20) << "the lower box's text is not in the held picture";
   EXPECT_GT(insideDiffering, 0) << "the box's new text is not drawn";
+  // The pointer moved over the box with the box's text changed: the frame the window's
+  // messages want also shows the held picture under the box.
+  label->SetText("First text");
+  win::PostMessage(
+      app_->GetWindow(), win::WM_MOUSEMOVE, 0,
+      win::LPARAM((std::uint32_t(boxRect.top + 30) << 16) | std::uint32_t(boxRect.left + 30)));
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(device->FrameDrawCalls3D(), 0) << "a moved pointer drew the map again under the box";
   CSceneManager::Instance().RequestRedraw();
   ASSERT_TRUE(frame());
   EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a redraw the scene asks for draws the map";
