@@ -87,8 +87,8 @@ NewDaimyouSummary ComputeNewDaimyouSummary(const CMapGraphElement* site);
 // Whether a castle can be founded at the site now: a vertex on a node with no base, or the
 // base of `earlier` (an earlier creation that is dissolved first).
 bool CanFoundNewDaimyouCastle(const CMapGraphElement* site, const CSeiryoku* earlier);
-// Founds the clan at the base: the clan in the record with the lord's corps and the
-// retainers at the base, the base's crops (0..9999), population and soldiers and the
+// Founds the clan at the base: the clan in the record, named after the lord's family, with
+// the lord's corps and the retainers at the base, the base's crops (0..9999), population and soldiers and the
 // corps' stocks from the summary. Null when the clan record is valid already or a record is
 // missing.
 CSeiryoku* FoundNewDaimyouClanAt(const NewDaimyouCreation& creation, CKyoten* base);
