@@ -363,55 +363,67 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
       << Describe();
 
   // The modal choices open from the clicks' messages; their loops run the application's
-  // frames, in which each dialog, once faded in, gets its clicks: the first row of a list
-  // (a single choice ends on it; the retainers' is ticked, then decided), the first crest.
-  std::vector<const modal_window*> answered;
-  std::int32_t age = 0;  // the frames the retainers' choice has shown
-  std::int32_t recordChoices = 0;
+  // frames, in which the dialog the test asked for, once faded in, gets its clicks: the first
+  // row of a list (a single choice ends on it; the retainers' is ticked, then decided), the
+  // first crest, or Back. A click that did not take is given again 30 frames on. (Dialogs
+  // are told apart by what the test asked for: one on the stack may take an earlier one's
+  // address.)
+  enum class Wanted { kNone, kRecord, kLord, kRetainer, kCrest, kRecordBack };
+  Wanted wanted = Wanted::kNone;
+  std::int32_t age = 0;  // the frames the wanted dialog has shown
+  bool backedOut = false;
+  const auto want = [&](Wanted next) {
+    wanted = next;
+    age = 0;
+  };
   const auto clickRow = [&](row_ctrl_widget* rows) {
-    if (rows == nullptr || rows->GetRowCount() == 0) return false;
+    if (rows == nullptr || rows->GetRowCount() == 0) return;
     const CPoint line = rows->GetLineScreenPos(rows->RowToLine(0));
     const auto where = win::LPARAM(std::uint32_t(line.y + rows->GetRowPitch() / 2) << 16 |
                                    std::uint32_t(line.x + 20));
     win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
     win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
     win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
-    return true;
   };
   const auto answer = [&] {
     auto* dialog = dynamic_cast<fade_dialog_base*>(GetTopModalWindow());
-    if (dialog == nullptr || dialog->GetFadeState() != fade_state::kNone ||
-        std::find(answered.begin(), answered.end(), dialog) != answered.end())
-      return;
-    if (auto* records = dynamic_cast<CNewDaimyouSelectDlg*>(dialog)) {
-      // The record choice opens again when the clan choice comes back after the creation,
-      // until the player backs out of it.
-      if (recordChoices++ > 0) {
-        app_test::PostClickAtCentre(*records->BackButton());
-        answered.push_back(dialog);
-      } else if (clickRow(records->List()->GetCurrentList())) {
-        answered.push_back(dialog);
-      }
-    } else if (auto* crests = dynamic_cast<CKamonSelectDlg*>(dialog)) {
-      app_test::PostClickAtCentre(*crests->SelectButton(0));
-      answered.push_back(dialog);
-    } else if (auto* officers = dynamic_cast<CBushouSelectDlg*>(dialog)) {
-      if (officers->IsSingle()) {
-        if (clickRow(officers->List()->GetCurrentList())) answered.push_back(dialog);
+    if (dialog == nullptr || dialog->GetFadeState() != fade_state::kNone) return;
+    const std::int32_t step = age++ % 30;
+    auto* records = dynamic_cast<CNewDaimyouSelectDlg*>(dialog);
+    auto* officers = dynamic_cast<CBushouSelectDlg*>(dialog);
+    auto* crests = dynamic_cast<CKamonSelectDlg*>(dialog);
+    switch (wanted) {
+      case Wanted::kRecord:
+        if (records != nullptr && step == 0) clickRow(records->List()->GetCurrentList());
         return;
-      }
-      // The retainers' multiple choice: the first officer ticked in the list, then decided
-      // once the tick has shown.
-      if (age++ == 0) {
-        const std::vector<CBushou*> first = {
-            officers->List()->GetCurrentList() != nullptr
-                ? static_cast<CBushou*>(officers->List()->GetCurrentList()->GetRowData(0))
-                : nullptr};
-        officers->List()->FocusRecords(first.begin(), first.end(), true);
-      } else if (age == 10) {
-        app_test::PostClickAtCentre(*officers->DecideButton());
-        answered.push_back(dialog);
-      }
+      case Wanted::kRecordBack:
+        // The record choice opens again when the clan choice comes back after the
+        // creation, until the player backs out of it.
+        if (records != nullptr && step == 0) {
+          app_test::PostClickAtCentre(*records->BackButton());
+          backedOut = true;
+        }
+        return;
+      case Wanted::kLord:
+        if (officers != nullptr && officers->IsSingle() && step == 0)
+          clickRow(officers->List()->GetCurrentList());
+        return;
+      case Wanted::kRetainer:
+        if (officers == nullptr || officers->IsSingle()) return;
+        if (age == 1) {
+          row_ctrl_widget* rows = officers->List()->GetCurrentList();
+          const std::vector<CBushou*> first = {
+              rows != nullptr ? static_cast<CBushou*>(rows->GetRowData(0)) : nullptr};
+          officers->List()->FocusRecords(first.begin(), first.end(), true);
+        } else if (step == 10) {
+          app_test::PostClickAtCentre(*officers->DecideButton());
+        }
+        return;
+      case Wanted::kCrest:
+        if (crests != nullptr && step == 0) app_test::PostClickAtCentre(*crests->SelectButton(0));
+        return;
+      case Wanted::kNone:
+        return;
     }
   };
   app_test::SteppedUiHost stepped(GetUiHost(), answer, [] {});
@@ -426,6 +438,7 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   std::optional<UiHostScope> steppedHost;
   steppedHost.emplace(&stepped);
 
+  want(Wanted::kRecord);
   app_test::PostClickAtCentre(*clans()->PanelButton(daimyou_select::kNewDaimyouButton));
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 600, [&] { return creation() != nullptr; }))
       << "the creation panel never showed: " << Describe();
@@ -434,12 +447,15 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   ASSERT_NE(record, nullptr);
   EXPECT_FALSE(record->IsValid());
   const auto modalsDone = [] { return GetTopModalWindow() == nullptr; };
+  want(Wanted::kLord);
   app_test::PostClickAtCentre(*panel.PanelButton(daimyou_creation::kDaimyouButton));
   EXPECT_TRUE(app_test::RunFramesUntil(*app_, 600,
                                        [&] { return panel.GetLord() != nullptr && modalsDone(); }));
+  want(Wanted::kRetainer);
   app_test::PostClickAtCentre(*panel.PanelButton(daimyou_creation::kRetainerButton));
   EXPECT_TRUE(app_test::RunFramesUntil(
       *app_, 600, [&] { return !panel.GetRetainers().empty() && modalsDone(); }));
+  want(Wanted::kCrest);
   app_test::PostClickAtCentre(*panel.PanelButton(daimyou_creation::kCrestButton));
   EXPECT_TRUE(app_test::RunFramesUntil(
       *app_, 600, [&] { return panel.GetCrest() != kamon_select::kNoCrest && modalsDone(); }));
@@ -470,9 +486,10 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   // record choice opens again and is backed out of.
   const NewDaimyouCreation made = panel.MakeCreation();
   EXPECT_EQ(made.siteNode, fixtures::kDemoCastleSiteNode);
+  want(Wanted::kRecordBack);
   app_test::PostClickAtCentre(*panel.Button(startup_base::kForwardSlot));
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 600, [&] {
-    return clans() != nullptr && recordChoices == 2 && modalsDone();
+    return clans() != nullptr && backedOut && modalsDone();
   })) << Describe();
   steppedHost.reset();
   const CSeiryoku* founded = world->GetSeiryoku(made.clan);
