@@ -220,13 +220,16 @@ TEST_F(SaveLoadScreenTest, AnEmptySaveRowSavesWithoutAQuestionAndAUsedOneAsksFir
   EXPECT_FALSE(screen->IsBusy());
 
   AnswerBoxes(message_result::kYes);
+  // Scrolled by less than a row: the same rows stay in view.
+  screen->List()->ScrollBar()->ScrollTo(50);
   ClickRow(*screen, 2);
   EXPECT_EQ(GetSaveLoadRecorder().saves, (std::vector<std::string>{GetSaveFileName(2)}));
   // Only the notice that the game was saved.
   EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(screen->GetSaveList().latestRow, 2);
   EXPECT_TRUE(screen->List()->GetRow(2)->IsMarked());
-  EXPECT_EQ(screen->List()->GetScrollOffset(), 0);
+  // The rebuilt list keeps the scroll.
+  EXPECT_EQ(screen->List()->GetScrollOffset(), 50);
   screen->Update();
   screen->FinishTransition();
   EXPECT_FALSE(screen->IsShowing());
