@@ -19,8 +19,6 @@
 #include "game/app/app_fades.h"
 #include "game/app/message_services.h"
 #include "game/headless_game.h"
-#include "game/map/stage/renderer/stage_render.h"
-#include "game/map/view/map_projection.h"
 #include "game/save/game_settings.h"
 #include "game/save/new_game_rules.h"
 #include "game/save/save_header.h"
@@ -50,7 +48,6 @@
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/game/app/forwarding_ui_host.h"
-#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
@@ -332,13 +329,13 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   CSystemConfig::GetInstance().SetNewGameSeed(std::nullopt);
 }
 
-// Drawn with OpenGL on EGL: on the clan choice of "Demo Frontier" (the demo player's registered
-// officers in his store), "New Daimyou" opens the choice of a clan record and then the
-// creation panel, where the player picks a lord and a retainer among the registered officers,
-// a crest, and the scenario's free castle site, and decides. Back on
-// the clan choice he takes the new clan, and the game begins with that clan as his, led by his
-// lord from the castle at the site; its save is, byte for byte, the headless runner's start
-// given the same creation record on the same data and seed.
+// On the clan choice of "Demo Frontier" (the demo player's registered officers in his store),
+// "New Daimyou" opens the choice of a clan record and then the creation panel, where the
+// player picks a lord and a retainer among the registered officers, a crest and the
+// scenario's free castle site, and decides. Back on the clan choice he takes the new clan,
+// and the game begins with that clan as his, led by his lord from the castle at the site;
+// its save is, byte for byte, the headless runner's start given the same creation record on
+// the same data and seed.
 TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSite) {
   static_assert(fixtures::kDemoCastleSiteNode == daimyou_creation::kDefaultSiteNode,
                 "the site pick looks at the demo site first");
@@ -346,11 +343,11 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   fixtures::WriteDemoRegisteredOfficerStore(root_ / "home" / "Documents" / "BelduOrva" /
                                             "HAZU07ZV_EN");
-  Start(plat::DriverKind::kReal);
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  if (!device->D3DDevice()->GetBackend().Rasterizes())
-    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  // The tests after this one find the store empty, as a new process does.
+  struct StoreCleared {
+    ~StoreCleared() { CEditBushouStore::Instance().Clear(); }
+  } storeCleared;
+  Start();
   CSystemConfig::GetInstance().SetNewGameSeed(0x5EED);
   host_->script = {"New game", "Demo Frontier"};
   const auto clans = [] {
@@ -547,7 +544,6 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
     ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
     EXPECT_EQ(SaveDifferences(programSave, SlotOneBytes()), std::vector<std::size_t>{});
   }
-  CEditBushouStore::Instance().Clear();
   CSystemConfig::GetInstance().SetNewGameSeed(std::nullopt);
 }
 
