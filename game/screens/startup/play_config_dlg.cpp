@@ -15,6 +15,7 @@
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/app/d3dapp.h"
@@ -337,6 +338,9 @@ void CPlayConfigDlg::OnControlClosed(void* context, CStartupBaseCtrl* screen) {
     host.SetSeVolume(stored.Get(11));
     host.SetVoiceVolume(stored.Get(12));
   }
+  // The province list follows option 64 of the active options (the running game's display
+  // mode decides whether it shows). The time-running screen has no province list to redraw.
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->ApplyProvinceInfoOption();
   dialog->EndModal(decided ? 1 : 0);
 }
 

@@ -1,6 +1,7 @@
 // The process-wide map display mode record.
 #include "game/world/turn/map_display_mode.h"
 
+#include "game/save/system_config.h"
 #include "game/world/turn/game_state.h"
 
 #include <memory>
@@ -13,6 +14,11 @@ std::unique_ptr<CMapDisplayMode>& MapDisplayModeSlot() {
 }
 
 }  // namespace
+
+void CMapDisplayMode::ApplyProvinceInfoOption() {
+  const bool option = CSystemConfig::GetInstance().GetOptions().Get(kProvinceInfoOption) != 0;
+  provinceInfo_ = option && mode_ >= kFirstProvinceMode && mode_ <= kLastProvinceMode;
+}
 
 void CMapDisplayMode::Reset() {
   overlayOn_ = 0;

@@ -29,6 +29,13 @@ class CMapDisplayMode {
   // with system option 64 sets it (not saved).
   bool IsProvinceInfoShown() const { return provinceInfo_; }
   void SetProvinceInfoShown(bool on) { provinceInfo_ = on; }
+  // The province list's switch from the active system option 64: on while the option is on
+  // and the mode is one of the province modes 16..19. The common bar applies it as its
+  // toggles change the mode, the play configuration as it closes.
+  static constexpr std::int32_t kProvinceInfoOption = 64;
+  static constexpr std::int32_t kFirstProvinceMode = 16;
+  static constexpr std::int32_t kLastProvinceMode = 19;
+  void ApplyProvinceInfoOption();
 
   CSeiryoku* GetSubjectClan() const { return subjectClan_; }
   void SetSubjectClan(CSeiryoku* clan) { subjectClan_ = clan; }

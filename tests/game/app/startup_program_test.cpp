@@ -13,6 +13,7 @@
 
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/msg/msg_data_builder.h"
+#include "fixtures/save/demo_registered_officers.h"
 #include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
@@ -31,12 +32,19 @@
 #include "game/screens/extras/various_setting_menu_dlg.h"
 #include "game/screens/startup/bushou_select_dlg.h"
 #include "game/screens/startup/config_check_ctrl.h"
+#include "game/screens/startup/daimyou_creation_ctrl.h"
+#include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/kamon_select_dlg.h"
+#include "game/screens/startup/new_daimyou_select_dlg.h"
 #include "game/screens/system/game_setting_ctrl.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/window_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/rules/lifecycle/registered_bushou.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/game/app/forwarding_ui_host.h"
@@ -311,6 +319,224 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
         << game.GetError();
     EXPECT_EQ(GetWorld()->GetGameState()->GetGameRandomKey(), kSeedKey);
     // The month cycle's first scene entered, as the program's was when it saved.
+    for (std::int32_t i = 0; i < 10 && game.GetCurrentSceneType() != scene_type::kPhaseSelect; ++i)
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+    EXPECT_EQ(fixtures::DescribeBodyDifferences(programBody, fixtures::CaptureWorldBody()),
+              std::vector<std::string>{});
+    ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
+    EXPECT_EQ(SaveDifferences(programSave, SlotOneBytes()), std::vector<std::size_t>{});
+  }
+  CSystemConfig::GetInstance().SetNewGameSeed(std::nullopt);
+}
+
+// On the clan choice of "Demo Frontier" (the demo player's registered officers in his store),
+// "New Daimyou" opens the choice of a clan record and then the creation panel, where the
+// player picks a lord and a retainer among the registered officers, a crest and the
+// scenario's free castle site, and decides. Back on the clan choice he takes the new clan,
+// and the game begins with that clan as his, led by his lord from the castle at the site;
+// its save is, byte for byte, the headless runner's start given the same creation record on
+// the same data and seed.
+TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSite) {
+  static_assert(fixtures::kDemoCastleSiteNode == daimyou_creation::kDefaultSiteNode,
+                "the site pick looks at the demo site first");
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  fixtures::WriteDemoRegisteredOfficerStore(root_ / "home" / "Documents" / "BelduOrva" /
+                                            "HAZU07ZV_EN");
+  // The tests after this one find the store empty, as a new process does.
+  struct StoreCleared {
+    ~StoreCleared() { CEditBushouStore::Instance().Clear(); }
+  } storeCleared;
+  Start();
+  CSystemConfig::GetInstance().SetNewGameSeed(0x5EED);
+  host_->script = {"New game", "Demo Frontier"};
+  const auto clans = [] {
+    return ShownStartupPanel<CDaimyouSelectCtrl>(StartupPanel::kDaimyouSelect);
+  };
+  const auto creation = [] {
+    return ShownStartupPanel<CDaimyouCreationCtrl>(StartupPanel::kCreation);
+  };
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 3000, [&] { return clans() != nullptr; }))
+      << Describe();
+
+  // The modal choices open from the clicks' messages; their loops run the application's
+  // frames, in which the dialog the test asked for, once faded in, gets its clicks: the first
+  // row of a list (a single choice ends on it; the retainers' is ticked, then decided), the
+  // first crest, or Back. A click that did not take is given again 30 frames on. (Dialogs
+  // are told apart by what the test asked for: one on the stack may take an earlier one's
+  // address.)
+  enum class Wanted { kNone, kRecord, kLord, kRetainer, kCrest, kRecordBack };
+  Wanted wanted = Wanted::kNone;
+  std::int32_t age = 0;  // the frames the wanted dialog has shown
+  bool backedOut = false;
+  const auto want = [&](Wanted next) {
+    wanted = next;
+    age = 0;
+  };
+  const auto clickRow = [&](row_ctrl_widget* rows) {
+    if (rows == nullptr || rows->GetRowCount() == 0) return;
+    const CPoint line = rows->GetLineScreenPos(rows->RowToLine(0));
+    const auto where = win::LPARAM(std::uint32_t(line.y + rows->GetRowPitch() / 2) << 16 |
+                                   std::uint32_t(line.x + 20));
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
+  };
+  const auto answer = [&] {
+    auto* dialog = dynamic_cast<fade_dialog_base*>(GetTopModalWindow());
+    if (dialog == nullptr || dialog->GetFadeState() != fade_state::kNone) return;
+    const std::int32_t step = age++ % 30;
+    auto* records = dynamic_cast<CNewDaimyouSelectDlg*>(dialog);
+    auto* officers = dynamic_cast<CBushouSelectDlg*>(dialog);
+    auto* crests = dynamic_cast<CKamonSelectDlg*>(dialog);
+    switch (wanted) {
+      case Wanted::kRecord:
+        if (records != nullptr && step == 0) clickRow(records->List()->GetCurrentList());
+        return;
+      case Wanted::kRecordBack:
+        // The record choice opens again when the clan choice comes back after the
+        // creation, until the player backs out of it.
+        if (records != nullptr && step == 0) {
+          app_test::PostClickAtCentre(*records->BackButton());
+          backedOut = true;
+        }
+        return;
+      case Wanted::kLord:
+        if (officers != nullptr && officers->IsSingle() && step == 0)
+          clickRow(officers->List()->GetCurrentList());
+        return;
+      case Wanted::kRetainer:
+        if (officers == nullptr || officers->IsSingle()) return;
+        if (age == 1) {
+          row_ctrl_widget* rows = officers->List()->GetCurrentList();
+          const std::vector<CBushou*> first = {
+              rows != nullptr ? static_cast<CBushou*>(rows->GetRowData(0)) : nullptr};
+          officers->List()->FocusRecords(first.begin(), first.end(), true);
+        } else if (step == 10) {
+          app_test::PostClickAtCentre(*officers->DecideButton());
+        }
+        return;
+      case Wanted::kCrest:
+        if (crests != nullptr && step == 0) app_test::PostClickAtCentre(*crests->SelectButton(0));
+        return;
+      case Wanted::kNone:
+        return;
+    }
+  };
+  app_test::SteppedUiHost stepped(GetUiHost(), answer, [] {});
+  // The toolkit's host is the stepped one until the clan choice shows again.
+  struct UiHostScope {
+    explicit UiHostScope(IUiHost* host) : previous(SetUiHost(host)) {}
+    ~UiHostScope() { SetUiHost(previous); }
+    UiHostScope(const UiHostScope&) = delete;
+    UiHostScope& operator=(const UiHostScope&) = delete;
+    IUiHost* previous;
+  };
+  std::optional<UiHostScope> steppedHost;
+  steppedHost.emplace(&stepped);
+
+  want(Wanted::kRecord);
+  app_test::PostClickAtCentre(*clans()->PanelButton(daimyou_select::kNewDaimyouButton));
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 600, [&] { return creation() != nullptr; }))
+      << "the creation panel never showed: " << Describe();
+  CDaimyouCreationCtrl& panel = *creation();
+  const CSeiryoku* record = panel.GetClan();
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(record->IsValid());
+  const auto modalsDone = [] { return GetTopModalWindow() == nullptr; };
+  want(Wanted::kLord);
+  app_test::PostClickAtCentre(*panel.PanelButton(daimyou_creation::kDaimyouButton));
+  EXPECT_TRUE(app_test::RunFramesUntil(*app_, 600,
+                                       [&] { return panel.GetLord() != nullptr && modalsDone(); }));
+  want(Wanted::kRetainer);
+  app_test::PostClickAtCentre(*panel.PanelButton(daimyou_creation::kRetainerButton));
+  EXPECT_TRUE(app_test::RunFramesUntil(
+      *app_, 600, [&] { return !panel.GetRetainers().empty() && modalsDone(); }));
+  want(Wanted::kCrest);
+  app_test::PostClickAtCentre(*panel.PanelButton(daimyou_creation::kCrestButton));
+  EXPECT_TRUE(app_test::RunFramesUntil(
+      *app_, 600, [&] { return panel.GetCrest() != kamon_select::kNoCrest && modalsDone(); }));
+  ASSERT_NE(panel.GetLord(), nullptr) << Describe();
+  ASSERT_EQ(panel.GetRetainers().size(), 1u);
+  ASSERT_NE(panel.GetCrest(), kamon_select::kNoCrest);
+  const CWorld* world = GetWorld();
+  EXPECT_GE(panel.GetLord()->GetIndex(), kRegisteredBushouFirst);
+  EXPECT_GE(panel.GetRetainers().front()->GetIndex(), kRegisteredBushouFirst);
+
+  // The site pick. The start-up screen runs before the game's map data has built the stage,
+  // so nothing lies under the pointer: the site is taken as a click on a hovered site takes
+  // it, and the site pick ends.
+  const CMapGraphVertex* site =
+      CMapGraph::GetInstance().GetNodeVertex(std::uint32_t(fixtures::kDemoCastleSiteNode));
+  ASSERT_NE(site, nullptr);
+  ASSERT_EQ(panel.Candidates(),
+            (std::vector<CMapGraphVertex*>{const_cast<CMapGraphVertex*>(site)}));
+  app_test::PostClickAtCentre(*panel.PanelButton(daimyou_creation::kMainBaseButton));
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 60, [&] { return panel.IsSitePick(); }));
+  EXPECT_FALSE(panel.Button(startup_base::kForwardSlot)->IsEnabled());
+  ASSERT_TRUE(panel.ChooseSite(site));
+  EXPECT_FALSE(panel.IsSitePick());
+  ASSERT_TRUE(app_test::RunFramesUntil(
+      *app_, 60, [&] { return panel.Button(startup_base::kForwardSlot)->IsEnabled(); }));
+
+  // Decide founds the clan on the set-up's world and brings the clan choice back, where the
+  // record choice opens again and is backed out of.
+  const NewDaimyouCreation made = panel.MakeCreation();
+  EXPECT_EQ(made.siteNode, fixtures::kDemoCastleSiteNode);
+  want(Wanted::kRecordBack);
+  app_test::PostClickAtCentre(*panel.Button(startup_base::kForwardSlot));
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 600, [&] {
+    return clans() != nullptr && backedOut && modalsDone();
+  })) << Describe();
+  steppedHost.reset();
+  const CSeiryoku* founded = world->GetSeiryoku(made.clan);
+  ASSERT_TRUE(founded->IsValid());
+  EXPECT_TRUE(CDaimyouSelectCtrl::IsClanOffered(founded));
+  EXPECT_EQ(std::string(founded->GetName()),
+            std::string(panel.GetLord()->GetFamilyNameText()) + " Clan");
+  host_->script.push_back(founded->GetName());
+  host_->script.push_back("Start the game");
+  ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
+  ASSERT_EQ(GetDataLoadScene()->GetCreations(), NewDaimyouCreations{made});
+  ASSERT_TRUE(GetDataLoadScene()->GetNewGameRules().has_value());
+  const NewGameRules rules = *GetDataLoadScene()->GetNewGameRules();
+  ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
+
+  // The game, on the scenario loaded again: the player's clan is the new one, with the chosen
+  // crest and lord and its retainer, its home the castle at the site.
+  world = GetWorld();
+  const CSeiryoku* player = world->GetGameState()->GetPlayerSeiryoku();
+  ASSERT_EQ(player, world->GetSeiryoku(made.clan));
+  EXPECT_EQ(player->GetKamon(), made.crest);
+  ASSERT_NE(player->GetDaimyou(), nullptr);
+  EXPECT_EQ(player->GetDaimyou()->GetIndex(), made.lord);
+  EXPECT_EQ(world->GetBushou(made.retainers.front())->GetSeiryoku(), player);
+  const CKyoten* castle =
+      GetObjectNodeBase(CMapGraph::GetInstance().GetNodeVertex(std::uint32_t(made.siteNode)));
+  ASSERT_NE(castle, nullptr);
+  EXPECT_EQ(castle->GetSeiryoku(), player);
+  EXPECT_EQ(player->GetHomeBase(), castle);
+  EXPECT_EQ(world->GetGameState()->GetPlayerGundan()->GetDaimyou(), player->GetDaimyou());
+  const fixtures::WorldBodyImage programBody = fixtures::CaptureWorldBody();
+  CSaveManager* manager = GetWorld()->SaveGame(1, nullptr, "", nullptr);
+  ASSERT_TRUE(manager != nullptr && GetWorld()->FinishSave(manager) >= 0)
+      << GetWorld()->GetLastErrorText();
+  Stop();
+  const std::vector<std::uint8_t> programSave = SlotOneBytes();
+  ASSERT_GT(programSave.size(), std::size_t(CSaveHeader::kBodyOffset));
+  {
+    const HeadlessOnProgramData data(root_ / "data");
+    ASSERT_TRUE(data.IsReady());
+    // The store's records name their tactics by the world's records: read again over the
+    // headless world, as a new process reads it at its title.
+    CEditBushouStore::Instance().Load();
+    ASSERT_EQ(CEditBushouStore::Instance().GetEntryCount(),
+              std::size_t(fixtures::kDemoRegisteredOfficerCount));
+    CHeadlessGame game;
+    const NewDaimyouCreations creations = {made};
+    ASSERT_TRUE(game.StartFromScenario(fixtures::kDemoFrontierScenario, made.clan, nullptr,
+                                       kClanLordStarts, &rules, &creations))
+        << game.GetError();
     for (std::int32_t i = 0; i < 10 && game.GetCurrentSceneType() != scene_type::kPhaseSelect; ++i)
       ASSERT_TRUE(game.RunFrame()) << game.GetError();
     EXPECT_EQ(fixtures::DescribeBodyDifferences(programBody, fixtures::CaptureWorldBody()),

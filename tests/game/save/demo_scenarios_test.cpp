@@ -1,10 +1,16 @@
 // The demo data's scenario files: the scenario list over both, and each loads into a world.
 #include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/map/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/scenario_header.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_setup.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/rules/start/new_daimyou_creation.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/diag_log.h"
 
@@ -58,20 +64,25 @@ class DemoScenariosTest : public ::testing::Test {
   DiagLog log_;
 };
 
-TEST_F(DemoScenariosTest, TheListHoldsBothDemoScenariosInNumberOrder) {
+TEST_F(DemoScenariosTest, TheListHoldsThePlayableDemoScenariosInNumberOrder) {
   std::vector<CScenarioHeader> list;
   ScanScenarioHeaders(list, {0, 2, 4, 5, 6}, 1, 20, &log_);
-  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].GetScenarioNumber(), 1);
   EXPECT_EQ(list[1].GetScenarioNumber(), 2);
+  EXPECT_EQ(list[2].GetScenarioNumber(), fixtures::kDemoFrontierScenario);
   EXPECT_EQ(GetScenarioEntryText(list[0]), "4/1560 Demo Land   ");
   EXPECT_EQ(GetScenarioEntryText(list[1]), "11/1565 Demo Winter ");
+  EXPECT_EQ(GetScenarioEntryText(list[2]), "4/1560 Demo Frontier");
   EXPECT_EQ(list[0].category, 0);
   EXPECT_EQ(list[1].category, 2);
-  // Scenarios 3..19 have no file but 7, the editors' reference scenario, which stays out of
-  // the list without its play record.
+  EXPECT_EQ(list[2].category, 0);
+  // Scenarios 3..19 have no file but 4 and 7, the editors' reference scenario, which stays
+  // out of the list without its play record.
   std::string expected;
-  for (int n = 3; n < 20; ++n) expected += n == 7 ? "error: PlayRecord\n" : "error: Open\n";
+  for (int n = 3; n < 20; ++n)
+    if (n != fixtures::kDemoFrontierScenario)
+      expected += n == 7 ? "error: PlayRecord\n" : "error: Open\n";
   EXPECT_EQ(LogText(), expected);
 }
 
@@ -96,6 +107,44 @@ TEST_F(DemoScenariosTest, EachDemoScenarioLoadsIntoAWorld) {
       EXPECT_STREQ(world.World().GetBushou(0)->GetFamilyNameText(), "Aki");
       EXPECT_TRUE(world.World().GetKyoten(fixtures::kPlayableBases.back())->IsValid());
     }
+  }
+  SetSaveManagerFactory(previous);
+}
+
+// The demo map's castle site: on the frontier it is a new daimyou's one site and takes his
+// castle, in the player's province under its own name; in the other demo scenarios it lies
+// in no province, so nothing offers it there and they play as before.
+TEST_F(DemoScenariosTest, OnlyTheFrontierOffersTheDemoMapsCastleSite) {
+  const SaveManagerFactory previous = SetSaveManagerFactory(nullptr);
+  InstallWorldFileManager();
+  {
+    fixtures::TestWorld world(fixtures::TestOrderRegistry::kProgram);
+    const std::vector<std::uint8_t> map = fixtures::DemoMapGraph().Build();
+    ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(map.data(), map.size()));
+    const auto siteNodes = [] {
+      std::vector<std::int32_t> nodes;
+      for (const CMapGraphVertex* site : BuildNewDaimyouSites(nullptr))
+        nodes.push_back(site->GetNodeIndex());
+      return nodes;
+    };
+    for (const fixtures::ScenarioFileDesc& desc : fixtures::DemoScenarioDescs()) {
+      SCOPED_TRACE(desc.number);
+      ASSERT_TRUE(world.World().LoadScenario(desc.number)) << world.World().GetLastErrorText();
+      const bool frontier = desc.number == fixtures::kDemoFrontierScenario;
+      EXPECT_EQ(siteNodes(), frontier ? std::vector<std::int32_t>{fixtures::kDemoCastleSiteNode}
+                                      : std::vector<std::int32_t>{});
+    }
+    ASSERT_TRUE(world.World().LoadScenario(fixtures::kDemoFrontierScenario));
+    const CMapGraphVertex* site =
+        CMapGraph::GetInstance().GetNodeVertex(std::uint32_t(fixtures::kDemoCastleSiteNode));
+    ASSERT_NE(site, nullptr);
+    const CKyoten* castle = FoundKyotenAtNode(site);
+    ASSERT_NE(castle, nullptr);
+    EXPECT_EQ(GetObjectNodeBase(site), castle);
+    EXPECT_EQ(castle->GetKuni(), world.World().GetKyoten(fixtures::kPlayableBases[0])->GetKuni());
+    EXPECT_NE(std::string(castle->GetName()).find(fixtures::kDemoCastleSiteName), std::string::npos)
+        << castle->GetName();
+    CMapGraph::GetInstance().Release();
   }
   SetSaveManagerFactory(previous);
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "game/command/order_frame.h"
-#include "game/save/system_config.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/dialogs/quest_info_dlg.h"
@@ -228,12 +227,7 @@ void CCommonCmndDlg::ApplyMode() {
 }
 
 void CCommonCmndDlg::ApplyProvinceInfoOption() {
-  CMapDisplayMode* display = GetMapDisplayMode();
-  if (display == nullptr) return;
-  const std::int32_t mode = display->GetMode();
-  const bool option = CSystemConfig::GetInstance().GetOptions().Get(cb::kProvinceInfoOption) != 0;
-  display->SetProvinceInfoShown(option && mode >= cb::kFirstProvinceMode &&
-                                mode <= cb::kLastProvinceMode);
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->ApplyProvinceInfoOption();
 }
 
 void CCommonCmndDlg::SetFromMode(std::int32_t mode, bool mapInfo) {

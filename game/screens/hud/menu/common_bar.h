@@ -47,10 +47,6 @@ inline constexpr std::int32_t kSlideInDistance = 80;
 inline constexpr std::int32_t kSlideOutDistance = 240;
 // The caption's place beside the hovered button.
 inline constexpr int kCaptionPlacement = 3;
-// The province list follows the toggles while system option 64 is set.
-inline constexpr std::int32_t kProvinceInfoOption = 64;
-inline constexpr std::int32_t kFirstProvinceMode = 16;
-inline constexpr std::int32_t kLastProvinceMode = 19;
 }  // namespace common_bar
 
 // A button of the bar: its rectangle inside the bar, its four state images (the fourth also

@@ -184,6 +184,9 @@ CSeiryoku* FoundNewDaimyouClanAt(const NewDaimyouCreation& creation, CKyoten* ba
     if (CBushou* officer = world->GetBushou(id); IsValidRecord(officer) && officer != lord)
       retainers.push_back(officer);
   if (FoundSeiryoku(lord, base, retainers, creation.crest, clan) == nullptr) return nullptr;
+  // The founding leaves the record's name empty: the clan bears its lord's family name, as
+  // the creation panel showed it, in the clan choice and in the game.
+  clan->SetNameFromDaimyou();
   const NewDaimyouSummary& values = creation.summary;
   base->SetKokudaka(std::clamp(values.crops, 0, kMaxCrops));
   base->SetJinkou(values.population);

@@ -87,10 +87,10 @@ NewDaimyouSummary ComputeNewDaimyouSummary(const CMapGraphElement* site);
 // Whether a castle can be founded at the site now: a vertex on a node with no base, or the
 // base of `earlier` (an earlier creation that is dissolved first).
 bool CanFoundNewDaimyouCastle(const CMapGraphElement* site, const CSeiryoku* earlier);
-// Founds the clan at the base: the clan in the record with the lord's corps and the
-// retainers at the base, the base's crops (0..9999), population and soldiers and the
-// corps' stocks from the summary. Null when the clan record is valid already or a record is
-// missing.
+// Founds the clan at the base: the clan in the record, named after the lord's family, with
+// the lord's corps and the retainers at the base, the base's crops (0..9999), population
+// and soldiers and the corps' stocks from the summary. Null when the clan record is valid
+// already or a record is missing.
 CSeiryoku* FoundNewDaimyouClanAt(const NewDaimyouCreation& creation, CKyoten* base);
 // The castle at the creation's site, then the clan there. Null, with the world unchanged,
 // when a record is missing or the site cannot take a castle.

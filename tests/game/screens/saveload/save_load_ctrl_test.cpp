@@ -164,6 +164,31 @@ TEST_F(SaveLoadScreenTest, TheLoadListHasTheAutosaveRowAndScrollsByPixelsThenRow
   EXPECT_EQ(list.GetRow(2)->GetHeader()->slot, 3);
 }
 
+// Without the autosave the load screen has 50 rows, 109 px a row; the save screen never lists
+// the autosave, though its file is there.
+TEST_F(SaveLoadScreenTest, WithoutTheAutosaveRowTheListsHoldFiftyRows) {
+  ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 0}));
+  ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 3}));
+  const auto expectFifty = [](CSaveLoadCtrl2& screen) {
+    CSvLdListCtrl& list = *screen.List();
+    EXPECT_EQ(list.GetRowTotal(), 50);
+    EXPECT_EQ(list.GetContentHeight(), 5450);
+    EXPECT_EQ(list.GetRow(0)->GetHeader()->slot, 0);
+    for (int32_t i = 0; i < list.GetRowCount(); ++i)
+      if (const CSaveHeader* header = list.GetRow(i)->GetHeader())
+        EXPECT_NE(header->slot, kAutosaveSlotNumber) << "row " << i;
+  };
+  {
+    SCOPED_TRACE("load without the autosave");
+    expectFifty(*OpenScreen<CLoadDataCtrl>(0));
+  }
+  ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = kAutosaveSlotNumber}));
+  {
+    SCOPED_TRACE("save with the autosave's file there");
+    expectFifty(*OpenScreen<CSaveDataCtrl>());
+  }
+}
+
 TEST_F(SaveLoadScreenTest, TheDetailPanelNamesTheStoredDifficulty) {
   auto* panel = new CSvLdInfoPanel(root_, 0, 0);
   panel->Initialize();
@@ -195,13 +220,16 @@ TEST_F(SaveLoadScreenTest, AnEmptySaveRowSavesWithoutAQuestionAndAUsedOneAsksFir
   EXPECT_FALSE(screen->IsBusy());
 
   AnswerBoxes(message_result::kYes);
+  // Scrolled by less than a row: the same rows stay in view.
+  screen->List()->ScrollBar()->ScrollTo(50);
   ClickRow(*screen, 2);
   EXPECT_EQ(GetSaveLoadRecorder().saves, (std::vector<std::string>{GetSaveFileName(2)}));
   // Only the notice that the game was saved.
   EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(screen->GetSaveList().latestRow, 2);
   EXPECT_TRUE(screen->List()->GetRow(2)->IsMarked());
-  EXPECT_EQ(screen->List()->GetScrollOffset(), 0);
+  // The rebuilt list keeps the scroll.
+  EXPECT_EQ(screen->List()->GetScrollOffset(), 50);
   screen->Update();
   screen->FinishTransition();
   EXPECT_FALSE(screen->IsShowing());

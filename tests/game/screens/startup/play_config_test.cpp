@@ -27,6 +27,7 @@
 #include "game/ui/dialogs/message_body.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
+#include "game/world/turn/map_display_mode.h"
 #include "lib/owinsys/app/d3d_system.h"
 #include "platform/os/clock.h"
 #include "platform/win/window.h"
@@ -171,6 +172,44 @@ TEST_F(PlayConfigTest, BackAfterAVolumeChangeRestoresTheStoredVolumesAndKeepsThe
   EXPECT_EQ(config.GetOptions().Get(10), 70);
   EXPECT_FALSE(config.GetOptions().StoredFieldsDiffer(before));
   EXPECT_FALSE(config_.Has("SaveConfiguration"));
+}
+
+// The close applies option 64 of the active options to the province list: on only in the
+// province modes 16..19, and a back out leaves the active option, so the list as it was.
+TEST_F(PlayConfigTest, TheCloseSwitchesTheProvinceListByTheActiveOption64AndTheDisplayMode) {
+  const bool created = CreateMapDisplayMode();
+  CMapDisplayMode& display = *GetMapDisplayMode();
+  struct Case {
+    const char* name;
+    bool decide;
+    int32_t working;  // option 64 on the page
+    int32_t mode;
+    bool shownBefore;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"decided on in a province mode", true, 1, 17, false, true},
+      {"decided on in another mode", true, 1, 5, true, false},
+      {"decided off in a province mode", true, 0, 19, true, false},
+      {"on, backed out of", false, 1, 16, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSystemConfig::GetInstance().GetOptions().Set(CMapDisplayMode::kProvinceInfoOption, 0);
+    display.SetMode(c.mode);
+    display.SetProvinceInfoShown(c.shownBefore);
+    answers_ = {message_result::kYes};
+    Run(1, [&](CPlayConfigDlg& dialog, config_system&) {
+      working_.Set(CMapDisplayMode::kProvinceInfoOption, c.working);
+      if (c.decide)
+        Decide(dialog);
+      else
+        Back(dialog);
+    });
+    EXPECT_TRUE(closed_);
+    EXPECT_EQ(display.IsProvinceInfoShown(), c.shown);
+  }
+  if (created) DeleteMapDisplayMode();
 }
 
 TEST_F(PlayConfigTest, BackAnsweredNoKeepsTheDialogOpen) {

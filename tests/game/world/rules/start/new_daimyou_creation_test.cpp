@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
@@ -228,6 +229,8 @@ TEST_F(NewDaimyouCreationTest, DecideFoundsTheClanWithItsStartingValues) {
   ASSERT_TRUE(clan_->IsValid());
   EXPECT_EQ(clan_->GetKamon(), 5);
   EXPECT_EQ(clan_->GetDaimyou(), lord_);
+  // Named after its lord's family, as the panel shows it.
+  EXPECT_EQ(std::string(clan_->GetName()), std::string(lord_->GetFamilyNameText()) + " Clan");
   CKyoten* castle = GetObjectNodeBase(VertexOf(kCreationFarNode));
   ASSERT_NE(castle, nullptr);
   EXPECT_EQ(castle->GetSeiryoku(), clan_);
