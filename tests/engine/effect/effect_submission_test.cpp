@@ -12,6 +12,7 @@
 
 #include "engine/effect/effect_draw_commands.h"
 #include "engine/effect/effect_engine.h"
+#include "engine/effect/element_cells.h"
 #include "engine/effect/element_op_table.h"
 #include "tests/engine/effect/element_arena.h"
 

@@ -14,6 +14,8 @@
 #include "engine/effect/shader/effect_shader.h"
 #include "engine/shaders/shader_file.h"
 #include "fixtures/effect/mesh_effect_files.h"
+#include "platform/gfx9/call_log.h"
+#include "platform/gfx9/types.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
 namespace obgl {
@@ -87,20 +89,20 @@ TEST_F(MeshEffectRecording, EachInstanceDrawsTheSquareInstancedAndTheFrameResets
   std::vector<uint64_t> instanceOffsets;
   std::vector<std::vector<uint64_t>> draws;
   std::vector<std::pair<uint64_t, uint64_t>> frequencyCalls;
-  for (const Call& c : Log().CallsSince(mark)) {
-    if (c.op == Op::kSetStreamSourceFreq) {
+  for (const gfx9::Call& c : Log().CallsSince(mark)) {
+    if (c.op == gfx9::Op::kSetStreamSourceFreq) {
       frequency[c.Arg(0) & 1] = c.Arg(1);
       frequencyCalls.emplace_back(c.Arg(0), c.Arg(1));
     }
-    if (c.op == Op::kSetStreamSource && c.Arg(0) == 1) instanceOffset = c.Arg(2);
-    if (c.op == Op::kDrawIndexedPrimitive) {
+    if (c.op == gfx9::Op::kSetStreamSource && c.Arg(0) == 1) instanceOffset = c.Arg(2);
+    if (c.op == gfx9::Op::kDrawIndexedPrimitive) {
       instanceOffsets.push_back(instanceOffset);
       atDraw.emplace_back(frequency[0], frequency[1]);
       draws.push_back({c.Arg(0), c.Arg(2), c.Arg(3), c.Arg(4), c.Arg(5)});
     }
   }
-  const uint64_t indexed = D3DSTREAMSOURCE_INDEXEDDATA | 1u;
-  const uint64_t instanced = D3DSTREAMSOURCE_INSTANCEDATA | 1u;
+  const uint64_t indexed = gfx9::D3DSTREAMSOURCE_INDEXEDDATA | 1u;
+  const uint64_t instanced = gfx9::D3DSTREAMSOURCE_INSTANCEDATA | 1u;
   EXPECT_EQ(atDraw, (std::vector<std::pair<uint64_t, uint64_t>>{{indexed, instanced},
                                                                 {indexed, instanced}}))
       << Log().Dump(mark);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
+#include "game/command/order_frame.h"
 #include "game/command/strategy/idou_command.h"
 #include "game/core/scene_types.h"
 #include "game/month/main_game_scene.h"

@@ -17,6 +17,7 @@
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
 #include "game/screens/extras/play_record_list_dlg.h"
+#include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/message_body.h"

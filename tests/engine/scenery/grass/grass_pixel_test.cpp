@@ -10,6 +10,7 @@
 #include "engine/gfx/streams.h"
 #include "engine/scenery/grass/grass_scene.h"
 #include "engine/scenery/grass/grass_shader.h"
+#include "engine/shaders/shader_create.h"
 #include "fixtures/shader/grass_shader_library.h"
 #include "tests/engine/scene/mesh_pixel_test.h"
 

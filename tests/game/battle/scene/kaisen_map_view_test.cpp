@@ -19,6 +19,7 @@
 #include "game/battle/scene/display/map_object_display.h"
 #include "game/battle/scene/popups/number_popup_overlay.h"
 #include "game/map/view/map_units.h"
+#include "game/screens/hud/main_hud_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/kaisen/kaisen.h"

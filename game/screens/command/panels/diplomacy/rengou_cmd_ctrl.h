@@ -21,6 +21,7 @@
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
+#include "game/ui/controls/layout_records.h"
 #include "game/world/clans/rengou.h"
 
 class CMapObject;

@@ -9,6 +9,7 @@
 
 #include "fixtures/ui/guide_ui_files.h"
 #include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/ui/wizard_ui_files.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/screens/command/panels/diplomacy/rengou_cmd_ctrl.h"

@@ -33,6 +33,7 @@
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
