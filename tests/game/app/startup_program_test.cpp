@@ -139,6 +139,14 @@ std::vector<std::uint8_t> SlotOneBytes() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The program's game written to save slot 1, with the image of its world's body.
+void SaveTheProgramsGameInSlotOne(fixtures::WorldBodyImage* body) {
+  *body = fixtures::CaptureWorldBody();
+  CSaveManager* manager = GetWorld()->SaveGame(1, nullptr, "", nullptr);
+  ASSERT_TRUE(manager != nullptr && GetWorld()->FinishSave(manager) >= 0)
+      << GetWorld()->GetLastErrorText();
+}
+
 // The offsets at which two saves differ, the header's save time (the wall clock's, bytes
 // 230..245) aside; a size difference counts as one at the shorter size.
 std::vector<std::size_t> SaveDifferences(const std::vector<std::uint8_t>& a,
@@ -149,6 +157,19 @@ std::vector<std::size_t> SaveDifferences(const std::vector<std::uint8_t>& a,
     if (a[i] != b[i] && !(i >= 230 && i < 246)) differences.push_back(i);
   if (a.size() != b.size()) differences.push_back(common);
   return differences;
+}
+
+// A headless game started as the program's was: run into the month cycle's first scene, as
+// the program's game was when it saved, it has the same world and writes the same save.
+void ExpectTheHeadlessGameSavesAsTheProgram(CHeadlessGame& game,
+                                            const fixtures::WorldBodyImage& programBody,
+                                            const std::vector<std::uint8_t>& programSave) {
+  for (std::int32_t i = 0; i < 10 && game.GetCurrentSceneType() != scene_type::kPhaseSelect; ++i)
+    ASSERT_TRUE(game.RunFrame()) << game.GetError();
+  EXPECT_EQ(fixtures::DescribeBodyDifferences(programBody, fixtures::CaptureWorldBody()),
+            std::vector<std::string>{});
+  ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
+  EXPECT_EQ(SaveDifferences(programSave, SlotOneBytes()), std::vector<std::size_t>{});
 }
 
 // What the headless runner reads of the program's data folder for as long as it lives, as the
@@ -304,10 +325,8 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   constexpr std::int32_t kSeedKey = 0x5EED & 0xFFFF;
   EXPECT_EQ(GetWorld()->GetGameState()->GetGameRandomKey(), kSeedKey);
   const NewGameRules rules = *GetDataLoadScene()->GetNewGameRules();
-  const fixtures::WorldBodyImage programBody = fixtures::CaptureWorldBody();
-  CSaveManager* manager = GetWorld()->SaveGame(1, nullptr, "", nullptr);
-  ASSERT_TRUE(manager != nullptr && GetWorld()->FinishSave(manager) >= 0)
-      << GetWorld()->GetLastErrorText();
+  fixtures::WorldBodyImage programBody;
+  ASSERT_NO_FATAL_FAILURE(SaveTheProgramsGameInSlotOne(&programBody));
   Stop();
   const std::vector<std::uint8_t> programSave = SlotOneBytes();
   ASSERT_GT(programSave.size(), std::size_t(CSaveHeader::kBodyOffset));
@@ -318,13 +337,7 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
     ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer, nullptr, chosenId, &rules))
         << game.GetError();
     EXPECT_EQ(GetWorld()->GetGameState()->GetGameRandomKey(), kSeedKey);
-    // The month cycle's first scene entered, as the program's was when it saved.
-    for (std::int32_t i = 0; i < 10 && game.GetCurrentSceneType() != scene_type::kPhaseSelect; ++i)
-      ASSERT_TRUE(game.RunFrame()) << game.GetError();
-    EXPECT_EQ(fixtures::DescribeBodyDifferences(programBody, fixtures::CaptureWorldBody()),
-              std::vector<std::string>{});
-    ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
-    EXPECT_EQ(SaveDifferences(programSave, SlotOneBytes()), std::vector<std::size_t>{});
+    ExpectTheHeadlessGameSavesAsTheProgram(game, programBody, programSave);
   }
   CSystemConfig::GetInstance().SetNewGameSeed(std::nullopt);
 }
@@ -517,10 +530,8 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   EXPECT_EQ(castle->GetSeiryoku(), player);
   EXPECT_EQ(player->GetHomeBase(), castle);
   EXPECT_EQ(world->GetGameState()->GetPlayerGundan()->GetDaimyou(), player->GetDaimyou());
-  const fixtures::WorldBodyImage programBody = fixtures::CaptureWorldBody();
-  CSaveManager* manager = GetWorld()->SaveGame(1, nullptr, "", nullptr);
-  ASSERT_TRUE(manager != nullptr && GetWorld()->FinishSave(manager) >= 0)
-      << GetWorld()->GetLastErrorText();
+  fixtures::WorldBodyImage programBody;
+  ASSERT_NO_FATAL_FAILURE(SaveTheProgramsGameInSlotOne(&programBody));
   Stop();
   const std::vector<std::uint8_t> programSave = SlotOneBytes();
   ASSERT_GT(programSave.size(), std::size_t(CSaveHeader::kBodyOffset));
@@ -537,12 +548,7 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
     ASSERT_TRUE(game.StartFromScenario(fixtures::kDemoFrontierScenario, made.clan, nullptr,
                                        kClanLordStarts, &rules, &creations))
         << game.GetError();
-    for (std::int32_t i = 0; i < 10 && game.GetCurrentSceneType() != scene_type::kPhaseSelect; ++i)
-      ASSERT_TRUE(game.RunFrame()) << game.GetError();
-    EXPECT_EQ(fixtures::DescribeBodyDifferences(programBody, fixtures::CaptureWorldBody()),
-              std::vector<std::string>{});
-    ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
-    EXPECT_EQ(SaveDifferences(programSave, SlotOneBytes()), std::vector<std::size_t>{});
+    ExpectTheHeadlessGameSavesAsTheProgram(game, programBody, programSave);
   }
   CSystemConfig::GetInstance().SetNewGameSeed(std::nullopt);
 }

@@ -30,6 +30,7 @@ namespace {
 using editor_test::OfficerEditorTest;
 namespace bed = bushou_edit_dlg;
 namespace be = bushou_edit;
+using panel_world_test::LoadSerializedWorld;
 using panel_world_test::SerializedWorld;
 
 class BushouEditSheetTest : public OfficerEditorTest {
@@ -353,15 +354,7 @@ TEST_F(BushouEditSheetTest, TheRunningGamesOkLeavesTheWorldTheHeadlessApplyLeave
   FillEditDataFromBushou(before, officer);
   // Both runs start from the world read from the same bytes.
   const std::vector<std::uint8_t> saved = SerializedWorld();
-  auto reload = [&saved] {
-    std::vector<std::uint8_t> bytes = saved;
-    CArchive archive(kWorldDataVersion);
-    ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                                        CArchive::kModeLoad, false));
-    BeginSharedObjectPass();
-    CWorldFileManager::SerializeWorld(archive);
-    ASSERT_TRUE(archive.IsHealthy());
-  };
+  auto reload = [&saved] { LoadSerializedWorld(saved); };
   reload();
   const std::vector<std::uint8_t> start = SerializedWorld();
   CEditBushouData changed = before;
@@ -417,15 +410,7 @@ TEST_F(BushouEditSheetTest, TheRunningGamesStatusPageMakesAServingOfficerARoninW
   changed.currentStatus = bushou_joutai::kRoninStatus;
   changed.currentLocation = away->GetIndex();
   const std::vector<std::uint8_t> saved = SerializedWorld();
-  auto reload = [&saved] {
-    std::vector<std::uint8_t> bytes = saved;
-    CArchive archive(kWorldDataVersion);
-    ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                                        CArchive::kModeLoad, false));
-    BeginSharedObjectPass();
-    CWorldFileManager::SerializeWorld(archive);
-    ASSERT_TRUE(archive.IsHealthy());
-  };
+  auto reload = [&saved] { LoadSerializedWorld(saved); };
   reload();
   const std::vector<std::uint8_t> start = SerializedWorld();
   ASSERT_TRUE(ApplyEditDataToBushou(changed, officer));

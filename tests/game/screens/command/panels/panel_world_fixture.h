@@ -74,6 +74,16 @@ inline std::vector<std::uint8_t> SerializedWorld() {
   return buffer;
 }
 
+// The world read back from bytes SerializedWorld gave.
+inline void LoadSerializedWorld(std::vector<std::uint8_t> bytes) {
+  CArchive archive(kWorldDataVersion);
+  ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                      CArchive::kModeLoad, false));
+  BeginSharedObjectPass();
+  CWorldFileManager::SerializeWorld(archive);
+  ASSERT_TRUE(archive.IsHealthy());
+}
+
 // What a command leaves that the panel and the executor must agree on.
 struct CommandTrace {
   std::vector<std::uint8_t> world;
