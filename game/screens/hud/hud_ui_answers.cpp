@@ -13,6 +13,7 @@
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
+#include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
@@ -105,20 +106,12 @@ CMapObject* CGameViewMapUiSeams::GetCurrentObject() {
   return view != nullptr ? view->Tracker().Hovered().GetMapObjectDirect() : nullptr;
 }
 
-CButai* CGameViewMapUiSeams::GetHoveredUnit() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  CMapObject* target = view != nullptr ? view->GetHoverTarget() : nullptr;
-  return target != nullptr && target->IsButai() ? static_cast<CButai*>(target) : nullptr;
-}
+CButai* CGameViewMapUiSeams::GetHoveredUnit() { return GetUnitTargetInCurrentScene(); }
 
-CKyoten* CGameViewMapUiSeams::GetHoveredBase() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  CMapObject* target = view != nullptr ? view->GetHoverTarget() : nullptr;
-  return target != nullptr && target->IsKyoten() ? static_cast<CKyoten*>(target) : nullptr;
-}
+CKyoten* CGameViewMapUiSeams::GetHoveredBase() { return GetBaseTargetInCurrentScene(); }
 
 void CGameViewMapUiSeams::ClearHoverTargets() {
-  if (CGameViewScreen* view = CGameViewScreen::Current()) view->ClearHoverTarget();
+  if (CStrategyCmdContext* context = GetCmdContextInCurrentScene()) context->ReleaseTarget();
 }
 
 int32_t CGameViewMapUiSeams::GetCurrentSceneType() { return ::GetCurrentSceneType(); }

@@ -34,6 +34,9 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   // The view's map target, and the object its selection holds now.
   CMapObject* GetSelectedObject() override;
   CMapObject* GetCurrentObject() override;
+  // The hover manager's unit and base are the current scene's command target, which a click
+  // on the map selects (the running month hides the information panels, so the mouse alone
+  // moves no hover target there); clearing them releases that target.
   CButai* GetHoveredUnit() override;
   CKyoten* GetHoveredBase() override;
   void ClearHoverTargets() override;
