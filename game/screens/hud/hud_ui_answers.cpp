@@ -18,7 +18,9 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/map/hover_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/turn/map_display_mode.h"
@@ -115,6 +117,32 @@ void CGameViewMapUiSeams::ClearHoverTargets() {
 }
 
 int32_t CGameViewMapUiSeams::GetCurrentSceneType() { return ::GetCurrentSceneType(); }
+
+bool CGameViewMapUiSeams::GetNamePlate(const CMapObject* object, CRect* out) {
+  const CMapPlateManager* plates = CMapPlateManager::Get();
+  const CMapPlate* plate = plates != nullptr ? plates->FindPlate(object) : nullptr;
+  if (plate == nullptr) return Inner().GetNamePlate(object, out);
+  CRect rect;
+  if (!plate->HitRect(&rect)) return false;
+  if (out != nullptr) *out = rect;
+  return true;
+}
+
+void CGameViewMapUiSeams::RegisterPlateClick(const CKyoten* base) {
+  plateClickBase_ = base;
+  Inner().RegisterPlateClick(base);
+}
+
+bool CGameViewMapUiSeams::ClickNamePlate(CPoint point) {
+  hover_manager* hover = GetHoverManager();
+  CKyoten* base = GetHoveredBase();
+  if (hover == nullptr || base == nullptr || base != plateClickBase_ || hover->IsBasePanelLive())
+    return false;
+  CRect plate;
+  if (!GetNamePlate(base, &plate) || !plate.PtInRect(point)) return false;
+  hover->ShowBase(base);
+  return true;
+}
 
 int32_t CGameViewMapUiSeams::GetHudTopBarBottom() {
   const CTopBar* bar = GetMainHud().TopBar();
@@ -324,6 +352,11 @@ void InstallGameViewUiAnswers() {
   SetDialogSeams(answers.dialogs.get());
   answers.dataList = std::make_unique<CGameViewDataListSeams>(GetDataListSeams());
   SetDataListSeams(answers.dataList.get());
+}
+
+bool ClickMapNamePlate(CPoint point) {
+  CGameViewMapUiSeams* map = GameViewUiAnswers().map.get();
+  return map != nullptr && map->ClickNamePlate(point);
 }
 
 void RemoveGameViewUiAnswers() {

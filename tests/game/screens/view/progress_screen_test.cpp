@@ -301,6 +301,60 @@ TEST_F(ProgressScreenTest, AClickOnTheOwnArmyWhileTheMonthRunsOpensItsArmyPanel)
   CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
 }
 
+// A closed base panel opens only through a click on the base's name plate, once the base is
+// the scene's target and the hover manager waits on it: the clicked castle first, then its
+// plate; a click on the plate of a base that is not the target does nothing.
+TEST_F(ProgressScreenTest, TheClickedCastlesNamePlateOpensItsBasePanel) {
+  const int32_t hoverPause = CSystemConfig::GetInstance().GetOptions().Get(44);
+  CSystemConfig::GetInstance().GetOptions().Set(44, 0);
+  fixtures::TestWorld world;
+  CSeiryoku* clan = &world.Seiryoku(3);
+  world.MakeSeiryokuValid(clan);
+  clan->SetPlayer(true);
+  CKyoten* own = world.PlaceKyoten(10, clan);
+  clan->AddGundan(own->GetGundan(), false);
+  ASSERT_TRUE(own->IsPlayerDirectBase());
+  CMapUiSeamRecorder& map = GetMapUiSeamRecorder();
+  map.scene_type = scene_type::kMainGame;
+  map.hud_top_bar_bottom = 40;
+  map.hud_command_menu_top = 680;
+  map.plates[own] = CRect(360, 240, 440, 262);
+  InstallGameViewUiAnswers();
+  ASSERT_TRUE(CreateHoverManager());
+  CProgressScreen* screen = MakeRunningScreen();
+  screen->StartRunning();
+  const auto frames = [&](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Frame();
+  };
+  hover_manager& hover = *GetHoverManager();
+  // The plate of a castle that is not the target.
+  Click(400, 250);
+  frames(5);
+  EXPECT_FALSE(ClickMapNamePlate({400, 250}));
+  EXPECT_FALSE(hover.IsBasePanelLive());
+  // The castle clicked: the target, but the panel stays closed.
+  stage_.facility = own->GetMainBuilding();
+  Click(400, 300);
+  frames(5);
+  ASSERT_EQ(CStrategyCmdContext::Instance10().GetBaseTarget(), own);
+  EXPECT_EQ(GetHoveredBase(), own);
+  EXPECT_FALSE(hover.IsBasePanelLive());
+  // Beside the plate nothing opens; on it the panel opens for the castle.
+  stage_.facility = nullptr;
+  EXPECT_FALSE(ClickMapNamePlate({300, 250}));
+  Click(400, 250);
+  frames(20);
+  EXPECT_TRUE(hover.IsBasePanelLive());
+  EXPECT_EQ(hover.GetBasePanel()->GetBase(), own);
+  EXPECT_EQ(CStrategyCmdContext::Instance10().GetBaseTarget(), own)
+      << "the map under the plate took no click";
+  ShutdownWidgets();
+  DestroyHoverManager();
+  RemoveGameViewUiAnswers();
+  map = CMapUiSeamRecorder{};
+  CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
+}
+
 TEST_F(ProgressScreenTest, StartingTheRunLimitsTheZoomAndHidesTheInfoPanels) {
   CProgressScreen* screen = MakeRunningScreen();
   screen->OwnCamera().SetZoomOutLimit(false);
