@@ -13,11 +13,14 @@
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
+#include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/map/hover_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/turn/map_display_mode.h"
@@ -105,23 +108,41 @@ CMapObject* CGameViewMapUiSeams::GetCurrentObject() {
   return view != nullptr ? view->Tracker().Hovered().GetMapObjectDirect() : nullptr;
 }
 
-CButai* CGameViewMapUiSeams::GetHoveredUnit() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  CMapObject* target = view != nullptr ? view->GetHoverTarget() : nullptr;
-  return target != nullptr && target->IsButai() ? static_cast<CButai*>(target) : nullptr;
-}
+CButai* CGameViewMapUiSeams::GetHoveredUnit() { return GetUnitTargetInCurrentScene(); }
 
-CKyoten* CGameViewMapUiSeams::GetHoveredBase() {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  CMapObject* target = view != nullptr ? view->GetHoverTarget() : nullptr;
-  return target != nullptr && target->IsKyoten() ? static_cast<CKyoten*>(target) : nullptr;
-}
+CKyoten* CGameViewMapUiSeams::GetHoveredBase() { return GetBaseTargetInCurrentScene(); }
 
 void CGameViewMapUiSeams::ClearHoverTargets() {
-  if (CGameViewScreen* view = CGameViewScreen::Current()) view->ClearHoverTarget();
+  if (CStrategyCmdContext* context = GetCmdContextInCurrentScene()) context->ReleaseTarget();
 }
 
 int32_t CGameViewMapUiSeams::GetCurrentSceneType() { return ::GetCurrentSceneType(); }
+
+bool CGameViewMapUiSeams::GetNamePlate(const CMapObject* object, CRect* out) {
+  const CMapPlateManager* plates = CMapPlateManager::Get();
+  const CMapPlate* plate = plates != nullptr ? plates->FindPlate(object) : nullptr;
+  if (plate == nullptr) return Inner().GetNamePlate(object, out);
+  CRect rect;
+  if (!plate->HitRect(&rect)) return false;
+  if (out != nullptr) *out = rect;
+  return true;
+}
+
+void CGameViewMapUiSeams::RegisterPlateClick(const CKyoten* base) {
+  plateClickBase_ = base;
+  Inner().RegisterPlateClick(base);
+}
+
+bool CGameViewMapUiSeams::ClickNamePlate(CPoint point) {
+  hover_manager* hover = GetHoverManager();
+  CKyoten* base = GetHoveredBase();
+  if (hover == nullptr || base == nullptr || base != plateClickBase_ || hover->IsBasePanelLive())
+    return false;
+  CRect plate;
+  if (!GetNamePlate(base, &plate) || !plate.PtInRect(point)) return false;
+  hover->ShowBase(base);
+  return true;
+}
 
 int32_t CGameViewMapUiSeams::GetHudTopBarBottom() {
   const CTopBar* bar = GetMainHud().TopBar();
@@ -331,6 +352,11 @@ void InstallGameViewUiAnswers() {
   SetDialogSeams(answers.dialogs.get());
   answers.dataList = std::make_unique<CGameViewDataListSeams>(GetDataListSeams());
   SetDataListSeams(answers.dataList.get());
+}
+
+bool ClickMapNamePlate(CPoint point) {
+  CGameViewMapUiSeams* map = GameViewUiAnswers().map.get();
+  return map != nullptr && map->ClickNamePlate(point);
 }
 
 void RemoveGameViewUiAnswers() {

@@ -34,10 +34,21 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   // The view's map target, and the object its selection holds now.
   CMapObject* GetSelectedObject() override;
   CMapObject* GetCurrentObject() override;
+  // The hover manager's unit and base are the current scene's command target, which a click
+  // on the map selects (the running month hides the information panels, so the mouse alone
+  // moves no hover target there); clearing them releases that target.
   CButai* GetHoveredUnit() override;
   CKyoten* GetHoveredBase() override;
   void ClearHoverTargets() override;
   int32_t GetCurrentSceneType() override;
+  // The map's name plates: an object's plate rectangle on the screen, and the hover manager
+  // as the receiver of a click on the plate of the base it holds (it registers every frame
+  // the base stays its base with the base panel closed).
+  bool GetNamePlate(const CMapObject* object, CRect* out) override;
+  void RegisterPlateClick(const CKyoten* base) override;
+  // A left click at the point on the registered base's plate, while that base is still the
+  // manager's and its base panel is closed, shows the base panel for it; false otherwise.
+  bool ClickNamePlate(CPoint point);
   // The top bar's screen bottom (0 while it is not shown) and whether its tutorial line
   // pushes what stands under it further down.
   int32_t GetHudTopBarBottom() override;
@@ -69,6 +80,7 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
 
  private:
   CPendingUnitOrder pending_;
+  const CKyoten* plateClickBase_ = nullptr;
 };
 
 class CGameViewDialogSeams final : public CForwardingDialogSeams {
@@ -117,3 +129,5 @@ class CGameViewDataListSeams final : public CForwardingDataListSeams {
 // Puts the three layers over the installed answers (once) and takes them away again.
 void InstallGameViewUiAnswers();
 void RemoveGameViewUiAnswers();
+// The installed answers' ClickNamePlate; false while none are installed.
+bool ClickMapNamePlate(CPoint point);

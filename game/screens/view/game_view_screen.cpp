@@ -21,6 +21,7 @@
 #include "game/save/save_in_progress.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/map_object_selection.h"
+#include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map_display_mode_apply.h"
 #include "game/screens/view/game_view_companions.h"
@@ -436,6 +437,13 @@ void CGameViewScreen::OnLButtonUp(const input_event& event) {
   if (CMapBoxSelect* box = GetBoxSelect())
     dragged = dragged || box->GetState() == box_select::State::kDragging ||
               box->GetState() == box_select::State::kShiftReleased;
+  // A click on the plate of the base the hover manager waits on opens the base panel; the
+  // map under the plate takes no click.
+  if (!dragged && !IsKaisenActive() && ClickMapNamePlate({event.x, event.y})) {
+    if (CMapBoxSelect* box = GetBoxSelect()) box->OnRelease({event.x, event.y});
+    CScreenBase::OnLButtonUp(event);
+    return;
+  }
   if (infoPanelsEnabled_ != 0 && !dragged && panelMapMode_ == 0 && !IsKaisenActive()) {
     tracker_.SelectAtCursor(GetActiveCamera(), GetMousePosition());
     if (CMapObject* object = ClickedMapObject(tracker_.GetPickedObject())) SelectMapObject(object);

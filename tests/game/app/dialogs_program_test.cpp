@@ -123,6 +123,12 @@ class DialogsProgram : public StartupProgram {
     win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, At(point));
     RunUnreadRedrawnFrames(*app_, 1);
   }
+  void Click(CPoint point) {
+    MoveTo(point);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, At(point));
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, At(point));
+    RunUnreadRedrawnFrames(*app_, 1);
+  }
   static win::LPARAM At(CPoint point) {
     return win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
   }
@@ -209,12 +215,18 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   ASSERT_NE(hover, nullptr);
   base_hover_panel* panel = hover->GetBasePanel();
   ASSERT_NE(panel, nullptr);
-  MoveTo(ownAt);
-  // The manager keeps a shown panel on the hovered base but opens none by itself yet: the
-  // panel is shown for the castle as the manager shows a base.
-  hover->ShowBase(own);
-  ASSERT_EQ(panel->GetBase(), own) << "the base panel did not come for the player's castle";
+  // A click on the castle makes it the scene's target; the manager then waits on it, and a
+  // click on the castle's name plate opens the base panel.
+  Click(ownAt);
+  RunUnreadRedrawnFrames(*app_, 2);
+  ASSERT_EQ(GetHoveredBase(), own) << "the click did not select the player's castle";
+  EXPECT_FALSE(hover->IsBasePanelLive()) << "the panel opens only from the plate";
+  CRect plate;
+  ASSERT_TRUE(GetMapUiSeams().GetNamePlate(own, &plate)) << "the castle shows no name plate";
+  Click(plate.CenterPoint());
   RunUnreadRedrawnFrames(*app_, 20);
+  ASSERT_TRUE(hover->IsBasePanelLive()) << "the plate's click opened no base panel";
+  ASSERT_EQ(panel->GetBase(), own) << "the base panel did not come for the player's castle";
   image_button* quick = panel->GetButton(0);
   ASSERT_NE(quick, nullptr);
   ASSERT_TRUE(quick->IsEnabled()) << "the castle cannot send a unit out: reason "

@@ -1,6 +1,8 @@
 // A field battle in the running program (drawn with OpenGL on EGL, input through the window
-// layer's null driver) on the demo data: the player's army from Takane and the hostile army
-// from Kurobe meet on the road, the offer of a field battle is answered yes on its question
+// layer's null driver) on the demo data: drawn, the player sends his army out of Takane with
+// the mouse (his castle clicked, its name plate, the base panel's action button; the new
+// army's panel arms its move order); the player's army and the hostile army from Kurobe meet
+// on the road, the offer of a field battle is answered yes on its question
 // box, the strategy camera flies to the battle and zooms in, the battle camera zooms over the
 // battle ground, the battle runs on the field-battle screen, where the player selects his
 // units with clicks and sends them toward the enemy with clicks on the ground, the battle is
@@ -35,6 +37,7 @@
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/army/butai.h"
+#include "game/army/butai_commands.h"
 #include "game/army/butai_step.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
@@ -42,6 +45,7 @@
 #include "game/battle/scene/hud/kaisen_marker_source.h"
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/battle/units/kaisen_butai.h"
+#include "game/command/military/sortie_rules.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
 #include "game/month/main_game_scene.h"
@@ -55,6 +59,7 @@
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/battle_widgets.h"
 #include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/gauge_widgets.h"
@@ -65,6 +70,9 @@
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/map/battle_markers.h"
+#include "game/ui/map/hover_manager.h"
+#include "game/ui/map/hover_panels.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -76,6 +84,7 @@
 #include "platform/os/clock.h"
 #include "tests/engine/gfx/frame_projection.h"
 #include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 #include "tests/game/battle/setup/battle_harness.h"
@@ -93,6 +102,10 @@ constexpr std::int32_t kPlayerCastle = 0;
 constexpr std::int32_t kHostileCastle = 2;
 constexpr std::int32_t kPlayerSoldiers = 1200;
 constexpr std::int32_t kHostileSoldiers = 2000;
+// The sortie's share option: a quarter of the castle's soldiers; the frames a base panel
+// takes to open and a sortie to show its army's panel.
+constexpr std::int32_t kQuarterShare = 3;
+constexpr std::int32_t kPanelFrames = 20;
 // Once both armies are on their way they march at once until they are this far apart (map
 // units), within so many steps.
 constexpr std::int64_t kApartWhenMarched = 1500;
@@ -364,34 +377,47 @@ class FieldBattleProgram : public StartupProgram {
     if (state == kKaisenSettle) settleLook_ = LookOf(ISimBattleView::SceneCamera::kStrategy);
   }
 
-  // Each castle sends an army of one of its generals (not its lord) at the other, with rice
-  // for its soldiers.
-  bool SendArmies() {
+  // Each castle sends an army at the other, with rice for its soldiers: the hostile one of its
+  // generals (not its lord), the larger; the player's the army his sortie sent, else one of
+  // his generals too.
+  bool SendArmies(CButai* sortied) {
     CWorld& world = *GetWorld();
     CKyoten* takane = world.GetKyoten(kPlayerCastle);
     CKyoten* kurobe = world.GetKyoten(kHostileCastle);
     if (takane == nullptr || kurobe == nullptr) return false;
     const std::pair<CKyoten*, CKyoten*> routes[] = {{takane, kurobe}, {kurobe, takane}};
-    const std::int32_t soldiers[] = {kPlayerSoldiers, kHostileSoldiers};
+    const std::int32_t soldiers[] = {
+        kPlayerSoldiers, sortied == nullptr
+                             ? kHostileSoldiers
+                             : std::max(kHostileSoldiers, sortied->GetSoldiers() * 5 / 3)};
     for (std::size_t i = 0; i < 2; ++i) {
       auto [from, to] = routes[i];
-      from->SetSoldiers(from->GetSoldiers() + soldiers[i]);
-      CGundan* corps = from->GetGundan();
-      if (corps == nullptr) return false;
-      corps->SetSupplies(corps->GetSupplies() + soldiers[i]);
-      CBushou* general = nullptr;
-      for (CBushou* officer : GeneralsAt(from))
-        if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
-      if (general == nullptr) return false;
       CEntityRef target;
       target.SetKyoten(to);
-      CButai* army = RaiseThinkUnit(corps, from, {general}, soldiers[i], target);
-      if (army == nullptr) return false;
+      CButai* army = i == 0 ? sortied : nullptr;
+      if (army == nullptr) {
+        from->SetSoldiers(from->GetSoldiers() + soldiers[i]);
+        CGundan* corps = from->GetGundan();
+        if (corps == nullptr) return false;
+        corps->SetSupplies(corps->GetSupplies() + soldiers[i]);
+        CBushou* general = nullptr;
+        for (CBushou* officer : GeneralsAt(from))
+          if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
+        if (general == nullptr) return false;
+        army = RaiseThinkUnit(corps, from, {general}, soldiers[i], target);
+        if (army == nullptr) return false;
+      }
+      armies_.push_back(army);
+      // The sortied army goes where its move order sends it once the order's map pick has
+      // its point (the pick does not reach the program's map yet: its destination is given).
+      if (army == sortied) {
+        army->SetDestination(target);
+        continue;
+      }
       SetOperation(army, kOpCapture);
       army->SetGoal(target);
       // A computer clan's army marches once its thinking has the capture in hand.
-      if (!corps->IsPlayerClan()) ChangeAiState(army, kAiState8, 0);
-      armies_.push_back(army);
+      if (!army->IsPlayerClan()) ChangeAiState(army, kAiState8, 0);
     }
     return true;
   }
@@ -416,6 +442,58 @@ class FieldBattleProgram : public StartupProgram {
       return false;
     }
     return false;
+  }
+
+  // The player's sortie by posted input on drawn frames: his castle clicked (scene 10's
+  // target), its name plate clicked (the base panel opens), the panel's action button (a
+  // sortie of a quarter of the castle's soldiers, option 36 at 3). The sortie makes the new
+  // army the scene's target: its army panel shows and arms the move order. The new army.
+  CButai* SortieByInput() {
+    CWorld& world = *GetWorld();
+    CKyoten* takane = world.GetKyoten(kPlayerCastle);
+    CSystemConfig::GetInstance().GetOptions().Set(kOptionSortieShare, kQuarterShare);
+    std::vector<CButai*> before;
+    for (CButai* unit : world.GetButaiList())
+      if (IsActiveMapObject(unit)) before.push_back(unit);
+    CPoint at;
+    for (int frame = 0; frame < 20 && !DrawnCastlePoint(*takane, &at); ++frame) RunPacedFrames(1);
+    if (!DrawnCastlePoint(*takane, &at)) return Fail("the player's castle is not drawn");
+    ClickAt(at);
+    if (GetHoveredBase() != takane) return Fail("the click on the castle selected nothing");
+    CRect plate;
+    if (!GetMapUiSeams().GetNamePlate(takane, &plate)) return Fail("the castle has no name plate");
+    ClickAt(plate.CenterPoint());
+    RunPacedFrames(kPanelFrames);
+    hover_manager* hover = GetHoverManager();
+    if (hover == nullptr || !hover->IsBasePanelLive())
+      return Fail("the plate opened no base panel");
+    PostClickAtCentre(*hover->GetBasePanel()->GetButton(0));
+    RunPacedFrames(kPanelFrames);
+    CButai* army = nullptr;
+    for (CButai* unit : world.GetButaiList())
+      if (IsActiveMapObject(unit) && std::find(before.begin(), before.end(), unit) == before.end())
+        army = unit;
+    if (army == nullptr) return Fail("no army left the castle");
+    if (GetHoveredUnit() != army || !hover->IsUnitPanelLive())
+      return Fail("the new army's panel did not show");
+    const auto* answers = dynamic_cast<const CGameViewMapUiSeams*>(&GetMapUiSeams());
+    if (answers == nullptr || answers->PendingOrder().Unit() != army ||
+        answers->PendingOrder().Kind() != std::int32_t(ButaiCommand::kMove))
+      return Fail("the army panel armed no move order");
+    return army;
+  }
+  CButai* Fail(const char* what) {
+    ADD_FAILURE() << what;
+    return nullptr;
+  }
+  void ClickAt(CPoint point) {
+    const win::LPARAM at = win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
+    void* window = app_->GetWindow();
+    win::PostMessage(window, win::WM_MOUSEMOVE, 0, at);
+    RunPacedFrames(1);
+    win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+    win::PostMessage(window, win::WM_LBUTTONUP, 0, at);
+    RunPacedFrames(2);
   }
 
   std::vector<CButai*> armies_;
@@ -611,7 +689,14 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   optionsSaved_ = true;
   options.Set(option_number::kGameSpeed, kFastestSpeed);
   ASSERT_FALSE(options.IsHelpSeen(73)) << "the first-time offer is asked";
-  ASSERT_TRUE(SendArmies());
+  // Drawn, the player sends his army out of his castle with the mouse; the null driver
+  // draws nothing to click, and the army is raised as the hostile one is.
+  CButai* sortied = nullptr;
+  if (drawn) {
+    sortied = SortieByInput();
+    ASSERT_NE(sortied, nullptr);
+  }
+  ASSERT_TRUE(SendArmies(sortied));
   // The armies leave once the month's time runs: the clock is moved past the month's start
   // wait at once rather than run through it frame by frame.
   plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);

@@ -146,7 +146,7 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   EXPECT_EQ(host.CurrentBase(), own) << "at " << ownAt.x << ", " << ownAt.y;
   ASSERT_TRUE(page->IsShown());
   EXPECT_EQ(page->Subject().GetKyotenRaw(), own);
-  EXPECT_EQ(GetMapUiSeams().GetHoveredBase(), own) << "the hover target comes from the host";
+  EXPECT_EQ(view->GetHoverTarget(), own) << "the hover target comes from the host";
   const CPoint at = page->GetAbsolutePosition();
   const CRect rect(at.x, at.y, at.x + page->width, at.y + page->height);
   // Centred above the castle.
@@ -196,7 +196,7 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   const CPoint open{ownAt.x, std::min(size.height - 60, ownAt.y + size.height / 3)};
   MoveTo(open);
   EXPECT_FALSE(page->IsShown());
-  EXPECT_EQ(GetMapUiSeams().GetHoveredBase(), nullptr);
+  EXPECT_EQ(view->GetHoverTarget(), nullptr);
 
   ASSERT_NE(display.FindShown(unit), nullptr) << "the unit's marker is not shown";
   ASSERT_TRUE(unitPoint() && clearOfTheCastle(40.0)) << unitAt.x << ", " << unitAt.y;

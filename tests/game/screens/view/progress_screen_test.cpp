@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/core/scene_types.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/hud_actions.h"
+#include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/strategy/strategy_command_table.h"
 #include "game/ui/map/hover_manager.h"
+#include "game/ui/map/hover_panels.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -234,6 +237,120 @@ TEST_F(ProgressScreenTest, ARightReleaseWithCtrlAloneClearsTheTargetEvenOverTheB
   EXPECT_FALSE(screen->GetDefaultPanel()->GetMapInput()->IsHolding());
   ShutdownWidgets();
   DestroyHoverManager();
+  map = CMapUiSeamRecorder{};
+  CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
+}
+
+// While the month runs the information panels are hidden and the mouse alone hovers nothing:
+// the hover manager's unit is scene 10's command target, so a click on the player's army
+// opens the army panel for it; a click on open ground releases the target and the panel goes.
+TEST_F(ProgressScreenTest, AClickOnTheOwnArmyWhileTheMonthRunsOpensItsArmyPanel) {
+  const int32_t hoverPause = CSystemConfig::GetInstance().GetOptions().Get(44);
+  CSystemConfig::GetInstance().GetOptions().Set(44, 0);
+  fixtures::TestWorld world;
+  CSeiryoku* clan = &world.Seiryoku(1);
+  world.MakeSeiryokuValid(clan);
+  clan->SetPlayer(true);
+  world.GameState().SetPlayerGundan(world.CorpsOf(clan));
+  CButai* army = world.PlaceButai(3, clan);
+  army->Officers() = {&world.Bushou(100)};
+  army->SetSoldiers(1000);
+  ASSERT_TRUE(IsActiveMapObject(army));
+  CMapUiSeamRecorder& map = GetMapUiSeamRecorder();
+  map.scene_type = scene_type::kMainGame;
+  map.hud_top_bar_bottom = 40;
+  map.hud_command_menu_top = 680;
+  CGameViewMapUiSeams answers(map);
+  SetMapUiSeams(&answers);
+  ASSERT_TRUE(CreateHoverManager());
+  CProgressScreen* screen = MakeRunningScreen();
+  screen->StartRunning();
+  ASSERT_FALSE(screen->AreInfoPanelsEnabled());
+  const auto frames = [&](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Frame();
+  };
+  army_hover_panel* panel = GetHoverManager()->GetArmyPanel();
+  ASSERT_NE(panel, nullptr);
+  // The pointer over the army selects nothing by itself.
+  stage_.units = {army};
+  PostMouse(win::WM_MOUSEMOVE, 400, 300);
+  frames(10);
+  EXPECT_EQ(GetHoveredUnit(), nullptr);
+  EXPECT_FALSE(GetHoverManager()->IsUnitPanelLive());
+  // The click makes it the target; the manager shows its panel.
+  Click(400, 300);
+  frames(10);
+  EXPECT_EQ(CStrategyCmdContext::Instance10().GetUnitTarget(), army);
+  EXPECT_EQ(GetHoveredUnit(), army);
+  EXPECT_TRUE(GetHoverManager()->IsUnitPanelLive());
+  EXPECT_EQ(panel->GetUnit(), army);
+  // A click on open ground: no target, the panel slides out.
+  stage_.units.clear();
+  Click(400, 500);
+  frames(20);
+  EXPECT_EQ(GetHoveredUnit(), nullptr);
+  EXPECT_FALSE(GetHoverManager()->IsUnitPanelLive());
+  // Clearing the hover targets releases the scene's target.
+  CStrategyCmdContext::Instance10().SetKind4Target(army);
+  GetMapUiSeams().ClearHoverTargets();
+  EXPECT_EQ(CStrategyCmdContext::Instance10().GetUnitTarget(), nullptr);
+  ShutdownWidgets();
+  DestroyHoverManager();
+  SetMapUiSeams(nullptr);
+  map = CMapUiSeamRecorder{};
+  CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
+}
+
+// A closed base panel opens only through a click on the base's name plate, once the base is
+// the scene's target and the hover manager waits on it: the clicked castle first, then its
+// plate; a click on the plate of a base that is not the target does nothing.
+TEST_F(ProgressScreenTest, TheClickedCastlesNamePlateOpensItsBasePanel) {
+  const int32_t hoverPause = CSystemConfig::GetInstance().GetOptions().Get(44);
+  CSystemConfig::GetInstance().GetOptions().Set(44, 0);
+  fixtures::TestWorld world;
+  CSeiryoku* clan = &world.Seiryoku(3);
+  world.MakeSeiryokuValid(clan);
+  clan->SetPlayer(true);
+  CKyoten* own = world.PlaceKyoten(10, clan);
+  clan->AddGundan(own->GetGundan(), false);
+  ASSERT_TRUE(own->IsPlayerDirectBase());
+  CMapUiSeamRecorder& map = GetMapUiSeamRecorder();
+  map.scene_type = scene_type::kMainGame;
+  map.hud_top_bar_bottom = 40;
+  map.hud_command_menu_top = 680;
+  map.plates[own] = CRect(360, 240, 440, 262);
+  InstallGameViewUiAnswers();
+  ASSERT_TRUE(CreateHoverManager());
+  CProgressScreen* screen = MakeRunningScreen();
+  screen->StartRunning();
+  const auto frames = [&](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Frame();
+  };
+  hover_manager& hover = *GetHoverManager();
+  // The plate of a castle that is not the target.
+  Click(400, 250);
+  frames(5);
+  EXPECT_FALSE(ClickMapNamePlate({400, 250}));
+  EXPECT_FALSE(hover.IsBasePanelLive());
+  // The castle clicked: the target, but the panel stays closed.
+  stage_.facility = own->GetMainBuilding();
+  Click(400, 300);
+  frames(5);
+  ASSERT_EQ(CStrategyCmdContext::Instance10().GetBaseTarget(), own);
+  EXPECT_EQ(GetHoveredBase(), own);
+  EXPECT_FALSE(hover.IsBasePanelLive());
+  // Beside the plate nothing opens; on it the panel opens for the castle.
+  stage_.facility = nullptr;
+  EXPECT_FALSE(ClickMapNamePlate({300, 250}));
+  Click(400, 250);
+  frames(20);
+  EXPECT_TRUE(hover.IsBasePanelLive());
+  EXPECT_EQ(hover.GetBasePanel()->GetBase(), own);
+  EXPECT_EQ(CStrategyCmdContext::Instance10().GetBaseTarget(), own)
+      << "the map under the plate took no click";
+  ShutdownWidgets();
+  DestroyHoverManager();
+  RemoveGameViewUiAnswers();
   map = CMapUiSeamRecorder{};
   CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
 }
