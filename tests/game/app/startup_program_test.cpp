@@ -20,6 +20,7 @@
 #include "game/app/message_services.h"
 #include "game/headless_game.h"
 #include "game/map/view/map_camera.h"
+#include "game/resource/get_msg.h"
 #include "game/save/game_settings.h"
 #include "game/save/new_game_rules.h"
 #include "game/save/save_header.h"
@@ -32,6 +33,7 @@
 #include "game/screens/extras/play_record_dlg.h"
 #include "game/screens/extras/various_setting_menu_dlg.h"
 #include "game/screens/hud/map/map_marker_view.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/startup/bushou_select_dlg.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/startup/daimyou_creation_ctrl.h"
@@ -492,6 +494,8 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
                                                 hovered.GetNetworkElementRaw() == site;
                                        }))
       << "the pointer at (" << at.x << ", " << at.y << ") hovers no site";
+  app_test::RunFramesUntil(*app_, 1, [] { return false; });
+  EXPECT_STREQ(panel.GuideBar()->GetText(), GetMsg(daimyou_creation::kCandidateGuide));
   win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
   win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 10, [&] { return !panel.IsSitePick(); }));
