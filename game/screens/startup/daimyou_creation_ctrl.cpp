@@ -281,8 +281,10 @@ bool CDaimyouCreationCtrl::ChooseHoveredSite() {
   const CGameViewScreen* view = CGameViewScreen::Current();
   const CEntityRef hovered =
       view != nullptr ? const_cast<CGameViewScreen*>(view)->Host().Current() : CEntityRef{};
-  if (hovered.GetKind() != EntityKind::MapNetwork) return false;
-  ChooseSite(hovered.GetNetworkElementRaw());
+  // A click on anything but a site of the map is refused as one on a site that is no
+  // candidate.
+  ChooseSite(hovered.GetKind() == EntityKind::MapNetwork ? hovered.GetNetworkElementRaw()
+                                                         : nullptr);
   return true;
 }
 

@@ -484,7 +484,23 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   EXPECT_EQ(camera.GetZoomLevel(), daimyou_creation::kPickZoomLevel);
   IMapMarkerView& marker = GetGameMapMarkerView();
   const CPoint at = marker.WorldToScreen(marker.MapPointToWorld(site->mapPoint));
-  const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
+  const auto lparam = [](CPoint p) {
+    return win::LPARAM((std::uint32_t(p.y) << 16) | std::uint32_t(p.x));
+  };
+  // A click away from the site is refused and the pick goes on.
+  app_test::SoundRecordingUiHost sounds(GetUiHost());
+  std::optional<UiHostScope> soundsHost;
+  soundsHost.emplace(&sounds);
+  const auto away = lparam({at.x - 300, at.y + 100});
+  win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, away);
+  win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, away);
+  win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, away);
+  app_test::RunFramesUntil(*app_, 3, [] { return false; });
+  EXPECT_TRUE(panel.IsSitePick());
+  EXPECT_EQ(panel.GetSite(), nullptr);
+  EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), daimyou_creation::kRefuseSound),
+            1);
+  const auto where = lparam(at);
   win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 10,
                                        [&] {
@@ -500,6 +516,9 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 10, [&] { return !panel.IsSitePick(); }));
   EXPECT_EQ(panel.GetSite(), site);
+  ASSERT_FALSE(sounds.played.empty());
+  EXPECT_EQ(sounds.played.back(), daimyou_creation::kPickSound);
+  soundsHost.reset();
   ASSERT_TRUE(app_test::RunFramesUntil(
       *app_, 60, [&] { return panel.Button(startup_base::kForwardSlot)->IsEnabled(); }));
 
