@@ -28,6 +28,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
+#include "game/world/map/map_conversions.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
@@ -105,6 +106,16 @@ constexpr std::array<InfoRowPlace, dcreate::kInfoRowCount> kDcInfoRows = {{
 
 CMapGraphVertex* VertexOfNode(int32_t node) {
   return node >= 0 ? CMapGraph::GetInstance().GetNodeVertex(uint32_t(node)) : nullptr;
+}
+
+// Where the site pick's camera looks: the site on the stage's surface, or on the flat ground
+// the start-up screen's map lies on before a game's map data is loaded into the stage.
+Vector4 SiteWorldPoint(const CMapGraphElement& site) {
+  if (const CStageRender* stage = GetLoadedStageRender())
+    return MapPointToWorld(*stage, site.mapPoint, true);
+  Vector4 flat;
+  PointToWorld(&site.mapPoint, &flat);
+  return {flat.x, 0.0f, flat.z, 1.0f};
 }
 
 }  // namespace
@@ -270,8 +281,10 @@ bool CDaimyouCreationCtrl::ChooseHoveredSite() {
   const CGameViewScreen* view = CGameViewScreen::Current();
   const CEntityRef hovered =
       view != nullptr ? const_cast<CGameViewScreen*>(view)->Host().Current() : CEntityRef{};
-  if (hovered.GetKind() != EntityKind::MapNetwork) return false;
-  ChooseSite(hovered.GetNetworkElementRaw());
+  // A click on anything but a site of the map is refused as one on a site that is no
+  // candidate.
+  ChooseSite(hovered.GetKind() == EntityKind::MapNetwork ? hovered.GetNetworkElementRaw()
+                                                         : nullptr);
   return true;
 }
 
@@ -433,10 +446,9 @@ void CDaimyouCreationCtrl::SetSitePickMode(bool on) {
     if (frame_ != nullptr) frame_->SetDisabled(true);
     const CMapGraphElement* target =
         site_ != nullptr ? site_ : VertexOfNode(dcreate::kDefaultSiteNode);
-    const CStageRender* stage = GetLoadedStageRender();
-    if (camera != nullptr && target != nullptr && stage != nullptr)
+    if (camera != nullptr && target != nullptr)
       camera->StartMoveToZoomLevelAt(dcreate::kCameraMs, dcreate::kPickZoomLevel,
-                                     MapPointToWorld(*stage, target->mapPoint, true));
+                                     SiteWorldPoint(*target));
     return;
   }
   if (camera != nullptr) camera->StartZoomToLevel(dcreate::kCameraMs, dcreate::kLeaveZoomLevel);

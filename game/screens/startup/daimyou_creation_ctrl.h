@@ -89,7 +89,8 @@ class CDaimyouCreationCtrl final : public CStartupBaseCtrl {
   void ResetSelection();
   // The site pick's test of the object under the cursor (a guide text when showGuide).
   bool PickSite(const CMapGraphElement* site, bool showGuide);
-  // A left click in the site pick on the hovered site: a candidate becomes the site.
+  // A left click in the site pick on the hovered site: a candidate becomes the site, anything
+  // else is refused (sound 41). False outside the pick.
   bool ChooseHoveredSite();
   bool ChooseSite(const CMapGraphElement* site);
   void Cancel(bool playSound, bool requestNext);

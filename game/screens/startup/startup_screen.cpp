@@ -196,7 +196,8 @@ void CStartupScreen::OnLButtonUp(const input_event& event) {
     if (auto* shuffle = dynamic_cast<CDaimyouShuffleCtrl*>(Panel(StartupPanel::kShuffle));
         shuffle != nullptr && shuffle->ToggleHoveredClan())
       return;
-  if (IsPanelShowing(StartupPanel::kCreation))
+  // The end of a drag over the map is no click on a site.
+  if (IsPanelShowing(StartupPanel::kCreation) && !IsPanDragging() && !IsObjectDragging())
     if (auto* creation = dynamic_cast<CDaimyouCreationCtrl*>(Panel(StartupPanel::kCreation));
         creation != nullptr && creation->ChooseHoveredSite())
       return;

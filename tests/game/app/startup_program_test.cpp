@@ -19,6 +19,8 @@
 #include "game/app/app_fades.h"
 #include "game/app/message_services.h"
 #include "game/headless_game.h"
+#include "game/map/view/map_camera.h"
+#include "game/resource/get_msg.h"
 #include "game/save/game_settings.h"
 #include "game/save/new_game_rules.h"
 #include "game/save/save_header.h"
@@ -30,6 +32,8 @@
 #include "game/screens/editor/shijitsu_edit_dlgs.h"
 #include "game/screens/extras/play_record_dlg.h"
 #include "game/screens/extras/various_setting_menu_dlg.h"
+#include "game/screens/hud/map/map_marker_view.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/startup/bushou_select_dlg.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/startup/daimyou_creation_ctrl.h"
@@ -476,9 +480,10 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   EXPECT_GE(panel.GetLord()->GetIndex(), kRegisteredBushouFirst);
   EXPECT_GE(panel.GetRetainers().front()->GetIndex(), kRegisteredBushouFirst);
 
-  // The site pick. The start-up screen runs before the game's map data has built the stage,
-  // so nothing lies under the pointer: the site is taken as a click on a hovered site takes
-  // it, and the site pick ends.
+  // The site pick: the camera moves to the demo site at the pick's zoom; the pointer over the
+  // site's point on the screen hovers it and a click there takes it. The start-up screen's map
+  // lies on the flat ground (no game's map data is loaded into the stage yet), on which the
+  // pick finds the node.
   const CMapGraphVertex* site =
       CMapGraph::GetInstance().GetNodeVertex(std::uint32_t(fixtures::kDemoCastleSiteNode));
   ASSERT_NE(site, nullptr);
@@ -487,8 +492,46 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   app_test::PostClickAtCentre(*panel.PanelButton(daimyou_creation::kMainBaseButton));
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 60, [&] { return panel.IsSitePick(); }));
   EXPECT_FALSE(panel.Button(startup_base::kForwardSlot)->IsEnabled());
-  ASSERT_TRUE(panel.ChooseSite(site));
-  EXPECT_FALSE(panel.IsSitePick());
+  CMapCameraController& camera = GetRootStartupScreen()->GetActiveCamera();
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 60, [&] { return !camera.IsMoving(); }));
+  EXPECT_EQ(camera.GetZoomLevel(), daimyou_creation::kPickZoomLevel);
+  IMapMarkerView& marker = GetGameMapMarkerView();
+  const CPoint at = marker.WorldToScreen(marker.MapPointToWorld(site->mapPoint));
+  const auto lparam = [](CPoint p) {
+    return win::LPARAM((std::uint32_t(p.y) << 16) | std::uint32_t(p.x));
+  };
+  // A click away from the site is refused and the pick goes on.
+  app_test::SoundRecordingUiHost sounds(GetUiHost());
+  std::optional<UiHostScope> soundsHost;
+  soundsHost.emplace(&sounds);
+  const auto away = lparam({at.x - 300, at.y + 100});
+  win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, away);
+  win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, away);
+  win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, away);
+  app_test::RunFramesUntil(*app_, 3, [] { return false; });
+  EXPECT_TRUE(panel.IsSitePick());
+  EXPECT_EQ(panel.GetSite(), nullptr);
+  EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), daimyou_creation::kRefuseSound),
+            1);
+  const auto where = lparam(at);
+  win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 10,
+                                       [&] {
+                                         const CEntityRef hovered =
+                                             GetRootStartupScreen()->Host().Current();
+                                         return hovered.GetKind() == EntityKind::MapNetwork &&
+                                                hovered.GetNetworkElementRaw() == site;
+                                       }))
+      << "the pointer at (" << at.x << ", " << at.y << ") hovers no site";
+  app_test::RunFramesUntil(*app_, 1, [] { return false; });
+  EXPECT_STREQ(panel.GuideBar()->GetText(), GetMsg(daimyou_creation::kCandidateGuide));
+  win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+  win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 10, [&] { return !panel.IsSitePick(); }));
+  EXPECT_EQ(panel.GetSite(), site);
+  ASSERT_FALSE(sounds.played.empty());
+  EXPECT_EQ(sounds.played.back(), daimyou_creation::kPickSound);
+  soundsHost.reset();
   ASSERT_TRUE(app_test::RunFramesUntil(
       *app_, 60, [&] { return panel.Button(startup_base::kForwardSlot)->IsEnabled(); }));
 

@@ -262,14 +262,17 @@ void CInfoPanelHost::Pick(const CMapCameraController& camera, CPoint mouse) {
   EmptyCandidates();
   if (pointerOverMiniMap_) return;
   IInfoPanelPicks& picks = Picks();
-  if (!picks.CursorPoint(mouse, &cursor_)) cursor_ = {0.0f, 0.0f, 0.0f, 1.0f};
+  // Off the ground (off the screen, or the sky) nothing lies on the map under the mouse: the
+  // origin the cursor point falls back to is no place to look for nodes, roads or districts.
+  const bool onGround = picks.CursorPoint(mouse, &cursor_);
+  if (!onGround) cursor_ = {0.0f, 0.0f, 0.0f, 1.0f};
   CEntityRef& facility = candidates_[ih::kFacilityCategory];
   if ((pickMask_ & ih::kPickFacilities) != 0) facility.SetShisetsuObj(picks.FacilityAt(mouse));
-  if ((pickMask_ & ih::kPickNetwork) != 0)
+  if (onGround && (pickMask_ & ih::kPickNetwork) != 0)
     candidates_[ih::kNetworkCategory].SetMapNetworkElement(picks.NetworkElementNear(cursor_));
-  if ((pickMask_ & ih::kPickRoads) != 0)
+  if (onGround && (pickMask_ & ih::kPickRoads) != 0)
     candidates_[ih::kRoadCategory].SetKaidou(picks.RoadAt(cursor_));
-  if ((pickMask_ & ih::kPickDistricts) != 0) {
+  if (onGround && (pickMask_ & ih::kPickDistricts) != 0) {
     candidates_[ih::kDistrictPartCategory].SetDetachedKukaku(picks.DistrictPartAt(mouse, cursor_));
     if (camera.GetZoomLevel() < ih::kDistrictZoomLimit)
       candidates_[ih::kDistrictCategory].SetKukaku(picks.DistrictAt(mouse, cursor_));

@@ -39,14 +39,29 @@ std::vector<CKyoten*> BasesNear(const Vector4& point) {
   return bases;
 }
 
+// The ground under a device pixel while no map data is loaded into the stage (the start-up
+// screen's map): the flat ground of height 0 that the map's markers and plates stand on then.
+bool PickFlatGroundAtScreen(const MapScreenView& view, CPoint pixel, Vector4* hit) {
+  const std::int32_t x = pixel.x - view.viewport.x;
+  const std::int32_t y = pixel.y - view.viewport.y;
+  if (x < 0 || y < 0 || x >= view.viewport.width || y >= view.viewport.height) return false;
+  Vector4 origin;
+  Vector4 direction;
+  ScreenPointToRay(*view.camera, float(x), float(y), float(view.viewport.width),
+                   float(view.viewport.height), &origin, &direction);
+  return IntersectRayWithHeightPlane(hit, origin, direction, 0.0f);
+}
+
 class CStageInfoPanelPicks final : public IInfoPanelPicks {
  public:
   bool CursorPoint(CPoint mouse, Vector4* out) override {
     CStageRoot* root = GetStageRoot();
     obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-    if (root == nullptr || device == nullptr || root->Render().Built() == 0) return false;
+    if (root == nullptr || device == nullptr) return false;
     const MapScreenView view = MakeMapScreenView(root->GetCamera(), device->GetViewport());
-    return PickGroundAtScreen(view, root->Render(), mouse.x, mouse.y, out);
+    if (root->Render().Built() != 0)
+      return PickGroundAtScreen(view, root->Render(), mouse.x, mouse.y, out);
+    return PickFlatGroundAtScreen(view, mouse, out);
   }
   CShisetsuObj* FacilityAt(CPoint mouse) override { return GetScreenStageHost().FacilityAt(mouse); }
   CMapGraphElement* NetworkElementNear(const Vector4& point) override {

@@ -13,6 +13,7 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/map/map_graph.h"
 #include "platform/win/window.h"
 #include "tests/game/screens/view/info/info_screen_fixture.h"
 
@@ -205,6 +206,30 @@ TEST_F(InfoPanelHostTest, TheFirstCategoryOfTheListWithACandidateBecomesCurrent)
   EXPECT_EQ(host_.PickMask(), 3u);
   host_.SetPickMask(7);
   EXPECT_EQ(host_.PickMask(), 3u) << "another kind leaves the mask";
+}
+
+// Off the ground (the sky, off the screen) no node, road or district is looked for at the
+// origin the cursor point falls back to; what the screen's own picks find under the mouse still
+// counts.
+TEST_F(InfoPanelHostTest, OffTheGroundNoNodeRoadOrDistrictIsPicked) {
+  CKyoten* base = world_.Base(info_test::kHqBase);
+  CMapGraphVertex node;
+  picks_.network = &node;
+  picks_.district = &base->District(0);
+  picks_.districtPart = &base->District(1);
+  info_test::SetZoomLevel(camera_, 1);
+  host_.Update(camera_, CPoint(0, 0));
+  ASSERT_FALSE(host_.Candidate(info_host::kNetworkCategory).IsEmpty());
+  picks_.onGround = false;
+  picks_.facility = base->GetMainBuilding();
+  host_.MarkDirty();
+  host_.Update(camera_, CPoint(0, 0));
+  for (const std::int32_t category :
+       {info_host::kNetworkCategory, info_host::kRoadCategory, info_host::kDistrictCategory,
+        info_host::kDistrictPartCategory})
+    EXPECT_TRUE(host_.Candidate(category).IsEmpty()) << category;
+  EXPECT_EQ(host_.Current().GetShisetsuObjRaw(), base->GetMainBuilding());
+  EXPECT_EQ(host_.CursorPoint().x, 0.0f);
 }
 
 TEST_F(InfoPanelHostTest, WithTheHoldFlagTheCurrentObjectAndItsPagesSurviveAMouseMove) {

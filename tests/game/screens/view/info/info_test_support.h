@@ -41,7 +41,7 @@ class FieldPicks final : public IInfoPanelPicks {
  public:
   bool CursorPoint(CPoint, Vector4* out) override {
     *out = cursor;
-    return true;
+    return onGround;
   }
   CShisetsuObj* FacilityAt(CPoint) override {
     ++facilityPicks;
@@ -54,6 +54,8 @@ class FieldPicks final : public IInfoPanelPicks {
   CMapObject* MapObjectAt(CPoint) override { return object; }
 
   Vector4 cursor{100.0f, 0.0f, 200.0f, 1.0f};
+  // False: the mouse is off the ground.
+  bool onGround = true;
   CShisetsuObj* facility = nullptr;
   CMapGraphElement* network = nullptr;
   CKaidou* road = nullptr;
