@@ -2,6 +2,7 @@
 #include "game/battle/commands/kaisen_command_queue.h"
 
 #include "game/battle/commands/kaisen_command_handlers.h"
+#include "game/battle/commands/kaisen_order_recorder.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/units/kaisen_butai.h"
 
@@ -76,7 +77,15 @@ const KaisenUnitSnapshot& CKaisenCommandQueue::Snapshot(std::int32_t index) cons
   return snapshots_[std::clamp(index, 0, stateUsed_)];
 }
 
+CKaisenOrderRecorder* CKaisenCommandQueue::SetRecorder(CKaisenOrderRecorder* recorder) {
+  CKaisenOrderRecorder* previous = recorder_;
+  recorder_ = recorder;
+  return previous;
+}
+
 void CKaisenCommandQueue::Post(const KaisenCommand& command, std::uint32_t side, bool immediate) {
+  if (recorder_ != nullptr && playerOrderDepth_ > 0)
+    recorder_->Record({Now(), side, immediate, command});
   if (immediate) {
     RunNow(command);
     return;

@@ -15,6 +15,7 @@
 
 class CBushou;
 class CKaisenButai;
+class CKaisenOrderRecorder;
 class CKaisenSubUnit;
 
 enum class KaisenCommandKind : std::uint8_t {
@@ -102,6 +103,13 @@ class CKaisenCommandQueue {
   const KaisenSpawnRecord& SpawnRecord(std::int32_t index) const;
   const KaisenUnitSnapshot& Snapshot(std::int32_t index) const;
 
+  // The recorder that keeps the player's orders (kaisen_order_recorder.h), none by default;
+  // returns the one installed before. Posts between BeginPlayerOrders and EndPlayerOrders are
+  // the player's.
+  CKaisenOrderRecorder* SetRecorder(CKaisenOrderRecorder* recorder);
+  void BeginPlayerOrders() { ++playerOrderDepth_; }
+  void EndPlayerOrders() { --playerOrderDepth_; }
+
   // ---- posting (time = now, unit = the unit's index, posted for the unit's side)
   // Spawns at once; the record is given back to the store when its spawn has run. False,
   // nothing posted, while the store is full.
@@ -160,6 +168,8 @@ class CKaisenCommandQueue {
   std::int32_t stateUsed_ = 0;
   std::int32_t stateCapacity_ = 0;
   KaisenUnitSnapshot* snapshots_ = nullptr;
+  CKaisenOrderRecorder* recorder_ = nullptr;
+  std::int32_t playerOrderDepth_ = 0;
 };
 
 CKaisenCommandQueue& GetKaisenCommandQueue();

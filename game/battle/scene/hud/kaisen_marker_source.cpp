@@ -5,6 +5,7 @@
 
 #include "engine/scene/camera.h"
 #include "game/battle/commands/kaisen_command_queue.h"
+#include "game/battle/commands/kaisen_order_recorder.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_castle_structures.h"
 #include "game/battle/scene/selection/selection_controller.h"
@@ -304,6 +305,7 @@ void CKaisenMarkerSource::IssueTrayCommand(const void* object, int32_t mode, int
     return;
   }
   if (unit->side != 0) return;
+  const KaisenPlayerOrderScope playerOrders;
   CKaisenCommandQueue& queue = GetKaisenCommandQueue();
   const KaisenTrayCommand command = TrayCommandOf(*unit, button);
   switch (command.kind) {

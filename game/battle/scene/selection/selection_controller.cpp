@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "game/battle/commands/kaisen_command_queue.h"
+#include "game/battle/commands/kaisen_order_recorder.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/battle/siege/kaisen_structures.h"
@@ -648,6 +649,7 @@ void SelectionController::IssueOrder(const KaisenOrderTarget& target) {
 void SelectionController::IssueOrderToUnit(CKaisenButai& unit, const KaisenOrderTarget& target) {
   if (!IsCommandable(&unit)) return;
   AnnounceOrder(unit);
+  const KaisenPlayerOrderScope playerOrders;
   CKaisenCommandQueue& queue = GetKaisenCommandQueue();
   queue.PostStop(unit, true);
   for (auto* node = waypoints_.Head(); node != nullptr; node = node->next)
