@@ -74,7 +74,9 @@ bool CStrategyCmdCtrl::AnswerKeyUp(const input_event& event) {
 void CStrategyCmdCtrl::SetHidden(bool hidden) {
   unavailable_ = 0;
   if (hidden) {
-    OnDeactivate();
+    // Every panel is hidden whenever another command opens: only a panel that shows is
+    // deactivated, so a closed one never undoes what the open one set up.
+    if (!HasState(widget_state::kHidden)) OnDeactivate();
     widget::SetHidden(true);
     return;
   }

@@ -41,12 +41,8 @@ void CStrategyRengouShijiCmdCtrl::ShowHoverGuide(CMapObject* hovered) {
 }
 
 void CStrategyRengouShijiCmdCtrl::OnDeactivate() {
-  // Every panel is hidden, and so deactivated, when another command opens or the screen is
-  // built: only the close of this panel while it is open gives the HUD back.
-  const bool open = !HasState(widget_state::kHidden);
   EndMapEffects();
   CStrategyGundanShijiCmdCtrlBase::OnDeactivate();
-  if (!open) return;
   // The commands the member corps' instruction changes are shown afresh, with the HUD the
   // review hid.
   RefreshHudCommandMenu(false);
