@@ -66,13 +66,9 @@ struct RouteBenchWorld {
   bool ready = false;
 };
 
-RouteBenchWorld& BenchRoutes() {
-  static RouteBenchWorld bench;
-  return bench;
-}
-
 void BM_RouteOverlayFrame100x1016(benchmark::State& state) {
-  RouteBenchWorld& bench = BenchRoutes();
+  // Each run builds its own world: a device kept past the run would outlive the others.
+  RouteBenchWorld bench;
   if (!bench.ready) {
     state.SkipWithError("no device");
     return;
@@ -98,7 +94,7 @@ BENCHMARK(BM_RouteOverlayFrame100x1016)->Unit(benchmark::kMicrosecond);
 
 // The baseline: the trail layer given the same 100 routes' legs directly, both layers.
 void BM_TrailLayerLegsOf100x1016(benchmark::State& state) {
-  RouteBenchWorld& bench = BenchRoutes();
+  RouteBenchWorld bench;
   if (!bench.ready) {
     state.SkipWithError("no device");
     return;
@@ -148,7 +144,7 @@ class CountingRouteRenderer final : public IRouteLineRenderer {
 };
 
 void BM_DrawRouteLine1016(benchmark::State& state) {
-  RouteBenchWorld& bench = BenchRoutes();
+  RouteBenchWorld bench;
   CRouteOverlay::Instance()->Draw();
   const RouteCacheEntry* entry =
       CRouteCache::Instance()->Find(CRouteOverlay::Instance()->CachedUnits().front());
@@ -156,7 +152,6 @@ void BM_DrawRouteLine1016(benchmark::State& state) {
     state.SkipWithError("no route of 1,016 elements");
     return;
   }
-  static_cast<void>(bench);
   CountingRouteRenderer renderer;
   const std::uint64_t before = BenchAllocationCount();
   std::uint64_t lines = 0;
