@@ -15,6 +15,11 @@
 // frames also take its messages and run the widget frame, so that a presentation that
 // answers on the message boxes is answered by input posted to that window.
 //
+// A game recorded elsewhere (the running program's, or another headless one) plays again from
+// a HeadlessGameRecord: the player's strategic actions are given between frames on their
+// dates through the calls the map's panels make, and his battle orders are posted at their
+// ticks from the battle step hook, the one place the field-battle scene steps a battle.
+//
 // The world itself (CWorld::Create, the save manager, the scenario folder) is the caller's;
 // only one headless game exists at a time.
 #pragma once
