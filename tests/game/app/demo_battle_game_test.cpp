@@ -216,7 +216,7 @@ constexpr std::int32_t kTrayTick = 40;
 // The player gives his strategic actions some frames into the 2-hour step, as a click comes
 // whenever he makes it; the record keeps only the step's date.
 constexpr std::int64_t kActionFramesIntoStep = 2;
-// A bound on the frames of one game, far above the some 7,000 it takes.
+// A bound on the frames of one game, far above the some 11,000 it takes.
 constexpr std::int64_t kRecordGameFrames = 60000;
 
 std::vector<CKaisenButai*> BattleSide(std::int32_t side) {
@@ -289,8 +289,13 @@ class BattleReplayGameTest : public DemoBattleGameTest {
         << game.GetError();
     CWorld& world = *GetWorld();
     CKyoten* home = world.GetKyoten(fixtures::kDemoBattlePlayerBase);
-    while (ArmyOf(fixtures::kDemoBattleHostileClan) == nullptr)
+    while (ArmyOf(fixtures::kDemoBattleHostileClan) == nullptr) {
+      if (world.GetGameState()->ElapsedDays >= kBattleGameSetOutByDay) {
+        ADD_FAILURE() << "the Ine sent no army";
+        return {};
+      }
       if (!RunDay(game)) return {};
+    }
     // Into the step, and in the running month, where the map takes the player's clicks.
     const CGameDate step = game.GetDate();
     for (std::int64_t i = 0; i < kActionFramesIntoStep; ++i) EXPECT_TRUE(game.RunFrame());
