@@ -2,18 +2,28 @@
 #include "game/headless_game.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "engine/core/system.h"
 
+#include "game/army/butai.h"
+#include "game/army/butai_commands.h"
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/map_scene_managers.h"
+#include "game/command/military/quick_sortie.h"
+#include "game/core/scene_types.h"
+#include "game/save/archive.h"
+#include "game/save/world_file_manager.h"
 #include "game/save/world_file_names.h"
 #include "game/scenes/scene_manager.h"
 #include "game/sim_seams.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map_managers.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/quest/quest_engine.h"
+#include "game/world/shared_record_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/map_display_mode.h"
@@ -34,6 +44,36 @@ void* HeadlessGameWindow() {
   const od3d_app* app = od3d_app::GetInstance();
   void* window = app != nullptr ? app->GetWindow() : nullptr;
   return window != nullptr && plat::win::IsWindow(window) ? window : nullptr;
+}
+
+// The base panel's sortie page: its action button sends a unit out.
+constexpr std::int32_t kSortiePage = 0;
+// Room for the world's saved bytes (the playable world takes some 5 MB).
+constexpr std::int32_t kWorldBytesRoom = 16 << 20;
+
+// The army the officer leads; null when he leads none.
+CButai* ArmyLedBy(const CBushou* officer) {
+  CButai* army = officer != nullptr ? officer->location.GetButaiRaw() : nullptr;
+  return IsActiveMapObject(army) && army->GetCommander() == officer ? army : nullptr;
+}
+
+// The place as a reference; empty when the world has no such place.
+CEntityRef PlaceRef(const CWorld& world, const HeadlessPlace& place) {
+  CEntityRef ref;
+  switch (place.kind) {
+    case EntityKind::Kyoten:
+      ref.SetKyoten(world.GetKyoten(place.id));
+      break;
+    case EntityKind::MapNetwork:
+      ref.SetMapNetworkElement(CMapGraph::GetInstance().GetElementById(place.id));
+      break;
+    case EntityKind::Butai:
+      ref.SetButai(ArmyLedBy(world.GetBushou(place.id)));
+      break;
+    default:
+      break;
+  }
+  return ref;
 }
 
 }  // namespace
@@ -72,6 +112,7 @@ CHeadlessGame::CHeadlessGame() {
 CHeadlessGame::~CHeadlessGame() {
   Scenes().Shutdown();
   if (setSecondThinker_) SetSecondKaisenAi(false);
+  if (setStepHook_) CKaisenScene::Get().SetStepObserver(nullptr);
   SetNestedFrameHost(previousHost_);
   if (ownsQuestEngine_) StopQuestEngine();
   if (ownsKaisenScene_) CKaisenScene::Get().Shutdown();
@@ -91,6 +132,74 @@ void CHeadlessGame::SetSecondBattleThinker(bool on) {
 }
 
 bool CHeadlessGame::HasSecondBattleThinker() const { return IsSecondKaisenAiOn(); }
+
+void CHeadlessGame::SetBattleStepHook(std::function<void()> hook) {
+  setStepHook_ = static_cast<bool>(hook);
+  CKaisenScene::Get().SetStepObserver(std::move(hook));
+}
+
+// ---- The player's strategic actions ----------------------------------------------------------
+
+bool CHeadlessGame::PerformAction(const HeadlessPlayerAction& action) {
+  if (Failed()) return false;
+  CWorld* world = GetWorld();
+  if (world == nullptr) return Fail("no world");
+  const std::string at = std::string(" on ") + action.date.Format();
+  std::vector<CBushou*> officers;
+  for (const std::int32_t id : action.officers) {
+    CBushou* officer = world->GetBushou(id);
+    if (officer == nullptr) return Fail("no officer " + std::to_string(id) + at);
+    officers.push_back(officer);
+  }
+  if (officers.empty()) return Fail("an action without officers" + at);
+  const CBushou* leader = officers.front();
+  if (action.kind == HeadlessPlayerAction::Kind::kSortie) {
+    CKyoten* base = world->GetKyoten(action.base);
+    if (!IsActiveMapObject(base)) return Fail("no base " + std::to_string(action.base) + at);
+    ExecuteSortieMenuItem(base, officers, kSortiePage);
+    const CButai* army = ArmyLedBy(leader);
+    if (army == nullptr)
+      return Fail("the sortie from base " + std::to_string(action.base) + " sent no army" + at);
+    if (action.soldiers > 0 && army->GetSoldiers() != action.soldiers)
+      return Fail("the sortie from base " + std::to_string(action.base) + " sent " +
+                  std::to_string(army->GetSoldiers()) + " soldiers, not " +
+                  std::to_string(action.soldiers) + at);
+    return true;
+  }
+  CButai* army = ArmyLedBy(leader);
+  if (army == nullptr)
+    return Fail("officer " + std::to_string(leader->GetIndex()) + " leads no army to move" + at);
+  const auto missing = [&at](const HeadlessPlace& place) {
+    return "no place " + std::to_string(static_cast<std::int32_t>(place.kind)) + "/" +
+           std::to_string(place.id) + " to move to" + at;
+  };
+  const CEntityRef destination = PlaceRef(*world, action.destination);
+  if (destination.IsEmpty()) return Fail(missing(action.destination));
+  std::vector<CEntityRef> vias;
+  for (const HeadlessPlace& via : action.vias) {
+    vias.push_back(PlaceRef(*world, via));
+    if (vias.back().IsEmpty()) return Fail(missing(via));
+  }
+  // The move order's map pick is answered by the battle view's pick (the recorder's, as a
+  // game without a map view has it); the slot's first step then reads it, as the army panel's
+  // pending order does on the frame after the player's click.
+  auto* pick = dynamic_cast<CRecordingBattleView*>(&GetSimBattleView());
+  if (pick == nullptr) return Fail("no pick to answer the move order" + at);
+  CButaiCommandSlot slot;
+  slot.Begin(army, static_cast<std::int32_t>(ButaiCommand::kMove), nullptr);
+  if (slot.Index() < 0) return Fail("the move order is not available" + at);
+  pick->pickedTarget = destination;
+  pick->pickedVias = std::move(vias);
+  pick->pickingMode = 0;
+  slot.Confirm();
+  pick->pickedTarget.Clear();
+  pick->pickedVias.clear();
+  if (slot.Index() >= 0) {
+    slot.Reset();
+    return Fail("the move order did not take its destination" + at);
+  }
+  return true;
+}
 
 void CHeadlessGame::PumpInput() {
   if (void* window = HeadlessGameWindow()) PumpWindowMessages(window);
@@ -190,6 +299,23 @@ std::int32_t CHeadlessGame::GetCurrentSceneType() const {
 
 // ---- Saves ---------------------------------------------------------------------------------
 
+std::vector<std::uint8_t> CHeadlessGame::SerializeWorld() {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWorldBytesRoom));
+  CArchive archive(kWorldDataVersion);
+  if (!archive.OpenFixedBuffer(bytes.data(), kWorldBytesRoom, CArchive::kModeSave, false)) {
+    Fail("the world's bytes have no archive");
+    return {};
+  }
+  BeginSharedObjectPass();
+  CWorldFileManager::SerializeWorld(archive);
+  if (!archive.IsHealthy()) {
+    Fail("the world's bytes did not save");
+    return {};
+  }
+  bytes.resize(static_cast<std::size_t>(archive.GetPosition()));
+  return bytes;
+}
+
 bool CHeadlessGame::SaveSlot(std::int32_t slot, const std::string& comment) {
   if (Failed()) return false;
   CWorld* world = GetWorld();
@@ -201,4 +327,51 @@ bool CHeadlessGame::SaveSlot(std::int32_t slot, const std::string& comment) {
   if (result < 0)
     return Fail("saving slot " + std::to_string(slot) + " gave " + std::to_string(result));
   return true;
+}
+
+// ---- Playing a record ------------------------------------------------------------------------
+
+HeadlessReplayResult CHeadlessGame::PlayRecord(const HeadlessGameRecord& record,
+                                               const CGameDate& until, std::int64_t maxFrames) {
+  HeadlessReplayResult result;
+  CRecordingPresentation& presentation = GetHeadlessPresentation();
+  for (const auto& [msgId, answer] : record.answers) presentation.ScriptAnswer(msgId, answer);
+  // A battle's first step is its tick 0: the next battle's orders begin there.
+  std::optional<CKaisenOrderReplay> replay;
+  const auto finishBattle = [&replay, &result] {
+    if (replay) result.missedOrders += replay->Missed() + replay->Left();
+    replay.reset();
+  };
+  SetBattleStepHook([&] {
+    CKaisenCommandQueue& queue = GetKaisenCommandQueue();
+    if (queue.Now() == 0) {
+      finishBattle();
+      const std::size_t battle = result.battles++;
+      replay.emplace(battle < record.battles.size() ? record.battles[battle]
+                                                    : std::vector<KaisenRecordedOrder>{});
+    }
+    if (replay) replay->PostDue(queue);
+  });
+  const bool played = [&] {
+    if (!StartFromScenario(record.scenario, record.playerClan, nullptr, kClanLordStarts,
+                           &record.rules))
+      return false;
+    std::size_t next = 0;
+    for (std::int64_t frame = 0;; ++frame) {
+      // The actions due are given between two frames, as the program takes the player's input.
+      while (next < record.actions.size() && GetDate() >= record.actions[next].date &&
+             GetCurrentSceneType() == scene_type::kMainGame)
+        if (!PerformAction(record.actions[next++])) return false;
+      if (GetDate() >= until) return true;
+      if (frame >= maxFrames)
+        return Fail("the date " + std::string(until.Format()) + " was not reached in " +
+                    std::to_string(maxFrames) + " frames");
+      if (!RunFrame()) return false;
+    }
+  }();
+  SetBattleStepHook(nullptr);
+  finishBattle();
+  if (played) result.save = SerializeWorld();
+  result.error = error_;
+  return result;
 }

@@ -15,16 +15,28 @@
 // frames also take its messages and run the widget frame, so that a presentation that
 // answers on the message boxes is answered by input posted to that window.
 //
+// A game recorded elsewhere (the running program's, or another headless one) plays again from
+// a HeadlessGameRecord: the player's strategic actions are given between frames on their
+// dates through the calls the map's panels make, and his battle orders are posted at their
+// ticks from the battle step hook, the one place the field-battle scene steps a battle.
+//
 // The world itself (CWorld::Create, the save manager, the scenario folder) is the caller's;
 // only one headless game exists at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/app/nested_frames.h"
+#include "game/battle/commands/kaisen_order_recorder.h"
+#include "game/save/new_game_rules.h"
 #include "game/scenes/play_begin.h"
+#include "game/world/entity_ref.h"
 #include "game/world/turn/game_date.h"
 
 namespace obgl {
@@ -33,6 +45,65 @@ class CDX9System;
 class CMapManagerBlock;
 
 using HeadlessLordShuffle = PlayLordShuffle;
+
+// A place on the map as the move order's pick names it: a base (its id), a network element (its
+// id) or an army (its commander's id), as CEntityRef::GetIndex gives them.
+struct HeadlessPlace {
+  EntityKind kind = EntityKind::Empty;
+  std::int32_t id = -1;
+  static HeadlessPlace Of(const CEntityRef& ref) { return {ref.GetKind(), ref.GetIndex()}; }
+  friend bool operator==(const HeadlessPlace&, const HeadlessPlace&) = default;
+};
+
+// One strategic action of the player, as data: what he gave on which game date.
+struct HeadlessPlayerAction {
+  enum class Kind : std::uint8_t {
+    // The base panel's action button on its sortie page: ExecuteSortieMenuItem(base, the
+    // panel's officers, 0). The army the first officer leads is the one sent out; with
+    // `soldiers` above 0 it must have taken that many.
+    kSortie,
+    // The army panel's move order and its map pick: the move command (ButaiCommand::kMove)
+    // in a command slot for the army the first officer leads, the pick answering the
+    // destination and the stops on the way.
+    kMove,
+  };
+  Kind kind = Kind::kSortie;
+  // The date (to the 2-hour step) of the frame the action took effect on.
+  CGameDate date;
+  std::int32_t base = -1;
+  std::vector<std::int32_t> officers;
+  std::int32_t soldiers = 0;
+  HeadlessPlace destination;
+  std::vector<HeadlessPlace> vias;
+};
+
+// A game as data that a test fills from what it recorded of a game (the program's or a
+// headless one), so that a headless game can be given the same start and play it again: the
+// scenario and the player's clan, the new game's rules, the answers to the questions, the
+// player's strategic actions in date order and his orders in each field battle the game
+// fights, in the order the battles are fought (each as CKaisenOrderRecorder kept them). The
+// system options (the sortie share, the first-time help already read) are the caller's, and
+// must be as the recorded game had them.
+struct HeadlessGameRecord {
+  std::int32_t scenario = 0;
+  std::int32_t playerClan = 0;
+  NewGameRules rules;
+  // (message id, answer), scripted in order on the headless presentation.
+  std::vector<std::pair<std::int32_t, std::int32_t>> answers;
+  std::vector<HeadlessPlayerAction> actions;
+  std::vector<std::vector<KaisenRecordedOrder>> battles;
+};
+
+// What PlayRecord leaves.
+struct HeadlessReplayResult {
+  // CWorldFileManager::SerializeWorld's bytes at the end; empty when the run failed.
+  std::vector<std::uint8_t> save;
+  std::string error;
+  // The field battles begun, and the recorded orders that were not posted at their tick (the
+  // battle had passed it, or ended before it).
+  std::size_t battles = 0;
+  std::size_t missedOrders = 0;
+};
 
 class CHeadlessGame final : private INestedFrameHost {
  public:
@@ -85,10 +156,33 @@ class CHeadlessGame final : private INestedFrameHost {
   // game detaches it again when it goes.
   void SetSecondBattleThinker(bool on);
   bool HasSecondBattleThinker() const;
+  // The hook that runs just before each step of a field battle the game fights, with the
+  // command queue's clock at the step's tick (the field-battle scene's step observer; the
+  // program steps its battles the same way and has none). An empty hook takes it away; the
+  // game takes it away when it goes.
+  void SetBattleStepHook(std::function<void()> hook);
+
+  // ---- the player's strategic actions
+  // Carries the action out now, through the calls the base and army panels make; false (with
+  // the error, which fails the run) when it cannot be given as recorded.
+  bool PerformAction(const HeadlessPlayerAction& action);
+
+  // ---- playing a record
+  // Plays the record on this game, which has not started, until the date: starts the
+  // scenario with the rules and the answers, carries each action out on the first frame of
+  // the running month whose date is at or past the action's (between two frames, where the
+  // program takes the player's input), and posts each battle's orders at their ticks from the
+  // battle step hook (which it takes away again); then gives the world's saved bytes.
+  // maxFrames bounds the run.
+  HeadlessReplayResult PlayRecord(const HeadlessGameRecord& record, const CGameDate& until,
+                                  std::int64_t maxFrames);
 
   // ---- saves
   // Saves the running game into a slot through the world's save manager.
   bool SaveSlot(std::int32_t slot, const std::string& comment = {});
+  // The world's saved bytes (CWorldFileManager::SerializeWorld), as a save's body holds them;
+  // empty, with the error, when the archive fails.
+  std::vector<std::uint8_t> SerializeWorld();
 
   // The first failure; empty while the run is healthy.
   const std::string& GetError() const { return error_; }
@@ -126,6 +220,7 @@ class CHeadlessGame final : private INestedFrameHost {
   bool ownsDisplayMode_ = false;
   bool ownsQuestEngine_ = false;
   bool setSecondThinker_ = false;
+  bool setStepHook_ = false;
   std::string error_;
   std::int64_t frames_ = 0;
   std::int64_t draws_ = 0;

@@ -329,6 +329,10 @@ CKaisenScene::StateObserver CKaisenScene::SetStateObserver(StateObserver observe
   return std::exchange(observer_, std::move(observer));
 }
 
+CKaisenScene::StepObserver CKaisenScene::SetStepObserver(StepObserver observer) {
+  return std::exchange(stepObserver_, std::move(observer));
+}
+
 std::int32_t CKaisenScene::Enter(std::int32_t state) {
   state_ = state;
   if (observer_) observer_(state);
@@ -524,6 +528,7 @@ bool CKaisenScene::CountStepFrame() {
   ++stepCounter_;
   if (stepCounter_ % std::max(stepDivisor_, 1) != 0 && concludeNow_ == 0) return false;
   if (paused_ == 0) {
+    if (stepObserver_) stepObserver_();
     battleManager_->Tick();
     steppedThisFrame_ = 1;
   }

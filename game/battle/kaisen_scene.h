@@ -165,6 +165,12 @@ class CKaisenScene {
   // Told every state the scene enters (a log, a test); returns the previous observer.
   using StateObserver = std::function<void(std::int32_t state)>;
   StateObserver SetStateObserver(StateObserver observer);
+  // Told just before each battle step the scene takes (the unit manager's tick, which the
+  // running and decided states take every StepDivisor frames while not paused), with the
+  // command queue's clock still at the step's tick: a replay of recorded orders posts there.
+  // None by default; returns the previous observer.
+  using StepObserver = std::function<void()>;
+  StepObserver SetStepObserver(StepObserver observer);
 
   // 1 in state 0; 0 while a script's battle is asked for or deployed; else the time gate.
   std::int32_t IsTimeAllowed() const;
@@ -300,6 +306,7 @@ class CKaisenScene {
   ISimBattleView::SceneCameraState mapCameraState_{};
   ISimBattleView::SceneCameraState battleCameraState_{};
   StateObserver observer_;
+  StepObserver stepObserver_;
   // The handlers of an update are running (inUpdate is cleared in the running state): a
   // conclusion asked meanwhile is left to that update.
   bool handlersRunning_ = false;

@@ -62,6 +62,8 @@ class CKaisenOrderReplay {
   std::size_t PostDue(CKaisenCommandQueue& queue);
   bool Done() const { return next_ == orders_.size(); }
   std::size_t Missed() const { return missed_; }
+  // The orders not yet come due.
+  std::size_t Left() const { return orders_.size() - next_; }
 
  private:
   std::vector<KaisenRecordedOrder> orders_;

@@ -21,12 +21,22 @@
 #include "fixtures/world/demo_battle.h"
 #include "fixtures/world/map/map_data_files.h"
 #include "fixtures/world/screens/unread_help_pages.h"
+#include "game/ai/corps/unit_officer_selection.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
+#include "game/battle/commands/kaisen_command_queue.h"
+#include "game/battle/commands/kaisen_order_recorder.h"
+#include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_scene.h"
+#include "game/battle/scene/hud/kaisen_hud_panel.h"
+#include "game/battle/scene/selection/selection_controller.h"
+#include "game/battle/units/kaisen_butai.h"
 #include "game/command/military/quick_sortie.h"
 #include "game/core/param_table.h"
+#include "game/core/scene_types.h"
 #include "game/save/new_game_rules.h"
 #include "game/save/system_config.h"
+#include "game/ui/map/hover_panels.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -184,6 +194,304 @@ TEST_F(DemoBattleGameTest, TheHostileArmySetsOutEarlyAndThePlayersSortieMeetsItI
   for (std::int64_t frame = 0; !offered(); ++frame) {
     ASSERT_LT(frame, kBattleGameFramesPerDay) << "the field battle was not offered";
     ASSERT_TRUE(game.RunFrame()) << game.GetError();
+  }
+}
+
+}  // namespace
+
+// ---- The player's game recorded and played again -------------------------------------------
+// The player sorties from Isawa once the Ine are out, orders his army toward Minase, accepts
+// the field battle and gives orders in it (as the selection controller and the trays give
+// them, with the order recorder installed), and the game runs to the day after the battle.
+// A second game given only the record (the start, the actions with their dates, the battle's
+// orders) leaves the same world bytes; a third without the battle's orders ends otherwise.
+namespace {
+
+// The battle ticks at which the player gives his orders, between two frames as the program
+// takes his clicks (each side fields one unit here): his unit attacks the enemy's, then
+// marches on the point where the enemy stands, and its tray uses its first squad's tactic.
+constexpr std::int32_t kAttackTick = 3;
+constexpr std::int32_t kMarchTick = 12;
+constexpr std::int32_t kTrayTick = 40;
+// The player gives his strategic actions some frames into the 2-hour step, as a click comes
+// whenever he makes it; the record keeps only the step's date.
+constexpr std::int64_t kActionFramesIntoStep = 2;
+// A bound on the frames of one game, far above the some 11,000 it takes.
+constexpr std::int64_t kRecordGameFrames = 60000;
+
+std::vector<CKaisenButai*> BattleSide(std::int32_t side) {
+  std::vector<CKaisenButai*> units;
+  for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+    if (node->payload->side == side && node->payload->IsActive() && !node->payload->IsOutOfPlay())
+      units.push_back(node->payload);
+  return units;
+}
+
+// What the player does at a battle tick, through the controller and the own tray.
+void GiveBattleOrder(std::int32_t tick) {
+  const std::vector<CKaisenButai*> own = BattleSide(0);
+  const std::vector<CKaisenButai*> enemies = BattleSide(1);
+  if (own.empty() || enemies.empty()) return;
+  if (tick == kAttackTick) {
+    KaisenOrderTarget target;
+    target.unit = enemies.front();
+    GetSelectionController().IssueOrderToUnit(*own.front(), target);
+  } else if (tick == kMarchTick) {
+    GetSelectionController().IssueOrderToUnit(*own.back(),
+                                              KaisenOrderTarget::Point(enemies.back()->position));
+  } else if (tick == kTrayTick) {
+    GetKaisenHudPanel().Source().IssueTrayCommand(own.front(), 0, 0);
+  }
+}
+
+struct BattleGameEnd {
+  std::vector<std::uint8_t> save;
+  std::int32_t winner = -1;
+  // The soldiers of both clans' armies on the map.
+  std::int32_t ownSoldiers = 0;
+  std::int32_t hostileSoldiers = 0;
+};
+
+class BattleReplayGameTest : public DemoBattleGameTest {
+ protected:
+  static HeadlessGameRecord DemoBattleStart() {
+    HeadlessGameRecord record;
+    record.scenario = fixtures::kDemoBattleScenario;
+    record.playerClan = fixtures::kDemoBattlePlayerClan;
+    record.rules.difficulty[fixtures::kDemoBattleComputerRow] = fixtures::kDemoBattleComputerHard;
+    // The player accepts the field battle.
+    record.answers.emplace_back(kBattleGameOffer, 1);
+    return record;
+  }
+  static std::int32_t ArmySoldiers(std::int32_t clan) {
+    const CButai* army = ArmyOf(clan);
+    return army != nullptr ? army->GetSoldiers() : 0;
+  }
+  static BattleGameEnd EndOf(std::vector<std::uint8_t> save) {
+    BattleGameEnd end;
+    end.save = std::move(save);
+    end.winner = CKaisenScene::Get().WinnerSide();
+    end.ownSoldiers = ArmySoldiers(fixtures::kDemoBattlePlayerClan);
+    end.hostileSoldiers = ArmySoldiers(fixtures::kDemoBattleHostileClan);
+    return end;
+  }
+
+  // The player's game: fills the record's actions and battle, sets the day after the battle
+  // as `until`, and ends there.
+  BattleGameEnd PlayAsThePlayer(HeadlessGameRecord& record, CGameDate& until) {
+    help_.ClearAll();
+    CHeadlessGame game;
+    LoadBattleFormulas();
+    for (const auto& [msgId, answer] : record.answers)
+      GetHeadlessPresentation().ScriptAnswer(msgId, answer);
+    EXPECT_TRUE(game.StartFromScenario(record.scenario, record.playerClan, nullptr, kClanLordStarts,
+                                       &record.rules))
+        << game.GetError();
+    CWorld& world = *GetWorld();
+    CKyoten* home = world.GetKyoten(fixtures::kDemoBattlePlayerBase);
+    while (ArmyOf(fixtures::kDemoBattleHostileClan) == nullptr) {
+      if (world.GetGameState()->ElapsedDays >= kBattleGameSetOutByDay) {
+        ADD_FAILURE() << "the Ine sent no army";
+        return {};
+      }
+      if (!RunDay(game)) return {};
+    }
+    // Into the step, and in the running month, where the map takes the player's clicks.
+    const CGameDate step = game.GetDate();
+    for (std::int64_t i = 0; i < kActionFramesIntoStep; ++i) EXPECT_TRUE(game.RunFrame());
+    EXPECT_EQ(game.GetDate().ToHours(), step.ToHours());
+    EXPECT_EQ(game.GetCurrentSceneType(), scene_type::kMainGame);
+
+    // The base panel's officers and its action button.
+    GameList<CBushou*> residents(home->GetResidents());
+    GameList<CBushou*> chosen;
+    SelectUnitBushou(home, residents,
+                     std::min<std::int32_t>(base_hover_panel::kOfficersShown,
+                                            static_cast<std::int32_t>(residents.size())),
+                     chosen);
+    HeadlessPlayerAction sortie;
+    sortie.date = game.GetDate();
+    sortie.base = fixtures::kDemoBattlePlayerBase;
+    for (const CBushou* officer : chosen) sortie.officers.push_back(officer->GetIndex());
+    EXPECT_TRUE(game.PerformAction(sortie)) << game.GetError();
+    const CButai* own = ArmyOf(fixtures::kDemoBattlePlayerClan);
+    if (own == nullptr) return {};
+    sortie.soldiers = own->GetSoldiers();
+    record.actions.push_back(sortie);
+    // The army panel's move order, picked on Minase.
+    HeadlessPlayerAction move;
+    move.kind = HeadlessPlayerAction::Kind::kMove;
+    move.date = game.GetDate();
+    move.officers = {sortie.officers.front()};
+    CEntityRef minase;
+    minase.SetKyoten(world.GetKyoten(fixtures::kDemoBattleHostileBase));
+    move.destination = HeadlessPlace::Of(minase);
+    EXPECT_TRUE(game.PerformAction(move)) << game.GetError();
+    EXPECT_EQ(own->RequestedDestination().GetKyotenRaw(),
+              world.GetKyoten(fixtures::kDemoBattleHostileBase));
+    record.actions.push_back(move);
+
+    // The battle, with the player's orders recorded. The step hook sees every step once,
+    // before it, with the queue's clock at the step's tick.
+    std::int32_t steps = 0;
+    bool hookedInOrder = true;
+    game.SetBattleStepHook([&steps, &hookedInOrder] {
+      hookedInOrder = hookedInOrder && GetKaisenCommandQueue().Now() == steps;
+      ++steps;
+    });
+    CKaisenOrderRecorder recorder;
+    {
+      const KaisenOrderRecorderInstall install(recorder);
+      std::int32_t given = -1;
+      bool fought = false;
+      for (;;) {
+        if (game.GetFrameCount() >= kRecordGameFrames || !game.RunFrame()) {
+          ADD_FAILURE() << "the battle did not end: " << game.GetError();
+          return {};
+        }
+        const std::int32_t state = CKaisenScene::Get().GetState();
+        const bool running = state == kKaisenSceneRunningState;
+        fought = fought || running;
+        if (fought && state == kKaisenIdle) break;
+        const std::int32_t tick = GetKaisenCommandQueue().Now();
+        if (!running || tick == given) continue;
+        given = tick;
+        GiveBattleOrder(tick);
+      }
+    }
+    EXPECT_TRUE(hookedInOrder);
+    EXPECT_GT(steps, kTrayTick);
+    game.SetBattleStepHook(nullptr);
+    record.battles.push_back(recorder.Orders());
+    until.FromDays(game.GetDate().ToDays() + 1);
+    EXPECT_TRUE(game.RunUntilDate(until, kRecordGameFrames)) << game.GetError();
+    return EndOf(game.SerializeWorld());
+  }
+
+  BattleGameEnd Replay(const HeadlessGameRecord& record, const CGameDate& until,
+                       HeadlessReplayResult& result) {
+    help_.ClearAll();
+    CHeadlessGame game;
+    LoadBattleFormulas();
+    result = game.PlayRecord(record, until, kRecordGameFrames);
+    EXPECT_EQ(result.error, "");
+    return EndOf(std::move(result.save));
+  }
+
+  // Every game starts from a configuration whose first-time help is unread, so that the
+  // player's first field meeting shows the battle's help page and offers the battle.
+  fixtures::UnreadHelpPages help_;
+};
+
+TEST_F(BattleReplayGameTest, TheRecordedGamePlayedAgainLeavesTheSameWorldBytes) {
+  HeadlessGameRecord record = DemoBattleStart();
+  CGameDate until;
+  const BattleGameEnd played = PlayAsThePlayer(record, until);
+  ASSERT_FALSE(played.save.empty());
+  ASSERT_EQ(record.battles.size(), 1u);
+  // Only the player's orders are kept: a controller order is a stop, the target as the last
+  // waypoint and the hold mode, at once; the tray's tactic waits for the next dispatch.
+  const std::vector<KaisenRecordedOrder>& orders = record.battles.front();
+  std::vector<std::pair<std::int32_t, KaisenCommandKind>> kept;
+  for (const KaisenRecordedOrder& order : orders) {
+    EXPECT_EQ(order.side, 0u);
+    const auto kind = static_cast<KaisenCommandKind>(order.command.kind);
+    EXPECT_EQ(order.immediate, kind != KaisenCommandKind::kUseTactic);
+    kept.emplace_back(order.tick, kind);
+  }
+  using K = KaisenCommandKind;
+  EXPECT_EQ(kept,
+            (std::vector<std::pair<std::int32_t, KaisenCommandKind>>{{kAttackTick, K::kStop},
+                                                                     {kAttackTick, K::kAddWaypoint},
+                                                                     {kAttackTick, K::kSetHoldMode},
+                                                                     {kMarchTick, K::kStop},
+                                                                     {kMarchTick, K::kAddWaypoint},
+                                                                     {kMarchTick, K::kSetHoldMode},
+                                                                     {kTrayTick, K::kUseTactic}}));
+
+  HeadlessReplayResult replayed;
+  const BattleGameEnd again = Replay(record, until, replayed);
+  EXPECT_EQ(replayed.battles, 1u);
+  EXPECT_EQ(replayed.missedOrders, 0u);
+  EXPECT_EQ(again.winner, played.winner);
+  EXPECT_EQ(again.ownSoldiers, played.ownSoldiers);
+  EXPECT_EQ(again.hostileSoldiers, played.hostileSoldiers);
+  ASSERT_EQ(again.save.size(), played.save.size());
+  EXPECT_TRUE(again.save == played.save);
+
+  // Without the battle's orders the battle is fought otherwise.
+  HeadlessGameRecord standing = record;
+  standing.battles.clear();
+  HeadlessReplayResult stood;
+  const BattleGameEnd otherwise = Replay(standing, until, stood);
+  EXPECT_EQ(stood.battles, 1u);
+  EXPECT_TRUE(otherwise.winner != played.winner ||
+              otherwise.hostileSoldiers != played.hostileSoldiers ||
+              otherwise.ownSoldiers != played.ownSoldiers)
+      << "winner " << played.winner << ", soldiers " << played.ownSoldiers << " / "
+      << played.hostileSoldiers;
+  EXPECT_FALSE(otherwise.save == played.save);
+}
+
+// A record that the game cannot play as recorded fails the run with the reason, and gives no
+// save bytes.
+TEST_F(BattleReplayGameTest, AnActionThatCannotBeGivenAsRecordedFailsThePlay) {
+  // The player's lord, who stands at Isawa and leads no army at the start.
+  ASSERT_TRUE(GetWorld()->LoadScenario(fixtures::kDemoBattleScenario));
+  const std::int32_t lord =
+      GetWorld()->GetSeiryoku(fixtures::kDemoBattlePlayerClan)->GetDaimyou()->GetIndex();
+  // On the scenario's first day, once the month runs.
+  CGameDate firstDay;
+  firstDay.Set(1560, 4, 1, 0);
+  const auto sortie = [&firstDay](std::int32_t base, std::vector<std::int32_t> officers,
+                                  std::int32_t soldiers) {
+    HeadlessPlayerAction action;
+    action.date = firstDay;
+    action.base = base;
+    action.officers = std::move(officers);
+    action.soldiers = soldiers;
+    return action;
+  };
+  const auto move = [&firstDay, lord](HeadlessPlace destination, std::vector<HeadlessPlace> vias) {
+    HeadlessPlayerAction action;
+    action.kind = HeadlessPlayerAction::Kind::kMove;
+    action.date = firstDay;
+    action.officers = {lord};
+    action.destination = destination;
+    action.vias = std::move(vias);
+    return action;
+  };
+  const std::int32_t isawa = fixtures::kDemoBattlePlayerBase;
+  const HeadlessPlace minase{EntityKind::Kyoten, fixtures::kDemoBattleHostileBase};
+  struct Case {
+    const char* name;
+    // The lord's sortie from Isawa goes first.
+    bool afterSortie;
+    HeadlessPlayerAction action;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"no such base", false, sortie(999, {lord}, 0), "no base 999"},
+      {"no officers", false, sortie(isawa, {}, 0), "an action without officers"},
+      {"no such officer", false, sortie(isawa, {99999}, 0), "no officer 99999"},
+      {"other soldiers", false, sortie(isawa, {lord}, 1), "soldiers, not 1"},
+      {"no army to move", false, move(minase, {}), "leads no army to move"},
+      {"no such destination", true, move({EntityKind::Kyoten, 999}, {}), "no place 3/999"},
+      {"no such stop", true, move(minase, {{EntityKind::MapNetwork, 99999}}), "no place 17/99999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    help_.ClearAll();
+    CHeadlessGame game;
+    HeadlessGameRecord record = DemoBattleStart();
+    if (c.afterSortie) record.actions.push_back(sortie(isawa, {lord}, 0));
+    record.actions.push_back(c.action);
+    CGameDate until;
+    until.FromDays(firstDay.ToDays() + 2);
+    const HeadlessReplayResult result = game.PlayRecord(record, until, kRecordGameFrames);
+    EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+    EXPECT_TRUE(result.save.empty());
+    EXPECT_TRUE(game.Failed());
   }
 }
 
