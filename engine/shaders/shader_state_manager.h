@@ -119,7 +119,8 @@ class CShaderStateManager final : public CSafeResource {
   uint32_t PixelRegisterBase(const CShaderFile* library) const;
 
   // Packs the lights when they changed, derives mL2P and mL2WT when needed, computes the
-  // scattering terms when due and commits every block but the light arrays.
+  // scattering terms when due and commits every block but the light arrays; returns at once
+  // when nothing was written since the last commit.
   void CommitAll();
   // The same walk for one stage, sent through its program's constant table (for effect
   // shaders that draw with one stage of their own).
@@ -192,6 +193,10 @@ class CShaderStateManager final : public CSafeResource {
   uint32_t SetCount(LightKind kind) const;
   const Vector4* LightRecord(LightKind kind, uint32_t index) const;
   void SetDeviceFog(bool on, const float* colour);
+  void MarkLightsDirty() {
+    lightsDirty_ = true;
+    changesPending_ = true;
+  }
   void SetThreePointFog(const S_FOG& fog);
 
   CDX9GraphicsDevice* device_ = nullptr;
@@ -209,6 +214,10 @@ class CShaderStateManager final : public CSafeResource {
   uint32_t fogMode_ = 1;
   S_FOG fog_;
   bool lightsDirty_ = false;
+  // Raised by every watched block's write (the built-in blocks and the extra slots' blocks),
+  // a new current shader and what the scattering terms depend on; lowered by a whole commit.
+  // While it is down a commit has nothing to derive, pack or send.
+  bool changesPending_ = true;
   bool reattach_[2] = {true, true};
   bool scatterAccumulation_ = true;
   uint32_t extraCounts_[kLightKindCount] = {};
