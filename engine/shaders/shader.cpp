@@ -945,7 +945,7 @@ void CShader::RefreshStageBinding() {
   flags_ &= ~kRefreshSamplers;
 }
 
-void CShader::PrepareCommit() {
+void CShader::PrepareCommitSteps() {
   uint32_t stageResult = stageConstantCount_;
   if (flags_ & kRebuildStages) {
     stageResult = (flags_ & kBumpStages) ? BuildBumpStageTable() : BuildStageTable();

@@ -177,8 +177,14 @@ class CShader : public CResource, public IShaderHook {
   // The commit's texture work: the stage table (flag 0x40), the pass table (0x10), the
   // sampler assignment (0x100), shadow textures (0x400), the texIdx constants (0x200) and
   // the sixteen sampler stages on the device. `CommitChanges` runs it; classes that replace
-  // the commit run it when they need textures.
-  void PrepareCommit();
+  // the commit run it when they need textures. The usual commit, with none of them due,
+  // returns at once.
+  void PrepareCommit() {
+    constexpr uint32_t kSteps = shader_flag::kRebuildStages | shader_flag::kCombinationChanged |
+                                shader_flag::kRefreshSamplers | shader_flag::kBindShadows |
+                                shader_flag::kUploadStageConstants;
+    if ((flags_ & kSteps) || unchangedSamplers_ != 0xFFFF) PrepareCommitSteps();
+  }
   // The sampler assignment alone: with flag 0x100, the stage list's textures go to the
   // stages the pass's register tables name (once a pass's sampler list is entered); the
   // flag is cleared either way.
@@ -310,6 +316,7 @@ class CShader : public CResource, public IShaderHook {
   uint32_t BuildBumpStageTable();
   void BindShadowTextures();
   void UploadTexIdx(uint32_t used);
+  void PrepareCommitSteps();
   bool CreateProgram(bool pixel, uint32_t index);
   const S_DX9_GD_TEX_RECORD* ContextTexture(int32_t index) const;
   void SetVectorParam(uint32_t slot, const Vector4& value);

@@ -333,8 +333,7 @@ void CShaderStateManager::PrepareCommit(bool vertex) {
   }
 }
 
-void CShaderStateManager::CommitAll() {
-  if (!changesPending_) return;
+void CShaderStateManager::CommitPending() {
   PrepareCommit(true);
   for (uint32_t position = 0; position < 5 + kExtraBlockCount; ++position) {
     if (CShaderParamBlock* block = Block(position)) block->Commit(device_);

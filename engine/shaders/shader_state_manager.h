@@ -121,7 +121,9 @@ class CShaderStateManager final : public CSafeResource {
   // Packs the lights when they changed, derives mL2P and mL2WT when needed, computes the
   // scattering terms when due and commits every block but the light arrays; returns at once
   // when nothing was written since the last commit.
-  void CommitAll();
+  void CommitAll() {
+    if (changesPending_) CommitPending();
+  }
   // The same walk for one stage, sent through its program's constant table (for effect
   // shaders that draw with one stage of their own).
   void CommitVertexStage();
@@ -184,6 +186,7 @@ class CShaderStateManager final : public CSafeResource {
   void SetProgram(bool pixel, const CShaderBindingList* program);
   bool RegisterProgram(bool pixel, CShaderBindingList* program, const CShaderFile* library);
   uint32_t RegisterBase(bool pixel, const CShaderFile* library) const;
+  void CommitPending();
   void DeriveLocalMatrices();
   // The steps before the commit that CommitAll and the stage commits share.
   void PrepareCommit(bool vertex);
