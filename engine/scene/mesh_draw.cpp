@@ -153,7 +153,6 @@ void UploadBones(S_MESH_DRAW& state, const BoneMap& map, CShader& shader, const 
   } else {
     // Without a palette the bones are built here, at most as many as the storage and the
     // shader's variation hold.
-    constexpr uint32_t kHasSkinningTable = 1u << 4;
     const uint32_t capacity = (shader.GetCapabilities() & kHasSkinningTable)
                                   ? shader.GetSkinningEntry().capacity
                                   : kOwnBoneCapacity;
@@ -254,34 +253,26 @@ inline void DrawSubmeshStep(S_MESH_DRAW& state, const Submesh& submesh, CDX9Grap
   }
 }
 
-void BindInstanceSet(S_MESH_DRAW& state, CDX9GraphicsDevice& device,
-                     const CModelInstanceContext& streams, const CModelData& model, uint32_t set,
-                     uint32_t first) {
-  for (uint32_t i = 0; i < streams.GetStreamCount(); ++i) {
-    CDX9VertexStream* stream = streams.GetStream(set, i);
-    if (!stream) continue;
-    const int32_t stride = stream->Stride();
-    device.SetStreamSource(model.GetInstanceStreamSlot(i), stream, stride,
-                           stride * static_cast<int32_t>(first));
-  }
-  state.boundInstanceStreams = &streams;
-  state.boundInstanceSet = set;
-  state.boundFirstInstance = first;
-  state.boundSubmesh = nullptr;  // the submesh binds its streams again over these
-  RecordBindings(state, device);
-}
-
+// The instance streams of the current set from the first instance on, each bound unless the
+// device holds it already (compared here, without a call for the usual unchanged draw).
 inline void InstanceStep(S_MESH_DRAW& state, CDX9GraphicsDevice& device) {
   const CModelInstanceContext* streams = state.instance->streams;
   const CModelData* model = state.instance->main;
   if (!streams || !model) return;
   const uint32_t pass = state.pass == 1 ? 1 : 0;
   const uint32_t set = streams->GetCurrentSet();
-  const uint32_t first = state.params->firstInstance[pass];
-  if (BindsUnchanged(state, device) && state.boundInstanceStreams == streams &&
-      state.boundInstanceSet == set && state.boundFirstInstance == first)
-    return;
-  BindInstanceSet(state, device, *streams, *model, set, first);
+  const int32_t first = state.params->firstInstance[pass];
+  for (uint32_t i = 0; i < streams->GetStreamCount(); ++i) {
+    CDX9VertexStream* stream = streams->GetStream(set, i);
+    if (!stream) continue;
+    const uint32_t slot = model->GetInstanceStreamSlot(i);
+    const int32_t stride = stream->Stride();
+    int32_t boundStride = 0, boundOffset = 0;
+    if (device.GetStreamSource(slot, &boundStride, &boundOffset) == stream &&
+        boundStride == stride && boundOffset == stride * first)
+      continue;
+    device.SetStreamSource(slot, stream, stride, stride * first);
+  }
 }
 
 void Draw(S_MESH_DRAW& state, CDX9GraphicsDevice& device, CShader& shader, Variant variant) {

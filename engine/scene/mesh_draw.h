@@ -54,14 +54,10 @@ struct S_MESH_DRAW {
   int32_t materialOffset = 0;
   const CShader* lastShader = nullptr;
   int32_t pass = 0;  // 0 main pass, 1 the alpha-tested second pass
-  // What the last draw bound (the submesh's declaration, index and vertex streams, the
-  // instance streams of a set from an instance on) and the device's binding stamp after it:
-  // while the stamp is unchanged the same bindings are skipped.
+  // The submesh whose declaration, index and vertex streams the last draw bound, and the
+  // device's binding stamp after it: while the stamp is unchanged they are not bound again.
   const CDX9GraphicsDevice* boundDevice = nullptr;
   const Submesh* boundSubmesh = nullptr;
-  const CModelInstanceContext* boundInstanceStreams = nullptr;
-  uint32_t boundInstanceSet = 0;
-  uint32_t boundFirstInstance = 0;
   uint32_t bindingStamp = 0;
 };
 

@@ -51,6 +51,8 @@ inline constexpr uint32_t kDepthPass = kBumpStages;
 // The concrete class of a shader; a decorator reports the class it decorates.
 enum class ShaderClassId : uint32_t { Base, Standard, ConstantColor, MotionBlur };
 
+// The capability bit of a library with a skinning table.
+inline constexpr uint32_t kHasSkinningTable = 1u << 4;
 inline constexpr uint32_t kShaderSamplers = 16;
 inline constexpr uint32_t kSharedBlockSlots = 4;
 inline constexpr uint32_t kSamplerRegisterRecords = 56;
@@ -170,7 +172,10 @@ class CShader : public CResource, public IShaderHook {
   // colours: diffuse, ambient, specular, emissive. False when no variation fits exactly.
   bool SetColorSource(uint32_t word, const Vector4* colours);
   // mode keeps 0x20, 0x40, 0x80 (0x80: the previous frame's matrices follow the current).
-  bool SetSkinning(uint32_t influences, uint32_t matrices, uint32_t mode, uint32_t extra);
+  // Without a skinning table there is nothing to select or send.
+  bool SetSkinning(uint32_t influences, uint32_t matrices, uint32_t mode, uint32_t extra) {
+    return !(caps_ & kHasSkinningTable) || ApplySkinning(influences, matrices, mode, extra);
+  }
   bool SetMaterial(const ModelMaterial& material, CDX9TexContext* textures, int32_t indexOffset);
   bool SetTextureStages(const ModelMaterial& stages, CDX9TexContext* textures);
   bool ChooseTechnique();
@@ -317,6 +322,7 @@ class CShader : public CResource, public IShaderHook {
   void BindShadowTextures();
   void UploadTexIdx(uint32_t used);
   void PrepareCommitSteps();
+  bool ApplySkinning(uint32_t influences, uint32_t matrices, uint32_t mode, uint32_t extra);
   bool CreateProgram(bool pixel, uint32_t index);
   const S_DX9_GD_TEX_RECORD* ContextTexture(int32_t index) const;
   void SetVectorParam(uint32_t slot, const Vector4& value);

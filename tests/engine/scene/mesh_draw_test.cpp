@@ -171,8 +171,9 @@ TEST_F(MeshDrawTest, InstanceCountsChooseThePassesThatDraw) {
   streams->Release();
 }
 
-// A draw skips the bindings it made last while the device's binding stamp stands; any
-// change in between, its own or another caller's, binds them again.
+// A draw skips the submesh's bindings while the device's binding stamp stands and the
+// instance streams the device holds already; any change in between, the draw's own or
+// another caller's, binds them again.
 TEST_F(MeshDrawTest, BindingsChangedSinceTheLastDrawAreMadeAgain) {
   CModelData* model = Load(fixtures::InstanceableQuadModel());
   ASSERT_NE(model, nullptr);
@@ -207,6 +208,7 @@ TEST_F(MeshDrawTest, BindingsChangedSinceTheLastDrawAreMadeAgain) {
       {"everything unbound", [&] { device_->UnbindAll(); }},
       {"the instance streams' next set", [&] { streams->SetCurrentSet(1); }},
       {"another first instance", [&] { params_.firstInstance[0] = 3; }},
+      {"another instance stride", [&] { streams->SetStreamStride(0, 64); }},
   };
   for (const Case& c : cases) {
     DrawMesh(state_, *device_, *shader_);
@@ -220,6 +222,7 @@ TEST_F(MeshDrawTest, BindingsChangedSinceTheLastDrawAreMadeAgain) {
     EXPECT_EQ(d3d.streams[0].buffer, vertices.stream->Buffer()) << c.between;
     CDX9VertexStream* instances = streams->GetStream(streams->GetCurrentSet(), 0);
     EXPECT_EQ(d3d.streams[slot].buffer, instances->Buffer()) << c.between;
+    EXPECT_EQ(d3d.streams[slot].stride, instances->Stride()) << c.between;
     EXPECT_EQ(d3d.streams[slot].offset, instances->Stride() * params_.firstInstance[0u])
         << c.between;
   }
