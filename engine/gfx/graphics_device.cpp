@@ -295,6 +295,7 @@ void CDX9GraphicsDevice::ReleaseDeviceObjects(bool full) {
     m_streamSoftwareMask = 0;
     if (m_declaration) m_declaration->Release();
     m_declaration = nullptr;
+    ++m_bindingStamp;
     for (CDX9HLVertexShader** s : {&m_vertexShader, &m_2dVertexShader}) {
       if (*s) (*s)->Release();
       *s = nullptr;

@@ -267,6 +267,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
     return m_streams[index];
   }
   CDX9VertexDeclaration* GetCurrentVertexDeclaration() const { return m_declaration; }
+  // Counts the changes of the bound declaration, index stream and vertex streams: a caller
+  // that bound its own and finds the count unchanged knows they are still bound.
+  uint32_t BindingStamp() const { return m_bindingStamp; }
   // The cached 2D states that the UI's draw elements leave at their defaults; the pixel mode
   // is the one the next 2D draw uses (Set2DPixelMode).
   int32_t Get2DPixelMode() const { return m_2dPixelMode; }
@@ -601,6 +604,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // Bound objects and the render-state cache.
   CDX9IndexStream* m_indexStream = nullptr;
   CDX9VertexDeclaration* m_declaration = nullptr;
+  uint32_t m_bindingStamp = 0;
   CDX9HLVertexShader* m_vertexShader = nullptr;
   CDX9HLVertexShader* m_2dVertexShader = nullptr;
   CDX9HLPixelShader* m_pixelShader = nullptr;

@@ -412,6 +412,7 @@ void CDX9GraphicsDevice::SetVertexDeclaration(CDX9VertexDeclaration* declaration
   if (declaration) declaration->AddRef();
   CDX9VertexDeclaration* old = m_declaration;
   m_declaration = declaration;
+  ++m_bindingStamp;
   if (old) old->Release();
   m_d3dDevice->SetVertexDeclaration(declaration ? declaration->D3DDeclaration() : nullptr);
 }
@@ -421,6 +422,7 @@ void CDX9GraphicsDevice::SetIndices(CDX9IndexStream* stream) {
   if (stream) stream->AddRef();
   CDX9IndexStream* old = m_indexStream;
   m_indexStream = stream;
+  ++m_bindingStamp;
   if (old) old->Release();
   m_d3dDevice->SetIndices(stream ? stream->Buffer() : nullptr);
 }
@@ -438,6 +440,7 @@ void CDX9GraphicsDevice::SetStreamSource(uint32_t index, CDX9VertexStream* strea
   m_streams[index] = stream;
   m_strides[index] = stride;
   m_offsets[index] = offset;
+  ++m_bindingStamp;
   if (old) old->Release();
   if (!stream) return;
   m_d3dDevice->SetStreamSource(index, stream->Buffer(), static_cast<UINT>(offset),
@@ -756,6 +759,7 @@ bool CDX9GraphicsDevice::UnbindAll() {
     m_strides[i] = m_offsets[i] = 0;
   }
   m_streamSoftwareMask = 0;
+  ++m_bindingStamp;
   return true;
 }
 

@@ -54,6 +54,11 @@ struct S_MESH_DRAW {
   int32_t materialOffset = 0;
   const CShader* lastShader = nullptr;
   int32_t pass = 0;  // 0 main pass, 1 the alpha-tested second pass
+  // The submesh whose declaration, index and vertex streams the last draw bound, and the
+  // device's binding stamp after it: while the stamp is unchanged they are not bound again.
+  const CDX9GraphicsDevice* boundDevice = nullptr;
+  const Submesh* boundSubmesh = nullptr;
+  uint32_t bindingStamp = 0;
 };
 
 void DrawMesh(S_MESH_DRAW& state, CDX9GraphicsDevice& device, CShader& shader);

@@ -23,6 +23,7 @@ constexpr uint32_t HasTable(uint32_t k) { return 1u << (2 * k); }
 constexpr uint32_t HasChoices(uint32_t k) { return 1u << (2 * k + 1); }
 constexpr uint32_t kLightingTable = 0, kOutputTable = 1, kSkinningTable = 2, kColorTable = 3,
                    kStageTable = 4, kAuxTable = 5;
+static_assert(HasTable(kSkinningTable) == kHasSkinningTable);
 
 constexpr const char* kStageSamplerNames[kStageEntryStages] = {
     "sStage0", "sStage1", "sStage2", "sStage3", "sStage4", "sStage5", "sStage6", "sStage7"};
@@ -899,9 +900,8 @@ bool CShader::SetColorSource(uint32_t word, const Vector4* colours) {
   return exact;
 }
 
-bool CShader::SetSkinning(uint32_t influences, uint32_t matrices, uint32_t mode, uint32_t extra) {
+bool CShader::ApplySkinning(uint32_t influences, uint32_t matrices, uint32_t mode, uint32_t extra) {
   mode &= kSkinningModeMask;
-  if (!(caps_ & HasTable(kSkinningTable))) return true;
   bool result = true;
   if (caps_ & HasChoices(kSkinningTable)) {
     const S_SKINNING_ENTRY& e = skinning_;
@@ -945,7 +945,7 @@ void CShader::RefreshStageBinding() {
   flags_ &= ~kRefreshSamplers;
 }
 
-void CShader::PrepareCommit() {
+void CShader::PrepareCommitSteps() {
   uint32_t stageResult = stageConstantCount_;
   if (flags_ & kRebuildStages) {
     stageResult = (flags_ & kBumpStages) ? BuildBumpStageTable() : BuildStageTable();

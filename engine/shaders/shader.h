@@ -51,6 +51,8 @@ inline constexpr uint32_t kDepthPass = kBumpStages;
 // The concrete class of a shader; a decorator reports the class it decorates.
 enum class ShaderClassId : uint32_t { Base, Standard, ConstantColor, MotionBlur };
 
+// The capability bit of a library with a skinning table.
+inline constexpr uint32_t kHasSkinningTable = 1u << 4;
 inline constexpr uint32_t kShaderSamplers = 16;
 inline constexpr uint32_t kSharedBlockSlots = 4;
 inline constexpr uint32_t kSamplerRegisterRecords = 56;
@@ -170,15 +172,24 @@ class CShader : public CResource, public IShaderHook {
   // colours: diffuse, ambient, specular, emissive. False when no variation fits exactly.
   bool SetColorSource(uint32_t word, const Vector4* colours);
   // mode keeps 0x20, 0x40, 0x80 (0x80: the previous frame's matrices follow the current).
-  bool SetSkinning(uint32_t influences, uint32_t matrices, uint32_t mode, uint32_t extra);
+  // Without a skinning table there is nothing to select or send.
+  bool SetSkinning(uint32_t influences, uint32_t matrices, uint32_t mode, uint32_t extra) {
+    return !(caps_ & kHasSkinningTable) || ApplySkinning(influences, matrices, mode, extra);
+  }
   bool SetMaterial(const ModelMaterial& material, CDX9TexContext* textures, int32_t indexOffset);
   bool SetTextureStages(const ModelMaterial& stages, CDX9TexContext* textures);
   bool ChooseTechnique();
   // The commit's texture work: the stage table (flag 0x40), the pass table (0x10), the
   // sampler assignment (0x100), shadow textures (0x400), the texIdx constants (0x200) and
   // the sixteen sampler stages on the device. `CommitChanges` runs it; classes that replace
-  // the commit run it when they need textures.
-  void PrepareCommit();
+  // the commit run it when they need textures. The usual commit, with none of them due,
+  // returns at once.
+  void PrepareCommit() {
+    constexpr uint32_t kSteps = shader_flag::kRebuildStages | shader_flag::kCombinationChanged |
+                                shader_flag::kRefreshSamplers | shader_flag::kBindShadows |
+                                shader_flag::kUploadStageConstants;
+    if ((flags_ & kSteps) || unchangedSamplers_ != 0xFFFF) PrepareCommitSteps();
+  }
   // The sampler assignment alone: with flag 0x100, the stage list's textures go to the
   // stages the pass's register tables name (once a pass's sampler list is entered); the
   // flag is cleared either way.
@@ -310,6 +321,8 @@ class CShader : public CResource, public IShaderHook {
   uint32_t BuildBumpStageTable();
   void BindShadowTextures();
   void UploadTexIdx(uint32_t used);
+  void PrepareCommitSteps();
+  bool ApplySkinning(uint32_t influences, uint32_t matrices, uint32_t mode, uint32_t extra);
   bool CreateProgram(bool pixel, uint32_t index);
   const S_DX9_GD_TEX_RECORD* ContextTexture(int32_t index) const;
   void SetVectorParam(uint32_t slot, const Vector4& value);

@@ -498,7 +498,10 @@ void CShaderParamBlock::RefreshUseBit(uint32_t slot) {
               s.pixelHandle;
   if (selective_) used = used && ((selection_ >> slot) & 1);
   const uint64_t bit = uint64_t{1} << slot;
-  useMask_ = used ? useMask_ | bit : useMask_ & ~bit;
+  const uint64_t mask = used ? useMask_ | bit : useMask_ & ~bit;
+  // A slot that becomes used may hold a change that was never sent.
+  if (mask != useMask_) *changeSignal_ = true;
+  useMask_ = mask;
 }
 
 void CShaderParamBlock::Attach(bool pixel, const CShaderBindingList* program, uint32_t first,

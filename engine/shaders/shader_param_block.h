@@ -206,6 +206,12 @@ class CShaderParamBlock {
   // Every slot with storage changed from element 0 over min(count, larger declared count).
   void MarkArraysChanged();
 
+  // The flag the block raises on every write that may make a commit send: a change bit set
+  // (by any setter or mark, including the marks that follow writes into bound arrays) or a
+  // use bit that changed. A manager that watches its blocks skips its commit walk while the
+  // flag is down. Null gives the block back its own flag, which nobody reads.
+  void WatchChanges(bool* signal) { changeSignal_ = signal ? signal : &unwatchedSignal_; }
+
   // Registers of a stage (pixel or vertex) that the block takes when laid out whole from a
   // base register: its parameters of that stage in slot order (a selective block only its
   // selected ones), four rows a matrix, a row per array element.
@@ -283,7 +289,10 @@ class CShaderParamBlock {
   // stages: bit 0 vertex, bit 1 pixel; byHandle: through the constant tables only.
   void CommitStages(CDX9GraphicsDevice* device, uint32_t stages, bool byHandle);
   void CommitSlot(CDX9GraphicsDevice* device, uint32_t slot, uint32_t stages, bool byHandle);
-  void SetChanged(uint32_t slot) { changeMask_ |= uint64_t{1} << slot; }
+  void SetChanged(uint32_t slot) {
+    changeMask_ |= uint64_t{1} << slot;
+    *changeSignal_ = true;
+  }
   void Widen(S_SHADER_PARAM_SLOT& s, uint32_t first, uint32_t count);
 
   uint64_t changeMask_ = 0;
@@ -301,6 +310,8 @@ class CShaderParamBlock {
   uint8_t selectedCount_ = 0;
   uint64_t selection_ = 0;
   uint8_t selected_[kMaxParamSlots] = {};
+  bool unwatchedSignal_ = false;
+  bool* changeSignal_ = &unwatchedSignal_;
 };
 static_assert(sizeof(CShaderParamBlock) % alignof(S_SHADER_PARAM_SLOT) == 0);
 

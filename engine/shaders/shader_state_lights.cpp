@@ -92,7 +92,7 @@ void CShaderStateManager::SetExtraLights(LightKind kind, uint32_t count, const V
   Builtin(BuiltinBlock::LightArrays)
       ->MarkRowsChanged(k, 0, kLightArrayLights[k] * kLightRecordVectors[k]);
   if (kind == LightKind::Hemisphere || (kind == LightKind::Directional && SetCount(kind) == 0)) {
-    lightsDirty_ = true;
+    MarkLightsDirty();
   }
 }
 
@@ -135,7 +135,7 @@ void CShaderStateManager::SetViewProjection(const Matrix44& m) {
 
 void CShaderStateManager::SetAmbientLight(const Vector4& colour) {
   Builtin(BuiltinBlock::LightsAndFog)->SetVector(light_slot::ambLit, colour);
-  lightsDirty_ = true;
+  MarkLightsDirty();
 }
 
 bool CShaderStateManager::LightsNeedPacking() const {
@@ -196,6 +196,8 @@ void CShaderStateManager::PackLights() {
 // ---- Fog ---------------------------------------------------------------------------------
 
 void CShaderStateManager::SetFogType(uint32_t type, uint32_t mode) {
+  // The scattering terms are due at the next commit when the type turns to them.
+  if (type != fogType_) changesPending_ = true;
   fogType_ = type;
   fogMode_ = mode;
 }
@@ -247,7 +249,7 @@ void CShaderStateManager::SetFog(const S_FOG& fog) {
   const bool on = fogEnabled_ && fog.type != 0 && fogType_ != 0;
   if (on && fogType_ == 4) {
     SetDeviceFog(false, nullptr);
-    lightsDirty_ = true;
+    MarkLightsDirty();
   } else if (on && fogMode_ == 0) {
     SetDeviceFog(true, fog.colour);
     lights->SetVector(light_slot::cFog, colour);

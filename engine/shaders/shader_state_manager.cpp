@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "engine/core/system.h"
@@ -76,6 +77,7 @@ bool CShaderStateManager::Initialize(CDX9GraphicsDevice* device, IMemoryAllocato
     builtin_[b] = b == static_cast<uint32_t>(BuiltinBlock::PerDraw)
                       ? CShaderParamBlock::ConstructSelective(data_->blocks[b], desc)
                       : CShaderParamBlock::Construct(data_->blocks[b], desc);
+    builtin_[b]->WatchChanges(&changesPending_);
   }
   CShaderParamBlock* transforms = Builtin(BuiltinBlock::Transforms);
   CShaderParamBlock* draw = Builtin(BuiltinBlock::PerDraw);
@@ -138,6 +140,7 @@ void CShaderStateManager::Destroy() {
   CDX9System::SystemLock().Enter();
   if (g_stateManager == this) g_stateManager = nullptr;
   CDX9System::SystemLock().Leave();
+  for (uint32_t k = 0; k < kExtraBlockCount; ++k) SetExtraBlock(k, nullptr);
   if (device_) device_->Release();
   IMemoryAllocator* allocator = allocator_;
   data_->~CpuData();
@@ -153,8 +156,9 @@ void CShaderStateManager::SetCurrentShader(const S_CURRENT_SHADER* current) {
   const CShader* shader = current ? current->shader : nullptr;
   if (shader == current_.shader) return;
   CShaderParamBlock* draw = Builtin(BuiltinBlock::PerDraw);
+  changesPending_ = true;  // the lighting variation, and with it the packing, may change
   if (!shader) {
-    for (CShaderParamBlock*& block : extra_) block = nullptr;
+    for (uint32_t k = 0; k < kExtraBlockCount; ++k) SetExtraBlock(k, nullptr);
     draw->SetSelection(0);
     current_ = S_CURRENT_SHADER{};
     return;
@@ -176,8 +180,14 @@ void CShaderStateManager::SetCurrentShader(const S_CURRENT_SHADER* current) {
 
 void CShaderStateManager::SetExtraBlock(uint32_t index, CShaderParamBlock* block) {
   if (index >= kExtraBlockCount || extra_[index] == block) return;
+  CShaderParamBlock* old = extra_[index];
   extra_[index] = block;
-  if (block) block->MarkArraysChanged();
+  // A block that leaves every slot stops reporting here: it may outlive the manager.
+  if (old && std::find(std::begin(extra_), std::end(extra_), old) == std::end(extra_))
+    old->WatchChanges(nullptr);
+  if (!block) return;
+  block->WatchChanges(&changesPending_);
+  block->MarkArraysChanged();
 }
 
 void CShaderStateManager::SetBlockVector(uint32_t position, uint32_t slot, const Vector4& value) {
@@ -323,11 +333,12 @@ void CShaderStateManager::PrepareCommit(bool vertex) {
   }
 }
 
-void CShaderStateManager::CommitAll() {
+void CShaderStateManager::CommitPending() {
   PrepareCommit(true);
   for (uint32_t position = 0; position < 5 + kExtraBlockCount; ++position) {
     if (CShaderParamBlock* block = Block(position)) block->Commit(device_);
   }
+  changesPending_ = false;
 }
 
 void CShaderStateManager::CommitVertexStage() {

@@ -119,8 +119,11 @@ class CShaderStateManager final : public CSafeResource {
   uint32_t PixelRegisterBase(const CShaderFile* library) const;
 
   // Packs the lights when they changed, derives mL2P and mL2WT when needed, computes the
-  // scattering terms when due and commits every block but the light arrays.
-  void CommitAll();
+  // scattering terms when due and commits every block but the light arrays; returns at once
+  // when nothing was written since the last commit.
+  void CommitAll() {
+    if (changesPending_) CommitPending();
+  }
   // The same walk for one stage, sent through its program's constant table (for effect
   // shaders that draw with one stage of their own).
   void CommitVertexStage();
@@ -183,6 +186,7 @@ class CShaderStateManager final : public CSafeResource {
   void SetProgram(bool pixel, const CShaderBindingList* program);
   bool RegisterProgram(bool pixel, CShaderBindingList* program, const CShaderFile* library);
   uint32_t RegisterBase(bool pixel, const CShaderFile* library) const;
+  void CommitPending();
   void DeriveLocalMatrices();
   // The steps before the commit that CommitAll and the stage commits share.
   void PrepareCommit(bool vertex);
@@ -192,6 +196,10 @@ class CShaderStateManager final : public CSafeResource {
   uint32_t SetCount(LightKind kind) const;
   const Vector4* LightRecord(LightKind kind, uint32_t index) const;
   void SetDeviceFog(bool on, const float* colour);
+  void MarkLightsDirty() {
+    lightsDirty_ = true;
+    changesPending_ = true;
+  }
   void SetThreePointFog(const S_FOG& fog);
 
   CDX9GraphicsDevice* device_ = nullptr;
@@ -209,6 +217,10 @@ class CShaderStateManager final : public CSafeResource {
   uint32_t fogMode_ = 1;
   S_FOG fog_;
   bool lightsDirty_ = false;
+  // Raised by every watched block's write (the built-in blocks and the extra slots' blocks),
+  // a new current shader and what the scattering terms depend on; lowered by a whole commit.
+  // While it is down a commit has nothing to derive, pack or send.
+  bool changesPending_ = true;
   bool reattach_[2] = {true, true};
   bool scatterAccumulation_ = true;
   uint32_t extraCounts_[kLightKindCount] = {};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/model/model_data.h"
@@ -166,6 +167,65 @@ TEST_F(MeshDrawTest, InstanceCountsChooseThePassesThatDraw) {
   for (const gfx9::Call& call : Log().CallsSince(mark))
     if (call.op == Op::kSetStreamSource && call.Arg(0) == 8) offsetSeen = call.Arg(2) == 2 * 48u;
   EXPECT_TRUE(offsetSeen) << Log().Dump(mark);
+  device_->UnbindAll();
+  streams->Release();
+}
+
+// A draw skips the submesh's bindings while the device's binding stamp stands and the
+// instance streams the device holds already; any change in between, the draw's own or
+// another caller's, binds them again.
+TEST_F(MeshDrawTest, BindingsChangedSinceTheLastDrawAreMadeAgain) {
+  CModelData* model = Load(fixtures::InstanceableQuadModel());
+  ASSERT_NE(model, nullptr);
+  constexpr InstanceElementUsage kRows[3] = {{5, 3}, {5, 4}, {5, 5}};
+  S_VERTEX_ELEMENT rows[3];
+  ASSERT_EQ(MakeInstanceElements(rows, 8, kRows, 3), 3u);
+  ASSERT_TRUE(model->PrepareInstancing(rows, 3, 8));
+  CModelInstanceContext* streams =
+      CModelInstanceContext::Create(*model, kStreamUsageDynamic, 1, &heap_, 0);
+  ASSERT_NE(streams, nullptr);
+  ASSERT_NE(streams->GetStream(0, 0), streams->GetStream(1, 0));
+  Prepare(model);
+  instance_.streams = streams;
+  params_.instanceCount[0] = 4;
+  ASSERT_TRUE(shader_->Begin());
+  const S_MODEL_VERTEX_STREAM_ENTRY& vertices = model->GetVertexBuffers()->entries[0];
+  CDX9IndexStream* indices = model->GetIndexBuffers()->entries[0].stream;
+  CDX9VertexDeclaration* declaration = model->GetVertexLayouts()->layouts[0].declaration;
+  const uint32_t slot = model->GetInstanceStreamSlot(0);
+  struct Case {
+    const char* between;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"another stream at the geometry's slot",
+       [&] { device_->SetStreamSource(0, streams->GetStream(0, 0), 48, 0); }},
+      {"another stream at the instances' slot",
+       [&] { device_->SetStreamSource(slot, vertices.stream, 20, 0); }},
+      {"no declaration", [&] { device_->SetVertexDeclaration(nullptr); }},
+      {"no index stream", [&] { device_->SetIndices(nullptr); }},
+      {"everything unbound", [&] { device_->UnbindAll(); }},
+      {"the instance streams' next set", [&] { streams->SetCurrentSet(1); }},
+      {"another first instance", [&] { params_.firstInstance[0] = 3; }},
+      {"another instance stride", [&] { streams->SetStreamStride(0, 64); }},
+  };
+  for (const Case& c : cases) {
+    DrawMesh(state_, *device_, *shader_);
+    c.change();
+    const size_t mark = Log().Mark();
+    DrawMesh(state_, *device_, *shader_);
+    EXPECT_EQ(Log().CountSince(mark, Op::kDrawIndexedPrimitive), 1u) << c.between;
+    const gfx9::DeviceState& d3d = State();
+    EXPECT_EQ(d3d.declaration, declaration->D3DDeclaration()) << c.between;
+    EXPECT_EQ(d3d.indices, indices->Buffer()) << c.between;
+    EXPECT_EQ(d3d.streams[0].buffer, vertices.stream->Buffer()) << c.between;
+    CDX9VertexStream* instances = streams->GetStream(streams->GetCurrentSet(), 0);
+    EXPECT_EQ(d3d.streams[slot].buffer, instances->Buffer()) << c.between;
+    EXPECT_EQ(d3d.streams[slot].stride, instances->Stride()) << c.between;
+    EXPECT_EQ(d3d.streams[slot].offset, instances->Stride() * params_.firstInstance[0u])
+        << c.between;
+  }
   device_->UnbindAll();
   streams->Release();
 }

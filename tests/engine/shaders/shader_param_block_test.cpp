@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,57 @@ TEST(ParamBlockChain, ASixtyFifthSlotRefusesTheBlock) {
   EXPECT_EQ(block->Release(), 1);
   EXPECT_EQ(block->Release(), 0);
   EXPECT_EQ(heap.GetAllocatedBlockCount(), 0);
+}
+
+// A watcher skips its commit while the block's flag is down, so every write that sets a
+// change bit or a use bit raises it, and a write of the same value does not.
+TEST_F(ParamBlockTest, EveryWriteThatMakesACommitSendRaisesTheWatchersFlag) {
+  Bind({Constant("nLoop", D3DXREGISTER_SET::D3DXRS_INT4, 0),
+        Constant("vColour", D3DXREGISTER_SET::D3DXRS_FLOAT4, 1),
+        Constant("mPalette", D3DXREGISTER_SET::D3DXRS_FLOAT4, 10, 24, 6)});
+  bool raised = false;
+  block_->WatchChanges(&raised);
+  Matrix44 turned{};
+  turned.m[0][1] = 2.0f;
+  const Vector4 colour{0.5f, 0.25f, 0.125f, 1};
+  const int32_t ones[3] = {1, 1, 1};
+  struct Case {
+    const char* write;
+    std::function<void()> act;
+    bool raises;
+  };
+  const Case cases[] = {
+      {"SetInt", [&] { block_->SetInt(0, 9); }, true},
+      {"SetVector", [&] { block_->SetVector(1, colour); }, true},
+      {"SetVector, the same value", [&] { block_->SetVector(1, colour); }, false},
+      {"SetValue", [&] { block_->SetValue(1, ShaderParamType::Vector, &turned); }, true},
+      {"SetMatrix", [&] { block_->SetMatrix(2, turned); }, true},
+      {"SetFloat", [&] { block_->SetFloat(3, 4.0f); }, true},
+      {"SetMatrixArray", [&] { block_->SetMatrixArray(4, 1, 1, &turned); }, true},
+      {"SetArrayValues", [&] { block_->SetArrayValues(4, ShaderParamType::Matrix, 1, &turned); },
+       true},
+      {"SetBoolArray", [&] { block_->SetBoolArray(5, 0, 3, ones); }, true},
+      // Writes through the bound array are followed by one of the marks.
+      {"MarkRowsChanged", [&] { block_->MarkRowsChanged(4, 2, 1); }, true},
+      {"MarkRangeDirty", [&] { block_->MarkRangeDirty(4, 3, 1); }, true},
+      {"SetChangedRows", [&] { block_->SetChangedRows(4, 0, 2); }, true},
+      {"MarkArraysChanged", [&] { block_->MarkArraysChanged(); }, true},
+      {"AttachVertexProgram", [&] { block_->AttachVertexProgram(program_, 0, true); }, true},
+      {"AttachVertexProgram, nothing read", [&] { block_->AttachVertexProgram(nullptr, 0, false); },
+       true},
+      {"SetArray, a binding alone", [&] { block_->SetArray(2, &world_, sizeof(world_)); }, false},
+  };
+  for (const Case& c : cases) {
+    block_->Commit(device_);
+    raised = false;
+    c.act();
+    EXPECT_EQ(raised, c.raises) << c.write;
+  }
+  // Given back its own flag, the block no longer reports to the watcher.
+  block_->WatchChanges(nullptr);
+  raised = false;
+  block_->SetFloat(3, 8.0f);
+  EXPECT_FALSE(raised);
 }
 
 TEST_F(ParamBlockTest, ASelectiveBlockBindsAndSendsOnlyItsSelection) {

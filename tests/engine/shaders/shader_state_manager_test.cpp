@@ -6,9 +6,11 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/input_stream.h"
+#include "engine/scene/mesh_draw.h"
 #include "engine/shaders/shader_program.h"
 #include "fixtures/shader/shader_library_writer.h"
 #include "tests/engine/gfx/device_fixture.h"
@@ -334,6 +336,159 @@ TEST_F(StateManagerTest, AStageCommitSendsOnlyThatStageThroughTheConstantTable) 
   EXPECT_EQ(Log().CountSince(mark, Op::kSetVertexShaderConstantF), 1u);
   EXPECT_EQ(Log().CountSince(mark, Op::kSetPixelShaderConstantF), 0u);
   EXPECT_EQ(State().vs_constants.f[3], (std::array<float, 4>{0.5f, 0.5f, 0.75f, 1}));
+}
+
+constexpr S_SHADER_PARAM_ENTRY kWatchedEntries[] = {
+    {"vOwn", kParamVertex, ShaderParamType::Vector, 0},
+    {"vRows", kParamVertex, ShaderParamType::Vector, 2},
+};
+constexpr S_SHADER_PARAM_DESC kWatchedDesc{nullptr, 0, 2, kWatchedEntries};
+
+// An unchanged commit returns at once, so each way of writing a block the manager commits
+// must make the next commit send: built-in blocks, rows written through the bone storage,
+// the current shader's own block (also when written while it was not attached, or through
+// its extra bytes) and a new program.
+TEST_F(StateManagerTest, EveryWritePathMakesTheNextCommitSend) {
+  CShaderParamBlock* own = CShaderParamBlock::Create(&heap_, &kWatchedDesc, 2 * sizeof(Vector4));
+  ASSERT_NE(own, nullptr);
+  auto* ownRows = static_cast<Vector4*>(own->ExtraBytes());
+  ASSERT_TRUE(own->SetArray(1, ownRows, 2 * sizeof(Vector4)));
+  const uint32_t base = manager_->VertexRegisterBase(nullptr);
+  const auto bind = [&](uint16_t diffuse) {
+    const std::vector<uint32_t> code = testing::AssembleWithConstants(
+        testing::kMovVertexProgram, {Constant("cDiff", D3DXREGISTER_SET::D3DXRS_FLOAT4, diffuse),
+                                     Constant("vEye", D3DXREGISTER_SET::D3DXRS_FLOAT4, 5),
+                                     Constant("mL2W", D3DXREGISTER_SET::D3DXRS_FLOAT4, 10, 6, 6),
+                                     Constant("mW2P", D3DXREGISTER_SET::D3DXRS_FLOAT4, 20, 4),
+                                     Constant("vOwn", D3DXREGISTER_SET::D3DXRS_FLOAT4, 30),
+                                     Constant("vRows", D3DXREGISTER_SET::D3DXRS_FLOAT4, 31, 2, 2)});
+    CDX9HLVertexShader* shader = device_->CreateVertexShader(code.data(), code.size());
+    CShaderBindingList* list =
+        shader ? CShaderBindingList::Create(base + 2, shader, &heap_) : nullptr;
+    if (shader) shader->Release();
+    EXPECT_NE(list, nullptr);
+    if (!list) return list;
+    EXPECT_TRUE(manager_->RegisterVertexProgram(list, nullptr));
+    EXPECT_TRUE(list->ResolveVertexBindings(*own, base, ~uint64_t{0}));
+    return list;
+  };
+  program_ = bind(3);
+  CShaderBindingList* moved = bind(4);
+  ASSERT_NE(program_, nullptr);
+  ASSERT_NE(moved, nullptr);
+  manager_->SetExtraBlock(0, own);
+  manager_->SetVertexProgram(program_);
+  manager_->CommitAll();
+
+  const auto& f = State().vs_constants.f;
+  CShaderParamBlock* transforms = manager_->Builtin(BuiltinBlock::Transforms);
+  Vector4* bones = manager_->BoneStorage();
+  float next = 1.0f;
+  struct Case {
+    const char* write;
+    uint32_t reg;
+    std::function<void(const Vector4&)> act;
+  };
+  const Case cases[] = {
+      {"a material colour", 3,
+       [&](const Vector4& v) {
+         manager_->Builtin(BuiltinBlock::Material)->SetVector(material_slot::cDiff, v);
+       }},
+      {"the eye through the block table", 5,
+       [&](const Vector4& v) { manager_->SetBlockVector(3, eye_slot::vEye, v); }},
+      {"bone rows written in the storage, then uploaded", 13,
+       [&](const Vector4& v) {
+         bones[3] = v;
+         UploadBoneMatrices(*manager_, 2, bones);
+       }},
+      {"a bone row written in the storage, then marked", 14,
+       [&](const Vector4& v) {
+         bones[4] = v;
+         transforms->MarkRowsChanged(transform_slot::mL2W, 4, 1);
+       }},
+      {"a bone row written in the storage, then its range set", 15,
+       [&](const Vector4& v) {
+         bones[5] = v;
+         transforms->SetChangedRows(transform_slot::mL2W, 5, 1);
+       }},
+      {"a bone row written in the storage, then marked dirty", 10,
+       [&](const Vector4& v) {
+         bones[0] = v;
+         transforms->MarkRangeDirty(transform_slot::mL2W, 0, 1);
+       }},
+      {"a bone row set", 11,
+       [&](const Vector4& v) { transforms->SetVectorArray(transform_slot::mL2W, 1, 1, &v); }},
+      {"a bone matrix set", 12,
+       [&](const Vector4& v) {
+         Matrix44 m = IdentityMatrix44();
+         m.m[0][2] = v.x;
+         m.m[1][2] = v.y;
+         m.m[2][2] = v.z;
+         m.m[3][2] = v.w;
+         transforms->SetWorldMatrix(transform_slot::mL2W, 0, m);
+       }},
+      {"the view projection", 20,
+       [&](const Vector4& v) {
+         Matrix44 m = IdentityMatrix44();
+         m.m[0][0] = v.x;
+         m.m[1][0] = v.y;
+         m.m[2][0] = v.z;
+         m.m[3][0] = v.w;
+         manager_->SetViewProjection(m);
+       }},
+      {"the current shader's own block", 30, [&](const Vector4& v) { own->SetVector(0, v); }},
+      {"the own block's extra bytes, then marked", 32,
+       [&](const Vector4& v) {
+         ownRows[1] = v;
+         own->MarkRowsChanged(1, 1, 1);
+       }},
+      {"the own block written while detached, then attached again", 30,
+       [&](const Vector4& v) {
+         manager_->SetExtraBlock(0, nullptr);
+         own->SetVector(0, v);
+         manager_->SetExtraBlock(0, own);
+       }},
+      {"a program that reads the colour elsewhere", 4,
+       [&](const Vector4& v) {
+         manager_->Builtin(BuiltinBlock::Material)->SetVector(material_slot::cDiff, v);
+         manager_->CommitAll();
+         std::swap(program_, moved);
+         manager_->SetVertexProgram(program_);
+       }},
+  };
+  for (const Case& c : cases) {
+    const Vector4 v{next, next + 0.25f, next + 0.5f, next + 0.75f};
+    next += 1.0f;
+    c.act(v);
+    manager_->CommitAll();
+    EXPECT_EQ(f[c.reg], (std::array<float, 4>{v.x, v.y, v.z, v.w})) << c.write;
+  }
+  // Nothing written: nothing is sent.
+  Log().SetEnabled(true);
+  const size_t mark = Log().Mark();
+  manager_->CommitAll();
+  EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
+  manager_->SetExtraBlock(0, nullptr);
+  own->Release();
+  moved->Destroy();
+}
+
+// The scattering terms wait for the fog type that reads them, which alone makes the next
+// commit derive them.
+TEST_F(StateManagerTest, TurningTheFogTypeToScatteringMakesTheNextCommitDeriveTheTerms) {
+  Vector4 sun[2] = {{0, -1, 0, 0}, {1, 1, 1, 1}};
+  S_SCENE_LIGHT_SET set;
+  set.counts[0] = 1;
+  set.lights[0] = sun;
+  set.fog.type = 4;
+  set.fog.colour[3] = 0.75f;
+  manager_->SetLightSet(&set);
+  manager_->CommitAll();
+  const auto* scat = static_cast<const Vector4*>(Draw()->Slot(draw_slot::Scat).value.array.data);
+  EXPECT_EQ(scat[0].w, 0.0f);
+  manager_->SetFogType(4, 1);
+  manager_->CommitAll();
+  EXPECT_EQ(scat[0].w, 0.75f);
 }
 
 TEST_F(StateManagerTest, ALibrarySelectsThePerDrawParametersItsProgramsRead) {
