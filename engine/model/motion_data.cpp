@@ -136,19 +136,45 @@ IMemoryAllocator* MotionAllocatorOrDefault(IMemoryAllocator* allocator) {
   return system != nullptr ? system->GetDefaultAllocator() : nullptr;
 }
 
-void NormaliseQuaternion(Vector4* q, const float* fallback) {
-  const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w);
-  if (!(length > 0.0f)) {
-    *q = {fallback[0], fallback[1], fallback[2], fallback[3]};
-    return;
-  }
-  *q = {q->x / length, q->y / length, q->z / length, q->w / length};
-}
-
 Vector4 NormalisedDirection(float x, float y, float z) {
   const float length = std::sqrt(x * x + y * y + z * z);
   if (!(length > 0.0f)) return {0.0f, 0.0f, 0.0f, 0.0f};
   return {x / length, y / length, z / length, 0.0f};
+}
+
+// Component `component` of the track at `base` at time x: segment search, then the cubic of
+// that segment; `fallback` for a component without keys.
+inline float EvaluateComponent(const uint8_t* base, uint32_t component, float x, float fallback) {
+  const uint8_t* pair = base + 4 + component * 8;
+  const uint32_t n = MotionWord(pair);
+  if (n == 0) return fallback;
+  const uint8_t* data = base + uint64_t{MotionWord(pair + 4)} * 16;
+  // The image is one block of 16-byte units, so the end times are aligned floats.
+  const auto* ends = reinterpret_cast<const float*>(data + n * 16);
+  float t = 0.0f;
+  const uint32_t k = CurveSegment(n, ends, x, &t);
+  const uint8_t* block = data + k * 16;
+  const float a = MotionFloat(block), b = MotionFloat(block + 4), c = MotionFloat(block + 8),
+              d = MotionFloat(block + 12);
+  return ((a * t + b) * t + c) * t + d;
+}
+
+// A part of a bone track into out[0..3]: `count` components from `first`, the fallback's
+// values for a component without keys and for the words past the count. Each word is
+// stored as it is evaluated, straight into its place.
+inline void EvaluatePart(const uint8_t* base, int first, int count, float x, const float* fallback,
+                         float* out) {
+  for (int c = 0; c < 4; ++c) {
+    out[c] = c < count ? EvaluateComponent(base, static_cast<uint32_t>(first + c), x, fallback[c])
+                       : fallback[c];
+  }
+}
+
+void CopyPart(const float* from, Vector4* to) {
+  to->x = from[0];
+  to->y = from[1];
+  to->z = from[2];
+  to->w = from[3];
 }
 
 }  // namespace
@@ -160,18 +186,7 @@ uint32_t FindCurveSegment(uint32_t n, const float* ends, float x, float* t) {
 uint32_t MotionTrack::Type() const { return MotionWord(base_); }
 
 float MotionTrack::Evaluate(uint32_t component, float x, float fallback) const {
-  const uint8_t* pair = base_ + 4 + component * 8;
-  const uint32_t n = MotionWord(pair);
-  if (n == 0) return fallback;
-  const uint8_t* data = base_ + uint64_t{MotionWord(pair + 4)} * 16;
-  // The image is one block of 16-byte units, so the end times are aligned floats.
-  const auto* ends = reinterpret_cast<const float*>(data + n * 16);
-  float t = 0.0f;
-  const uint32_t k = CurveSegment(n, ends, x, &t);
-  const uint8_t* block = data + k * 16;
-  const float a = MotionFloat(block), b = MotionFloat(block + 4), c = MotionFloat(block + 8),
-              d = MotionFloat(block + 12);
-  return ((a * t + b) * t + c) * t + d;
+  return EvaluateComponent(base_, component, x, fallback);
 }
 
 void S_SPOT_LIGHT_RECORD::SetSpotCone(float a, float b) {
@@ -276,28 +291,31 @@ void CMotionData::BindSample(TrackSample* sample, uint32_t list, const SkeletonH
   sample->bones = bones;
 }
 
+void CMotionData::NormaliseSampledRotation(Vector4* q, const float* fallback) {
+  const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w);
+  if (!(length > 0.0f)) {
+    *q = {fallback[0], fallback[1], fallback[2], fallback[3]};
+    return;
+  }
+  *q = {q->x / length, q->y / length, q->z / length, q->w / length};
+}
+
 bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track, int32_t bone,
                                   float x) {
   const uint32_t type = track.Type();
   if (type >= std::size(kBonePartLayouts)) return true;
   const BonePartLayout& layout = kBonePartLayouts[type];
   const BoneTransform& bind = sample->bones[bone];
+  const uint8_t* base = track.Base();
   sample->bone = bone;
-  auto part = [&](int first, int count, const float* fallback, Vector4* out) {
-    float v[4] = {fallback[0], fallback[1], fallback[2], fallback[3]};
-    for (int c = 0; c < count; ++c) {
-      v[c] = track.Evaluate(static_cast<uint32_t>(first + c), x, fallback[c]);
-    }
-    *out = {v[0], v[1], v[2], v[3]};
-  };
   sample->useScale = bind.scale;
   if (layout.scale >= 0) {
-    part(layout.scale, 3, bind.scale, &sample->scale);
+    EvaluatePart(base, layout.scale, 3, x, bind.scale, &sample->scale.x);
     sample->useScale = &sample->scale.x;
   }
   sample->useTranslation = bind.translation;
   if (layout.translation >= 0) {
-    part(layout.translation, 3, bind.translation, &sample->translation);
+    EvaluatePart(base, layout.translation, 3, x, bind.translation, &sample->translation.x);
     sample->useTranslation = &sample->translation.x;
   }
   sample->useRotation = bind.rotation;
@@ -305,14 +323,43 @@ bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track,
   if (layout.rotationCount == 3) {
     // Euler angles: a component without keys is no turn about its axis.
     constexpr float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    part(layout.rotation, 3, kNoTurn, &sample->rotation);
+    EvaluatePart(base, layout.rotation, 3, x, kNoTurn, &sample->rotation.x);
     sample->useRotation = &sample->rotation.x;
     return false;
   }
-  part(layout.rotation, 4, bind.rotation, &sample->rotation);
-  NormaliseQuaternion(&sample->rotation, bind.rotation);
+  EvaluatePart(base, layout.rotation, 4, x, bind.rotation, &sample->rotation.x);
+  NormaliseSampledRotation(&sample->rotation, bind.rotation);
   sample->useRotation = &sample->rotation.x;
   return true;
+}
+
+BonePartsKind CMotionData::SampleBoneParts(const MotionTrack& track, const BoneTransform& bind,
+                                           float x, BoneParts* out) {
+  const uint32_t type = track.Type();
+  if (type >= std::size(kBonePartLayouts)) return BonePartsKind::kNone;
+  const BonePartLayout& layout = kBonePartLayouts[type];
+  const uint8_t* base = track.Base();
+  if (layout.scale >= 0) {
+    EvaluatePart(base, layout.scale, 3, x, bind.scale, &out->scale.x);
+  } else {
+    CopyPart(bind.scale, &out->scale);
+  }
+  if (layout.translation >= 0) {
+    EvaluatePart(base, layout.translation, 3, x, bind.translation, &out->translation.x);
+  } else {
+    CopyPart(bind.translation, &out->translation);
+  }
+  if (layout.rotationCount == 0) {
+    CopyPart(bind.rotation, &out->rotation);
+    return BonePartsKind::kBindRotation;
+  }
+  if (layout.rotationCount == 3) {
+    constexpr float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    EvaluatePart(base, layout.rotation, 3, x, kNoTurn, &out->rotation.x);
+    return BonePartsKind::kEuler;
+  }
+  EvaluatePart(base, layout.rotation, 4, x, bind.rotation, &out->rotation.x);
+  return BonePartsKind::kSampledQuaternion;
 }
 
 bool CMotionData::SampleBoneById(BoneTransform* out, const SkeletonHeader& skeleton,

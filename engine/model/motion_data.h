@@ -58,6 +58,7 @@ class MotionTrack {
   // The component's value at time x: segment search, then the cubic of that segment. A
   // component without keys gives `fallback`.
   float Evaluate(uint32_t component, float x, float fallback = 0.0f) const;
+  const uint8_t* Base() const { return base_; }
 
  private:
   const uint8_t* base_;
@@ -103,6 +104,17 @@ struct TrackSample {
   int32_t bone = -1;
 };
 
+// A bone's parts sampled by value (SampleBoneParts); the fourth words are the bind
+// record's, as in a sample.
+struct BoneParts {
+  Vector4 scale{};
+  Vector4 rotation{};
+  Vector4 translation{};
+};
+// What SampleBoneParts gave: nothing (a track type that samples no bone), the bind
+// rotation, a sampled quaternion still to be normalised, or Euler angles.
+enum class BonePartsKind : uint8_t { kNone, kBindRotation, kSampledQuaternion, kEuler };
+
 class CMotionData final : public CResource {
  public:
   // The motion with a count of 1, or null; a null allocator means the engine system's.
@@ -138,6 +150,16 @@ class CMotionData final : public CResource {
   // rotation it points at is a quaternion (the bind pose's, or a quaternion track's),
   // false for Euler angles. An unknown type changes nothing and answers true.
   static bool SampleBoneTrack(TrackSample* sample, const MotionTrack& track, int32_t bone, float x);
+  // The same parts by value: each part the track animates at time x (unclamped), the bind
+  // record's for the rest, as SampleBoneTrack's sample and bind record give them; a sampled
+  // quaternion is left as the curves give it, for NormaliseSampledRotation. Poses sample a
+  // run of bones this way and normalise afterwards, so that no value is read back while
+  // its parts are still being stored.
+  static BonePartsKind SampleBoneParts(const MotionTrack& track, const BoneTransform& bind, float x,
+                                       BoneParts* out);
+  // A sampled quaternion of unit length; the fallback (the bind rotation) for one of zero
+  // or undefined length.
+  static void NormaliseSampledRotation(Vector4* q, const float* fallback);
   // Samples the entry of `list` whose key is `key` at the clamped time into out; false (out
   // unchanged) when no entry has the key or the key has no bone in the skeleton.
   bool SampleBoneById(BoneTransform* out, const SkeletonHeader& skeleton,
