@@ -3,6 +3,7 @@
 #include "engine/model/motion_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -142,9 +143,31 @@ Vector4 NormalisedDirection(float x, float y, float z) {
   return {x / length, y / length, z / length, 0.0f};
 }
 
+// The segment and local time of the last curve a bone sample searched. A bone track's
+// components mostly share their key times, and a curve whose end times are, bit for bit,
+// those of the previous one has the same segment and local time at the same time x: the
+// search and its division are then skipped. Short curves only, whose end times compare
+// in fewer steps than a search takes.
+struct SegmentMemo {
+  uint32_t n = 0;
+  const float* ends = nullptr;
+  uint32_t k = 0;
+  float t = 0.0f;
+};
+constexpr uint32_t kMemoMaxEnds = 8;
+
+inline bool SameEnds(uint32_t n, const float* a, const float* b) {
+  for (uint32_t i = 0; i < n; ++i) {
+    if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+  }
+  return true;
+}
+
 // Component `component` of the track at `base` at time x: segment search, then the cubic of
-// that segment; `fallback` for a component without keys.
-inline float EvaluateComponent(const uint8_t* base, uint32_t component, float x, float fallback) {
+// that segment; `fallback` for a component without keys. With a memo, the search of the
+// previous component at the same x is reused where the end times are the same.
+inline float EvaluateComponent(const uint8_t* base, uint32_t component, float x, float fallback,
+                               SegmentMemo* memo = nullptr) {
   const uint8_t* pair = base + 4 + component * 8;
   const uint32_t n = MotionWord(pair);
   if (n == 0) return fallback;
@@ -152,7 +175,18 @@ inline float EvaluateComponent(const uint8_t* base, uint32_t component, float x,
   // The image is one block of 16-byte units, so the end times are aligned floats.
   const auto* ends = reinterpret_cast<const float*>(data + n * 16);
   float t = 0.0f;
-  const uint32_t k = CurveSegment(n, ends, x, &t);
+  uint32_t k = 0;
+  if (memo == nullptr) {
+    k = CurveSegment(n, ends, x, &t);
+  } else {
+    if (memo->n != n || n > kMemoMaxEnds || !SameEnds(n, ends, memo->ends)) {
+      memo->k = CurveSegment(n, ends, x, &memo->t);
+      memo->n = n;
+      memo->ends = ends;
+    }
+    k = memo->k;
+    t = memo->t;
+  }
   const uint8_t* block = data + k * 16;
   const float a = MotionFloat(block), b = MotionFloat(block + 4), c = MotionFloat(block + 8),
               d = MotionFloat(block + 12);
@@ -163,10 +197,11 @@ inline float EvaluateComponent(const uint8_t* base, uint32_t component, float x,
 // values for a component without keys and for the words past the count. Each word is
 // stored as it is evaluated, straight into its place.
 inline void EvaluatePart(const uint8_t* base, int first, int count, float x, const float* fallback,
-                         float* out) {
+                         float* out, SegmentMemo* memo) {
   for (int c = 0; c < 4; ++c) {
-    out[c] = c < count ? EvaluateComponent(base, static_cast<uint32_t>(first + c), x, fallback[c])
-                       : fallback[c];
+    out[c] = c < count
+                 ? EvaluateComponent(base, static_cast<uint32_t>(first + c), x, fallback[c], memo)
+                 : fallback[c];
   }
 }
 
@@ -307,15 +342,16 @@ bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track,
   const BonePartLayout& layout = kBonePartLayouts[type];
   const BoneTransform& bind = sample->bones[bone];
   const uint8_t* base = track.Base();
+  SegmentMemo memo;
   sample->bone = bone;
   sample->useScale = bind.scale;
   if (layout.scale >= 0) {
-    EvaluatePart(base, layout.scale, 3, x, bind.scale, &sample->scale.x);
+    EvaluatePart(base, layout.scale, 3, x, bind.scale, &sample->scale.x, &memo);
     sample->useScale = &sample->scale.x;
   }
   sample->useTranslation = bind.translation;
   if (layout.translation >= 0) {
-    EvaluatePart(base, layout.translation, 3, x, bind.translation, &sample->translation.x);
+    EvaluatePart(base, layout.translation, 3, x, bind.translation, &sample->translation.x, &memo);
     sample->useTranslation = &sample->translation.x;
   }
   sample->useRotation = bind.rotation;
@@ -323,11 +359,11 @@ bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track,
   if (layout.rotationCount == 3) {
     // Euler angles: a component without keys is no turn about its axis.
     constexpr float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    EvaluatePart(base, layout.rotation, 3, x, kNoTurn, &sample->rotation.x);
+    EvaluatePart(base, layout.rotation, 3, x, kNoTurn, &sample->rotation.x, &memo);
     sample->useRotation = &sample->rotation.x;
     return false;
   }
-  EvaluatePart(base, layout.rotation, 4, x, bind.rotation, &sample->rotation.x);
+  EvaluatePart(base, layout.rotation, 4, x, bind.rotation, &sample->rotation.x, &memo);
   NormaliseSampledRotation(&sample->rotation, bind.rotation);
   sample->useRotation = &sample->rotation.x;
   return true;
@@ -339,13 +375,14 @@ BonePartsKind CMotionData::SampleBoneParts(const MotionTrack& track, const BoneT
   if (type >= std::size(kBonePartLayouts)) return BonePartsKind::kNone;
   const BonePartLayout& layout = kBonePartLayouts[type];
   const uint8_t* base = track.Base();
+  SegmentMemo memo;
   if (layout.scale >= 0) {
-    EvaluatePart(base, layout.scale, 3, x, bind.scale, &out->scale.x);
+    EvaluatePart(base, layout.scale, 3, x, bind.scale, &out->scale.x, &memo);
   } else {
     CopyPart(bind.scale, &out->scale);
   }
   if (layout.translation >= 0) {
-    EvaluatePart(base, layout.translation, 3, x, bind.translation, &out->translation.x);
+    EvaluatePart(base, layout.translation, 3, x, bind.translation, &out->translation.x, &memo);
   } else {
     CopyPart(bind.translation, &out->translation);
   }
@@ -355,10 +392,10 @@ BonePartsKind CMotionData::SampleBoneParts(const MotionTrack& track, const BoneT
   }
   if (layout.rotationCount == 3) {
     constexpr float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    EvaluatePart(base, layout.rotation, 3, x, kNoTurn, &out->rotation.x);
+    EvaluatePart(base, layout.rotation, 3, x, kNoTurn, &out->rotation.x, &memo);
     return BonePartsKind::kEuler;
   }
-  EvaluatePart(base, layout.rotation, 4, x, bind.rotation, &out->rotation.x);
+  EvaluatePart(base, layout.rotation, 4, x, bind.rotation, &out->rotation.x, &memo);
   return BonePartsKind::kSampledQuaternion;
 }
 

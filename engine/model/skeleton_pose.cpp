@@ -26,7 +26,7 @@ void StoreVector(float* f, const Vector4& v) {
   f[2] = v.z;
   f[3] = v.w;
 }
-Vector4 LerpVector(const Vector4& a, const Vector4& b, float x) {
+inline Vector4 LerpVector(const Vector4& a, const Vector4& b, float x) {
   return {a.x + (b.x - a.x) * x, a.y + (b.y - a.y) * x, a.z + (b.z - a.z) * x,
           a.w + (b.w - a.w) * x};
 }
@@ -36,11 +36,8 @@ Vector4 NormalisedQuat(const Vector4& q) {
 }
 // One bone's sample of an "_A1G" list entry: scale, rotation (quaternion or Euler angles)
 // and translation; bone -1 for an entry that sampled none.
-struct BoneSample {
+struct BoneSample : BoneParts {
   int32_t bone = -1;
-  Vector4 scale{1, 1, 1, 0};
-  Vector4 rotation{0, 0, 0, 1};
-  Vector4 translation{0, 0, 0, 1};
   bool quaternion = true;
   Vector4 Quaternion() const { return quaternion ? rotation : EulerToQuat(rotation); }
 };
@@ -66,14 +63,10 @@ void SampleBlock(const PoseTarget& target, const MotionInput& m, uint32_t start,
     if (!wanted(k)) continue;
     const int32_t bone = m.motion->EntryBone(m.list, start + k, skeleton);
     if (bone < 0 || bone >= skeleton.boneCount) continue;
-    BoneParts parts;
     const BonePartsKind kind = CMotionData::SampleBoneParts(m.motion->EntryTrack(m.list, start + k),
-                                                            target.bones[bone], x, &parts);
+                                                            target.bones[bone], x, &s);
     if (kind == BonePartsKind::kNone) continue;
     s.bone = bone;
-    s.scale = parts.scale;
-    s.rotation = parts.rotation;
-    s.translation = parts.translation;
     s.quaternion = kind != BonePartsKind::kEuler;
     normalise[k] = kind == BonePartsKind::kSampledQuaternion;
   }
