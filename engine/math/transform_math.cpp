@@ -10,18 +10,25 @@ namespace {
 // The rotation rows of q with its products multiplied by `two` (2 for a unit quaternion).
 void WriteQuaternionRows(Matrix44* out, const Vector4* scale, const Vector4& q, float two,
                          const Vector4& t) {
-  const float xx = q.x * q.x * two, yy = q.y * q.y * two, zz = q.z * q.z * two;
-  const float xy = q.x * q.y * two, xz = q.x * q.z * two, yz = q.y * q.z * two;
-  const float wx = q.w * q.x * two, wy = q.w * q.y * two, wz = q.w * q.z * two;
-  const float rows[3][3] = {{1.0f - yy - zz, xy + wz, xz - wy},
-                            {xy - wz, 1.0f - xx - zz, yz + wx},
-                            {xz + wy, yz - wx, 1.0f - xx - yy}};
-  const float s[3] = {scale != nullptr ? scale->x : 1.0f, scale != nullptr ? scale->y : 1.0f,
-                      scale != nullptr ? scale->z : 1.0f};
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) out->m[r][c] = scale != nullptr ? rows[r][c] * s[r] : rows[r][c];
-    out->m[r][3] = 0.0f;
-  }
+  const RotationRows rows = QuaternionRotationRows(q, two);
+  // Row r: the rotation row, times the scale's factor when there is a scale.
+  auto put = [&](int r, const float* factor) {
+    const float* from = rows.m[r];
+    float* to = out->m[r];
+    if (factor != nullptr) {
+      to[0] = from[0] * *factor;
+      to[1] = from[1] * *factor;
+      to[2] = from[2] * *factor;
+    } else {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+    to[3] = 0.0f;
+  };
+  put(0, scale != nullptr ? &scale->x : nullptr);
+  put(1, scale != nullptr ? &scale->y : nullptr);
+  put(2, scale != nullptr ? &scale->z : nullptr);
   out->m[3][0] = t.x;
   out->m[3][1] = t.y;
   out->m[3][2] = t.z;

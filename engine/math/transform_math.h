@@ -9,6 +9,21 @@
 
 namespace obgl {
 
+// The 3x3 rotation of the quaternion q with its products multiplied by `two` (2 for a unit
+// quaternion, 2 / |q|^2 for one of any length): the rows the matrix builders below write
+// before any scale. Inline: palettes take it once a bone.
+struct RotationRows {
+  float m[3][3];
+};
+inline RotationRows QuaternionRotationRows(const Vector4& q, float two) {
+  const float xx = q.x * q.x * two, yy = q.y * q.y * two, zz = q.z * q.z * two;
+  const float xy = q.x * q.y * two, xz = q.x * q.z * two, yz = q.y * q.z * two;
+  const float wx = q.w * q.x * two, wy = q.w * q.y * two, wz = q.w * q.z * two;
+  return {{{1.0f - yy - zz, xy + wz, xz - wy},
+           {xy - wz, 1.0f - xx - zz, yz + wx},
+           {xz + wy, yz - wx, 1.0f - xx - yy}}};
+}
+
 // Rows 0..2 the rotation rows of the unit quaternion q, each multiplied by the matching
 // component of *scale (not multiplied when scale is null); fourth column 0; row 3 =
 // (t.x, t.y, t.z, 1).

@@ -44,15 +44,21 @@ void PutPaletteFloats(uint8_t* out, float a, float b, float c, float d) {
 // The unit quaternion of m's rotation: its 3x3 part with rows of unit length (rows already
 // of unit length, as in a rigid pose, are taken as they are).
 Vector4 PaletteRotation(const Matrix44& m) {
-  gfx9::D3DXMATRIX rows = m;
+  // A copy only when a row is rescaled.
+  gfx9::D3DXMATRIX rows;
+  const gfx9::D3DXMATRIX* from = &m;
   for (int r = 0; r < 3; ++r) {
     const float squared = m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2];
     if (std::fabs(squared - 1.0f) <= 1e-6f || !(squared > 0.0f)) continue;
+    if (from == &m) {
+      rows = m;
+      from = &rows;
+    }
     const float inverse = 1.0f / std::sqrt(squared);
     for (int c = 0; c < 3; ++c) rows.m[r][c] = m.m[r][c] * inverse;
   }
   gfx9::D3DXQUATERNION q{};
-  gfx9::D3DXQuaternionRotationMatrix(&q, &rows);
+  gfx9::D3DXQuaternionRotationMatrix(&q, from);
   return {q.x, q.y, q.z, q.w};
 }
 
@@ -72,8 +78,7 @@ void WritePaletteEntry(uint8_t* out, SkinPaletteFormat format, const Matrix44& m
     return;
   }
   // The stretch S with m's 3x3 = S x R: S = m's 3x3 x R transposed.
-  Matrix44 rotation{};
-  MatrixFromTransform(&rotation, nullptr, q, {0, 0, 0, 1});
+  const RotationRows rotation = QuaternionRotationRows(q, 2.0f);
   const auto stretch = [&](int r, int c) {
     float sum = 0.0f;
     for (int k = 0; k < 3; ++k) sum += m.m[r][k] * rotation.m[c][k];
