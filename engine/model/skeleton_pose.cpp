@@ -491,7 +491,7 @@ void ComputeWorldMatrices(const PoseTarget& target, const WorldMatrixOptions& o)
               : target.bones[0].Parent();
       rootParent = parentView(ParentMatrix(target, o, attachTo, world));
     }
-    target.matrices[slot] = MatrixProduct(target.matrices[slot], rootParent);
+    gfx9::D3DXMatrixMultiply(&target.matrices[slot], &target.matrices[slot], &rootParent);
     const auto bones = static_cast<uint16_t>(skeleton.SecondEntry(chain));
     for (uint32_t k = 0; k < bones && slot + 1 < skeleton.boneCount; ++k) {
       ++slot;
@@ -504,7 +504,12 @@ void ComputeWorldMatrices(const PoseTarget& target, const WorldMatrixOptions& o)
         m.m[3][1] *= s.y;
         m.m[3][2] *= s.z;
       }
-      m = MatrixProduct(m, parentView(ParentMatrix(target, o, parent, world)));
+      if (own && !o.scaleCompensated) {
+        // The parent's world matrix as it is stored, without a copy.
+        gfx9::D3DXMatrixMultiply(&m, &m, &target.matrices[parent]);
+      } else {
+        m = MatrixProduct(m, parentView(ParentMatrix(target, o, parent, world)));
+      }
     }
     ++slot;
   }
