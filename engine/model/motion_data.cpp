@@ -156,11 +156,16 @@ struct SegmentMemo {
 };
 constexpr uint32_t kMemoMaxEnds = 8;
 
+// Whether n end times are the same bits, compared two at a time.
 inline bool SameEnds(uint32_t n, const float* a, const float* b) {
-  for (uint32_t i = 0; i < n; ++i) {
-    if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+  uint32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    uint64_t x = 0, y = 0;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
   }
-  return true;
+  return i == n || std::bit_cast<uint32_t>(a[i]) == std::bit_cast<uint32_t>(b[i]);
 }
 
 // Component `component` of the track at `base` at time x: segment search, then the cubic of
