@@ -53,15 +53,21 @@ inline constexpr float kMotionDurationMargin = 1.1920929e-5f;
 // One track of the image: its type and per component {key count, data position}.
 class MotionTrack {
  public:
-  explicit MotionTrack(const uint8_t* base) : base_(base) {}
+  explicit MotionTrack(const uint8_t* base, uint32_t sharedTimes = 0)
+      : base_(base), sharedTimes_(sharedTimes) {}
   uint32_t Type() const;
   // The component's value at time x: segment search, then the cubic of that segment. A
   // component without keys gives `fallback`.
   float Evaluate(uint32_t component, float x, float fallback = 0.0f) const;
   const uint8_t* Base() const { return base_; }
+  // Bit c: component c has keys and its end times are, bit for bit, those of the nearest
+  // component before it with keys, so that a bone sample searches their segment once. The
+  // loader finds them for every entry's track (EntryTrack); 0 is always right.
+  uint32_t SharedTimes() const { return sharedTimes_; }
 
  private:
   const uint8_t* base_;
+  uint32_t sharedTimes_;
 };
 
 // The light records that the light tracks fill: four floats a row.
@@ -181,7 +187,8 @@ class CMotionData final : public CResource {
   bool SampleScalarTrack(float* out, uint32_t track, float time) const;
 
  private:
-  CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t listCount);
+  CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t listCount,
+              uint32_t* entryTables);
   ~CMotionData() override = default;
   // The track of entry `track` of `list` when it has the given type.
   bool TrackOfType(uint32_t list, uint32_t track, MotionTrackType type, MotionTrack* out) const;
@@ -191,6 +198,11 @@ class CMotionData final : public CResource {
   uint8_t* image_;
   uint32_t listCount_;
   float duration_;
+  // One block from the allocator (null without lists): per list the index of its first
+  // entry in the shared key times, then MotionTrack::SharedTimes of every entry.
+  uint32_t* entryTables_;
+  const uint32_t* listFirst_;
+  const uint32_t* sharedTimes_;
 };
 
 // The segment of a curve whose end times are `ends` (n of them) that holds time x: the first

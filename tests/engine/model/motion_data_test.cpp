@@ -228,7 +228,8 @@ TEST_F(MotionDataTest, AComponentWithoutKeysTakesTheBindValue) {
 }
 
 // A bone sample searches a curve's segment once for the components whose end times are
-// those of the component before; every component must still equal its own fresh search.
+// those of the keyed component before; every component must still equal its own fresh
+// search.
 TEST_F(MotionDataTest, ComponentsSharingTheirKeyTimesSampleAsEachSearchedAlone) {
   const TwoBoneSkeleton skeleton;
   auto curve = [](std::vector<float> times, float phase) {
@@ -239,16 +240,19 @@ TEST_F(MotionDataTest, ComponentsSharingTheirKeyTimesSampleAsEachSearchedAlone) 
   const std::vector<float> even = {0, 0.25f, 0.5f, 0.75f, 1};
   const std::vector<float> moved = {0, 0.25f, 0.6f, 0.75f, 1};  // same count, one time moved
   const std::vector<float> few = {0, 0.5f, 1};
-  std::vector<float> many;  // past the short curves the search shares
+  std::vector<float> many;  // searched by halves
   for (int k = 0; k <= 12; ++k) many.push_back(static_cast<float>(k) / 12);
-  // Scale, quaternion and translation: shared, moved, shared again, fewer, many, none.
+  // Scale, quaternion and translation: shared, moved, even again, fewer, many, and across a
+  // component without keys.
   fixtures::MotionTrackContent track{6, {}};
   track.components = {curve(even, 0.1f), curve(even, 0.2f), curve(moved, 0.3f),
                       curve(even, 0.4f), curve(few, 0.5f),  curve(even, 0.6f),
                       curve(many, 0.7f), curve(many, 0.8f), {},
-                      curve(even, 0.9f)};
+                      curve(many, 0.9f)};
   ASSERT_TRUE(LoadMotion(OneTrack(track, 1)));
   const MotionTrack entry = motion_->EntryTrack(0, 0);
+  // The loader finds the components with the end times of the keyed component before them.
+  EXPECT_EQ(entry.SharedTimes(), (1u << 1) | (1u << 7) | (1u << 9));
   const BoneTransform& bind = skeleton.bones[1];
   for (const float x :
        {-0.5f, 0.0f, 0.1f, 0.25f, 0.3f, 0.5f, 0.55f, 0.6f, 0.74f, 0.75f, 0.9f, 1.0f, 1.5f}) {
