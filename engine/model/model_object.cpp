@@ -62,14 +62,15 @@ Vector4 PaletteRotation(const Matrix44& m) {
   return {q.x, q.y, q.z, q.w};
 }
 
-// One palette entry of matrix m in the given format.
-void WritePaletteEntry(uint8_t* out, SkinPaletteFormat format, const Matrix44& m) {
+// One palette entry of matrix m in the given format; q is m's PaletteRotation for the
+// dual-quaternion formats.
+void WritePaletteEntry(uint8_t* out, SkinPaletteFormat format, const Matrix44& m,
+                       const Vector4& q) {
   if (format == SkinPaletteFormat::kMatrix) {
     for (int k = 0; k < 3; ++k)
       PutPaletteFloats(out + k * 16, m.m[0][k], m.m[1][k], m.m[2][k], m.m[3][k]);
     return;
   }
-  const Vector4 q = PaletteRotation(m);
   const Vector4 dual = QuatMultiply({m.m[3][0] * 0.5f, m.m[3][1] * 0.5f, m.m[3][2] * 0.5f, 0}, q);
   PutPaletteFloats(out, q.x, q.y, q.z, q.w);
   PutPaletteFloats(out + 16, dual.x, dual.y, dual.z, dual.w);
@@ -391,10 +392,22 @@ uint32_t CModelObject::BuildSkinPalette(SkinPaletteFormat format, void* out,
   if (group == nullptr || uint64_t{PaletteEntryCount()} * entryBytes > capacityBytes) return 0;
   auto* cursor = static_cast<uint8_t*>(out);
   uint32_t written = 0;
+  // A block of entries at a time: their matrices, then their rotations, then the entries.
+  // A rotation is a long chain of a root and divisions; in a loop of its own the chains of
+  // several bones run side by side.
+  constexpr uint32_t kBlock = 32;
+  Matrix44 matrices[kBlock];
+  Vector4 rotations[kBlock] = {};
   WalkPaletteMaps(*model_, *group, [&](const BoneMap& map) {
-    for (uint32_t i = 0; i < map.count; ++i, ++written) {
-      WritePaletteEntry(cursor + size_t{written} * entryBytes, format,
-                        PaletteMatrix(map.entries[i]));
+    for (uint32_t start = 0; start < map.count; start += kBlock) {
+      const uint32_t n = std::min(kBlock, map.count - start);
+      for (uint32_t k = 0; k < n; ++k) matrices[k] = PaletteMatrix(map.entries[start + k]);
+      if (format != SkinPaletteFormat::kMatrix) {
+        for (uint32_t k = 0; k < n; ++k) rotations[k] = PaletteRotation(matrices[k]);
+      }
+      for (uint32_t k = 0; k < n; ++k, ++written) {
+        WritePaletteEntry(cursor + size_t{written} * entryBytes, format, matrices[k], rotations[k]);
+      }
     }
   });
   return written;
