@@ -112,27 +112,41 @@ void SampleToMatrix(Matrix44* out, const BoneSample& s, bool useScale) {
 
 // The blend of two samples' parts: slerped rotation, lerped scale (when `scale`) and
 // translation.
-void BlendPartsToMatrix(Matrix44* out, const Vector4& scaleA, const Vector4& rotationA,
-                        const Vector4& moveA, const Vector4& scaleB, const Vector4& rotationB,
-                        const Vector4& moveB, float x, bool scale) {
-  const Vector4 q = QuatSlerp(rotationA, rotationB, x);
+// The matrix of a blend whose rotation q is already slerped: lerped scale (when `scale`)
+// and translation.
+void SlerpedPartsToMatrix(Matrix44* out, const Vector4& q, const Vector4& scaleA,
+                          const Vector4& moveA, const Vector4& scaleB, const Vector4& moveB,
+                          float x, bool scale) {
   const Vector4 s = LerpVector(scaleA, scaleB, x);
   const Vector4 t = LerpVector(moveA, moveB, x);
   MatrixFromAnyLengthTransform(out, scale ? &s : nullptr, q, t);
 }
 
-void BlendSamplesToMatrix(Matrix44* out, const BoneSample& a, const BoneSample& b, float x,
-                          bool useScale, bool eulerAlternative) {
+void BlendPartsToMatrix(Matrix44* out, const Vector4& scaleA, const Vector4& rotationA,
+                        const Vector4& moveA, const Vector4& scaleB, const Vector4& rotationB,
+                        const Vector4& moveB, float x, bool scale) {
+  SlerpedPartsToMatrix(out, QuatSlerp(rotationA, rotationB, x), scaleA, moveA, scaleB, moveB, x,
+                       scale);
+}
+
+// Whether a blend of the two samples slerps quaternions (else it lerps Euler angles).
+bool SlerpsQuaternions(const BoneSample& a, const BoneSample& b) {
+  return a.quaternion || b.quaternion;
+}
+
+// The blend of two samples; `slerped` is the slerp of their quaternions when
+// SlerpsQuaternions.
+void BlendSamplesToMatrix(Matrix44* out, const BoneSample& a, const BoneSample& b,
+                          const Vector4& slerped, float x, bool useScale, bool eulerAlternative) {
   constexpr Vector4 kUnitScale{1, 1, 1, 0};
   const Vector4& scaleA = useScale ? a.scale : kUnitScale;
   const Vector4& scaleB = useScale ? b.scale : kUnitScale;
-  if (!a.quaternion && !b.quaternion) {
+  if (!SlerpsQuaternions(a, b)) {
     const Vector4 second = eulerAlternative ? EulerAlternative(a.rotation, b.rotation) : b.rotation;
     BlendEulerToMatrix(out, scaleA, a.rotation, a.translation, scaleB, second, b.translation, x);
     return;
   }
-  BlendPartsToMatrix(out, scaleA, a.Quaternion(), a.translation, scaleB, b.Quaternion(),
-                     b.translation, x, useScale);
+  SlerpedPartsToMatrix(out, slerped, scaleA, a.translation, scaleB, b.translation, x, useScale);
 }
 
 // The sample written into a pose record; the scale's fourth word (the parent) stays.
@@ -317,6 +331,7 @@ void BlendMotionsMasked(const PoseTarget& target, const MotionInput& a, const Mo
   const uint32_t secondCount = b.motion->EntryCount(b.list);
   BoneSample first[kSampleBlock], second[kSampleBlock];
   uint8_t takes[kSampleBlock];
+  Vector4 slerped[kSampleBlock] = {};
   for (uint32_t start = 0; start < count; start += kSampleBlock) {
     const uint32_t n = std::min(kSampleBlock, count - start);
     for (uint32_t k = 0; k < n; ++k) {
@@ -327,6 +342,16 @@ void BlendMotionsMasked(const PoseTarget& target, const MotionInput& a, const Mo
                 [&](uint32_t k) { return takes[k] >= kMaskFirst && takes[k] <= kMaskBlend; });
     SampleBlock(target, b, start, n, second,
                 [&](uint32_t k) { return first[k].bone >= 0 && start + k < secondCount; });
+    // The slerps in a loop of their own, like the palettes' rotations: the chains of several
+    // bones run side by side.
+    for (uint32_t k = 0; k < n; ++k) {
+      const BoneSample& sa = first[k];
+      const BoneSample& sb = second[k];
+      if (sa.bone >= 0 && sb.bone == sa.bone && takes[k] == kMaskBlend &&
+          SlerpsQuaternions(sa, sb)) {
+        slerped[k] = QuatSlerp(sa.Quaternion(), sb.Quaternion(), weight);
+      }
+    }
     for (uint32_t k = 0; k < n; ++k) {
       const BoneSample& sa = first[k];
       if (sa.bone < 0) continue;
@@ -339,7 +364,7 @@ void BlendMotionsMasked(const PoseTarget& target, const MotionInput& a, const Mo
       } else if (hasSecond && take == kMaskSecond) {
         SampleToMatrix(&out, sb, useScale);
       } else if (hasSecond) {
-        BlendSamplesToMatrix(&out, sa, sb, weight, useScale, eulerAlternative);
+        BlendSamplesToMatrix(&out, sa, sb, slerped[k], weight, useScale, eulerAlternative);
       }
     }
   }
