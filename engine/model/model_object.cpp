@@ -361,20 +361,25 @@ void CModelObject::ComputeWorldMatrices(const Matrix44* world, const Vector4* bo
   obgl::ComputeWorldMatrices(pose, options);
 }
 
-Matrix44 CModelObject::PaletteMatrix(const BoneMapEntry& entry) const {
+void CModelObject::PaletteMatrix(const BoneMapEntry& entry, Matrix44* out) const {
   const Matrix44& world = SlotMatrix(entry.slot);
-  if (entry.referenceSlot == entry.slot) return world;
-  const CModelData* source = model_;
-  uint32_t index = entry.boneId;
-  if ((index & kOtherObjectBit) != 0) {
-    source = attached_ != nullptr ? attached_->model_ : nullptr;
-    index &= ~kOtherObjectBit;
+  const ModelMatrix* table = nullptr;
+  if (entry.referenceSlot != entry.slot) {
+    const CModelData* source = model_;
+    uint32_t index = entry.boneId;
+    if ((index & kOtherObjectBit) != 0) {
+      source = attached_ != nullptr ? attached_->model_ : nullptr;
+      index &= ~kOtherObjectBit;
+    }
+    table = source != nullptr ? source->GetMatrix(index) : nullptr;
   }
-  const ModelMatrix* table = source != nullptr ? source->GetMatrix(index) : nullptr;
-  if (table == nullptr) return world;
-  Matrix44 m{};
-  std::memcpy(m.m, table->m, sizeof m.m);
-  return MatrixProduct(m, world);
+  if (table == nullptr) {
+    *out = world;
+    return;
+  }
+  // The table's matrix times the world matrix, in place.
+  std::memcpy(out->m, table->m, sizeof out->m);
+  gfx9::D3DXMatrixMultiply(out, out, &world);
 }
 
 uint32_t CModelObject::PaletteEntryCount() const {
@@ -401,7 +406,7 @@ uint32_t CModelObject::BuildSkinPalette(SkinPaletteFormat format, void* out,
   WalkPaletteMaps(*model_, *group, [&](const BoneMap& map) {
     for (uint32_t start = 0; start < map.count; start += kBlock) {
       const uint32_t n = std::min(kBlock, map.count - start);
-      for (uint32_t k = 0; k < n; ++k) matrices[k] = PaletteMatrix(map.entries[start + k]);
+      for (uint32_t k = 0; k < n; ++k) PaletteMatrix(map.entries[start + k], &matrices[k]);
       if (format != SkinPaletteFormat::kMatrix) {
         for (uint32_t k = 0; k < n; ++k) rotations[k] = PaletteRotation(matrices[k]);
       }
