@@ -213,9 +213,7 @@ inline void EvaluatePart(const MotionTrack& track, int first, int count, float x
   }
 }
 
-// The parts a bone track animates at time x into scale, rotation and translation, in the
-// order of their components (so that shared key times are searched once); the others are
-// left as they are. Null for a track type that samples no bone.
+// Every layout's parts come in the order scale, rotation, translation of their components.
 constexpr bool PartsInComponentOrder() {
   for (const BonePartLayout& l : kBonePartLayouts) {
     if (l.scale >= 0 && l.rotationCount > 0 && l.scale + 3 > l.rotation) return false;
@@ -225,6 +223,9 @@ constexpr bool PartsInComponentOrder() {
 }
 static_assert(PartsInComponentOrder());
 
+// The parts a bone track animates at time x into scale, rotation and translation, in the
+// order of their components (so that shared key times are searched once); the others are
+// left as they are. Null for a track type that samples no bone.
 const BonePartLayout* SampleAnimatedParts(const MotionTrack& track, const BoneTransform& bind,
                                           float x, Vector4* scale, Vector4* rotation,
                                           Vector4* translation) {

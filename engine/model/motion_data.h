@@ -1,7 +1,8 @@
 // Motions of the "_A1G" file: skeletal animations, camera paths and animated lights kept as
 // the file's one memory image and sampled in place. Every animated quantity is a piecewise
 // cubic curve over time, one per component; lists hold (key, track) entries, tracks hold
-// their components' coefficient blocks and segment end times.
+// their components' coefficient blocks and segment end times. Beside the image the loader
+// keeps, per entry, which of its track's curves share their key times.
 #pragma once
 
 #include <cstdint>

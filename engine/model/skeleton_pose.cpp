@@ -110,8 +110,6 @@ void SampleToMatrix(Matrix44* out, const BoneSample& s, bool useScale) {
   }
 }
 
-// The blend of two samples' parts: slerped rotation, lerped scale (when `scale`) and
-// translation.
 // The matrix of a blend whose rotation q is already slerped: lerped scale (when `scale`)
 // and translation.
 void SlerpedPartsToMatrix(Matrix44* out, const Vector4& q, const Vector4& scaleA,
@@ -122,6 +120,8 @@ void SlerpedPartsToMatrix(Matrix44* out, const Vector4& q, const Vector4& scaleA
   MatrixFromAnyLengthTransform(out, scale ? &s : nullptr, q, t);
 }
 
+// The blend of two transforms' parts: slerped rotation, lerped scale (when `scale`) and
+// translation.
 void BlendPartsToMatrix(Matrix44* out, const Vector4& scaleA, const Vector4& rotationA,
                         const Vector4& moveA, const Vector4& scaleB, const Vector4& rotationB,
                         const Vector4& moveB, float x, bool scale) {
