@@ -401,15 +401,6 @@ void CMotionData::BindSample(TrackSample* sample, uint32_t list, const SkeletonH
   sample->bones = bones;
 }
 
-void CMotionData::NormaliseSampledRotation(Vector4* q, const float* fallback) {
-  const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w);
-  if (!(length > 0.0f)) {
-    *q = {fallback[0], fallback[1], fallback[2], fallback[3]};
-    return;
-  }
-  *q = {q->x / length, q->y / length, q->z / length, q->w / length};
-}
-
 bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track, int32_t bone,
                                   float x) {
   const BoneTransform& bind = sample->bones[bone];

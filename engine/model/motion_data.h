@@ -5,6 +5,7 @@
 // keeps, per entry, which of its track's curves share their key times.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/input_stream.h"
@@ -166,7 +167,14 @@ class CMotionData final : public CResource {
                                        BoneParts* out);
   // A sampled quaternion of unit length; the fallback (the bind rotation) for one of zero
   // or undefined length.
-  static void NormaliseSampledRotation(Vector4* q, const float* fallback);
+  static void NormaliseSampledRotation(Vector4* q, const float* fallback) {
+    const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w);
+    if (!(length > 0.0f)) {
+      *q = {fallback[0], fallback[1], fallback[2], fallback[3]};
+      return;
+    }
+    *q = {q->x / length, q->y / length, q->z / length, q->w / length};
+  }
   // Samples the entry of `list` whose key is `key` at the clamped time into out; false (out
   // unchanged) when no entry has the key or the key has no bone in the skeleton.
   bool SampleBoneById(BoneTransform* out, const SkeletonHeader& skeleton,
