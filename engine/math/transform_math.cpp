@@ -10,29 +10,29 @@ namespace {
 // The rotation rows of q with its products multiplied by `two` (2 for a unit quaternion).
 void WriteQuaternionRows(Matrix44* out, const Vector4* scale, const Vector4& q, float two,
                          const Vector4& t) {
-  const float xx = q.x * q.x * two, yy = q.y * q.y * two, zz = q.z * q.z * two;
-  const float xy = q.x * q.y * two, xz = q.x * q.z * two, yz = q.y * q.z * two;
-  const float wx = q.w * q.x * two, wy = q.w * q.y * two, wz = q.w * q.z * two;
-  const float rows[3][3] = {{1.0f - yy - zz, xy + wz, xz - wy},
-                            {xy - wz, 1.0f - xx - zz, yz + wx},
-                            {xz + wy, yz - wx, 1.0f - xx - yy}};
-  const float s[3] = {scale != nullptr ? scale->x : 1.0f, scale != nullptr ? scale->y : 1.0f,
-                      scale != nullptr ? scale->z : 1.0f};
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) out->m[r][c] = scale != nullptr ? rows[r][c] * s[r] : rows[r][c];
-    out->m[r][3] = 0.0f;
-  }
+  const RotationRows rows = QuaternionRotationRows(q, two);
+  // Row r: the rotation row, times the scale's factor when there is a scale.
+  auto put = [&](int r, const float* factor) {
+    const float* from = rows.m[r];
+    float* to = out->m[r];
+    if (factor != nullptr) {
+      to[0] = from[0] * *factor;
+      to[1] = from[1] * *factor;
+      to[2] = from[2] * *factor;
+    } else {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+    to[3] = 0.0f;
+  };
+  put(0, scale != nullptr ? &scale->x : nullptr);
+  put(1, scale != nullptr ? &scale->y : nullptr);
+  put(2, scale != nullptr ? &scale->z : nullptr);
   out->m[3][0] = t.x;
   out->m[3][1] = t.y;
   out->m[3][2] = t.z;
   out->m[3][3] = 1.0f;
-}
-
-// sin(w theta) x 120 / theta for the slerp weight w, by its series: w (w^2 t2 (w^2 t2 - 20)
-// + 120) with t2 = theta^2.
-float SlerpSeries(float w, float thetaSquared) {
-  const float u = w * w * thetaSquared;
-  return w * (u * (u - 20.0f) + 120.0f);
 }
 
 }  // namespace
@@ -64,29 +64,6 @@ void MatrixFromEuler(Matrix44* out, const Vector4& s, const Vector4& angles, con
   out->m[3][1] = t.y;
   out->m[3][2] = t.z;
   out->m[3][3] = 1.0f;
-}
-
-Vector4 QuatSlerp(const Vector4& a, const Vector4& b, float x) {
-  constexpr float kPi = 3.1415927f;
-  constexpr float kHalfPi = 1.5707964f;
-  const float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  float wa = 1.0f - x;
-  float wb = x;
-  if (d > -0.9f && d < 0.9f) {
-    // theta = acos(d) from the arcsine series; the angle between the rotations is that of
-    // |d|, so the obtuse angle is folded back.
-    const float e = d * d;
-    float theta =
-        kHalfPi -
-        d * (1.0f + e * (0.16666667f + e * (0.075f + e * (0.04464286f + e * 0.041791946f))));
-    if (theta >= kHalfPi) theta = kPi - theta;
-    const float t2 = theta * theta;
-    const float k = 1.0f / ((t2 - 20.0f) * t2 + 120.0f);
-    wa = SlerpSeries(1.0f - x, t2) * k;
-    wb = SlerpSeries(x, t2) * k;
-  }
-  if (d < 0.0f) wb = -wb;
-  return {wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
 }
 
 void RotationPartProduct(Matrix44* out, const Matrix44& a, const Matrix44& b) {

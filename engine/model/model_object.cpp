@@ -44,26 +44,33 @@ void PutPaletteFloats(uint8_t* out, float a, float b, float c, float d) {
 // The unit quaternion of m's rotation: its 3x3 part with rows of unit length (rows already
 // of unit length, as in a rigid pose, are taken as they are).
 Vector4 PaletteRotation(const Matrix44& m) {
-  gfx9::D3DXMATRIX rows = m;
+  // A copy only when a row is rescaled.
+  gfx9::D3DXMATRIX rows;
+  const gfx9::D3DXMATRIX* from = &m;
   for (int r = 0; r < 3; ++r) {
     const float squared = m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2];
     if (std::fabs(squared - 1.0f) <= 1e-6f || !(squared > 0.0f)) continue;
+    if (from == &m) {
+      rows = m;
+      from = &rows;
+    }
     const float inverse = 1.0f / std::sqrt(squared);
     for (int c = 0; c < 3; ++c) rows.m[r][c] = m.m[r][c] * inverse;
   }
   gfx9::D3DXQUATERNION q{};
-  gfx9::D3DXQuaternionRotationMatrix(&q, &rows);
+  gfx9::D3DXQuaternionRotationMatrix(&q, from);
   return {q.x, q.y, q.z, q.w};
 }
 
-// One palette entry of matrix m in the given format.
-void WritePaletteEntry(uint8_t* out, SkinPaletteFormat format, const Matrix44& m) {
+// One palette entry of matrix m in the given format; q is m's PaletteRotation for the
+// dual-quaternion formats.
+void WritePaletteEntry(uint8_t* out, SkinPaletteFormat format, const Matrix44& m,
+                       const Vector4& q) {
   if (format == SkinPaletteFormat::kMatrix) {
     for (int k = 0; k < 3; ++k)
       PutPaletteFloats(out + k * 16, m.m[0][k], m.m[1][k], m.m[2][k], m.m[3][k]);
     return;
   }
-  const Vector4 q = PaletteRotation(m);
   const Vector4 dual = QuatMultiply({m.m[3][0] * 0.5f, m.m[3][1] * 0.5f, m.m[3][2] * 0.5f, 0}, q);
   PutPaletteFloats(out, q.x, q.y, q.z, q.w);
   PutPaletteFloats(out + 16, dual.x, dual.y, dual.z, dual.w);
@@ -72,8 +79,7 @@ void WritePaletteEntry(uint8_t* out, SkinPaletteFormat format, const Matrix44& m
     return;
   }
   // The stretch S with m's 3x3 = S x R: S = m's 3x3 x R transposed.
-  Matrix44 rotation{};
-  MatrixFromTransform(&rotation, nullptr, q, {0, 0, 0, 1});
+  const RotationRows rotation = QuaternionRotationRows(q, 2.0f);
   const auto stretch = [&](int r, int c) {
     float sum = 0.0f;
     for (int k = 0; k < 3; ++k) sum += m.m[r][k] * rotation.m[c][k];
@@ -355,20 +361,25 @@ void CModelObject::ComputeWorldMatrices(const Matrix44* world, const Vector4* bo
   obgl::ComputeWorldMatrices(pose, options);
 }
 
-Matrix44 CModelObject::PaletteMatrix(const BoneMapEntry& entry) const {
+void CModelObject::PaletteMatrix(const BoneMapEntry& entry, Matrix44* out) const {
   const Matrix44& world = SlotMatrix(entry.slot);
-  if (entry.referenceSlot == entry.slot) return world;
-  const CModelData* source = model_;
-  uint32_t index = entry.boneId;
-  if ((index & kOtherObjectBit) != 0) {
-    source = attached_ != nullptr ? attached_->model_ : nullptr;
-    index &= ~kOtherObjectBit;
+  const ModelMatrix* table = nullptr;
+  if (entry.referenceSlot != entry.slot) {
+    const CModelData* source = model_;
+    uint32_t index = entry.boneId;
+    if ((index & kOtherObjectBit) != 0) {
+      source = attached_ != nullptr ? attached_->model_ : nullptr;
+      index &= ~kOtherObjectBit;
+    }
+    table = source != nullptr ? source->GetMatrix(index) : nullptr;
   }
-  const ModelMatrix* table = source != nullptr ? source->GetMatrix(index) : nullptr;
-  if (table == nullptr) return world;
-  Matrix44 m{};
-  std::memcpy(m.m, table->m, sizeof m.m);
-  return MatrixProduct(m, world);
+  if (table == nullptr) {
+    *out = world;
+    return;
+  }
+  // The table's matrix times the world matrix, in place.
+  std::memcpy(out->m, table->m, sizeof out->m);
+  gfx9::D3DXMatrixMultiply(out, out, &world);
 }
 
 uint32_t CModelObject::PaletteEntryCount() const {
@@ -386,10 +397,22 @@ uint32_t CModelObject::BuildSkinPalette(SkinPaletteFormat format, void* out,
   if (group == nullptr || uint64_t{PaletteEntryCount()} * entryBytes > capacityBytes) return 0;
   auto* cursor = static_cast<uint8_t*>(out);
   uint32_t written = 0;
+  // A block of entries at a time: their matrices, then their rotations, then the entries.
+  // A rotation is a long chain of a root and divisions; in a loop of its own the chains of
+  // several bones run side by side.
+  constexpr uint32_t kBlock = 32;
+  Matrix44 matrices[kBlock];
+  Vector4 rotations[kBlock] = {};
   WalkPaletteMaps(*model_, *group, [&](const BoneMap& map) {
-    for (uint32_t i = 0; i < map.count; ++i, ++written) {
-      WritePaletteEntry(cursor + size_t{written} * entryBytes, format,
-                        PaletteMatrix(map.entries[i]));
+    for (uint32_t start = 0; start < map.count; start += kBlock) {
+      const uint32_t n = std::min(kBlock, map.count - start);
+      for (uint32_t k = 0; k < n; ++k) PaletteMatrix(map.entries[start + k], &matrices[k]);
+      if (format != SkinPaletteFormat::kMatrix) {
+        for (uint32_t k = 0; k < n; ++k) rotations[k] = PaletteRotation(matrices[k]);
+      }
+      for (uint32_t k = 0; k < n; ++k, ++written) {
+        WritePaletteEntry(cursor + size_t{written} * entryBytes, format, matrices[k], rotations[k]);
+      }
     }
   });
   return written;

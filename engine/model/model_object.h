@@ -139,7 +139,9 @@ class CModelObject final : public IModelAttachment {
   int32_t SlotOf(uint32_t boneId) const;
   const Matrix44& BoneMatrix(uint32_t boneId) const;
   Matrix44 BindWorldMatrix(int32_t slot) const;
-  Matrix44 PaletteMatrix(const BoneMapEntry& entry) const;
+  // The entry's palette matrix: the bone's world matrix, after its table matrix when the
+  // entry takes one.
+  void PaletteMatrix(const BoneMapEntry& entry, Matrix44* out) const;
 
   int32_t group_ = 0;
   CModelData* model_ = nullptr;

@@ -136,19 +136,122 @@ IMemoryAllocator* MotionAllocatorOrDefault(IMemoryAllocator* allocator) {
   return system != nullptr ? system->GetDefaultAllocator() : nullptr;
 }
 
-void NormaliseQuaternion(Vector4* q, const float* fallback) {
-  const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w);
-  if (!(length > 0.0f)) {
-    *q = {fallback[0], fallback[1], fallback[2], fallback[3]};
-    return;
-  }
-  *q = {q->x / length, q->y / length, q->z / length, q->w / length};
-}
-
 Vector4 NormalisedDirection(float x, float y, float z) {
   const float length = std::sqrt(x * x + y * y + z * z);
   if (!(length > 0.0f)) return {0.0f, 0.0f, 0.0f, 0.0f};
   return {x / length, y / length, z / length, 0.0f};
+}
+
+// Whether n end times are the same bits, compared two at a time.
+bool SameEnds(uint32_t n, const uint8_t* a, const uint8_t* b) {
+  uint32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    uint64_t x = 0, y = 0;
+    std::memcpy(&x, a + i * 4, 8);
+    std::memcpy(&y, b + i * 4, 8);
+    if (x != y) return false;
+  }
+  return i == n || MotionWord(a + i * 4) == MotionWord(b + i * 4);
+}
+
+// The components of a checked track whose end times are, bit for bit, those of the nearest
+// component before them that has keys (bit c for component c; see MotionTrack).
+uint32_t TrackSharedTimes(const uint8_t* track) {
+  const uint32_t components = MotionComponentCount(MotionWord(track));
+  uint32_t shared = 0;
+  uint32_t previousCount = 0;
+  const uint8_t* previousEnds = nullptr;
+  for (uint32_t c = 0; c < components; ++c) {
+    const uint8_t* pair = track + 4 + c * 8;
+    const uint32_t n = MotionWord(pair);
+    if (n == 0) continue;
+    const uint8_t* ends = track + uint64_t{MotionWord(pair + 4)} * 16 + uint64_t{n} * 16;
+    if (n == previousCount && SameEnds(n, ends, previousEnds)) shared |= 1u << c;
+    previousCount = n;
+    previousEnds = ends;
+  }
+  return shared;
+}
+
+// The segment and local time of the last component a bone sample searched.
+struct SegmentMemo {
+  uint32_t k = 0;
+  float t = 0.0f;
+};
+
+// Component `component` of the track at `base` at time x: segment search, then the cubic of
+// that segment; `fallback` for a component without keys. A component whose bit is set in
+// `sharedTimes` takes the memo's segment instead of searching: the caller evaluates every
+// component before it, in order, with the same memo and x.
+inline float EvaluateComponent(const uint8_t* base, uint32_t component, float x, float fallback,
+                               uint32_t sharedTimes, SegmentMemo* memo) {
+  const uint8_t* pair = base + 4 + component * 8;
+  const uint32_t n = MotionWord(pair);
+  if (n == 0) return fallback;
+  const uint8_t* data = base + uint64_t{MotionWord(pair + 4)} * 16;
+  if (((sharedTimes >> component) & 1u) == 0) {
+    // The image is one block of 16-byte units, so the end times are aligned floats.
+    const auto* ends = reinterpret_cast<const float*>(data + n * 16);
+    memo->k = CurveSegment(n, ends, x, &memo->t);
+  }
+  const float t = memo->t;
+  const uint8_t* block = data + memo->k * 16;
+  const float a = MotionFloat(block), b = MotionFloat(block + 4), c = MotionFloat(block + 8),
+              d = MotionFloat(block + 12);
+  return ((a * t + b) * t + c) * t + d;
+}
+
+// A part of a bone track into out[0..3]: `count` components from `first`, the fallback's
+// values for a component without keys and for the words past the count. Each word is
+// stored as it is evaluated, straight into its place.
+inline void EvaluatePart(const MotionTrack& track, int first, int count, float x,
+                         const float* fallback, float* out, SegmentMemo* memo) {
+  for (int c = 0; c < 4; ++c) {
+    out[c] = c < count ? EvaluateComponent(track.Base(), static_cast<uint32_t>(first + c), x,
+                                           fallback[c], track.SharedTimes(), memo)
+                       : fallback[c];
+  }
+}
+
+// Every layout's parts come in the order scale, rotation, translation of their components.
+constexpr bool PartsInComponentOrder() {
+  for (const BonePartLayout& l : kBonePartLayouts) {
+    if (l.scale >= 0 && l.rotationCount > 0 && l.scale + 3 > l.rotation) return false;
+    if (l.translation >= 0 && l.rotation + l.rotationCount > l.translation) return false;
+  }
+  return true;
+}
+static_assert(PartsInComponentOrder());
+
+// The parts a bone track animates at time x into scale, rotation and translation, in the
+// order of their components (so that shared key times are searched once); the others are
+// left as they are. Null for a track type that samples no bone.
+const BonePartLayout* SampleAnimatedParts(const MotionTrack& track, const BoneTransform& bind,
+                                          float x, Vector4* scale, Vector4* rotation,
+                                          Vector4* translation) {
+  const uint32_t type = track.Type();
+  if (type >= std::size(kBonePartLayouts)) return nullptr;
+  const BonePartLayout& layout = kBonePartLayouts[type];
+  SegmentMemo memo;
+  if (layout.scale >= 0) EvaluatePart(track, layout.scale, 3, x, bind.scale, &scale->x, &memo);
+  if (layout.rotationCount == 3) {
+    // Euler angles: a component without keys is no turn about its axis.
+    constexpr float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    EvaluatePart(track, layout.rotation, 3, x, kNoTurn, &rotation->x, &memo);
+  } else if (layout.rotationCount == 4) {
+    EvaluatePart(track, layout.rotation, 4, x, bind.rotation, &rotation->x, &memo);
+  }
+  if (layout.translation >= 0) {
+    EvaluatePart(track, layout.translation, 3, x, bind.translation, &translation->x, &memo);
+  }
+  return &layout;
+}
+
+void CopyPart(const float* from, Vector4* to) {
+  to->x = from[0];
+  to->y = from[1];
+  to->z = from[2];
+  to->w = from[3];
 }
 
 }  // namespace
@@ -160,18 +263,8 @@ uint32_t FindCurveSegment(uint32_t n, const float* ends, float x, float* t) {
 uint32_t MotionTrack::Type() const { return MotionWord(base_); }
 
 float MotionTrack::Evaluate(uint32_t component, float x, float fallback) const {
-  const uint8_t* pair = base_ + 4 + component * 8;
-  const uint32_t n = MotionWord(pair);
-  if (n == 0) return fallback;
-  const uint8_t* data = base_ + uint64_t{MotionWord(pair + 4)} * 16;
-  // The image is one block of 16-byte units, so the end times are aligned floats.
-  const auto* ends = reinterpret_cast<const float*>(data + n * 16);
-  float t = 0.0f;
-  const uint32_t k = CurveSegment(n, ends, x, &t);
-  const uint8_t* block = data + k * 16;
-  const float a = MotionFloat(block), b = MotionFloat(block + 4), c = MotionFloat(block + 8),
-              d = MotionFloat(block + 12);
-  return ((a * t + b) * t + c) * t + d;
+  SegmentMemo memo;
+  return EvaluateComponent(base_, component, x, fallback, 0, &memo);
 }
 
 void S_SPOT_LIGHT_RECORD::SetSpotCone(float a, float b) {
@@ -185,11 +278,15 @@ Vector4 LightRangeRow(float range, float falloff) {
   return {1.0f, 0.0f, (1.0f - falloff) / (squared * falloff), squared};
 }
 
-CMotionData::CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t listCount)
+CMotionData::CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t listCount,
+                         uint32_t* entryTables)
     : allocator_(allocator),
       image_(image),
       listCount_(listCount),
-      duration_(MotionFloat(image + 16)) {
+      duration_(MotionFloat(image + 16)),
+      entryTables_(entryTables),
+      listFirst_(entryTables),
+      sharedTimes_(entryTables != nullptr ? entryTables + listCount : nullptr) {
   refCount_ = 1;
 }
 
@@ -225,13 +322,39 @@ CMotionData* CMotionData::Load(IInputStream& stream, IMemoryAllocator* allocator
     allocator->Free(block);
     return nullptr;
   }
-  return new (image + objectAt) CMotionData(allocator, image, static_cast<uint32_t>(lists));
+  // Per list the index of its first entry, then the shared key times of every entry's track.
+  uint32_t* tables = nullptr;
+  if (lists > 0) {
+    uint64_t entries = 0;
+    for (int64_t l = 0; l < lists; ++l) {
+      entries += MotionHalf(image + kMotionListTable +
+                            uint64_t{MotionWord(image + kMotionListTable + l * 4)} * 16);
+    }
+    tables = static_cast<uint32_t*>(
+        allocator->Allocate(static_cast<size_t>(lists + entries) * 4, kMotionTag));
+    if (tables == nullptr) {
+      allocator->Free(block);
+      return nullptr;
+    }
+    uint32_t next = 0;
+    for (int64_t l = 0; l < lists; ++l) {
+      const uint8_t* list =
+          image + kMotionListTable + uint64_t{MotionWord(image + kMotionListTable + l * 4)} * 16;
+      tables[l] = next;
+      for (uint32_t e = 0; e < MotionHalf(list); ++e, ++next) {
+        tables[lists + next] = TrackSharedTimes(list + uint64_t{MotionWord(list + 8 + e * 8)} * 16);
+      }
+    }
+  }
+  return new (image + objectAt) CMotionData(allocator, image, static_cast<uint32_t>(lists), tables);
 }
 
 void CMotionData::Destroy() {
   IMemoryAllocator* allocator = allocator_;
   void* block = image_;
+  uint32_t* tables = entryTables_;
   this->~CMotionData();
+  if (tables != nullptr) allocator->Free(tables);
   allocator->Free(block);
 }
 
@@ -254,7 +377,9 @@ uint32_t CMotionData::EntryKey(uint32_t list, uint32_t entry) const {
 
 MotionTrack CMotionData::EntryTrack(uint32_t list, uint32_t entry) const {
   const uint8_t* base = ListBase(list);
-  return MotionTrack(base + uint64_t{MotionWord(base + 8 + entry * 8)} * 16);
+  const uint32_t shared =
+      base != nullptr && entry < MotionHalf(base) ? sharedTimes_[listFirst_[list] + entry] : 0;
+  return MotionTrack(base + uint64_t{MotionWord(base + 8 + entry * 8)} * 16, shared);
 }
 
 int32_t CMotionData::EntryBone(uint32_t list, uint32_t entry,
@@ -278,41 +403,35 @@ void CMotionData::BindSample(TrackSample* sample, uint32_t list, const SkeletonH
 
 bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track, int32_t bone,
                                   float x) {
-  const uint32_t type = track.Type();
-  if (type >= std::size(kBonePartLayouts)) return true;
-  const BonePartLayout& layout = kBonePartLayouts[type];
   const BoneTransform& bind = sample->bones[bone];
+  const BonePartLayout* layout =
+      SampleAnimatedParts(track, bind, x, &sample->scale, &sample->rotation, &sample->translation);
+  if (layout == nullptr) return true;
   sample->bone = bone;
-  auto part = [&](int first, int count, const float* fallback, Vector4* out) {
-    float v[4] = {fallback[0], fallback[1], fallback[2], fallback[3]};
-    for (int c = 0; c < count; ++c) {
-      v[c] = track.Evaluate(static_cast<uint32_t>(first + c), x, fallback[c]);
-    }
-    *out = {v[0], v[1], v[2], v[3]};
-  };
-  sample->useScale = bind.scale;
-  if (layout.scale >= 0) {
-    part(layout.scale, 3, bind.scale, &sample->scale);
-    sample->useScale = &sample->scale.x;
+  sample->useScale = layout->scale >= 0 ? &sample->scale.x : bind.scale;
+  sample->useTranslation = layout->translation >= 0 ? &sample->translation.x : bind.translation;
+  if (layout->rotationCount == 0) {
+    sample->useRotation = bind.rotation;
+    return true;
   }
-  sample->useTranslation = bind.translation;
-  if (layout.translation >= 0) {
-    part(layout.translation, 3, bind.translation, &sample->translation);
-    sample->useTranslation = &sample->translation.x;
-  }
-  sample->useRotation = bind.rotation;
-  if (layout.rotationCount == 0) return true;
-  if (layout.rotationCount == 3) {
-    // Euler angles: a component without keys is no turn about its axis.
-    constexpr float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    part(layout.rotation, 3, kNoTurn, &sample->rotation);
-    sample->useRotation = &sample->rotation.x;
-    return false;
-  }
-  part(layout.rotation, 4, bind.rotation, &sample->rotation);
-  NormaliseQuaternion(&sample->rotation, bind.rotation);
   sample->useRotation = &sample->rotation.x;
+  if (layout->rotationCount == 3) return false;
+  NormaliseSampledRotation(&sample->rotation, bind.rotation);
   return true;
+}
+
+BonePartsKind CMotionData::SampleBoneParts(const MotionTrack& track, const BoneTransform& bind,
+                                           float x, BoneParts* out) {
+  const BonePartLayout* layout =
+      SampleAnimatedParts(track, bind, x, &out->scale, &out->rotation, &out->translation);
+  if (layout == nullptr) return BonePartsKind::kNone;
+  if (layout->scale < 0) CopyPart(bind.scale, &out->scale);
+  if (layout->translation < 0) CopyPart(bind.translation, &out->translation);
+  if (layout->rotationCount == 0) {
+    CopyPart(bind.rotation, &out->rotation);
+    return BonePartsKind::kBindRotation;
+  }
+  return layout->rotationCount == 3 ? BonePartsKind::kEuler : BonePartsKind::kSampledQuaternion;
 }
 
 bool CMotionData::SampleBoneById(BoneTransform* out, const SkeletonHeader& skeleton,

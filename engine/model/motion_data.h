@@ -1,9 +1,11 @@
 // Motions of the "_A1G" file: skeletal animations, camera paths and animated lights kept as
 // the file's one memory image and sampled in place. Every animated quantity is a piecewise
 // cubic curve over time, one per component; lists hold (key, track) entries, tracks hold
-// their components' coefficient blocks and segment end times.
+// their components' coefficient blocks and segment end times. Beside the image the loader
+// keeps, per entry, which of its track's curves share their key times.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/input_stream.h"
@@ -53,14 +55,21 @@ inline constexpr float kMotionDurationMargin = 1.1920929e-5f;
 // One track of the image: its type and per component {key count, data position}.
 class MotionTrack {
  public:
-  explicit MotionTrack(const uint8_t* base) : base_(base) {}
+  explicit MotionTrack(const uint8_t* base, uint32_t sharedTimes = 0)
+      : base_(base), sharedTimes_(sharedTimes) {}
   uint32_t Type() const;
   // The component's value at time x: segment search, then the cubic of that segment. A
   // component without keys gives `fallback`.
   float Evaluate(uint32_t component, float x, float fallback = 0.0f) const;
+  const uint8_t* Base() const { return base_; }
+  // Bit c: component c has keys and its end times are, bit for bit, those of the nearest
+  // component before it with keys, so that a bone sample searches their segment once. The
+  // loader finds them for every entry's track (EntryTrack); 0 is always right.
+  uint32_t SharedTimes() const { return sharedTimes_; }
 
  private:
   const uint8_t* base_;
+  uint32_t sharedTimes_;
 };
 
 // The light records that the light tracks fill: four floats a row.
@@ -103,6 +112,17 @@ struct TrackSample {
   int32_t bone = -1;
 };
 
+// A bone's parts sampled by value (SampleBoneParts); the fourth words are the bind
+// record's, as in a sample.
+struct BoneParts {
+  Vector4 scale{};
+  Vector4 rotation{};
+  Vector4 translation{};
+};
+// What SampleBoneParts gave: nothing (a track type that samples no bone), the bind
+// rotation, a sampled quaternion still to be normalised, or Euler angles.
+enum class BonePartsKind : uint8_t { kNone, kBindRotation, kSampledQuaternion, kEuler };
+
 class CMotionData final : public CResource {
  public:
   // The motion with a count of 1, or null; a null allocator means the engine system's.
@@ -138,6 +158,23 @@ class CMotionData final : public CResource {
   // rotation it points at is a quaternion (the bind pose's, or a quaternion track's),
   // false for Euler angles. An unknown type changes nothing and answers true.
   static bool SampleBoneTrack(TrackSample* sample, const MotionTrack& track, int32_t bone, float x);
+  // The same parts by value: each part the track animates at time x (unclamped), the bind
+  // record's for the rest, as SampleBoneTrack's sample and bind record give them; a sampled
+  // quaternion is left as the curves give it, for NormaliseSampledRotation. Poses sample a
+  // run of bones this way and normalise afterwards, so that no value is read back while
+  // its parts are still being stored.
+  static BonePartsKind SampleBoneParts(const MotionTrack& track, const BoneTransform& bind, float x,
+                                       BoneParts* out);
+  // A sampled quaternion of unit length; the fallback (the bind rotation) for one of zero
+  // or undefined length.
+  static void NormaliseSampledRotation(Vector4* q, const float* fallback) {
+    const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w);
+    if (!(length > 0.0f)) {
+      *q = {fallback[0], fallback[1], fallback[2], fallback[3]};
+      return;
+    }
+    *q = {q->x / length, q->y / length, q->z / length, q->w / length};
+  }
   // Samples the entry of `list` whose key is `key` at the clamped time into out; false (out
   // unchanged) when no entry has the key or the key has no bone in the skeleton.
   bool SampleBoneById(BoneTransform* out, const SkeletonHeader& skeleton,
@@ -159,7 +196,8 @@ class CMotionData final : public CResource {
   bool SampleScalarTrack(float* out, uint32_t track, float time) const;
 
  private:
-  CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t listCount);
+  CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t listCount,
+              uint32_t* entryTables);
   ~CMotionData() override = default;
   // The track of entry `track` of `list` when it has the given type.
   bool TrackOfType(uint32_t list, uint32_t track, MotionTrackType type, MotionTrack* out) const;
@@ -169,6 +207,11 @@ class CMotionData final : public CResource {
   uint8_t* image_;
   uint32_t listCount_;
   float duration_;
+  // One block from the allocator (null without lists): per list the index of its first
+  // entry in the shared key times, then MotionTrack::SharedTimes of every entry.
+  uint32_t* entryTables_;
+  const uint32_t* listFirst_;
+  const uint32_t* sharedTimes_;
 };
 
 // The segment of a curve whose end times are `ends` (n of them) that holds time x: the first

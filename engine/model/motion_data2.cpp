@@ -70,8 +70,15 @@ constexpr float kPackedScales[16] = {1.0f / 32768, 1.0f / 16384, 1.0f / 8192, 1.
                                      1.0f / 128,   1.0f / 64,    1.0f / 32,   1.0f / 16,
                                      1.0f / 8,     1.0f / 4,     1.0f / 2,    1.0f};
 
+// The three components of a packed word or of a channel's value, by value: the decoders
+// are inlined into the samplers, so that the values stay in registers instead of passing
+// through small arrays that are read back at once.
+struct Packed3 {
+  float x, y, z;
+};
+
 // The three signed 20-bit components of a packed word, scaled by its exponent.
-inline void DecodePackedWord(uint64_t word, float out[3]) {
+inline Packed3 DecodePackedWord(uint64_t word) {
   const auto lo = static_cast<uint32_t>(word);
   const auto hi = static_cast<uint32_t>(word >> 32);
   const float scale = kPackedScales[hi >> 28];
@@ -79,9 +86,59 @@ inline void DecodePackedWord(uint64_t word, float out[3]) {
   const int32_t x = static_cast<int32_t>(hi << 4) >> 12;
   const int32_t y = static_cast<int32_t>(((hi & 0xFFu) << 24) | ((lo >> 20) << 12)) >> 12;
   const int32_t z = static_cast<int32_t>(lo << 12) >> 12;
-  out[0] = static_cast<float>(x) * scale;
-  out[1] = static_cast<float>(y) * scale;
-  out[2] = static_cast<float>(z) * scale;
+  return {static_cast<float>(x) * scale, static_cast<float>(y) * scale,
+          static_cast<float>(z) * scale};
+}
+
+// The value of the channel at `ch` at a frame position: the segment holding the frame (found
+// by halves over the segments' start frames), its local time, then the cubic of the
+// segment's four packed words.
+inline Packed3 DecodeChannelAt(const uint8_t* ch, const uint64_t* keys, uint32_t frameCount,
+                               uint32_t position) {
+  const uint32_t k = Motion2Read<uint16_t>(ch + 2);
+  const uint32_t firstKey = Motion2Read<uint32_t>(ch + 4);
+  auto start = [&](uint32_t i) { return uint32_t{Motion2Read<uint16_t>(ch + 8 + i * 2)}; };
+  const uint32_t frame = position >> 16;
+  uint32_t lo = 0;
+  for (uint32_t n = k; n > 1;) {
+    const uint32_t mid = lo + n / 2;
+    if (frame >= start(mid)) {
+      lo = mid;
+      n = (n + 1) / 2;
+    } else {
+      n /= 2;
+    }
+  }
+  const int64_t segmentStart = k > 0 ? start(lo) : 0;
+  const int64_t segmentEnd = lo + 1 < k ? start(lo + 1) : frameCount;
+  float t = 0.0f;
+  if (segmentEnd > segmentStart) {
+    t = static_cast<float>(int64_t{position} - (segmentStart << 16)) /
+        static_cast<float>((segmentEnd - segmentStart) << 16);
+    t = std::clamp(t, 0.0f, 1.0f);
+  }
+  const uint64_t* key = keys + size_t{firstKey + lo} * 4;
+  const Packed3 w0 = DecodePackedWord(key[0]), w1 = DecodePackedWord(key[1]),
+                w2 = DecodePackedWord(key[2]), w3 = DecodePackedWord(key[3]);
+  auto cubic = [t](float a0, float a1, float a2, float a3) {
+    return ((a3 * t + a2) * t + a1) * t + a0;
+  };
+  return {cubic(w0.x, w1.x, w2.x, w3.x), cubic(w0.y, w1.y, w2.y, w3.y),
+          cubic(w0.z, w1.z, w2.z, w3.z)};
+}
+
+// The channel after the one at `ch` in its track's run.
+inline const uint8_t* NextChannel(const uint8_t* ch) {
+  return ch + 8 + size_t{(Motion2Read<uint16_t>(ch + 2) + 1u) / 2} * 4;
+}
+
+// The unit quaternion of a rotation vector; inlined into the samplers.
+inline Vector4 QuatOfRotVec(float x, float y, float z) {
+  const float a = std::sqrt(x * x + y * y + z * z);
+  float s = 0.0f, c = 1.0f;
+  SinCos(a * 0.5f, &s, &c);
+  const float k = a <= kRotVecEpsilon ? 0.5f : s / a;
+  return {x * k, y * k, z * k, c};
 }
 
 IMemoryAllocator* Motion2AllocatorOrDefault(IMemoryAllocator* allocator) {
@@ -92,13 +149,7 @@ IMemoryAllocator* Motion2AllocatorOrDefault(IMemoryAllocator* allocator) {
 
 }  // namespace
 
-Vector4 RotVecToQuat(const Vector4& v) {
-  const float a = Length3(v);
-  float s = 0.0f, c = 1.0f;
-  SinCos(a * 0.5f, &s, &c);
-  const float k = a <= kRotVecEpsilon ? 0.5f : s / a;
-  return {v.x * k, v.y * k, v.z * k, c};
-}
+Vector4 RotVecToQuat(const Vector4& v) { return QuatOfRotVec(v.x, v.y, v.z); }
 
 Vector4 QuatToRotVec(const Vector4& q) {
   const float n = Length3(q);
@@ -126,9 +177,8 @@ Vector4 Lerp4(const Vector4& a, const Vector4& b, float x) {
 }
 
 float DecodePackedComponent(uint64_t word, int c) {
-  float v[3];
-  DecodePackedWord(word, v);
-  return v[c];
+  const Packed3 v = DecodePackedWord(word);
+  return c == 0 ? v.x : c == 1 ? v.y : v.z;
 }
 
 // What one member of the sampler family does.
@@ -241,62 +291,39 @@ uint32_t CMotionData2::FramePosition(float time) const {
 
 const uint8_t* CMotionData2::Channel(uint32_t track, uint32_t channel) const {
   const uint8_t* at = channels_ + size_t{descriptors_[track] >> 16} * 4;
-  for (uint32_t c = 0; c < channel; ++c) {
-    at += 8 + size_t{(Motion2Read<uint16_t>(at + 2) + 1u) / 2} * 4;
-  }
+  for (uint32_t c = 0; c < channel; ++c) at = NextChannel(at);
   return at;
 }
 
 Vector4 CMotionData2::DecodeChannel(uint32_t track, uint32_t channel, uint32_t position) const {
   if (track >= trackCount_ || channel >= ChannelCount(track)) return {};
-  const uint8_t* ch = Channel(track, channel);
-  const uint32_t k = Motion2Read<uint16_t>(ch + 2);
-  const uint32_t firstKey = Motion2Read<uint32_t>(ch + 4);
-  auto start = [&](uint32_t i) { return uint32_t{Motion2Read<uint16_t>(ch + 8 + i * 2)}; };
-  const uint32_t frame = position >> 16;
-  uint32_t lo = 0;
-  for (uint32_t n = k; n > 1;) {
-    const uint32_t mid = lo + n / 2;
-    if (frame >= start(mid)) {
-      lo = mid;
-      n = (n + 1) / 2;
-    } else {
-      n /= 2;
-    }
-  }
-  const int64_t segmentStart = k > 0 ? start(lo) : 0;
-  const int64_t segmentEnd = lo + 1 < k ? start(lo + 1) : frameCount_;
-  float t = 0.0f;
-  if (segmentEnd > segmentStart) {
-    t = static_cast<float>(int64_t{position} - (segmentStart << 16)) /
-        static_cast<float>((segmentEnd - segmentStart) << 16);
-    t = std::clamp(t, 0.0f, 1.0f);
-  }
-  const uint64_t* key = keys_ + size_t{firstKey + lo} * 4;
-  float w[4][3];
-  for (int i = 0; i < 4; ++i) DecodePackedWord(key[i], w[i]);
-  float v[3];
-  for (int c = 0; c < 3; ++c) v[c] = ((w[3][c] * t + w[2][c]) * t + w[1][c]) * t + w[0][c];
-  return {v[0], v[1], v[2], 0.0f};
+  const Packed3 v = DecodeChannelAt(Channel(track, channel), keys_, frameCount_, position);
+  return {v.x, v.y, v.z, 0.0f};
 }
 
 void CMotionData2::Run(const Sampler& sampler, BoneTransform* out, uint32_t track,
                        uint32_t position, float x, const BoneTransform* reference) const {
   if (track >= trackCount_) return;
   const uint32_t count = ChannelCount(track);
+  const uint8_t* ch = Channel(track, 0);
   uint32_t c = 0;
-  auto next = [&](Motion2Channel type) {
-    if (c >= count) return false;
-    return Motion2Read<uint16_t>(Channel(track, c)) == static_cast<uint16_t>(type);
+  // The next channel's value when it has the given type; the walk then moves past it.
+  auto next = [&](Motion2Channel type, Packed3* v) {
+    if (c >= count || Motion2Read<uint16_t>(ch) != static_cast<uint16_t>(type)) return false;
+    *v = DecodeChannelAt(ch, keys_, frameCount_, position);
+    ch = NextChannel(ch);
+    ++c;
+    return true;
   };
-  if (next(Motion2Channel::kRotation)) {
-    const Vector4 v = DecodeChannel(track, c++, position);
+  Packed3 v{};
+  if (next(Motion2Channel::kRotation, &v)) {
     const Vector4 current = FromFloats(out->rotation);
     Vector4 r{};
     if (sampler.rotationVector) {
-      r = sampler.blend ? SlerpRotVec(current, v, x) : v;
+      const Vector4 turn{v.x, v.y, v.z, 0.0f};
+      r = sampler.blend ? SlerpRotVec(current, turn, x) : turn;
     } else {
-      const Vector4 q = RotVecToQuat(v);
+      const Vector4 q = QuatOfRotVec(v.x, v.y, v.z);
       r = sampler.blend ? QuatSlerp(current, q, x) : q;
     }
     ToFloats(out->rotation, r);
@@ -305,20 +332,21 @@ void CMotionData2::Run(const Sampler& sampler, BoneTransform* out, uint32_t trac
   } else {
     ToFloats(out->rotation, kNoRotation);
   }
-  if (next(Motion2Channel::kTranslation)) {
-    const Vector4 v = DecodeChannel(track, c++, position);
-    const Vector4 t = sampler.blend ? Lerp4(FromFloats(out->translation), v, x) : v;
-    ToFloats(out->translation, {t.x, t.y, t.z, 1.0f});
+  if (next(Motion2Channel::kTranslation, &v)) {
+    const float* was = out->translation;
+    out->translation[0] = sampler.blend ? was[0] + (v.x - was[0]) * x : v.x;
+    out->translation[1] = sampler.blend ? was[1] + (v.y - was[1]) * x : v.y;
+    out->translation[2] = sampler.blend ? was[2] + (v.z - was[2]) * x : v.z;
+    out->translation[3] = 1.0f;
   } else if (sampler.reference) {
     std::memcpy(out->translation, reference->translation, sizeof out->translation);
   }
-  if (next(Motion2Channel::kScale)) {
-    const Vector4 v = DecodeChannel(track, c++, position);
-    const Vector4 s = sampler.blend ? Lerp4(FromFloats(out->scale), v, x) : v;
+  if (next(Motion2Channel::kScale, &v)) {
     // The fourth word is the record's own (a parent index in bone records).
-    out->scale[0] = s.x;
-    out->scale[1] = s.y;
-    out->scale[2] = s.z;
+    const float* was = out->scale;
+    out->scale[0] = sampler.blend ? was[0] + (v.x - was[0]) * x : v.x;
+    out->scale[1] = sampler.blend ? was[1] + (v.y - was[1]) * x : v.y;
+    out->scale[2] = sampler.blend ? was[2] + (v.z - was[2]) * x : v.z;
   } else if (sampler.reference) {
     std::memcpy(out->scale, reference->scale, sizeof out->scale);
   }

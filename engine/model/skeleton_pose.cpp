@@ -2,6 +2,7 @@
 // matrices of the chains.
 #include "engine/model/skeleton_pose.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,7 +26,7 @@ void StoreVector(float* f, const Vector4& v) {
   f[2] = v.z;
   f[3] = v.w;
 }
-Vector4 LerpVector(const Vector4& a, const Vector4& b, float x) {
+inline Vector4 LerpVector(const Vector4& a, const Vector4& b, float x) {
   return {a.x + (b.x - a.x) * x, a.y + (b.y - a.y) * x, a.z + (b.z - a.z) * x,
           a.w + (b.w - a.w) * x};
 }
@@ -34,31 +35,66 @@ Vector4 NormalisedQuat(const Vector4& q) {
   return n > 0.0f ? Vector4{q.x / n, q.y / n, q.z / n, q.w / n} : Vector4{0, 0, 0, 1};
 }
 // One bone's sample of an "_A1G" list entry: scale, rotation (quaternion or Euler angles)
-// and translation.
-struct BoneSample {
+// and translation; bone -1 for an entry that sampled none.
+struct BoneSample : BoneParts {
   int32_t bone = -1;
-  Vector4 scale{1, 1, 1, 0};
-  Vector4 rotation{0, 0, 0, 1};
-  Vector4 translation{0, 0, 0, 1};
   bool quaternion = true;
   Vector4 Quaternion() const { return quaternion ? rotation : EulerToQuat(rotation); }
 };
 
-// Entry i of a list sampled for its bone; false for a key without a bone or a track type
-// that samples nothing.
-bool SampleEntry(const PoseTarget& target, const MotionInput& m, uint32_t entry, BoneSample* out) {
-  const int32_t bone = m.motion->EntryBone(m.list, entry, *target.skeleton);
-  if (bone < 0 || bone >= target.skeleton->boneCount) return false;
-  TrackSample s;
-  m.motion->BindSample(&s, m.list, target.skeleton, target.bones);
-  out->quaternion = CMotionData::SampleBoneTrack(&s, m.motion->EntryTrack(m.list, entry), bone,
-                                                 m.motion->ClampTime(m.time));
-  if (s.useRotation == nullptr) return false;
-  out->bone = bone;
-  out->scale = PoseVector(s.useScale);
-  out->rotation = PoseVector(s.useRotation);
-  out->translation = PoseVector(s.useTranslation);
-  return true;
+// Entries are sampled a block at a time into samples on the stack, and only then normalised
+// and used: a sample's parts are stored one word at a time, and reading them back at once
+// while the stores are still on their way stalls every bone.
+constexpr uint32_t kSampleBlock = 32;
+
+// Entries [start, start + n) of the list at the clamped time into out, those for which
+// wanted(k) holds; the others, and entries without a bone or with a track type that samples
+// nothing, get bone -1. The quaternions are normalised after the whole block is sampled.
+template <class Wanted>
+void SampleBlock(const PoseTarget& target, const MotionInput& m, uint32_t start, uint32_t n,
+                 BoneSample* out, Wanted wanted) {
+  const SkeletonHeader& skeleton = *target.skeleton;
+  const float x = m.motion->ClampTime(m.time);
+  bool normalise[kSampleBlock];
+  for (uint32_t k = 0; k < n; ++k) {
+    BoneSample& s = out[k];
+    s.bone = -1;
+    normalise[k] = false;
+    if (!wanted(k)) continue;
+    const int32_t bone = m.motion->EntryBone(m.list, start + k, skeleton);
+    if (bone < 0 || bone >= skeleton.boneCount) continue;
+    const BonePartsKind kind = CMotionData::SampleBoneParts(m.motion->EntryTrack(m.list, start + k),
+                                                            target.bones[bone], x, &s);
+    if (kind == BonePartsKind::kNone) continue;
+    s.bone = bone;
+    s.quaternion = kind != BonePartsKind::kEuler;
+    normalise[k] = kind == BonePartsKind::kSampledQuaternion;
+  }
+  for (uint32_t k = 0; k < n; ++k) {
+    if (normalise[k]) {
+      CMotionData::NormaliseSampledRotation(&out[k].rotation, target.bones[out[k].bone].rotation);
+    }
+  }
+}
+
+// Calls use(entry, sample) for each entry of the list for which wanted(entry) holds and
+// that samples a bone, in entry order.
+template <class Wanted, class Use>
+void ForEachSample(const PoseTarget& target, const MotionInput& m, Wanted wanted, Use use) {
+  const uint32_t count = m.motion->EntryCount(m.list);
+  BoneSample samples[kSampleBlock];
+  for (uint32_t start = 0; start < count; start += kSampleBlock) {
+    const uint32_t n = std::min(kSampleBlock, count - start);
+    SampleBlock(target, m, start, n, samples, [&](uint32_t k) { return wanted(start + k); });
+    for (uint32_t k = 0; k < n; ++k) {
+      if (samples[k].bone >= 0) use(start + k, samples[k]);
+    }
+  }
+}
+template <class Use>
+void ForEachSample(const PoseTarget& target, const MotionInput& m, Use use) {
+  ForEachSample(
+      target, m, [](uint32_t) { return true; }, use);
 }
 
 bool MotionUsesScale(const PoseTarget& target, const CMotionData& motion) {
@@ -74,22 +110,43 @@ void SampleToMatrix(Matrix44* out, const BoneSample& s, bool useScale) {
   }
 }
 
-void BlendSamplesToMatrix(Matrix44* out, BoneSample a, BoneSample b, float x, bool useScale,
-                          bool eulerAlternative) {
-  if (!useScale) a.scale = b.scale = {1, 1, 1, 0};
-  if (!a.quaternion && !b.quaternion) {
+// The matrix of a blend whose rotation q is already slerped: lerped scale (when `scale`)
+// and translation.
+void SlerpedPartsToMatrix(Matrix44* out, const Vector4& q, const Vector4& scaleA,
+                          const Vector4& moveA, const Vector4& scaleB, const Vector4& moveB,
+                          float x, bool scale) {
+  const Vector4 s = LerpVector(scaleA, scaleB, x);
+  const Vector4 t = LerpVector(moveA, moveB, x);
+  MatrixFromAnyLengthTransform(out, scale ? &s : nullptr, q, t);
+}
+
+// The blend of two transforms' parts: slerped rotation, lerped scale (when `scale`) and
+// translation.
+void BlendPartsToMatrix(Matrix44* out, const Vector4& scaleA, const Vector4& rotationA,
+                        const Vector4& moveA, const Vector4& scaleB, const Vector4& rotationB,
+                        const Vector4& moveB, float x, bool scale) {
+  SlerpedPartsToMatrix(out, QuatSlerp(rotationA, rotationB, x), scaleA, moveA, scaleB, moveB, x,
+                       scale);
+}
+
+// Whether a blend of the two samples slerps quaternions (else it lerps Euler angles).
+bool SlerpsQuaternions(const BoneSample& a, const BoneSample& b) {
+  return a.quaternion || b.quaternion;
+}
+
+// The blend of two samples; `slerped` is the slerp of their quaternions when
+// SlerpsQuaternions.
+void BlendSamplesToMatrix(Matrix44* out, const BoneSample& a, const BoneSample& b,
+                          const Vector4& slerped, float x, bool useScale, bool eulerAlternative) {
+  constexpr Vector4 kUnitScale{1, 1, 1, 0};
+  const Vector4& scaleA = useScale ? a.scale : kUnitScale;
+  const Vector4& scaleB = useScale ? b.scale : kUnitScale;
+  if (!SlerpsQuaternions(a, b)) {
     const Vector4 second = eulerAlternative ? EulerAlternative(a.rotation, b.rotation) : b.rotation;
-    BlendEulerToMatrix(out, a.scale, a.rotation, a.translation, b.scale, second, b.translation, x);
+    BlendEulerToMatrix(out, scaleA, a.rotation, a.translation, scaleB, second, b.translation, x);
     return;
   }
-  BoneTransform ta, tb;
-  StoreVector(ta.scale, a.scale);
-  StoreVector(ta.rotation, a.Quaternion());
-  StoreVector(ta.translation, a.translation);
-  StoreVector(tb.scale, b.scale);
-  StoreVector(tb.rotation, b.Quaternion());
-  StoreVector(tb.translation, b.translation);
-  BlendToMatrix(out, ta, tb, x, useScale);
+  SlerpedPartsToMatrix(out, slerped, scaleA, a.translation, scaleB, b.translation, x, useScale);
 }
 
 // The sample written into a pose record; the scale's fourth word (the parent) stays.
@@ -208,10 +265,9 @@ Vector4 EulerAlternative(const Vector4& first, const Vector4& second) {
 
 void BlendToMatrix(Matrix44* out, const BoneTransform& a, const BoneTransform& b, float x,
                    bool scale) {
-  const Vector4 q = QuatSlerp(PoseVector(a.rotation), PoseVector(b.rotation), x);
-  const Vector4 s = LerpVector(PoseVector(a.scale), PoseVector(b.scale), x);
-  const Vector4 t = LerpVector(PoseVector(a.translation), PoseVector(b.translation), x);
-  MatrixFromAnyLengthTransform(out, scale ? &s : nullptr, q, t);
+  BlendPartsToMatrix(out, PoseVector(a.scale), PoseVector(a.rotation), PoseVector(a.translation),
+                     PoseVector(b.scale), PoseVector(b.rotation), PoseVector(b.translation), x,
+                     scale);
 }
 
 void BlendEulerToMatrix(Matrix44* out, const Vector4& scaleA, const Vector4& anglesA,
@@ -262,31 +318,54 @@ void TransformsToMatrices(const PoseTarget& target, const BoneTransform* pose,
 }
 
 void ApplyMotion(const PoseTarget& target, const CMotionData& motion, uint32_t list, float time) {
-  const MotionInput m{&motion, list, time};
   const bool useScale = MotionUsesScale(target, motion);
-  for (uint32_t i = 0; i < motion.EntryCount(list); ++i) {
-    BoneSample s;
-    if (SampleEntry(target, m, i, &s)) SampleToMatrix(&target.matrices[s.bone], s, useScale);
-  }
+  ForEachSample(target, {&motion, list, time}, [&](uint32_t, const BoneSample& s) {
+    SampleToMatrix(&target.matrices[s.bone], s, useScale);
+  });
 }
 
 void BlendMotionsMasked(const PoseTarget& target, const MotionInput& a, const MotionInput& b,
                         const BoneMask& mask, float weight, bool eulerAlternative) {
   const bool useScale = MotionUsesScale(target, *a.motion);
+  const uint32_t count = a.motion->EntryCount(a.list);
   const uint32_t secondCount = b.motion->EntryCount(b.list);
-  for (uint32_t i = 0; i < a.motion->EntryCount(a.list); ++i) {
-    const uint8_t take =
-        mask.values == nullptr ? kMaskBlend : mask.At(a.motion->EntryKey(a.list, i));
-    BoneSample sa, sb;
-    if (take < kMaskFirst || take > kMaskBlend || !SampleEntry(target, a, i, &sa)) continue;
-    const bool second = i < secondCount && SampleEntry(target, b, i, &sb) && sb.bone == sa.bone;
-    Matrix44& out = target.matrices[sa.bone];
-    if (take == kMaskFirst || (!second && take == kMaskBlend)) {
-      SampleToMatrix(&out, sa, useScale);
-    } else if (second && take == kMaskSecond) {
-      SampleToMatrix(&out, sb, useScale);
-    } else if (second) {
-      BlendSamplesToMatrix(&out, sa, sb, weight, useScale, eulerAlternative);
+  BoneSample first[kSampleBlock], second[kSampleBlock];
+  uint8_t takes[kSampleBlock];
+  Vector4 slerped[kSampleBlock] = {};
+  for (uint32_t start = 0; start < count; start += kSampleBlock) {
+    const uint32_t n = std::min(kSampleBlock, count - start);
+    for (uint32_t k = 0; k < n; ++k) {
+      takes[k] =
+          mask.values == nullptr ? kMaskBlend : mask.At(a.motion->EntryKey(a.list, start + k));
+    }
+    SampleBlock(target, a, start, n, first,
+                [&](uint32_t k) { return takes[k] >= kMaskFirst && takes[k] <= kMaskBlend; });
+    SampleBlock(target, b, start, n, second,
+                [&](uint32_t k) { return first[k].bone >= 0 && start + k < secondCount; });
+    // The slerps in a loop of their own, like the palettes' rotations: the chains of several
+    // bones run side by side.
+    for (uint32_t k = 0; k < n; ++k) {
+      const BoneSample& sa = first[k];
+      const BoneSample& sb = second[k];
+      if (sa.bone >= 0 && sb.bone == sa.bone && takes[k] == kMaskBlend &&
+          SlerpsQuaternions(sa, sb)) {
+        slerped[k] = QuatSlerp(sa.Quaternion(), sb.Quaternion(), weight);
+      }
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+      const BoneSample& sa = first[k];
+      if (sa.bone < 0) continue;
+      const BoneSample& sb = second[k];
+      const bool hasSecond = sb.bone == sa.bone;
+      const uint8_t take = takes[k];
+      Matrix44& out = target.matrices[sa.bone];
+      if (take == kMaskFirst || (!hasSecond && take == kMaskBlend)) {
+        SampleToMatrix(&out, sa, useScale);
+      } else if (hasSecond && take == kMaskSecond) {
+        SampleToMatrix(&out, sb, useScale);
+      } else if (hasSecond) {
+        BlendSamplesToMatrix(&out, sa, sb, slerped[k], weight, useScale, eulerAlternative);
+      }
     }
   }
 }
@@ -297,32 +376,28 @@ void BlendMotions(const PoseTarget& target, const MotionInput& a, const MotionIn
 }
 
 void MotionToTransforms(const PoseTarget& target, BoneTransform* pose, const MotionInput& m) {
-  for (uint32_t i = 0; i < m.motion->EntryCount(m.list); ++i) {
-    BoneSample s;
-    if (SampleEntry(target, m, i, &s)) StoreSample(&pose[s.bone], s);
-  }
+  ForEachSample(target, m, [&](uint32_t, const BoneSample& s) { StoreSample(&pose[s.bone], s); });
 }
 
 void BlendMotionToTransforms(const PoseTarget& target, BoneTransform* pose, const MotionInput& m,
                              float weight) {
-  for (uint32_t i = 0; i < m.motion->EntryCount(m.list); ++i) {
-    BoneSample s;
-    if (SampleEntry(target, m, i, &s)) BlendSampleInto(&pose[s.bone], s, weight);
-  }
+  ForEachSample(target, m,
+                [&](uint32_t, const BoneSample& s) { BlendSampleInto(&pose[s.bone], s, weight); });
 }
 
 void MaskMotionToTransforms(const PoseTarget& target, BoneTransform* pose, const MotionInput& m,
                             const BoneMask& mask, float weight) {
-  for (uint32_t i = 0; i < m.motion->EntryCount(m.list); ++i) {
-    const uint8_t take = mask.At(m.motion->EntryKey(m.list, i));
-    BoneSample s;
-    if ((take != kMaskSecond && take != kMaskBlend) || !SampleEntry(target, m, i, &s)) continue;
-    if (take == kMaskSecond) {
-      StoreSample(&pose[s.bone], s);
-    } else {
-      BlendSampleInto(&pose[s.bone], s, weight);
-    }
-  }
+  auto take = [&](uint32_t entry) { return mask.At(m.motion->EntryKey(m.list, entry)); };
+  ForEachSample(
+      target, m,
+      [&](uint32_t entry) { return take(entry) == kMaskSecond || take(entry) == kMaskBlend; },
+      [&](uint32_t entry, const BoneSample& s) {
+        if (take(entry) == kMaskSecond) {
+          StoreSample(&pose[s.bone], s);
+        } else {
+          BlendSampleInto(&pose[s.bone], s, weight);
+        }
+      });
 }
 
 void ApplyMotion2(const PoseTarget& target, const CMotionData2& motion, float time) {
@@ -441,7 +516,7 @@ void ComputeWorldMatrices(const PoseTarget& target, const WorldMatrixOptions& o)
               : target.bones[0].Parent();
       rootParent = parentView(ParentMatrix(target, o, attachTo, world));
     }
-    target.matrices[slot] = MatrixProduct(target.matrices[slot], rootParent);
+    gfx9::D3DXMatrixMultiply(&target.matrices[slot], &target.matrices[slot], &rootParent);
     const auto bones = static_cast<uint16_t>(skeleton.SecondEntry(chain));
     for (uint32_t k = 0; k < bones && slot + 1 < skeleton.boneCount; ++k) {
       ++slot;
@@ -454,7 +529,12 @@ void ComputeWorldMatrices(const PoseTarget& target, const WorldMatrixOptions& o)
         m.m[3][1] *= s.y;
         m.m[3][2] *= s.z;
       }
-      m = MatrixProduct(m, parentView(ParentMatrix(target, o, parent, world)));
+      if (own && !o.scaleCompensated) {
+        // The parent's world matrix as it is stored, without a copy.
+        gfx9::D3DXMatrixMultiply(&m, &m, &target.matrices[parent]);
+      } else {
+        m = MatrixProduct(m, parentView(ParentMatrix(target, o, parent, world)));
+      }
     }
     ++slot;
   }

@@ -184,6 +184,50 @@ TEST_F(ModelObjectTest, DualQuaternionPaletteMovesPointsLikeTheMatrixPalette) {
   }
 }
 
+// Palettes are built a block of entries at a time: a long bone map (past a block) of three
+// entries repeated writes each entry as the map of the three alone writes it.
+TEST_F(ModelObjectTest, ALongBoneMapWritesEachEntryAsTheShortMapDoes) {
+  fixtures::ModelFileContent shortLimb = fixtures::SkinnedLimbModel();
+  std::vector<BoneMapEntry> three = shortLimb.geometry->boneMaps[0];
+  ASSERT_EQ(three.size(), 2u);
+  three.push_back({1, 1, 1});  // bone 1's world matrix itself
+  shortLimb.geometry->boneMaps = {three};
+  fixtures::ModelFileContent longLimb = shortLimb;
+  constexpr uint32_t kEntries = 75;
+  std::vector<BoneMapEntry> repeated;
+  for (uint32_t i = 0; i < kEntries; ++i) repeated.push_back(three[i % 3]);
+  longLimb.geometry->boneMaps = {repeated};
+  CModelData* shortModel = Load(shortLimb);
+  CModelData* longModel = Load(longLimb);
+  ASSERT_NE(shortModel, nullptr);
+  ASSERT_NE(longModel, nullptr);
+  CModelObject shortObject, longObject;
+  shortObject.SetModel(shortModel);
+  longObject.SetModel(longModel);
+  Matrix44 world{};
+  MatrixFromEuler(&world, {1, 2, 1, 0}, {0.4f, -0.8f, 1.3f, 0}, {3, -2, 5, 1});
+  Pose(&shortObject, 0.37f, &world);
+  Pose(&longObject, 0.37f, &world);
+  for (const SkinPaletteFormat format :
+       {SkinPaletteFormat::kMatrix, SkinPaletteFormat::kDualQuaternion,
+        SkinPaletteFormat::kDualQuaternionScale}) {
+    const uint32_t bytes = SkinPaletteEntryBytes(format);
+    std::vector<uint8_t> shortPalette(3 * bytes), longPalette(kEntries * bytes);
+    ASSERT_EQ(shortObject.BuildSkinPalette(format, shortPalette.data(), 3 * bytes), 3u);
+    ASSERT_EQ(longObject.BuildSkinPalette(format, longPalette.data(), kEntries * bytes), kEntries);
+    for (uint32_t i = 0; i < kEntries; ++i) {
+      EXPECT_EQ(
+          std::memcmp(longPalette.data() + i * bytes, shortPalette.data() + (i % 3) * bytes, bytes),
+          0)
+          << i;
+    }
+  }
+  shortObject.ReleaseResources();
+  longObject.ReleaseResources();
+  shortModel->Release();
+  longModel->Release();
+}
+
 TEST_F(ModelObjectTest, ProximityFactorsRunFromOneAtNearToZeroAtFar) {
   object_.SetModel(model_);
   object_.ComputeWorldMatrices(nullptr);

@@ -227,6 +227,67 @@ TEST_F(MotionDataTest, AComponentWithoutKeysTakesTheBindValue) {
   EXPECT_FLOAT_EQ(sample.rotation.z, 1.0f);
 }
 
+// A bone sample searches a curve's segment once for the components whose end times are
+// those of the keyed component before; every component must still equal its own fresh
+// search.
+TEST_F(MotionDataTest, ComponentsSharingTheirKeyTimesSampleAsEachSearchedAlone) {
+  const TwoBoneSkeleton skeleton;
+  auto curve = [](std::vector<float> times, float phase) {
+    std::vector<fixtures::CurveKey> keys;
+    for (const float t : times) keys.push_back({t, std::sin(3.0f * t + phase), phase - t});
+    return fixtures::HermiteCurve(keys);
+  };
+  const std::vector<float> even = {0, 0.25f, 0.5f, 0.75f, 1};
+  const std::vector<float> moved = {0, 0.25f, 0.6f, 0.75f, 1};  // same count, one time moved
+  const std::vector<float> few = {0, 0.5f, 1};
+  std::vector<float> many;  // searched by halves
+  for (int k = 0; k <= 12; ++k) many.push_back(static_cast<float>(k) / 12);
+  // Scale, quaternion and translation: shared, moved, even again, fewer, many, and across a
+  // component without keys.
+  fixtures::MotionTrackContent track{6, {}};
+  track.components = {curve(even, 0.1f), curve(even, 0.2f), curve(moved, 0.3f),
+                      curve(even, 0.4f), curve(few, 0.5f),  curve(even, 0.6f),
+                      curve(many, 0.7f), curve(many, 0.8f), {},
+                      curve(many, 0.9f)};
+  ASSERT_TRUE(LoadMotion(OneTrack(track, 1)));
+  const MotionTrack entry = motion_->EntryTrack(0, 0);
+  // The loader finds the components with the end times of the keyed component before them.
+  EXPECT_EQ(entry.SharedTimes(), (1u << 1) | (1u << 7) | (1u << 9));
+  const BoneTransform& bind = skeleton.bones[1];
+  for (const float x :
+       {-0.5f, 0.0f, 0.1f, 0.25f, 0.3f, 0.5f, 0.55f, 0.6f, 0.74f, 0.75f, 0.9f, 1.0f, 1.5f}) {
+    SCOPED_TRACE(x);
+    float alone[10];
+    const float* fallbacks[10] = {bind.scale,          bind.scale + 1,    bind.scale + 2,
+                                  bind.rotation,       bind.rotation + 1, bind.rotation + 2,
+                                  bind.rotation + 3,   bind.translation,  bind.translation + 1,
+                                  bind.translation + 2};
+    for (uint32_t c = 0; c < 10; ++c) alone[c] = entry.Evaluate(c, x, *fallbacks[c]);
+    Vector4 rotation{alone[3], alone[4], alone[5], alone[6]};
+    CMotionData::NormaliseSampledRotation(&rotation, bind.rotation);
+
+    TrackSample sample;
+    motion_->BindSample(&sample, 0, &skeleton.header, skeleton.bones);
+    ASSERT_TRUE(CMotionData::SampleBoneTrack(&sample, entry, 1, x));
+    BoneParts parts;
+    ASSERT_EQ(CMotionData::SampleBoneParts(entry, bind, x, &parts),
+              BonePartsKind::kSampledQuaternion);
+    for (const Vector4* scale : {&sample.scale, &parts.scale}) {
+      EXPECT_EQ(scale->x, alone[0]);
+      EXPECT_EQ(scale->y, alone[1]);
+      EXPECT_EQ(scale->z, alone[2]);
+    }
+    for (const Vector4* move : {&sample.translation, &parts.translation}) {
+      EXPECT_EQ(move->x, alone[7]);
+      EXPECT_EQ(move->y, bind.translation[1]);  // no keys: the bind value
+      EXPECT_EQ(move->z, alone[9]);
+    }
+    EXPECT_EQ(std::memcmp(&sample.rotation, &rotation, sizeof rotation), 0);
+    CMotionData::NormaliseSampledRotation(&parts.rotation, bind.rotation);
+    EXPECT_EQ(std::memcmp(&parts.rotation, &rotation, sizeof rotation), 0);
+  }
+}
+
 TEST_F(MotionDataTest, SampleBoneByIdFindsTheKeyOrLeavesTheOutputAlone) {
   const TwoBoneSkeleton skeleton;
   ASSERT_TRUE(LoadMotion(fixtures::BendMotion()));

@@ -303,6 +303,81 @@ TEST_F(PoseMotionTest, TransformPosesTakeSamplesBlendsAndMasks) {
   ExpectMatrixNear(s.matrices[1], Bent(0.7853982f), 5e-5f);
 }
 
+// Poses sample their entries a block at a time: a long list (past a block, a second list
+// shorter than the first, a mask of every value) poses each bone as its own samples do.
+TEST_F(PoseMotionTest, LongListsBlendAndMaskEachBoneAsItsOwnSamples) {
+  constexpr uint32_t kBones = 70, kSecondEntries = 50;
+  std::vector<BoneTransform> chain;
+  for (uint32_t i = 0; i < kBones; ++i) {
+    chain.push_back(Bone(static_cast<int32_t>(i) - 1, {1, 1, 1, 0}, {0, 0, 0, 1}, {0, 1, 0, 1}));
+  }
+  auto motion = [&](uint32_t entries, float phase) {
+    fixtures::MotionContent m;
+    m.quaternions = true;
+    fixtures::MotionListContent list;
+    for (uint32_t bone = 0; bone < entries; ++bone) {
+      fixtures::MotionTrackContent track{4, {}};
+      for (int c = 0; c < 7; ++c) {
+        std::vector<fixtures::CurveKey> keys;
+        for (int k = 0; k <= 4; ++k) {
+          const float t = static_cast<float>(k) * 0.25f;
+          const float wave = 0.3f * std::sin(phase + t * 5.0f + static_cast<float>(c + bone));
+          keys.push_back({t, c == 3 ? 1.0f : wave, 0.2f});
+        }
+        track.components.push_back(fixtures::HermiteCurve(keys));
+      }
+      list.entries.push_back({bone, track});
+    }
+    m.lists.push_back(list);
+    const std::vector<uint8_t> bytes = fixtures::BuildMotionFile(m);
+    CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
+    return CMotionData::Load(stream, &heap_);
+  };
+  CMotionData* first = motion(kBones, 0.0f);
+  CMotionData* second = motion(kSecondEntries, 1.3f);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  std::vector<uint8_t> mask(kBones);
+  for (uint32_t i = 0; i < kBones; ++i) mask[i] = static_cast<uint8_t>(i % 4);
+  Matrix44 marker{};
+  marker.m[0][0] = 7;
+  const float weight = 0.35f;
+  for (const float time : {0.1f, 0.6f}) {
+    SCOPED_TRACE(time);
+    ChainSkeleton s(chain);
+    s.matrices.assign(kBones, marker);
+    BlendMotionsMasked(s.Target(), {first, 0, time}, {second, 0, time * 0.5f},
+                       {mask.data(), kBones}, weight, false);
+    for (uint32_t i = 0; i < kBones; ++i) {
+      SCOPED_TRACE(i);
+      BoneTransform a = chain[i], b = chain[i];
+      ASSERT_TRUE(first->SampleBoneById(&a, s.header, s.bones.data(), 0, time, i));
+      const bool hasSecond =
+          second->SampleBoneById(&b, s.header, s.bones.data(), 0, time * 0.5f, i);
+      EXPECT_EQ(hasSecond, i < kSecondEntries);
+      auto matrixOf = [](const BoneTransform& t) {
+        Matrix44 m{};
+        MatrixFromTransform(&m, nullptr,
+                            {t.rotation[0], t.rotation[1], t.rotation[2], t.rotation[3]},
+                            {t.translation[0], t.translation[1], t.translation[2], 1});
+        return m;
+      };
+      Matrix44 expected = marker;
+      if (mask[i] == kMaskFirst || (mask[i] == kMaskBlend && !hasSecond)) {
+        expected = matrixOf(a);
+      } else if (mask[i] == kMaskSecond && hasSecond) {
+        expected = matrixOf(b);
+      } else if (mask[i] == kMaskBlend) {
+        BlendToMatrix(&expected, a, b, weight, false);
+      }
+      EXPECT_EQ(std::memcmp(&s.matrices[i], &expected, sizeof expected), 0);
+    }
+  }
+  first->Release();
+  second->Release();
+}
+
 TEST(PoseModifierTest, ModifiersChangeTheirBoneOnly) {
   ChainSkeleton s = ThreeBoneChain();
   std::vector<BoneTransform> pose(s.bones);
