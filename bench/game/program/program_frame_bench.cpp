@@ -36,6 +36,10 @@
 //                                                      355 draws, 6.70 a pixel
 // The frame with the dialog open is 1.3 ms of CPU and 10 ms shorter than the map's frame
 // alone: the map under the box draws less than the dialog adds.
+// Counts of the first frame, with the sky backdrop left out where the dome hides it: first
+// view 43 passes, 612 draws, 9.20 a pixel (3.9 of it the post effects: the bright pass, the
+// multi-level blur's five downsamples, fifteen blurs and five-draw composite, the final pass);
+// zoomed out 11.46; under the reply 6.45.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 

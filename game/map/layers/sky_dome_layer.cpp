@@ -1,6 +1,7 @@
 #include "game/map/layers/sky_dome_layer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -349,6 +350,7 @@ void CStageSkyLayer::Draw(StageFrameState& frame, std::uint32_t pass) {
       fade_ = 0.0f;
     }
   }
+  domeDrawn_ = false;
   DrawDome(frame, current_, false);
   if (fade_ > 0.0f) DrawDome(frame, next_, false);
   DrawDome(frame, HazeState(), true);
@@ -390,6 +392,60 @@ GroundDisc CStageSkyLayer::UncoveredGround(const StageFrameState& frame, float l
       !(dy > -std::sin(kSkyLowestLatitude) && dy < 1.0f))
     return {centre, 0.0f};
   return {centre, sx * std::sqrt(1.0f - dy * dy)};
+}
+
+bool CStageSkyLayer::HidesBackdrop(const StageFrameState& frame, float depth, std::int32_t rows,
+                                   std::int32_t height) const {
+  const obgl::S_CAMERA& camera = frame.camera;
+  if (!domeDrawn_ || camera.IsOrthographic() || camera.IsDepthReversed() || height <= 0)
+    return false;
+  const float sx = horizontalScale_, sy = verticalScale_;
+  const Vec2 centre = DomeCentre(frame);
+  const float ex = camera.eye.x - centre.x, ey = camera.eye.y - heightOffset_,
+              ez = camera.eye.z - centre.y;
+  // Inside the dome with room to spare: its flat faces lie a little inside the ellipsoid.
+  constexpr float kInnerScale = 0.9f;
+  const float ix = ex / (sx * kInnerScale), iy = ey / (sy * kInnerScale),
+              iz = ez / (sx * kInnerScale);
+  if (!(ix * ix + iy * iy + iz * iz < 1.0f)) return false;
+  // No point of the dome lies farther from the eye than this, nor deeper in the view.
+  const float reach = std::sqrt(ex * ex + ey * ey + ez * ez) + std::max(sx, sy);
+  const Matrix44& p = camera.projectionMatrix;
+  // The view looks down -z when the projection's w grows with -z.
+  const float z = p.m[2][3] < 0.0f ? -reach : reach;
+  const float w = z * p.m[2][3] + p.m[3][3];
+  if (!(w > 0.0f) || !((z * p.m[2][2] + p.m[3][2]) / w < depth)) return false;
+  // The open bottom, a ring of the dome's lowest row, lies within this square of its plane.
+  // The square's part in front of the eye (clip w above 0) bounds the rays that leave through
+  // it: none may fall within the rows.
+  const float ring = sx * std::cos(kSkyLowestLatitude);
+  const float bottom = heightOffset_ - sy * std::sin(kSkyLowestLatitude);
+  const Matrix44& vp = camera.viewProjectionMatrix;
+  struct ClipPoint {
+    float y, w;
+  };
+  const auto clip = [&](float x, float z) {
+    return ClipPoint{x * vp.m[0][1] + bottom * vp.m[1][1] + z * vp.m[2][1] + vp.m[3][1],
+                     x * vp.m[0][3] + bottom * vp.m[1][3] + z * vp.m[2][3] + vp.m[3][3]};
+  };
+  const std::array<ClipPoint, 4> square = {
+      clip(centre.x - ring, centre.y - ring), clip(centre.x + ring, centre.y - ring),
+      clip(centre.x + ring, centre.y + ring), clip(centre.x - ring, centre.y + ring)};
+  constexpr float kFront = 1e-4f;
+  const auto belowRows = [&](const ClipPoint& c) {
+    return (1.0f - c.y / c.w) * 0.5f * float(height) >= float(rows);
+  };
+  for (std::size_t i = 0; i < square.size(); ++i) {
+    const ClipPoint& a = square[i];
+    const ClipPoint& b = square[(i + 1) % square.size()];
+    if (a.w >= kFront && !belowRows(a)) return false;
+    // Where the edge crosses into the front, the point it crosses at.
+    if ((a.w < kFront) != (b.w < kFront)) {
+      const float t = (kFront - a.w) / (b.w - a.w);
+      if (!belowRows({a.y + t * (b.y - a.y), kFront})) return false;
+    }
+  }
+  return true;
 }
 
 void CStageSkyLayer::SetSkyColour(obgl::CShader& shader, const float colour[4]) {
@@ -445,6 +501,7 @@ void CStageSkyLayer::DrawDome(StageFrameState& frame, const SkyState& state, boo
       device->DrawIndexedPrimitive(kSkyPrimitiveTriangleStrip, 0, kSkyDomeVertexCount,
                                    static_cast<std::int32_t>(first),
                                    static_cast<std::int32_t>(kSkyDomeIndexCount - first));
+      if (!haze) domeDrawn_ = true;
       shader->EndPass();
     }
     shader->EndPasses();

@@ -113,6 +113,12 @@ class CStageSkyLayer final : public CDeviceResourceListener {
   // the frame's camera: no part of them stands before the ground there. Radius 0 when the
   // camera is not inside them or the plane misses them; infinite when they are not drawn.
   GroundDisc UncoveredGround(const StageFrameState& frame, float level) const;
+  // Whether the dome of the last draw stands before a backdrop drawn at clip depth `depth` (0..1)
+  // on every pixel of the top `rows` rows of a viewport `height` rows tall: the camera stands
+  // inside the dome, all of it lies nearer than that depth, and no ray of those rows leaves
+  // through its open bottom. Then every ray there meets the dome (or the ground before it).
+  bool HidesBackdrop(const StageFrameState& frame, float depth, std::int32_t rows,
+                     std::int32_t height) const;
   const Matrix44& SpriteMatrix(std::uint32_t k) const { return spriteWorld_[k]; }
   // The elevation extent (degrees) sprite k gets for the camera.
   float SpriteElevationExtent(std::uint32_t k, const obgl::S_CAMERA& camera) const;
@@ -161,4 +167,6 @@ class CStageSkyLayer final : public CDeviceResourceListener {
   std::array<obgl::CDX9IndexStream*, kSkySpriteCount> spriteIndices_{};
   std::array<Matrix44, kSkySpriteCount> spriteWorld_{};
   SkyBodyParams body_;
+  // Whether the last draw drew a state dome (the haze and the sprites aside).
+  bool domeDrawn_ = false;
 };

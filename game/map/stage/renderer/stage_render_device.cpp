@@ -305,6 +305,10 @@ gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
   MarkStageSection(&device, "clouds");
   clouds_->Draw(frameState_);
   MarkStageSection(&device, "sky backdrop");
+  // Where the dome stands before the backdrop on every row the sky is drawn in, the strip is
+  // set up as always but not rasterized.
+  const std::int32_t height = device.GetViewport().height;
+  const bool hidden = layerD_->HidesBackdrop(frameState_, kBackdropDepth, SkyRows(height), height);
   if (!SetStageShader(frameState_, backdropShader_)) return kStageFail;
   obgl::CShader& shader = *backdropShader_;
   const StageGraphicsSettings settings = CurrentStageGraphicsSettings();
@@ -337,7 +341,7 @@ gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
       device.SetLight(0, light);
     }
     shader.CommitChanges();
-    device.DrawPrimitive(kEngineTriangleStrip, 0, backdropVertexCount_);
+    if (!hidden) device.DrawPrimitive(kEngineTriangleStrip, 0, backdropVertexCount_);
     shader.EndPass();
   }
   shader.EndPasses();

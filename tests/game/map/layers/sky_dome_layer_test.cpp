@@ -1,6 +1,7 @@
 // The sky dome layer on the recording device: the dome's band weights and haze alphas, its
 // one strip, the cross-fade between sky states and its haze colour, the far camera, the sun
-// sprites of each pass and their elevation extent, and a device reset.
+// sprites of each pass and their elevation extent, a device reset, and where the dome hides the
+// backdrop behind it.
 #include "game/map/layers/sky_dome_layer.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/gfx/streams.h"
+#include "engine/scene/camera.h"
 #include "fixtures/map/terrain_builder.h"
 #include "tests/game/map/layers/sky_layer_support.h"
 
@@ -358,3 +360,56 @@ TEST_F(SkyDomeLayerTest, AResetReleasesAndRecreatesEveryStreamAndDrawsAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// A camera of the frame: a 60-degree view at near 1, its far distance as given.
+void AimSkyCamera(StageFrameState& frame, const Vector4& eye, const Vector4& target, float far) {
+  obgl::CCamera camera;
+  camera.Setup(eye, target, {0, 1, 0, 0}, 0.0f, 1.0471976f, 1.0f, far, 16.0f / 9.0f, 0.0f);
+  frame.camera = camera;
+}
+
+}  // namespace
+
+TEST_F(SkyDomeLayerTest, TheDomeHidesTheBackdropOnlyWhereItStandsBeforeItOnEveryRow) {
+  constexpr std::int32_t kHeight = 720;
+  constexpr float kBackdropDepth = 0.9999f;
+  Build();
+  // Looking level from within the map: the dome (3,200 across, 3,500 high) surrounds the eye.
+  AimSkyCamera(frame_, {40, 30, -20, 1}, {40, 30, 100, 1}, 6000.0f);
+  EXPECT_FALSE(layer_.HidesBackdrop(frame_, kBackdropDepth, kHeight, kHeight));  // not drawn yet
+  layer_.Draw(frame_, 0);
+  EXPECT_TRUE(layer_.HidesBackdrop(frame_, kBackdropDepth, kHeight / 2, kHeight));
+  // The open bottom lies far below a level view: no row of it looks through.
+  EXPECT_TRUE(layer_.HidesBackdrop(frame_, kBackdropDepth, kHeight, kHeight));
+
+  struct Case {
+    const char* what;
+    Vector4 eye, target;
+    float far;
+    std::int32_t rows;
+  };
+  const Case cases[] = {
+      // The dome's far side lies beyond the far plane, where the backdrop stands before it.
+      {"far plane within the dome", {40, 30, -20, 1}, {40, 30, 100, 1}, 3000.0f, kHeight / 2},
+      // Looking down at the open bottom: the lower rows look through it.
+      {"looking down", {40, 30, -20, 1}, {40, 0, -19, 1}, 6000.0f, kHeight},
+      // Above the dome's top.
+      {"eye outside", {40, 4000, -20, 1}, {40, 4000, 100, 1}, 9000.0f, kHeight / 2},
+  };
+  for (const Case& c : cases) {
+    AimSkyCamera(frame_, c.eye, c.target, c.far);
+    layer_.Draw(frame_, 0);
+    EXPECT_FALSE(layer_.HidesBackdrop(frame_, kBackdropDepth, c.rows, kHeight)) << c.what;
+  }
+  // The upper rows of the view down see the dome above the bottom's edge.
+  AimSkyCamera(frame_, {40, 30, -20, 1}, {40, 0, -19, 1}, 6000.0f);
+  layer_.Draw(frame_, 0);
+  EXPECT_TRUE(layer_.HidesBackdrop(frame_, kBackdropDepth, 0, kHeight));
+  // Beyond the sky's camera distance no dome is drawn: the backdrop shows.
+  AimSkyCamera(frame_, {40, 30, -20, 1}, {40, 30, 100, 1}, 6000.0f);
+  frame_.cameraDistance = 1176.5f;
+  layer_.Draw(frame_, 0);
+  EXPECT_FALSE(layer_.HidesBackdrop(frame_, kBackdropDepth, kHeight / 2, kHeight));
+}
