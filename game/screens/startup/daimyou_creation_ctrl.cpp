@@ -7,6 +7,7 @@
 #include "game/map/overlay/map_object_marker.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_render_frame.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/stage_map_view.h"
@@ -35,6 +36,7 @@
 #include "game/world/rules/start/daimyou_shuffle_state.h"
 #include "game/world/rules/start/kamon_order.h"
 #include "game/world/rules/start/new_daimyou_setup.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 
@@ -44,7 +46,9 @@ namespace dcreate = daimyou_creation;
 
 constexpr int32_t kDcTitlePicture = 31773;
 constexpr int32_t kDcTitleWidth = 196;
-constexpr CPoint kDcGuideBarAt{18, 48};
+// Inside the frame at (40, 40), but on the backdrop: the guide shows while the site pick
+// hides the frame.
+constexpr CPoint kDcGuideBarAt{40 + 18, 40 + 48};
 constexpr int32_t kDcPortraitSize = 2;
 constexpr int32_t kDcLordTitlePicture = 31770;
 constexpr int32_t kDcRetainerTitlePicture = 31772;
@@ -169,7 +173,7 @@ void CDaimyouCreationCtrl::Initialize() {
     AttachGuideTexts(back, kDcBackGuide, kDcBackGuide);
     back->sig_click.Connect([this](widget*) { OnBack(); });
   }
-  CreateGuideBar(kDcGuideBarAt.x, kDcGuideBarAt.y, GetMsg(dcreate::kDefaultGuide), frame_);
+  CreateGuideBar(kDcGuideBarAt.x, kDcGuideBarAt.y, GetMsg(dcreate::kDefaultGuide), nullptr);
   RefreshButtons();
 }
 
@@ -446,12 +450,18 @@ void CDaimyouCreationCtrl::SetSitePickMode(bool on) {
     if (frame_ != nullptr) frame_->SetDisabled(true);
     const CMapGraphElement* target =
         site_ != nullptr ? site_ : VertexOfNode(dcreate::kDefaultSiteNode);
+    StagePickSwitch() = 1;
     if (camera != nullptr && target != nullptr)
       camera->StartMoveToZoomLevelAt(dcreate::kCameraMs, dcreate::kPickZoomLevel,
                                      SiteWorldPoint(*target));
+    PauseGuideBar();
+    ShowGuideBar();
     return;
   }
   if (camera != nullptr) camera->StartZoomToLevel(dcreate::kCameraMs, dcreate::kLeaveZoomLevel);
+  PauseGuideBar();
+  StagePickSwitch() = 0;
+  ShowGuideBar();
   if (frame_ != nullptr) frame_->SetDisabled(false);
   RefreshInfo();
   if (decide != nullptr) decide->SetEnabled(true);
@@ -459,6 +469,15 @@ void CDaimyouCreationCtrl::SetSitePickMode(bool on) {
   SetGuideMessage(dcreate::kDefaultGuide);
   GetUiHost().SetCursorKind(dcreate::kCursorDefault);
   sitePick_ = 0;
+}
+
+void CDaimyouCreationCtrl::PauseGuideBar() {
+  if (GuideBar() != nullptr) GuideBar()->SetDisabled(true);
+  GetSimPresentation().WaitSeconds(dcreate::kGuidePauseSeconds);
+}
+
+void CDaimyouCreationCtrl::ShowGuideBar() {
+  if (GuideBar() != nullptr) GuideBar()->SetDisabled(false);
 }
 
 void CDaimyouCreationCtrl::DrawSiteMarkers() {

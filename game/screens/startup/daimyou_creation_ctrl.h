@@ -57,6 +57,8 @@ inline constexpr int32_t kPickZoomLevel = 3;
 inline constexpr int32_t kPickZoomLimit = 4;
 inline constexpr int32_t kLeaveZoomLevel = 5;
 inline constexpr int32_t kCameraMs = 500;
+// The guide bar is hidden for this long as the pick begins and as it ends.
+inline constexpr float kGuidePauseSeconds = 0.5f;
 inline constexpr int32_t kCursorOverCandidate = 0;
 inline constexpr int32_t kCursorDefault = 14;
 // The top bar's command state during the site pick and after it.
@@ -130,6 +132,9 @@ class CDaimyouCreationCtrl final : public CStartupBaseCtrl {
   void BuildSiteCandidates();
   void DrawSiteMarkers();
   void SetGuideMessage(int32_t message);
+  // The guide bar hidden during a modal pause of kGuidePauseSeconds; shown again.
+  void PauseGuideBar();
+  void ShowGuideBar();
   void ShowDecideGuide();
   // The start year of the set-up's scenario.
   int32_t StartYear() const;

@@ -3,6 +3,8 @@
 #include "game/screens/view/progress_screen.h"
 
 #include "game/army/butai.h"
+#include "game/command/order_frame.h"
+#include "game/core/scene_types.h"
 #include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/current_scene_commands.h"
@@ -120,6 +122,19 @@ void CProgressScreen::RefreshReportRows() {
   if (binding == reportBinding_) return;
   reportBinding_ = binding;
   RefreshGundanHoukokuRows(reportRows_);
+}
+
+void CProgressScreen::RefreshProvinceInfo() {
+  if (reportRows_[0] == nullptr) return;
+  reportBinding_ = CurrentGundanHoukokuBinding();
+  RefreshGundanHoukokuRows(reportRows_);
+}
+
+void RefreshProvinceInfo() {
+  if (GetCurrentSceneType() != scene_type::kMainGame) return;
+  widget* root = GetRootWidget();
+  if (root != nullptr && root->IsKindOf(game_view_type::kProgressScreen))
+    static_cast<CProgressScreen*>(root)->RefreshProvinceInfo();
 }
 
 void CProgressScreen::OnPump() { FitToScreen(); }

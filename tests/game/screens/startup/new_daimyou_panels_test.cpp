@@ -1,8 +1,8 @@
 // The new daimyou's panels and the daimyou shuffle on the null window driver over a set-up
 // scene of the test's, on the playable world with a two-vertex map: the creation's decide
 // (a founded clan recorded in the set-up, a site that cannot take a castle keeping the panel
-// and the earlier clan), the crest grid, the new-daimyou clan choice's single tick and the
-// shuffle's buttons, Switch and decide.
+// and the earlier clan), the site pick's pauses and stage switch, the crest grid, the
+// new-daimyou clan choice's single tick and the shuffle's buttons, Switch and decide.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/map/map_graph_builder.h"
+#include "game/map/stage/renderer/stage_render_frame.h"
 #include "game/resource/get_msg.h"
 #include "game/save/edit_bushou_entry.h"
 #include "game/save/edit_bushou_store.h"
@@ -36,6 +37,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/start/daimyou_shuffle_state.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/lord_shuffle_memory.h"
 #include "game/world/world.h"
 #include "platform/os/clock.h"
@@ -79,6 +81,7 @@ class NewDaimyouPanelsTest : public toolkit_test::ToolkitFrameTest {
     ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
   }
   void TearDown() override {
+    StagePickSwitch() = 0;
     CMapGraph::GetInstance().Release();
     SetScenarioFolder("");
     ResetDaimyouSelectMode();
@@ -249,6 +252,55 @@ TEST_F(NewDaimyouPanelsTest, TheSitePickTellsCandidatesAndACancelOnlyLeavesIt) {
   // Outside the pick the cancel closes the panel.
   panel->Cancel(true, false);
   EXPECT_TRUE(panel->IsClosing());
+}
+
+// The site pick's pauses: each one's length and what shows as it runs.
+struct SitePickPause {
+  float seconds;
+  bool guideShown;
+  bool frameShown;
+  bool stageSwitch;
+  bool operator==(const SitePickPause&) const = default;
+};
+
+class SitePickPauses final : public CForwardingPresentation {
+ public:
+  SitePickPauses(ISimPresentation& inner, const CDaimyouCreationCtrl& panel)
+      : CForwardingPresentation(inner), panel_(panel) {}
+  void WaitSeconds(float seconds) override {
+    pauses.push_back({seconds, Shown(panel_.GuideBar()), Shown(panel_.InfoRow(0)->GetParent()),
+                      StagePickSwitch() != 0});
+  }
+  static bool Shown(const widget* w) { return !w->HasState(widget_state::kHidden); }
+
+  std::vector<SitePickPause> pauses;
+
+ private:
+  const CDaimyouCreationCtrl& panel_;
+};
+
+// As the pick begins the frame goes and the stage's pick switch is set, and the guide bar is
+// hidden for a half-second pause, then shown for the pick's guides; as it ends the guide bar is
+// hidden for another pause, then the switch is cleared and the guide bar and frame come back.
+TEST_F(NewDaimyouPanelsTest, TheSitePickHidesTheGuideBarForHalfASecondAsItBeginsAndEnds) {
+  CDaimyouCreationCtrl* panel = OpenCreation();
+  SitePickPauses pauses(GetSimPresentation(), *panel);
+  ISimPresentation* previous = SetSimPresentation(&pauses);
+  panel->OnMainBaseButton();
+  ASSERT_TRUE(panel->IsSitePick());
+  EXPECT_TRUE(SitePickPauses::Shown(panel->GuideBar()));
+  EXPECT_FALSE(SitePickPauses::Shown(panel->InfoRow(0)->GetParent()));
+  EXPECT_EQ(StagePickSwitch(), 1);
+  EXPECT_EQ(pauses.pauses, (std::vector<SitePickPause>{{0.5f, false, false, true}}));
+  ASSERT_TRUE(panel->ChooseSite(Site(kSiteA)));
+  SetSimPresentation(previous);
+  EXPECT_FALSE(panel->IsSitePick());
+  EXPECT_EQ(pauses.pauses,
+            (std::vector<SitePickPause>{{0.5f, false, false, true}, {0.5f, false, false, true}}));
+  EXPECT_EQ(StagePickSwitch(), 0);
+  EXPECT_TRUE(SitePickPauses::Shown(panel->GuideBar()));
+  EXPECT_TRUE(SitePickPauses::Shown(panel->InfoRow(0)->GetParent()));
+  EXPECT_STREQ(panel->GuideBar()->GetText(), GetMsg(daimyou_creation::kDefaultGuide));
 }
 
 // ---- the crest grid and the clan choice -----------------------------------------------------
