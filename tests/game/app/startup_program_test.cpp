@@ -525,6 +525,13 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
       << "the pointer at (" << at.x << ", " << at.y << ") hovers no site";
   app_test::RunFramesUntil(*app_, 1, [] { return false; });
   EXPECT_STREQ(panel.GuideBar()->GetText(), GetMsg(daimyou_creation::kCandidateGuide));
+  // The panel's frame is away during the pick; its guide bar shows the guide over the map.
+  const auto drawn = [](const widget* w) {
+    for (; w != nullptr; w = w->GetParent())
+      if (!w->IsActive()) return false;
+    return true;
+  };
+  EXPECT_TRUE(drawn(panel.GuideBar()));
   win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
   win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 10, [&] { return !panel.IsSitePick(); }));

@@ -271,7 +271,12 @@ class SitePickPauses final : public CForwardingPresentation {
     pauses.push_back({seconds, Shown(panel_.GuideBar()), Shown(panel_.InfoRow(0)->GetParent()),
                       StagePickSwitch() != 0});
   }
-  static bool Shown(const widget* w) { return !w->HasState(widget_state::kHidden); }
+  // Neither the widget nor a parent is hidden.
+  static bool Shown(const widget* w) {
+    for (; w != nullptr; w = w->GetParent())
+      if (w->HasState(widget_state::kHidden)) return false;
+    return true;
+  }
 
   std::vector<SitePickPause> pauses;
 
