@@ -117,11 +117,7 @@ void CProgressScreen::Update() {
 }
 
 void CProgressScreen::RefreshReportRows() {
-  if (reportRows_[0] == nullptr) return;
-  const GundanHoukokuBinding binding = CurrentGundanHoukokuBinding();
-  if (binding == reportBinding_) return;
-  reportBinding_ = binding;
-  RefreshGundanHoukokuRows(reportRows_);
+  if (CurrentGundanHoukokuBinding() != reportBinding_) RefreshProvinceInfo();
 }
 
 void CProgressScreen::RefreshProvinceInfo() {
