@@ -177,6 +177,11 @@ void CDaimyouCreationCtrl::Initialize() {
   RefreshButtons();
 }
 
+void CDaimyouCreationCtrl::Finalize() {
+  if (sitePick_ != 0) StagePickSwitch() = 0;
+  CStartupBaseCtrl::Finalize();
+}
+
 void CDaimyouCreationCtrl::Update() {
   if (!IsShowing()) {
     CStartupBaseCtrl::Update();

@@ -76,6 +76,8 @@ class CDaimyouCreationCtrl final : public CStartupBaseCtrl {
     return id == daimyou_creation::kTypeId || CStartupBaseCtrl::IsKindOf(id);
   }
   void Initialize() override;
+  // A panel that goes during its site pick leaves the stage's pick switch clear.
+  void Finalize() override;
   void Update() override;
   void Deactivate() override;
   void OnCloseStart() override;

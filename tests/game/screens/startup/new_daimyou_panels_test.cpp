@@ -306,6 +306,12 @@ TEST_F(NewDaimyouPanelsTest, TheSitePickHidesTheGuideBarForHalfASecondAsItBegins
   EXPECT_TRUE(SitePickPauses::Shown(panel->GuideBar()));
   EXPECT_TRUE(SitePickPauses::Shown(panel->InfoRow(0)->GetParent()));
   EXPECT_STREQ(panel->GuideBar()->GetText(), GetMsg(daimyou_creation::kDefaultGuide));
+
+  // A panel that goes during the pick leaves the switch clear for the game's map.
+  panel->OnMainBaseButton();
+  ASSERT_EQ(StagePickSwitch(), 1);
+  panel->Finalize();
+  EXPECT_EQ(StagePickSwitch(), 0);
 }
 
 // ---- the crest grid and the clan choice -----------------------------------------------------
