@@ -25,6 +25,7 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -178,6 +179,7 @@ void CDaimyouCreationCtrl::Initialize() {
 }
 
 void CDaimyouCreationCtrl::Finalize() {
+  CMapInfoDisplay::Get().SetThirdFlag(false);
   if (sitePick_ != 0) StagePickSwitch() = 0;
   CStartupBaseCtrl::Finalize();
 }
@@ -194,6 +196,7 @@ void CDaimyouCreationCtrl::Update() {
 
 void CDaimyouCreationCtrl::Deactivate() {
   refreshEnabled_ = 1;
+  CMapInfoDisplay::Get().SetHoverInfo(true);
   CStartupBaseCtrl::Deactivate();
 }
 
@@ -282,6 +285,7 @@ bool CDaimyouCreationCtrl::ChooseSite(const CMapGraphElement* site) {
   GetUiHost().PlaySe(dcreate::kPickSound, 0, 3);
   site_ = site;
   SetSitePickMode(false);
+  RestoreScenarioProvinceDisplay();
   return true;
 }
 
@@ -303,6 +307,7 @@ void CDaimyouCreationCtrl::Cancel(bool playSound, bool requestNext) {
   request_ = 0;
   if (sitePick_ != 0) {
     SetSitePickMode(false);
+    RestoreScenarioProvinceDisplay();
     return;
   }
   if (requestNext) RequestNextStep();
@@ -338,9 +343,16 @@ void CDaimyouCreationCtrl::OnButton(int32_t index) {
 
 void CDaimyouCreationCtrl::OnMainBaseButton() {
   SetSitePickMode(true);
+  CMapInfoDisplay::Get().ClearProvinceValues();
   RefreshInfo();
   RefreshButtons();
   ShowDecideGuide();
+}
+
+void CDaimyouCreationCtrl::RestoreScenarioProvinceDisplay() {
+  SetProvinceDisplayFromScenario(
+      CMapInfoDisplay::Get(),
+      scenarioCtrl_ != nullptr ? scenarioCtrl_->GetConfirmedScenarioSlot() : nullptr);
 }
 
 void CDaimyouCreationCtrl::SetLord(CBushou* lord) {

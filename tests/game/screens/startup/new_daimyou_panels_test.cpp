@@ -5,6 +5,8 @@
 // new-daimyou clan choice's single tick and the shuffle's buttons, Switch and decide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "game/screens/startup/daimyou_shuffle_ctrl.h"
 #include "game/screens/startup/kamon_select_dlg.h"
 #include "game/screens/startup/new_daimyou_select_dlg.h"
+#include "game/screens/startup/scenario_select_ctrl.h"
 #include "game/screens/startup/startup_scene_link.h"
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/element_widgets.h"
@@ -29,6 +32,7 @@
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/lists/scrollbar.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
@@ -88,6 +92,7 @@ class NewDaimyouPanelsTest : public toolkit_test::ToolkitFrameTest {
     SetHoveredClan(nullptr);
     CLordShuffleMemory::Get().Reset();
     ResetDaimyouShuffleState();
+    CMapInfoDisplay::Get().Reset();
     CSystemConfig::GetInstance().ResetToDefaults();
     ToolkitFrameTest::TearDown();
   }
@@ -119,14 +124,14 @@ class NewDaimyouPanelsTest : public toolkit_test::ToolkitFrameTest {
     return n < officers.size() ? officers[n] : nullptr;
   }
   // The clan choice with a reserved record picked, and the creation panel beside it, open.
-  CDaimyouCreationCtrl* OpenCreation() {
+  CDaimyouCreationCtrl* OpenCreation(CScenarioSelectCtrl* scenarios = nullptr) {
     if (clans_ == nullptr) {
       clans_ = MakePanel<CDaimyouSelectCtrl>(0, nullptr);
       clans_->SetDisabled(true);
       clans_->Setup().reservedClans = {world_.World().GetSeiryoku(kReservedClan)};
       clans_->SetChosenReservedClan(world_.World().GetSeiryoku(kReservedClan));
     }
-    auto* panel = MakePanel<CDaimyouCreationCtrl>(nullptr, clans_);
+    auto* panel = MakePanel<CDaimyouCreationCtrl>(scenarios, clans_);
     panel->Open(false);
     return panel;
   }
@@ -252,6 +257,80 @@ TEST_F(NewDaimyouPanelsTest, TheSitePickTellsCandidatesAndACancelOnlyLeavesIt) {
   // Outside the pick the cancel closes the panel.
   panel->Cancel(true, false);
   EXPECT_TRUE(panel->IsClosing());
+}
+
+TEST_F(NewDaimyouPanelsTest, TheSitePickClearsTheMapsProvinceValuesAndItsEndPutsTheScenariosBack) {
+  // The scenario selection with scenario 4 chosen.
+  auto* scenarios = MakePanel<CScenarioSelectCtrl>(kScenarioListNewGame);
+  scenarios->Open(false);
+  scene_.setup.scenario = 4;
+  scenarios->SelectScenario(nullptr, 4);
+  const CScenarioHeader* chosen = scenarios->GetConfirmedScenarioSlot();
+  ASSERT_NE(chosen, nullptr);
+  CMapInfoDisplay::ProvinceValues crests{};
+  std::copy(std::begin(chosen->provinceCrests), std::end(chosen->provinceCrests), crests.begin());
+  ASSERT_NE(crests, CMapInfoDisplay::ProvinceValues{});
+
+  CMapInfoDisplay& display = CMapInfoDisplay::Get();
+  struct Case {
+    const char* name;
+    CScenarioSelectCtrl* scenarios;
+    bool restored;  // the confirmed scenario's crests come back, else the values stay clear
+  };
+  for (const Case& c : {Case{"with a confirmed scenario", scenarios, true},
+                        Case{"without a scenario selection", nullptr, false}}) {
+    SCOPED_TRACE(c.name);
+    CDaimyouCreationCtrl* panel = OpenCreation(c.scenarios);
+    for (const bool byCancel : {false, true}) {
+      display.SetProvinceValues(crests);
+      panel->OnMainBaseButton();
+      ASSERT_TRUE(panel->IsSitePick());
+      EXPECT_FALSE(display.AreProvinceValuesSet());
+      EXPECT_EQ(display.GetProvinceValues(), CMapInfoDisplay::ProvinceValues{});
+      if (byCancel)
+        panel->Cancel(false, false);
+      else
+        ASSERT_TRUE(panel->ChooseSite(Site(kSiteA)));
+      EXPECT_FALSE(panel->IsSitePick());
+      EXPECT_EQ(display.AreProvinceValuesSet(), c.restored) << byCancel;
+      EXPECT_EQ(display.GetProvinceValues(),
+                c.restored ? crests : CMapInfoDisplay::ProvinceValues{})
+          << byCancel;
+    }
+  }
+}
+
+// Each panel's deactivate and finalize on the map display's flags: the second and third flag
+// raised and the hover information off before each.
+TEST_F(NewDaimyouPanelsTest, ThePanelsDeactivateAndFinalizeSetTheMapsDisplayFlags) {
+  struct Case {
+    const char* name;
+    CStartupBaseCtrl* panel;
+    bool clearsSecondAndThird;  // on deactivate (the finalize clears the third in every case)
+  };
+  CDaimyouCreationCtrl* creation = OpenCreation();
+  auto* shuffle = MakePanel<CDaimyouShuffleCtrl>();
+  CMapInfoDisplay& display = CMapInfoDisplay::Get();
+  display.SetHoverInfo(false);
+  shuffle->Open(false);
+  EXPECT_TRUE(display.GetSecondFlag()) << "the shuffle raises the second flag as it opens";
+  EXPECT_TRUE(display.IsHoverInfoOn()) << "and turns the hover information on";
+  for (const Case& c : {Case{"clan choice", clans_, true}, Case{"creation", creation, false},
+                        Case{"shuffle", shuffle, true}}) {
+    SCOPED_TRACE(c.name);
+    display.SetSecondFlag(true);
+    display.SetThirdFlag(true);
+    display.SetHoverInfo(false);
+    c.panel->Deactivate();
+    EXPECT_TRUE(display.IsHoverInfoOn());
+    EXPECT_EQ(display.GetSecondFlag(), !c.clearsSecondAndThird);
+    EXPECT_EQ(display.GetThirdFlag(), !c.clearsSecondAndThird);
+    display.SetThirdFlag(true);
+    display.SetHoverInfo(false);
+    c.panel->Finalize();
+    EXPECT_FALSE(display.GetThirdFlag());
+    EXPECT_FALSE(display.IsHoverInfoOn()) << "the finalize leaves the hover information";
+  }
 }
 
 // The site pick's pauses: each one's length and what shows as it runs.
