@@ -78,9 +78,9 @@ void CMapTownDisplay::ClearTownDisplay() {
   effectRegistry_.clear();
 }
 
-void CMapTownDisplay::Update() {
+void CMapTownDisplay::Update(bool detailTowns) {
   ground_.UpdateTownDisplay();
-  ground_.UpdateDetailTowns(true);
+  if (detailTowns) ground_.UpdateDetailTowns(true);
 }
 
 // The base records queue their facility and category requests while every town is rebuilt,

@@ -115,8 +115,9 @@ class CMapTownDisplay final : public ITownDisplay {
   // effect forgotten without releasing anything (the renderer has released the instances,
   // lines and effects).
   void ClearTownDisplay();
-  // Once a frame: the ground's pending codes and patches, then the detail towns.
-  void Update();
+  // Once a frame: the ground's pending codes and patches, then (with detailTowns) the detail
+  // towns.
+  void Update(bool detailTowns);
 
   // ---- what the base records call
   bool IsDeferring() const override;

@@ -7,6 +7,7 @@
 #include "game/map/overlay/map_object_marker.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_render_frame.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/stage_map_view.h"
@@ -24,6 +25,7 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -35,6 +37,7 @@
 #include "game/world/rules/start/daimyou_shuffle_state.h"
 #include "game/world/rules/start/kamon_order.h"
 #include "game/world/rules/start/new_daimyou_setup.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 
@@ -44,7 +47,9 @@ namespace dcreate = daimyou_creation;
 
 constexpr int32_t kDcTitlePicture = 31773;
 constexpr int32_t kDcTitleWidth = 196;
-constexpr CPoint kDcGuideBarAt{18, 48};
+// Inside the frame at (40, 40), but on the backdrop: the guide shows while the site pick
+// hides the frame.
+constexpr CPoint kDcGuideBarAt{40 + 18, 40 + 48};
 constexpr int32_t kDcPortraitSize = 2;
 constexpr int32_t kDcLordTitlePicture = 31770;
 constexpr int32_t kDcRetainerTitlePicture = 31772;
@@ -169,8 +174,14 @@ void CDaimyouCreationCtrl::Initialize() {
     AttachGuideTexts(back, kDcBackGuide, kDcBackGuide);
     back->sig_click.Connect([this](widget*) { OnBack(); });
   }
-  CreateGuideBar(kDcGuideBarAt.x, kDcGuideBarAt.y, GetMsg(dcreate::kDefaultGuide), frame_);
+  CreateGuideBar(kDcGuideBarAt.x, kDcGuideBarAt.y, GetMsg(dcreate::kDefaultGuide), nullptr);
   RefreshButtons();
+}
+
+void CDaimyouCreationCtrl::Finalize() {
+  CMapInfoDisplay::Get().SetThirdFlag(false);
+  if (sitePick_ != 0) StagePickSwitch() = 0;
+  CStartupBaseCtrl::Finalize();
 }
 
 void CDaimyouCreationCtrl::Update() {
@@ -185,6 +196,7 @@ void CDaimyouCreationCtrl::Update() {
 
 void CDaimyouCreationCtrl::Deactivate() {
   refreshEnabled_ = 1;
+  CMapInfoDisplay::Get().SetHoverInfo(true);
   CStartupBaseCtrl::Deactivate();
 }
 
@@ -273,6 +285,7 @@ bool CDaimyouCreationCtrl::ChooseSite(const CMapGraphElement* site) {
   GetUiHost().PlaySe(dcreate::kPickSound, 0, 3);
   site_ = site;
   SetSitePickMode(false);
+  RestoreScenarioProvinceDisplay();
   return true;
 }
 
@@ -294,6 +307,7 @@ void CDaimyouCreationCtrl::Cancel(bool playSound, bool requestNext) {
   request_ = 0;
   if (sitePick_ != 0) {
     SetSitePickMode(false);
+    RestoreScenarioProvinceDisplay();
     return;
   }
   if (requestNext) RequestNextStep();
@@ -329,9 +343,16 @@ void CDaimyouCreationCtrl::OnButton(int32_t index) {
 
 void CDaimyouCreationCtrl::OnMainBaseButton() {
   SetSitePickMode(true);
+  CMapInfoDisplay::Get().ClearProvinceValues();
   RefreshInfo();
   RefreshButtons();
   ShowDecideGuide();
+}
+
+void CDaimyouCreationCtrl::RestoreScenarioProvinceDisplay() {
+  SetProvinceDisplayFromScenario(
+      CMapInfoDisplay::Get(),
+      scenarioCtrl_ != nullptr ? scenarioCtrl_->GetConfirmedScenarioSlot() : nullptr);
 }
 
 void CDaimyouCreationCtrl::SetLord(CBushou* lord) {
@@ -446,12 +467,18 @@ void CDaimyouCreationCtrl::SetSitePickMode(bool on) {
     if (frame_ != nullptr) frame_->SetDisabled(true);
     const CMapGraphElement* target =
         site_ != nullptr ? site_ : VertexOfNode(dcreate::kDefaultSiteNode);
+    StagePickSwitch() = 1;
     if (camera != nullptr && target != nullptr)
       camera->StartMoveToZoomLevelAt(dcreate::kCameraMs, dcreate::kPickZoomLevel,
                                      SiteWorldPoint(*target));
+    PauseGuideBar();
+    ShowGuideBar();
     return;
   }
   if (camera != nullptr) camera->StartZoomToLevel(dcreate::kCameraMs, dcreate::kLeaveZoomLevel);
+  PauseGuideBar();
+  StagePickSwitch() = 0;
+  ShowGuideBar();
   if (frame_ != nullptr) frame_->SetDisabled(false);
   RefreshInfo();
   if (decide != nullptr) decide->SetEnabled(true);
@@ -459,6 +486,15 @@ void CDaimyouCreationCtrl::SetSitePickMode(bool on) {
   SetGuideMessage(dcreate::kDefaultGuide);
   GetUiHost().SetCursorKind(dcreate::kCursorDefault);
   sitePick_ = 0;
+}
+
+void CDaimyouCreationCtrl::PauseGuideBar() {
+  if (GuideBar() != nullptr) GuideBar()->SetDisabled(true);
+  GetSimPresentation().WaitSeconds(dcreate::kGuidePauseSeconds);
+}
+
+void CDaimyouCreationCtrl::ShowGuideBar() {
+  if (GuideBar() != nullptr) GuideBar()->SetDisabled(false);
 }
 
 void CDaimyouCreationCtrl::DrawSiteMarkers() {

@@ -57,6 +57,8 @@ inline constexpr int32_t kPickZoomLevel = 3;
 inline constexpr int32_t kPickZoomLimit = 4;
 inline constexpr int32_t kLeaveZoomLevel = 5;
 inline constexpr int32_t kCameraMs = 500;
+// The guide bar is hidden for this long as the pick begins and as it ends.
+inline constexpr float kGuidePauseSeconds = 0.5f;
 inline constexpr int32_t kCursorOverCandidate = 0;
 inline constexpr int32_t kCursorDefault = 14;
 // The top bar's command state during the site pick and after it.
@@ -74,7 +76,11 @@ class CDaimyouCreationCtrl final : public CStartupBaseCtrl {
     return id == daimyou_creation::kTypeId || CStartupBaseCtrl::IsKindOf(id);
   }
   void Initialize() override;
+  // A panel that goes during its site pick leaves the stage's pick switch clear; the map's
+  // third display flag goes with the panel.
+  void Finalize() override;
   void Update() override;
+  // Also the map's hover information back on.
   void Deactivate() override;
   void OnCloseStart() override;
   void OnCloseDone() override;
@@ -92,12 +98,15 @@ class CDaimyouCreationCtrl final : public CStartupBaseCtrl {
   // A left click in the site pick on the hovered site: a candidate becomes the site, anything
   // else is refused (sound 41). False outside the pick.
   bool ChooseHoveredSite();
+  // A site chosen and a cancel during the pick end it and give the map the confirmed
+  // scenario's province values again.
   bool ChooseSite(const CMapGraphElement* site);
   void Cancel(bool playSound, bool requestNext);
   void OnBack() { Cancel(false, false); }
   bool IsRetainerCandidate(const CBushou* officer) const;
 
   void OnButton(int32_t index);
+  // The site pick begins with the map's province values cleared.
   void OnMainBaseButton();
   void OnDaimyouButton();
   void OnRetainerButton();
@@ -130,7 +139,13 @@ class CDaimyouCreationCtrl final : public CStartupBaseCtrl {
   void BuildSiteCandidates();
   void DrawSiteMarkers();
   void SetGuideMessage(int32_t message);
+  // The guide bar hidden during a modal pause of kGuidePauseSeconds; shown again.
+  void PauseGuideBar();
+  void ShowGuideBar();
   void ShowDecideGuide();
+  // The scenario selection's confirmed scenario (none without one) to the map's province
+  // values.
+  void RestoreScenarioProvinceDisplay();
   // The start year of the set-up's scenario.
   int32_t StartYear() const;
   const std::vector<CSeiryoku*>& ReservedClans() const;

@@ -21,6 +21,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -289,6 +290,7 @@ void CDaimyouSelectCtrl::Open(bool animate) {
         if (IsValidRecord(clan)) setup.clanFlags[clan] = 0;
   }
   ShowScenarioLine();
+  CMapInfoDisplay::Get().SetSecondFlag(true);
   CStartupBaseCtrl::Open(animate);
   pendingStep_ = 0;
   selectedBase_ = nullptr;
@@ -303,6 +305,7 @@ void CDaimyouSelectCtrl::SetViewMode(int32_t mode) {
     if (mapPanel_ != nullptr) mapPanel_->SetDisabled(false);
     if (listPanel_ != nullptr) listPanel_->SetDisabled(true);
     Layout();
+    CMapInfoDisplay::Get().SetHoverInfo(true);
     return;
   }
   if (mode != ds::kListView) return;
@@ -322,6 +325,8 @@ void CDaimyouSelectCtrl::SetViewMode(int32_t mode) {
   }
   if (baseList_ != nullptr) baseList_->SetHidden(mode_ != 1);
   if (clanList_ != nullptr) clanList_->SetHidden(mode_ == 1);
+  // The list covers the map: no hover information over it.
+  CMapInfoDisplay::Get().SetHoverInfo(false);
 }
 
 void CDaimyouSelectCtrl::ShowClanInfo(CSeiryoku* clan) {
@@ -414,8 +419,17 @@ void CDaimyouSelectCtrl::Update() {
   if (chosenReservedClan_ != nullptr && ChooseNewDaimyouClan() != nullptr) OnNewDaimyouChosen();
 }
 
+void CDaimyouSelectCtrl::Finalize() {
+  CMapInfoDisplay::Get().SetThirdFlag(false);
+  CStartupBaseCtrl::Finalize();
+}
+
 void CDaimyouSelectCtrl::Deactivate() {
   refreshEnabled_ = 1;
+  CMapInfoDisplay& display = CMapInfoDisplay::Get();
+  display.SetSecondFlag(false);
+  display.SetThirdFlag(false);
+  display.SetHoverInfo(true);
   CStartupBaseCtrl::Deactivate();
 }
 

@@ -14,6 +14,7 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -150,8 +151,17 @@ void CDaimyouShuffleCtrl::RefreshButtons() {
     if (image_button* button = buttons_[std::size_t(i)]) button->SetEnabled(enabled[i]);
 }
 
+void CDaimyouShuffleCtrl::Finalize() {
+  CMapInfoDisplay::Get().SetThirdFlag(false);
+  CStartupBaseCtrl::Finalize();
+}
+
 void CDaimyouShuffleCtrl::Deactivate() {
   summaryEnabled_ = 1;
+  CMapInfoDisplay& display = CMapInfoDisplay::Get();
+  display.SetSecondFlag(false);
+  display.SetThirdFlag(false);
+  display.SetHoverInfo(true);
   CStartupBaseCtrl::Deactivate();
 }
 
@@ -199,9 +209,11 @@ void CDaimyouShuffleCtrl::PrepareShow(bool animate) {
       for (const CSeiryoku* clan : world->GetSeiryokuList())
         if (IsValidRecord(clan)) setup.clanFlags[clan] = 0;
   }
+  CMapInfoDisplay::Get().SetSecondFlag(true);
   CStartupBaseCtrl::Open(animate);
   if (frame_ != nullptr) frame_->SetDisabled(false);
   Layout();
+  CMapInfoDisplay::Get().SetHoverInfo(true);
   State().lockedClans.clear();
   RefreshButtons();
 }

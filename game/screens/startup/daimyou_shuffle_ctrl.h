@@ -49,7 +49,10 @@ class CDaimyouShuffleCtrl final : public CStartupBaseCtrl {
     return id == daimyou_shuffle::kTypeId || CStartupBaseCtrl::IsKindOf(id);
   }
   void Initialize() override;
+  // The map's third display flag goes with the panel.
+  void Finalize() override;
   void Update() override;
+  // Also the map's hover information back on and its second and third display flags clear.
   void Deactivate() override;
   void OnCloseStart() override;
   void OnCloseDone() override;

@@ -13,6 +13,7 @@
 #include "game/save/system_config.h"
 #include "game/screens/startup/config_system.h"
 #include "game/screens/startup/startup_widgets.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/world/turn/map_display_mode.h"
@@ -339,8 +340,9 @@ void CPlayConfigDlg::OnControlClosed(void* context, CStartupBaseCtrl* screen) {
     host.SetVoiceVolume(stored.Get(12));
   }
   // The province list follows option 64 of the active options (the running game's display
-  // mode decides whether it shows). The time-running screen has no province list to redraw.
+  // mode decides whether it shows), on the time-running screen at once.
   if (CMapDisplayMode* display = GetMapDisplayMode()) display->ApplyProvinceInfoOption();
+  RefreshProvinceInfo();
   dialog->EndModal(decided ? 1 : 0);
 }
 

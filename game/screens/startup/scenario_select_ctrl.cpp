@@ -17,6 +17,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/ui/lists/scrollbar.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/world/rules/start/scenario_list.h"
 
 namespace {
@@ -293,6 +294,7 @@ void CScenarioSelectCtrl::Open(bool animate) {
     list_->SetItems(scenarioPtrs_);
     if (!scenarioPtrs_.empty()) list_->SetSelected(scenarioPtrs_.front());
   }
+  CMapInfoDisplay::Get().SetThirdFlag(false);
   CStartupBaseCtrl::Open(animate);
 }
 
@@ -353,7 +355,10 @@ void CScenarioSelectCtrl::SelectScenario(CScenarioListRowWidget* row, int32_t nu
   INewGameSetupScene* scene = GetNewGameSetupScene();
   if (scene == nullptr) return;
   const CScenarioHeader* entry = scene->FindScenarioEntry(number);
-  if (entry != nullptr && entry->category == kPresetScenarioKind) FinishTransition();
+  if (entry != nullptr && entry->category == kPresetScenarioKind) {
+    FinishTransition();
+    CMapInfoDisplay::Get().SetThirdFlag(true);
+  }
 }
 
 void CScenarioSelectCtrl::ShowScenarioInfo(const CScenarioHeader* info) {
@@ -367,6 +372,7 @@ void CScenarioSelectCtrl::ShowScenarioInfo(const CScenarioHeader* info) {
     descriptionLabel_->height = std::max(lines, 1) * kScnDescriptionLineHeight;
     descriptionLabel_->state |= widget_state::kLayoutPending;
   }
+  SetProvinceDisplayFromScenario(CMapInfoDisplay::Get(), info);
   if (badge_ != nullptr)
     badge_->SetImage(info->IsPlayableCategory() ? ssel::kGroupBadge : ssel::kOtherBadge);
 }

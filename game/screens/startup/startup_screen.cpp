@@ -4,6 +4,7 @@
 
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/startup/daimyou_creation_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
@@ -12,6 +13,7 @@
 #include "game/screens/startup/startup_base_ctrl.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/screens/system/game_setting_ctrl.h"
+#include "game/screens/view/info/map_hover_tracker.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
@@ -102,12 +104,26 @@ void CStartupScreen::Finalize() {
 void CStartupScreen::Update() {
   CGameViewScreen::Update();
   if (IsPanelShowing(StartupPanel::kDaimyouSelect)) TrackHoveredClan();
+  if (IsPanelShowing(StartupPanel::kCreation) || IsCreationSitePick()) ClearCreationSelection();
   StepDim();
   const uint32_t now = GetUiHost().NowMs();
   if (relayoutStamp_ != 0 && now - relayoutStamp_ > sts::kRelayoutMs) {
     relayoutPending_ = 1;
     relayoutStamp_ = 0;
   }
+}
+
+bool CStartupScreen::IsCreationSitePick() const {
+  const auto* creation = dynamic_cast<const CDaimyouCreationCtrl*>(Panel(StartupPanel::kCreation));
+  return creation != nullptr && creation->IsSitePick();
+}
+
+void CStartupScreen::ClearCreationSelection() {
+  // The selection only: the hover stays, which the site pick reads and which the hover sound
+  // compares with the last frame's (emptied every frame, a castle under the pointer would
+  // sound every frame).
+  Tracker().SetPickedObject(nullptr);
+  GetMainHud().ClearSelection();
 }
 
 void CStartupScreen::Draw() {

@@ -122,6 +122,10 @@ class CStartupScreen : public CGameViewScreen {
  private:
   static std::size_t Index(StartupPanel panel) { return std::size_t(panel); }
   void StepDim();
+  bool IsCreationSitePick() const;
+  // While the creation panel shows, a click on the map selects nothing: every frame the
+  // view's map target and the HUD's selection are emptied.
+  void ClearCreationSelection();
 
   std::array<CStartupBaseCtrl*, kStartupPanelCount> panels_{};
   int32_t gameStarting_ = 0;

@@ -3,6 +3,8 @@
 #include "game/screens/view/progress_screen.h"
 
 #include "game/army/butai.h"
+#include "game/command/order_frame.h"
+#include "game/core/scene_types.h"
 #include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/current_scene_commands.h"
@@ -115,11 +117,20 @@ void CProgressScreen::Update() {
 }
 
 void CProgressScreen::RefreshReportRows() {
+  if (CurrentGundanHoukokuBinding() != reportBinding_) RefreshProvinceInfo();
+}
+
+void CProgressScreen::RefreshProvinceInfo() {
   if (reportRows_[0] == nullptr) return;
-  const GundanHoukokuBinding binding = CurrentGundanHoukokuBinding();
-  if (binding == reportBinding_) return;
-  reportBinding_ = binding;
+  reportBinding_ = CurrentGundanHoukokuBinding();
   RefreshGundanHoukokuRows(reportRows_);
+}
+
+void RefreshProvinceInfo() {
+  if (GetCurrentSceneType() != scene_type::kMainGame) return;
+  widget* root = GetRootWidget();
+  if (root != nullptr && root->IsKindOf(game_view_type::kProgressScreen))
+    static_cast<CProgressScreen*>(root)->RefreshProvinceInfo();
 }
 
 void CProgressScreen::OnPump() { FitToScreen(); }

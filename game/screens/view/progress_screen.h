@@ -61,6 +61,9 @@ class CProgressScreen final : public CMainHudScreen {
   void SetSelectionLock(bool on) { selectionLock_ = on; }
   bool IsHelpShown() const { return helpShown_; }
   CProgressDefaultPanel* GetDefaultPanel() const { return defaultPanel_; }
+  // The corps report rows bound again at once: the screen's province information, which
+  // option 64 and the display mode switch (the screen's update follows them a frame later).
+  void RefreshProvinceInfo();
   // The corps report rows at the screen's left edge.
   const GundanHoukokuRows& GetReportRows() const { return reportRows_; }
   GundanHoukokuRows& GetReportRows() { return reportRows_; }
@@ -158,6 +161,10 @@ class CMapViewScreen final : public CGameViewScreen {
   int32_t GetTypeId() const override { return game_view_type::kMapViewScreen; }
   bool IsKindOf(int32_t id) const override;
 };
+
+// In scene 10 with the time-running screen as the root: its RefreshProvinceInfo; nothing
+// elsewhere.
+void RefreshProvinceInfo();
 
 // Whether the screen point lies on a map cell the map shows (the cell then in cell); false
 // without a stage.

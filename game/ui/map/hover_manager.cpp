@@ -7,6 +7,7 @@
 #include "game/save/system_config.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/map/hover_panels.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
@@ -185,8 +186,9 @@ void hover_manager::Update() {
   CButai* selectedUnit = nullptr;
   CKyoten* selectedBase = nullptr;
   const int32_t scene = seams.GetCurrentSceneType();
-  if (std::find(kHoverArmyPanelScenes.begin(), kHoverArmyPanelScenes.end(), scene) !=
-      kHoverArmyPanelScenes.end()) {
+  if (CMapInfoDisplay::Get().IsHoverInfoOn() &&
+      std::find(kHoverArmyPanelScenes.begin(), kHoverArmyPanelScenes.end(), scene) !=
+          kHoverArmyPanelScenes.end()) {
     selectedUnit = unit;
     if (selectedUnit == nullptr) selectedBase = base;
   }

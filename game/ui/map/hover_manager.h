@@ -53,7 +53,8 @@ class hover_manager : public widget {
   bool IsKindOf(int32_t id) const override { return id == -1 || widget::IsKindOf(id); }
   // Builds the panels on the first initialization.
   void Initialize() override;
-  // Once per frame from the game-view screen's update.
+  // Once per frame from the game-view screen's update; while the map's hover information is
+  // off (CMapInfoDisplay) no panel shows and a live one goes.
   void Update() override;
   void OnRButtonUp(const input_event& event) override;
 

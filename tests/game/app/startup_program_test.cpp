@@ -44,6 +44,7 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/window_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/map/map_graph.h"
@@ -492,6 +493,7 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
   app_test::PostClickAtCentre(*panel.PanelButton(daimyou_creation::kMainBaseButton));
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 60, [&] { return panel.IsSitePick(); }));
   EXPECT_FALSE(panel.Button(startup_base::kForwardSlot)->IsEnabled());
+  EXPECT_FALSE(CMapInfoDisplay::Get().AreProvinceValuesSet()) << "the pick clears them";
   CMapCameraController& camera = GetRootStartupScreen()->GetActiveCamera();
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 60, [&] { return !camera.IsMoving(); }));
   EXPECT_EQ(camera.GetZoomLevel(), daimyou_creation::kPickZoomLevel);
@@ -525,10 +527,19 @@ TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSit
       << "the pointer at (" << at.x << ", " << at.y << ") hovers no site";
   app_test::RunFramesUntil(*app_, 1, [] { return false; });
   EXPECT_STREQ(panel.GuideBar()->GetText(), GetMsg(daimyou_creation::kCandidateGuide));
+  // The panel's frame is away during the pick; its guide bar shows the guide over the map.
+  const auto drawn = [](const widget* w) {
+    for (; w != nullptr; w = w->GetParent())
+      if (!w->IsActive()) return false;
+    return true;
+  };
+  EXPECT_TRUE(drawn(panel.GuideBar()));
   win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
   win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
   ASSERT_TRUE(app_test::RunFramesUntil(*app_, 10, [&] { return !panel.IsSitePick(); }));
   EXPECT_EQ(panel.GetSite(), site);
+  EXPECT_TRUE(CMapInfoDisplay::Get().AreProvinceValuesSet())
+      << "the chosen scenario's province crests come back";
   ASSERT_FALSE(sounds.played.empty());
   EXPECT_EQ(sounds.played.back(), daimyou_creation::kPickSound);
   soundsHost.reset();

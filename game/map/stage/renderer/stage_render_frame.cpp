@@ -120,6 +120,11 @@ std::uint8_t& StageUnitDisplayFreeze() {
   return frozen;
 }
 
+std::uint8_t& StagePickSwitch() {
+  static std::uint8_t picking = 0;
+  return picking;
+}
+
 std::int32_t& StageAppliedSeason() {
   static std::int32_t season = kStageNoAppliedSeason;
   return season;
@@ -166,10 +171,10 @@ void CStageRender::Update() {
   const bool frozen = StageUnitDisplayFreeze() != 0;
   if (!frozen) unitDisplay_->Update();
   // The base records' requests queued while every town was rebuilt, then the towns' ground
-  // and detail towns.
+  // and detail towns (not while the site pick's switch is set).
   FlushDeferredFacilities();
   FlushDeferredCategories();
-  towns_->Update();
+  towns_->Update(StagePickSwitch() == 0);
 
   if (const obgl::CCamera* camera = Camera()) {
     std::uint32_t& counter = StageCameraChangeCounter();

@@ -46,6 +46,9 @@ inline constexpr std::array<std::uint8_t, 16> kBattleTimeStates = {0, 0, 0, 0, 0
 std::uint32_t& StageCameraChangeCounter();
 // Set by the field battle: the renderer neither updates nor refreshes the unit display.
 std::uint8_t& StageUnitDisplayFreeze();
+// Set while the new daimyou's site pick runs: the renderer leaves the detail towns as they
+// were chosen, so the pick's camera flight over the map builds no town ground patches.
+std::uint8_t& StagePickSwitch();
 // The season last applied by UpdateSeason; kStageNoAppliedSeason at start and again once the
 // stage's resources are released, so that a stage built after it applies its first season.
 inline constexpr std::int32_t kStageNoAppliedSeason = 4;

@@ -11,6 +11,7 @@
 #include "game/screens/photo/sns_ctrl.h"
 #include "game/screens/system/system_menu_dlg.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/widget_factories.h"
@@ -228,6 +229,7 @@ void CCommonCmndDlg::ApplyMode() {
 
 void CCommonCmndDlg::ApplyProvinceInfoOption() {
   if (CMapDisplayMode* display = GetMapDisplayMode()) display->ApplyProvinceInfoOption();
+  RefreshProvinceInfo();
 }
 
 void CCommonCmndDlg::SetFromMode(std::int32_t mode, bool mapInfo) {

@@ -15,6 +15,7 @@
 #include "game/screens/view/info/info_page_kukaku.h"
 #include "game/screens/view/info/info_page_kukaku_kenchiku.h"
 #include "game/ui/core/widget.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -237,6 +238,8 @@ void CInfoPanelHost::Update(const CMapCameraController& camera, CPoint mouse) {
     ChooseCurrent();
   }
   redraw_ = 0;
+  // The pick goes on (the start-up panels read the hovered object); only the pages wait.
+  if (!CMapInfoDisplay::Get().IsHoverInfoOn()) return;
   ShowBasePage();
   if (current_.GetKind() == EntityKind::Butai && current_.GetUsableUnit() != nullptr)
     ShowPage(Slot::kButai, current_);

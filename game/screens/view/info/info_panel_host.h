@@ -185,7 +185,8 @@ class CInfoPanelHost {
   void SetDistrictOverlayShown(bool on) { districtOverlayShown_ = on; }
 
   // The frame: every page hidden, then (unless held) a new pick when dirty, the current
-  // object by the priority list and its pages shown.
+  // object by the priority list and, while the map's hover information is on
+  // (CMapInfoDisplay), its pages shown.
   void Update(const CMapCameraController& camera, CPoint mouse);
 
   const CEntityRef& Current() const { return current_; }

@@ -1,15 +1,18 @@
 // The new daimyou's panels and the daimyou shuffle on the null window driver over a set-up
 // scene of the test's, on the playable world with a two-vertex map: the creation's decide
 // (a founded clan recorded in the set-up, a site that cannot take a castle keeping the panel
-// and the earlier clan), the crest grid, the new-daimyou clan choice's single tick and the
-// shuffle's buttons, Switch and decide.
+// and the earlier clan), the site pick's pauses and stage switch, the crest grid, the
+// new-daimyou clan choice's single tick and the shuffle's buttons, Switch and decide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/map/map_graph_builder.h"
+#include "game/map/stage/renderer/stage_render_frame.h"
 #include "game/resource/get_msg.h"
 #include "game/save/edit_bushou_entry.h"
 #include "game/save/edit_bushou_store.h"
@@ -20,6 +23,7 @@
 #include "game/screens/startup/daimyou_shuffle_ctrl.h"
 #include "game/screens/startup/kamon_select_dlg.h"
 #include "game/screens/startup/new_daimyou_select_dlg.h"
+#include "game/screens/startup/scenario_select_ctrl.h"
 #include "game/screens/startup/startup_scene_link.h"
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/element_widgets.h"
@@ -28,6 +32,7 @@
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/lists/scrollbar.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
@@ -36,6 +41,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/start/daimyou_shuffle_state.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/lord_shuffle_memory.h"
 #include "game/world/world.h"
 #include "platform/os/clock.h"
@@ -79,12 +85,14 @@ class NewDaimyouPanelsTest : public toolkit_test::ToolkitFrameTest {
     ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
   }
   void TearDown() override {
+    StagePickSwitch() = 0;
     CMapGraph::GetInstance().Release();
     SetScenarioFolder("");
     ResetDaimyouSelectMode();
     SetHoveredClan(nullptr);
     CLordShuffleMemory::Get().Reset();
     ResetDaimyouShuffleState();
+    CMapInfoDisplay::Get().Reset();
     CSystemConfig::GetInstance().ResetToDefaults();
     ToolkitFrameTest::TearDown();
   }
@@ -116,14 +124,14 @@ class NewDaimyouPanelsTest : public toolkit_test::ToolkitFrameTest {
     return n < officers.size() ? officers[n] : nullptr;
   }
   // The clan choice with a reserved record picked, and the creation panel beside it, open.
-  CDaimyouCreationCtrl* OpenCreation() {
+  CDaimyouCreationCtrl* OpenCreation(CScenarioSelectCtrl* scenarios = nullptr) {
     if (clans_ == nullptr) {
       clans_ = MakePanel<CDaimyouSelectCtrl>(0, nullptr);
       clans_->SetDisabled(true);
       clans_->Setup().reservedClans = {world_.World().GetSeiryoku(kReservedClan)};
       clans_->SetChosenReservedClan(world_.World().GetSeiryoku(kReservedClan));
     }
-    auto* panel = MakePanel<CDaimyouCreationCtrl>(nullptr, clans_);
+    auto* panel = MakePanel<CDaimyouCreationCtrl>(scenarios, clans_);
     panel->Open(false);
     return panel;
   }
@@ -249,6 +257,140 @@ TEST_F(NewDaimyouPanelsTest, TheSitePickTellsCandidatesAndACancelOnlyLeavesIt) {
   // Outside the pick the cancel closes the panel.
   panel->Cancel(true, false);
   EXPECT_TRUE(panel->IsClosing());
+}
+
+TEST_F(NewDaimyouPanelsTest, TheSitePickClearsTheMapsProvinceValuesAndItsEndPutsTheScenariosBack) {
+  // The scenario selection with scenario 4 chosen.
+  auto* scenarios = MakePanel<CScenarioSelectCtrl>(kScenarioListNewGame);
+  scenarios->Open(false);
+  scene_.setup.scenario = 4;
+  scenarios->SelectScenario(nullptr, 4);
+  const CScenarioHeader* chosen = scenarios->GetConfirmedScenarioSlot();
+  ASSERT_NE(chosen, nullptr);
+  CMapInfoDisplay::ProvinceValues crests{};
+  std::copy(std::begin(chosen->provinceCrests), std::end(chosen->provinceCrests), crests.begin());
+  ASSERT_NE(crests, CMapInfoDisplay::ProvinceValues{});
+
+  CMapInfoDisplay& display = CMapInfoDisplay::Get();
+  struct Case {
+    const char* name;
+    CScenarioSelectCtrl* scenarios;
+    bool restored;  // the confirmed scenario's crests come back, else the values stay clear
+  };
+  for (const Case& c : {Case{"with a confirmed scenario", scenarios, true},
+                        Case{"without a scenario selection", nullptr, false}}) {
+    SCOPED_TRACE(c.name);
+    CDaimyouCreationCtrl* panel = OpenCreation(c.scenarios);
+    for (const bool byCancel : {false, true}) {
+      display.SetProvinceValues(crests);
+      panel->OnMainBaseButton();
+      ASSERT_TRUE(panel->IsSitePick());
+      EXPECT_FALSE(display.AreProvinceValuesSet());
+      EXPECT_EQ(display.GetProvinceValues(), CMapInfoDisplay::ProvinceValues{});
+      if (byCancel)
+        panel->Cancel(false, false);
+      else
+        ASSERT_TRUE(panel->ChooseSite(Site(kSiteA)));
+      EXPECT_FALSE(panel->IsSitePick());
+      EXPECT_EQ(display.AreProvinceValuesSet(), c.restored) << byCancel;
+      EXPECT_EQ(display.GetProvinceValues(),
+                c.restored ? crests : CMapInfoDisplay::ProvinceValues{})
+          << byCancel;
+    }
+  }
+}
+
+// Each panel's deactivate and finalize on the map display's flags: the second and third flag
+// raised and the hover information off before each.
+TEST_F(NewDaimyouPanelsTest, ThePanelsDeactivateAndFinalizeSetTheMapsDisplayFlags) {
+  struct Case {
+    const char* name;
+    CStartupBaseCtrl* panel;
+    bool clearsSecondAndThird;  // on deactivate (the finalize clears the third in every case)
+  };
+  CDaimyouCreationCtrl* creation = OpenCreation();
+  auto* shuffle = MakePanel<CDaimyouShuffleCtrl>();
+  CMapInfoDisplay& display = CMapInfoDisplay::Get();
+  display.SetHoverInfo(false);
+  shuffle->Open(false);
+  EXPECT_TRUE(display.GetSecondFlag()) << "the shuffle raises the second flag as it opens";
+  EXPECT_TRUE(display.IsHoverInfoOn()) << "and turns the hover information on";
+  for (const Case& c : {Case{"clan choice", clans_, true}, Case{"creation", creation, false},
+                        Case{"shuffle", shuffle, true}}) {
+    SCOPED_TRACE(c.name);
+    display.SetSecondFlag(true);
+    display.SetThirdFlag(true);
+    display.SetHoverInfo(false);
+    c.panel->Deactivate();
+    EXPECT_TRUE(display.IsHoverInfoOn());
+    EXPECT_EQ(display.GetSecondFlag(), !c.clearsSecondAndThird);
+    EXPECT_EQ(display.GetThirdFlag(), !c.clearsSecondAndThird);
+    display.SetThirdFlag(true);
+    display.SetHoverInfo(false);
+    c.panel->Finalize();
+    EXPECT_FALSE(display.GetThirdFlag());
+    EXPECT_FALSE(display.IsHoverInfoOn()) << "the finalize leaves the hover information";
+  }
+}
+
+// The site pick's pauses: each one's length and what shows as it runs.
+struct SitePickPause {
+  float seconds;
+  bool guideShown;
+  bool frameShown;
+  bool stageSwitch;
+  bool operator==(const SitePickPause&) const = default;
+};
+
+class SitePickPauses final : public CForwardingPresentation {
+ public:
+  SitePickPauses(ISimPresentation& inner, const CDaimyouCreationCtrl& panel)
+      : CForwardingPresentation(inner), panel_(panel) {}
+  void WaitSeconds(float seconds) override {
+    pauses.push_back({seconds, Shown(panel_.GuideBar()), Shown(panel_.InfoRow(0)->GetParent()),
+                      StagePickSwitch() != 0});
+  }
+  // Neither the widget nor a parent is hidden.
+  static bool Shown(const widget* w) {
+    for (; w != nullptr; w = w->GetParent())
+      if (w->HasState(widget_state::kHidden)) return false;
+    return true;
+  }
+
+  std::vector<SitePickPause> pauses;
+
+ private:
+  const CDaimyouCreationCtrl& panel_;
+};
+
+// As the pick begins the frame goes and the stage's pick switch is set, and the guide bar is
+// hidden for a half-second pause, then shown for the pick's guides; as it ends the guide bar is
+// hidden for another pause, then the switch is cleared and the guide bar and frame come back.
+TEST_F(NewDaimyouPanelsTest, TheSitePickHidesTheGuideBarForHalfASecondAsItBeginsAndEnds) {
+  CDaimyouCreationCtrl* panel = OpenCreation();
+  SitePickPauses pauses(GetSimPresentation(), *panel);
+  ISimPresentation* previous = SetSimPresentation(&pauses);
+  panel->OnMainBaseButton();
+  ASSERT_TRUE(panel->IsSitePick());
+  EXPECT_TRUE(SitePickPauses::Shown(panel->GuideBar()));
+  EXPECT_FALSE(SitePickPauses::Shown(panel->InfoRow(0)->GetParent()));
+  EXPECT_EQ(StagePickSwitch(), 1);
+  EXPECT_EQ(pauses.pauses, (std::vector<SitePickPause>{{0.5f, false, false, true}}));
+  ASSERT_TRUE(panel->ChooseSite(Site(kSiteA)));
+  SetSimPresentation(previous);
+  EXPECT_FALSE(panel->IsSitePick());
+  EXPECT_EQ(pauses.pauses,
+            (std::vector<SitePickPause>{{0.5f, false, false, true}, {0.5f, false, false, true}}));
+  EXPECT_EQ(StagePickSwitch(), 0);
+  EXPECT_TRUE(SitePickPauses::Shown(panel->GuideBar()));
+  EXPECT_TRUE(SitePickPauses::Shown(panel->InfoRow(0)->GetParent()));
+  EXPECT_STREQ(panel->GuideBar()->GetText(), GetMsg(daimyou_creation::kDefaultGuide));
+
+  // A panel that goes during the pick leaves the switch clear for the game's map.
+  panel->OnMainBaseButton();
+  ASSERT_EQ(StagePickSwitch(), 1);
+  panel->Finalize();
+  EXPECT_EQ(StagePickSwitch(), 0);
 }
 
 // ---- the crest grid and the clan choice -----------------------------------------------------

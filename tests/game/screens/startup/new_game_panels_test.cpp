@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/lists/scrollbar.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/column_desc.h"
@@ -57,6 +59,7 @@ class NewGamePanelsTest : public toolkit_test::ToolkitFrameTest {
     SetScenarioFolder("");
     ResetDaimyouSelectMode();
     SetHoveredClan(nullptr);
+    CMapInfoDisplay::Get().Reset();
     CSystemConfig::GetInstance().ResetToDefaults();
     ToolkitFrameTest::TearDown();
   }
@@ -182,6 +185,41 @@ TEST_F(NewGamePanelsTest, TheListScrollsByPixelsAndTheDescriptionBreaksItsLines)
   EXPECT_STREQ(panel->DescriptionLabel()->GetText(), "First line.\nSecond line.");
 }
 
+TEST_F(NewGamePanelsTest, TheScenarioShownGivesTheMapItsProvinceCrestsAndAPresetSetsTheThirdFlag) {
+  CMapInfoDisplay& display = CMapInfoDisplay::Get();
+  display.SetThirdFlag(true);
+  auto* panel = MakePanel<CScenarioSelectCtrl>(kScenarioListNewGame);
+  panel->Open(false);
+  EXPECT_FALSE(display.GetThirdFlag());
+  const auto crestsOf = [](const CScenarioHeader& info) {
+    return std::vector<std::uint8_t>(std::begin(info.provinceCrests),
+                                     std::end(info.provinceCrests));
+  };
+  const auto shown = [&display] {
+    return std::vector<std::uint8_t>(display.GetProvinceValues().begin(),
+                                     display.GetProvinceValues().end());
+  };
+  EXPECT_TRUE(display.AreProvinceValuesSet());
+  EXPECT_EQ(shown(), crestsOf(panel->Scenarios().front()));
+  CScenarioHeader other = panel->Scenarios().front();
+  other.provinceCrests[5] = 42;
+  other.provinceCrests[75] = 7;
+  panel->ShowScenarioInfo(&other);
+  EXPECT_EQ(shown(), crestsOf(other));
+
+  // The preset row, answered yes, closes at once and sets the third flag.
+  AnswerBoxes(message_result::kYes);
+  ClickOn(panel->List()->Row(0)->Button());
+  host_.onStep = nullptr;
+  EXPECT_EQ(scene_.steps, (std::vector<std::int32_t>{24}));
+  EXPECT_TRUE(display.GetThirdFlag());
+  // Once the choice closes the panel, a scenario shown leaves the map's values as they are.
+  const std::vector<std::uint8_t> atClose = shown();
+  panel->ShowScenarioInfo(&other);
+  EXPECT_EQ(shown(), atClose);
+  EXPECT_NE(atClose, crestsOf(other));
+}
+
 // ---- the clan choice -----------------------------------------------------------------------
 
 TEST_F(NewGamePanelsTest, AClanChosenOnTheMapClosesWithTheFadeAndInTheListAtOnce) {
@@ -205,6 +243,33 @@ TEST_F(NewGamePanelsTest, AClanChosenOnTheMapClosesWithTheFadeAndInTheListAtOnce
   EXPECT_FALSE(panel->ListPanel()->HasState(widget_state::kHidden));
   panel->ChooseClan(world_.World().GetSeiryoku(fixtures::kPlayableClans[2]), true);
   EXPECT_EQ(scene_.steps, (std::vector<std::int32_t>{29}));
+}
+
+TEST_F(NewGamePanelsTest, TheListViewTurnsTheMapsHoverInformationOffUntilTheMapViewOrTheClose) {
+  CMapInfoDisplay& display = CMapInfoDisplay::Get();
+  auto* panel = MakePanel<CDaimyouSelectCtrl>(0, nullptr);
+  panel->Open(false);
+  EXPECT_TRUE(display.GetSecondFlag());
+  EXPECT_TRUE(display.IsHoverInfoOn());
+  panel->SetViewMode(daimyou_select::kListView);
+  EXPECT_FALSE(display.IsHoverInfoOn());
+  panel->SetViewMode(daimyou_select::kMapView);
+  EXPECT_TRUE(display.IsHoverInfoOn());
+  // A view mode of neither kind is only stored.
+  panel->SetViewMode(daimyou_select::kListView);
+  panel->SetViewMode(2);
+  EXPECT_FALSE(display.IsHoverInfoOn());
+
+  // Chosen from the list the panel closes at once: hover information on, both flags clear.
+  panel->SetViewMode(daimyou_select::kListView);
+  display.SetThirdFlag(true);
+  panel->ChooseClan(world_.World().GetSeiryoku(fixtures::kPlayableClans[1]), true);
+  EXPECT_TRUE(display.IsHoverInfoOn());
+  EXPECT_FALSE(display.GetSecondFlag());
+  EXPECT_FALSE(display.GetThirdFlag());
+  display.SetThirdFlag(true);
+  panel->Finalize();
+  EXPECT_FALSE(display.GetThirdFlag());
 }
 
 TEST_F(NewGamePanelsTest, TheClanListLeavesOutTheClansTheSetUpFlags) {

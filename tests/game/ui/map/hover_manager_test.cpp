@@ -13,6 +13,7 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/map/hover_panels.h"
+#include "game/ui/map/map_info_display.h"
 #include "tests/game/ui/map/map_ui_fixture.h"
 
 namespace {
@@ -113,6 +114,21 @@ TEST_F(HoverManagerTest, AHiddenUnitIsClearedLikeAZoomedOutMap) {
   EXPECT_EQ(seams_->hovered_unit, nullptr);
   SettlePanels();
   EXPECT_FALSE(manager_->IsUnitPanelLive());
+}
+
+TEST_F(HoverManagerTest, WhileTheMapsHoverInformationIsOffNoPanelShowsAndALiveOneGoes) {
+  seams_->hovered_unit = unit_;
+  seams_->allowed_orders[unit_] = 0;
+  SettlePanels();
+  ASSERT_TRUE(manager_->IsUnitPanelLive());
+  CMapInfoDisplay::Get().SetHoverInfo(false);
+  SettlePanels();
+  const bool liveWhileOff = manager_->IsUnitPanelLive();
+  CMapInfoDisplay::Get().Reset();
+  EXPECT_FALSE(liveWhileOff);
+  EXPECT_EQ(seams_->hovered_unit, unit_) << "the hover target stays";
+  SettlePanels();
+  EXPECT_TRUE(manager_->IsUnitPanelLive());
 }
 
 TEST_F(HoverManagerTest, TheArmyPanelLaysItsButtonsOutByTheUnitsStateIndex) {

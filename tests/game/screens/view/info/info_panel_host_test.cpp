@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/battle/kaisen_scene.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_graph.h"
@@ -247,6 +248,23 @@ TEST_F(InfoPanelHostTest, WithTheHoldFlagTheCurrentObjectAndItsPagesSurviveAMous
   host_.Update(camera_, CPoint(10, 10));
   EXPECT_TRUE(host_.Current().IsEmpty());
   EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(InfoPanelHostTest, WhileTheMapsHoverInformationIsOffNoPageShowsButTheHoverIsKept) {
+  struct HoverInfoOff {
+    HoverInfoOff() { CMapInfoDisplay::Get().SetHoverInfo(false); }
+    ~HoverInfoOff() { CMapInfoDisplay::Get().Reset(); }
+  };
+  HoverBase(info_test::kHqBase);
+  ASSERT_TRUE(Recording(Slot::kKyoten)->IsShown());
+  {
+    const HoverInfoOff off;
+    HoverBase(info_test::kHqBase);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(host_.CurrentBase(), world_.Base(info_test::kHqBase)) << "the pick goes on";
+  }
+  host_.Update(camera_, CPoint(640, 360));
+  EXPECT_TRUE(Recording(Slot::kKyoten)->IsShown());
 }
 
 TEST_F(InfoPanelHostTest, HidingEmptiesTheCurrentObjectAndEveryPage) {
