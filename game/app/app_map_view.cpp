@@ -34,6 +34,7 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/plain_map_view_screen.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/map/map_info_display.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/month_turn_services.h"
 #include "lib/owinsys/app/d3dapp.h"
@@ -215,6 +216,9 @@ void InstallProgramMapParts() {
   // commands' picks reach through the battle view.
   CRouteCache::Create();
   CRouteOverlay::Create();
+  // A program starts with the map's information display as no start-up panel has set it (a
+  // program run before in this process may have left the clan choice's list view).
+  CMapInfoDisplay::Get().Reset();
   // Every state the battle scene enters, and the outcome, go to the program's log.
   InstallKaisenStateLog();
 }
