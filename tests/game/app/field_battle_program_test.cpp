@@ -1,16 +1,19 @@
-// A field battle in the running program (drawn with OpenGL on EGL, input through the window
-// layer's null driver) on the demo data: drawn, the player sends his army out of Takane with
-// the mouse (his castle clicked, its name plate, the base panel's action button; the new
-// army's panel arms its move order); the player's army and the hostile army from Kurobe meet
-// on the road, the offer of a field battle is answered yes on its question
-// box, the strategy camera flies to the battle and zooms in, the battle camera zooms over the
-// battle ground, the battle runs on the field-battle screen, where the player selects his
-// units with clicks and sends them toward the enemy with clicks on the ground, the battle is
-// fought to its end, the camera comes back and the armies' soldiers have changed; the program's
-// frames showed the battle's soldiers; the program's log follows the battle's states and tells its
-// outcome. While the battle runs the battle camera zooms down to the meadow of the battle ground
-// and back: the grass blocks around it build and sway in the wind (the log counts them), and the
-// drawn frame shows the grass atlas's blades over the ground.
+// A field battle in the running program on the demo data, played with posted input only (the
+// window layer's null driver; drawn with OpenGL on EGL in the release build): a new game of
+// "Demo Battle" as the Sena, the computer clans' strength set to hard on the new game's
+// difficulty page with clicks; the month runs at the fastest speed until the Ine send an army
+// out of Minase; the player clicks his fort Isawa, its name plate and the base panel's sortie,
+// takes the new army with a second click on the fort it stands on, and clicks the road's far
+// end, Minase's node, as its move order's destination. The armies meet on the road; the
+// meeting's help page closes on a click and the offer of a field battle is answered yes with a
+// click; the strategy camera flies to the battle and zooms in, the battle runs on the
+// field-battle screen, where the player selects his unit on its marker, uses a command of the
+// own tray, makes an enemy unit the command target and attacks it with the target tray's
+// button (every order recorded with its tick); the battle is fought to its end, the result
+// banner shows, the camera comes back, the armies' soldiers and the general's experience have
+// changed and the month goes on. While the battle runs the battle camera zooms down to the
+// meadow of the battle ground and back: the grass blocks around it build and sway in the wind
+// (the log counts them), and the drawn frame shows the grass atlas's blades over the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +44,6 @@
 #include "game/app/nested_frames.h"
 #include "game/army/butai.h"
 #include "game/army/butai_commands.h"
-#include "game/army/butai_step.h"
 #include "game/battle/commands/kaisen_order_recorder.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
@@ -49,7 +51,6 @@
 #include "game/battle/scene/hud/kaisen_marker_source.h"
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/battle/units/kaisen_butai.h"
-#include "game/command/military/sortie_rules.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/screen_base.h"
@@ -86,8 +87,6 @@
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
-#include "game/world/corps/gundan.h"
-#include "game/world/entity_ref.h"
 #include "game/world/map_managers.h"
 #include "game/world/shared_record_transfer.h"
 #include "game/world/sim_presentation.h"
@@ -139,9 +138,8 @@ constexpr std::int32_t kMeetFrames = 2500;
 // After the battle the month goes on within so many frames (the command phase of a new month
 // on the way ended at once).
 constexpr std::int32_t kGoOnFrames = 1500;
+// Generous frame limits: the battle to its end, and the camera's return.
 constexpr std::int32_t kBattleFrames = 20000;
-// The player's orders to his units in the battle, one every so many running frames.
-constexpr std::int32_t kPlayerOrderFrames = 96;
 constexpr std::int32_t kReturnFrames = 600;
 constexpr std::int32_t kFastestSpeed = 3;
 // The distances the scene's cameras are zoomed to: the strategy camera over the battle
