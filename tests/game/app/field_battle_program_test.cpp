@@ -135,8 +135,7 @@ constexpr std::int32_t kZoomFrames = 34;
 // meet (some 36 days).
 constexpr std::int32_t kMarchFrames = 60;
 constexpr std::int32_t kMeetFrames = 2500;
-// After the battle the month goes on within so many frames (the command phase of a new month
-// on the way ended at once).
+// After the battle the game goes on within so many frames.
 constexpr std::int32_t kGoOnFrames = 1500;
 // Generous frame limits: the battle to its end, and the camera's return.
 constexpr std::int32_t kBattleFrames = 20000;
@@ -1254,12 +1253,18 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   EXPECT_NE(armies_[1]->GetSoldiers(), soldiersBefore[1]);
   EXPECT_GT(general->tousotsuExp, experienceBefore[0]);
   EXPECT_GT(general->buyuuExp, experienceBefore[1]);
-  // The map came back and the month goes on.
+  // The map came back and the game goes on: a later day of the month, or the next month's
+  // command phase when the battle took the month's last day.
   EXPECT_NE(RunUntilRootView(CProgressScreen::kTypeId), nullptr);
   const std::int32_t dayAfter = state.ElapsedDays;
   EXPECT_GE(dayAfter, metOnDay);
-  for (frame = 0; frame < kGoOnFrames && state.ElapsedDays == dayAfter; ++frame) RunPacedFrames(1);
-  EXPECT_GT(state.ElapsedDays, dayAfter) << "the month stood still after the battle";
+  const auto goesOn = [&] {
+    const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+    return state.ElapsedDays > dayAfter ||
+           (current != nullptr && current->GetType() == scene_type::kStrategy);
+  };
+  for (frame = 0; frame < kGoOnFrames && !goesOn(); ++frame) RunPacedFrames(1);
+  EXPECT_TRUE(goesOn()) << "the month stood still after the battle";
   // The world as a save writes it now, for a replay of the same game to compare with.
   played_.save = SaveWorldBytes();
   EXPECT_FALSE(played_.save.empty());
