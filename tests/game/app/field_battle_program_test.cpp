@@ -921,11 +921,33 @@ float FlatDistance(const WorldPoint& a, const WorldPoint& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-// Blocks whose lead figure stands this near the frame's edge (pixels) are not probed.
+// Pixels around a block's lead figure within which its side's colour is looked for.
 constexpr int kBannerReach = 14;
+// A pixel shows a side's colour when it is this saturated and its hue lies this near (degrees)
+// the hue of the side's ring colour.
+constexpr double kSideColourSaturation = 0.25;
+constexpr double kSideColourHueReach = 25.0;
+
+// The hue (degrees) and saturation of an 8-bit colour.
+std::pair<double, double> HueAndSaturation(int r, int g, int b) {
+  const int high = std::max({r, g, b}), low = std::min({r, g, b});
+  if (high == 0 || high == low) return {0.0, 0.0};
+  const double d = double(high - low);
+  double hue = high == r   ? 60.0 * std::fmod((g - b) / d, 6.0)
+               : high == g ? 60.0 * ((b - r) / d + 2.0)
+                           : 60.0 * ((r - g) / d + 4.0);
+  if (hue < 0.0) hue += 360.0;
+  return {hue, d / high};
+}
+double HueDistance(double a, double b) {
+  const double d = std::fabs(a - b);
+  return std::min(d, 360.0 - d);
+}
 
 // Drawn, on the first frame both sides' blocks show: the frame is read (and written as a PNG),
-// and again half a second later; at the blocks' lead figures the pixels changed as they moved.
+// and again half a second later. Around most blocks' lead figures their side's colour (their
+// unit's ring colour, in which its banners and ground marks are drawn) shows, not drowned by
+// the other side's, and at the lead figures the pixels changed as they moved.
 class BannerProbe {
  public:
   explicit BannerProbe(bool drawn) : drawn_(drawn) {}
@@ -945,10 +967,13 @@ class BannerProbe {
     done_ = true;
     if (first_.rgba.empty() || later.rgba.empty()) return;
     fixtures::WriteFramePng("field_battle_banners_frame", first_);
+    const std::array<double, 2> hues = {SideHue(0), SideHue(1)};
     for (const Lead& lead : leads_) {
       CPoint at;
       if (!ProjectOnStageFrame(lead.world, first_, &at.x, &at.y, kBannerReach)) continue;
       ++probed[lead.side];
+      coloured[lead.side] +=
+          OwnColourShows(first_, at, hues[lead.side], hues[1 - lead.side]) ? 1 : 0;
       const std::size_t i = (std::size_t(at.y) * first_.width + std::size_t(at.x)) * 4;
       std::int32_t d = 0;
       for (std::size_t c = 0; c < 3; ++c)
@@ -958,7 +983,7 @@ class BannerProbe {
   }
   bool Probed() const { return done_ && probed[0] > 0 && probed[1] > 0; }
 
-  std::array<std::int32_t, 2> probed{}, moved{};
+  std::array<std::int32_t, 2> probed{}, coloured{}, moved{};
 
  private:
   static constexpr std::int32_t kApartFrames = 30;
@@ -977,6 +1002,34 @@ class BannerProbe {
               {std::size_t(unit.side), {lead->world.x, lead->world.y, lead->world.z, 1.0f}});
     }
     return leads;
+  }
+  // The hue of a side's colour: the ring colour of its first unit.
+  static double SideHue(std::int32_t side) {
+    CKaisenButaiManager& manager = GetUnitManager();
+    const auto channel = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next)
+      if (node->payload->side == side) {
+        const Vector4 ring = manager.RingColour(node->payload->colourIndex);
+        return HueAndSaturation(channel(ring.x), channel(ring.y), channel(ring.z)).first;
+      }
+    return 0.0;
+  }
+  // Around the point pixels show the own side's hue, at least a tenth as many as the other's.
+  static bool OwnColourShows(const fixtures::FrameImage& frame, CPoint at, double own,
+                             double other) {
+    std::int32_t ownPixels = 0, otherPixels = 0;
+    for (std::int32_t dy = -kBannerReach; dy <= kBannerReach; ++dy)
+      for (std::int32_t dx = -kBannerReach; dx <= kBannerReach; ++dx) {
+        const std::int32_t x = at.x + dx, y = at.y + dy;
+        if (x < 0 || y < 0 || x >= std::int32_t(frame.width) || y >= std::int32_t(frame.height))
+          continue;
+        const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+        const auto [hue, saturation] = HueAndSaturation(p[0], p[1], p[2]);
+        if (saturation < kSideColourSaturation) continue;
+        ownPixels += HueDistance(hue, own) <= kSideColourHueReach ? 1 : 0;
+        otherPixels += HueDistance(hue, other) <= kSideColourHueReach ? 1 : 0;
+      }
+    return ownPixels > 0 && ownPixels * 10 >= otherPixels;
   }
 
   bool drawn_;
@@ -1191,7 +1244,12 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   for (const KaisenRecordedOrder& order : played_.orders.Orders()) EXPECT_EQ(order.side, 0u);
   if (drawn) {
     EXPECT_TRUE(probe.Probed()) << "no frame showed both sides' blocks";
-    for (std::size_t side = 0; side < 2; ++side) EXPECT_GT(probe.moved[side], 0) << side;
+    for (std::size_t side = 0; side < 2; ++side) {
+      SCOPED_TRACE(side);
+      EXPECT_GE(probe.coloured[side] * 2, probe.probed[side])
+          << probe.coloured[side] << " of " << probe.probed[side];
+      EXPECT_GT(probe.moved[side], 0);
+    }
   }
   EXPECT_TRUE(gaugesSeen) << "the force gauges were never shown while the battle ran";
   if (drawn) {
