@@ -37,6 +37,7 @@
 #include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_object.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/map_display_mode.h"
@@ -319,8 +320,21 @@ void CGameViewScreen::PostUpdate() {
     host_.Update(GetActiveCamera(), GetMousePosition());
     tracker_.SetHovered(host_.Current());
     tracker_.UpdateFeedback(GetActiveCamera());
+  } else if (!IsKaisenActive()) {
+    FollowNodeUnderMouse();
   }
   ApplyHoverTarget();
+}
+
+void CGameViewScreen::FollowNodeUnderMouse() {
+  const CPoint mouse = GetMousePosition();
+  if (mouse == nodeHoverMouse_ && !ViewChanged()) return;
+  nodeHoverMouse_ = mouse;
+  CEntityRef node;
+  if (IsMapWidget(HoveredWidgetOwner()))
+    if (CMapGraphElement* element = host_.NetworkElementAt(mouse))
+      node.SetMapNetworkElement(element);
+  if (!node.Equals(tracker_.Hovered())) tracker_.SetHovered(node);
 }
 
 void CGameViewScreen::DecideHover() {
@@ -576,6 +590,7 @@ void CGameViewScreen::MarkDirty() {
 void CGameViewScreen::SetInfoPanelsVisible(bool visible) {
   host_.SetOwner(this);
   host_.SetVisible(visible);
+  nodeHoverMouse_ = {-1, -1};
   if (!visible) {
     ClearHoverTarget();
     ClearMapSelection();
@@ -604,6 +619,12 @@ bool CGameViewScreen::PickCommandTarget(CEntityRef* out, UnitFilter unitFilter,
   for (CButai* unit : stage.UnitsAt(mouse))
     if (passes(unit)) hits.push_back(unit);
   CShisetsuObj* facility = stage.FacilityAt(mouse);
+  // With the information panels hidden (the running month) the map reports the base whose
+  // node lies under the mouse, as the host's pick does: a base whose building the map does
+  // not draw (a fort) is picked on its node.
+  if (facility == nullptr && infoPanelsEnabled_ == 0)
+    if (const CMapGraphElement* node = host_.NetworkElementAt(mouse))
+      if (const CKyoten* base = node->GetKyoten()) facility = base->GetMainBuilding();
   if (facility != nullptr && (facilityFilter == nullptr || !facilityFilter(facility)))
     facility = nullptr;
   // A castle whose base stands on the map is that base's model: the base is what lies under

@@ -303,6 +303,10 @@ class CGameViewScreen : public CScreenBase {
   void PlaceEdgeMarkers();
   void DecideHover();
   void ApplyHoverTarget();
+  // While the information panels are hidden: the map-network element under the mouse is the
+  // tracker's hovered reference (the march-route pick's destination click reads it); looked
+  // for again when the mouse or the view moved.
+  void FollowNodeUnderMouse();
 
   std::int32_t relayoutRequest_ = 0;
   std::int32_t commandMark_ = 0;
@@ -322,6 +326,7 @@ class CGameViewScreen : public CScreenBase {
   std::uint8_t mapOffMode_ = 0;
   CMapObject* hoverTarget_ = nullptr;
   bool hoverShown_ = false;
+  CPoint nodeHoverMouse_{-1, -1};
   // Set when the key handler ran during the key-down being handled.
   bool keyHandlerRan_ = false;
   GameViewOverlayState overlayState_;

@@ -23,6 +23,7 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
 namespace {
@@ -35,6 +36,17 @@ bool ProgressRunFocusIsClear() {
 // The pick's filters: active units and bases, and placed buildings.
 bool ProgressPickableObject(const CMapObject* object) { return IsActiveMapObject(object); }
 bool ProgressPickableFacility(const CShisetsuObj* facility) { return facility != nullptr; }
+
+// The player's first active army (in the world's order) that stands on the base's point.
+CButai* PlayersArmyStandingAt(const CKyoten& base) {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return nullptr;
+  for (CButai* unit : world->GetButaiList())
+    if (IsActiveMapObject(unit) && unit->IsPlayerClan() &&
+        unit->GetPosition() == base.GetPosition())
+      return unit;
+  return nullptr;
+}
 
 void ProgressPlayPickSound() {
   GetUiHost().PlaySe(CProgressMapInput::kPickSound, 0, CProgressMapInput::kPickSoundMode);
@@ -272,6 +284,7 @@ void CProgressMapInput::OnDeactivate() {
 
 void CProgressMapInput::PickUnderCursor() {
   CStrategyCmdContext& context = CStrategyCmdContext::Instance10();
+  const CKyoten* targetBefore = context.GetBaseTarget();
   context.ReleaseTarget();
   CProgressScreen& screen = owner_.GetScreen();
   CEntityRef picked;
@@ -289,10 +302,18 @@ void CProgressMapInput::PickUnderCursor() {
   }
   if (base != nullptr) {
     if (!IsActiveMapObject(base)) return;
-    if (base->IsPlayerDirectBase())
-      context.SetBaseTarget(base);
-    else if (base != screen.GetMapTarget().GetMapObjectDirect())
-      ProgressPlayPickSound();
+    if (!base->IsPlayerDirectBase()) {
+      if (base != screen.GetMapTarget().GetMapObjectDirect()) ProgressPlayPickSound();
+      return;
+    }
+    // The castle covers an army standing on its point: a click on the castle that is the
+    // target already takes the player's army there (units before bases), the next the castle.
+    if (base == targetBefore)
+      if (CButai* unit = PlayersArmyStandingAt(*base)) {
+        context.SetKind4Target(unit);
+        return;
+      }
+    context.SetBaseTarget(base);
     return;
   }
   CButai* unit = picked.GetUsableUnit();

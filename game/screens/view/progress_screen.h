@@ -141,7 +141,8 @@ class CProgressMapInput final : public CGameViewSubPanel {
 
   // The context's target from the object under the cursor: the player's own bases and units
   // become it; another base, unit or a building plays sound 39 unless it is what the view has
-  // selected on the map.
+  // selected on the map. A click on the own base that is the target already takes the
+  // player's army standing on the base's point, which the castle covers.
   void PickUnderCursor();
   bool IsHolding() const { return holding_; }
 

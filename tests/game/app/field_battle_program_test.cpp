@@ -1,16 +1,19 @@
-// A field battle in the running program (drawn with OpenGL on EGL, input through the window
-// layer's null driver) on the demo data: drawn, the player sends his army out of Takane with
-// the mouse (his castle clicked, its name plate, the base panel's action button; the new
-// army's panel arms its move order); the player's army and the hostile army from Kurobe meet
-// on the road, the offer of a field battle is answered yes on its question
-// box, the strategy camera flies to the battle and zooms in, the battle camera zooms over the
-// battle ground, the battle runs on the field-battle screen, where the player selects his
-// units with clicks and sends them toward the enemy with clicks on the ground, the battle is
-// fought to its end, the camera comes back and the armies' soldiers have changed; the program's
-// frames showed the battle's soldiers; the program's log follows the battle's states and tells its
-// outcome. While the battle runs the battle camera zooms down to the meadow of the battle ground
-// and back: the grass blocks around it build and sway in the wind (the log counts them), and the
-// drawn frame shows the grass atlas's blades over the ground.
+// A field battle in the running program on the demo data, played with posted input only (the
+// window layer's null driver; drawn with OpenGL on EGL in the release build): a new game of
+// "Demo Battle" as the Sena, the computer clans' strength set to hard on the new game's
+// difficulty page with clicks; the month runs at the fastest speed until the Ine send an army
+// out of Minase; the player clicks his fort Isawa, its name plate and the base panel's sortie,
+// takes the new army with a second click on the fort it stands on, and clicks the road's far
+// end, Minase's node, as its move order's destination. The armies meet on the road; the
+// meeting's help page closes on a click and the offer of a field battle is answered yes with a
+// click; the strategy camera flies to the battle and zooms in, the battle runs on the
+// field-battle screen, where the player selects his unit on its marker, uses a command of the
+// own tray, makes an enemy unit the command target and attacks it with the target tray's
+// button (every order recorded with its tick); the battle is fought to its end, the result
+// banner shows, the camera comes back, the armies' soldiers and the general's experience have
+// changed and the month goes on. While the battle runs the battle camera zooms down to the
+// meadow of the battle ground and back: the grass blocks around it build and sway in the wind
+// (the log counts them), and the drawn frame shows the grass atlas's blades over the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -31,26 +35,31 @@
 #include "fixtures/gfx/grass_atlas_texture.h"
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
+#include "fixtures/params/param_file_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/world/demo_battle.h"
 #include "fixtures/world/map/map_data_files.h"
 #include "game/ai/think/think_shared.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/army/butai.h"
 #include "game/army/butai_commands.h"
-#include "game/army/butai_step.h"
+#include "game/battle/commands/kaisen_order_recorder.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/hud/kaisen_hud_panel.h"
 #include "game/battle/scene/hud/kaisen_marker_source.h"
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/battle/units/kaisen_butai.h"
-#include "game/command/military/sortie_rules.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/map_projection.h"
 #include "game/map/view/screen_base.h"
 #include "game/month/main_game_scene.h"
+#include "game/save/archive.h"
+#include "game/save/difficulty_presets.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
+#include "game/save/world_file_manager.h"
 #include "game/scenes/scene_screen_seams.h"
 #include "game/screens/battle/kaisen_banner_dlg.h"
 #include "game/screens/battle/kaisen_screen.h"
@@ -61,6 +70,9 @@
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/widgets/gnrc_button.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/screens/system/difficulty_ctrl.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
@@ -75,9 +87,8 @@
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
-#include "game/world/corps/gundan.h"
-#include "game/world/entity_ref.h"
 #include "game/world/map_managers.h"
+#include "game/world/shared_record_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -96,27 +107,38 @@ namespace {
 constexpr std::int32_t kBattleOffer = 19033;
 // The sound of an own battle unit selected with a click.
 constexpr std::int32_t kSelectSound = 61;
-// The bases the armies leave from: the player's Takane castle (its lord corps) and the
-// hostile Kurobe castle. The hostile army is the larger.
-constexpr std::int32_t kPlayerCastle = 0;
-constexpr std::int32_t kHostileCastle = 2;
-constexpr std::int32_t kPlayerSoldiers = 1200;
-constexpr std::int32_t kHostileSoldiers = 2000;
-// The sortie's share option: a quarter of the castle's soldiers; the frames a base panel
-// takes to open and a sortie to show its army's panel.
-constexpr std::int32_t kQuarterShare = 3;
+// The new game's difficulty page: the first edit preset, under which every row may be set.
+constexpr std::int32_t kEditPreset = 4;
+// The rows the player sets there: the computer clans' strength (row 12) at hard, and the
+// province's area of control (row 14) back at the middle one, where the edit preset holds it
+// wide: the rows of a new game of the default options with the strength at hard.
+constexpr std::pair<std::int32_t, std::int32_t> kDifficultyChoices[] = {
+    {fixtures::kDemoBattleComputerRow, fixtures::kDemoBattleComputerHard}, {14, 0}};
+constexpr std::int32_t kPageClickFrames = 12;
+// The frames a base panel takes to open and a sortie to show its army's panel.
 constexpr std::int32_t kPanelFrames = 20;
-// Once both armies are on their way they march at once until they are this far apart (map
-// units), within so many steps.
-constexpr std::int64_t kApartWhenMarched = 1500;
-constexpr std::int32_t kMarchedSteps = 5000;
-// Generous frame limits (the game at its fastest speed): the departure, the meeting and
-// offer, the battle to its end, and the camera's return.
-constexpr std::int32_t kDepartureFrames = 3000;
-constexpr std::int32_t kOfferFrames = 3000;
+// How far left of a fort's name plate (pixels) its node is clicked.
+constexpr std::int32_t kBesidePlate = 6;
+// The new game's seed (in place of the clock's reading).
+constexpr std::uint32_t kNewGameSeed = 0x5EED;
+// The Ine set out by this day (an opening rest of 30 days and a spread under 30), within the
+// frames (about 22 a day at the fastest speed, the command phases between the months ended
+// at once).
+constexpr std::int32_t kSetOutByDay = 70;
+constexpr std::int32_t kSetOutFrames = 2000;
+// Open ground of the map (no base, unit or plate), where a right click lets an order go.
+constexpr CPoint kOpenGround{200, 560};
+// The wheel's notches out at most, each given its camera move's frames.
+constexpr std::int32_t kZoomNotches = 6;
+constexpr std::int32_t kZoomFrames = 34;
+// The frames the army marches before it is looked at, and the frames within which the armies
+// meet (some 36 days).
+constexpr std::int32_t kMarchFrames = 60;
+constexpr std::int32_t kMeetFrames = 2500;
+// After the battle the game goes on within so many frames.
+constexpr std::int32_t kGoOnFrames = 1500;
+// Generous frame limits: the battle to its end, and the camera's return.
 constexpr std::int32_t kBattleFrames = 20000;
-// The player's orders to his units in the battle, one every so many running frames.
-constexpr std::int32_t kPlayerOrderFrames = 96;
 constexpr std::int32_t kReturnFrames = 600;
 constexpr std::int32_t kFastestSpeed = 3;
 // The distances the scene's cameras are zoomed to: the strategy camera over the battle
@@ -153,9 +175,9 @@ class AskedQuestions final : public CForwardingPresentation {
   std::vector<bool> answered;
 };
 
-// The nested frames with the message boxes answered in front: the offer's question box gets
-// its Y key, any other question its N key, every other box a click, a help page a click on its
-// close button; once its open fade is over.
+// The nested frames with the message boxes answered in front: the offer's question box gets a
+// click on its yes button, any other question one on its no button, every other box a click,
+// a help page a click on its close button; once its open fade is over.
 class BattleBoxAnswerer final : public INestedFrameHost {
  public:
   BattleBoxAnswerer(INestedFrameHost& inner, const AskedQuestions& questions)
@@ -168,8 +190,9 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   void LockMapInput(bool locked) override { inner_.LockMapInput(locked); }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
-  // The help pages closed, in order.
+  // The help pages closed, in order; the clicks on the offer's yes button.
   std::vector<std::int32_t> helpPages;
+  std::int32_t offerClicks = 0;
   // The battle's banners by kind, each with the scene's state when it showed, and the frames
   // a cut-in showed.
   std::vector<std::pair<std::int32_t, std::int32_t>> banners;
@@ -195,11 +218,13 @@ class BattleBoxAnswerer final : public INestedFrameHost {
       age_ = 0;
     } else if (++age_ % kAnswerFrame == 0) {
       void* window = od3d_app::GetInstance()->GetWindow();
-      if (dynamic_cast<question_box*>(box) != nullptr) {
+      const GnrcButton* choices = box->GetChoiceBar();
+      if (dynamic_cast<question_box*>(box) != nullptr && choices != nullptr) {
         const bool offer = !questions_.asked.empty() && questions_.asked.back() == kBattleOffer;
-        const win::WPARAM key = offer ? 'Y' : 'N';
-        win::PostMessage(window, win::WM_KEYDOWN, key, 0);
-        win::PostMessage(window, win::WM_KEYUP, key, 0);
+        if (const image_button* button = choices->GetButton(offer ? 0 : 1)) {
+          PostClickAtCentre(*button);
+          offerClicks += offer ? 1 : 0;
+        }
       } else {
         const win::LPARAM at = win::LPARAM((360u << 16) | 640u);
         win::PostMessage(window, win::WM_MOUSEMOVE, 0, at);
@@ -281,31 +306,69 @@ CameraLook LookOf(ISimBattleView::SceneCamera camera) {
   return look;
 }
 
+// A moment of the running game a player's map order was given at: the day and the month
+// stepper's frame count.
+struct PlayedMoment {
+  std::int32_t day = -1;
+  std::int32_t frame = -1;
+};
+// What the player did in the game and what came of it: the moments of his sortie and of his
+// army's move order, the battle orders he gave with their ticks, and the world's save bytes
+// once the month went on after the battle; what a replay of the same game compares with.
+struct PlayedBattle {
+  PlayedMoment sortie, move;
+  CKaisenOrderRecorder orders;
+  std::vector<std::uint8_t> save;
+};
+
 class FieldBattleProgram : public StartupProgram {
  protected:
   // The demo data's map with its battle grounds, the start-up data's messages, the demo
-  // formula files, the demo scenarios and the cursor files.
+  // parameter and formula files, the demo scenarios with "Demo Battle" and the cursor files.
   const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("field_battle_data", [](const std::string& at) {
+    static const CCachedDataFolder folder("demo_battle_data", [](const std::string& at) {
       const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
       return fixtures::WriteUiResourceArchives(at, files) &&
              fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
-             fixtures::WriteDemoFormulaFiles(at) && fixtures::WriteDemoScenarioFiles(at) &&
+             fixtures::WriteDemoParamFile(at) && fixtures::WriteDemoFormulaFiles(at) &&
+             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteDemoBattleGame(at) &&
              fixtures::WriteAppCursorFiles(at);
     });
     return folder.Path();
   }
   void TearDown() override {
     Uninstall();
-    if (optionsSaved_) CSystemConfig::GetInstance().SetOptions(savedOptions_);
+    recorder_.reset();
     StartupProgram::TearDown();
+    if (configSaved_) RestoreConfig();
   }
-  // Main-loop frames until the current scene is of the type. The frames before the new
-  // game's start are not the same in every run (the start-up and the loader run in real
-  // time), and the new game takes its random key and state from the clock: once the loader
-  // is done the clock is put at one point of time, so that every run starts the same game.
-  // The loader's frames move the clock by half a millisecond each, which keeps them well
-  // within the loading screen's 3 s, so that the game starts in the first frame after.
+  // The system configuration as the test found it: the new game's difficulty page writes its
+  // edit preset and rows into it, the test its game speed.
+  void SaveConfig() {
+    CSystemConfig& config = CSystemConfig::GetInstance();
+    savedOptions_ = config.GetOptions();
+    savedStored_ = config.GetStoredOptions();
+    savedSlot_ = config.GetSelectedSlot();
+    for (std::int32_t slot = 0; slot < CSystemConfig::kSettingsSlots; ++slot)
+      savedSlotWords_[std::size_t(slot)] = config.GetSlotWord(slot);
+    configSaved_ = true;
+  }
+  void RestoreConfig() {
+    CSystemConfig& config = CSystemConfig::GetInstance();
+    for (std::int32_t slot = 0; slot < CSystemConfig::kSettingsSlots; ++slot)
+      config.SetSlotWord(slot, savedSlotWords_[std::size_t(slot)]);
+    config.SetSelectedSlot(savedSlot_);
+    config.SetStoredOptions(savedStored_);
+    config.SetOptions(savedOptions_);
+  }
+
+  // Main-loop frames until the current scene is of the type, the new game's setting and
+  // difficulty pages answered with clicks on the way. The frames before the new game's start
+  // are not the same in every run (the start-up and the loader run in real time), and the new
+  // game takes its random key and state from the clock: once the loader is done the clock is
+  // put at one point of time, so that every run starts the same game. The loader's frames
+  // move the clock by half a millisecond each, which keeps them well within the loading
+  // screen's 3 s, so that the game starts in the first frame after.
   bool RunUntilScene(std::int32_t type) {
     constexpr std::uint64_t kLoadingStepNs = 500'000;
     constexpr std::uint64_t kLoadedAtNs = 3601ull * 1'000'000'000ull;
@@ -330,15 +393,46 @@ class FieldBattleProgram : public StartupProgram {
         if (now < kLoadedAtNs) plat::os::AdvanceTestClock(kLoadedAtNs - now);
         loading = false;
       }
+      AnswerSetupPages();
       RunPacedFrames(1);
     }
     return false;
+  }
+  // The new game's setting page is confirmed as it shows; on the difficulty page the player
+  // picks the first edit preset, sets the computer clans' strength (row 12) to hard and
+  // confirms: each click a while after the one before, once that one has taken.
+  void AnswerSetupPages() {
+    const CStartupScreen* screen = GetRootStartupScreen();
+    if (screen == nullptr || GetTopModalWindow() != nullptr) return;
+    for (const StartupPanel which : {StartupPanel::kInfoPanelB, StartupPanel::kInfoPanelA}) {
+      if (!screen->IsPanelShowing(which)) continue;
+      CStartupBaseCtrl* panel = screen->Panel(which);
+      if (panel->GetState() != startup_state::kShown || ++pageAge_ % kPageClickFrames != 0) return;
+      if (const auto* page = dynamic_cast<const CDifficultyCtrl*>(panel)) {
+        if (page->SelectedPreset() != kEditPreset) {
+          PostClickAtCentre(*page->Preset(kEditPreset));
+          return;
+        }
+        for (const auto& [row, position] : kDifficultyChoices) {
+          if (page->SelectedPosition(row) == position) continue;
+          std::int32_t choice = position;
+          for (std::int32_t before = 0; before < row; ++before)
+            choice += GetDifficultyRowChoices(before);
+          PostClickAtCentre(*page->Choice(choice));
+          return;
+        }
+        difficultySet_ = true;
+      }
+      PostClickAtCentre(*panel->Button(startup_base::kForwardSlot));
+      return;
+    }
   }
   // Frames until the root view is the progress screen, initialized.
   bool RunUntilTheMonthRuns() { return RunUntilRootView(CProgressScreen::kTypeId) != nullptr; }
 
   // The game's boxes for the questions, the question recorder and the box answerer in front
-  // of the program's, and the scene's states followed (the log's observer still told).
+  // of the program's, the scene's states followed (the log's observer still told) and the
+  // player's battle orders recorded.
   void Install() {
     // The null window driver leaves the questions to the recorder: here they show on the
     // game's boxes, which the answerer answers through the window's input.
@@ -354,8 +448,10 @@ class FieldBattleProgram : public StartupProgram {
       if (*previous) (*previous)(state);
     });
     observing_ = true;
+    recorder_.emplace(played_.orders);
   }
   void Uninstall() {
+    recorder_.reset();
     if (observing_) CKaisenScene::Get().SetStateObserver(std::exchange(previousObserver_, {}));
     observing_ = false;
     if (answerer_) SetNestedFrameHost(previousFrameHost_);
@@ -377,120 +473,152 @@ class FieldBattleProgram : public StartupProgram {
     if (state == kKaisenSettle) settleLook_ = LookOf(ISimBattleView::SceneCamera::kStrategy);
   }
 
-  // Each castle sends an army at the other, with rice for its soldiers: the hostile one of its
-  // generals (not its lord), the larger; the player's the army his sortie sent, else one of
-  // his generals too.
-  bool SendArmies(CButai* sortied) {
-    CWorld& world = *GetWorld();
-    CKyoten* takane = world.GetKyoten(kPlayerCastle);
-    CKyoten* kurobe = world.GetKyoten(kHostileCastle);
-    if (takane == nullptr || kurobe == nullptr) return false;
-    const std::pair<CKyoten*, CKyoten*> routes[] = {{takane, kurobe}, {kurobe, takane}};
-    const std::int32_t soldiers[] = {
-        kPlayerSoldiers, sortied == nullptr
-                             ? kHostileSoldiers
-                             : std::max(kHostileSoldiers, sortied->GetSoldiers() * 5 / 3)};
-    for (std::size_t i = 0; i < 2; ++i) {
-      auto [from, to] = routes[i];
-      CEntityRef target;
-      target.SetKyoten(to);
-      CButai* army = i == 0 ? sortied : nullptr;
-      if (army == nullptr) {
-        from->SetSoldiers(from->GetSoldiers() + soldiers[i]);
-        CGundan* corps = from->GetGundan();
-        if (corps == nullptr) return false;
-        corps->SetSupplies(corps->GetSupplies() + soldiers[i]);
-        CBushou* general = nullptr;
-        for (CBushou* officer : GeneralsAt(from))
-          if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
-        if (general == nullptr) return false;
-        army = RaiseThinkUnit(corps, from, {general}, soldiers[i], target);
-        if (army == nullptr) return false;
-      }
-      armies_.push_back(army);
-      // The sortied army goes where its move order sends it once the order's map pick has
-      // its point (the pick does not reach the program's map yet: its destination is given).
-      if (army == sortied) {
-        army->SetDestination(target);
-        continue;
-      }
-      SetOperation(army, kOpCapture);
-      army->SetGoal(target);
-      // A computer clan's army marches once its thinking has the capture in hand.
-      if (!army->IsPlayerClan()) ChangeAiState(army, kAiState8, 0);
-    }
-    return true;
-  }
-  // Once both armies have left, they march most of the road at once, so that they meet in
-  // the next frames.
-  bool MarchMostOfTheWay() {
-    std::vector<MapPoint> starts;
-    for (const CButai* army : armies_) starts.push_back(army->GetPosition());
-    for (std::int32_t frame = 0; frame < kDepartureFrames; ++frame) {
-      RunPacedFrames(1);
-      bool departed = true;
-      for (std::size_t i = 0; i < armies_.size(); ++i)
-        departed = departed && !(armies_[i]->GetPosition() == starts[i]);
-      if (!departed) continue;
-      for (std::int32_t step = 0; step < kMarchedSteps; ++step) {
-        const MapPoint a = armies_[0]->GetPosition();
-        const MapPoint b = armies_[1]->GetPosition();
-        const std::int64_t dx = a.x - b.x, dy = a.y - b.y;
-        if (dx * dx + dy * dy < kApartWhenMarched * kApartWhenMarched) return true;
-        for (CButai* army : armies_) UpdateButaiMove(*army);
-      }
-      return false;
-    }
-    return false;
+  // The moment of the game a player's map order was given at.
+  static PlayedMoment Now() {
+    const CGameState& state = *GetWorld()->GetGameState();
+    const CMainGameScene* scene = GetMainGameScene();
+    return {state.ElapsedDays, scene != nullptr ? scene->GetStepper().GetFrameCounter() : -1};
   }
 
-  // The player's sortie by posted input on drawn frames: his castle clicked (scene 10's
-  // target), its name plate clicked (the base panel opens), the panel's action button (a
-  // sortie of a quarter of the castle's soldiers, option 36 at 3). The sortie makes the new
-  // army the scene's target: its army panel shows and arms the move order. The new army.
-  CButai* SortieByInput() {
+  // Frames until the clan has an army on the map (the world only looked at); that army, or
+  // null when none came within the frames.
+  CButai* RunUntilArmyOf(std::int32_t clan, std::int32_t maxFrames) {
+    for (std::int32_t frame = 0; frame < maxFrames; ++frame) {
+      if (CButai* army = ArmyOf(clan)) return army;
+      RunPacedFrames(1);
+    }
+    return ArmyOf(clan);
+  }
+  static CButai* ArmyOf(std::int32_t clan) {
+    for (CButai* unit : GetWorld()->GetButaiList())
+      if (IsActiveMapObject(unit) && unit->GetSeiryoku() != nullptr &&
+          unit->GetSeiryoku()->GetIndex() == clan)
+        return unit;
+    return nullptr;
+  }
+
+  // The world's save bytes as a save writes them.
+  static std::vector<std::uint8_t> SaveWorldBytes() {
+    std::vector<std::uint8_t> buffer(16 << 20);
+    CArchive archive(kWorldDataVersion);
+    if (!archive.OpenFixedBuffer(buffer.data(), std::int32_t(buffer.size()), CArchive::kModeSave,
+                                 false))
+      return {};
+    BeginSharedObjectPass();
+    CWorldFileManager::SerializeWorld(archive);
+    if (!archive.IsHealthy()) return {};
+    buffer.resize(std::size_t(archive.GetPosition()));
+    return buffer;
+  }
+
+ public:
+  // What the player did in the game and what came of it, for the replay of the same game.
+  const PlayedBattle& Played() const { return played_; }
+
+ protected:
+  // The player's sortie by posted input: his fort clicked (scene 10's target), its name plate
+  // clicked (the base panel opens), the panel's action button (the sortie). The sortie makes
+  // the new army the scene's target: its army panel shows and arms the move order. The new
+  // army, or null with the failure recorded.
+  CButai* SortieByInput(CKyoten& fort) {
     CWorld& world = *GetWorld();
-    CKyoten* takane = world.GetKyoten(kPlayerCastle);
-    CSystemConfig::GetInstance().GetOptions().Set(kOptionSortieShare, kQuarterShare);
     std::vector<CButai*> before;
     for (CButai* unit : world.GetButaiList())
       if (IsActiveMapObject(unit)) before.push_back(unit);
     CPoint at;
-    for (int frame = 0; frame < 20 && !DrawnCastlePoint(*takane, &at); ++frame) RunPacedFrames(1);
-    if (!DrawnCastlePoint(*takane, &at)) return Fail("the player's castle is not drawn");
+    for (int frame = 0; frame < 20 && !FortPoint(fort, &at); ++frame) RunPacedFrames(1);
+    if (!FortPoint(fort, &at)) return Fail("the player's fort is not drawn");
     ClickAt(at);
-    if (GetHoveredBase() != takane) return Fail("the click on the castle selected nothing");
+    if (GetHoveredBase() != &fort) return Fail("the click on the fort selected nothing");
     CRect plate;
-    if (!GetMapUiSeams().GetNamePlate(takane, &plate)) return Fail("the castle has no name plate");
+    if (!GetMapUiSeams().GetNamePlate(&fort, &plate)) return Fail("the fort has no name plate");
     ClickAt(plate.CenterPoint());
     RunPacedFrames(kPanelFrames);
     hover_manager* hover = GetHoverManager();
     if (hover == nullptr || !hover->IsBasePanelLive())
       return Fail("the plate opened no base panel");
+    played_.sortie = Now();
     PostClickAtCentre(*hover->GetBasePanel()->GetButton(0));
     RunPacedFrames(kPanelFrames);
     CButai* army = nullptr;
     for (CButai* unit : world.GetButaiList())
       if (IsActiveMapObject(unit) && std::find(before.begin(), before.end(), unit) == before.end())
         army = unit;
-    if (army == nullptr) return Fail("no army left the castle");
-    if (GetHoveredUnit() != army || !hover->IsUnitPanelLive())
-      return Fail("the new army's panel did not show");
-    const auto* answers = dynamic_cast<const CGameViewMapUiSeams*>(&GetMapUiSeams());
-    if (answers == nullptr || answers->PendingOrder().Unit() != army ||
-        answers->PendingOrder().Kind() != std::int32_t(ButaiCommand::kMove))
-      return Fail("the army panel armed no move order");
+    if (army == nullptr) return Fail("no army left the fort");
     return army;
+  }
+  // Where a map point shows on the screen (on the stage's ground).
+  static CPoint MapPointOnScreen(MapPoint point) {
+    const Vector4 world = MapPointToWorld(GetStageRoot()->Render(), point, true);
+    const ScreenSizeRecord screen = GetScreenSize();
+    const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+    CPoint at{-1, -1};
+    if (!ProjectOnStageFrame(world, size, &at.x, &at.y, 0)) return {-1, -1};
+    return at;
+  }
+  // A castle's keep as it is drawn, else (a fort shows no keep) the screen point of its node,
+  // where the map's markers stand for it.
+  static bool FortPoint(const CKyoten& base, CPoint* point) {
+    return DrawnCastlePoint(base, point) || NodePoint(base, point, true);
+  }
+  // The screen point of the base's node, away from the screen's edges; beside its name plate
+  // when asked.
+  static bool NodePoint(const CKyoten& base, CPoint* point, bool besidePlate = false) {
+    const Vector4 world = MapPointToWorld(GetStageRoot()->Render(), base.GetPosition(), true);
+    const ScreenSizeRecord screen = GetScreenSize();
+    const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+    if (!ProjectOnStageFrame(world, size, &point->x, &point->y, 80)) return false;
+    // The node's name plate starts at the node: a click on the plate opens the base's panel
+    // once the base is the target, so such a click on the node lands just left of the plate.
+    CRect plate;
+    if (besidePlate && GetMapUiSeams().GetNamePlate(&base, &plate) && plate.PtInRect(*point))
+      point->x = plate.left - kBesidePlate;
+    return true;
   }
   CButai* Fail(const char* what) {
     ADD_FAILURE() << what;
     return nullptr;
   }
+  // The move order armed for the army by its panel.
+  bool MoveOrderArmedFor(const CButai* army) const {
+    const auto* answers = dynamic_cast<const CGameViewMapUiSeams*>(&GetMapUiSeams());
+    return answers != nullptr && answers->PendingOrder().Unit() == army &&
+           answers->PendingOrder().Kind() == std::int32_t(ButaiCommand::kMove);
+  }
+  // Wheel notches out, each move given its frames, until the base's node shows away from the
+  // screen's edges: its screen point, or false when it never showed.
+  bool ZoomOutUntilShown(const CKyoten& base, CPoint* at) {
+    const ScreenSizeRecord screen = GetScreenSize();
+    const win::LPARAM middle =
+        win::LPARAM((std::uint32_t(screen.height / 2) << 16) | std::uint32_t(screen.width / 2));
+    void* window = app_->GetWindow();
+    for (std::int32_t notch = 0; notch < kZoomNotches; ++notch) {
+      if (NodePoint(base, at)) return true;
+      win::PostMessage(window, win::WM_MOUSEMOVE, 0, middle);
+      win::PostMessage(window, win::WM_MOUSEWHEEL,
+                       win::WPARAM(std::uint32_t(std::uint16_t(std::int16_t(-120))) << 16), 0);
+      RunPacedFrames(kZoomFrames);
+    }
+    return NodePoint(base, at);
+  }
+  static std::int64_t Distance(MapPoint a, MapPoint b) {
+    const std::int64_t dx = a.x - b.x, dy = a.y - b.y;
+    return std::int64_t(std::sqrt(double(dx * dx + dy * dy)));
+  }
+  void RightClickAt(CPoint point) {
+    const win::LPARAM at = win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
+    void* window = app_->GetWindow();
+    win::PostMessage(window, win::WM_MOUSEMOVE, 0, at);
+    RunPacedFrames(2);
+    win::PostMessage(window, win::WM_RBUTTONDOWN, win::MK_RBUTTON, at);
+    win::PostMessage(window, win::WM_RBUTTONUP, 0, at);
+    RunPacedFrames(2);
+  }
   void ClickAt(CPoint point) {
     const win::LPARAM at = win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
     void* window = app_->GetWindow();
     win::PostMessage(window, win::WM_MOUSEMOVE, 0, at);
-    RunPacedFrames(1);
+    RunPacedFrames(2);
     win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
     win::PostMessage(window, win::WM_LBUTTONUP, 0, at);
     RunPacedFrames(2);
@@ -506,120 +634,247 @@ class FieldBattleProgram : public StartupProgram {
   CKaisenScene::StateObserver previousObserver_;
   bool observing_ = false;
   bool boxes_ = false;
-  // The options as the game began, put back after the test.
-  CSystemOptions savedOptions_;
-  bool optionsSaved_ = false;
+  std::int32_t pageAge_ = 0;
+  bool difficultySet_ = false;
+  // What the player did and what came of it, for a replay of the same game.
+  PlayedBattle played_;
+  std::optional<KaisenOrderRecorderInstall> recorder_;
+  CSystemOptions savedOptions_, savedStored_;
+  std::int32_t savedSlot_ = 0;
+  std::array<std::uint32_t, CSystemConfig::kSettingsSlots> savedSlotWords_{};
+  bool configSaved_ = false;
 };
 
-// The player's orders in the battle, given with the mouse as a player gives them: a click on
-// one of his units selects it (the controller then waits for its target), a click on the
-// ground most of the way toward its nearest enemy sends it there. The units take turns; each
-// order takes a few frames of posted input.
-class MouseOrders {
+// The player's commands in the battle, given with the mouse as a player gives them, each a few
+// posted messages apart. Drawn, the marker layer ticks, and a unit near the battle camera's
+// target shows a marker: the own unit, pointed at on its marker and clicked, is selected
+// (sound 61), its marker shows the selected-unit panel and the own tray the unit with its
+// squads' buttons; a click on an enemy's marker makes it the command target (state 4, the
+// target tray shows it) and the target tray's first attack button gives the order; the own
+// unit selected again, the first enabled button of the own tray (its squads' tactics, then the
+// special commands) uses it. Until the markers show, the own unit is selected on its block
+// and sent most of the way toward its nearest enemy with a click on the ground.
+class BattleMouse {
  public:
-  void Step() {
-    const std::int32_t t = frame_++ % kPlayerOrderFrames;
-    const SelectionController& controller = GetSelectionController();
-    if (t == 0) {
-      unit_ = NextUnit();
-      const CKaisenButai* enemy =
-          unit_ != nullptr ? battle_test::harness_detail::HarnessNearestEnemy(*unit_) : nullptr;
-      if (enemy == nullptr || !ScreenPoint(unit_->position, unitAt_)) {
-        unit_ = nullptr;
-        return;
-      }
-      const battle_math::IntVec toward{
-          unit_->position.x + (enemy->position.x - unit_->position.x) * 4 / 5,
-          unit_->position.y + (enemy->position.y - unit_->position.y) * 4 / 5};
-      if (!ScreenPoint(toward, groundAt_)) unit_ = nullptr;
-      // Until the own tray has shown a unit, the unit is clicked on its marker when the
-      // marker layer shows one.
-      onMarker_ = unit_ != nullptr && trayShown == 0 && MarkerAt(*unit_, unitAt_);
+  enum class Step { kSelect, kAdvance, kTarget, kAttack, kReselect, kTray, kDone };
+
+  BattleMouse(const AskedQuestions& questions, const CKaisenOrderRecorder& orders, bool drawn)
+      : questions_(questions), recorded_(orders), drawn_(drawn) {}
+
+  void Frame() {
+    if (step_ == Step::kDone) return;
+    const std::int32_t t = frame_++;
+    if (t == 0 && !Aim()) {
+      frame_ = 0;
+      return;
     }
-    if (unit_ == nullptr) return;
-    switch (t) {
-      case 0:
-        Post(win::WM_MOUSEMOVE, 0, unitAt_);
-        break;
-      case 10:
-        Post(win::WM_LBUTTONDOWN, win::MK_LBUTTON, unitAt_);
-        break;
-      case 22:
-        Post(win::WM_LBUTTONUP, 0, unitAt_);
-        break;
-      case 34:
-        selected_ = controller.GetState() == SelectionController::kTarget &&
-                    controller.GetSelectedUnit() == unit_;
-        selections += selected_ ? 1 : 0;
-        // Selected on its marker, the unit shows in the own tray with its squads' buttons.
-        if (selected_ && onMarker_) {
-          const battle_cmd_tray* tray = GetKaisenHudPanel().Tray(kaisen_marker::kOwnTray);
-          trayShown += tray != nullptr && !tray->HasState(widget_state::kHidden) &&
-                               tray->GetUnit() == unit_ && tray->ShownButtons() > 0
-                           ? 1
-                           : 0;
-        }
-        Post(win::WM_MOUSEMOVE, 0, groundAt_);
-        break;
-      case 46:
-        Post(win::WM_LBUTTONDOWN, win::MK_LBUTTON, groundAt_);
-        break;
-      case 58:
-        Post(win::WM_LBUTTONUP, 0, groundAt_);
-        break;
-      case 70:
-        orders += selected_ && controller.GetState() == SelectionController::kIdle ? 1 : 0;
-        break;
-      default:
-        break;
+    // A marker is pointed at with the pointer coming from elsewhere (its hover lights the
+    // unit).
+    if (t == kAsideFrame && onMarker_) Post(win::WM_MOUSEMOVE, 0, kAside);
+    if (t == kMoveFrame) Post(win::WM_MOUSEMOVE, 0, at_);
+    if (t == kPressFrame) Post(win::WM_LBUTTONDOWN, win::MK_LBUTTON, at_);
+    if (t == kReleaseFrame) Post(win::WM_LBUTTONUP, 0, at_);
+    // A button's command is posted at its click.
+    if (t == kCheckFrame ||
+        (t == kReleaseFrame + 2 && (step_ == Step::kAttack || step_ == Step::kTray))) {
+      Check();
+      frame_ = 0;
     }
   }
-  // The own units selected by a click, and the orders the ground clicks gave them.
-  std::int32_t selections = 0;
-  std::int32_t orders = 0;
-  // The selections on a unit's marker that showed the unit in the own tray.
-  std::int32_t trayShown = 0;
+  bool Done() const { return step_ == Step::kDone; }
+  Step At() const { return step_; }
+
+  // What the clicks did.
+  bool selected = false, ringShown = false, trayShown = false;
+  std::int32_t selectSounds = 0, advances = 0;
+  bool targeted = false, targetTrayShown = false, ordered = false, trayUsed = false;
 
  private:
+  static constexpr std::int32_t kAsideFrame = 1, kMoveFrame = 6, kPressFrame = 12,
+                                kReleaseFrame = 18, kCheckFrame = 30;
+  // Attempts at an enemy's marker before the own unit is sent on instead.
+  static constexpr std::int32_t kTargetAttempts = 4;
+  // Where the pointer waits before it points at a marker: the middle of the top edge.
+  static constexpr CPoint kAside{640, 8};
+
+  // Where the step clicks; false while there is nothing to click yet.
+  bool Aim() {
+    CKaisenHudPanel& hud = GetKaisenHudPanel();
+    onMarker_ = false;
+    switch (step_) {
+      case Step::kSelect:
+      case Step::kReselect:
+        own_ = UnitInPlay(0);
+        sounds_ = Count(kSelectSound);
+        if (own_ == nullptr) return false;
+        onMarker_ = MarkerAt(*own_, at_);
+        return onMarker_ || BlockPoint(*own_, at_) || GroundPoint(own_->position, at_);
+      case Step::kAdvance: {
+        orders_ = Records();
+        const CKaisenButai* enemy =
+            own_ != nullptr ? battle_test::harness_detail::HarnessNearestEnemy(*own_) : nullptr;
+        if (enemy == nullptr) return false;
+        return GroundPoint({own_->position.x + (enemy->position.x - own_->position.x) * 4 / 5,
+                            own_->position.y + (enemy->position.y - own_->position.y) * 4 / 5},
+                           at_);
+      }
+      case Step::kTarget:
+        // An enemy unit on its marker, else on a block shown on the screen.
+        for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+          if (node->payload->side == 1 && battle_test::IsUnitInPlay(*node->payload) &&
+              MarkerAt(*node->payload, at_)) {
+            enemy_ = node->payload;
+            onMarker_ = true;
+            return true;
+          }
+        for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+          if (node->payload->side == 1 && battle_test::IsUnitInPlay(*node->payload) &&
+              BlockPoint(*node->payload, at_)) {
+            enemy_ = node->payload;
+            return true;
+          }
+        // No enemy shows on the screen yet: the own unit is sent on.
+        if (++targetAttempts_ >= kTargetAttempts)
+          step_ = trayUsed ? Step::kReselect : Step::kAdvance;
+        return false;
+      case Step::kAttack:
+        orders_ = Records();
+        if (ButtonAt(hud.Tray(kaisen_marker::kTargetTray), at_)) return true;
+        return false;
+      case Step::kTray:
+        orders_ = Records();
+        return ButtonAt(hud.Tray(kaisen_marker::kOwnTray), at_);
+      case Step::kDone:
+        return false;
+    }
+    return false;
+  }
+  void Check() {
+    const SelectionController& controller = GetSelectionController();
+    CKaisenHudPanel& hud = GetKaisenHudPanel();
+    switch (step_) {
+      case Step::kSelect:
+      case Step::kReselect: {
+        if (controller.GetState() != SelectionController::kTarget ||
+            controller.GetSelectedUnit() != own_)
+          return;
+        if (step_ == Step::kReselect) {
+          targetAttempts_ = 0;
+          step_ = Step::kTarget;
+          return;
+        }
+        selected = true;
+        selectSounds = std::max(selectSounds, Count(kSelectSound) - sounds_);
+        // Selected on its marker, the unit keeps its marker (the selected unit's reaches
+        // farther) and the own tray shows the unit.
+        if (onMarker_) {
+          CPoint marker;
+          ringShown = MarkerAt(*own_, marker);
+          const battle_cmd_tray* tray = hud.Tray(kaisen_marker::kOwnTray);
+          trayShown = tray != nullptr && !tray->HasState(widget_state::kHidden) &&
+                      tray->GetUnit() == own_ && tray->ShownButtons() > 0;
+        }
+        targetAttempts_ = 0;
+        step_ = trayShown ? Step::kTray : !drawn_ ? Step::kTarget : Step::kAdvance;
+        return;
+      }
+      case Step::kAdvance:
+        if (Records() > orders_) ++advances;
+        step_ = trayUsed ? Step::kReselect : Step::kSelect;
+        return;
+      case Step::kTarget: {
+        if (controller.GetState() != SelectionController::kAttackTarget) {
+          // The click gave an order to the ground, or let the selection go.
+          if (controller.GetState() == SelectionController::kIdle) step_ = Step::kReselect;
+          return;
+        }
+        targeted = true;
+        const battle_cmd_tray* tray = hud.Tray(kaisen_marker::kTargetTray);
+        targetTrayShown =
+            tray != nullptr && !tray->HasState(widget_state::kHidden) && tray->GetUnit() == enemy_;
+        step_ = Step::kAttack;
+        return;
+      }
+      case Step::kAttack:
+        ordered = Records() > orders_ && controller.GetState() == SelectionController::kIdle;
+        step_ = ordered ? Step::kDone : Step::kReselect;
+        return;
+      case Step::kTray:
+        trayUsed = Records() > orders_;
+        step_ = trayUsed ? Step::kReselect : Step::kSelect;
+        return;
+      case Step::kDone:
+        return;
+    }
+  }
+  std::int32_t Count(std::int32_t sound) const {
+    return std::int32_t(std::count(questions_.sounds.begin(), questions_.sounds.end(), sound));
+  }
+  std::size_t Records() const { return recorded_.Orders().size(); }
+  // The side's first unit in play.
+  static const CKaisenButai* UnitInPlay(std::int32_t side) {
+    for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+      if (node->payload->side == side && battle_test::IsUnitInPlay(*node->payload))
+        return node->payload;
+    return nullptr;
+  }
+  // The screen point of the unit's first shown block's lead figure; false off the screen.
+  static bool BlockPoint(const CKaisenButai& unit, CPoint& at) {
+    for (const CKaisenSubUnit* s = unit.FirstSubUnit(); s != nullptr;
+         s = CKaisenButai::NextSubUnit(s)) {
+      const CKaisenFigure* lead = s->IsVisible() ? s->GetLeadFigure() : nullptr;
+      if (lead != nullptr &&
+          OnScreen(Vector4{lead->world.x, lead->world.y, lead->world.z, 1.0f}, at))
+        return true;
+    }
+    return false;
+  }
+  // Where a battle point shows on the ground; false off the screen.
+  static bool GroundPoint(battle_math::IntVec point, CPoint& at) {
+    return OnScreen(GetUnitManager().TerrainPoint(point), at);
+  }
+  static bool OnScreen(const Vector4& world, CPoint& at) {
+    const CSize screen = GetUiHost().GetScreenSize();
+    const auto [x, y] =
+        obgl::testing::ProjectToFrame(GetStageRoot()->GetCamera().viewProjectionMatrix, world,
+                                      std::uint32_t(screen.cx), std::uint32_t(screen.cy));
+    at = CPoint(std::int32_t(std::lround(x)), std::int32_t(std::lround(y)));
+    return at.x >= 0 && at.y >= 0 && at.x < screen.cx && at.y < screen.cy;
+  }
   // The middle of the unit's marker; false while the marker layer shows none for it.
   static bool MarkerAt(const CKaisenButai& unit, CPoint& at) {
     const battle_marker_button* marker = GetKaisenHudPanel().Layer().FindMarker(&unit);
     if (marker == nullptr || marker->HasState(widget_state::kHidden)) return false;
-    const CPoint corner = marker->GetAbsolutePosition();
-    at = CPoint(corner.x + marker->width / 2, corner.y + marker->height / 2);
+    at = CentreOf(*marker);
     return true;
   }
-  // The player's units in play, each in turn.
-  const CKaisenButai* NextUnit() {
-    std::vector<const CKaisenButai*> own;
-    for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
-      if (node->payload->side == 0 && battle_test::IsUnitInPlay(*node->payload))
-        own.push_back(node->payload);
-    if (own.empty()) return nullptr;
-    return own[std::size_t(turn_++) % own.size()];
-  }
-  // Where a battle point shows on the screen; false off the screen.
-  static bool ScreenPoint(battle_math::IntVec point, CPoint& at) {
-    CStageRoot* root = GetStageRoot();
-    if (root == nullptr) return false;
-    const CSize screen = GetUiHost().GetScreenSize();
-    const auto [x, y] = obgl::testing::ProjectToFrame(
-        root->GetCamera().viewProjectionMatrix, GetUnitManager().TerrainPoint(point),
-        std::uint32_t(screen.cx), std::uint32_t(screen.cy));
-    at = CPoint(std::int32_t(std::lround(x)), std::int32_t(std::lround(y)));
-    return at.x >= 0 && at.y >= 0 && at.x < screen.cx && at.y < screen.cy;
+  // The tray's first enabled button while the tray shows.
+  static bool ButtonAt(const battle_cmd_tray* tray, CPoint& at) {
+    if (tray == nullptr || tray->HasState(widget_state::kHidden)) return false;
+    for (std::int32_t i = 0; i < tray->ShownButtons(); ++i)
+      if (const battle_cmd_button* button = tray->GetButton(i); button->IsEnabled()) {
+        at = CentreOf(*button);
+        return true;
+      }
+    return false;
   }
   static void Post(std::uint32_t message, win::WPARAM keys, CPoint at) {
     win::PostMessage(od3d_app::GetInstance()->GetWindow(), message, keys,
                      win::LPARAM(std::uint32_t(at.y) << 16 | std::uint32_t(at.x)));
   }
 
+  const AskedQuestions& questions_;
+  const CKaisenOrderRecorder& recorded_;
+  bool drawn_;
+  Step step_ = Step::kSelect;
   std::int32_t frame_ = 0;
-  std::int32_t turn_ = 0;
-  const CKaisenButai* unit_ = nullptr;
-  CPoint unitAt_{0, 0}, groundAt_{0, 0};
-  bool selected_ = false;
+  CPoint at_{0, 0};
   bool onMarker_ = false;
+  const CKaisenButai* own_ = nullptr;
+  const CKaisenButai* enemy_ = nullptr;
+  std::int32_t sounds_ = 0;
+  std::int32_t targetAttempts_ = 0;
+  std::size_t orders_ = 0;
 };
 
 // Once the battle runs, the battle camera zooms down to the grass, stays a while and zooms
@@ -666,60 +921,228 @@ float FlatDistance(const WorldPoint& a, const WorldPoint& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToItsEnd) {
+// Pixels around a block's lead figure within which its side's colour is looked for.
+constexpr int kBannerReach = 14;
+// A pixel shows a side's colour when it is this saturated and its hue lies this near (degrees)
+// the hue of the side's ring colour.
+constexpr double kSideColourSaturation = 0.25;
+constexpr double kSideColourHueReach = 25.0;
+
+// The hue (degrees) and saturation of an 8-bit colour.
+std::pair<double, double> HueAndSaturation(int r, int g, int b) {
+  const int high = std::max({r, g, b}), low = std::min({r, g, b});
+  if (high == 0 || high == low) return {0.0, 0.0};
+  const double d = double(high - low);
+  double hue = high == r   ? 60.0 * std::fmod((g - b) / d, 6.0)
+               : high == g ? 60.0 * ((b - r) / d + 2.0)
+                           : 60.0 * ((r - g) / d + 4.0);
+  if (hue < 0.0) hue += 360.0;
+  return {hue, d / high};
+}
+double HueDistance(double a, double b) {
+  const double d = std::fabs(a - b);
+  return std::min(d, 360.0 - d);
+}
+
+// Drawn, on the first frame both sides' blocks show: the frame is read (and written as a PNG),
+// and again half a second later. Around most blocks' lead figures their side's colour (their
+// unit's ring colour, in which its banners and ground marks are drawn) shows, not drowned by
+// the other side's, and at the lead figures the pixels changed as they moved.
+class BannerProbe {
+ public:
+  explicit BannerProbe(bool drawn) : drawn_(drawn) {}
+  void Frame() {
+    if (!drawn_ || done_) return;
+    if (first_.rgba.empty()) {
+      leads_ = Leads();
+      const auto shows = [this](std::size_t side) {
+        return std::any_of(leads_.begin(), leads_.end(),
+                           [side](const Lead& lead) { return lead.side == side; });
+      };
+      if (shows(0) && shows(1)) first_ = ReadRootStageFrame();
+      return;
+    }
+    if (++frames_ < kApartFrames) return;
+    const fixtures::FrameImage later = ReadRootStageFrame();
+    done_ = true;
+    if (first_.rgba.empty() || later.rgba.empty()) return;
+    fixtures::WriteFramePng("field_battle_banners_frame", first_);
+    const std::array<double, 2> hues = {SideHue(0), SideHue(1)};
+    for (const Lead& lead : leads_) {
+      CPoint at;
+      if (!ProjectOnStageFrame(lead.world, first_, &at.x, &at.y, kBannerReach)) continue;
+      ++probed[lead.side];
+      coloured[lead.side] +=
+          OwnColourShows(first_, at, hues[lead.side], hues[1 - lead.side]) ? 1 : 0;
+      const std::size_t i = (std::size_t(at.y) * first_.width + std::size_t(at.x)) * 4;
+      std::int32_t d = 0;
+      for (std::size_t c = 0; c < 3; ++c)
+        d += std::abs(std::int32_t(first_.rgba[i + c]) - std::int32_t(later.rgba[i + c]));
+      moved[lead.side] += d > 24 ? 1 : 0;
+    }
+  }
+  bool Probed() const { return done_ && probed[0] > 0 && probed[1] > 0; }
+
+  std::array<std::int32_t, 2> probed{}, coloured{}, moved{};
+
+ private:
+  static constexpr std::int32_t kApartFrames = 30;
+  struct Lead {
+    std::size_t side = 0;
+    Vector4 world{};
+  };
+  static std::vector<Lead> Leads() {
+    std::vector<Lead> leads;
+    for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next) {
+      const CKaisenButai& unit = *node->payload;
+      for (const CKaisenSubUnit* s = unit.FirstSubUnit(); s != nullptr;
+           s = CKaisenButai::NextSubUnit(s))
+        if (const CKaisenFigure* lead = s->IsVisible() ? s->GetLeadFigure() : nullptr)
+          leads.push_back(
+              {std::size_t(unit.side), {lead->world.x, lead->world.y, lead->world.z, 1.0f}});
+    }
+    return leads;
+  }
+  // The hue of a side's colour: the ring colour of its first unit.
+  static double SideHue(std::int32_t side) {
+    CKaisenButaiManager& manager = GetUnitManager();
+    const auto channel = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next)
+      if (node->payload->side == side) {
+        const Vector4 ring = manager.RingColour(node->payload->colourIndex);
+        return HueAndSaturation(channel(ring.x), channel(ring.y), channel(ring.z)).first;
+      }
+    return 0.0;
+  }
+  // Around the point pixels show the own side's hue, at least a tenth as many as the other's.
+  static bool OwnColourShows(const fixtures::FrameImage& frame, CPoint at, double own,
+                             double other) {
+    std::int32_t ownPixels = 0, otherPixels = 0;
+    for (std::int32_t dy = -kBannerReach; dy <= kBannerReach; ++dy)
+      for (std::int32_t dx = -kBannerReach; dx <= kBannerReach; ++dx) {
+        const std::int32_t x = at.x + dx, y = at.y + dy;
+        if (x < 0 || y < 0 || x >= std::int32_t(frame.width) || y >= std::int32_t(frame.height))
+          continue;
+        const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+        const auto [hue, saturation] = HueAndSaturation(p[0], p[1], p[2]);
+        if (saturation < kSideColourSaturation) continue;
+        ownPixels += HueDistance(hue, own) <= kSideColourHueReach ? 1 : 0;
+        otherPixels += HueDistance(hue, other) <= kSideColourHueReach ? 1 : 0;
+      }
+    return ownPixels > 0 && ownPixels * 10 >= otherPixels;
+  }
+
+  bool drawn_;
+  bool done_ = false;
+  std::int32_t frames_ = 0;
+  fixtures::FrameImage first_;
+  std::vector<Lead> leads_;
+};
+
+TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattleWithTheMouse) {
   ASSERT_FALSE(DataTemplate().empty()) << "the data folder could not be written";
   // The software renderer drawing every frame of the battle is almost all of this test's
   // cost, some thirty CPU seconds under the sanitizers: the sanitizer build plays the same
-  // battle on the null graphics driver, the release build draws it.
+  // game on the null graphics driver, the release build draws it.
   const bool drawn = !BuiltWithSanitizers();
+  SaveConfig();
   Start(drawn ? plat::DriverKind::kReal : plat::DriverKind::kNull);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
   if (drawn && !device->D3DDevice()->GetBackend().Rasterizes())
     gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Winter", "", "Start the game"};
+  // A seed for the new game in place of the clock's reading, so that a headless game of the
+  // same start plays the same game.
+  CSystemConfig::GetInstance().SetNewGameSeed(kNewGameSeed);
+  host_->script = {"New game", "Demo Battle", "Sena", "Start the game"};
+  host_->leavePages = true;
   ASSERT_TRUE(RunUntilScene(scene_type::kMainGame)) << Describe();
+  EXPECT_TRUE(difficultySet_);
+  EXPECT_EQ(ThinkSetting13(), fixtures::kDemoBattleComputerHard);
   ASSERT_TRUE(RunUntilTheMonthRuns()) << Describe();
   RunPacedFrames(2);
   // The stage brought the map managers up with the data folder's formula files.
   EXPECT_GT(CountDefinedFormulas(), 0);
   Install();
   CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
-  savedOptions_ = options;
-  optionsSaved_ = true;
   options.Set(option_number::kGameSpeed, kFastestSpeed);
   ASSERT_FALSE(options.IsHelpSeen(73)) << "the first-time offer is asked";
-  // Drawn, the player sends his army out of his castle with the mouse; the null driver
-  // draws nothing to click, and the army is raised as the hostile one is.
-  CButai* sortied = nullptr;
-  if (drawn) {
-    sortied = SortieByInput();
-    ASSERT_NE(sortied, nullptr);
-  }
-  ASSERT_TRUE(SendArmies(sortied));
-  // The armies leave once the month's time runs: the clock is moved past the month's start
-  // wait at once rather than run through it frame by frame.
+  // The month's time runs once the clock has moved past its start wait (at once, rather than
+  // frame by frame); at the fastest speed a game step runs every frame.
   plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
-  ASSERT_TRUE(MarchMostOfTheWay()) << "the armies did not march toward each other";
-  // They meet; the offer is asked and answered yes on its box.
+  CWorld& world = *GetWorld();
+  const CGameState& state = *world.GetGameState();
+  CKyoten& isawa = *world.GetKyoten(fixtures::kDemoBattlePlayerBase);
+  CKyoten& minase = *world.GetKyoten(fixtures::kDemoBattleHostileBase);
+  ASSERT_TRUE(isawa.GetSeiryoku()->IsPlayer());
+  ASSERT_EQ(minase.GetSeiryoku()->GetIndex(), fixtures::kDemoBattleHostileClan);
+
+  // The Ine set out once their opening rest is over.
+  CButai* hostile = RunUntilArmyOf(fixtures::kDemoBattleHostileClan, kSetOutFrames);
+  ASSERT_NE(hostile, nullptr) << "the Ine sent no army by day " << state.ElapsedDays;
+  EXPECT_LT(state.ElapsedDays, kSetOutByDay);
+  // The player sends his army out of Isawa: the sortie makes it the target, its panel shows
+  // and arms its move order.
+  CButai* own = SortieByInput(isawa);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetPosition(), isawa.GetPosition()) << "the army stands on its fort's point";
+  EXPECT_EQ(GetHoveredUnit(), own);
+  EXPECT_TRUE(MoveOrderArmedFor(own));
+  // A right click lets the order and the target go; then the fort, which covers the army,
+  // takes the first click and the army the second: its panel arms the move order again.
+  RightClickAt({kOpenGround.x, kOpenGround.y});
+  RunPacedFrames(kPanelFrames);
+  EXPECT_EQ(GetHoveredUnit(), nullptr);
+  EXPECT_FALSE(MoveOrderArmedFor(own));
+  CPoint fortAt;
+  ASSERT_TRUE(FortPoint(isawa, &fortAt));
+  ClickAt(fortAt);
+  EXPECT_EQ(GetHoveredBase(), &isawa);
+  ClickAt(fortAt);
+  RunPacedFrames(kPanelFrames);
+  ASSERT_EQ(GetHoveredUnit(), own) << "the second click on the fort took its army";
+  hover_manager* hover = GetHoverManager();
+  ASSERT_NE(hover, nullptr);
+  EXPECT_TRUE(hover->IsUnitPanelLive());
+  ASSERT_TRUE(MoveOrderArmedFor(own));
+  // The wheel takes the camera out until the road's far end, Minase's node, shows; the click
+  // there is the move order's destination.
+  CPoint minaseAt;
+  ASSERT_TRUE(ZoomOutUntilShown(minase, &minaseAt)) << "Minase never showed";
+  played_.move = Now();
+  ClickAt(minaseAt);
+  // The army marches down the road toward Minase.
+  const std::int64_t apart = Distance(own->GetPosition(), minase.GetPosition());
+  RunPacedFrames(kMarchFrames);
+  ASSERT_TRUE(IsActiveMapObject(own));
+  EXPECT_LT(Distance(own->GetPosition(), minase.GetPosition()), apart) << "the army stayed";
+
+  // The armies meet on the road; the meeting's help page closes on a click, and the offer of a
+  // field battle is answered yes with a click on its question box.
   CKaisenScene& scene = CKaisenScene::Get();
   std::int32_t frame = 0;
-  for (; frame < kOfferFrames && states_.empty(); ++frame) RunPacedFrames(1);
-  ASSERT_FALSE(states_.empty()) << "no battle began; asked "
+  for (; frame < kMeetFrames && states_.empty(); ++frame) RunPacedFrames(1);
+  ASSERT_FALSE(states_.empty()) << "no battle began by day " << state.ElapsedDays << "; asked "
                                 << ::testing::PrintToString(questions_->asked);
+  const std::int32_t metOnDay = state.ElapsedDays;
   ASSERT_EQ(std::count(questions_->asked.begin(), questions_->asked.end(), kBattleOffer), 1);
   EXPECT_EQ(questions_->answers.back(), 1);
   EXPECT_TRUE(questions_->answered.back()) << "the question box was answered";
-  // Before the offer the meeting's help page opened in its dialog and was read.
+  EXPECT_EQ(answerer_->offerClicks, 1);
   EXPECT_EQ(std::count(answerer_->helpPages.begin(), answerer_->helpPages.end(), 73), 1);
   EXPECT_TRUE(options.IsHelpSeen(73));
-  const std::int32_t soldiersBefore[] = {armies_[0]->GetSoldiers(), armies_[1]->GetSoldiers()};
-
+  armies_ = {own, hostile};
+  const std::int32_t soldiersBefore[] = {own->GetSoldiers(), hostile->GetSoldiers()};
+  CBushou* general = own->GetCommander();
+  ASSERT_NE(general, nullptr);
+  const std::int32_t experienceBefore[] = {general->tousotsuExp, general->buyuuExp};
   // The battle to its end, the strategy camera followed while it flies and zooms in, the
   // battle camera's look at the grass once the battle runs.
   GrassLook grass(drawn);
-  // The player orders his units toward the enemy with the mouse, on the field-battle screen.
-  MouseOrders mouse;
+  // The player commands his units with the mouse, on the field-battle screen.
+  BattleMouse mouse(*questions_, played_.orders, drawn);
+  // Drawn, both sides' blocks are probed on two frames a second apart.
+  BannerProbe probe(drawn);
   bool battleScreenRoot = false;
   // The force gauges stand on the HUD while the battle runs, each bar its side's troops.
   bool gaugesSeen = false;
@@ -790,7 +1213,8 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
       }
     }
     if (state == kKaisenRunning) {
-      mouse.Step();
+      mouse.Frame();
+      probe.Frame();
       battleScreenRoot = battleScreenRoot || IsUiRootOfKind(kaisen_screen::kTypeId);
     }
     grass.Step(state == kKaisenRunning && battleLook_.distance >= 0.0f);
@@ -800,15 +1224,33 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
       approachLook_ = look;
   }
   ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
-  // The player's clicks selected his units (each with its sound) and sent them on.
+  // The player's clicks: an own unit selected on its marker (sound 61, the selected-unit
+  // panel at the marker, the own tray with the unit), an enemy unit made the command target
+  // (state 4, the target tray) and attacked with the target tray's button, a command of the
+  // own tray used; every order the player gave is recorded with its tick.
   EXPECT_TRUE(battleScreenRoot) << "the battle ran on the field-battle screen";
-  EXPECT_GT(mouse.selections, 0);
-  EXPECT_GE(std::count(questions_->sounds.begin(), questions_->sounds.end(), kSelectSound),
-            mouse.selections);
-  EXPECT_GT(mouse.orders, 0);
-  // Drawn, the marker layer ticks: a click on an own unit's marker selected the unit and
-  // showed it in the own tray.
-  if (drawn) EXPECT_EQ(mouse.trayShown, 1);
+  EXPECT_TRUE(mouse.selected);
+  EXPECT_GE(mouse.selectSounds, 1);
+  if (drawn) {
+    EXPECT_TRUE(mouse.ringShown);
+    EXPECT_TRUE(mouse.trayShown);
+    EXPECT_TRUE(mouse.targeted);
+    EXPECT_TRUE(mouse.targetTrayShown);
+    EXPECT_TRUE(mouse.ordered);
+    EXPECT_TRUE(mouse.trayUsed);
+    EXPECT_TRUE(mouse.Done()) << "the clicks stopped at step " << int(mouse.At());
+  }
+  EXPECT_GE(played_.orders.Orders().size(), 1u);
+  for (const KaisenRecordedOrder& order : played_.orders.Orders()) EXPECT_EQ(order.side, 0u);
+  if (drawn) {
+    EXPECT_TRUE(probe.Probed()) << "no frame showed both sides' blocks";
+    for (std::size_t side = 0; side < 2; ++side) {
+      SCOPED_TRACE(side);
+      EXPECT_GE(probe.coloured[side] * 2, probe.probed[side])
+          << probe.coloured[side] << " of " << probe.probed[side];
+      EXPECT_GT(probe.moved[side], 0);
+    }
+  }
   EXPECT_TRUE(gaugesSeen) << "the force gauges were never shown while the battle ran";
   if (drawn) {
     for (std::int32_t side = 0; side < 2; ++side) {
@@ -864,9 +1306,28 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   EXPECT_LT(FlatDistance(back.position, returnLook_.position), 2.0f);
   EXPECT_NEAR(back.distance, returnLook_.distance, 0.5f);
 
-  // The battle's losses came off the armies.
+  // The battle's losses came off the armies, and the player's general gained experience.
   EXPECT_NE(armies_[0]->GetSoldiers(), soldiersBefore[0]);
   EXPECT_NE(armies_[1]->GetSoldiers(), soldiersBefore[1]);
+  EXPECT_GT(general->tousotsuExp, experienceBefore[0]);
+  EXPECT_GT(general->buyuuExp, experienceBefore[1]);
+  // The map came back and the game goes on: a later day of the month, or the next month's
+  // command phase when the battle took the month's last day.
+  EXPECT_NE(RunUntilRootView(CProgressScreen::kTypeId), nullptr);
+  const std::int32_t dayAfter = state.ElapsedDays;
+  EXPECT_GE(dayAfter, metOnDay);
+  const auto goesOn = [&] {
+    const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+    return state.ElapsedDays > dayAfter ||
+           (current != nullptr && current->GetType() == scene_type::kStrategy);
+  };
+  for (frame = 0; frame < kGoOnFrames && !goesOn(); ++frame) RunPacedFrames(1);
+  EXPECT_TRUE(goesOn()) << "the month stood still after the battle";
+  // The world as a save writes it now, for a replay of the same game to compare with.
+  played_.save = SaveWorldBytes();
+  EXPECT_FALSE(played_.save.empty());
+  EXPECT_GE(played_.sortie.day, 0);
+  EXPECT_GE(played_.move.day, played_.sortie.day);
 
   // The log followed the battle's states and tells its outcome.
   const std::string log = Log();

@@ -294,6 +294,12 @@ void CInfoPanelHost::Pick(const CMapCameraController& camera, CPoint mouse) {
     if (CInfoPageBase* district = Page(Slot::kKukaku)) district->SetHidden(true);
 }
 
+CMapGraphElement* CInfoPanelHost::NetworkElementAt(CPoint mouse) const {
+  IInfoPanelPicks& picks = Picks();
+  Vector4 point;
+  return picks.CursorPoint(mouse, &point) ? picks.NetworkElementNear(point) : nullptr;
+}
+
 void CInfoPanelHost::ChooseCurrent() {
   for (const InfoPickPriority& entry : priorities_) {
     const CEntityRef& candidate = candidates_[std::size_t(entry.category)];

@@ -204,6 +204,10 @@ class CInfoPanelHost {
   CButai* GetUnitCandidate(UnitFilter filter) const;
   std::int32_t CollectBaseCandidates(std::vector<CKyoten*>& list, BaseFilter filter) const;
 
+  // The map-network element near the ground under the mouse by the host's picks, whether or
+  // not the host shows; null off the ground.
+  CMapGraphElement* NetworkElementAt(CPoint mouse) const;
+
   // Where the pick and the pages look (null: the stage's and the program's).
   void SetPicks(IInfoPanelPicks* picks) { picks_ = picks; }
   void SetPageEnvironment(const IInfoPageEnvironment* environment);

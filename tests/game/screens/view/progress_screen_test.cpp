@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "fixtures/world/map/route_overlay_world.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/core/scene_types.h"
+#include "game/map/route/route_overlay.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/hud/hud_ui_answers.h"
@@ -353,6 +356,123 @@ TEST_F(ProgressScreenTest, TheClickedCastlesNamePlateOpensItsBasePanel) {
   RemoveGameViewUiAnswers();
   map = CMapUiSeamRecorder{};
   CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
+}
+
+// An army that has just left its castle stands on the castle's point, where the castle covers
+// it: a click there takes the castle. A click on the own castle that is the target already
+// takes the player's army standing on it; the next click the castle again. Another castle
+// clicked twice takes no army that does not stand on it.
+TEST_F(ProgressScreenTest, ASecondClickOnTheOwnCastleTakesThePlayersArmyStandingOnIt) {
+  fixtures::TestWorld world;
+  CSeiryoku* clan = &world.Seiryoku(3);
+  world.MakeSeiryokuValid(clan);
+  clan->SetPlayer(true);
+  CKyoten* own = world.PlaceKyotenAt(10, *clan, {20000, 20000});
+  clan->AddGundan(own->GetGundan(), false);
+  CKyoten* other = world.PlaceKyotenAt(11, *clan, {60000, 20000});
+  clan->AddGundan(other->GetGundan(), false);
+  world.GameState().SetPlayerGundan(own->GetGundan());
+  ASSERT_TRUE(own->IsPlayerDirectBase());
+  ASSERT_TRUE(other->IsPlayerDirectBase());
+  CButai* army = world.PlaceButai(3, clan);
+  army->Officers() = {&world.Bushou(100)};
+  army->SetSoldiers(1000);
+  army->SetPosition(own->GetPosition());
+  ASSERT_TRUE(IsActiveMapObject(army));
+  ASSERT_TRUE(army->IsPlayerClan());
+  CProgressScreen* screen = MakeRunningScreen();
+  screen->StartRunning();
+  CStrategyCmdContext& context = CStrategyCmdContext::Instance10();
+  // Only the castle's building lies under the mouse.
+  const auto clickOn = [&](CKyoten* base) {
+    stage_.facility = base->GetMainBuilding();
+    Click(400, 300);
+  };
+  clickOn(own);
+  EXPECT_EQ(context.GetBaseTarget(), own);
+  EXPECT_EQ(context.GetUnitTarget(), nullptr);
+  clickOn(own);
+  EXPECT_EQ(context.GetUnitTarget(), army) << "the second click takes the army on the castle";
+  EXPECT_EQ(context.GetBaseTarget(), nullptr);
+  clickOn(own);
+  EXPECT_EQ(context.GetBaseTarget(), own) << "the next click the castle again";
+  clickOn(other);
+  clickOn(other);
+  EXPECT_EQ(context.GetBaseTarget(), other);
+  EXPECT_EQ(context.GetUnitTarget(), nullptr);
+}
+
+// The host's picks with the ground under the mouse and a map-network element near it.
+class NodePicks final : public IInfoPanelPicks {
+ public:
+  bool CursorPoint(CPoint, Vector4* out) override {
+    *out = {0.0f, 0.0f, 0.0f, 1.0f};
+    return onGround;
+  }
+  CShisetsuObj* FacilityAt(CPoint) override { return nullptr; }
+  CMapGraphElement* NetworkElementNear(const Vector4&) override { return node; }
+  CKaidou* RoadAt(const Vector4&) override { return nullptr; }
+  CKukaku* DistrictPartAt(CPoint, const Vector4&) override { return nullptr; }
+  CKukaku* DistrictAt(CPoint, const Vector4&) override { return nullptr; }
+  CMapObject* MapObjectAt(CPoint) override { return nullptr; }
+
+  CMapGraphElement* node = nullptr;
+  bool onGround = true;
+};
+
+// The running month hides the information panels, whose pick names the road node under the
+// mouse elsewhere: the view follows the node under the mouse itself, so that the move order's
+// destination click on a road node without a base takes that node, and on a base's node its
+// base. Off the ground the click finds nothing and the pick ends. Outside a pick a click on an
+// own base's node selects the base even where the map draws no building for it (a fort).
+TEST_F(ProgressScreenTest, WhileTheMonthRunsTheMoveOrdersDestinationClickTakesTheClickedNode) {
+  using Site = fixtures::RouteOverlayWorld::Site;
+  fixtures::TestWorld world;
+  fixtures::RouteOverlayWorld roads(world);
+  CButai* unit = roads.AddIdleUnit(Site::kA);
+  NodePicks picks;
+  CProgressScreen* screen = MakeRunningScreen();
+  screen->Host().SetPicks(&picks);
+  screen->StartRunning();
+  ASSERT_FALSE(screen->AreInfoPanelsEnabled());
+  CRouteOverlay& overlay = *CRouteOverlay::Instance();
+  const auto pick = [&](CMapGraphElement* node, bool onGround, CPoint at) {
+    picks.node = node;
+    picks.onGround = onGround;
+    overlay.BeginPick(unit, 0);
+    Frame();
+    EXPECT_EQ(overlay.Mode(), RouteOverlayMode::kPicking);
+    PostMouse(win::WM_MOUSEMOVE, at.x, at.y);
+    Frame();
+    Click(at.x, at.y);
+    CEntityRef destination;
+    std::array<CEntityRef, route_overlay::kMaxStops> stops;
+    std::int32_t count = 0;
+    overlay.GetPickStops(destination, stops, count);
+    return destination;
+  };
+  CMapGraphElement* road = roads.Element(Site::kLongEnd0);
+  ASSERT_EQ(road->GetKyoten(), nullptr);
+  const CEntityRef toRoad = pick(road, true, {400, 300});
+  EXPECT_EQ(screen->Tracker().Hovered().GetNetworkElement(), road);
+  EXPECT_EQ(overlay.Mode(), RouteOverlayMode::kConfirmed);
+  EXPECT_EQ(toRoad.GetNetworkElement(), road);
+  overlay.EndPick();
+  const CEntityRef toBase = pick(roads.Element(Site::kB), true, {420, 300});
+  EXPECT_EQ(overlay.Mode(), RouteOverlayMode::kConfirmed);
+  EXPECT_EQ(toBase.GetKyotenRaw(), roads.Base(Site::kB));
+  overlay.EndPick();
+  pick(road, false, {440, 300});
+  EXPECT_EQ(screen->Tracker().Hovered().GetNetworkElement(), nullptr);
+  EXPECT_EQ(overlay.Mode(), RouteOverlayMode::kIdle) << "a click on nothing ends the pick";
+  // Without a pick, a click on an own base's node takes the base, whose building the map does
+  // not draw.
+  ASSERT_TRUE(roads.Base(Site::kB)->IsPlayerDirectBase());
+  picks.node = roads.Element(Site::kB);
+  picks.onGround = true;
+  Click(460, 300);
+  EXPECT_EQ(CStrategyCmdContext::Instance10().GetBaseTarget(), roads.Base(Site::kB));
+  screen->Host().SetPicks(nullptr);
 }
 
 TEST_F(ProgressScreenTest, StartingTheRunLimitsTheZoomAndHidesTheInfoPanels) {
