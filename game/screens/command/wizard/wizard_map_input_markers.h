@@ -42,9 +42,16 @@ inline constexpr std::int32_t kProvinceCount = 76;
 // at every frame of the game view. While the transfer's new base is chosen
 // (transferDestination), the marks leave out bases a transfer of the player's clan is already
 // bound for.
+//
+// The army plan panels mark more: a second list (the plate manager's marked frame), the one
+// base they focus on (its emphasised ring) and the bases the player's clan was asked to help
+// at (the plate's flag). The panel that writes them empties them when it closes.
 struct MapMarkerState {
   std::vector<CKyoten*> candidates;
   bool transferDestination = false;
+  std::vector<CKyoten*> secondMarked;
+  CKyoten* focused = nullptr;
+  std::vector<CKyoten*> provinceBases;
 };
 MapMarkerState& GetMapMarkerState();
 

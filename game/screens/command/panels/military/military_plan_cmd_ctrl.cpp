@@ -90,6 +90,17 @@ std::int32_t PlanTargetGuideMessage(const PlanTargetGuide& guide, const CSeiryok
   return IsKyotenHostileTo(hovered, clan) != guide.aimsAtHostile ? row.wrongSide : row.other;
 }
 
+std::vector<CKyoten*> CollectHelpRequestBases(const CSeiryoku* clan) {
+  std::vector<CKyoten*> bases;
+  if (clan == nullptr) return bases;
+  for (std::int32_t requester = 0; requester < mp::kHelpRequestClans; ++requester) {
+    CKyoten* base = clan->GetEngunTarget(requester);
+    if (base == nullptr) base = clan->GetEngunDefence(requester);
+    if (base != nullptr) bases.push_back(base);
+  }
+  return bases;
+}
+
 IPlanRouteDisplay* SetPlanRouteDisplay(IPlanRouteDisplay* display) {
   IPlanRouteDisplay* previous = PlanRouteDisplaySlot();
   PlanRouteDisplaySlot() = display;
@@ -164,7 +175,7 @@ void CMilitaryPlanCmdCtrl::OnDeactivate() {
   display_.DisableAll();
   if (balloon_ != nullptr) balloon_->SetHidden(true);
   statusText_.clear();
-  GetMapMarkerState().candidates.clear();
+  ClearMapMarks();
   RestoreCamera();
   CPersonnelWizardCmdCtrl::OnDeactivate();
 }
@@ -211,8 +222,15 @@ void CMilitaryPlanCmdCtrl::PlaceTargetMarker() {
     display_.PlaceMarker(nullptr);
     return;
   }
-  // The marker's lower right corner at the target's point on the screen.
-  const CPoint at = seams.WorldToScreen(seams.DescribeTarget(view.target).world);
+  CRect plate;
+  CPoint at;
+  if (seams.GetNamePlate(view.target, &plate)) {
+    at = CPoint(plate.left - forces_display::kMarkerWidth / 2 + mp::kMarkerPlateShiftX,
+                plate.top - plate.Height());
+  } else {
+    const CPoint point = seams.WorldToScreen(seams.DescribeTarget(view.target).world);
+    at = CPoint(point.x - forces_display::kMarkerWidth, point.y);
+  }
   display_.PlaceMarker(&at);
 }
 
@@ -287,10 +305,33 @@ void CMilitaryPlanCmdCtrl::PressBaseButton(CKyoten* base) {
   RefreshPlan();
 }
 
+void CMilitaryPlanCmdCtrl::NotifyUnitEvent(GungiUnitEvent kind, CMapObject* unit) {
+  auto* panel = dynamic_cast<CMilitaryPlanCmdCtrl*>(
+      FindPanelInCurrentScene(GetActiveCommandInCurrentScene()));
+  if (panel == nullptr) return;
+  panel->OnUnitEvent(kind, unit);
+  panel->RefreshPlan();
+}
+
+void CMilitaryPlanCmdCtrl::ClearMapMarks() {
+  MapMarkerState& state = GetMapMarkerState();
+  state.candidates.clear();
+  state.secondMarked.clear();
+  state.focused = nullptr;
+  state.provinceBases.clear();
+}
+
 void CMilitaryPlanCmdCtrl::OnHover(CMapObject* hovered) {
-  std::vector<CKyoten*> marks;
-  CollectMarks(marks);
-  GetMapMarkerState().candidates = std::move(marks);
+  PlanMapMarks marks;
+  CollectMarks(hovered, marks);
+  MapMarkerState& state = GetMapMarkerState();
+  state.candidates = std::move(marks.first);
+  state.secondMarked = std::move(marks.second);
+  state.focused = marks.focused;
+  if (marks.helpRequests) {
+    std::vector<CKyoten*> requested = CollectHelpRequestBases(GetPlayerSeiryoku());
+    if (!requested.empty()) state.provinceBases = std::move(requested);
+  }
   ShowMapEffects();
   const CGameViewScreen* view = CGameViewScreen::Current();
   const bool busy = view != nullptr && (view->IsPanDragging() || view->IsObjectDragging());
