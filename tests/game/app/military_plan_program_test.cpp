@@ -1,10 +1,12 @@
 // The capture instruction in the running program (the demo data, a new game of "Demo Land"
 // on to the command phase's strategy screen): the panel comes from the strategy screen's
 // table, a corps is picked by its base and a neighbouring enemy base as the target through
-// the panel's map input, the corps sends its units (the world's unit count grows), and
-// another command's opening before Execute returns them.
+// the panel's map input, the corps sends its units (the world's unit count grows), the map's
+// plates frame the planned units' home bases, and another command's opening before Execute
+// returns them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "game/command/military/gundan_shiji.h"
@@ -13,6 +15,8 @@
 #include "game/screens/command/panels/military/gundan_shiji_cmd_ctrl.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/world/bases/kyoten.h"
@@ -90,6 +94,20 @@ TEST_F(MilitaryPlanProgram, ACaptureOfANeighbouringEnemyBaseSendsUnits) {
   const std::size_t planned = state.plannedUnits.size();
   EXPECT_GT(planned, 0u);
   EXPECT_EQ(UnitCount(), before + planned);
+  // The review marks the planned units' home bases twice; the map's plates show them framed.
+  ClickOnMap(*screen, *capture, target);
+  RunRedrawnFrames(*app_, 1);
+  const MapMarkerState& marks = GetMapMarkerState();
+  ASSERT_FALSE(state.plannedUnits.empty());
+  CKyoten* home = state.plannedUnits.front()->GetHomeKyoten();
+  EXPECT_NE(std::find(marks.secondMarked.begin(), marks.secondMarked.end(), home),
+            marks.secondMarked.end());
+  EXPECT_NE(marks.focused, nullptr);
+  ASSERT_NE(CMapPlateManager::Get(), nullptr);
+  std::int32_t framed = 0;
+  for (const CKyoten* base : marks.secondMarked)
+    if (const CMapPlate* plate = CMapPlateManager::Get()->FindPlate(base)) framed += plate->marked;
+  EXPECT_GT(framed, 0) << "no plate of a planned unit's base is marked";
   // Another command's opening closes the instruction before Execute: every planned unit
   // returns into its base.
   context.OpenCommand(map_view_cmd::kCommand);
