@@ -90,17 +90,6 @@ std::int32_t PlanTargetGuideMessage(const PlanTargetGuide& guide, const CSeiryok
   return IsKyotenHostileTo(hovered, clan) != guide.aimsAtHostile ? row.wrongSide : row.other;
 }
 
-std::vector<CKyoten*> CollectHelpRequestBases(const CSeiryoku* clan) {
-  std::vector<CKyoten*> bases;
-  if (clan == nullptr) return bases;
-  for (std::int32_t requester = 0; requester < mp::kHelpRequestClans; ++requester) {
-    CKyoten* base = clan->GetEngunTarget(requester);
-    if (base == nullptr) base = clan->GetEngunDefence(requester);
-    if (base != nullptr) bases.push_back(base);
-  }
-  return bases;
-}
-
 IPlanRouteDisplay* SetPlanRouteDisplay(IPlanRouteDisplay* display) {
   IPlanRouteDisplay* previous = PlanRouteDisplaySlot();
   PlanRouteDisplaySlot() = display;
@@ -328,10 +317,7 @@ void CMilitaryPlanCmdCtrl::OnHover(CMapObject* hovered) {
   state.candidates = std::move(marks.first);
   state.secondMarked = std::move(marks.second);
   state.focused = marks.focused;
-  if (marks.helpRequests) {
-    std::vector<CKyoten*> requested = CollectHelpRequestBases(GetPlayerSeiryoku());
-    if (!requested.empty()) state.provinceBases = std::move(requested);
-  }
+  if (marks.helpRequests) MarkHelpRequestBases();
   ShowMapEffects();
   const CGameViewScreen* view = CGameViewScreen::Current();
   const bool busy = view != nullptr && (view->IsPanDragging() || view->IsObjectDragging());

@@ -44,8 +44,6 @@ inline constexpr std::int32_t kCameraMoveMs = 500;
 inline constexpr std::int32_t kStatusOffsetY = 80;
 // The target marker stands this far right of the middle of the target's name plate.
 inline constexpr std::int32_t kMarkerPlateShiftX = 12;
-// The clans whose help requests mark their bases while a target is picked (indexes 0..75).
-inline constexpr std::int32_t kHelpRequestClans = 76;
 }  // namespace military_plan
 
 // What a plan panel marks on the map in its current step: the two marked-base lists, the
@@ -65,9 +63,6 @@ struct PlanMapMarks {
     helpRequests = false;
   }
 };
-// The bases the clan was asked to help at: for each requesting clan 0..75 its reinforcement
-// target, else the base it is to defend.
-std::vector<CKyoten*> CollectHelpRequestBases(const CSeiryoku* clan);
 
 // The guide line of a target pick. The hovered object's kind chooses a row (a base, a unit);
 // a candidate gives the row's first message, an object on the wrong side of the command (one
