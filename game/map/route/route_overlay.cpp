@@ -7,6 +7,7 @@
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
 #include "game/map/route/route_overlay_host.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_graph.h"
@@ -336,6 +337,7 @@ void CRouteOverlay::BeginPick(CButai* unit, std::int32_t option) {
 }
 
 void CRouteOverlay::EndPick() {
+  ReleaseHelpRequestMarks();
   if (mode_ == RouteOverlayMode::kDetached || host_ == nullptr) return;
   // The view gets its sub-panel back once: a second end (the move order ends the pick it
   // read) must not put the view's default in place of the command's own sub-panel.
@@ -351,6 +353,12 @@ void CRouteOverlay::EndPick() {
     host_->SetActivePanel(savedPanel_);
   savedPanel_ = nullptr;
   host_->SetCursor(ro::kPickCursor);
+}
+
+void CRouteOverlay::ReleaseHelpRequestMarks() {
+  if (!marksHelpRequests_) return;
+  marksHelpRequests_ = false;
+  GetMapMarkerState().provinceBases.clear();
 }
 
 CButai* CRouteOverlay::GetPickUnit() const {
@@ -566,6 +574,9 @@ void CRouteOverlay::DrawPick() {
     else
       renderer_->DrawPickMarker(*element, true, false, addStop_, sizeClass);
   }
+  // The bases the player's clan was asked to help at are flagged on the plates while the pick
+  // runs (the list before stays when there are none).
+  if (MarkHelpRequestBases()) marksHelpRequests_ = true;
   const std::span<const CMapGraphElement* const> route = handler_->PickRoute();
   if (route.size() > 1) DrawRouteLine(*renderer_, route, handler_->Stops(), 3, detailStep_);
 }

@@ -155,6 +155,8 @@ class CRouteOverlay {
   // The handler becomes the view's sub-panel and the pick starts for the unit (option 1:
   // only the player's own bases as destination); mode 1.
   void BeginPick(CButai* unit, std::int32_t option);
+  // The pick ends (mode 0): the view gets its sub-panel back, and the help-request bases the
+  // pick marked leave the map marker state, so that no plate keeps their flag after it.
   void EndPick();
   // The pick unit while picking or confirmed, else null.
   CButai* GetPickUnit() const;
@@ -205,6 +207,7 @@ class CRouteOverlay {
   void DrawPick();
   bool IsHoverDriven() const;
   void CollectShownUnits();
+  void ReleaseHelpRequestMarks();
 
   IRouteOverlayHost* host_ = nullptr;
   IRouteFrameRenderer* renderer_ = nullptr;
@@ -218,6 +221,8 @@ class CRouteOverlay {
   std::int32_t framesSinceConfirm_ = 0;
   std::int32_t detailStep_ = 1;
   bool cacheFilled_ = false;
+  // The pick's help-request bases replaced the map marker state's province bases.
+  bool marksHelpRequests_ = false;
   GameList<CButai*> shown_;
   GameList<CButai*> cached_;
   GameList<CButai*> stale_;

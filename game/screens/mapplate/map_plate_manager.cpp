@@ -860,9 +860,17 @@ void CMapPlateManager::HideButaiPlates() {
 void CMapPlateManager::OnScreenCreated(CGameViewScreen& screen) { static_cast<void>(screen); }
 
 void CMapPlateManager::Update() {
-  // The command panels' candidate bases, which they keep while they choose among them.
-  const std::vector<CKyoten*>& panelCandidates = GetMapMarkerState().candidates;
-  if (!panelCandidates.empty()) SetCandidates(panelCandidates);
+  // The command panels' marks, which they keep while they choose among them: the candidates,
+  // the second list as the marked frame, the focused base as the emphasised ring and the bases
+  // the player's clan was asked to help at as the flag.
+  const MapMarkerState& marks = GetMapMarkerState();
+  if (!marks.candidates.empty()) SetCandidates(marks.candidates);
+  if (!marks.secondMarked.empty()) SetMarked(marks.secondMarked);
+  if (marks.focused != nullptr) {
+    focusObject = marks.focused;
+    SetEmphasised(std::span<CKyoten* const>(&marks.focused, 1));
+  }
+  if (!marks.provinceBases.empty()) SetFlagged(marks.provinceBases);
   const std::int32_t zoom = std::clamp(host_->ZoomLevel(), 0, mplate::kSubLevels - 1);
   mode = mode - mode % mplate::kSubLevels + zoom;
   Rebuild();

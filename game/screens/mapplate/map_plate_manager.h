@@ -118,8 +118,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
 
   // ---- the game view's label overlay
   void OnScreenCreated(CGameViewScreen& screen) override;
-  // The command panels' candidates for this frame, the information layer's sub-level after
-  // the camera's zoom, then the rebuild.
+  // The command panels' marks for this frame (the map marker state's lists and focused base),
+  // the information layer's sub-level after the camera's zoom, then the rebuild.
   void Update() override;
   void ClearClickList() override {}
 
@@ -161,7 +161,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
   const GameList<CKyoten*>* commandObject = nullptr;
   bool panelMode2 = false;
   bool panelMode4 = false;
-  // The object a command panel points at (the emphasised ring).
+  // The object a command panel points at (the emphasised ring); the map marker state's focused
+  // base becomes it at every Update.
   const CMapObject* focusObject = nullptr;
   // The ring of emphasised bases in the command colour.
   bool ringHighlight = false;

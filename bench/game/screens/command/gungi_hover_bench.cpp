@@ -9,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 namespace {
 
 // The plan world's corps with 57 further bases: 60 in all.
@@ -34,15 +32,16 @@ class CouncilHoverWorld {
 
 void BM_CouncilHover60Bases(benchmark::State& state) {
   CouncilHoverWorld world;
-  std::vector<CKyoten*> marks;
-  marks.reserve(64);
+  PlanMapMarks marks;
+  marks.first.reserve(64);
+  marks.second.reserve(64);
   CMapObject* hovered = world.Plan().extra.back();
   for (auto _ : state) {
     const bool acceptable = GungiHover(world.State(), hovered, marks);
     benchmark::DoNotOptimize(acceptable);
-    benchmark::DoNotOptimize(marks.data());
+    benchmark::DoNotOptimize(marks.first.data());
   }
-  state.counters["marks"] = static_cast<double>(marks.size());
+  state.counters["marks"] = static_cast<double>(marks.first.size());
   state.counters["bases"] = static_cast<double>(world.Plan().corps->MemberBases().size());
 }
 BENCHMARK(BM_CouncilHover60Bases)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,7 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/map/map_object.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
@@ -90,6 +91,24 @@ bool MarkerFinished(ICandidateMarkerHost& host, CMapEffect* effect) {
 MapMarkerState& GetMapMarkerState() {
   static MapMarkerState state;
   return state;
+}
+
+std::vector<CKyoten*> CollectHelpRequestBases(const CSeiryoku* clan) {
+  std::vector<CKyoten*> bases;
+  if (clan == nullptr) return bases;
+  for (std::int32_t requester = 0; requester < cmk::kHelpRequestClans; ++requester) {
+    CKyoten* base = clan->GetEngunTarget(requester);
+    if (base == nullptr) base = clan->GetEngunDefence(requester);
+    if (base != nullptr) bases.push_back(base);
+  }
+  return bases;
+}
+
+bool MarkHelpRequestBases() {
+  std::vector<CKyoten*> requested = CollectHelpRequestBases(GetPlayerSeiryoku());
+  if (requested.empty()) return false;
+  GetMapMarkerState().provinceBases = std::move(requested);
+  return true;
 }
 
 ICandidateMarkerHost& StageCandidateMarkerHost() {

@@ -24,6 +24,7 @@ class CKuni;
 class CKyoten;
 class CMapEffect;
 class CMapObject;
+class CSeiryoku;
 
 namespace candidate_markers {
 inline constexpr std::size_t kMaxMarkers = 36;
@@ -35,6 +36,8 @@ inline constexpr std::int32_t kMaxPausesPerPass = 4;
 inline constexpr float kRaise = 10.0f;
 inline constexpr CPoint kAnchorShift{10, 10};
 inline constexpr std::int32_t kProvinceCount = 76;
+// The clans whose help requests mark their bases (indexes 0..75).
+inline constexpr std::int32_t kHelpRequestClans = 76;
 }  // namespace candidate_markers
 
 // The map marker state's candidate list: the bases the map marks while a command chooses among
@@ -42,11 +45,26 @@ inline constexpr std::int32_t kProvinceCount = 76;
 // at every frame of the game view. While the transfer's new base is chosen
 // (transferDestination), the marks leave out bases a transfer of the player's clan is already
 // bound for.
+//
+// The army plan panels mark more: a second list (the plate manager's marked frame), the one
+// base they focus on (its emphasised ring) and the bases the player's clan was asked to help
+// at (the plate's flag). The panel that writes them empties them when it closes. A route pick
+// of the march-route overlay marks the help-request bases too, and empties them as it ends.
 struct MapMarkerState {
   std::vector<CKyoten*> candidates;
   bool transferDestination = false;
+  std::vector<CKyoten*> secondMarked;
+  CKyoten* focused = nullptr;
+  std::vector<CKyoten*> provinceBases;
 };
 MapMarkerState& GetMapMarkerState();
+
+// The bases the clan was asked to help at: for each requesting clan 0..75 its reinforcement
+// target, else the base it is to defend.
+std::vector<CKyoten*> CollectHelpRequestBases(const CSeiryoku* clan);
+// The player's clan's help-request bases replace the map marker state's province bases when
+// there are any (else the ones before stay); true when they replaced them.
+bool MarkHelpRequestBases();
 
 // What the markers use of the map: the effect system, the projection and the province
 // anchors, and the map-locked pause.

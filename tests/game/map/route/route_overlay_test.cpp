@@ -17,6 +17,8 @@
 #include "game/map/route/route_cache.h"
 #include "game/map/route/route_overlay.h"
 #include "game/screens/command/panels/military/military_plan_cmd_ctrl.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/sim_presentation.h"
 #include "tests/game/map/view/view_test_stage.h"
 
@@ -458,6 +460,66 @@ TEST_F(RouteOverlayDrawTest, APicksMarkersHighlightTheOwnBasesAndTheHoveredOne) 
     EXPECT_EQ(marker.hovered, marker.element == roads_->Element(Site::kB));
     // Zoom level 2 keeps the plain size.
     EXPECT_EQ(marker.sizeClass, 0);
+  }
+}
+
+// While a pick's markers show, the bases the player's clan was asked to help at (for each
+// asking clan its reinforcement target, else the base to defend) replace the map marker
+// state's province bases, and only when there are any; however the pick ends, the list it
+// replaced is emptied, so that the plates flag none of them after it. A pick that found none
+// leaves the list before as it was.
+TEST_F(RouteOverlayDrawTest, APickFlagsTheHelpRequestBasesUntilItEnds) {
+  host_.commandState = 0;
+  std::vector<CKyoten*>& flagged = GetMapMarkerState().provinceBases;
+  flagged = {Base(Site::kZ)};
+  CButai* unit = roads_->AddIdleUnit(Site::kA);
+  StartPick(unit);
+  Overlay().Draw();
+  EXPECT_EQ(flagged, std::vector<CKyoten*>{Base(Site::kZ)}) << "nobody asked for help";
+  Overlay().EndPick();
+  EXPECT_EQ(flagged, std::vector<CKyoten*>{Base(Site::kZ)}) << "not the pick's list";
+
+  roads_->player->SetEngunTarget(3, Base(Site::kD));
+  roads_->player->SetEngunDefence(3, Base(Site::kC));
+  roads_->player->SetEngunDefence(7, Base(Site::kB));
+  const std::vector<CKyoten*> requested = {Base(Site::kD), Base(Site::kB)};
+  enum class Ending { kConfirmed, kRightClick, kByCommand, kViewClosed };
+  const struct {
+    const char* how;
+    Ending ending;
+  } endings[] = {
+      {"confirmed and timed out", Ending::kConfirmed},
+      {"cancelled by a right click", Ending::kRightClick},
+      {"ended by its command", Ending::kByCommand},
+      {"its view closed", Ending::kViewClosed},
+  };
+  for (const auto& c : endings) {
+    SCOPED_TRACE(c.how);
+    if (Overlay().ModeValue() < 0) Overlay().SetScreen(&host_, &renderer_);
+    flagged = {Base(Site::kZ)};
+    StartPick(unit);
+    Overlay().Draw();
+    EXPECT_EQ(flagged, requested);
+    switch (c.ending) {
+      case Ending::kConfirmed:
+        Click(Base(Site::kC), false);
+        Overlay().Draw();
+        EXPECT_EQ(flagged, requested) << "kept while the pick is confirmed";
+        for (int i = 0; i <= ro::kConfirmFrames; ++i) Overlay().Update();
+        break;
+      case Ending::kRightClick:
+        Handler().OnRButtonDown({10, 10});
+        Handler().OnRButtonUp({10, 10});
+        break;
+      case Ending::kByCommand:
+        Overlay().EndPick();
+        break;
+      case Ending::kViewClosed:
+        Overlay().Release();
+        break;
+    }
+    EXPECT_FALSE(Overlay().IsPickActive());
+    EXPECT_TRUE(flagged.empty());
   }
 }
 

@@ -15,6 +15,7 @@
 #include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/screens/map_plate_world.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/elements/draw_element.h"
 #include "game/world/map/kaidou.h"
@@ -124,6 +125,58 @@ TEST_F(MapPlateManagerTest, CandidatesHighlightForOneRebuild) {
   ASSERT_NE(plate, nullptr);
   EXPECT_FALSE(plate->candidate) << "the panel assigns its list again every frame";
   EXPECT_FALSE(plate->flagged);
+}
+
+// The army plan panels' marks as the map marker state holds them, taken at every Update: the
+// first list as candidates, the second as the marked frame, the focused base as the emphasised
+// ring and the help-request bases as the flag; emptied, they mark nothing at the next frame.
+TEST_F(MapPlateManagerTest, ThePlanPanelsMarksReachTheBasePlatesEveryFrame) {
+  CKyoten* candidate = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  CKyoten* planned = world_.PlaceBase(2, world_.Player(), MapPoint{400, 300});
+  CKyoten* plain = world_.PlaceBase(3, world_.Player(), MapPoint{500, 300});
+  CKyoten* requested = world_.PlaceBase(4, world_.Other(), MapPoint{600, 300});
+  MapMarkerState& marks = GetMapMarkerState();
+  const MapMarkerState before = marks;
+  marks.candidates = {candidate, planned};
+  marks.secondMarked = {planned};
+  marks.focused = planned;
+  marks.provinceBases = {requested};
+  host_.commandPanel = true;
+  // Outside the strategy scene every base of category 8 shows the highlight frames.
+  host_.strategyScene = false;
+  struct Expected {
+    const CKyoten* base;
+    bool candidate, marked, emphasised, flagged;
+  };
+  const Expected shown[] = {{candidate, true, false, false, false},
+                            {planned, true, true, true, false},
+                            {plain, false, false, false, false},
+                            {requested, false, false, false, true}};
+  for (std::int32_t frame = 0; frame < 2; ++frame) {
+    manager_.Update();
+    for (const Expected& e : shown) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << " base " << e.base->GetIndex());
+      const CMapPlate* plate = manager_.FindPlate(e.base);
+      ASSERT_NE(plate, nullptr);
+      EXPECT_EQ(plate->candidate, e.candidate);
+      EXPECT_EQ(plate->marked, e.marked);
+      EXPECT_EQ(plate->IsShown(kpl::kMarkedFrame), e.marked);
+      EXPECT_EQ(plate->emphasised, e.emphasised);
+      EXPECT_EQ(plate->IsShown(kpl::kRing), e.emphasised);
+      EXPECT_EQ(plate->flagged, e.flagged);
+      EXPECT_EQ(plate->IsShown(kpl::kFlaggedMarker), e.flagged);
+    }
+  }
+  EXPECT_EQ(manager_.focusObject, planned);
+  marks = MapMarkerState{};
+  manager_.Update();
+  for (const Expected& e : shown) {
+    const CMapPlate* plate = manager_.FindPlate(e.base);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_FALSE(plate->candidate || plate->marked || plate->emphasised || plate->flagged)
+        << e.base->GetIndex();
+  }
+  marks = before;
 }
 
 TEST_F(MapPlateManagerTest, ARowWithoutCategoryStillMakesPlatesThatShowNothing) {

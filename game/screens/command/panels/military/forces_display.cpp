@@ -294,8 +294,7 @@ void CForcesDisplay::FillTargetSide(const ForcesView& view) {
 void CForcesDisplay::PlaceMarker(const CPoint* at) {
   if (marker_ == nullptr) return;
   marker_->SetDisabled(at == nullptr);
-  if (at != nullptr)
-    marker_->MoveToScreenPosition(CPoint(at->x - fd::kMarkerWidth, at->y - fd::kMarkerHeight));
+  if (at != nullptr) marker_->MoveToScreenPosition(*at);
 }
 
 void CForcesDisplay::DisableAll() {

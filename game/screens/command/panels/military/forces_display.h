@@ -76,7 +76,7 @@ class CForcesDisplay {
   void Refresh(const ForcesView& view);
   // The toggle's images for its side's state.
   void SetToggleExpanded(std::size_t side, bool expanded);
-  // The marker over the target at the screen point (its lower right corner), or hidden.
+  // The marker over the target with its upper left corner at the screen point, or hidden.
   void PlaceMarker(const CPoint* at);
   // Every widget disabled and the texts emptied.
   void DisableAll();

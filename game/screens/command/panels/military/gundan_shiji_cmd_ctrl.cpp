@@ -22,6 +22,12 @@ namespace mp = military_plan;
 
 namespace {
 
+// The popup's notifications are the council's and the instructions' alike.
+static_assert(std::int32_t(GungiUnitEvent::Sent) == std::int32_t(ShijiUnitEvent::Sent));
+static_assert(std::int32_t(GungiUnitEvent::Left) == std::int32_t(ShijiUnitEvent::Left));
+static_assert(std::int32_t(GungiUnitEvent::PopupClosed) ==
+              std::int32_t(ShijiUnitEvent::PopupClosed));
+
 constexpr std::int32_t kShijiBasesForWideView = 4;
 constexpr std::int32_t kShijiWideZoomLevel = 4;
 constexpr std::int32_t kShijiNearZoomLevel = 2;
@@ -53,22 +59,39 @@ bool IsReviewBase(const GundanShijiState& state, const CKyoten* base) {
 
 }  // namespace
 
-bool GundanShijiHover(const GundanShijiState& state, CMapObject* hovered,
-                      std::vector<CKyoten*>& marks) {
-  marks.clear();
+bool GundanShijiHover(const GundanShijiState& state, CMapObject* hovered, PlanMapMarks& marks) {
+  marks.Clear();
   switch (state.step) {
-    case ShijiStep::PickCorps:
-      marks = state.corpsCandidateBases;
-      return IsActiveMapObject(hovered) && hovered->IsKyoten() &&
-             ShijiHolds(state.corpsCandidateBases, hovered);
+    case ShijiStep::Start:
+    case ShijiStep::PickCorps: {
+      marks.first = state.corpsCandidateBases;
+      // A candidate base under the cursor marks every base of its corps as well.
+      const bool candidate = IsActiveMapObject(hovered) && hovered->IsKyoten() &&
+                             ShijiHolds(state.corpsCandidateBases, hovered);
+      const CGundan* corps = candidate ? static_cast<CKyoten*>(hovered)->GetGundan() : nullptr;
+      if (corps != nullptr)
+        for (CKyoten* base : corps->MemberBases())
+          if (base != nullptr) marks.second.push_back(base);
+      return state.step == ShijiStep::PickCorps && candidate;
+    }
+    case ShijiStep::FindTargets:
     case ShijiStep::PickTarget:
       for (CMapObject* candidate : state.targetCandidates)
-        if (candidate->IsKyoten()) marks.push_back(static_cast<CKyoten*>(candidate));
-      return IsActiveMapObject(hovered) && ShijiHolds(state.targetCandidates, hovered);
+        if (candidate->IsKyoten()) marks.first.push_back(static_cast<CKyoten*>(candidate));
+      marks.helpRequests = true;
+      return state.step == ShijiStep::PickTarget && IsActiveMapObject(hovered) &&
+             ShijiHolds(state.targetCandidates, hovered);
     case ShijiStep::Review:
+      // A base with a planned unit is in both lists and the focused one; one that can send a
+      // unit is in the first.
       if (state.corps != nullptr)
-        for (CKyoten* base : state.corps->MemberBases())
-          if (base != nullptr && IsReviewBase(state, base)) marks.push_back(base);
+        for (CKyoten* base : state.corps->MemberBases()) {
+          if (base == nullptr || !IsReviewBase(state, base)) continue;
+          marks.first.push_back(base);
+          if (!HasUnitOfKyoten(state.plannedUnits, base)) continue;
+          marks.second.push_back(base);
+          marks.focused = base;
+        }
       return hovered != nullptr && hovered->IsKyoten() &&
              IsReviewBase(state, static_cast<CKyoten*>(hovered));
     default:
@@ -119,10 +142,16 @@ void CStrategyGundanShijiCmdCtrlBase::ShowHoverGuide(CMapObject* hovered) {
   SetGuideText(GundanShijiHoverGuide(*guide_, command_->State(), clan, hovered).c_str());
 }
 
+void CStrategyGundanShijiCmdCtrlBase::OnUnitEvent(GungiUnitEvent kind, CMapObject* unit) {
+  command_->OnUnitEvent(static_cast<ShijiUnitEvent>(kind), unit);
+}
+
 void CStrategyGundanShijiCmdCtrlBase::ShowMapEffects() {
   CMapObjectEffects* effects = GetMapObjectEffects();
   const GundanShijiState& state = command_->State();
-  if (effects == nullptr || state.step != ShijiStep::PickTarget) return;
+  if (effects == nullptr ||
+      (state.step != ShijiStep::FindTargets && state.step != ShijiStep::PickTarget))
+    return;
   for (const CMapObject* candidate : state.targetCandidates) {
     effects->Show(candidate, kEffectShijiCandidate);
     if (!ShijiHolds(effectSubjects_, candidate)) effectSubjects_.push_back(candidate);
@@ -205,12 +234,12 @@ void CStrategyGundanShijiCmdCtrlBase::OnMapBack() {
 }
 
 bool CStrategyGundanShijiCmdCtrlBase::IsAcceptable(CMapObject* object) const {
-  std::vector<CKyoten*> marks;
+  PlanMapMarks marks;
   return GundanShijiHover(command_->State(), object, marks);
 }
 
-void CStrategyGundanShijiCmdCtrlBase::CollectMarks(std::vector<CKyoten*>& out) const {
-  GundanShijiHover(command_->State(), nullptr, out);
+void CStrategyGundanShijiCmdCtrlBase::CollectMarks(CMapObject* hovered, PlanMapMarks& out) const {
+  GundanShijiHover(command_->State(), hovered, out);
 }
 
 void CStrategyGundanShijiCmdCtrlBase::OnExecute() {

@@ -56,10 +56,14 @@ class CStrategyGundanShijiCmdCtrlBase : public CMilitaryPlanCmdCtrl {
   void OnMapClick(CMapObject* hovered) override;
   void OnMapBack() override;
   bool IsAcceptable(CMapObject* object) const override;
-  void CollectMarks(std::vector<CKyoten*>& out) const override;
+  // Picking the corps: the candidate bases, and every base of a candidate's corps under the
+  // cursor in the second list; picking the target: the candidate bases and the help request
+  // bases; reviewing: the corps' bases that hold a planned unit or can send one, those holding
+  // one in the second list too, the last of them focused. Nothing in the other steps.
+  void CollectMarks(CMapObject* hovered, PlanMapMarks& out) const override;
   // The guide line of GundanShijiHoverGuide; empty outside the corps and target picks.
   void ShowHoverGuide(CMapObject* hovered) override;
-  // While the target is picked every candidate shows command effect 0.
+  // While the targets are found and picked every candidate shows command effect 0.
   void ShowMapEffects() override;
 
   const CGundanShijiCommand& Instruction() const { return *command_; }
@@ -75,6 +79,7 @@ class CStrategyGundanShijiCmdCtrlBase : public CMilitaryPlanCmdCtrl {
   void UpdatePlan() override;
   void ClosePlan() override { command_->Close(); }
   void TakeBackForSortie(CKyoten* base) override { command_->OnBaseButton(base); }
+  void OnUnitEvent(GungiUnitEvent kind, CMapObject* unit) override;
   std::int32_t FocusLevel() const override;
   // The chosen corps' assessment while the target is picked, the plan's while it is reviewed.
   std::int32_t StatusMessage() const override;
@@ -108,10 +113,9 @@ class CStrategyGundanShijiBoueiCmdCtrl final : public CStrategyGundanShijiCmdCtr
   explicit CStrategyGundanShijiBoueiCmdCtrl(widget* parent);
 };
 
-// The hover of an instruction in one call: the bases to mark and whether the hovered object
-// would be taken in the current step.
-bool GundanShijiHover(const GundanShijiState& state, CMapObject* hovered,
-                      std::vector<CKyoten*>& marks);
+// The hover of an instruction in one call: the map marks and whether the hovered object would
+// be taken in the current step.
+bool GundanShijiHover(const GundanShijiState& state, CMapObject* hovered, PlanMapMarks& marks);
 // The guide line of the hovered object for the clan. Picking the corps: over a base, the
 // reason the clan cannot pick by it, else corpsCanAct for a candidate and 17942 for any other;
 // corpsNothing over anything else. Picking the target: PlanTargetGuideMessage of the target

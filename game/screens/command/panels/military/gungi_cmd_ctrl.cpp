@@ -56,17 +56,27 @@ constexpr std::int32_t kGungiNearZoomLevel = 2;
 
 }  // namespace
 
-bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, std::vector<CKyoten*>& marks) {
-  marks.clear();
+bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, PlanMapMarks& marks) {
+  marks.Clear();
   switch (state.step) {
+    case GungiStep::Start:
     case GungiStep::PickTarget:
       for (CMapObject* candidate : state.candidates)
-        if (candidate->IsKyoten()) marks.push_back(static_cast<CKyoten*>(candidate));
-      return IsActiveMapObject(hovered) && GungiHolds(state.candidates, hovered);
+        if (candidate->IsKyoten()) marks.first.push_back(static_cast<CKyoten*>(candidate));
+      marks.helpRequests = true;
+      return state.step == GungiStep::PickTarget && IsActiveMapObject(hovered) &&
+             GungiHolds(state.candidates, hovered);
     case GungiStep::Assemble:
+      // A base with a council unit is in both lists and the focused one; one that can send a
+      // unit is in the first.
       if (state.corps != nullptr)
-        for (CKyoten* base : state.corps->MemberBases())
-          if (base != nullptr && IsCouncilBase(state, base)) marks.push_back(base);
+        for (CKyoten* base : state.corps->MemberBases()) {
+          if (base == nullptr || !IsCouncilBase(state, base)) continue;
+          marks.first.push_back(base);
+          if (!HasUnitOfKyoten(state.units, base)) continue;
+          marks.second.push_back(base);
+          marks.focused = base;
+        }
       if (hovered == nullptr) return false;
       if (hovered->IsKyoten()) return IsCouncilBase(state, static_cast<CKyoten*>(hovered));
       return IsActiveMapObject(hovered) && GungiHolds(state.units, hovered);
@@ -100,13 +110,10 @@ bool CStrategyGungiCmdCtrl::IsOpenInCurrentScene(CRect* band) {
   return true;
 }
 
-void CStrategyGungiCmdCtrl::NotifyUnitEvent(GungiUnitEvent kind, CMapObject* unit) {
-  CStrategyGungiCmdCtrl* panel = Current();
-  if (panel == nullptr || !IsOpenInCurrentScene(nullptr)) return;
+void CStrategyGungiCmdCtrl::OnUnitEvent(GungiUnitEvent kind, CMapObject* unit) {
   if (kind == GungiUnitEvent::Left && unit != nullptr && unit->IsButai())
-    panel->routes_.Drop(static_cast<CButai*>(unit));
-  panel->council_.OnUnitEvent(kind, unit);
-  panel->RefreshPlan();
+    routes_.Drop(static_cast<CButai*>(unit));
+  council_.OnUnitEvent(kind, unit);
 }
 
 void CStrategyGungiCmdCtrl::NotifyUnitOrdered(const CButai* unit) {
@@ -196,7 +203,7 @@ void CStrategyGungiCmdCtrl::ShowMapEffects() {
   CMapObjectEffects* effects = GetMapObjectEffects();
   const GungiCouncilState& state = council_.State();
   if (effects == nullptr) return;
-  if (state.step == GungiStep::PickTarget) {
+  if (state.step == GungiStep::Start || state.step == GungiStep::PickTarget) {
     for (const CMapObject* candidate : state.candidates)
       effects->Show(candidate, kEffectGungiPickable);
   } else if (state.step == GungiStep::Assemble && state.corps != nullptr) {
@@ -239,12 +246,12 @@ void CStrategyGungiCmdCtrl::OnMapBack() {
 }
 
 bool CStrategyGungiCmdCtrl::IsAcceptable(CMapObject* object) const {
-  std::vector<CKyoten*> marks;
+  PlanMapMarks marks;
   return GungiHover(council_.State(), object, marks);
 }
 
-void CStrategyGungiCmdCtrl::CollectMarks(std::vector<CKyoten*>& out) const {
-  GungiHover(council_.State(), nullptr, out);
+void CStrategyGungiCmdCtrl::CollectMarks(CMapObject* hovered, PlanMapMarks& out) const {
+  GungiHover(council_.State(), hovered, out);
 }
 
 void CStrategyGungiCmdCtrl::OnExecute() {

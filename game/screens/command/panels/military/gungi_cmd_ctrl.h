@@ -39,10 +39,6 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   // Whether the council is the current scene's active command; its popup band (the screen's
   // width, from the top bar + 136 to the bottom bar's top) into band when given.
   static bool IsOpenInCurrentScene(CRect* band);
-  // What the map-object popup and the sortie dialog tell the council while it is the current
-  // scene's command (nothing otherwise): a unit sent out joins it, a unit that left leaves it,
-  // the popup's closing dispatches the pending sortie.
-  static void NotifyUnitEvent(GungiUnitEvent kind, CMapObject* unit);
   // A movement order given to a unit while the council is the current scene's command: the
   // unit's planned route is dropped from the cache.
   static void NotifyUnitOrdered(const CButai* unit);
@@ -58,7 +54,10 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   void OnMapClick(CMapObject* hovered) override;
   void OnMapBack() override;
   bool IsAcceptable(CMapObject* object) const override;
-  void CollectMarks(std::vector<CKyoten*>& out) const override;
+  // While the target is picked the candidate bases and the help request bases; while units
+  // assemble the corps' bases that hold a council unit or can send one, and those holding
+  // one in the second list too, the last of them focused. Nothing in the other steps.
+  void CollectMarks(CMapObject* hovered, PlanMapMarks& out) const override;
   // While the target is picked: 17936 / 17937 for a hostile candidate base / unit, 17750 for a
   // hostile object that is none, 17425 / 17914 for another base / unit, 17938 for anything
   // else; in other steps the guide line is empty.
@@ -80,6 +79,8 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   void UpdatePlan() override { council_.Update(); }
   void ClosePlan() override { council_.Close(); }
   void TakeBackForSortie(CKyoten* base) override;
+  // A unit that left loses its planned route as well.
+  void OnUnitEvent(GungiUnitEvent kind, CMapObject* unit) override;
   std::int32_t FocusLevel() const override;
   // The forces while the target is picked, the target's assessment while units assemble.
   std::int32_t StatusMessage() const override;
@@ -109,8 +110,8 @@ class CStrategyGungiCmdCtrl final : public CMilitaryPlanCmdCtrl {
   CouncilRoutes councilRoutes_{routes_};
 };
 
-// The hover of the council in one call, as the panel runs it: the bases to mark and whether
-// the hovered object would be taken.
-bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, std::vector<CKyoten*>& marks);
+// The hover of the council in one call, as the panel runs it: the map marks and whether the
+// hovered object would be taken.
+bool GungiHover(const GungiCouncilState& state, CMapObject* hovered, PlanMapMarks& marks);
 // The guide message of the hovered object while the council's target is picked (0 otherwise).
 std::int32_t GungiHoverGuide(const GungiCouncilState& state, const CMapObject* hovered);

@@ -164,7 +164,7 @@ void CMilitaryPlanCmdCtrl::OnDeactivate() {
   display_.DisableAll();
   if (balloon_ != nullptr) balloon_->SetHidden(true);
   statusText_.clear();
-  GetMapMarkerState().candidates.clear();
+  ClearMapMarks();
   RestoreCamera();
   CPersonnelWizardCmdCtrl::OnDeactivate();
 }
@@ -211,8 +211,15 @@ void CMilitaryPlanCmdCtrl::PlaceTargetMarker() {
     display_.PlaceMarker(nullptr);
     return;
   }
-  // The marker's lower right corner at the target's point on the screen.
-  const CPoint at = seams.WorldToScreen(seams.DescribeTarget(view.target).world);
+  CRect plate;
+  CPoint at;
+  if (seams.GetNamePlate(view.target, &plate)) {
+    at = CPoint(plate.left - forces_display::kMarkerWidth / 2 + mp::kMarkerPlateShiftX,
+                plate.top - plate.Height());
+  } else {
+    const CPoint point = seams.WorldToScreen(seams.DescribeTarget(view.target).world);
+    at = CPoint(point.x - forces_display::kMarkerWidth, point.y);
+  }
   display_.PlaceMarker(&at);
 }
 
@@ -287,10 +294,30 @@ void CMilitaryPlanCmdCtrl::PressBaseButton(CKyoten* base) {
   RefreshPlan();
 }
 
+void CMilitaryPlanCmdCtrl::NotifyUnitEvent(GungiUnitEvent kind, CMapObject* unit) {
+  auto* panel = dynamic_cast<CMilitaryPlanCmdCtrl*>(
+      FindPanelInCurrentScene(GetActiveCommandInCurrentScene()));
+  if (panel == nullptr) return;
+  panel->OnUnitEvent(kind, unit);
+  panel->RefreshPlan();
+}
+
+void CMilitaryPlanCmdCtrl::ClearMapMarks() {
+  MapMarkerState& state = GetMapMarkerState();
+  state.candidates.clear();
+  state.secondMarked.clear();
+  state.focused = nullptr;
+  state.provinceBases.clear();
+}
+
 void CMilitaryPlanCmdCtrl::OnHover(CMapObject* hovered) {
-  std::vector<CKyoten*> marks;
-  CollectMarks(marks);
-  GetMapMarkerState().candidates = std::move(marks);
+  PlanMapMarks marks;
+  CollectMarks(hovered, marks);
+  MapMarkerState& state = GetMapMarkerState();
+  state.candidates = std::move(marks.first);
+  state.secondMarked = std::move(marks.second);
+  state.focused = marks.focused;
+  if (marks.helpRequests) MarkHelpRequestBases();
   ShowMapEffects();
   const CGameViewScreen* view = CGameViewScreen::Current();
   const bool busy = view != nullptr && (view->IsPanDragging() || view->IsObjectDragging());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
+#include "game/command/military/gungi_council.h"
 #include "game/core/node_pool.h"
 #include "game/screens/command/panels/military/forces_display.h"
 #include "game/screens/command/panels/personnel_wizard.h"
@@ -41,7 +42,27 @@ inline constexpr std::int32_t kRightClickBackOption = 43;
 inline constexpr std::int32_t kCameraMoveMs = 500;
 // The status balloon stands this far below the top bar.
 inline constexpr std::int32_t kStatusOffsetY = 80;
+// The target marker stands this far right of the middle of the target's name plate.
+inline constexpr std::int32_t kMarkerPlateShiftX = 12;
 }  // namespace military_plan
+
+// What a plan panel marks on the map in its current step: the two marked-base lists, the
+// base it focuses on (a base holding a plan unit), and whether the bases the player's clan was
+// asked to help at are marked as well (while a target is picked).
+struct PlanMapMarks {
+  std::vector<CKyoten*> first;
+  std::vector<CKyoten*> second;
+  CKyoten* focused = nullptr;
+  bool helpRequests = false;
+
+  // Nothing marked (the lists keep their storage).
+  void Clear() {
+    first.clear();
+    second.clear();
+    focused = nullptr;
+    helpRequests = false;
+  }
+};
 
 // The guide line of a target pick. The hovered object's kind chooses a row (a base, a unit);
 // a candidate gives the row's first message, an object on the wrong side of the command (one
@@ -109,17 +130,25 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   void RestoreCamera() override;
   std::int32_t GetFirstStep() override { return -1; }
 
+  // What the map-object popup and the sortie dialog tell the plan panel that is the current
+  // scene's command (nothing when none is): a unit sent out joins the plan, a unit that left
+  // leaves it, the popup's closing sends the pending sortie out. The war council and the corps
+  // instructions take the same notifications.
+  static void NotifyUnitEvent(GungiUnitEvent kind, CMapObject* unit);
+
   // ---- the map, from the map input
   // A left click on the hovered object (null: none).
   virtual void OnMapClick(CMapObject* hovered) = 0;
   // A right click with option 43 on.
   virtual void OnMapBack() = 0;
-  // The marks, the cursor and the guide for the hovered object.
+  // The marks, the cursor and the guide for the hovered object. The marks go to the map marker
+  // state: the first list as its candidates, the second list, the focused base, and the help
+  // request bases when the step marks them and there are any (else the ones before stay).
   void OnHover(CMapObject* hovered);
   // Whether a click on the object would be taken in the current step.
   virtual bool IsAcceptable(CMapObject* object) const = 0;
-  // The bases the map marks in the current step.
-  virtual void CollectMarks(std::vector<CKyoten*>& out) const = 0;
+  // What the map marks in the current step with the object under the cursor (null: none).
+  virtual void CollectMarks(CMapObject* hovered, PlanMapMarks& out) const = 0;
   // The guide line for the hovered object (null: nothing under the cursor); none by default.
   virtual void ShowHoverGuide(CMapObject* hovered) { static_cast<void>(hovered); }
   // The command effects over the map objects of the current step; none by default.
@@ -131,7 +160,9 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   const CForcesDisplay& Display() const { return display_; }
   // The display, the bar buttons and the routes from the plan.
   void RefreshPlan();
-  // The marker over the reviewed target (its screen point from the map seams), else hidden.
+  // The marker over the reviewed target, else hidden: centred over the target's name plate
+  // (12 pixels right) one plate height above it, or left of the target's screen point when it
+  // shows no plate.
   void PlaceTargetMarker();
   // The commander's assessment in his balloon (hidden without one).
   const CAdvisorBalloon* StatusBalloon() const { return balloon_; }
@@ -149,6 +180,8 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   virtual bool IsReviewing() const = 0;
   // The plan takes the base's unit back as its pending sortie (a pending one goes out first).
   virtual void TakeBackForSortie(CKyoten* base) = 0;
+  // A notification of NotifyUnitEvent, handed to the plan.
+  virtual void OnUnitEvent(GungiUnitEvent kind, CMapObject* unit) = 0;
   // The plan asks to finish (confirmed or cancelled).
   virtual bool IsFinishing() const = 0;
   // One frame of the plan: its steps, or the finish.
@@ -177,6 +210,8 @@ class CMilitaryPlanCmdCtrl : public CPersonnelWizardCmdCtrl {
   // One on-map button over the home base of every plan unit while reviewing, none otherwise.
   void SyncBaseButtons();
   void RemoveBaseButtons();
+  // The map marker state's lists and focused base emptied.
+  static void ClearMapMarks();
 
   CForcesDisplay display_;
   CAdvisorBalloon* balloon_ = nullptr;

@@ -17,12 +17,14 @@
 #include "game/army/butai.h"
 #include "game/command/military/gundan_shiji_commands.h"
 #include "game/command/military/gungi_council.h"
+#include "game/command/military/sortie_dispatch.h"
 #include "game/resource/label_tables.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/military/gundan_shiji_cmd_ctrl.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/hud/map/map_object_cmd_popups.h"
 #include "game/screens/hud/menu/command_option_widget.h"
@@ -32,6 +34,7 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/screen_layout.h"
 #include "game/ui/map/map_ui_seams.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
@@ -564,6 +567,212 @@ TEST_F(PlanPanelTest, TheInstructionsExplainTheHoveredCorpsBaseAndTarget) {
     CStrategyCmdContext::Instance6().OpenCommand(0);
     Settle(panel);
   }
+}
+
+// The bases among the objects, in order.
+std::vector<CKyoten*> BasesAmong(const GameList<CMapObject*>& objects) {
+  std::vector<CKyoten*> bases;
+  for (CMapObject* object : objects)
+    if (object->IsKyoten()) bases.push_back(static_cast<CKyoten*>(object));
+  return bases;
+}
+
+// The corps' member bases that are home to one of the units, in member order.
+std::vector<CKyoten*> HomesOf(const CGundan& corps, const GameList<CMapObject*>& units) {
+  std::vector<CKyoten*> homes;
+  for (CKyoten* base : corps.MemberBases())
+    if (std::any_of(units.begin(), units.end(),
+                    [base](const CMapObject* unit) { return unit->GetHomeKyoten() == base; }))
+      homes.push_back(base);
+  return homes;
+}
+
+bool Holds(const std::vector<CKyoten*>& list, const CKyoten* base) {
+  return std::find(list.begin(), list.end(), base) != list.end();
+}
+
+// The corps instruction's map marks, as the map marker state hands them to the plates: the
+// corps candidates and, over a candidate, every base of its corps in the second list; the
+// target candidates and the bases the clan was asked to help at, which replace the ones
+// before only when there are any; the corps' bases holding a planned unit in both lists, the
+// last of them focused; nothing once the panel has closed.
+TEST_F(PlanPanelTest, TheInstructionMarksTheCorpsTheTargetsAndThePlannedBases) {
+  plan_->Province().SetSoldiers(plan_->target, 30000);
+  auto* panel = MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>();
+  MapMarkerState& marks = GetMapMarkerState();
+  Open(*panel);
+  const GundanShijiState& state = panel->Instruction().State();
+  ASSERT_EQ(state.step, ShijiStep::PickCorps);
+  const std::vector<CKyoten*> corpsBases(plan_->corps->MemberBases().begin(),
+                                         plan_->corps->MemberBases().end());
+  const struct {
+    const char* what;
+    CMapObject* hovered;
+    std::vector<CKyoten*> second;
+  } corpsPick[] = {
+      {"nothing", nullptr, {}},
+      {"a candidate base", plan_->s2, corpsBases},
+      {"an enemy base", plan_->target, {}},
+  };
+  for (const auto& c : corpsPick) {
+    SCOPED_TRACE(c.what);
+    Hover(*panel, c.hovered);
+    EXPECT_EQ(marks.candidates, state.corpsCandidateBases);
+    EXPECT_EQ(marks.secondMarked, c.second);
+    EXPECT_EQ(marks.focused, nullptr);
+  }
+  ASSERT_TRUE(Holds(marks.candidates, plan_->s1));
+
+  marks.provinceBases = {plan_->far};
+  ClickMap(*panel, plan_->s1);
+  ASSERT_EQ(state.step, ShijiStep::PickTarget);
+  Hover(*panel, plan_->target);
+  EXPECT_EQ(marks.candidates, BasesAmong(state.targetCandidates));
+  EXPECT_TRUE(Holds(marks.candidates, plan_->target));
+  EXPECT_TRUE(marks.secondMarked.empty());
+  EXPECT_EQ(marks.provinceBases, std::vector<CKyoten*>{plan_->far})
+      << "nobody asked the clan for help: the list before stays";
+  // For each asking clan its reinforcement target, else the base to defend; clans from 76 on
+  // are not read.
+  plan_->own->SetEngunTarget(3, plan_->target);
+  plan_->own->SetEngunDefence(3, plan_->s2);
+  plan_->own->SetEngunDefence(7, plan_->s3);
+  plan_->own->SetEngunTarget(80, plan_->far);
+  Hover(*panel, nullptr);
+  EXPECT_EQ(marks.provinceBases, (std::vector<CKyoten*>{plan_->target, plan_->s3}));
+
+  ClickMap(*panel, plan_->target);
+  ASSERT_EQ(state.step, ShijiStep::Review);
+  Hover(*panel, nullptr);
+  const std::vector<CKyoten*> homes = HomesOf(*plan_->corps, state.plannedUnits);
+  ASSERT_GE(homes.size(), 2u);
+  EXPECT_EQ(marks.secondMarked, homes);
+  EXPECT_EQ(marks.focused, homes.back());
+  for (CKyoten* home : homes) EXPECT_TRUE(Holds(marks.candidates, home));
+  // A base whose unit went back keeps only its first mark while it can send one again.
+  ClickMap(*panel, homes.back());
+  Hover(*panel, nullptr);
+  EXPECT_FALSE(Holds(marks.secondMarked, homes.back()));
+  EXPECT_EQ(marks.focused, homes[homes.size() - 2]);
+  EXPECT_EQ(Holds(marks.candidates, homes.back()),
+            CanSortie(homes.back(), nullptr, GetSortieTroopClass(homes.back()), -1));
+
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle(*panel);
+  EXPECT_TRUE(marks.candidates.empty());
+  EXPECT_TRUE(marks.secondMarked.empty());
+  EXPECT_EQ(marks.focused, nullptr);
+  EXPECT_TRUE(marks.provinceBases.empty());
+}
+
+// The war council's map marks: while the target is picked the candidate bases alone in the
+// first list and the help-request bases (kept when there are none); while units assemble the
+// bases of the council's units in both lists, the last one focused; after the council is
+// confirmed or cancelled both lists are empty.
+TEST_F(PlanPanelTest, TheCouncilMarksItsTargetsThenTheBasesOfItsUnits) {
+  plan_->Province().SetSoldiers(plan_->target, 30000);
+  auto* panel = MakePanel<CStrategyGungiCmdCtrl>();
+  MapMarkerState& marks = GetMapMarkerState();
+  marks.provinceBases = {plan_->far};
+  Open(*panel);
+  const GungiCouncilState& state = panel->Council().State();
+  ASSERT_EQ(state.step, GungiStep::PickTarget);
+  Hover(*panel, plan_->target);
+  EXPECT_EQ(marks.candidates, BasesAmong(state.candidates));
+  EXPECT_TRUE(Holds(marks.candidates, plan_->target));
+  EXPECT_TRUE(marks.secondMarked.empty());
+  EXPECT_EQ(marks.focused, nullptr);
+  EXPECT_EQ(marks.provinceBases, std::vector<CKyoten*>{plan_->far});
+  plan_->own->SetEngunDefence(4, plan_->s2);
+  Hover(*panel, plan_->target);
+  EXPECT_EQ(marks.provinceBases, std::vector<CKyoten*>{plan_->s2});
+
+  ClickMap(*panel, plan_->target);
+  ASSERT_EQ(state.step, GungiStep::Assemble);
+  Hover(*panel, plan_->s1);
+  const std::vector<CKyoten*> homes = HomesOf(*plan_->corps, state.units);
+  ASSERT_GE(homes.size(), 2u);
+  EXPECT_EQ(marks.secondMarked, homes);
+  EXPECT_EQ(marks.focused, homes.back());
+  for (CKyoten* home : homes) EXPECT_TRUE(Holds(marks.candidates, home));
+  EXPECT_EQ(marks.provinceBases, std::vector<CKyoten*>{plan_->s2}) << "not read while assembling";
+
+  for (const GungiStep step : {GungiStep::Confirmed, GungiStep::Cancelled}) {
+    GungiCouncilState after = state;
+    after.step = step;
+    PlanMapMarks ended;
+    ended.first = homes;
+    ended.second = homes;
+    ended.focused = homes.back();
+    GungiHover(after, plan_->s1, ended);
+    EXPECT_TRUE(ended.first.empty()) << static_cast<int>(step);
+    EXPECT_TRUE(ended.second.empty()) << static_cast<int>(step);
+    EXPECT_EQ(ended.focused, nullptr) << static_cast<int>(step);
+  }
+  ClickBar(*panel, sw::kExecute);
+  WaitClosed(*panel);
+  EXPECT_TRUE(marks.candidates.empty());
+  EXPECT_TRUE(marks.secondMarked.empty());
+  EXPECT_EQ(marks.focused, nullptr);
+}
+
+// The reviewed target's marker stands over the target's name plate: 12 pixels right of the
+// plate's left edge less half the marker, one plate height above it; without a plate, left of
+// the target's point on the screen.
+TEST_F(PlanPanelTest, TheTargetMarkerStandsOverTheTargetsNamePlate) {
+  CMapUiSeamRecorder recorder;
+  IMapUiSeams* previous = SetMapUiSeams(&recorder);
+  auto* panel = MakePanel<CStrategyGundanShijiBoueiCmdCtrl>();
+  Open(*panel);
+  ClickMap(*panel, plan_->s1);
+  ClickMap(*panel, plan_->s2);
+  ASSERT_EQ(panel->Instruction().State().step, ShijiStep::Review);
+  ASSERT_EQ(panel->Instruction().State().target, plan_->s2);
+  recorder.facts[plan_->s2].world = {300.0f, 0.0f, 200.0f};
+  Frame(16);
+  const picture_widget* marker = panel->Display().Marker();
+  EXPECT_FALSE(marker->HasState(widget_state::kHidden));
+  EXPECT_EQ(marker->GetAbsolutePosition(), CPoint(300 - fd::kMarkerWidth, 200));
+  recorder.plates[plan_->s2] = CRect(500, 400, 560, 420);
+  Frame(16);
+  EXPECT_EQ(marker->GetAbsolutePosition(), CPoint(500 - fd::kMarkerWidth / 2 + 12, 400 - 20));
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle(*panel);
+  SetMapUiSeams(previous);
+}
+
+// The base panel's closing (the map seams' note) sends an open instruction's pending sortie
+// out at once, as it does the council's; a unit a base's quick command sent joins the plan.
+TEST_F(PlanPanelTest, TheMapSeamsNotesReachAnOpenInstructionToo) {
+  plan_->Province().SetSoldiers(plan_->target, 30000);
+  auto* panel = MakePanel<CStrategyGundanShijiKouryakuCmdCtrl>();
+  CMapUiSeamRecorder recorder;
+  CGameViewMapUiSeams seams(recorder);
+  Open(*panel);
+  ClickMap(*panel, plan_->s1);
+  ClickMap(*panel, plan_->target);
+  const GundanShijiState& state = panel->Instruction().State();
+  ASSERT_EQ(state.step, ShijiStep::Review);
+  const std::size_t raised = state.plannedUnits.size();
+  ASSERT_GE(raised, 2u);
+  CKyoten* home = state.plannedUnits.front()->GetHomeKyoten();
+  panel->PressBaseButton(home);
+  ASSERT_EQ(state.plannedUnits.size(), raised - 1);
+  ASSERT_EQ(state.pendingSortie.base, home);
+  seams.ResetWarCouncilSelection();
+  EXPECT_EQ(state.pendingSortie.base, nullptr);
+  EXPECT_EQ(state.plannedUnits.size(), raised) << "the pending sortie went out";
+  CButai* sent = plan_->Province().AddUnit(plan_->s3, 500);
+  SetCmdTargetInCurrentScene(sent);
+  seams.UpdateWarCouncilSelection(plan_->s3);
+  EXPECT_EQ(state.plannedUnits.size(), raised + 1);
+  EXPECT_EQ(state.plannedUnits.back(), sent);
+  CStrategyCmdContext::Instance6().OpenCommand(0);
+  Settle(*panel);
+  const std::size_t after = plan_->UnitCount();
+  seams.UpdateWarCouncilSelection(plan_->s3);
+  seams.ResetWarCouncilSelection();
+  EXPECT_EQ(plan_->UnitCount(), after) << "no plan panel is open";
 }
 
 }  // namespace
