@@ -70,6 +70,22 @@ class MeshDrawTest : public testing::ShaderTest {
     state_.instance = &instance_;
     state_.params = &params_;
   }
+  // The instanceable quad with three instance rows (usages 5/3..5 from stream 8) and its
+  // instance streams, `sets` the context's extra sets; the draw state on it. Null on a failure.
+  CModelInstanceContext* InstancedQuad(std::uint32_t sets) {
+    CModelData* model = Load(fixtures::InstanceableQuadModel());
+    if (model == nullptr) return nullptr;
+    constexpr InstanceElementUsage kRows[3] = {{5, 3}, {5, 4}, {5, 5}};
+    S_VERTEX_ELEMENT rows[3];
+    if (MakeInstanceElements(rows, 8, kRows, 3) != 3u || !model->PrepareInstancing(rows, 3, 8))
+      return nullptr;
+    CModelInstanceContext* streams =
+        CModelInstanceContext::Create(*model, kStreamUsageDynamic, sets, &heap_, 0);
+    if (streams == nullptr) return nullptr;
+    Prepare(model);
+    instance_.streams = streams;
+    return streams;
+  }
 
   CShader* shader_ = nullptr;
   CShaderParamBlock* block_ = nullptr;
@@ -141,17 +157,8 @@ TEST_F(MeshDrawTest, TheAlphaTestedPassSetsGreaterAndItsReferenceOnce) {
 }
 
 TEST_F(MeshDrawTest, InstanceCountsChooseThePassesThatDraw) {
-  CModelData* model = Load(fixtures::InstanceableQuadModel());
-  ASSERT_NE(model, nullptr);
-  constexpr InstanceElementUsage kRows[3] = {{5, 3}, {5, 4}, {5, 5}};
-  S_VERTEX_ELEMENT rows[3];
-  ASSERT_EQ(MakeInstanceElements(rows, 8, kRows, 3), 3u);
-  ASSERT_TRUE(model->PrepareInstancing(rows, 3, 8));
-  CModelInstanceContext* streams =
-      CModelInstanceContext::Create(*model, kStreamUsageDynamic, 0, &heap_, 0);
+  CModelInstanceContext* streams = InstancedQuad(0);
   ASSERT_NE(streams, nullptr);
-  Prepare(model);
-  instance_.streams = streams;
   params_.instanceCount[1] = 5;
   params_.firstInstance[1] = 2;
   ASSERT_TRUE(shader_->Begin());
@@ -175,18 +182,10 @@ TEST_F(MeshDrawTest, InstanceCountsChooseThePassesThatDraw) {
 // instance streams the device holds already; any change in between, the draw's own or
 // another caller's, binds them again.
 TEST_F(MeshDrawTest, BindingsChangedSinceTheLastDrawAreMadeAgain) {
-  CModelData* model = Load(fixtures::InstanceableQuadModel());
-  ASSERT_NE(model, nullptr);
-  constexpr InstanceElementUsage kRows[3] = {{5, 3}, {5, 4}, {5, 5}};
-  S_VERTEX_ELEMENT rows[3];
-  ASSERT_EQ(MakeInstanceElements(rows, 8, kRows, 3), 3u);
-  ASSERT_TRUE(model->PrepareInstancing(rows, 3, 8));
-  CModelInstanceContext* streams =
-      CModelInstanceContext::Create(*model, kStreamUsageDynamic, 1, &heap_, 0);
+  CModelInstanceContext* streams = InstancedQuad(1);
   ASSERT_NE(streams, nullptr);
+  const CModelData* model = instance_.main;
   ASSERT_NE(streams->GetStream(0, 0), streams->GetStream(1, 0));
-  Prepare(model);
-  instance_.streams = streams;
   params_.instanceCount[0] = 4;
   ASSERT_TRUE(shader_->Begin());
   const S_MODEL_VERTEX_STREAM_ENTRY& vertices = model->GetVertexBuffers()->entries[0];
