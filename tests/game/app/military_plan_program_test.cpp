@@ -30,6 +30,7 @@
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
 #include "game/screens/strategy/strategy_screen.h"

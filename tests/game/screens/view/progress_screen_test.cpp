@@ -25,6 +25,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_graph.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
 namespace {
