@@ -13,6 +13,7 @@
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/command/military/quick_sortie.h"
 #include "game/core/scene_types.h"
+#include "game/month/main_game_scene.h"
 #include "game/save/archive.h"
 #include "game/save/world_file_manager.h"
 #include "game/save/world_file_names.h"
@@ -292,6 +293,20 @@ CGameDate CHeadlessGame::GetDate() const {
   return state != nullptr ? state->GetCurrentDate() : CGameDate{};
 }
 
+std::int32_t CHeadlessGame::GetMonthFrame() const {
+  const CMainGameScene* month = GetMainGameScene();
+  return month != nullptr && GetCurrentSceneType() == scene_type::kMainGame
+             ? month->GetStepper().GetFrameCounter()
+             : -1;
+}
+
+bool CHeadlessGame::IsDue(const HeadlessPlayerAction& action) const {
+  if (GetCurrentSceneType() != scene_type::kMainGame) return false;
+  const CGameDate now = GetDate();
+  if (now > action.date) return true;
+  return now.ToHours() == action.date.ToHours() && GetMonthFrame() >= action.frame;
+}
+
 std::int32_t CHeadlessGame::GetCurrentSceneType() const {
   const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
   return current != nullptr ? current->GetType() : -1;
@@ -359,8 +374,7 @@ HeadlessReplayResult CHeadlessGame::PlayRecord(const HeadlessGameRecord& record,
     std::size_t next = 0;
     for (std::int64_t frame = 0;; ++frame) {
       // The actions due are given between two frames, as the program takes the player's input.
-      while (next < record.actions.size() && GetDate() >= record.actions[next].date &&
-             GetCurrentSceneType() == scene_type::kMainGame)
+      while (next < record.actions.size() && IsDue(record.actions[next]))
         if (!PerformAction(record.actions[next++])) return false;
       if (GetDate() >= until) return true;
       if (frame >= maxFrames)

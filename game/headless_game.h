@@ -68,8 +68,12 @@ struct HeadlessPlayerAction {
     kMove,
   };
   Kind kind = Kind::kSortie;
-  // The date (to the 2-hour step) of the frame the action took effect on.
+  // The date (to the 2-hour step) of the frame the action took effect on, and the month
+  // stepper's frame count then: a step spans several frames, and an action given on a later
+  // frame of it meets a world those frames have moved (the engagements' ticks, the marked
+  // objects' refreshes). -1: the step's first frame in the running month.
   CGameDate date;
+  std::int32_t frame = -1;
   std::int32_t base = -1;
   std::vector<std::int32_t> officers;
   std::int32_t soldiers = 0;
@@ -82,8 +86,9 @@ struct HeadlessPlayerAction {
 // scenario and the player's clan, the new game's rules, the answers to the questions, the
 // player's strategic actions in date order and his orders in each field battle the game
 // fights, in the order the battles are fought (each as CKaisenOrderRecorder kept them). The
-// system options (the sortie share, the first-time help already read) are the caller's, and
-// must be as the recorded game had them.
+// system configuration (the sortie share, the game speed, the first-time help already read,
+// in the options in force and in the stored ones) is the caller's, and must be as the recorded
+// game had it.
 struct HeadlessGameRecord {
   std::int32_t scenario = 0;
   std::int32_t playerClan = 0;
@@ -170,10 +175,10 @@ class CHeadlessGame final : private INestedFrameHost {
   // ---- playing a record
   // Plays the record on this game, which has not started, until the date: starts the
   // scenario with the rules and the answers, carries each action out on the first frame of
-  // the running month whose date is at or past the action's (between two frames, where the
-  // program takes the player's input), and posts each battle's orders at their ticks from the
-  // battle step hook (which it takes away again); then gives the world's saved bytes.
-  // maxFrames bounds the run.
+  // the running month at its moment (its date, and from its stepper frame count on when it
+  // has one; any later date) between two frames, where the program takes the player's input,
+  // and posts each battle's orders at their ticks from the battle step hook (which it takes
+  // away again); then gives the world's saved bytes. maxFrames bounds the run.
   HeadlessReplayResult PlayRecord(const HeadlessGameRecord& record, const CGameDate& until,
                                   std::int64_t maxFrames);
 
@@ -194,6 +199,8 @@ class CHeadlessGame final : private INestedFrameHost {
   CGameDate GetDate() const;
   // The type of the current scene; -1 without one.
   std::int32_t GetCurrentSceneType() const;
+  // The running month's stepper frame count (HeadlessPlayerAction::frame); -1 outside it.
+  std::int32_t GetMonthFrame() const;
   CSceneManager& Scenes() override;
 
  private:
@@ -203,6 +210,8 @@ class CHeadlessGame final : private INestedFrameHost {
   bool Fail(const std::string& error);
   // A question failure of the headless script fails the run.
   bool CheckScript();
+  // Whether the recorded action is due now (PlayRecord).
+  bool IsDue(const HeadlessPlayerAction& action) const;
 
   // The engine system whose counter GetTimeMs reads (a reference to the existing one when
   // there is one), built in this block.

@@ -214,7 +214,7 @@ constexpr std::int32_t kAttackTick = 3;
 constexpr std::int32_t kMarchTick = 12;
 constexpr std::int32_t kTrayTick = 40;
 // The player gives his strategic actions some frames into the 2-hour step, as a click comes
-// whenever he makes it; the record keeps only the step's date.
+// whenever he makes it; the record keeps the step's date and the month stepper's frame.
 constexpr std::int64_t kActionFramesIntoStep = 2;
 // A bound on the frames of one game, far above the some 11,000 it takes.
 constexpr std::int64_t kRecordGameFrames = 60000;
@@ -311,6 +311,7 @@ class BattleReplayGameTest : public DemoBattleGameTest {
                      chosen);
     HeadlessPlayerAction sortie;
     sortie.date = game.GetDate();
+    sortie.frame = game.GetMonthFrame();
     sortie.base = fixtures::kDemoBattlePlayerBase;
     for (const CBushou* officer : chosen) sortie.officers.push_back(officer->GetIndex());
     EXPECT_TRUE(game.PerformAction(sortie)) << game.GetError();
@@ -322,6 +323,7 @@ class BattleReplayGameTest : public DemoBattleGameTest {
     HeadlessPlayerAction move;
     move.kind = HeadlessPlayerAction::Kind::kMove;
     move.date = game.GetDate();
+    move.frame = game.GetMonthFrame();
     move.officers = {sortie.officers.front()};
     CEntityRef minase;
     minase.SetKyoten(world.GetKyoten(fixtures::kDemoBattleHostileBase));

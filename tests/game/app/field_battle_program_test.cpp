@@ -11,9 +11,13 @@
 // own tray, makes an enemy unit the command target and attacks it with the target tray's
 // button (every order recorded with its tick); the battle is fought to its end, the result
 // banner shows, the camera comes back, the armies' soldiers and the general's experience have
-// changed and the month goes on. While the battle runs the battle camera zooms down to the
-// meadow of the battle ground and back: the grass blocks around it build and sway in the wind
-// (the log counts them), and the drawn frame shows the grass atlas's blades over the ground.
+// changed and the month goes on. Once the program has gone, a headless game in the same
+// process given only what the program's game recorded (its start, the configuration, the
+// answers, the map orders with their moments, the battle orders with their ticks) leaves the
+// world bytes the program's game had on the first step after the battle. While the battle
+// runs the battle camera zooms down to the meadow of the battle ground and back: the grass
+// blocks around it build and sway in the wind (the log counts them), and the drawn frame shows
+// the grass atlas's blades over the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +55,9 @@
 #include "game/battle/scene/hud/kaisen_marker_source.h"
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/battle/units/kaisen_butai.h"
+#include "game/core/formula_file.h"
+#include "game/core/param_table.h"
+#include "game/headless_game.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/screen_base.h"
@@ -96,6 +103,7 @@
 #include "tests/engine/gfx/frame_projection.h"
 #include "tests/game/app/cached_data_folder.h"
 #include "tests/game/app/drawn_castle_point.h"
+#include "tests/game/app/headless_on_program_data.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 #include "tests/game/battle/setup/battle_harness.h"
@@ -141,6 +149,8 @@ constexpr std::int32_t kGoOnFrames = 1500;
 constexpr std::int32_t kBattleFrames = 20000;
 constexpr std::int32_t kReturnFrames = 600;
 constexpr std::int32_t kFastestSpeed = 3;
+// A bound on the frames of the headless replay, far above the game's.
+constexpr std::int64_t kReplayFrames = 100000;
 // The distances the scene's cameras are zoomed to: the strategy camera over the battle
 // point, the battle camera over the battle ground, the strategy camera after the battle.
 constexpr float kApproachDistance = 12.0f;
@@ -306,19 +316,76 @@ CameraLook LookOf(ISimBattleView::SceneCamera camera) {
   return look;
 }
 
-// A moment of the running game a player's map order was given at: the day and the month
-// stepper's frame count.
-struct PlayedMoment {
-  std::int32_t day = -1;
-  std::int32_t frame = -1;
+// The player's map orders as the base and army panels give them, each with its moment (the
+// date and the month stepper's frame count): the base panel's action button (the sortie
+// page's base and officers, the soldiers the army took) and the army panel's move order on
+// the frame it takes the destination and stops its map pick gave.
+class PlayedMapOrders final : public CForwardingMapUiSeams {
+ public:
+  explicit PlayedMapOrders(IMapUiSeams& inner) : CForwardingMapUiSeams(inner) {}
+
+  void RunBaseQuickCommand(std::int32_t kind, CKyoten* base,
+                           std::vector<CBushou*>& officers) override {
+    HeadlessPlayerAction sortie = Now();
+    sortie.base = base->GetIndex();
+    for (const CBushou* officer : officers) sortie.officers.push_back(officer->GetIndex());
+    CForwardingMapUiSeams::RunBaseQuickCommand(kind, base, officers);
+    const CButai* army = officers.empty() ? nullptr : officers.front()->location.GetButaiRaw();
+    sortie.soldiers = army != nullptr ? army->GetSoldiers() : 0;
+    sortiePages.push_back(kind);
+    actions.push_back(std::move(sortie));
+  }
+  bool AdvancePendingOrder(std::int32_t kind, const CButai* unit) override {
+    // The move takes the pick's destination on the first frame after the pick is over.
+    ISimBattleView& view = GetSimBattleView();
+    CEntityRef target;
+    std::vector<CEntityRef> vias;
+    const bool move = kind == std::int32_t(ButaiCommand::kMove) && view.PickingMode() == 0;
+    if (move) view.ReadPicked(target, vias);
+    HeadlessPlayerAction order = Now();
+    const bool pending = CForwardingMapUiSeams::AdvancePendingOrder(kind, unit);
+    if (move && !pending && !target.IsEmpty() && unit->GetCommander() != nullptr) {
+      order.kind = HeadlessPlayerAction::Kind::kMove;
+      order.officers = {unit->GetCommander()->GetIndex()};
+      order.destination = HeadlessPlace::Of(target);
+      for (const CEntityRef& via : vias) order.vias.push_back(HeadlessPlace::Of(via));
+      actions.push_back(std::move(order));
+    }
+    return pending;
+  }
+
+  std::vector<HeadlessPlayerAction> actions;
+  // The base panel's page of each sortie.
+  std::vector<std::int32_t> sortiePages;
+
+ private:
+  static HeadlessPlayerAction Now() {
+    HeadlessPlayerAction action;
+    action.date = GetWorld()->GetGameState()->GetCurrentDate();
+    const CMainGameScene* month = GetMainGameScene();
+    action.frame = month != nullptr ? month->GetStepper().GetFrameCounter() : -1;
+    return action;
+  }
 };
-// What the player did in the game and what came of it: the moments of his sortie and of his
-// army's move order, the battle orders he gave with their ticks, and the world's save bytes
-// once the month went on after the battle; what a replay of the same game compares with.
+
+// The system configuration: the options in force and stored, the settings slots.
+struct ConfigRecord {
+  CSystemOptions options, stored;
+  std::int32_t slot = 0;
+  std::array<std::uint32_t, CSystemConfig::kSettingsSlots> slotWords{};
+};
+
+// What the player did in the game and what came of it, for a replay of the same game: the
+// game's start (the scenario, his clan, the new game's rules as the pages left them, the
+// system configuration as the month began), his map orders with their moments, the answers he
+// gave, his battle orders with their ticks, and the world's save bytes once the month went
+// on after the battle, with the date they were taken on.
 struct PlayedBattle {
-  PlayedMoment sortie, move;
+  HeadlessGameRecord record;
+  ConfigRecord config;
   CKaisenOrderRecorder orders;
   std::vector<std::uint8_t> save;
+  CGameDate savedOn;
 };
 
 class FieldBattleProgram : public StartupProgram {
@@ -341,25 +408,32 @@ class FieldBattleProgram : public StartupProgram {
     recorder_.reset();
     StartupProgram::TearDown();
     if (configSaved_) RestoreConfig();
+    CSystemConfig::GetInstance().SetNewGameSeed(std::nullopt);
   }
   // The system configuration as the test found it: the new game's difficulty page writes its
-  // edit preset and rows into it, the test its game speed.
+  // edit preset and rows into it, the test its game speed, the game the help pages read.
   void SaveConfig() {
-    CSystemConfig& config = CSystemConfig::GetInstance();
-    savedOptions_ = config.GetOptions();
-    savedStored_ = config.GetStoredOptions();
-    savedSlot_ = config.GetSelectedSlot();
-    for (std::int32_t slot = 0; slot < CSystemConfig::kSettingsSlots; ++slot)
-      savedSlotWords_[std::size_t(slot)] = config.GetSlotWord(slot);
+    savedConfig_ = TakeConfig();
     configSaved_ = true;
   }
-  void RestoreConfig() {
+  void RestoreConfig() { PutConfig(savedConfig_); }
+  static ConfigRecord TakeConfig() {
+    CSystemConfig& config = CSystemConfig::GetInstance();
+    ConfigRecord record;
+    record.options = config.GetOptions();
+    record.stored = config.GetStoredOptions();
+    record.slot = config.GetSelectedSlot();
+    for (std::int32_t slot = 0; slot < CSystemConfig::kSettingsSlots; ++slot)
+      record.slotWords[std::size_t(slot)] = config.GetSlotWord(slot);
+    return record;
+  }
+  static void PutConfig(const ConfigRecord& record) {
     CSystemConfig& config = CSystemConfig::GetInstance();
     for (std::int32_t slot = 0; slot < CSystemConfig::kSettingsSlots; ++slot)
-      config.SetSlotWord(slot, savedSlotWords_[std::size_t(slot)]);
-    config.SetSelectedSlot(savedSlot_);
-    config.SetStoredOptions(savedStored_);
-    config.SetOptions(savedOptions_);
+      config.SetSlotWord(slot, record.slotWords[std::size_t(slot)]);
+    config.SetSelectedSlot(record.slot);
+    config.SetStoredOptions(record.stored);
+    config.SetOptions(record.options);
   }
 
   // Main-loop frames until the current scene is of the type, the new game's setting and
@@ -434,6 +508,8 @@ class FieldBattleProgram : public StartupProgram {
   // of the program's, the scene's states followed (the log's observer still told) and the
   // player's battle orders recorded.
   void Install() {
+    mapOrders_ = std::make_unique<PlayedMapOrders>(GetMapUiSeams());
+    previousMapUiSeams_ = SetMapUiSeams(mapOrders_.get());
     // The null window driver leaves the questions to the recorder: here they show on the
     // game's boxes, which the answerer answers through the window's input.
     InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
@@ -460,6 +536,8 @@ class FieldBattleProgram : public StartupProgram {
     questions_.reset();
     if (boxes_) RemoveBoxPresentation();
     boxes_ = false;
+    if (mapOrders_) SetMapUiSeams(previousMapUiSeams_);
+    mapOrders_.reset();
   }
   // What the cameras show as the scene enters its states: the strategy camera as the battle
   // begins (state 1), the battle camera once the opening has waited for its zoom (the 4 after
@@ -471,13 +549,6 @@ class FieldBattleProgram : public StartupProgram {
     if (state == kKaisenRunning && before == kKaisenOpening && battleLook_.distance < 0.0f)
       battleLook_ = LookOf(ISimBattleView::SceneCamera::kBattle);
     if (state == kKaisenSettle) settleLook_ = LookOf(ISimBattleView::SceneCamera::kStrategy);
-  }
-
-  // The moment of the game a player's map order was given at.
-  static PlayedMoment Now() {
-    const CGameState& state = *GetWorld()->GetGameState();
-    const CMainGameScene* scene = GetMainGameScene();
-    return {state.ElapsedDays, scene != nullptr ? scene->GetStepper().GetFrameCounter() : -1};
   }
 
   // Frames until the clan has an army on the map (the world only looked at); that army, or
@@ -495,6 +566,46 @@ class FieldBattleProgram : public StartupProgram {
           unit->GetSeiryoku()->GetIndex() == clan)
         return unit;
     return nullptr;
+  }
+
+  // The played game's record played headless on the program's data folder (its archives,
+  // scenarios, messages, parameter and formula files), with the system configuration the
+  // month began under (the options in force and the stored ones: a headless start with the
+  // first-time help read in the stored options alone skips the battle's offer), until the
+  // date the program's save was taken on.
+  HeadlessReplayResult ReplayHeadless() {
+    const std::filesystem::path folder = root_ / "data";
+    const HeadlessOnProgramData data(folder);
+    if (!data.IsReady()) {
+      ADD_FAILURE() << "the headless game cannot read the program's data";
+      return {};
+    }
+    const CParamTable programParams = GetParamTable();
+    if (!LoadParamFile(folder.string()).opened) ADD_FAILURE() << "no parameter file";
+    SetFormulaFolder(folder.string());
+    PutConfig(played_.config);
+    HeadlessReplayResult result;
+    {
+      CHeadlessGame game;
+      result = game.PlayRecord(played_.record, played_.savedOn, kReplayFrames);
+    }
+    SetFormulaFolder("");
+    GetParamTable() = programParams;
+    return result;
+  }
+  // Where two saves first part ("" when they are the same): the offset and both bytes, or the
+  // sizes.
+  static std::string FirstDifference(const std::vector<std::uint8_t>& replayed,
+                                     const std::vector<std::uint8_t>& played) {
+    const auto [at, other] =
+        std::mismatch(replayed.begin(), replayed.end(), played.begin(), played.end());
+    if (at == replayed.end() && other == played.end()) return {};
+    std::string text = "the saves part at byte " + std::to_string(at - replayed.begin()) + " of " +
+                       std::to_string(replayed.size()) + " replayed and " +
+                       std::to_string(played.size()) + " played";
+    if (at != replayed.end() && other != played.end())
+      text += ": " + std::to_string(*at) + " replayed, " + std::to_string(*other) + " played";
+    return text;
   }
 
   // The world's save bytes as a save writes them.
@@ -537,7 +648,6 @@ class FieldBattleProgram : public StartupProgram {
     hover_manager* hover = GetHoverManager();
     if (hover == nullptr || !hover->IsBasePanelLive())
       return Fail("the plate opened no base panel");
-    played_.sortie = Now();
     PostClickAtCentre(*hover->GetBasePanel()->GetButton(0));
     RunPacedFrames(kPanelFrames);
     CButai* army = nullptr;
@@ -581,7 +691,7 @@ class FieldBattleProgram : public StartupProgram {
   }
   // The move order armed for the army by its panel.
   bool MoveOrderArmedFor(const CButai* army) const {
-    const auto* answers = dynamic_cast<const CGameViewMapUiSeams*>(&GetMapUiSeams());
+    const auto* answers = dynamic_cast<const CGameViewMapUiSeams*>(&mapOrders_->Inner());
     return answers != nullptr && answers->PendingOrder().Unit() == army &&
            answers->PendingOrder().Kind() == std::int32_t(ButaiCommand::kMove);
   }
@@ -627,6 +737,8 @@ class FieldBattleProgram : public StartupProgram {
   std::vector<CButai*> armies_;
   std::vector<std::int32_t> states_;
   CameraLook returnLook_, approachLook_, battleLook_, settleLook_;
+  std::unique_ptr<PlayedMapOrders> mapOrders_;
+  IMapUiSeams* previousMapUiSeams_ = nullptr;
   std::unique_ptr<AskedQuestions> questions_;
   std::unique_ptr<BattleBoxAnswerer> answerer_;
   ISimPresentation* previousPresentation_ = nullptr;
@@ -639,9 +751,7 @@ class FieldBattleProgram : public StartupProgram {
   // What the player did and what came of it, for a replay of the same game.
   PlayedBattle played_;
   std::optional<KaisenOrderRecorderInstall> recorder_;
-  CSystemOptions savedOptions_, savedStored_;
-  std::int32_t savedSlot_ = 0;
-  std::array<std::uint32_t, CSystemConfig::kSettingsSlots> savedSlotWords_{};
+  ConfigRecord savedConfig_;
   bool configSaved_ = false;
 };
 
@@ -1059,6 +1169,14 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   ASSERT_TRUE(RunUntilScene(scene_type::kMainGame)) << Describe();
   EXPECT_TRUE(difficultySet_);
   EXPECT_EQ(ThinkSetting13(), fixtures::kDemoBattleComputerHard);
+  // The game's start as the pages gave it, for the replay.
+  HeadlessGameRecord& record = played_.record;
+  ASSERT_NE(GetDataLoadScene(), nullptr);
+  ASSERT_TRUE(GetDataLoadScene()->GetNewGameRules().has_value());
+  record.scenario = fixtures::kDemoBattleScenario;
+  record.playerClan = GetWorld()->GetGameState()->GetPlayerSeiryoku()->GetIndex();
+  EXPECT_EQ(record.playerClan, fixtures::kDemoBattlePlayerClan);
+  record.rules = *GetDataLoadScene()->GetNewGameRules();
   ASSERT_TRUE(RunUntilTheMonthRuns()) << Describe();
   RunPacedFrames(2);
   // The stage brought the map managers up with the data folder's formula files.
@@ -1067,6 +1185,8 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
   options.Set(option_number::kGameSpeed, kFastestSpeed);
   ASSERT_FALSE(options.IsHelpSeen(73)) << "the first-time offer is asked";
+  // The configuration the month's time begins under, the help pages read so far among them.
+  played_.config = TakeConfig();
   // The month's time runs once the clock has moved past its start wait (at once, rather than
   // frame by frame); at the fastest speed a game step runs every frame.
   plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
@@ -1085,6 +1205,7 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   // and arms its move order.
   CButai* own = SortieByInput(isawa);
   ASSERT_NE(own, nullptr);
+  const std::int32_t soldiersOut = own->GetSoldiers();
   EXPECT_EQ(own->GetPosition(), isawa.GetPosition()) << "the army stands on its fort's point";
   EXPECT_EQ(GetHoveredUnit(), own);
   EXPECT_TRUE(MoveOrderArmedFor(own));
@@ -1109,7 +1230,6 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   // there is the move order's destination.
   CPoint minaseAt;
   ASSERT_TRUE(ZoomOutUntilShown(minase, &minaseAt)) << "Minase never showed";
-  played_.move = Now();
   ClickAt(minaseAt);
   // The army marches down the road toward Minase.
   const std::int64_t apart = Distance(own->GetPosition(), minase.GetPosition());
@@ -1224,6 +1344,15 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
       approachLook_ = look;
   }
   ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
+  // The month runs on after the battle: on the first frame of its next step the world is kept
+  // as a save writes it, for a replay of the same game to compare with.
+  const CGameDate battleDate = state.GetCurrentDate();
+  for (frame = 0; frame < kGoOnFrames && !(state.GetCurrentDate() > battleDate); ++frame)
+    RunPacedFrames(1);
+  ASSERT_TRUE(state.GetCurrentDate() > battleDate) << "the month stood still after the battle";
+  played_.save = SaveWorldBytes();
+  played_.savedOn = state.GetCurrentDate();
+  ASSERT_FALSE(played_.save.empty());
   // The player's clicks: an own unit selected on its marker (sound 61, the selected-unit
   // panel at the marker, the own tray with the unit), an enemy unit made the command target
   // (state 4, the target tray) and attacked with the target tray's button, a command of the
@@ -1323,11 +1452,35 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   };
   for (frame = 0; frame < kGoOnFrames && !goesOn(); ++frame) RunPacedFrames(1);
   EXPECT_TRUE(goesOn()) << "the month stood still after the battle";
-  // The world as a save writes it now, for a replay of the same game to compare with.
-  played_.save = SaveWorldBytes();
-  EXPECT_FALSE(played_.save.empty());
-  EXPECT_GE(played_.sortie.day, 0);
-  EXPECT_GE(played_.move.day, played_.sortie.day);
+  // The player's map orders: one sortie from Isawa on the base panel's sortie page with the
+  // soldiers the army took, then the move order, whose pick on Minase's node gave the base.
+  ASSERT_EQ(mapOrders_->actions.size(), 2u);
+  EXPECT_EQ(mapOrders_->sortiePages, std::vector<std::int32_t>{0});
+  record.actions = mapOrders_->actions;
+  const HeadlessPlayerAction& sortie = record.actions[0];
+  const HeadlessPlayerAction& move = record.actions[1];
+  EXPECT_EQ(sortie.kind, HeadlessPlayerAction::Kind::kSortie);
+  EXPECT_EQ(sortie.base, fixtures::kDemoBattlePlayerBase);
+  EXPECT_EQ(sortie.soldiers, soldiersOut);
+  EXPECT_EQ(move.kind, HeadlessPlayerAction::Kind::kMove);
+  ASSERT_FALSE(sortie.officers.empty());
+  EXPECT_EQ(move.officers, std::vector<std::int32_t>{sortie.officers.front()});
+  EXPECT_EQ(move.destination,
+            (HeadlessPlace{EntityKind::Kyoten, fixtures::kDemoBattleHostileBase}));
+  EXPECT_GE(move.date.ToHours(), sortie.date.ToHours());
+  for (std::size_t i = 0; i < questions_->asked.size(); ++i)
+    record.answers.emplace_back(questions_->asked[i], questions_->answers[i]);
+  record.battles = {played_.orders.Orders()};
+
+  // The program goes; the same game played again headless in this process, from the record
+  // alone, until the moment the program's save was taken, leaves the same world bytes.
+  Uninstall();
+  Stop();
+  const HeadlessReplayResult replay = ReplayHeadless();
+  EXPECT_EQ(replay.error, "");
+  EXPECT_EQ(replay.battles, 1u);
+  EXPECT_EQ(replay.missedOrders, 0u);
+  EXPECT_EQ(FirstDifference(replay.save, played_.save), std::string{});
 
   // The log followed the battle's states and tells its outcome.
   const std::string log = Log();

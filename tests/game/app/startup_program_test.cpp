@@ -53,10 +53,12 @@
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/game/app/forwarding_ui_host.h"
+#include "tests/game/app/headless_on_program_data.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
 
+using app_test::HeadlessOnProgramData;
 using app_test::MenuRecordingHost;
 using app_test::StartupProgram;
 namespace win = plat::win;
@@ -176,41 +178,6 @@ void ExpectTheHeadlessGameSavesAsTheProgram(CHeadlessGame& game,
   ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
   EXPECT_EQ(SaveDifferences(programSave, SlotOneBytes()), std::vector<std::size_t>{});
 }
-
-// What the headless runner reads of the program's data folder for as long as it lives, as the
-// program reads it at its start: the archives (the map's road network among them, which the
-// world builds its graph from), the scenarios and the message data; saves through the world
-// file manager. The world is a fixture world with the program's own order manager.
-class HeadlessOnProgramData {
- public:
-  explicit HeadlessOnProgramData(const std::filesystem::path& data)
-      : previousFactory_(SetSaveManagerFactory(nullptr)) {
-    InstallWorldFileManager();
-    fixtures::UseScenarioFolder(data.string());
-    SetHostFolder(data.string());
-    archives_ = CDataFileLoader::Init();
-    world_.emplace(fixtures::TestOrderRegistry::kProgram);
-    // In place of the tests' own message data, which the fixture world loads.
-    messages_ = StartMessageServices(data.string());
-  }
-  ~HeadlessOnProgramData() {
-    StopMessageServices();
-    world_.reset();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    SetScenarioFolder("");
-    SetSaveManagerFactory(previousFactory_);
-  }
-  HeadlessOnProgramData(const HeadlessOnProgramData&) = delete;
-  HeadlessOnProgramData& operator=(const HeadlessOnProgramData&) = delete;
-  bool IsReady() const { return archives_ && messages_; }
-
- private:
-  SaveManagerFactory previousFactory_;
-  bool archives_ = false;
-  bool messages_ = false;
-  std::optional<fixtures::TestWorld> world_;
-};
 
 // Drawn with OpenGL on EGL: the clicks go through the start menu, the scenario list, the clan
 // choice, the settings page (a lifespan choice clicked), the difficulty page and the
