@@ -116,7 +116,12 @@ CHeadlessGame::~CHeadlessGame() {
   if (setStepHook_) CKaisenScene::Get().SetStepObserver(nullptr);
   SetNestedFrameHost(previousHost_);
   if (ownsQuestEngine_) StopQuestEngine();
-  if (ownsKaisenScene_) CKaisenScene::Get().Shutdown();
+  // The field-battle scene outlives a game that did not bring it up: a battle this game
+  // left running must not step on over the next game's world.
+  if (ownsKaisenScene_)
+    CKaisenScene::Get().Shutdown();
+  else if (CKaisenScene::Get().HasMapHeap())
+    CKaisenScene::Get().AbandonBattle();
   mapManagers_.reset();
   if (ownsSceneManagers_) SetMapSceneManagers(nullptr);
   RemoveSimulationSeams();

@@ -162,11 +162,16 @@ bool CKaisenScene::Setup(obgl::IMemoryAllocator* allocator) {
   if (!MapManagersInit(allocator) || !InitMapBattleSet(allocator) ||
       !GetCutInQueue().Init(allocator))
     return false;
-  state_ = 0;
-  stepCounter_ = 0;
   IMapSceneManagers* scene = MapLevelSceneManagers();
   idleManager_ = scene != nullptr ? scene->DisplayManager() : nullptr;
   battleManager_ = &GetUnitManager();
+  ResetBattleState();
+  return siegeTally_.Init(kSiegeTallyNodes, 2, allocator, false) != 0;
+}
+
+void CKaisenScene::ResetBattleState() {
+  state_ = 0;
+  stepCounter_ = 0;
   concludeNow_ = 0;
   pendingQuestion_ = -1;
   eventFade_ = eventCamera_ = inUpdate_ = steppedThisFrame_ = openingPending_ = 0;
@@ -175,13 +180,11 @@ bool CKaisenScene::Setup(obgl::IMemoryAllocator* allocator) {
   lingerSteps_ = 4;
   stepDivisor_ = 4;
   paused_ = 0;
-  if (siegeTally_.Init(kSiegeTallyNodes, 2, allocator, false) == 0) return false;
   siegeBase_ = nullptr;
   siegeSoldiers_ = 0;
   battlePoint_ = {0.0f, 0.0f, 0.0f, 1.0f};
   battleGameSpeed_ = savedGameSpeed_ = -1;
   timeGate_ = 1;
-  return true;
 }
 
 void CKaisenScene::ReleaseBattle() {
@@ -191,9 +194,16 @@ void CKaisenScene::ReleaseBattle() {
   if (mapBlock_) InitMapBattleSet(&mapAllocator_);
 }
 
+void CKaisenScene::AbandonBattle() {
+  if (state_ == kKaisenIdle && !IsBattleSetUp() && battleBlock_ == nullptr) return;
+  ReleaseBattle();
+  ResetBattleState();
+}
+
 void CKaisenScene::Shutdown() {
   if (!mapBlock_) return;
   ReleaseMapHeap();
+  ResetBattleState();
 }
 
 void CKaisenScene::ReleaseMapHeap() {

@@ -122,6 +122,10 @@ class CKaisenScene {
   // The tally, the cut-in queue, both battle sets and the map level go down, then the map
   // heap goes back.
   void Shutdown();
+  // A battle left running by a game that has gone (its world with it): the battle set goes
+  // down as in ReleaseBattle and the scene stands idle, as after its set-up. Nothing while
+  // the scene is idle with no battle set up.
+  void AbandonBattle();
   bool HasMapHeap() const { return mapBlock_ != nullptr; }
   obgl::IMemoryAllocator* MapAllocator() { return &mapAllocator_; }
 
@@ -246,6 +250,8 @@ class CKaisenScene {
   std::int32_t RunOpening();
   // Enters a state and tells the observer; returns 1 (the state changed).
   std::int32_t Enter(std::int32_t state);
+  // The per-battle fields as the set-up leaves them: idle, no step counted, nothing asked.
+  void ResetBattleState();
   // A step frame of the running and decided states: counts the frame and, on every
   // step-divisor-th one (and when concluding), steps the battle unless paused. True when the
   // frame was a step frame.

@@ -411,8 +411,18 @@ TEST_F(BattleReplayGameTest, TheRecordedGamePlayedAgainLeavesTheSameWorldBytes) 
                                                                      {kMarchTick, K::kSetHoldMode},
                                                                      {kTrayTick, K::kUseTactic}}));
 
+  // The date the battle ran on, for the game that goes while it runs below.
+  bool battleRan = false;
+  CGameDate battleOn;
+  CKaisenScene::StateObserver observer =
+      CKaisenScene::Get().SetStateObserver([&](std::int32_t state) {
+        if (state != kKaisenRunning || battleRan) return;
+        battleRan = true;
+        battleOn = GetWorld()->GetGameState()->GetCurrentDate();
+      });
   HeadlessReplayResult replayed;
   const BattleGameEnd again = Replay(record, until, replayed);
+  CKaisenScene::Get().SetStateObserver(std::move(observer));
   EXPECT_EQ(replayed.battles, 1u);
   EXPECT_EQ(replayed.missedOrders, 0u);
   EXPECT_EQ(again.winner, played.winner);
@@ -433,6 +443,28 @@ TEST_F(BattleReplayGameTest, TheRecordedGamePlayedAgainLeavesTheSameWorldBytes) 
       << "winner " << played.winner << ", soldiers " << played.ownSoldiers << " / "
       << played.hostileSoldiers;
   EXPECT_FALSE(otherwise.save == played.save);
+
+  // A game that goes while its battle runs, on a field-battle scene brought up outside it (as
+  // the program's stage brings it up), leaves the scene idle: the battle must not step on
+  // over the next game's world.
+  ASSERT_TRUE(battleRan);
+  CKaisenScene& scene = CKaisenScene::Get();
+  ASSERT_FALSE(scene.HasMapHeap());
+  ASSERT_EQ(scene.Initialize(), 1);
+  {
+    help_.ClearAll();
+    CHeadlessGame game;
+    LoadBattleFormulas();
+    EXPECT_EQ(game.PlayRecord(record, battleOn, kRecordGameFrames).error, "");
+    for (std::int32_t frame = 0;
+         frame < kBattleGameFramesPerDay && scene.GetState() != kKaisenRunning; ++frame)
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+    ASSERT_EQ(scene.GetState(), kKaisenRunning);
+    EXPECT_TRUE(scene.HasBattleHeap());
+  }
+  EXPECT_EQ(scene.GetState(), kKaisenIdle);
+  EXPECT_FALSE(scene.HasBattleHeap());
+  scene.Shutdown();
 }
 
 // A record that the game cannot play as recorded fails the run with the reason, and gives no
