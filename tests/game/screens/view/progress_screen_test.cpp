@@ -194,7 +194,6 @@ TEST_F(ProgressScreenTest, ClickingAnEnemyBasePlays39AndLeavesTheTargetClear) {
 TEST_F(ProgressScreenTest, ARightReleaseWithCtrlAloneClearsTheTargetEvenOverTheBasePanel) {
   CSystemConfig::GetInstance().GetOptions().Set(CProgressMapInput::kRightReleaseOption, 1);
   // The map's hover manager with its base panel open, attached to the screen it serves.
-  const int32_t hoverPause = CSystemConfig::GetInstance().GetOptions().Get(44);
   CSystemConfig::GetInstance().GetOptions().Set(44, 0);
   fixtures::TestWorld world;
   CSeiryoku* clan = &world.Seiryoku(1);
@@ -242,14 +241,12 @@ TEST_F(ProgressScreenTest, ARightReleaseWithCtrlAloneClearsTheTargetEvenOverTheB
   ShutdownWidgets();
   DestroyHoverManager();
   map = CMapUiSeamRecorder{};
-  CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
 }
 
 // While the month runs the information panels are hidden and the mouse alone hovers nothing:
 // the hover manager's unit is scene 10's command target, so a click on the player's army
 // opens the army panel for it; a click on open ground releases the target and the panel goes.
 TEST_F(ProgressScreenTest, AClickOnTheOwnArmyWhileTheMonthRunsOpensItsArmyPanel) {
-  const int32_t hoverPause = CSystemConfig::GetInstance().GetOptions().Get(44);
   CSystemConfig::GetInstance().GetOptions().Set(44, 0);
   fixtures::TestWorld world;
   CSeiryoku* clan = &world.Seiryoku(1);
@@ -302,14 +299,12 @@ TEST_F(ProgressScreenTest, AClickOnTheOwnArmyWhileTheMonthRunsOpensItsArmyPanel)
   DestroyHoverManager();
   SetMapUiSeams(nullptr);
   map = CMapUiSeamRecorder{};
-  CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
 }
 
 // A closed base panel opens only through a click on the base's name plate, once the base is
 // the scene's target and the hover manager waits on it: the clicked castle first, then its
 // plate; a click on the plate of a base that is not the target does nothing.
 TEST_F(ProgressScreenTest, TheClickedCastlesNamePlateOpensItsBasePanel) {
-  const int32_t hoverPause = CSystemConfig::GetInstance().GetOptions().Get(44);
   CSystemConfig::GetInstance().GetOptions().Set(44, 0);
   fixtures::TestWorld world;
   CSeiryoku* clan = &world.Seiryoku(3);
@@ -356,7 +351,6 @@ TEST_F(ProgressScreenTest, TheClickedCastlesNamePlateOpensItsBasePanel) {
   DestroyHoverManager();
   RemoveGameViewUiAnswers();
   map = CMapUiSeamRecorder{};
-  CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
 }
 
 // An army that has just left its castle stands on the castle's point, where the castle covers
