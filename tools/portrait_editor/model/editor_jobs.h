@@ -65,6 +65,8 @@ class EditorJobs {
   static std::int32_t WorkerEntry(obgl::CDX9SimpleThread* thread, void* self);
   void Post(std::function<void()> task);
   void Finish();
+  // What the store found that the user must know, in one box.
+  void TellStoreNotices();
 
   FaceDocument& document_;
   PortraitStore& store_;
