@@ -129,6 +129,23 @@ TEST_F(EditorJobsTest, TheLoadReadsNamesConfirmsTheStoreKeepsEarlierEditsAndRefr
   EXPECT_EQ(store_.entries[9], ManageEntry{});
 }
 
+TEST_F(EditorJobsTest, TheLoadTellsWhatTheStoreFoundInOneBox) {
+  StartSystem();
+  const std::string folder = user_.GameUserFolder(true).string();
+  for (std::int32_t size = 0; size < kf::kSizes - 1; ++size)
+    ASSERT_TRUE(fixtures::WriteKaoSlotFile(folder, kf::kBands[std::size_t(size)], 2, {}));
+  // An edit a stop cut off in the middle of its block.
+  ASSERT_TRUE(fixtures::WriteKaoTempFile(folder, {{41, {1, 1, 1, 1, 1}}}, 1000));
+  EditorJobs jobs(document_, store_, Windows());
+  ASSERT_TRUE(jobs.Start(EditorJob::Load));
+  WaitForEnd(jobs);
+  const std::vector<std::string> boxes = Messages();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("The edit of face 0042 was cut off"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("EDIT_KAO_SS_2.h07 is missing"), std::string::npos) << boxes[0];
+  EXPECT_TRUE(store_.notices.empty());
+}
+
 TEST_F(EditorJobsTest, ASaveCopiesTheEditsAndSaysSo) {
   StartSystem();
   EditorJobs jobs(document_, store_, Windows());
