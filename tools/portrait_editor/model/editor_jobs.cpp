@@ -100,10 +100,10 @@ void EditorJobs::Finish() {
   if (windows_.closeProgress) windows_.closeProgress();
   const bool ok = job_ == EditorJob::Save ? result == 1 : true;
   if (job_ == EditorJob::Save) {
-    ShowJobMessage(ok ? kSavedText : kSaveFailedText);
+    if (!quiet_) ShowJobMessage(ok ? kSavedText : kSaveFailedText);
   } else {
     if (windows_.showCurrentFace) windows_.showCurrentFace();
-    TellStoreNotices();
+    if (!quiet_) TellStoreNotices();
   }
   if (windows_.finished) windows_.finished(job_, ok);
 }

@@ -56,6 +56,8 @@ class EditorJobs {
   // initialize.".
   bool Start(EditorJob job);
   bool Busy() const { return document_.busy; }
+  // From now on a job's end shows nothing (the editor is stopping).
+  void Quiet() { quiet_ = true; }
 
   // The jobs' bodies, as the worker runs them (tests run them directly).
   bool RunLoad();
@@ -73,6 +75,7 @@ class EditorJobs {
   EditorJobWindows windows_;
   obgl::CDX9SimpleThread* worker_ = nullptr;
   EditorJob job_ = EditorJob::Load;
+  bool quiet_ = false;
 };
 
 }  // namespace facetool
