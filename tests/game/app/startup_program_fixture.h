@@ -60,6 +60,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/game_heap.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
 #include "platform/os/stop_signals.h"
@@ -606,6 +607,8 @@ class StartupProgram : public GameStart {
   void Start(plat::DriverKind graphics = plat::DriverKind::kNull,
              const std::string& startupFile = {}) {
     CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kPostEffects, false);
+    // The game runs with the game program's allocator (program_allocator.cpp).
+    GameHeap::Instance().SetServesProgramCode(true);
     app_ = std::make_unique<hazu07app>();
     app_->SetDataFolder(DataFolder());
     app_->SetIdleSleep(false);
@@ -658,6 +661,7 @@ class StartupProgram : public GameStart {
     host_.reset();
     clock_.reset();
     seen_.clear();
+    GameHeap::Instance().SetServesProgramCode(false);
   }
   // Main-loop frames until the current scene is of the type; a loader runs in real time.
   bool RunUntil(std::int32_t type, std::int32_t maxFrames = 3000) {
