@@ -27,8 +27,8 @@ struct GameHeapThreadCache;
 class GameHeap final : private obgl::IThreadCachedPool {
  public:
   // The first block. The game's own records are larger than the 32-bit program's (pointers,
-  // the standard containers): a full-size game's peak, with a field battle, the map and the
-  // HUD drawn, is about 190 MiB here.
+  // the standard containers): a game of "Demo Battle" with its field battle, the map and the
+  // HUD drawn peaks at 173 MiB, over the old block of 170 MiB.
   static constexpr size_t kBlockSize = size_t{256} << 20;
   // The further blocks the program's heap may take.
   static constexpr int kFurtherBlocks = 15;
