@@ -254,6 +254,14 @@ class MenuRecordingHost final : public INestedFrameHost {
            (captureScreens && clicked.size() < script.size());
   }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
+  // The same answers for a box whose loop runs the application's own frames (one opened by a
+  // click, outside any update), from a step the test puts in front of each of them.
+  void AnswerOpenBoxes() {
+    if (onInput) onInput();
+    ScriptInput();
+    AnswerHelpPage();
+    if (AgeMessageBox()) AnswerMessageBox();
+  }
 
   static constexpr std::int32_t kOpenFrames = 20;
   // With a script the boxes are answered by clicks, not cancelled: each box in turn gets a
