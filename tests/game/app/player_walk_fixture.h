@@ -144,6 +144,15 @@ class PlayerWalkProgram : public StartupProgram {
         RunUnreadRedrawnFrames(*app_, 1);
       }
     }
+    // The menu back at rest after the command before it, and the pointer off it, so that it
+    // enters the category afresh.
+    for (int i = 0; i < 30 && (menu->FoldState() != command_menu::kAtRest || menu->IsBusy() ||
+                               menu->HasState(widget_state::kHidden));
+         ++i) {
+      plat::os::AdvanceTestClockMs(100);
+      RunUnreadRedrawnFrames(*app_, 1);
+    }
+    MoveTo(kOffTheMenu);
     CCommandOptionWidget* category = menu->CategoryButton(place.category);
     if (place.row < 0) {
       Click(*category);
@@ -168,6 +177,8 @@ class PlayerWalkProgram : public StartupProgram {
     return panel;
   }
 
+  // A point of the map away from the menu and the bars.
+  static constexpr CPoint kOffTheMenu{900, 400};
   // The help pages the recorder closed so far.
   const std::vector<std::int32_t>& HelpPagesShown() const { return host_->helpPages; }
 
