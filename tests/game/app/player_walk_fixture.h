@@ -69,15 +69,7 @@ class PlayerWalkProgram : public StartupProgram {
   // with the first clan offered, up to its first command phase waiting for the player. False,
   // with the failure recorded, when a step fails.
   bool StartAsPlayer(const std::string& scenario, bool* drawn) {
-    Start(plat::DriverKind::kReal);
-    if (HasFatalFailure()) return false;
-    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-    if (device == nullptr) {
-      ADD_FAILURE() << "the program made no graphics device";
-      return false;
-    }
-    *drawn = device->D3DDevice()->GetBackend().Rasterizes();
-    if (!*drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    if (!StartDrawing(drawn)) return false;
     InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
     boxes_ = true;
     // A box opened by a click runs the application's own frames, which wait for the manual
