@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -230,7 +231,17 @@ int main(int argc, char** argv) {
       } else {
         // 8. The main loop, then the shutdown in reverse.
         LogEntryStep("main loop");
-        exitCode = app.MainLoop();
+        try {
+          exitCode = app.MainLoop();
+        } catch (const std::bad_alloc&) {
+          // The heap's failure routine logged the request ("new error N"); what the frame
+          // held is unwound, and the game ends in order, its settings saved.
+          ReportProgramFailure(
+              "the game ran out of memory: the system has no further block for "
+              "the game heap (" +
+              std::to_string(GameHeap::Instance().TotalSize() >> 20) + " MiB in use)");
+          exitCode = kExitOutOfMemory;
+        }
         LogEntryStep("SystemSave");
         if (!SaveSystemConfigAtShutdown())
           ReportProgramNotice("the settings could not be saved to " + plat::store::GetBaseFolder() +

@@ -1488,6 +1488,11 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
     EXPECT_NE(log.find("field battle: state " + std::to_string(state) + "\n"), std::string::npos)
         << state;
   EXPECT_NE(log.find("field battle: outcome: side 1 wins\n"), std::string::npos);
+  // The game ran with the program's allocator: its heap was never short of a block.
+  EXPECT_EQ(log.find("new error"), std::string::npos);
+  const std::size_t heapLine = log.find("game heap: peak ");
+  ASSERT_NE(heapLine, std::string::npos);
+  std::printf("%s", log.substr(heapLine, log.find('\n', heapLine) + 1 - heapLine).c_str());
 
   // The grass of the battle ground's meadow built around the camera close to it, and the
   // wind's phase moved on between the frames the log counted blocks in.

@@ -60,6 +60,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/game_heap.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
 #include "platform/os/stop_signals.h"
@@ -254,6 +255,14 @@ class MenuRecordingHost final : public INestedFrameHost {
            (captureScreens && clicked.size() < script.size());
   }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
+  // The same answers for a box whose loop runs the application's own frames (one opened by a
+  // click, outside any update), from a step the test puts in front of each of them.
+  void AnswerOpenBoxes() {
+    if (onInput) onInput();
+    ScriptInput();
+    AnswerHelpPage();
+    if (AgeMessageBox()) AnswerMessageBox();
+  }
 
   static constexpr std::int32_t kOpenFrames = 20;
   // With a script the boxes are answered by clicks, not cancelled: each box in turn gets a
@@ -606,6 +615,8 @@ class StartupProgram : public GameStart {
   void Start(plat::DriverKind graphics = plat::DriverKind::kNull,
              const std::string& startupFile = {}) {
     CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kPostEffects, false);
+    // The game runs with the game program's allocator (program_allocator.cpp).
+    GameHeap::Instance().SetServesProgramCode(true);
     app_ = std::make_unique<hazu07app>();
     app_->SetDataFolder(DataFolder());
     app_->SetIdleSleep(false);
@@ -658,6 +669,7 @@ class StartupProgram : public GameStart {
     host_.reset();
     clock_.reset();
     seen_.clear();
+    GameHeap::Instance().SetServesProgramCode(false);
   }
   // Main-loop frames until the current scene is of the type; a loader runs in real time.
   bool RunUntil(std::int32_t type, std::int32_t maxFrames = 3000) {
@@ -690,11 +702,10 @@ class StartupProgram : public GameStart {
     }
     return nullptr;
   }
-  // The program started drawing with OpenGL on EGL and a new game of "Demo Land" begun through
-  // the menus until the current scene is of the type. *drawn tells whether the frames
-  // rasterize (the recorder stands in without EGL: a failure where EGL is required). False,
-  // with the failure recorded, when a step fails.
-  bool StartDemoLandUntil(std::int32_t sceneType, bool* drawn) {
+  // The program started drawing with OpenGL on EGL; *drawn tells whether the frames rasterize
+  // (the recorder stands in without EGL: a failure where EGL is required). False, with the
+  // failure recorded, when the program made no device.
+  bool StartDrawing(bool* drawn) {
     Start(plat::DriverKind::kReal);
     if (HasFatalFailure()) return false;
     obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
@@ -704,6 +715,14 @@ class StartupProgram : public GameStart {
     }
     *drawn = device->D3DDevice()->GetBackend().Rasterizes();
     if (!*drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    return true;
+  }
+  // The program started drawing with OpenGL on EGL and a new game of "Demo Land" begun through
+  // the menus until the current scene is of the type. *drawn tells whether the frames
+  // rasterize (the recorder stands in without EGL: a failure where EGL is required). False,
+  // with the failure recorded, when a step fails.
+  bool StartDemoLandUntil(std::int32_t sceneType, bool* drawn) {
+    if (!StartDrawing(drawn)) return false;
     host_->script = {"New game", "Demo Land", "", "Start the game"};
     if (!RunUntil(sceneType)) {
       ADD_FAILURE() << "scene " << sceneType << " never began: " << Describe();
