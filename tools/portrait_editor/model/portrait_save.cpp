@@ -218,8 +218,8 @@ bool FinishInterruptedSave(PortraitStore& store, StoreProgress* progress) {
   return true;
 }
 
-// Whether block i of the temporary file is a whole face block: five entries in size order of
-// one valid face. Its face, or -1.
+// The face of the face block at the offset (five entries in size order of one valid face);
+// -1 for anything else.
 std::int32_t FaceOfBlock(const StoreFile& temp, std::uint64_t at) {
   std::int32_t face = -1;
   for (std::int32_t size = 0; size < kf::kSizes; ++size) {
