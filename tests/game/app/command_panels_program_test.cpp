@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/gfx/png/word_pixels.h"
+#include "fixtures/ui/labelled_pictures.h"
 #include "game/command/domestic/chikujou_command.h"
 #include "game/command/mission_targets.h"
 #include "game/core/scene_types.h"
@@ -20,6 +22,7 @@
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -83,8 +86,24 @@ TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerO
   ASSERT_FALSE(panel->GetTargets().empty());
   CKyoten* target = panel->GetTargets().front();
   EXPECT_NE(target->GetSeiryoku(), GetWorld()->GetGameState()->GetPlayerSeiryoku());
-  if (drawn)
-    fixtures::WriteFramePng("command_panels_investigation_pick", ReadRootStageFrame(false, true));
+  if (drawn) {
+    const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+    fixtures::WriteFramePng("command_panels_investigation_pick", frame);
+    // A command panel: each button of its bar shows its word.
+    std::int32_t shown = 0;
+    for (std::int32_t b = 0; b < strategy_wizard::kBarButtonCount; ++b) {
+      const CCommandOptionWidget* button = panel->GetBarButton(b);
+      if (button == nullptr || !panel->IsBarButtonShown(b)) continue;
+      ++shown;
+      const CPoint corner = button->GetAbsolutePosition();
+      EXPECT_TRUE(fixtures::ShowsWord(
+          frame,
+          {corner.x + 4, corner.y + 4, corner.x + button->width - 4, corner.y + button->height - 4},
+          fixtures::PictureLookInk(fixtures::PictureLook::kNormal)))
+          << "bar button " << b << " shows no word";
+    }
+    EXPECT_GT(shown, 0) << "the panel's bar shows no button";
+  }
 
   panel->SetBase(target);
   Settle(*panel);

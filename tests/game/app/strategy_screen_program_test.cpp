@@ -10,11 +10,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "fixtures/gfx/png/word_pixels.h"
+#include "fixtures/ui/labelled_pictures.h"
 #include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/world/bases/kyoten.h"
@@ -71,7 +75,25 @@ TEST_F(StrategyScreenProgram, ANewGamesPhaseFliesGreetsTakesAClickAndEndsOnSpace
   EXPECT_TRUE(screen->IsMapInteractionAllowed());
 
   if (drawn) {
-    fixtures::WriteFramePng("strategy_screen_running", ReadRootStageFrame(false, true));
+    const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+    fixtures::WriteFramePng("strategy_screen_running", frame);
+    // The first month's map with the HUD: every category button the command menu shows on the
+    // left carries its word.
+    const CMainCommandMenu* menu = GetMainHud().CommandMenu();
+    ASSERT_NE(menu, nullptr);
+    std::int32_t shown = 0;
+    for (std::int32_t c = 0; c < command_menu::kCategoryCount; ++c) {
+      const CCommandOptionWidget* button = menu->CategoryButton(c);
+      if (button == nullptr || button->HasState(widget_state::kHidden)) continue;
+      const CPoint corner = button->GetAbsolutePosition();
+      ++shown;
+      EXPECT_TRUE(fixtures::ShowsWord(
+          frame,
+          {corner.x + 2, corner.y + 2, corner.x + button->width - 2, corner.y + button->height - 2},
+          fixtures::PictureLookInk(fixtures::PictureLook::kNormal)))
+          << "category " << c << " shows no word";
+    }
+    EXPECT_GE(shown, 8) << "the command menu shows too few categories";
     // A click on the player's castle: the command's target.
     CPoint castleAt;
     if (DrawnCastlePoint(*castle, &castleAt)) {
