@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
-#include "fixtures/gfx/png/word_pixels.h"
-#include "fixtures/ui/labelled_pictures.h"
 #include "game/command/domestic/chikujou_command.h"
 #include "game/command/mission_targets.h"
 #include "game/core/scene_types.h"
@@ -34,6 +32,7 @@
 #include "game/world/world.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/app/widget_words.h"
 
 namespace app_test {
 namespace {
@@ -95,11 +94,7 @@ TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerO
       const CCommandOptionWidget* button = panel->GetBarButton(b);
       if (button == nullptr || !panel->IsBarButtonShown(b)) continue;
       ++shown;
-      const CPoint corner = button->GetAbsolutePosition();
-      EXPECT_TRUE(fixtures::ShowsWord(
-          frame,
-          {corner.x + 4, corner.y + 4, corner.x + button->width - 4, corner.y + button->height - 4},
-          fixtures::PictureLookInk(fixtures::PictureLook::kNormal)))
+      EXPECT_TRUE(app_test::WidgetShowsWord(frame, *button, 4))
           << "bar button " << b << " shows no word";
     }
     EXPECT_GT(shown, 0) << "the panel's bar shows no button";

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "fixtures/gfx/png/word_pixels.h"
-#include "fixtures/ui/labelled_pictures.h"
 #include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
@@ -28,6 +26,7 @@
 #include "platform/win/window.h"
 #include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/app/widget_words.h"
 
 namespace app_test {
 namespace {
@@ -85,12 +84,8 @@ TEST_F(StrategyScreenProgram, ANewGamesPhaseFliesGreetsTakesAClickAndEndsOnSpace
     for (std::int32_t c = 0; c < command_menu::kCategoryCount; ++c) {
       const CCommandOptionWidget* button = menu->CategoryButton(c);
       if (button == nullptr || button->HasState(widget_state::kHidden)) continue;
-      const CPoint corner = button->GetAbsolutePosition();
       ++shown;
-      EXPECT_TRUE(fixtures::ShowsWord(
-          frame,
-          {corner.x + 2, corner.y + 2, corner.x + button->width - 2, corner.y + button->height - 2},
-          fixtures::PictureLookInk(fixtures::PictureLook::kNormal)))
+      EXPECT_TRUE(app_test::WidgetShowsWord(frame, *button, 2))
           << "category " << c << " shows no word";
     }
     EXPECT_GE(shown, 8) << "the command menu shows too few categories";

@@ -10,17 +10,13 @@
 
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
-#include "engine/gfx/graphics_device.h"
-#include "fixtures/gfx/device_host.h"
 #include "fixtures/gfx/glyph_shape_probe.h"
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/gfx/ui_font_builder.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_flags.h"
 #include "game/ui/resources/ui_font.h"
-#include "platform/gfx9/gl_backend.h"
-#include "platform/gfx9/gl_context.h"
-#include "tests/platform/gfx9/backends.h"
+#include "tests/engine/gfx/gl_device_test.h"
 
 namespace {
 
@@ -41,28 +37,20 @@ struct PlacedGlyph {
   int32_t left, top;
 };
 
-class UiFontFramePixels : public ::testing::Test {
+class UiFontFramePixels : public obgl::testing::GlDeviceTest {
  protected:
   void SetUp() override {
-    std::string why;
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-    if (!context) {
-      gfx9::testing::FailIfEglRequired(why);
-      GTEST_SKIP() << "OpenGL unavailable: " << why;
-    }
-    direct3d_ = gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
-    ASSERT_NE(direct3d_, nullptr);
-    obgl::S_DX9_GD_DESC desc;
-    desc.direct3d = direct3d_;
-    device_ = obgl::CDX9GraphicsDevice::Create(desc, &heap_);
-    ASSERT_NE(device_, nullptr);
-    obgl::S_DX9_GD_DISPLAY_SETTINGS settings;
-    settings.width = settings.minDepthWidth = kGlyphFrameWidth;
-    settings.height = settings.minDepthHeight = kGlyphFrameHeight;
-    settings.colourSpace = 0;
-    ASSERT_TRUE(device_->Reset(settings, true));
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(ResetBackBuffer(kGlyphFrameWidth, kGlyphFrameHeight));
     file_ = fixtures::BuildUiFontSet();
     ASSERT_FALSE(file_.empty());
+  }
+  void TearDown() override {
+    SetUiFont(nullptr);
+    texts_.clear();
+    font_.reset();
+    GlDeviceTest::TearDown();
   }
   // A new font, installed as the application's.
   void MakeFont() {
@@ -77,13 +65,6 @@ class UiFontFramePixels : public ::testing::Test {
     set->Release();
     ASSERT_NE(font_, nullptr);
     SetUiFont(font_.get());
-  }
-  void TearDown() override {
-    SetUiFont(nullptr);
-    texts_.clear();
-    font_.reset();
-    if (device_ != nullptr) device_->Release();
-    if (direct3d_ != nullptr) direct3d_->Release();
   }
 
   // Every byte the font has a glyph for (but the space) at each size, two spaces after each,
@@ -129,21 +110,13 @@ class UiFontFramePixels : public ::testing::Test {
     ResetUiRenderStates();
     for (const auto& text : texts_) text->Draw();
     device_->End2D();
-    std::vector<uint8_t> bgra(size_t(kGlyphFrameWidth) * kGlyphFrameHeight * 4);
-    EXPECT_EQ(
-        device_->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, kGlyphFrameWidth * 4),
-        bgra.size());
+    const std::vector<uint8_t> bgra = ReadFrame(name);
     device_->EndFrame();
     fixtures::FrameImage image{kGlyphFrameWidth, kGlyphFrameHeight, bgra};
     for (size_t i = 0; i < bgra.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
-    fixtures::WriteFramePng(name, image);
     return image;
   }
 
-  fixtures::EngineSystem system_;
-  fixtures::HeapAllocator heap_;
-  gfx9::IDirect3D9* direct3d_ = nullptr;
-  obgl::CDX9GraphicsDevice* device_ = nullptr;
   std::vector<uint8_t> file_;
   std::unique_ptr<ui_font> font_;
   std::vector<std::unique_ptr<text_element>> texts_;
