@@ -58,6 +58,9 @@ class GameStart : public ::testing::Test {
     CSystemConfig::GetInstance().ResetRecord();
     // Nor does it hold the historical-data store of a program an earlier test stopped.
     ReleaseHistEditStore();
+    // Nor a log file or the lines an earlier test's program or stage left waiting for one:
+    // they would go to this test's log when its program opens it.
+    CProcessLog::Instance().Close();
   }
   void TearDown() override {
     // The program loads the data folder's parameter file into the process's table: the tests
