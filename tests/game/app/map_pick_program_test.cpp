@@ -7,8 +7,8 @@
 // the castles), until the command takes a base under the pointer as its candidate (its pick
 // cursor). The hover shows on the frame (the frame with the pointer there differs from the one
 // with the pointer on open ground), and a click on the same point takes the base: the command
-// goes on from its map step. The command is then left by its Back button, the back-out question
-// answered with a click on "Yes". A frame of each row's hover is written as a PNG
+// goes on from its map step, or marks the base. The command is then left by its Back button, the
+// back-out question answered with a click on "Yes". A frame of each row's hover is written as a PNG
 // (map_pick_<command>.png in the build's test folder).
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "game/map/view/map_projection.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/world.h"
@@ -33,14 +34,16 @@ namespace {
 namespace sw = strategy_wizard;
 
 // The commands whose first step picks a base on the map and that the first month of "Demo Land"
-// lets open with a candidate in their camera's view.
+// lets open with a candidate in their camera's view. Investigation, Secret talks, Appointments,
+// Conquest target and Move headquarters open too, but their candidates lie outside the view
+// their camera takes there.
 struct MapPickRow {
   std::int32_t command;
   const char* name;
 };
 constexpr MapPickRow kMapPickRows[] = {
     {2, "Development"},       {10, "Patrol"},      {21, "Move officers"},
-    {27, "Diplomacy budget"}, {28, "Negotiation"},
+    {27, "Diplomacy budget"}, {28, "Negotiation"}, {51, "Delegation"},
 };
 
 // The cursor a map step shows over a base it takes (panel_wizard::kCursorPicked).
@@ -53,12 +56,14 @@ constexpr int kMapPickPixelTolerance = 24;
 constexpr int kMapPickHoverPixels = 2000;
 constexpr int kMapPickPointerReach = 40;
 
-// What of a command's state a click that takes its target moves on.
+// What of a command's state a click that takes its target moves on: its step, page or map
+// step, or the bases it marks on the map (Delegation's set of bases).
 struct MapPickState {
   std::int32_t step = 0;
   const void* page = nullptr;
   bool mapInput = false;
   std::int32_t mode = -1;
+  std::vector<CKyoten*> marked;
   bool operator==(const MapPickState&) const = default;
 };
 
@@ -69,7 +74,7 @@ class MapPickProgram : public PlayerWalkProgram {
   static MapPickState StateOf(const CStrategyBaseWizardCmdCtrl& panel) {
     const CStrategyWizardMapInput* input = panel.GetMapInput();
     return {panel.GetStep(), panel.GetPage(), panel.IsMapInputActive(),
-            input != nullptr ? input->GetMode() : -1};
+            input != nullptr ? input->GetMode() : -1, GetMapMarkerState().candidates};
   }
 
   // Where a player points at the base on the screen: its castle as the last frame drew it, its
