@@ -248,6 +248,12 @@ constexpr EntityKindOps NetworkOps() {
         e->IsVertex() && world != nullptr ? world->GetMapNode(e->mapNodeIndex) : nullptr;
     return node != nullptr ? node->GetName() : "";
   };
+  // The element's map object is the base standing on its node, and its clan that base's.
+  o.mapObject = [](const Ref& r) -> CMapObject* { return r.GetNetworkElementRaw()->GetKyoten(); };
+  o.seiryoku = [](const Ref& r) -> CSeiryoku* {
+    const CKyoten* base = r.GetNetworkElementRaw()->GetKyoten();
+    return base != nullptr ? base->GetSeiryoku() : nullptr;
+  };
   o.networkElement = [](const Ref& r) { return r.GetNetworkElementRaw(); };
   o.index = [](const Ref& r) {
     return CMapGraph::GetInstance().GetNodeIndex(r.GetNetworkElementRaw());

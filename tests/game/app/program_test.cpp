@@ -1080,7 +1080,7 @@ TEST_F(ProgramRun, AnUnreadableSettingsFileIsToldOnceAndLeftAsItWas) {
   const ProgramEnd end = Run({"--frames", "3"}, ChildUser::kUnprivileged);
   EXPECT_EQ(end.status, 0) << end.err;
   const std::string line = "settings file " + settings.string() +
-                           " cannot be read (Permission denied); the game goes on with the "
+                           " cannot be read (Permission denied); the program goes on with the "
                            "default settings and leaves the file as it is";
   EXPECT_EQ(end.err, "HAZU07ZV: " + line + "\n");
   EXPECT_NE(ReadWholeFile(LogPath()).find(line + "\n"), std::string::npos);

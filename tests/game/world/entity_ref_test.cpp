@@ -342,4 +342,28 @@ TEST(EntityRefTest, TheProvinceIsTheOneTheMapObjectOrVertexStandsIn) {
   EXPECT_EQ(ofUnit.GetKuni(), nullptr);  // not valid
 }
 
+// A network element stands for the base on its node: a hovered node of a base whose building
+// the map does not draw (a fort) resolves to that base and its clan; a node without a base and
+// a link resolve to nothing.
+TEST(EntityRefTest, ANetworkElementResolvesToTheBaseOnItsNode) {
+  TestWorld world;
+  fixtures::MapDouble map(world);
+  CMapGraphVertex* fort = map.AddVertex(25, {0, 0});
+  CMapGraphVertex* empty = map.AddVertex(26, {10, 0});
+  CKyoten* base = world.PlaceKyoten(60, &world.Seiryoku(2));
+  world.World().GetMapNode(25)->SetOccupantKyoten(base);
+  CEntityRef ofFort, ofEmpty;
+  ofFort.SetMapNetworkElement(fort);
+  ofEmpty.SetMapNetworkElement(empty);
+  EXPECT_EQ(ofFort.GetMapObject(), static_cast<CMapObject*>(base));
+  EXPECT_EQ(ofFort.GetMapObjectOrNetwork(), static_cast<CMapObject*>(base));
+  EXPECT_EQ(ofFort.GetSeiryoku(), &world.Seiryoku(2));
+  EXPECT_EQ(ofEmpty.GetMapObjectOrNetwork(), nullptr);
+  EXPECT_EQ(ofEmpty.GetSeiryoku(), nullptr);
+  CMapGraphLink link;
+  CEntityRef ofLink;
+  ofLink.SetMapNetworkElement(&link);
+  EXPECT_EQ(ofLink.GetMapObjectOrNetwork(), nullptr);
+}
+
 }  // namespace

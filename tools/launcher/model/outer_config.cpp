@@ -59,6 +59,17 @@ std::string TextOf(const uint8_t* bytes, size_t size) {
                      std::min(length, ST_CONFIG_STR::kTextLimit));
 }
 
+// The text a sealed value opens to; false when it does not open.
+bool OpenSealedText(const reg::Value& stored, std::string* text) {
+  std::vector<uint8_t> plain;
+  if (stored.type != reg::ValueType::Binary ||
+      !plat::protect::Unprotect(stored.data.data(), stored.data.size(), plain))
+    return false;
+  *text = TextOf(plain.data(), plain.size());
+  plat::protect::Wipe(plain);
+  return true;
+}
+
 }  // namespace
 
 void ST_CONFIG_INT::Read() {
@@ -82,11 +93,13 @@ ST_CONFIG_STR::~ST_CONFIG_STR() { plat::protect::Wipe(value_.data(), value_.size
 void ST_CONFIG_STR::SetText(const std::string& text) {
   plat::protect::Wipe(value_.data(), value_.size());
   value_.assign(text, 0, std::min(text.size(), kTextLimit));
+  set_ = true;
 }
 
 void ST_CONFIG_STR::Read() {
   reg::Value stored;
   const bool found = reg::QueryValue(kUserRoot, Key(), Name(), stored);
+  set_ = false;
   if (!protected_) {
     if (found && stored.type == reg::ValueType::String) {
       SetText(TextOf(stored.data.data(), stored.data.size()));
@@ -96,20 +109,28 @@ void ST_CONFIG_STR::Read() {
     return;
   }
   // A blob that does not open (another user's, damaged) keeps what the entry holds.
-  if (!found || stored.type != reg::ValueType::Binary) return;
-  std::vector<uint8_t> plain;
-  if (plat::protect::Unprotect(stored.data.data(), stored.data.size(), plain)) {
-    std::string text = TextOf(plain.data(), plain.size());
+  std::string text;
+  if (found && OpenSealedText(stored, &text)) {
     SetText(text);
-    plat::protect::Wipe(text.data(), text.size());
+    set_ = false;
   }
-  plat::protect::Wipe(plain);
+  plat::protect::Wipe(text.data(), text.size());
 }
 
 void ST_CONFIG_STR::Write() const {
   if (!protected_) {
     reg::SetString(kUserRoot, Key(), Name(), value_);
     return;
+  }
+  // The stored seal of the same text stays (the game seals its whole field); one that does
+  // not open stays unless the entry was set.
+  reg::Value stored;
+  if (reg::QueryValue(kUserRoot, Key(), Name(), stored)) {
+    std::string text;
+    const bool opened = OpenSealedText(stored, &text);
+    const bool same = opened && text == value_;
+    plat::protect::Wipe(text.data(), text.size());
+    if (same || (!opened && !set_)) return;
   }
   // The text with its NUL, sealed; the plain bytes never reach the store.
   reg::Value blob;

@@ -53,7 +53,9 @@ class ST_CONFIG_INT final : public ST_CONFIG {
 // A text value of at most kTextLimit characters (longer stored texts are cut). A plain entry
 // is a string value that reads as the default when it cannot be read; a protected entry is a
 // binary value sealed for the current user (plat::protect) that keeps the value in memory
-// when it does not open. The value is wiped when the entry is destroyed.
+// when it does not open. A protected entry is written only when its text differs from the
+// stored one, so the game's seal of it stays; one that did not open stays as it is until the
+// entry is set. The value is wiped when the entry is destroyed.
 class ST_CONFIG_STR final : public ST_CONFIG {
  public:
   static constexpr size_t kTextLimit = 511;
@@ -70,6 +72,7 @@ class ST_CONFIG_STR final : public ST_CONFIG {
   bool protected_;
   const char* default_;
   std::string value_;
+  bool set_ = true;  // set since it was last read
 };
 
 // Indices of the table's entries: 0..13 numbers, 14..17 texts.

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     h07launcher::CH07LauncherApp app;
+    plat::toolui::InstallToolStopSignals([&app](int) { app.Stop(); });
     if (app.InitInstance(std::vector<std::string>(argv + 1, argv + argc))) wxTheApp->OnRun();
     status = app.ExitStatus();
     app.ExitInstance();

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "platform/win/window.h"
-
 #include "tools/launcher/model/outer_config.h"
 #include "tools/launcher/ui/config_h07_dlg.h"
 #include "tools/launcher/ui/launcher_view.h"
@@ -73,9 +72,15 @@ bool CH07LauncherApp::MakeMainWindow() {
 }
 
 void CH07LauncherApp::RunSettingsDialog() {
-  CConfigH07Dlg dialog(nullptr, COuterConfig::GetInstance(), &WindowLayerDisplays);
+  // Over the start window, so that the window manager keeps it above it and the start window
+  // never comes over it when a box over the dialog closes.
+  CConfigH07Dlg dialog(frame_, COuterConfig::GetInstance(), &WindowLayerDisplays);
   dialog.CentreOnScreen();
   dialog.ShowModal();
+}
+
+void CH07LauncherApp::Stop() {
+  if (frame_ != nullptr) frame_->Close(true);
 }
 
 void CH07LauncherApp::OnFrameDestroyed(wxWindowDestroyEvent& event) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/common/mutex_object.h"
+#include "tools/common/settings_notices.h"
 #include "tools/launcher/model/launcher_start.h"
 
 namespace h07launcher {
@@ -31,8 +32,12 @@ class CH07LauncherApp {
   int ExitInstance();
   int ExitStatus() const { return status_; }
 
-  // Runs the settings dialog modally without a parent.
+  // Runs the settings dialog modally over the start window (without a parent in the
+  // settings-only mode).
   void RunSettingsDialog();
+  // A stop signal: the start window closes (the shell has ended the modal dialogs); the run
+  // ends with status 0.
+  void Stop();
 
   CMainFrame* MainFrame() const { return frame_; }
   CH07LauncherView* LauncherView() const;
@@ -45,6 +50,8 @@ class CH07LauncherApp {
   CMainFrame* ForgetFrame();
 
   std::string folder_;
+  // Told from the first registry access on.
+  h07tool::SettingsNotices notices_{"Hazu07LauncherZV", kLauncherTitle};
   CH07LauncherCommandLineInfo commandLine_;
   h07tool::CMutexObject instance_;
   CMainFrame* frame_ = nullptr;

@@ -53,11 +53,14 @@ void EditorJobs::Post(std::function<void()> task) {
 }
 
 bool EditorJobs::RunLoad() {
-  if (TempFileExists()) DeleteTempFile(store_);
-  ReadNameSettings(document_);
   JobProgress progress(windows_);
+  // A reload throws the unsaved edits away; the start-up load keeps those an earlier run left.
+  if (job_ == EditorJob::Reload && TempFileExists()) DeleteTempFile(store_);
+  RecoverPortraitStore(store_, &progress);
+  ReadNameSettings(document_);
   const bool confirmed = ConfirmPortraitData(store_, &progress);
   ReadManageData(&store_.entries);
+  TakeEditedEntries(store_);
   progress.SetText("Loading files. Please wait.");
   for (std::int32_t face = 0; face < kf::kFaces; ++face) {
     Post([this, face] {
@@ -97,11 +100,20 @@ void EditorJobs::Finish() {
   if (windows_.closeProgress) windows_.closeProgress();
   const bool ok = job_ == EditorJob::Save ? result == 1 : true;
   if (job_ == EditorJob::Save) {
-    ShowJobMessage(ok ? kSavedText : kSaveFailedText);
-  } else if (windows_.showCurrentFace) {
-    windows_.showCurrentFace();
+    if (!quiet_) ShowJobMessage(ok ? kSavedText : kSaveFailedText);
+  } else {
+    if (windows_.showCurrentFace) windows_.showCurrentFace();
+    if (!quiet_) TellStoreNotices();
   }
   if (windows_.finished) windows_.finished(job_, ok);
+}
+
+void EditorJobs::TellStoreNotices() {
+  if (store_.notices.empty()) return;
+  std::string text;
+  for (const std::string& notice : store_.notices) text += (text.empty() ? "" : "\n\n") + notice;
+  store_.notices.clear();
+  ui::GetServices().MessageBox(text, "H07FaceTool", ui::MB_OK | ui::MB_ICONWARNING);
 }
 
 bool EditorJobs::Start(EditorJob job) {

@@ -56,6 +56,8 @@ class EditorJobs {
   // initialize.".
   bool Start(EditorJob job);
   bool Busy() const { return document_.busy; }
+  // From now on a job's end shows nothing (the editor is stopping).
+  void Quiet() { quiet_ = true; }
 
   // The jobs' bodies, as the worker runs them (tests run them directly).
   bool RunLoad();
@@ -65,12 +67,15 @@ class EditorJobs {
   static std::int32_t WorkerEntry(obgl::CDX9SimpleThread* thread, void* self);
   void Post(std::function<void()> task);
   void Finish();
+  // What the store found that the user must know, in one box.
+  void TellStoreNotices();
 
   FaceDocument& document_;
   PortraitStore& store_;
   EditorJobWindows windows_;
   obgl::CDX9SimpleThread* worker_ = nullptr;
   EditorJob job_ = EditorJob::Load;
+  bool quiet_ = false;
 };
 
 }  // namespace facetool

@@ -1,10 +1,13 @@
 // The editor's document and its name file.
 #include "tools/portrait_editor/model/face_document.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/fs/atomic_write.h"
 #include "platform/fs/file.h"
+#include "platform/fs/file_ops.h"
 #include "platform/text/code_page.h"
 #include "platform/toolui/services.h"
 #include "tools/common/error_log.h"
@@ -40,7 +43,51 @@ std::string ConvertByCharacter(std::string_view text, std::size_t (*charBytes)(u
   return out;
 }
 
+// The file's bytes; empty when it is missing.
+std::string ReadWholeNameFile(const std::string& path) {
+  std::string bytes;
+  fs::FileHandle file = fs::INVALID_HANDLE_VALUE;
+  if (fs::CreateFile(path, fs::GENERIC_READ, fs::FILE_SHARE_READ, fs::OPEN_EXISTING,
+                     fs::FILE_ATTRIBUTE_NORMAL, &file) != plat::os::SysError::Success)
+    return bytes;
+  std::vector<char> buffer(1 << 16);
+  for (fs::DWORD got = 0; fs::ReadFile(file, buffer.data(), fs::DWORD(buffer.size()), &got) ==
+                              plat::os::SysError::Success &&
+                          got != 0;)
+    bytes.append(buffer.data(), got);
+  fs::CloseHandle(file);
+  return bytes;
+}
+
 }  // namespace
+
+// The names over the file's lines: a line whose name reads as the document's keeps its bytes,
+// another becomes the name's CP932 bytes and CR LF; the bytes after the 3,000th line stay.
+std::string MergeNameLines(std::string_view current,
+                           const std::array<std::string, kao_format::kFaces>& names) {
+  std::string merged;
+  std::size_t at = 0;
+  for (const std::string& name : names) {
+    const std::size_t end = current.find('\n', at);
+    const bool whole = end != std::string_view::npos;
+    std::string_view line = at < current.size()
+                                ? current.substr(at, whole ? end - at : current.npos)
+                                : std::string_view();
+    const std::string_view kept = at < current.size()
+                                      ? current.substr(at, whole ? end + 1 - at : current.npos)
+                                      : std::string_view();
+    at = whole ? end + 1 : current.size();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (whole && NameFromCp932(line.substr(0, kao_format::kNameLineLimit)) == name) {
+      merged += kept;
+    } else {
+      merged += NameToCp932(name);
+      merged += "\r\n";
+    }
+  }
+  merged += current.substr(at);
+  return merged;
+}
 
 std::string NameToCp932(std::string_view utf8) {
   return ConvertByCharacter(utf8, Utf8CharBytes, plat::text::Utf8ToCp932);
@@ -53,12 +100,22 @@ std::string NameFromCp932(std::string_view cp932) {
 bool ReadNameSettings(FaceDocument& document) {
   const std::string path = NameSettingPath();
   fs::FileHandle file = fs::INVALID_HANDLE_VALUE;
-  if (fs::CreateFile(path, fs::GENERIC_READ | fs::GENERIC_WRITE, 0, fs::OPEN_ALWAYS,
+  document.namesUnread = false;
+  // Only read: a read-only file reads, and a missing one is made by the first save.
+  if (fs::CreateFile(path, fs::GENERIC_READ, fs::FILE_SHARE_READ, fs::OPEN_EXISTING,
                      fs::FILE_ATTRIBUTE_NORMAL, &file) != plat::os::SysError::Success) {
+    if (fs::GetFileAttributes(path) == fs::INVALID_FILE_ATTRIBUTES) {
+      document.names.fill("");
+      document.ClearChanges();
+      return true;
+    }
+    const int error = errno;
     h07tool::OpenErrorLog();
-    h07tool::LogError("Error:Failed to open file \"%s\"\n", path.c_str());
+    h07tool::LogError("Error:Failed to open file \"%s\" (%s)\n", path.c_str(),
+                      std::strerror(error));
     plat::toolui::GetServices().MessageBox("Failed to access " + path + ".", "H07FaceTool",
                                            plat::toolui::MB_OK | plat::toolui::MB_ICONINFORMATION);
+    document.namesUnread = true;
     document.ClearChanges();
     return true;
   }
@@ -97,16 +154,26 @@ bool ReadNameSettings(FaceDocument& document) {
 }
 
 bool WriteNameSettings(FaceDocument& document) {
-  std::string bytes;
-  for (const std::string& name : document.names) {
-    bytes += NameToCp932(name);
-    bytes += "\r\n";
-  }
   const std::string path = NameSettingPath();
-  if (fs::WriteFileAtomic(path, bytes.data(), bytes.size()) != plat::os::SysError::Success) {
+  auto refuse = [&path](const char* why) {
     h07tool::OpenErrorLog();
-    h07tool::LogError("Error:Failed to open file \"%s\"\n", path.c_str());
+    h07tool::LogError("Error:Failed to open file \"%s\" (%s)\n", path.c_str(), why);
     return false;
+  };
+  if (document.namesUnread) return refuse("it could not be read; it is kept as it is");
+  const std::string current = ReadWholeNameFile(path);
+  const std::string bytes = MergeNameLines(current, document.names);
+  const fs::DWORD attributes = fs::GetFileAttributes(path);
+  const bool exists = attributes != fs::INVALID_FILE_ATTRIBUTES;
+  // A short file whose names are all as read differs only by the empty lines that complete it.
+  const bool unchanged = exists && bytes.compare(0, current.size(), current) == 0 &&
+                         (current.empty() || current.back() == '\n') &&
+                         bytes.find_first_not_of("\r\n", current.size()) == std::string::npos;
+  if (!unchanged) {
+    if (exists && (attributes & fs::FILE_ATTRIBUTE_READONLY) != 0)
+      return refuse(std::strerror(EACCES));
+    if (fs::WriteFileAtomic(path, bytes.data(), bytes.size()) != plat::os::SysError::Success)
+      return refuse(std::strerror(errno));
   }
   document.ClearChanges();
   return true;

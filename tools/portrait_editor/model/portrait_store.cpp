@@ -1,9 +1,10 @@
-// The portrait store's files and the edit list.
+// The portrait store's files, the edit list and the start-up pass.
 #include "tools/portrait_editor/model/portrait_store.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/fs/atomic_write.h"
@@ -11,9 +12,11 @@
 #include "platform/fs/file_ops.h"
 #include "platform/fs/known_folders.h"
 #include "platform/fs/temporary_file.h"
+#include "platform/little_endian.h"
 #include "platform/toolui/services.h"
 #include "tools/common/dib.h"
 #include "tools/common/error_log.h"
+#include "tools/portrait_editor/model/store_files.h"
 
 namespace facetool {
 namespace {
@@ -30,213 +33,81 @@ using plat::os::SysError;
 constexpr const char* kEditLimitText =
     "Can only place 500 portraits into editing status at once. Please save and confirm edits.";
 constexpr const char* kProgramTitle = "H07FaceTool";
-
-bool ValidSize(std::int32_t sizeIndex) { return sizeIndex >= 0 && sizeIndex < kf::kSizes; }
-bool ValidFace(std::int32_t faceId) { return faceId >= 0 && faceId < kf::kFaces; }
-const kf::Band& BandAt(std::int32_t sizeIndex) { return kf::kBands[std::size_t(sizeIndex)]; }
-
-void LogOpenFailure(const std::string& path) {
-  OpenErrorLog();
-  LogError("Error:Failed to open file \"%s\"\n", path.c_str());
-}
-
-bool FileExists(const std::string& path) {
-  const fs::DWORD attributes = fs::GetFileAttributes(path);
-  return attributes != fs::INVALID_FILE_ATTRIBUTES &&
-         (attributes & fs::FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-// An open file that closes itself.
-class StoreFile {
- public:
-  StoreFile() = default;
-  ~StoreFile() { Close(); }
-  StoreFile(const StoreFile&) = delete;
-  StoreFile& operator=(const StoreFile&) = delete;
-
-  // Opens an existing file for reading, or for reading and writing without truncating it.
-  bool Open(const std::string& path, bool write) {
-    const fs::DWORD access = fs::GENERIC_READ | (write ? fs::GENERIC_WRITE : 0);
-    const SysError result = fs::CreateFile(path, access, fs::FILE_SHARE_READ, fs::OPEN_EXISTING,
-                                           fs::FILE_ATTRIBUTE_NORMAL, &handle_);
-    error_ = errno;
-    return result == SysError::Success;
-  }
-  // Fills the buffer from the offset; what the file lacks reads as zero. The bytes read.
-  std::uint64_t ReadAt(std::uint64_t offset, void* buffer, std::uint64_t size) const {
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::uint64_t done = 0;
-    while (done < size) {
-      const auto chunk = fs::DWORD(std::min<std::uint64_t>(size - done, 1u << 30));
-      fs::DWORD got = 0;
-      if (fs::ReadFileAt(handle_, offset + done, out + done, chunk, &got) != SysError::Success ||
-          got == 0)
-        break;
-      done += got;
-    }
-    std::fill(out + done, out + size, std::uint8_t{0});
-    return done;
-  }
-  bool WriteAt(std::uint64_t offset, const void* data, std::uint64_t size) {
-    const auto* in = static_cast<const std::uint8_t*>(data);
-    for (std::uint64_t done = 0; done < size;) {
-      const auto chunk = fs::DWORD(std::min<std::uint64_t>(size - done, 1u << 30));
-      fs::DWORD wrote = 0;
-      if (fs::WriteFileAt(handle_, offset + done, in + done, chunk, &wrote) != SysError::Success ||
-          wrote == 0)
-        return false;
-      done += wrote;
-    }
-    return true;
-  }
-  std::uint64_t Size() const {
-    std::uint64_t size = 0;
-    return fs::GetFileSizeEx(handle_, &size) == SysError::Success ? size : 0;
-  }
-  // Cuts or grows the file to the size.
-  bool Resize(std::uint64_t size) {
-    return fs::SetFilePointerEx(handle_, std::int64_t(size), fs::FILE_BEGIN, nullptr) ==
-               SysError::Success &&
-           fs::SetEndOfFile(handle_) == SysError::Success;
-  }
-  int Error() const { return error_; }
-  fs::FileHandle Handle() const { return handle_; }
-  void Close() {
-    if (handle_ != fs::INVALID_HANDLE_VALUE) fs::CloseHandle(handle_);
-    handle_ = fs::INVALID_HANDLE_VALUE;
-  }
-
- private:
-  fs::FileHandle handle_ = fs::INVALID_HANDLE_VALUE;
-  int error_ = 0;
-};
-
-// The record heads of a slot file from record `first` on, then its full size: records a cut
-// file lacks become empty ones, and the rest of the file a hole.
-bool WriteSlotHeads(fs::FileHandle file, const kf::Band& band, std::int32_t first) {
-  std::array<std::uint8_t, kf::kRecordPixelsOffset> head{};
-  const auto texture = kf::TextureHead(band);
-  std::copy(texture.begin(), texture.end(), head.begin() + kf::kRecordTextureOffset);
-  for (std::int32_t r = first; r < kf::kRecordsPerFile; ++r) {
-    fs::DWORD wrote = 0;
-    if (fs::WriteFileAt(file, kf::RecordOffset(band, r), head.data(), fs::DWORD(head.size()),
-                        &wrote) != SysError::Success ||
-        wrote != head.size())
-      return false;
-  }
-  return fs::SetFilePointerEx(file, std::int64_t(kf::SlotFileBytes(band)), fs::FILE_BEGIN,
-                              nullptr) == SysError::Success &&
-         fs::SetEndOfFile(file) == SysError::Success;
-}
-
-// A slot file open for writing that is cut short gets its missing record heads and its full
-// size back; the records it held keep their bytes.
-bool RestoreSlotFileSize(StoreFile& file, const kf::Band& band, const std::string& path) {
-  const std::uint64_t size = file.Size();
-  if (size >= kf::SlotFileBytes(band)) return true;
-  OpenErrorLog();
-  LogError("Error:Slot data is short.[%llu]\n FilePath = %s \n",
-           static_cast<unsigned long long>(size), path.c_str());
-  // The first record whose head the file does not hold whole.
-  const auto first = std::int32_t(std::min<std::uint64_t>(
-      (size + kf::RecordBytes(band) - kf::kRecordPixelsOffset) / kf::RecordBytes(band),
-      kf::kRecordsPerFile));
-  return WriteSlotHeads(file.Handle(), band, first);
-}
-
-std::string SlotPath(std::int32_t sizeIndex, std::int32_t fileNumber) {
-  std::string path;
-  MakeSlotFileName(path, sizeIndex, fileNumber);
-  return path;
-}
-
-std::string FolderFile(std::string_view name) {
-  std::string path;
-  GetPortraitFolder(path);
-  AppendPathSeparator(path);
-  NormalizePathSeparators(path);
-  path += name;
-  return path;
-}
-
-// The management file as bytes: read whole (what a cut file lacks reads as zero), changed in
-// memory and written whole.
-class ManageImage {
- public:
-  // False when the file cannot be made or read.
-  bool Load() {
-    if (!ManageDataExists() && !CreateManageData()) {
-      OpenErrorLog();
-      LogError("Error:Failed to create manage data.\n");
-      return false;
-    }
-    StoreFile file;
-    const std::string path = ManageDataPath();
-    if (!file.Open(path, false)) {
-      LogOpenFailure(path);
-      return false;
-    }
-    file.ReadAt(0, bytes_.data(), bytes_.size());
-    loaded_ = true;
-    return true;
-  }
-  ManageEntry Get(std::int32_t faceId) const {
-    const std::uint8_t* p = &bytes_[std::size_t(faceId) * kf::kManageEntryBytes];
-    return ManageEntry{p[0], p[1], {p[2], p[3]}};
-  }
-  void Set(std::int32_t faceId, const ManageEntry& entry) {
-    std::uint8_t* p = &bytes_[std::size_t(faceId) * kf::kManageEntryBytes];
-    p[0] = entry.inUse;
-    p[1] = entry.llPresent;
-    p[2] = entry.reserved[0];
-    p[3] = entry.reserved[1];
-    changed_ = true;
-  }
-  // Writes the file when anything was set; true when nothing needed writing.
-  bool Write() {
-    if (!loaded_ || !changed_) return true;
-    const std::string path = ManageDataPath();
-    if (fs::WriteFileAtomic(path, bytes_.data(), bytes_.size()) != SysError::Success) {
-      LogOpenFailure(path);
-      return false;
-    }
-    changed_ = false;
-    return true;
-  }
-
- private:
-  std::array<std::uint8_t, kf::kManageFileBytes> bytes_{};
-  bool loaded_ = false;
-  bool changed_ = false;
-};
-
-// A picture of the size's texture dimensions, 32 bits, rows from the top, zero.
-bool MakeTexturePicture(CDIB& picture, const kf::Band& band) {
-  return picture.Create(band.storageWidth, band.storageHeight, RowOrder::TopDown, nullptr, 32);
-}
-
-// The shown region of a texture-size picture into the top-left of the target.
-void CopyShownRegion(const CDIB& texture, CDIB& target, const kf::Band& band) {
-  texture.CopyBits(target, 0, 0, band.shownWidth, band.shownHeight, 0, 0, -1);
-}
+// The damaged records a notice names before it only counts them.
+constexpr std::size_t kNamedDamagedRecords = 3;
 
 std::uint64_t TempEntryOffset(std::int32_t position, std::int32_t sizeIndex) {
   return std::uint64_t(position) * kf::TempFaceBlockBytes() + kf::TempEntryOffsetInBlock(sizeIndex);
 }
 
-bool IsRegionBlank(const CDIB& picture, const kf::Band& band) {
-  for (std::int32_t y = 0; y < band.shownHeight; ++y) {
-    const std::uint8_t* row = picture.RowAddress(y);
-    if (std::any_of(row, row + std::size_t(band.shownWidth) * 4,
-                    [](std::uint8_t b) { return b != 0; }))
-      return false;
-  }
-  return true;
+// The faces of a file number as the editor numbers them (face id + 1).
+std::string FacesOfFileNumber(std::int32_t n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%04d", n * kf::kRecordsPerFile + 1,
+                (n + 1) * kf::kRecordsPerFile);
+  return text;
 }
 
-std::int32_t ReadLe32(const std::uint8_t* p) {
-  return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                      std::uint32_t(p[3]) << 24);
+// The missing slot files of a file number that has others are told and made anew, so that
+// the faces keep the pictures of the sizes that are there; false when one cannot be made.
+bool MakeMissingSlotFiles(std::int32_t n, const std::array<bool, kf::kSizes>& present,
+                          PortraitStore& store) {
+  bool made = true;
+  for (std::int32_t size = 0; size < kf::kSizes; ++size) {
+    if (present[std::size_t(size)]) continue;
+    const std::string path = SlotPath(size, n);
+    OpenErrorLog();
+    LogError("Error:Slot data is missing.\n FilePath = %s \n", path.c_str());
+    const bool created = CreateSlotFile(size, n);
+    const int error = errno;
+    std::string notice =
+        "The portrait file " + path + " is missing (" + std::strerror(ENOENT) + "). ";
+    notice += created ? "It was made anew: faces " + FacesOfFileNumber(n) +
+                            " have no picture in size " + std::string(BandAt(size).name) + "."
+                      : "It cannot be made (" + std::string(std::strerror(error)) + "): faces " +
+                            FacesOfFileNumber(n) + " keep their entries unchecked.";
+    store.notices.push_back(std::move(notice));
+    made &= created;
+  }
+  return made;
+}
+
+// A record whose head is not a flag of 0 or 1, the zero name and the texture head of its
+// size: the game cannot read its picture.
+bool IsRecordHeadDamaged(const std::uint8_t* head, const kf::Band& band) {
+  const auto expected = RecordHead(band, head[kf::kRecordFlagOffset]);
+  return head[kf::kRecordFlagOffset] > 1 ||
+         std::memcmp(head, expected.data(), expected.size()) != 0;
+}
+
+// The damaged records of a file number's slot files are logged each and told together.
+void TellDamagedRecords(std::int32_t n, PortraitStore& store) {
+  std::vector<std::string> damaged;
+  std::array<std::uint8_t, kf::kRecordPixelsOffset> head{};
+  for (std::int32_t size = 0; size < kf::kSizes; ++size) {
+    const kf::Band& band = BandAt(size);
+    const std::string path = SlotPath(size, n);
+    StoreFile file;
+    if (!file.Open(path, false)) continue;
+    for (std::int32_t r = 0; r < kf::kRecordsPerFile; ++r) {
+      file.ReadAt(kf::RecordOffset(band, r), head.data(), head.size());
+      if (!IsRecordHeadDamaged(head.data(), band)) continue;
+      const std::int32_t face = n * kf::kRecordsPerFile + r;
+      OpenErrorLog();
+      LogError("Error:Slot data is broken.\n FilePath = %s \n ID = %d\n", path.c_str(), face);
+      char named[32];
+      std::snprintf(named, sizeof named, "%04d (%s)", face + 1, std::string(band.name).c_str());
+      damaged.emplace_back(named);
+    }
+  }
+  if (damaged.empty()) return;
+  std::string notice = std::to_string(damaged.size()) + " portrait records of faces " +
+                       FacesOfFileNumber(n) + " are damaged: face ";
+  for (std::size_t i = 0; i < std::min(damaged.size(), kNamedDamagedRecords); ++i)
+    notice += (i ? ", " : "") + damaged[i];
+  if (damaged.size() > kNamedDamagedRecords) notice += ", ...";
+  notice += ". The game cannot show them; edit those faces and save them again.";
+  store.notices.push_back(std::move(notice));
 }
 
 }  // namespace
@@ -245,7 +116,6 @@ std::int32_t ReadLe32(const std::uint8_t* p) {
 
 void StartPortraitStore(PortraitStore& store) {
   store = PortraitStore{};
-  if (TempFileExists()) DeleteTempFile(store);
   store.ready = true;
 }
 
@@ -293,14 +163,15 @@ void MakeSlotFileName(std::string& path, std::int32_t sizeIndex, std::int32_t fi
 std::string TempFilePath() { return FolderFile(kf::kTempFileName); }
 std::string ManageDataPath() { return FolderFile(kf::kManageFileName); }
 std::string NameSettingPath() { return FolderFile(kf::kNameFileName); }
+std::string SaveJournalPath() { return FolderFile(kSaveJournalFileName); }
 
 // ---- files
 
 bool SlotFileExists(std::int32_t sizeIndex, std::int32_t fileNumber) {
-  return FileExists(SlotPath(sizeIndex, fileNumber));
+  return StoreFileExists(SlotPath(sizeIndex, fileNumber));
 }
-bool TempFileExists() { return FileExists(TempFilePath()); }
-bool ManageDataExists() { return FileExists(ManageDataPath()); }
+bool TempFileExists() { return StoreFileExists(TempFilePath()); }
+bool ManageDataExists() { return StoreFileExists(ManageDataPath()); }
 
 bool CreateSlotFile(std::int32_t sizeIndex, std::int32_t fileNumber) {
   if (fileNumber < 0 || fileNumber >= kf::kFileNumbers) {
@@ -308,22 +179,23 @@ bool CreateSlotFile(std::int32_t sizeIndex, std::int32_t fileNumber) {
     LogError("Error:SlotID is invalid.[%d]\n", fileNumber);
     return false;
   }
-  if (!ValidSize(sizeIndex)) {
+  if (!ValidStoreSize(sizeIndex)) {
     OpenErrorLog();
     LogError("Error:FaceID is invalid.[%d]\n", sizeIndex);
     return false;
   }
   const std::string path = SlotPath(sizeIndex, fileNumber);
-  if (FileExists(path)) return false;
+  if (StoreFileExists(path)) return false;
   std::string native;
   fs::TemporaryFile temporary;
-  if (fs::ToNativePath(path, &native) != SysError::Success || temporary.Create(native, 0644) != 0 ||
-      !WriteSlotHeads(temporary.Descriptor(), BandAt(sizeIndex), 0) ||
-      temporary.Commit(false) != 0) {
-    LogOpenFailure(path);
-    return false;
-  }
-  return true;
+  int error = fs::ToNativePath(path, &native) == SysError::Success ? 0 : EINVAL;
+  if (error == 0) error = temporary.Create(native, 0644);
+  if (error == 0 && !WriteSlotHeads(temporary.Descriptor(), BandAt(sizeIndex), 0)) error = errno;
+  if (error == 0) error = temporary.Commit(false);
+  if (error == 0) return true;
+  LogOpenFailure(path);
+  errno = error;  // the reason, for the caller to tell
+  return false;
 }
 
 bool CreateTempFile() {
@@ -331,7 +203,7 @@ bool CreateTempFile() {
   fs::FileHandle file = fs::INVALID_HANDLE_VALUE;
   if (fs::CreateFile(path, fs::GENERIC_WRITE, 0, fs::CREATE_NEW, fs::FILE_ATTRIBUTE_NORMAL,
                      &file) != SysError::Success) {
-    if (!FileExists(path)) LogOpenFailure(path);
+    if (!StoreFileExists(path)) LogOpenFailure(path);
     return false;
   }
   fs::CloseHandle(file);
@@ -340,7 +212,7 @@ bool CreateTempFile() {
 
 bool CreateManageData() {
   const std::string path = ManageDataPath();
-  if (FileExists(path)) return false;
+  if (StoreFileExists(path)) return false;
   const std::array<std::uint8_t, kf::kManageFileBytes> zero{};
   if (fs::WriteFileAtomic(path, zero.data(), zero.size()) != SysError::Success) {
     LogOpenFailure(path);
@@ -355,6 +227,12 @@ bool DeleteTempFile(PortraitStore& store) {
     OpenErrorLog();
     LogError("Error:Failed to delete temporary data.\n");
   }
+  // A finished save's journal goes with the edits it saved.
+  const std::string journal = SaveJournalPath();
+  if (StoreFileExists(journal) && fs::DeleteFile(journal) != SysError::Success) {
+    OpenErrorLog();
+    LogError("Error:Failed to delete the save journal.\n");
+  }
   store.editCount = 0;
   store.editList.fill(0);
   return deleted;
@@ -363,7 +241,7 @@ bool DeleteTempFile(PortraitStore& store) {
 // ---- management entries
 
 bool ReadManageEntry(ManageEntry* out, std::int32_t faceId) {
-  if (out == nullptr || !ValidFace(faceId)) return false;
+  if (out == nullptr || !ValidStoreFace(faceId)) return false;
   ManageImage image;
   if (!image.Load()) return false;
   *out = image.Get(faceId);
@@ -371,7 +249,7 @@ bool ReadManageEntry(ManageEntry* out, std::int32_t faceId) {
 }
 
 bool WriteManageEntry(PortraitStore& store, std::int32_t faceId, const ManageEntry& entry) {
-  if (!ValidFace(faceId)) {
+  if (!ValidStoreFace(faceId)) {
     OpenErrorLog();
     LogError("Error:FaceID is invalid.[%d]\n", faceId);
     return false;
@@ -385,7 +263,7 @@ bool WriteManageEntry(PortraitStore& store, std::int32_t faceId, const ManageEnt
 
 std::int32_t ReadManageData(std::array<ManageEntry, kf::kFaces>* entries) {
   const std::string path = ManageDataPath();
-  if (!FileExists(path)) return 0;
+  if (!StoreFileExists(path)) return 0;
   StoreFile file;
   if (!file.Open(path, false)) {
     LogOpenFailure(path);
@@ -420,29 +298,41 @@ std::int32_t FindEditedFace(const PortraitStore& store, std::int32_t faceId) {
   return found == end ? -1 : std::int32_t(found - store.editList.begin());
 }
 
-bool WriteTempPicture(const CDIB& source, PortraitStore& store, std::int32_t sizeIndex,
-                      std::int32_t faceId) {
-  if (!ValidSize(sizeIndex) || !ValidFace(faceId)) return false;
-  if (!TempFileExists() && !CreateTempFile()) {
-    OpenErrorLog();
-    LogError("Error:Failed to create temporary data.\n");
+bool WriteTempFace(const std::array<const CDIB*, kf::kSizes>& pictures, PortraitStore& store,
+                   std::int32_t faceId) {
+  if (!ValidStoreFace(faceId) ||
+      std::find(pictures.begin(), pictures.end(), nullptr) != pictures.end())
     return false;
-  }
-  const kf::Band& band = BandAt(sizeIndex);
-  CDIB texture;
-  if (!MakeTexturePicture(texture, band)) {
-    OpenErrorLog();
-    LogError("Error:Failed to get memory.\n");
-    return false;
-  }
-  texture.Fill(0);
-  source.CopyBits(texture, 0, 0, band.shownWidth, band.shownHeight, 0, 0, -1);
   const std::int32_t position = FindEditedFace(store, faceId);
   if (position < 0 && store.editCount >= kf::kMaxEditedFaces) {
     OpenErrorLog();
     LogError("Error:Temporary data is too large.\n temp = %d\n\n", store.editCount);
     plat::toolui::GetServices().MessageBox(kEditLimitText, kProgramTitle, plat::toolui::MB_OK);
     return false;
+  }
+  if (!TempFileExists() && !CreateTempFile()) {
+    OpenErrorLog();
+    LogError("Error:Failed to create temporary data.\n");
+    return false;
+  }
+  // The face block: each size's entry of its index, the face id and the texture-size picture
+  // (the shown region of the source in its top-left, the rest zero).
+  std::vector<std::uint8_t> block(kf::TempFaceBlockBytes());
+  CDIB texture;
+  for (std::int32_t size = 0; size < kf::kSizes; ++size) {
+    const kf::Band& band = BandAt(size);
+    if (!MakeTexturePicture(texture, band)) {
+      OpenErrorLog();
+      LogError("Error:Failed to get memory.\n");
+      return false;
+    }
+    texture.Fill(0);
+    pictures[std::size_t(size)]->CopyBits(texture, 0, 0, band.shownWidth, band.shownHeight, 0, 0,
+                                          -1);
+    std::uint8_t* entry = block.data() + kf::TempEntryOffsetInBlock(size);
+    plat::StoreLe32(entry, std::uint32_t(size));
+    plat::StoreLe32(entry + 4, std::uint32_t(faceId));
+    std::memcpy(entry + kf::kTempEntryHeadBytes, texture.Bits(), kf::PixelBytes(band));
   }
   const std::string path = TempFilePath();
   StoreFile file;
@@ -453,39 +343,24 @@ bool WriteTempPicture(const CDIB& source, PortraitStore& store, std::int32_t siz
     LogError("Error:Failed to open temporary data.\n");
     return false;
   }
-  const std::uint64_t before = file.Size();
-  const std::uint64_t at = position < 0 ? before : TempEntryOffset(position, sizeIndex);
-  std::array<std::uint8_t, kf::kTempEntryHeadBytes> head{};
-  kf::PutLe32(&head[0], std::uint32_t(sizeIndex));
-  kf::PutLe32(&head[4], std::uint32_t(faceId));
-  if (file.WriteAt(at, head.data(), head.size()) &&
-      file.WriteAt(at + head.size(), texture.Bits(), kf::PixelBytes(band)))
-    return true;
-  OpenErrorLog();
-  LogError("Error:Failed to write temporary data.\n");
-  if (position < 0) file.Resize(before);  // the block must stay whole or absent
-  return false;
-}
-
-bool WriteTempFace(const std::array<const CDIB*, kf::kSizes>& pictures, PortraitStore& store,
-                   std::int32_t faceId) {
-  if (!ValidFace(faceId) || std::find(pictures.begin(), pictures.end(), nullptr) != pictures.end())
-    return false;
-  const bool listed = FindEditedFace(store, faceId) >= 0;
-  std::uint64_t before = 0;
-  if (!listed && TempFileExists()) {
-    StoreFile file;
-    if (file.Open(TempFilePath(), false)) before = file.Size();
-  }
-  for (std::int32_t size = 0; size < kf::kSizes; ++size) {
-    if (WriteTempPicture(*pictures[std::size_t(size)], store, size, faceId)) continue;
-    if (!listed && size > 0) {
-      StoreFile file;
-      if (file.Open(TempFilePath(), true)) file.Resize(before);
-    }
+  // A new face's block goes after the listed ones. A listed face's block goes there first
+  // and then over its own, so that a stop in between leaves the whole new block for the next
+  // start to finish the rewrite with, never a block of two edits.
+  const std::uint64_t listed = std::uint64_t(store.editCount) * block.size();
+  const bool staged = file.WriteAt(listed, block.data(), block.size());
+  const bool written =
+      staged && (position < 0 || (file.Flush() &&
+                                  file.WriteAt(std::uint64_t(position) * block.size(), block.data(),
+                                               block.size()) &&
+                                  file.Resize(listed)));
+  if (!written) {
+    OpenErrorLog();
+    LogError("Error:Failed to write temporary data.\n");
+    // The list's blocks stay whole: a cut append goes; a staged rewrite stays for the next start.
+    if (!staged) file.Resize(listed);
     return false;
   }
-  if (!listed) store.editList[std::size_t(store.editCount++)] = faceId;
+  if (position < 0) store.editList[std::size_t(store.editCount++)] = faceId;
   return true;
 }
 
@@ -505,15 +380,29 @@ bool ReadShownRegion(const std::string& path, std::uint64_t offset, std::int32_t
   CDIB texture;
   if (!MakeTexturePicture(texture, band)) return false;
   *complete = file.ReadAt(offset, texture.Bits(), kf::PixelBytes(band)) == kf::PixelBytes(band);
-  CopyShownRegion(texture, target, band);
+  texture.CopyBits(target, 0, 0, band.shownWidth, band.shownHeight, 0, 0, -1);
   return true;
 }
 
 }  // namespace
 
+bool MakeTexturePicture(CDIB& picture, const kf::Band& band) {
+  return picture.Create(band.storageWidth, band.storageHeight, RowOrder::TopDown, nullptr, 32);
+}
+
+bool IsRegionBlank(const CDIB& picture, const kf::Band& band) {
+  for (std::int32_t y = 0; y < band.shownHeight; ++y) {
+    const std::uint8_t* row = picture.RowAddress(y);
+    if (std::any_of(row, row + std::size_t(band.shownWidth) * 4,
+                    [](std::uint8_t b) { return b != 0; }))
+      return false;
+  }
+  return true;
+}
+
 bool ReadTempPicture(std::int32_t faceId, const PortraitStore& store, CDIB& target,
                      std::int32_t sizeIndex) {
-  if (!ValidSize(sizeIndex)) return false;
+  if (!ValidStoreSize(sizeIndex)) return false;
   const std::int32_t position = FindEditedFace(store, faceId);
   if (position < 0) return false;
   bool complete = false;
@@ -523,7 +412,7 @@ bool ReadTempPicture(std::int32_t faceId, const PortraitStore& store, CDIB& targ
 }
 
 bool ReadSlotPicture(std::int32_t faceId, CDIB& target, std::int32_t sizeIndex) {
-  if (!ValidSize(sizeIndex) || !ValidFace(faceId)) return false;
+  if (!ValidStoreSize(sizeIndex) || !ValidStoreFace(faceId)) return false;
   const std::string path = SlotPath(sizeIndex, kf::FileNumberOf(faceId));
   const kf::Band& band = BandAt(sizeIndex);
   bool complete = false;
@@ -540,24 +429,25 @@ bool ReadSlotPicture(std::int32_t faceId, CDIB& target, std::int32_t sizeIndex) 
 // ---- whole-store operations
 
 bool ConfirmPortraitData(PortraitStore& store, StoreProgress* progress) {
-  (void)store;  // the pass works on the stored entries; the load reads them afterwards
   ManageImage manage;
   if (!manage.Load()) return false;
   const kf::Band& ll = kf::BandOf(kf::Size::LL);
-  const kf::Band& l = kf::BandOf(kf::Size::L);
   bool ok = true;
   for (std::int32_t n = 0; n < kf::kFileNumbers && ok; ++n) {
-    bool complete = true;
-    for (std::int32_t size = 0; size < kf::kSizes; ++size) complete &= SlotFileExists(size, n);
-    if (!complete) {
+    std::array<bool, kf::kSizes> present{};
+    for (std::int32_t size = 0; size < kf::kSizes; ++size)
+      present[std::size_t(size)] = SlotFileExists(size, n);
+    if (std::none_of(present.begin(), present.end(), [](bool p) { return p; })) {
+      // No picture of these faces was ever saved.
       for (std::int32_t face = n * kf::kRecordsPerFile; face < (n + 1) * kf::kRecordsPerFile;
            ++face) {
         ManageEntry entry = manage.Get(face);
         entry.inUse = 0;
         manage.Set(face, entry);
       }
-      break;
+      continue;
     }
+    if (!MakeMissingSlotFiles(n, present, store)) continue;
     // Files cut short get their records back before they are read.
     for (std::int32_t size = 0; size < kf::kSizes && ok; ++size) {
       const std::string path = SlotPath(size, n);
@@ -566,24 +456,32 @@ bool ConfirmPortraitData(PortraitStore& store, StoreProgress* progress) {
       if (!ok) LogOpenFailure(path);
     }
     if (!ok) break;
-    StoreFile lFile, llFile;
-    const std::string lPath = SlotPath(std::int32_t(kf::Size::L), n),
-                      llPath = SlotPath(std::int32_t(kf::Size::LL), n);
-    if (!lFile.Open(lPath, false) || !llFile.Open(llPath, true)) {
-      LogOpenFailure(lFile.Handle() == fs::INVALID_HANDLE_VALUE ? lPath : llPath);
-      ok = false;
-      break;
+    TellDamagedRecords(n, store);
+    // A face is in use when a flag of its L, M, S or SS record says so (each holds its in-use
+    // byte), so that a slot file made anew hides nothing.
+    std::array<StoreFile, kf::kSizes> files;
+    for (std::int32_t size = 0; size < kf::kSizes && ok; ++size) {
+      const std::string path = SlotPath(size, n);
+      ok = files[std::size_t(size)].Open(path, size == 0);
+      if (!ok) LogOpenFailure(path);
     }
+    if (!ok) break;
+    StoreFile& llFile = files[0];
     CDIB picture;
     for (std::int32_t r = 0; r < kf::kRecordsPerFile; ++r) {
       const std::int32_t face = n * kf::kRecordsPerFile + r;
-      std::uint8_t lFlag = 0, llFlag = 0;
-      lFile.ReadAt(kf::RecordOffset(l, r), &lFlag, 1);
+      bool inUse = false;
+      for (std::int32_t size = 1; size < kf::kSizes; ++size) {
+        std::uint8_t flag = 0;
+        files[std::size_t(size)].ReadAt(kf::RecordOffset(BandAt(size), r), &flag, 1);
+        inUse |= flag != 0;
+      }
       ManageEntry entry = manage.Get(face);
-      entry.inUse = lFlag != 0 ? 1 : 0;
+      entry.inUse = inUse ? 1 : 0;
+      std::uint8_t llFlag = 0;
       const std::uint64_t llAt = kf::RecordOffset(ll, r);
       llFile.ReadAt(llAt, &llFlag, 1);
-      if (lFlag != 0) {
+      if (inUse) {
         if (llFlag == (entry.llPresent != 0 ? 1 : 0)) {
           if (progress != nullptr) progress->SetText("Confirming data. Please wait.");
         } else {
@@ -613,73 +511,6 @@ bool ConfirmPortraitData(PortraitStore& store, StoreProgress* progress) {
       if (r % 5 == 0 && progress != nullptr) progress->Step();
     }
   }
-  return manage.Write() && ok;
-}
-
-bool SaveTempToSlotFiles(PortraitStore& store, StoreProgress* progress) {
-  if (!TempFileExists()) {
-    OpenErrorLog();
-    LogError("Error:Failed to save for temporary data.\n");
-    return false;
-  }
-  ManageImage manage;
-  if (!manage.Load()) return false;
-  const std::string tempPath = TempFilePath();
-  StoreFile temp;
-  if (!temp.Open(tempPath, false)) {
-    LogOpenFailure(tempPath);
-    OpenErrorLog();
-    LogError("Error:Failed to open temporary data.\n");
-    return false;
-  }
-  const std::uint64_t tempSize = temp.Size();
-  std::vector<std::uint8_t> pixels;
-  bool ok = true;
-  for (std::uint64_t at = 0; ok && at + kf::kTempEntryHeadBytes <= tempSize;) {
-    std::array<std::uint8_t, kf::kTempEntryHeadBytes> head{};
-    temp.ReadAt(at, head.data(), head.size());
-    const std::int32_t sizeIndex = ReadLe32(&head[0]);
-    const std::int32_t faceId = ReadLe32(&head[4]);
-    if (!ValidSize(sizeIndex) || !ValidFace(faceId)) {
-      OpenErrorLog();
-      LogError("Error:Temporary data is broken.[%d, %d]\n", sizeIndex, faceId);
-      ok = false;
-      break;
-    }
-    const kf::Band& band = BandAt(sizeIndex);
-    const std::int32_t fileNumber = kf::FileNumberOf(faceId);
-    if (!SlotFileExists(sizeIndex, fileNumber) && !CreateSlotFile(sizeIndex, fileNumber)) {
-      ok = false;
-      break;
-    }
-    pixels.resize(kf::PixelBytes(band));
-    if (temp.ReadAt(at + head.size(), pixels.data(), pixels.size()) < pixels.size()) {
-      OpenErrorLog();
-      LogError("Error:Temporary data is short.[%d, %d]\n", sizeIndex, faceId);
-      ok = false;
-      break;
-    }
-    const std::string slotPath = SlotPath(sizeIndex, fileNumber);
-    StoreFile slot;
-    const ManageEntry& face = store.entries[std::size_t(faceId)];
-    const std::uint8_t flag = (sizeIndex == 0 ? face.llPresent : face.inUse) != 0 ? 1 : 0;
-    const std::uint64_t record = kf::RecordOffset(band, kf::RecordOf(faceId));
-    if (!slot.Open(slotPath, true) || !RestoreSlotFileSize(slot, band, slotPath) ||
-        !slot.WriteAt(record + kf::kRecordFlagOffset, &flag, 1) ||
-        !slot.WriteAt(record + kf::kRecordPixelsOffset, pixels.data(), pixels.size())) {
-      OpenErrorLog();
-      LogError("Error:Failed to open main data.\n FilePath = %s \n", slotPath.c_str());
-      ok = false;
-      break;
-    }
-    if (progress != nullptr) progress->Step();
-    ManageEntry stored = manage.Get(faceId);
-    stored.inUse = face.inUse != 0 ? 1 : 0;
-    stored.llPresent = face.llPresent != 0 ? 1 : 0;
-    manage.Set(faceId, stored);
-    at += kf::TempEntryBytes(band);
-  }
-  // The entries of the records copied so far, also after a failure, so the two agree.
   return manage.Write() && ok;
 }
 

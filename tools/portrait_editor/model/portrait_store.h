@@ -6,12 +6,20 @@
 // always written whole (to a temporary, then renamed), so a game starting at any moment reads
 // one whole file, old or new; a save and the start-up pass write it once at their end. Slot
 // files are made sparse: their record heads, then their full size, so an unused record costs
-// no disk. Failures go to the tool's error log; results are booleans for the callers to show.
+// no disk; at 772 MB a file number they are too large to rewrite whole, so a save writes its
+// records in place behind a journal ("SaveJournal.h07": the temporary file's length and the
+// management file the save ends with), which the next start replays when a save was stopped:
+// every record is then the old one or the new one, never a mixture. Unsaved edits in the
+// temporary file outlive the run that made them until they are saved or thrown away.
+// Failures go to the tool's error log; what the user must know (a damaged record, a missing
+// file, an interrupted save that could not be finished) also to the store's notices.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/resource/kao_store_format.h"
 
@@ -30,11 +38,15 @@ struct ManageEntry {
   friend bool operator==(const ManageEntry&, const ManageEntry&) = default;
 };
 
+inline constexpr std::string_view kSaveJournalFileName = "SaveJournal.h07";
+
 struct PortraitStore {
-  bool ready = false;  // the stale temporary file of an earlier run was handled
+  bool ready = false;  // the record was made for this run
   std::int32_t editCount = 0;
   std::array<std::int32_t, kao_format::kMaxEditedFaces> editList{};
   std::array<ManageEntry, kao_format::kFaces> entries{};
+  // What the user is told when the load ends, one text each.
+  std::vector<std::string> notices;
 };
 
 // What the long operations tell the progress window; both may be ignored.
@@ -45,11 +57,21 @@ class StoreProgress {
   virtual void SetText(const char* text) = 0;
 };
 
-// The process's store: zero-filled on the first call, when a temporary file of an earlier
-// run is deleted (its edits were never saved).
+// The process's store, zero-filled on the first call; the files of an earlier run are the
+// load's (RecoverPortraitStore).
 PortraitStore& GetPortraitStore();
 // What the first call does, on any store (tests make their own).
 void StartPortraitStore(PortraitStore& store);
+// What an earlier run left, at the start of a load: a save it did not finish is finished
+// from its journal; its unsaved edits are kept, the edit list rebuilt from the temporary
+// file's face blocks (a block a stop cut off is dropped and told, a rewrite it interrupted is
+// finished). False when an interrupted save could not be finished (told; the journal stays
+// for the next start).
+bool RecoverPortraitStore(PortraitStore& store, StoreProgress* progress);
+// After the management file was read: the listed faces' in-memory entries from their
+// pictures in the temporary file (in use unless all five are empty, LL present unless the LL
+// picture is), as the edit that put them there made them.
+void TakeEditedEntries(PortraitStore& store);
 
 // ---- paths (Windows form, as the file layer takes them)
 // Appends <personal folder>\BelduOrva\HAZU07ZV_EN\GRP, making each level that is missing; the
@@ -63,6 +85,7 @@ void MakeSlotFileName(std::string& path, std::int32_t sizeIndex, std::int32_t fi
 std::string TempFilePath();
 std::string ManageDataPath();
 std::string NameSettingPath();
+std::string SaveJournalPath();
 
 // ---- files
 bool SlotFileExists(std::int32_t sizeIndex, std::int32_t fileNumber);
@@ -74,7 +97,8 @@ bool ManageDataExists();
 bool CreateSlotFile(std::int32_t sizeIndex, std::int32_t fileNumber);
 bool CreateTempFile();
 bool CreateManageData();
-// Deletes the temporary file and empties the edit list (also when the delete fails).
+// Deletes the temporary file (and a finished save's journal) and empties the edit list (also
+// when the delete fails).
 bool DeleteTempFile(PortraitStore& store);
 
 // ---- management entries
@@ -88,14 +112,10 @@ std::int32_t ReadManageData(std::array<ManageEntry, kao_format::kFaces>* entries
 std::int32_t CountPortraitsInUse(const PortraitStore& store);
 
 // ---- pictures
-// Writes one size of a face into the temporary file: in place for a face of the edit list, at
-// the end for another (refused with string 13 when 500 faces are listed). The caller lists a
-// new face only after all five sizes (WriteTempFace does both). A failed append is cut off
-// again, so the file keeps matching the list.
-bool WriteTempPicture(const CDIB& source, PortraitStore& store, std::int32_t sizeIndex,
-                      std::int32_t faceId);
-// The five sizes of a face, then the face listed when it is new; on failure a new face's
-// partial block is cut off and the list is unchanged.
+// The five sizes of a face (each the shown region of its picture) as one face block of the
+// temporary file: appended and then listed for a new face (refused with string 13 when 500
+// faces are listed), written past the listed blocks and then over its own for a listed one.
+// On failure a partial block is cut off and the list is unchanged.
 bool WriteTempFace(const std::array<const CDIB*, kao_format::kSizes>& pictures,
                    PortraitStore& store, std::int32_t faceId);
 // The face's picture of the size into the top-left of the target (its shown region, cut to
@@ -108,13 +128,17 @@ bool ReadSlotPicture(std::int32_t faceId, CDIB& target, std::int32_t sizeIndex);
 std::int32_t FindEditedFace(const PortraitStore& store, std::int32_t faceId);
 
 // ---- whole-store operations
-// The start-up consistency pass: in-use bytes from the L files' flags, LL flags and bytes
-// checked against their pixels (decoded only where they disagree), short slot files restored
-// to their full size. False only when the management file cannot be made or written, or a
-// slot file cannot be opened.
+// The start-up consistency pass over every file number with slot files: in-use bytes from
+// the flags of the L, M, S and SS records, LL flags and bytes checked against their pixels
+// (decoded only where they disagree), short slot files restored to their full size. A file
+// number missing some of its slot files gets them anew (told), so its faces keep the sizes
+// that are there; records whose heads are damaged are told. False only when the management
+// file cannot be made or written, or a slot file cannot be opened.
 bool ConfirmPortraitData(PortraitStore& store, StoreProgress* progress);
-// Copies every picture of the temporary file into its slot record and writes the faces'
-// entries. False (the temporary file and the list kept) on any failure.
+// Copies every picture of the temporary file into its slot record (the whole record: flag,
+// zero name, texture head, pixels) and writes the faces' entries, behind the save journal.
+// False (the temporary file and the list kept, the journal gone) on any failure. The caller
+// then deletes the temporary file, which ends the journal.
 bool SaveTempToSlotFiles(PortraitStore& store, StoreProgress* progress);
 
 }  // namespace facetool

@@ -1,6 +1,7 @@
 // The portrait editor's application.
 #include "tools/portrait_editor/ui/face_tool_app.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/system.h"
@@ -73,6 +74,13 @@ int CH07FaceCgToolApp::ExitInstance() {
   block_.reset();
   instance_.Close();
   return 0;
+}
+
+void CH07FaceCgToolApp::Stop() {
+  if (TempFileExists() || document_.modified != 0)
+    std::fputs("H07FaceTool: the unsaved edits are kept for the next start\n", stderr);
+  jobs_->Quiet();
+  if (frame_ != nullptr) frame_->CloseKeepingEdits();
 }
 
 void CH07FaceCgToolApp::UpdateTitle() {

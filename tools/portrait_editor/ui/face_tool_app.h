@@ -11,6 +11,7 @@
 #include "platform/toolui/wx/image_list.h"
 #include "platform/toolui/wx/progress_window.h"
 #include "tools/common/mutex_object.h"
+#include "tools/common/settings_notices.h"
 #include "tools/portrait_editor/model/editor_jobs.h"
 #include "tools/portrait_editor/model/face_document.h"
 #include "tools/portrait_editor/model/portrait_store.h"
@@ -62,6 +63,9 @@ class CH07FaceCgToolApp {
 
   // The frame is going (its windows with it).
   void FrameDestroyed() { frame_ = nullptr; }
+  // A stop signal: the window closes without a question, the unsaved edits kept (said on
+  // stderr), after a running job, whose end shows nothing; the run ends with status 0.
+  void Stop();
 
  private:
   struct BlockFree {
@@ -71,6 +75,8 @@ class CH07FaceCgToolApp {
   EditorJobWindows JobWindows();
   void CloseProgressWindow();
 
+  // Told from the first registry access on (the editor itself keeps no settings there).
+  h07tool::SettingsNotices notices_{"H07FaceTool", "H07FaceTool"};
   FaceDocument document_;
   PortraitStore& store_;
   h07tool::CMutexObject instance_;

@@ -110,12 +110,14 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-  if (event.CanVeto() && (app_.Document().busy || closing_)) {
+  // A close that cannot wait for an answer (the session ending) keeps the edits.
+  if (!event.CanVeto()) return CloseKeepingEdits();
+  if (app_.Document().busy || closing_) {
     event.Veto();
     return;
   }
   closing_ = true;
-  if (event.CanVeto() && (TempFileExists() || app_.Document().modified != 0)) {
+  if (TempFileExists() || app_.Document().modified != 0) {
     const int answer = ui::GetServices().MessageBox(kChangedQuestionText, "H07FaceTool",
                                                     ui::MB_YESNOCANCEL | ui::MB_ICONWARNING);
     if (answer == ui::IDCANCEL) {
@@ -135,11 +137,22 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 }
 
 void CMainFrame::JobFinished(EditorJob job, bool ok) {
+  if (keepEdits_) return DestroyKeepingEdits();
   if (job != EditorJob::Save || !closing_) return;
   if (ok)
     Destroy();
   else
     closing_ = false;
+}
+
+void CMainFrame::CloseKeepingEdits() {
+  keepEdits_ = closing_ = true;
+  if (!app_.Document().busy) DestroyKeepingEdits();
+}
+
+void CMainFrame::DestroyKeepingEdits() {
+  if (app_.Document().modified != 0) WriteNameSettings(app_.Document());
+  Destroy();
 }
 
 }  // namespace facetool

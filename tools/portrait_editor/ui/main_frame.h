@@ -37,8 +37,12 @@ class CMainFrame : public wxFrame {
   bool Closing() const { return closing_; }
 
   // A background job has ended (after its own messages): a successful save during a close
-  // ends the window, a failed one ends the close.
+  // ends the window, a failed one ends the close; after a close that keeps the edits, any job
+  // ends it.
   void JobFinished(EditorJob job, bool ok);
+  // Closes without a question, once no job runs: the unsaved pictures stay in the temporary
+  // file for the next start and typed names go to the name file (the game never reads it).
+  void CloseKeepingEdits();
   // The splitter's rule for the client width now.
   void LayoutColumns();
 
@@ -46,12 +50,14 @@ class CMainFrame : public wxFrame {
   void OnCommand(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnSize(wxSizeEvent& event);
+  void DestroyKeepingEdits();
 
   CH07FaceCgToolApp& app_;
   wxSplitterWindow* splitter_ = nullptr;
   CFaceListView* list_ = nullptr;
   CH07FaceCgToolView* view_ = nullptr;
   bool closing_ = false;
+  bool keepEdits_ = false;
 };
 
 }  // namespace facetool

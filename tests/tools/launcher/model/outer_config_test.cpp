@@ -153,6 +153,58 @@ TEST_F(OuterConfigTest, TheGamesFixedCredentialFieldReadsUpToItsNul) {
   EXPECT_EQ(std::string(config_.GetText(kBuffer)), secret);
 }
 
+TEST_F(OuterConfigTest, ASaveKeepsTheSealedValuesAndSpellingsItDidNotChange) {
+  // The game's settings: its sealed 257-byte field, its spelling "3Dzouhyou", a value of its
+  // own; and a blob under the base edition's key that does not open.
+  std::vector<uint8_t> field(257, 0);
+  const std::string secret = "from the game";
+  std::copy(secret.begin(), secret.end(), field.begin());
+  reg::Value game;
+  game.type = reg::ValueType::Binary;
+  ASSERT_TRUE(plat::protect::Protect(field.data(), field.size(), game.data));
+  reg::Value junk;
+  junk.type = reg::ValueType::Binary;
+  junk.data = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  {
+    const reg::WriteBatch batch;
+    reg::SetDword(kUser, kOwnConfigsKey, "REG_VER", 1);
+    reg::SetValue(kUser, kOwnConfigsKey, "BUFFER", game);
+    reg::SetValue(kUser, kBaseEditionConfigsKey, "BUFFER", junk);
+    reg::SetDword(kUser, kGameOptionKey, "3Dzouhyou", 1);
+    reg::SetDword(kUser, kOwnConfigsKey, "AUTOSAVE_DISABLE", 1);
+  }
+  ASSERT_TRUE(config_.Load());
+  config_.SetInt(kCgQuality, 0);
+  ASSERT_TRUE(config_.Save());
+  const auto stored = [](const char* key) {
+    reg::Value value;
+    EXPECT_TRUE(reg::QueryValue(kUser, key, "BUFFER", value)) << key;
+    return value.data;
+  };
+  EXPECT_EQ(stored(kOwnConfigsKey), game.data);
+  EXPECT_EQ(stored(kBaseEditionConfigsKey), junk.data);
+  EXPECT_EQ(StoredDword(kGameOptionKey, "3DZouhyou"), 0u);
+  EXPECT_EQ(StoredDword(kOwnConfigsKey, "AUTOSAVE_DISABLE"), 1u);
+  std::string file;
+  {
+    std::ifstream in(env_.StorePath(), std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(file.find("\"3Dzouhyou\"=dword:00000000"), std::string::npos) << file;
+  EXPECT_EQ(file.find("3DZouhyou"), std::string::npos) << file;
+
+  // A password set is written, under both keys.
+  config_.SetText(kBuffer, "new");
+  config_.SetText(kBaseBuffer, "new");
+  ASSERT_TRUE(config_.Save());
+  for (const char* key : {kOwnConfigsKey, kBaseEditionConfigsKey}) {
+    const std::vector<uint8_t> blob = stored(key);
+    std::vector<uint8_t> plain;
+    ASSERT_TRUE(plat::protect::Unprotect(blob.data(), blob.size(), plain)) << key;
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), std::string("new", 4)) << key;
+  }
+}
+
 TEST_F(OuterConfigTest, LongTextsAreCutAt511Characters) {
   const std::string longText(600, 'x');
   reg::SetDword(kUser, kOwnConfigsKey, "REG_VER", 1);

@@ -8,17 +8,23 @@
 #include <wx/notebook.h>
 #include <wx/uiaction.h>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/tools/tool_resources.h"
+#include "fixtures/tools/tool_user_folder.h"
 #include "tests/tools/launcher/model/launcher_test_env.h"
 #include "tests/tools/portrait_editor/ui/tool_window_harness.h"
 #include "tools/common/dib.h"
+#include "tools/common/error_log.h"
 #include "tools/launcher/ui/config_h07_dlg.h"
 #include "tools/launcher/ui/launcher_app.h"
 #include "tools/launcher/ui/launcher_button.h"
@@ -197,6 +203,115 @@ TEST_F(LauncherWindow, OpensCentredHoverFocusesTheGameButtonAndSettingsOpenTheDi
 
 namespace h07launcher {
 namespace {
+
+// The stacking order of the shown top-level windows with these titles, bottom first, as the
+// server holds it.
+std::vector<std::string> StackedTitles(Display* server, const std::vector<std::string>& titles) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<std::string> stacked;
+  if (!XQueryTree(server, DefaultRootWindow(server), &root, &parent, &children, &count))
+    return stacked;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    char* name = nullptr;
+    if (!XGetWindowAttributes(server, children[i], &attributes) ||
+        attributes.map_state != IsViewable || !XFetchName(server, children[i], &name))
+      continue;
+    if (std::find(titles.begin(), titles.end(), name) != titles.end()) stacked.emplace_back(name);
+    XFree(name);
+  }
+  XFree(children);
+  return stacked;
+}
+
+TEST_F(LauncherWindow, ABoxOverTheSettingsDialogLeavesTheDialogOverTheStartWindow) {
+  CH07LauncherApp app((env_.Root() / "programs").string());
+  ASSERT_TRUE(app.InitInstance({}));
+  CH07LauncherView* view = app.LauncherView();
+  ASSERT_NE(view, nullptr);
+  const std::string dialogTitle = "\"TESSARU\" Settings";
+  const std::vector<std::string> titles = {kLauncherTitle, dialogTitle};
+  // The settings dialog opens from its button; a box shows over it (as its account results
+  // do) and is answered by a click on OK; then the dialog is cancelled by a click.
+  int phase = 0;
+  std::vector<std::string> afterBox;
+  wxUIActionSimulator input;
+  wxTimer driver;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+  const auto clickOn = [&](wxWindow* target) {
+    if (target == nullptr) return false;
+    if (Pointer() != CentreOf(target)) {
+      input.MouseMove(CentreOf(target));
+      return false;
+    }
+    input.MouseClick();
+    return true;
+  };
+  driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    CConfigH07Dlg* dialog = ShownSettingsDialog();
+    if (dialog == nullptr) return;
+    if (std::chrono::steady_clock::now() >= giveUp) return dialog->EndModal(wxID_CANCEL);
+    wxDialog* box = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* shown = dynamic_cast<wxDialog*>(window);
+          shown != nullptr && shown != dialog && shown->IsShown())
+        box = shown;
+    if (phase == 0) {
+      phase = 1;
+      wxTheApp->CallAfter([&] {
+        real_->MessageBox("Authentication successful.", kLauncherTitle,
+                          ui::MB_OK | ui::MB_ICONINFORMATION);
+      });
+    } else if (phase == 1 && box != nullptr) {
+      if (clickOn(box->FindWindow(wxID_OK))) phase = 2;
+    } else if (phase == 2 && box == nullptr) {
+      afterBox = StackedTitles(server_, titles);
+      if (afterBox.size() == 2) phase = 3;
+    } else if (phase == 3) {
+      if (clickOn(dialog->FindWindow(wxID_CANCEL))) phase = 4;
+    }
+  });
+  driver.Start(150);
+  CLauncherButton* settings = view->Button(204);
+  ASSERT_NE(settings, nullptr);
+  input.MouseMove(CentreOf(settings));
+  ASSERT_TRUE(PumpUntil([&] { return Pointer() == CentreOf(settings); }));
+  input.MouseClick();
+  ASSERT_TRUE(RunLoopUntil([&] { return phase == 4 && ShownSettingsDialog() == nullptr; }))
+      << "phase " << phase;
+  driver.Stop();
+  EXPECT_EQ(afterBox, titles) << "the dialog lies over the start window";
+  app.MainFrame()->Close(true);
+  ASSERT_TRUE(PumpUntil([&] { return app.MainFrame() == nullptr; }));
+}
+
+TEST_F(LauncherWindow, ADamagedSettingsFileIsToldOnStderrInTheLogAndInABox) {
+  // A settings file without its header; the log file asked for by its being there.
+  { std::ofstream(env_.StorePath(), std::ios::binary) << "\x13\x7f random bytes \x01\x02\n"; }
+  const fixtures::ToolUserFolder user;
+  const std::filesystem::path logFile = user.GameUserFolder(true) / "H07ERROR_L.txt";
+  { std::ofstream created(logFile); }
+  h07tool::CH07Error2 log(h07tool::ErrorLogKind::Launcher);
+  CH07LauncherApp app((env_.Root() / "programs").string());
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(app.InitInstance({}));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Hazu07LauncherZV: settings file " + env_.StorePath() + " was damaged"),
+            std::string::npos)
+      << said;
+  ASSERT_TRUE(PumpUntil([] { return !ui::GetHeadlessServices().ShownMessageBoxes().empty(); }));
+  const ui::MessageBoxRecord& box = ui::GetHeadlessServices().ShownMessageBoxes().front();
+  EXPECT_EQ(box.caption, kLauncherTitle);
+  EXPECT_NE(box.text.find("the old file is kept as"), std::string::npos) << box.text;
+  app.MainFrame()->Close(true);
+  ASSERT_TRUE(PumpUntil([&] { return app.MainFrame() == nullptr; }));
+  std::ifstream in(logFile);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(logged.find("Error:settings file " + env_.StorePath() + " was damaged"),
+            std::string::npos)
+      << logged;
+}
 
 TEST_F(LauncherWindow, AMissingPictureEndsTheStartWithStatusOneNamingTheFile) {
   const std::filesystem::path empty = env_.Root() / "no_pictures";

@@ -92,7 +92,7 @@ class EditorJobsTest : public ::testing::Test {
   bool ok_ = false;
 };
 
-TEST_F(EditorJobsTest, TheLoadReadsNamesConfirmsTheStoreAndRefreshesEveryRow) {
+TEST_F(EditorJobsTest, TheLoadReadsNamesConfirmsTheStoreKeepsEarlierEditsAndRefreshesEveryRow) {
   StartSystem();
   const std::string folder = user_.GameUserFolder(true).string();
   for (std::int32_t size = 0; size < kf::kSizes; ++size)
@@ -100,7 +100,8 @@ TEST_F(EditorJobsTest, TheLoadReadsNamesConfirmsTheStoreAndRefreshesEveryRow) {
         fixtures::WriteKaoSlotFile(folder, kf::kBands[std::size_t(size)], 0,
                                    std::vector<fixtures::KaoSlotPicture>{{3, 1, 0xFF0000FFu, {}}}));
   ASSERT_TRUE(fixtures::WriteKaoNameFile(folder, {"a", "b"}));
-  ASSERT_TRUE(fixtures::WriteKaoTempFile(folder, {{9, {}}}));
+  // An earlier run's unsaved edit of face 9: pictures in every size but LL.
+  ASSERT_TRUE(fixtures::WriteKaoTempFile(folder, {{9, {0, 7, 7, 7, 7}}}));
   EditorJobs jobs(document_, store_, Windows());
   ASSERT_TRUE(jobs.Start(EditorJob::Load));
   EXPECT_EQ(progressText_, "Confirming data. Please wait.");
@@ -109,12 +110,40 @@ TEST_F(EditorJobsTest, TheLoadReadsNamesConfirmsTheStoreAndRefreshesEveryRow) {
   EXPECT_TRUE(ok_);
   EXPECT_EQ(document_.names[1], "b");
   EXPECT_EQ(store_.entries[3], (ManageEntry{1, 1, {0, 0}}));
-  EXPECT_FALSE(stdfs::exists(user_.PortraitFolder(false) / "TempFile.h07"));
+  // The edit is kept, listed, and in use as its pictures say.
+  EXPECT_TRUE(stdfs::exists(user_.PortraitFolder(false) / "TempFile.h07"));
+  EXPECT_EQ(store_.editCount, 1);
+  EXPECT_EQ(FindEditedFace(store_, 9), 0);
+  EXPECT_EQ(store_.entries[9], (ManageEntry{1, 0, {0, 0}}));
   EXPECT_EQ(rows_, kf::kFaces);
   EXPECT_EQ(steps_, 60 + 300);
   EXPECT_EQ(closed_, 1);
   EXPECT_EQ(shown_, 1);
   EXPECT_TRUE(Messages().empty());
+
+  // A reload throws it away.
+  ASSERT_TRUE(jobs.Start(EditorJob::Reload));
+  WaitForEnd(jobs);
+  EXPECT_FALSE(stdfs::exists(user_.PortraitFolder(false) / "TempFile.h07"));
+  EXPECT_EQ(store_.editCount, 0);
+  EXPECT_EQ(store_.entries[9], ManageEntry{});
+}
+
+TEST_F(EditorJobsTest, TheLoadTellsWhatTheStoreFoundInOneBox) {
+  StartSystem();
+  const std::string folder = user_.GameUserFolder(true).string();
+  for (std::int32_t size = 0; size < kf::kSizes - 1; ++size)
+    ASSERT_TRUE(fixtures::WriteKaoSlotFile(folder, kf::kBands[std::size_t(size)], 2, {}));
+  // An edit a stop cut off in the middle of its block.
+  ASSERT_TRUE(fixtures::WriteKaoTempFile(folder, {{41, {1, 1, 1, 1, 1}}}, 1000));
+  EditorJobs jobs(document_, store_, Windows());
+  ASSERT_TRUE(jobs.Start(EditorJob::Load));
+  WaitForEnd(jobs);
+  const std::vector<std::string> boxes = Messages();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("The edit of face 0042 was cut off"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("EDIT_KAO_SS_2.h07 is missing"), std::string::npos) << boxes[0];
+  EXPECT_TRUE(store_.notices.empty());
 }
 
 TEST_F(EditorJobsTest, ASaveCopiesTheEditsAndSaysSo) {

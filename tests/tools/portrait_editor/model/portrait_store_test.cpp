@@ -94,6 +94,12 @@ class PortraitStoreTest : public ::testing::Test {
   stdfs::path Temp() const { return Grp() / std::string(kf::kTempFileName); }
   stdfs::path Manage() const { return Grp() / std::string(kf::kManageFileName); }
   std::string Log() const { return ReadWholeFile(Grp() / "ERROR.TXT"); }
+  // A slot file's path as the store names it.
+  static std::string SlotPathText(std::int32_t size, std::int32_t n) {
+    std::string path;
+    MakeSlotFileName(path, size, n);
+    return path;
+  }
   // Every slot file of the file number, empty records but the given flags.
   void WriteFileNumber(std::int32_t n, std::span<const fixtures::KaoSlotPicture> ll = {},
                        std::span<const fixtures::KaoSlotPicture> l = {}) {
@@ -296,14 +302,88 @@ TEST_F(PortraitStoreTest, ManagementEntriesReadOnlyAOneAsInUseAndACutFileAsZeros
   EXPECT_NE(Log().find("Error:FaceID is invalid.[3000]\n"), std::string::npos);
 }
 
-TEST_F(PortraitStoreTest, AStaleTemporaryFileIsDeletedAtTheFirstAccess) {
-  ASSERT_TRUE(fixtures::WriteKaoTempFile(UserFolder(), {{5, {1, 1, 1, 1, 1}}}));
+TEST_F(PortraitStoreTest, UnsavedEditsOfAnEarlierRunAreKeptAndListedAgain) {
+  ASSERT_TRUE(
+      fixtures::WriteKaoTempFile(UserFolder(), {{5, {1, 1, 1, 1, 1}}, {7, {0, 2, 2, 2, 2}}}));
   PortraitStore store;
   store.editCount = 3;
   StartPortraitStore(store);
   EXPECT_TRUE(store.ready);
   EXPECT_EQ(store.editCount, 0);
-  EXPECT_FALSE(stdfs::exists(Temp()));
+  ASSERT_TRUE(stdfs::exists(Temp()));
+  ASSERT_TRUE(RecoverPortraitStore(store, nullptr));
+  ASSERT_EQ(store.editCount, 2);
+  EXPECT_EQ(store.editList[0], 5);
+  EXPECT_EQ(store.editList[1], 7);
+  EXPECT_EQ(stdfs::file_size(Temp()), 2 * kf::TempFaceBlockBytes());
+  EXPECT_TRUE(store.notices.empty());
+  // Their entries come from their pictures: face 7 has no LL picture.
+  TakeEditedEntries(store);
+  EXPECT_EQ(store.entries[5], (ManageEntry{1, 1, {0, 0}}));
+  EXPECT_EQ(store.entries[7], (ManageEntry{1, 0, {0, 0}}));
+}
+
+TEST_F(PortraitStoreTest, AStopInsideAnEditLeavesTheListedBlocksWhole) {
+  const std::uint64_t block = kf::TempFaceBlockBytes();
+  const struct {
+    const char* what;
+    std::vector<fixtures::KaoTempFace> faces;
+    std::uint64_t cutTo;
+    std::vector<std::int32_t> listed;
+    const char* notice;  // a part of the one notice, or null for none
+  } cases[] = {
+      {"an append cut off",
+       {{5, {1, 1, 1, 1, 1}}, {7, {2, 2, 2, 2, 2}}},
+       block + block / 2,
+       {5},
+       "The edit of face 0008 was cut off"},
+      {"a rewrite after its staged block",
+       {{5, {1, 1, 1, 1, 1}}, {7, {2, 2, 2, 2, 2}}, {5, {3, 3, 3, 3, 3}}},
+       0,
+       {5, 7},
+       nullptr},
+      {"a block of two faces",
+       {{5, {1, 1, 1, 1, 1}}, {7, {2, 2, 2, 2, 2}}, {9, {1, 1, 1, 1, 1}}},
+       0,
+       {5},
+       "damaged from edit 2 on"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fixtures::WriteKaoTempFile(UserFolder(), c.faces, c.cutTo));
+    if (c.notice != nullptr && std::string(c.notice).find("damaged") != std::string::npos) {
+      // Block 2's M entry names face 8.
+      std::FILE* file = std::fopen(Temp().c_str(), "r+b");
+      ASSERT_NE(file, nullptr);
+      const std::uint8_t face8[4] = {8, 0, 0, 0};
+      fseeko(file, off_t(block + kf::TempEntryOffsetInBlock(2) + 4), SEEK_SET);
+      std::fwrite(face8, 1, 4, file);
+      std::fclose(file);
+    }
+    PortraitStore store;
+    StartPortraitStore(store);
+    ASSERT_TRUE(RecoverPortraitStore(store, nullptr));
+    EXPECT_EQ(
+        std::vector<std::int32_t>(store.editList.begin(), store.editList.begin() + store.editCount),
+        c.listed);
+    EXPECT_EQ(stdfs::file_size(Temp()), c.listed.size() * block);
+    if (c.notice == nullptr) {
+      EXPECT_TRUE(store.notices.empty());
+    } else {
+      ASSERT_EQ(store.notices.size(), 1u);
+      EXPECT_NE(store.notices[0].find(c.notice), std::string::npos) << store.notices[0];
+    }
+  }
+  // The finished rewrite: face 5 holds the pictures of its staged block.
+  PortraitStore store;
+  StartPortraitStore(store);
+  ASSERT_TRUE(fixtures::WriteKaoTempFile(
+      UserFolder(), {{5, {1, 1, 1, 1, 1}}, {7, {2, 2, 2, 2, 2}}, {5, {3, 3, 3, 3, 3}}}));
+  ASSERT_TRUE(RecoverPortraitStore(store, nullptr));
+  CDIB ss;
+  ASSERT_TRUE(ss.Create(48, 48, h07tool::RowOrder::TopDown, nullptr, 32));
+  ASSERT_TRUE(ReadTempPicture(5, store, ss, 4));
+  EXPECT_EQ(ss.RowAddress(0)[0], 3);
 }
 
 class RecordingProgress final : public StoreProgress {
@@ -314,25 +394,70 @@ class RecordingProgress final : public StoreProgress {
   std::vector<std::string> texts;
 };
 
-TEST_F(PortraitStoreTest, TheStartUpPassStopsAtTheFirstIncompleteFileNumber) {
-  WriteFileNumber(0);
+TEST_F(PortraitStoreTest, AMissingSlotFileIsToldAndMadeAnewAndHidesNoPortrait) {
+  // Face 0 has an L picture in file number 0, whose SS file is gone; face 300 one in file
+  // number 1; file number 9 has no files.
+  const std::vector<fixtures::KaoSlotPicture> l = {{0, 1, 0xFF0000FF, {}}};
+  WriteFileNumber(0, {}, l);
   stdfs::remove(Slot(4, 0));
-  WriteFileNumber(1, {}, std::vector<fixtures::KaoSlotPicture>{{0, 1, 0xFF0000FF, {}}});
+  WriteFileNumber(1, {}, l);
   const fixtures::KaoManageEntry entries[] = {
-      {0, {1, 1, 0, 0}}, {299, {1, 0, 0, 0}}, {300, {0, 0, 0, 0}}, {2999, {1, 1, 0, 0}}};
+      {0, {1, 0, 0, 0}}, {299, {1, 0, 0, 0}}, {300, {0, 0, 0, 0}}, {2999, {1, 1, 0, 0}}};
   ASSERT_TRUE(fixtures::WriteKaoManageFile(UserFolder(), entries));
   ASSERT_TRUE(ConfirmPortraitData(store_, nullptr));
   const struct {
     std::int32_t face;
     ManageEntry entry;
   } cases[] = {
-      {0, {0, 1, {0, 0}}}, {299, {0, 0, {0, 0}}}, {300, {0, 0, {0, 0}}}, {2999, {1, 1, {0, 0}}}};
+      {0, {1, 0, {0, 0}}}, {299, {0, 0, {0, 0}}}, {300, {1, 0, {0, 0}}}, {2999, {0, 1, {0, 0}}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.face);
     ManageEntry entry;
     ASSERT_TRUE(ReadManageEntry(&entry, c.face));
     EXPECT_EQ(entry, c.entry);
   }
+  EXPECT_EQ(stdfs::file_size(Slot(4, 0)), kf::SlotFileBytes(kf::kBands[4]));
+  ASSERT_EQ(store_.notices.size(), 1u);
+  const std::string& notice = store_.notices[0];
+  EXPECT_NE(notice.find(SlotPathText(4, 0) + " is missing (No such file or directory)"),
+            std::string::npos)
+      << notice;
+  EXPECT_NE(notice.find("faces 0001-0300 have no picture in size SS"), std::string::npos) << notice;
+  EXPECT_NE(Log().find("Error:Slot data is missing."), std::string::npos);
+}
+
+TEST_F(PortraitStoreTest, RecordsWithDamagedHeadsAreToldAtTheStartUpPass) {
+  WriteFileNumber(0, {}, std::vector<fixtures::KaoSlotPicture>{{3, 1, 0xFF0000FF, {}}});
+  // Record 3 of the L file: a torn texture magic; record 8 of the S file: a flag of 7.
+  const struct {
+    std::int32_t size, record;
+    std::uint32_t offset;
+    std::uint8_t byte;
+  } damage[] = {{1, 3, kf::kRecordTextureOffset, 'X'}, {3, 8, kf::kRecordFlagOffset, 7}};
+  for (const auto& d : damage) {
+    std::FILE* file = std::fopen(Slot(d.size, 0).c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    fseeko(file, off_t(kf::RecordOffset(kf::kBands[std::size_t(d.size)], d.record) + d.offset),
+           SEEK_SET);
+    std::fputc(d.byte, file);
+    std::fclose(file);
+  }
+  ASSERT_TRUE(ConfirmPortraitData(store_, nullptr));
+  ASSERT_EQ(store_.notices.size(), 1u);
+  EXPECT_NE(store_.notices[0].find("2 portrait records of faces 0001-0300 are damaged: face "
+                                   "0004 (L), 0009 (S)."),
+            std::string::npos)
+      << store_.notices[0];
+  EXPECT_NE(Log().find("Error:Slot data is broken.\n FilePath = " + SlotPathText(1, 0)),
+            std::string::npos);
+  // A save writes the records whole: face 3's head is mended.
+  EditFace(3, 30);
+  ASSERT_TRUE(SaveTempToSlotFiles(store_, nullptr));
+  ASSERT_TRUE(DeleteTempFile(store_));
+  store_.notices.clear();
+  ASSERT_TRUE(ConfirmPortraitData(store_, nullptr));
+  ASSERT_EQ(store_.notices.size(), 1u);
+  EXPECT_NE(store_.notices[0].find("1 portrait records"), std::string::npos) << store_.notices[0];
 }
 
 TEST_F(PortraitStoreTest, TheStartUpPassMendsLLFlagsFromTheShownRegion) {

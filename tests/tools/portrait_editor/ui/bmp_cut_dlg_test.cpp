@@ -18,14 +18,6 @@
 #include "fixtures/tools/tool_resources.h"
 #include "tests/tools/portrait_editor/ui/tool_window_harness.h"
 
-// The toolkit's libraries keep their one-time allocations until the process ends (for every
-// window test of this program).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgtk-3\nleak:libgdk-3\nleak:libglib-2.0\nleak:libgobject-2.0\nleak:libgio-2.0\n"
-         "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libharfbuzz\nleak:libX11\n"
-         "leak:libatk\nleak:libwx_\nleak:libgdk_pixbuf\nleak:libepoxy\n";
-}
-
 namespace facetool {
 namespace {
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "fixtures/tools/convert_files.h"
 #include "fixtures/tools/tool_resources.h"
 #include "fixtures/tools/tool_user_folder.h"
+#include "platform/registry/registry.h"
 #include "tests/tools/portrait_editor/ui/tool_window_harness.h"
 #include "tools/common/error_log.h"
 #include "tools/portrait_editor/model/editor_frame_rules.h"
@@ -286,6 +288,64 @@ TEST_F(EditorWindow, TheListAndFaceZeroShowAndACropThroughTheSsPreviewIsApplied)
   EXPECT_EQ(BoxTexts(),
             (std::vector<std::string>{kSavedText, kDeleteQuestionText, kChangedQuestionText}));
   EXPECT_FALSE(TempFileExists());
+  app.ExitInstance();
+}
+
+}  // namespace
+}  // namespace facetool
+
+namespace facetool {
+namespace {
+
+TEST_F(EditorWindow, ASettingsNoticeIsToldInTheLogAndInABox) {
+  // The editor keeps no settings in the registry; what a settings access meets while it runs
+  // is told as the launcher tells it.
+  const std::string store = (user_.Root() / "user.reg").string();
+  user_.PortraitFolder(true);  // where the log lies
+  { std::ofstream(store, std::ios::binary) << "cut\n[software\\BelduOrva"; }
+  plat::registry::SetStorePath(plat::registry::Root::CurrentUser, store);
+  {
+    CH07FaceCgToolApp app(store_);
+    ::testing::internal::CaptureStderr();
+    std::uint32_t value = 0;
+    plat::registry::QueryDword(plat::registry::Root::CurrentUser, "software\\BelduOrva", "X",
+                               value);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("H07FaceTool: settings file " + store + " was damaged"), std::string::npos)
+        << said;
+    ASSERT_TRUE(PumpUntil([] { return !BoxTexts().empty(); }));
+    EXPECT_NE(BoxTexts().front().find("the old file is kept as"), std::string::npos);
+    EXPECT_NE(fixtures::ReadWholeFile(user_.PortraitFolder(false) / "ERROR.TXT")
+                  .find("Error:settings file " + store + " was damaged"),
+              std::string::npos);
+  }
+  plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
+}
+
+}  // namespace
+}  // namespace facetool
+
+namespace facetool {
+namespace {
+
+TEST_F(EditorWindow, AStopClosesWithoutAQuestionAndKeepsTheEditsAndTheTypedName) {
+  CH07FaceCgToolApp app(store_);
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(PumpUntil([&] { return !app.Document().busy && app.Progress() == nullptr; }));
+  MainViewModel& model = app.MainView()->Model();
+  model.SetFaceName("Ichiro");
+  CDIB picture;
+  ASSERT_TRUE(picture.Create(48, 48, h07tool::RowOrder::TopDown, nullptr, 32));
+  picture.Fill(0xFF2040C0u);
+  ASSERT_TRUE(model.PutPicture(4, picture));
+  ui::GetHeadlessServices().Reset();
+  app.Stop();
+  ASSERT_TRUE(PumpUntil([&] { return app.MainFrame() == nullptr; }));
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(fs::file_size(user_.PortraitFolder(false) / "TempFile.h07"), kf::TempFaceBlockBytes());
+  const std::string names =
+      fixtures::ReadWholeFile(user_.PortraitFolder(false) / "NameSetting.txt");
+  EXPECT_EQ(names.substr(0, 8), "Ichiro\r\n");
   app.ExitInstance();
 }
 

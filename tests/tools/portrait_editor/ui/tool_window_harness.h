@@ -27,8 +27,11 @@ namespace hz_test {
 
 class ToolWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    display_ = StartVirtualDisplay();
+  static void SetUpTestSuite() { StartSuite("1920x1080x24"); }
+  // The suite's X server with the screen "WxHxDepth" (a suite of another screen calls it from
+  // its own SetUpTestSuite).
+  static void StartSuite(const char* screen) {
+    display_ = StartVirtualDisplay(screen);
     if (display_.name.empty()) return;
     setenv("DISPLAY", display_.name.c_str(), 1);
     setenv("GDK_BACKEND", "x11", 1);
