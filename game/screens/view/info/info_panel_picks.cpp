@@ -88,24 +88,20 @@ class CStageInfoPanelPicks final : public IInfoPanelPicks {
       if (IsActiveMapObject(unit)) return unit;
     return BaseShownAt(mouse);
   }
-
- private:
-  // A base the map shows other than by its drawn building: its plate under the mouse, or its
-  // marker on its node where the map draws no building for it (a fort, or every base beyond
-  // the zoom that draws the buildings). The ray pick finds only drawn buildings.
-  CKyoten* BaseShownAt(CPoint mouse) {
+  // The plate under the mouse first (plates stand over the map), then the marker of a base the
+  // ray pick, which meets only drawn buildings, cannot find.
+  CKyoten* BaseShownAt(CPoint mouse) override {
     if (const CMapPlateManager* plates = CMapPlateManager::Get()) {
       GameList<CMapObject*> hits;
       plates->CollectHitObjects(hits, mouse);
       for (CMapObject* object : hits)
         if (object->IsKyoten() && IsActiveMapObject(object)) return static_cast<CKyoten*>(object);
     }
-    Vector4 ground;
-    if (!CursorPoint(mouse, &ground)) return nullptr;
-    const CMapGraphElement* node = NetworkElementNear(ground);
-    CKyoten* base = node != nullptr ? node->GetKyoten() : nullptr;
+    CKyoten* base = IInfoPanelPicks::BaseShownAt(mouse);
     return IsActiveMapObject(base) && !IsBuildingDrawn(*base) ? base : nullptr;
   }
+
+ private:
   static bool IsBuildingDrawn(const CKyoten& base) {
     const CShisetsuObj* building = base.GetMainBuilding();
     CStageRoot* root = GetStageRoot();
@@ -113,11 +109,20 @@ class CStageInfoPanelPicks final : public IInfoPanelPicks {
     CStageCastleModelPool& castles = root->Render().CastleModels();
     if (building->GetDisplayIndex() >= castles.Capacity()) return false;
     const CStageCastleModel& castle = castles.Element(building->GetDisplayIndex());
-    return castle.IsAlive() && castle.IsVisible() && castle.Kind() != kUnpickableCastleKind;
+    // A fort's slot stands on the map with no model of its own.
+    return castle.IsAlive() && castle.IsVisible() && castle.Kind() != kUnpickableCastleKind &&
+           IsStageModelId(castle.GetMainModelId(0));
   }
 };
 
 }  // namespace
+
+CKyoten* IInfoPanelPicks::BaseShownAt(CPoint mouse) {
+  Vector4 ground;
+  if (!CursorPoint(mouse, &ground)) return nullptr;
+  const CMapGraphElement* node = NetworkElementNear(ground);
+  return node != nullptr ? node->GetKyoten() : nullptr;
+}
 
 IInfoPanelPicks& StageInfoPanelPicks() {
   static CStageInfoPanelPicks picks;
