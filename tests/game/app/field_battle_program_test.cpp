@@ -108,6 +108,7 @@
 #include "tests/game/app/headless_on_program_data.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/app/widget_words.h"
 #include "tests/game/battle/setup/battle_harness.h"
 
 namespace app_test {
@@ -1026,6 +1027,13 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
       ASSERT_FALSE(ground.rgba.empty());
       ASSERT_EQ(withHud.rgba.size(), ground.rgba.size());
       fixtures::WriteFramePng("field_battle_force_gauges_frame", withHud);
+      // A battle: the status bar's buttons show their words.
+      for (std::int32_t b = 0; b < kaisen_status_bar::kButtons; ++b) {
+        const image_button* button = GetMainHud().BattleBanner()->Button(b);
+        ASSERT_NE(button, nullptr) << b;
+        EXPECT_TRUE(app_test::WidgetShowsWord(withHud, *button, 3))
+            << "status bar button " << b << " shows no word";
+      }
       for (std::int32_t side = 0; side < 2; ++side) {
         const CForceGauge& gauge = *GetMainHud().ForceGauge(side);
         const CPoint at = gauge.GetAbsolutePosition();

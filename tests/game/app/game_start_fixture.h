@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
 #include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/msg_lookup_record.h"
 
 namespace app_test {
 
@@ -58,8 +60,15 @@ class GameStart : public ::testing::Test {
     CSystemConfig::GetInstance().ResetRecord();
     // Nor does it hold the historical-data store of a program an earlier test stopped.
     ReleaseHistEditStore();
+    MsgLookupRecord::Clear();
+    messages_ = std::make_unique<MsgLookupRecord>();
   }
   void TearDown() override {
+    // Every message the program's screens and rules asked for on the demo data has its text,
+    // each of its tags filled.
+    EXPECT_EQ(MsgLookupRecord::Faults(), "")
+        << "messages the demo data leaves empty, or whose tags the game fills with nothing";
+    messages_.reset();
     // The program loads the data folder's parameter file into the process's table: the tests
     // after this one find the table as it was.
     GetParamTable() = savedParams_;
@@ -79,6 +88,7 @@ class GameStart : public ::testing::Test {
   }
   std::filesystem::path root_;
   CParamTable savedParams_;
+  std::unique_ptr<MsgLookupRecord> messages_;
 
  protected:
   // What the data folder starts as: the eight archives of the demo data, unless a fixture

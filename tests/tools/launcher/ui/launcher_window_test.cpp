@@ -19,6 +19,7 @@
 #include <string>
 
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/gfx/png/word_pixels.h"
 #include "fixtures/tools/tool_resources.h"
 #include "fixtures/tools/tool_user_folder.h"
 #include "tests/tools/launcher/model/launcher_test_env.h"
@@ -145,7 +146,15 @@ TEST_F(LauncherWindow, OpensCentredHoverFocusesTheGameButtonAndSettingsOpenTheDi
   BgraImage focused;
   ASSERT_TRUE(game->ComposedPixels(focused));
   ASSERT_TRUE(PumpUntil([&] { return DifferencesFrom(GrabClient(game), focused) == 0; }));
-  fixtures::WriteFramePng("launcher_window_hover", GrabClient(frame));
+  const fixtures::FrameImage window = GrabClient(frame);
+  fixtures::WriteFramePng("launcher_window_hover", window);
+  // Every button the window shows carries its word (the close button its cross).
+  for (const LauncherButtonRow& row : LauncherButtons())
+    if (row.shown)
+      EXPECT_TRUE(fixtures::ShowsWord(
+          window, {row.x + 2, row.y + 2, row.x + row.width - 2, row.y + row.height - 2},
+          0xFFFFFFFFu))
+          << row.resourceName << " shows no word";
 
   // The settings button opens the dialog modally; its tabs switch, Cancel closes it.
   CLauncherButton* settings = view->Button(204);
