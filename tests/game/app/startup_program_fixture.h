@@ -430,8 +430,11 @@ class MenuRecordingHost final : public INestedFrameHost {
       helpClosing_ = true;
       return;
     }
-    if (page != helpPage_ || helpClosing_) {
+    // A page opened where the last one stood (the next command's, on the same stack place)
+    // is told apart by its number.
+    if (page != helpPage_ || helpClosing_ || (page != nullptr && page->GetPage() != helpNumber_)) {
       helpPage_ = page;
+      helpNumber_ = page != nullptr ? page->GetPage() : -1;
       helpClosing_ = false;
       helpAge_ = 0;
       if (page != nullptr) helpPages.push_back(page->GetPage());
@@ -545,6 +548,7 @@ class MenuRecordingHost final : public INestedFrameHost {
   const CTitleDlg* title_ = nullptr;
   bool titleClicked_ = false;
   const CImageHelpDlg* helpPage_ = nullptr;
+  std::int32_t helpNumber_ = -1;
   bool helpClosing_ = false;
   std::int32_t helpAge_ = 0;
   std::int32_t shown_ = -1;
