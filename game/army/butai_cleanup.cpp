@@ -270,6 +270,9 @@ void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoner
 
 void DeleteButai(CButai* unit) {
   if (unit == nullptr) return;
+  // A unit removed with its trail running (its clan's last base fallen) ends it: a running
+  // trail of no unit would be taken after a load for the unit its officers lead next.
+  if (unit->GetMarchTrail() != nullptr) CloseMarchTrail(unit, true);
   ForgetEndedUnit(unit);
   ReleasePrisonersOf(unit, nullptr, nullptr);
   unit->Members().clear();

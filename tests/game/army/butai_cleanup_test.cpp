@@ -232,6 +232,18 @@ TEST_F(ButaiCleanupTest, DeletingForgetsTheUnitEverywhere) {
   EXPECT_EQ(unit->GetCommander(), nullptr);
 }
 
+// A unit removed while its trail runs (its clan's last base fallen) ends the trail: a running
+// trail of no unit would be taken, after a load, for the next unit its officers lead.
+TEST_F(ButaiCleanupTest, ADeletedUnitEndsTheTrailItStillRan) {
+  CButai* unit = SendFromA(300);
+  ASSERT_NE(unit, nullptr);
+  CMarchTrail* trail = unit->GetMarchTrail();
+  ASSERT_NE(trail, nullptr);
+  DeleteButai(unit);
+  EXPECT_TRUE(trail->IsEnded());
+  EXPECT_EQ(trail->GetCount(), 2);
+}
+
 // The engagements name the unit no more: its record may be handed out again before their
 // next step, and a save names no gone unit.
 TEST_F(ButaiCleanupTest, ADeletedUnitLeavesEveryEngagementItWasListedIn) {
