@@ -53,10 +53,12 @@ bool TrailHolds(const CMarchTrail* trail, const CBushou* officer) {
   return false;
 }
 
-// The unit's trail; else the last running valid trail that lists the officer.
+// The unit's trail; else the last running valid trail that lists the officer. No officer (a
+// unit without a commander) is listed by no trail, whatever slots a trail has free.
 CMarchTrail* FindTrailOf(const CButai* unit, const CBushou* officer) {
   if (CMarchTrail* own = unit->GetMarchTrail()) return own;
   const CWorld* world = GetWorld();
+  if (officer == nullptr) return nullptr;
   CMarchTrail* found = nullptr;
   for (std::int32_t id = 0; id < kTrailCount; ++id) {
     CMarchTrail* trail = world->GetMarchTrail(id);

@@ -117,6 +117,22 @@ TEST_F(MarchTrailTest, ClosingAFullTrailKeepsOneHundredAndEightyPoints) {
   EXPECT_EQ(second->GetState(), 2);
 }
 
+// A unit left without officers has no commander for a trail to list: closing it ends no
+// other unit's running trail, though that trail has free slots.
+TEST_F(MarchTrailTest, AUnitWithoutACommanderClosesNoOtherUnitsTrail) {
+  CButai* marching = Unit(3, {1});
+  AttachMarchTrail(marching);
+  CMarchTrail* trail = marching->GetMarchTrail();
+  ASSERT_NE(trail, nullptr);
+  CButai* emptied = Unit(4, {});
+  CloseMarchTrail(emptied, true);
+  RemoveBushouFromMarchTrail(nullptr, emptied);
+  AddBushouToMarchTrail(Officer(2), emptied);
+  EXPECT_EQ(trail->GetState(), 0);
+  EXPECT_EQ(trail->GetOfficer(1), nullptr);
+  EXPECT_EQ(marching->GetMarchTrail(), trail);
+}
+
 TEST_F(MarchTrailTest, AnOfficerLeavesEveryTrail) {
   Trail(4)->SetOfficer(0, Officer(1));
   Trail(4)->SetOfficer(1, Officer(2));
