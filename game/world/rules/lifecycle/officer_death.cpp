@@ -9,6 +9,7 @@
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/kahou.h"
+#include "game/world/records/koudou_log.h"
 #include "game/world/rules/clans/clan_ties.h"
 #include "game/world/rules/corps/gundan_merge.h"
 #include "game/world/rules/corps/meirei_membership.h"
@@ -223,6 +224,7 @@ void ForgetWipedBushou(CBushou* officer) {
     CKahou* treasure = world->GetKahou(id);
     if (treasure->GetHolder() == officer) treasure->SetHolder(nullptr);
   }
+  if (CKoudouLog* log = world->GetKoudouLog()) log->ForgetSubject(officer);
 }
 
 void ClearBushouRecord(CBushou* officer) {

@@ -44,8 +44,9 @@ void KillBushouNaturally(CBushou* officer, CBushou* successorHint, bool report);
 void ClearSpouse(CBushou* officer);
 // Every link that remembers the officer beyond his death (the kin and spouse of every
 // officer, their likes and dislikes, a clan's founder and the officers of its ties and
-// negotiations, a tribe's heads, a treasure's holder) is cleared: his wiped record may be
-// taken by an officer created later, whom the links would then name.
+// negotiations, a tribe's heads, a treasure's holder, the action log's entries about him) is
+// cleared: his wiped record may be taken by an officer created later, whom the links would
+// then name.
 void ForgetWipedBushou(CBushou* officer);
 // Off every march trail, forgotten by every link and the record wiped (nothing for an invalid
 // record).

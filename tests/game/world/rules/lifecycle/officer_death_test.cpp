@@ -7,6 +7,7 @@
 #include "game/army/butai.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/records/kahou.h"
+#include "game/world/records/koudou_log.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku.h"
 #include "game/world/tribes/kokujin.h"
@@ -139,6 +140,29 @@ TEST_F(OfficerDeathTest, AWipedOfficerIsForgottenByEveryLinkThatNamedHer) {
   EXPECT_EQ(relation->ownBushou, nullptr);
   EXPECT_EQ(tribe->GetHistoricalHead(), nullptr);
   EXPECT_EQ(treasure->GetHolder(), nullptr);
+}
+
+// The action log saves an entry's officer by his id: an entry about a wiped officer keeps its
+// text but no longer names him, nor the officer who takes his slot later.
+TEST_F(OfficerDeathTest, TheActionLogForgetsAWipedOfficer) {
+  CBushou* wiped = Serve(1963, baseA);
+  wiped->SetFamilyName("Wiped");
+  CBushou* other = Serve(127, baseA);
+  CKoudouLog* log = world_.World().GetKoudouLog();
+  ASSERT_NE(log, nullptr);
+  KoudouLogPost about;
+  about.kind = KoudouLogEntry::kKindDetail;
+  about.subject = wiped;
+  ASSERT_TRUE(log->AddCurrent("an officer of note", about));
+  about.subject = other;
+  ASSERT_TRUE(log->AddCurrent("another officer", about));
+
+  Kill(wiped);
+  ASSERT_FALSE(wiped->IsValid()) << "the record is wiped";
+  ASSERT_EQ(log->GetCount(), 2);
+  EXPECT_EQ(log->Entries().front()->subject, nullptr);
+  EXPECT_STREQ(log->Entries().front()->text, "an officer of note");
+  EXPECT_EQ(log->Entries().back()->subject, other);
 }
 
 TEST_F(OfficerDeathTest, ANewLordLeavesRetirementAndStratagemsAndTheFormerLordRetires) {
