@@ -13,7 +13,6 @@
 
 #include "fixtures/world/checks/reference_check.h"
 #include "fixtures/world/checks/world_consistency.h"
-#include "fixtures/world/screens/tutorial_world.h"
 #include "game/headless_game.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
@@ -32,7 +31,6 @@ TEST(PlayerClanFallSoak, APlayersGameEndsAtTheClansFallWithNoBrokenReference) {
     CHeadlessGame game;
     GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1 << 30);
     ASSERT_TRUE(game.StartFromScenario(1, clan)) << game.GetError();
-    fixtures::SwitchOffTutorial(*GetWorld());
     fixtures::GamePointRunner runner(game);
     runner.Rebind();
     std::int32_t months = 0;
