@@ -280,6 +280,35 @@ TEST_F(EditOfficerFilesTest, PreviousTitleRecordsConvert) {
   EXPECT_EQ(MapPrevVoiceType(-1), 6);
 }
 
+// The converted record's active year is the birth year + 15, and its years go into a world
+// officer's 16-bit fields: a previous-title record with years beyond them is refused.
+TEST_F(EditOfficerFilesTest, PreviousTitleYearsNoOfficerHoldsAreRefused) {
+  struct Case {
+    std::int32_t birth, death;
+    bool accepted;
+  };
+  for (const Case& c : {Case{1562, 1611, true},
+                        {-32768, 32752, true},
+                        {32753, 32760, false},
+                        {-2147483647 - 1, 2147483647, false},
+                        {1562, 40000, false}}) {
+    PrevRecordDesc desc;
+    desc.birth = c.birth;
+    desc.death = c.death;
+    EditBytes bytes = fixtures::PrevRecordBlock(desc, 7);
+    CArchive archive(7);
+    archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                            CArchive::kModeLoad, false);
+    PrevBushouEditData read;
+    EXPECT_EQ(read.Serialize(archive), c.accepted) << c.birth << ".." << c.death;
+    if (!c.accepted) continue;
+    CEditBushouData converted;
+    read.ConvertTo(converted);
+    EXPECT_EQ(converted.debutYear, c.birth + 15);
+    EXPECT_EQ(converted.lifespan, c.death - c.birth + 1);
+  }
+}
+
 TEST_F(EditOfficerFilesTest, PreviousTitleFilesAreListedAndImported) {
   PrevRecordDesc desc;
   desc.family = "Mori";
