@@ -7,6 +7,13 @@
 namespace hzfuzz {
 namespace {
 
+// Every fuzz program holds the whole game instrumented and starts at some 110 to 150 MiB;
+// AddressSanitizer's quarantine (64 MiB under scripts/fuzz) and the allocator's caches come on
+// top once inputs take and give back memory. Targets whose inputs do so level at 250 to 280
+// MiB: those fuzz with kFuzzSettledMb. Targets that keep more fuzz with kFuzzLargeMb.
+constexpr std::uint32_t kFuzzSettledMb = 384;
+constexpr std::uint32_t kFuzzLargeMb = 512;
+
 constexpr std::array kFuzzTargets = {
     FuzzTarget{"resource_archive", RunResourceArchiveInput, ResourceArchiveSeeds},
     FuzzTarget{"codec", RunCodecInput, CodecSeeds},
@@ -24,17 +31,27 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"dlc_face_file", RunDlcFaceFileInput, DlcFaceFileSeeds},
     FuzzTarget{"wave_bank", RunWaveBankInput, WaveBankSeeds},
     FuzzTarget{"stream_file", RunStreamFileInput, StreamFileSeeds},
-    FuzzTarget{"world_save", RunWorldSaveInput, WorldSaveSeeds},
+    // A whole world save: the test world's tables (about 30 MiB) and libFuzzer's stored
+    // inputs (the plain seed is 5 MiB) need more room; inputs are cut to the first 256 KiB.
+    FuzzTarget{"world_save", RunWorldSaveInput, WorldSaveSeeds, nullptr, kFuzzLargeMb,
+               "-max_len=262144"},
     FuzzTarget{"quest_files", RunQuestFilesInput, QuestFilesSeeds},
     FuzzTarget{"map_data", RunMapDataInput, MapDataSeeds},
     FuzzTarget{"region_border", RunRegionBorderInput, RegionBorderSeeds},
     FuzzTarget{"layer_stream", RunLayerStreamInput, LayerStreamSeeds},
     FuzzTarget{"event_file", RunEventFileInput, EventFileSeeds},
+    // The world's files: a scenario, the fixed data and an edit-data store (830 KiB) are
+    // large inputs beside the world.
     FuzzTarget{"scenario_files", RunScenarioFilesInput, ScenarioFilesSeeds,
-               PrepareScenarioFilesTarget},
-    FuzzTarget{"world_load", RunWorldLoadInput, WorldLoadSeeds, PrepareWorldLoadTarget},
-    FuzzTarget{"edit_data", RunEditDataInput, EditDataSeeds},
-    FuzzTarget{"motion_files", RunMotionFilesInput, MotionFilesSeeds},
+               PrepareScenarioFilesTarget, kFuzzLargeMb},
+    // The world load's cut-down seed is 450 KiB. Its world keeps what a load made until the
+    // next one clears it, so nearly every input ends with more blocks than it began with;
+    // libFuzzer's leak check would then scan the whole heap each time and halve its speed.
+    FuzzTarget{"world_load", RunWorldLoadInput, WorldLoadSeeds, PrepareWorldLoadTarget,
+               kFuzzLargeMb, "-max_len=524288 -detect_leaks=0"},
+    FuzzTarget{"edit_data", RunEditDataInput, EditDataSeeds, nullptr, kFuzzLargeMb},
+    // The motion files' tables stay with the animation allocator.
+    FuzzTarget{"motion_files", RunMotionFilesInput, MotionFilesSeeds, nullptr, kFuzzLargeMb},
     FuzzTarget{"kao_store", RunKaoStoreInput, KaoStoreSeeds},
     FuzzTarget{"msg_data", RunMsgDataInput, MsgDataSeeds},
     FuzzTarget{"music_file", RunMusicFileInput, MusicFileSeeds},
@@ -42,7 +59,8 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"shader_bytecode", RunShaderBytecodeInput, ShaderBytecodeSeeds},
     FuzzTarget{"profile_settings", RunProfileSettingsInput, ProfileSettingsSeeds},
     FuzzTarget{"command_line", RunCommandLineInput, CommandLineSeeds},
-    FuzzTarget{"movie_file", RunMovieFileInput, MovieFileSeeds},
+    // A movie's decoder frames and the pictures read ahead take up to 64 MiB an input.
+    FuzzTarget{"movie_file", RunMovieFileInput, MovieFileSeeds, nullptr, kFuzzLargeMb},
     FuzzTarget{"model_file", RunModelFileInput, ModelFileSeeds},
     FuzzTarget{"shape_file", RunShapeFileInput, ShapeFileSeeds},
     FuzzTarget{"model_motion", RunModelMotionInput, ModelMotionSeeds},
@@ -51,28 +69,48 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"scene_file", RunSceneFileInput, SceneFileSeeds},
     FuzzTarget{"brdf_block", RunBrdfBlockInput, BrdfBlockSeeds},
     FuzzTarget{"expression_program", RunExpressionProgramInput, ExpressionProgramSeeds},
-    FuzzTarget{"particle_effect", RunParticleEffectInput, ParticleEffectSeeds},
+    // An effect's pools take up to the map effect arena's 9 MiB an input.
+    FuzzTarget{"particle_effect", RunParticleEffectInput, ParticleEffectSeeds, nullptr,
+               kFuzzLargeMb},
     FuzzTarget{"town_layout", RunTownLayoutInput, TownLayoutSeeds},
     FuzzTarget{"battle_setup", RunBattleSetupInput, BattleSetupSeeds},
-    FuzzTarget{"post_effect", RunPostEffectInput, PostEffectSeeds},
+    // Each input's textures and shaders on the recording device.
+    FuzzTarget{"post_effect", RunPostEffectInput, PostEffectSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"stage_terrain", RunStageTerrainInput, StageTerrainSeeds},
     FuzzTarget{"battle_ground", RunBattleGroundInput, BattleGroundSeeds},
     FuzzTarget{"formation_template", RunFormationTemplateInput, FormationTemplateSeeds},
     FuzzTarget{"effect_mesh", RunEffectMeshInput, EffectMeshSeeds},
     FuzzTarget{"cloud_particles", RunCloudParticlesInput, CloudParticlesSeeds},
-    FuzzTarget{"stage_env", RunStageEnvInput, StageEnvSeeds},
+    // Inputs of some 120 KiB each, the tables' images.
+    FuzzTarget{"stage_env", RunStageEnvInput, StageEnvSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"snow_cells", RunSnowCellsInput, SnowCellsSeeds},
     FuzzTarget{"ambient_sounds", RunAmbientSoundsInput, AmbientSoundsSeeds},
     FuzzTarget{"map_items", RunMapItemsInput, MapItemsSeeds},
-    FuzzTarget{"picture_packs", RunPicturePacksInput, PicturePacksSeeds},
+    // Each input's texture sets through the texture cache.
+    FuzzTarget{"picture_packs", RunPicturePacksInput, PicturePacksSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"cursor_file", RunCursorFileInput, CursorFileSeeds},
-    FuzzTarget{"photo_file", RunPhotoFileInput, PhotoFileSeeds},
-    FuzzTarget{"tool_picture", RunToolPictureInput, ToolPictureSeeds},
+    // A photo's rows take up to 192 MiB.
+    FuzzTarget{"photo_file", RunPhotoFileInput, PhotoFileSeeds, nullptr, kFuzzLargeMb},
+    // Pictures of up to 4 MiB of rows an input.
+    FuzzTarget{"tool_picture", RunToolPictureInput, ToolPictureSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"tool_jpeg", RunToolJpegInput, ToolJpegSeeds},
-    FuzzTarget{"portrait_store", RunPortraitStoreInput, PortraitStoreSeeds},
+    // The store's slot files of some 16 KiB a record, written and read an input.
+    FuzzTarget{"portrait_store", RunPortraitStoreInput, PortraitStoreSeeds, nullptr,
+               kFuzzSettledMb},
     FuzzTarget{"portrait_bmp", RunPortraitBmpInput, PortraitBmpSeeds},
     FuzzTarget{"web_url", RunWebUrlInput, WebUrlSeeds},
     FuzzTarget{"service_settings", RunServiceSettingsInput, ServiceSettingsSeeds},
+    FuzzTarget{"launcher_settings", RunLauncherSettingsInput, LauncherSettingsSeeds},
+    FuzzTarget{"web_replies", RunWebRepliesInput, WebRepliesSeeds},
+    FuzzTarget{"screenshot_files", RunScreenshotFilesInput, ScreenshotFilesSeeds},
+    FuzzTarget{"kao_categories", RunKaoCategoriesInput, KaoCategoriesSeeds},
+    FuzzTarget{"event_view_table", RunEventViewTableInput, EventViewTableSeeds},
+    FuzzTarget{"portrait_variants", RunPortraitVariantsInput, PortraitVariantsSeeds},
+    FuzzTarget{"name_setting", RunNameSettingInput, NameSettingSeeds},
+    FuzzTarget{"officer_file", RunOfficerFileInput, OfficerFileSeeds},
+    FuzzTarget{"map_scenery", RunMapSceneryInput, MapScenerySeeds},
+    FuzzTarget{"history_borders", RunHistoryBordersInput, HistoryBordersSeeds},
+    FuzzTarget{"user_dirs", RunUserDirsInput, UserDirsSeeds},
 };
 
 }  // namespace
