@@ -100,7 +100,9 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"portrait_bmp", RunPortraitBmpInput, PortraitBmpSeeds},
     FuzzTarget{"web_url", RunWebUrlInput, WebUrlSeeds},
     FuzzTarget{"service_settings", RunServiceSettingsInput, ServiceSettingsSeeds},
-    FuzzTarget{"launcher_settings", RunLauncherSettingsInput, LauncherSettingsSeeds},
+    // The registry read and written whole, with the dialog's texts, in small blocks an input.
+    FuzzTarget{"launcher_settings", RunLauncherSettingsInput, LauncherSettingsSeeds, nullptr,
+               kFuzzSettledMb},
     FuzzTarget{"web_replies", RunWebRepliesInput, WebRepliesSeeds},
     FuzzTarget{"screenshot_files", RunScreenshotFilesInput, ScreenshotFilesSeeds},
     FuzzTarget{"kao_categories", RunKaoCategoriesInput, KaoCategoriesSeeds},

@@ -4,7 +4,7 @@
 // picture's bytes that follow; the rest is the side file. The folder holds the two files
 // alone; it is scanned (the picture check decides what is listed), and every listed picture
 // has its side file's head and comment read, the comment wrapped as the comment panel
-// wraps it.
+// wraps it. The scan lists files by their bytes, whatever their names end in.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -75,8 +75,9 @@ bool RunScreenshotFilesInput(std::span<const uint8_t> input) {
   const std::string windowsFolder = plat::fs::ToWindowsPath(folder.string()) + "\\";
   std::vector<ScreenshotEntry> entries;
   const std::int32_t listed = ScanScreenshots(windowsFolder, entries);
-  if (listed != std::int32_t(entries.size()) || listed > 1 ||
-      HasScreenshots(windowsFolder) != (listed == 1))
+  // A side file that is itself a JFIF picture is listed beside the picture.
+  if (listed != std::int32_t(entries.size()) || listed > 2 ||
+      HasScreenshots(windowsFolder) != (listed > 0))
     std::abort();
   for (const ScreenshotEntry& entry : entries) {
     if (entry.kind != ShotEntryKind(kind) || entry.hasSideFile != sideFile) std::abort();
@@ -92,7 +93,7 @@ bool RunScreenshotFilesInput(std::span<const uint8_t> input) {
     std::vector<std::string> lines;
     WrapText(comment.c_str(), wrapped, kShotCommentWidth, &lines, true, sns_comment::kFontSize);
   }
-  return listed == 1;
+  return listed > 0;
 }
 
 // A capture of each kind as the photo mode saves it (a JFIF picture and its side file, the

@@ -40,11 +40,9 @@ const bogsd::ServiceSettings& WebReplySettings() {
   return settings;
 }
 
-// What a step takes from an answer is made of characters the next request may carry and
-// stands in the answer.
-void CheckTaken(const bogsd::String& taken, std::string_view answer, std::string_view allowed) {
-  if (taken.empty() || answer.find(std::string_view(taken.data(), taken.size())) == answer.npos)
-    std::abort();
+// What a step takes from an answer is made of characters the next request may carry.
+void CheckTaken(const bogsd::String& taken, std::string_view allowed) {
+  if (taken.empty()) std::abort();
   for (const char c : taken) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (!plain && allowed.find(c) == std::string_view::npos) std::abort();
@@ -74,14 +72,16 @@ bool RunWebRepliesInput(std::span<const uint8_t> input) {
       const std::string_view location = text.substr(0, text.find('\0'));
       bogsd::String code;
       if (!bogsd::TakeCode(bogsd::String(location), settings, &code)) return false;
-      CheckTaken(code, location, "-._~");
+      // The cracker decodes the query: the code may stand in the location in %-escapes.
+      CheckTaken(code, "-._~");
       return true;
     }
     case WebReplyKind::kToken: {
       text = text.substr(0, kWebReplyTokenBytes);
       bogsd::String token;
       if (!bogsd::TakeAccessToken(text, &token)) return false;
-      CheckTaken(token, text, "-._~%+");
+      CheckTaken(token, "-._~%+");
+      if (text.find(std::string_view(token.data(), token.size())) == text.npos) std::abort();
       return true;
     }
   }
