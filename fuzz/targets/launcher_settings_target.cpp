@@ -5,8 +5,6 @@
 // table it saved reads back as it was.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "fixtures/save/temp_cloud.h"
@@ -43,11 +41,6 @@ bool SameSettingsTables(const launcher::COuterConfig& a, const launcher::COuterC
   for (int i = launcher::kFbAccount; i < launcher::kConfigCount; ++i)
     if (std::string(a.GetText(i)) != b.GetText(i)) return false;
   return true;
-}
-
-FuzzBytes LauncherRegistryBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return FuzzBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -87,7 +80,7 @@ std::vector<FuzzBytes> LauncherSettingsSeeds() {
   reg::SetStorePath(reg::Root::CurrentUser, path);
   launcher::COuterConfig config;
   config.Save();
-  seeds.push_back(LauncherRegistryBytes(path));
+  seeds.push_back(ReadFuzzScratchFile(path));
   for (int i = 0; i < launcher::kFbAccount; ++i) config.SetInt(i, i % 3);
   config.SetInt(launcher::kWidth, 1280);
   config.SetInt(launcher::kHeight, 720);
@@ -96,12 +89,12 @@ std::vector<FuzzBytes> LauncherSettingsSeeds() {
   config.SetText(launcher::kBaseFbAccount, "base@x.test");
   config.SetText(launcher::kBaseBuffer, std::string(511, 'p'));
   config.Save();
-  seeds.push_back(LauncherRegistryBytes(path));
+  seeds.push_back(ReadFuzzScratchFile(path));
   reg::SetString(reg::Root::CurrentUser, launcher::kOwnConfigsKey, "WIDTH", "1280");
   reg::SetDword(reg::Root::CurrentUser, launcher::kOwnConfigsKey, "FB_ACCOUNT", 7);
   reg::SetValue(reg::Root::CurrentUser, launcher::kOwnConfigsKey, "BUFFER",
                 reg::Value{reg::ValueType::Binary, {0, 1, 0xFE, 0xFF}});
-  seeds.push_back(LauncherRegistryBytes(path));
+  seeds.push_back(ReadFuzzScratchFile(path));
   reg::SetStorePath(reg::Root::CurrentUser, FuzzUserStores().RegistryPath());
   return seeds;
 }

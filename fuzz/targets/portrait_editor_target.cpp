@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -177,11 +175,9 @@ std::vector<FuzzBytes> NameSettingSeeds() {
   document.names[1] = "\xE7\xB9\x94\xE7\x94\xB0\xE4\xBF\xA1\xE9\x95\xB7";
   document.names[2999] = "Last face";
   std::vector<FuzzBytes> seeds;
-  if (facetool::WriteNameSettings(document)) {
-    std::ifstream in(FuzzScratchFolder() + "/" + EditorFuzzFile(kf::kNameFileName),
-                     std::ios::binary);
-    seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  if (facetool::WriteNameSettings(document))
+    seeds.push_back(
+        ReadFuzzScratchFile(FuzzScratchFolder() + "/" + EditorFuzzFile(kf::kNameFileName)));
   const std::string lines = "first\nsecond\r\n" + std::string(1500, 'x') + "\r\nfourth";
   seeds.emplace_back(lines.begin(), lines.end());
   return seeds;

@@ -1,7 +1,8 @@
 // Fuzz target: the XDG user-dirs file ("user-dirs.dirs" of the configuration folder), from
 // which the program takes the user's documents folder. The input is the file, read with HOME
-// and XDG_CONFIG_HOME pointing into the scratch folder; the folder it gives is an absolute
-// path in Windows form that leads back to the same native folder.
+// and XDG_CONFIG_HOME pointing into the scratch folder; the folder it gives is a path in
+// Windows form that leads to an absolute native folder (the file layer matches names without
+// regard to case, as Windows does: "/srV" may lead to an "/srv" that exists).
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -50,7 +51,7 @@ bool RunUserDirsInput(std::span<const uint8_t> input) {
   if (plat::fs::GetDocumentsFolder(&documents) != plat::fs::SysError::Success) std::abort();
   std::string native;
   if (plat::fs::ToNativePath(documents, &native) != plat::fs::SysError::Success || native.empty() ||
-      native[0] != '/' || plat::fs::ToWindowsPath(native) != documents)
+      native[0] != '/')
     std::abort();
   // The file named a folder of its own rather than the default one.
   return native != UserDirsFuzzHome() + "/Documents";

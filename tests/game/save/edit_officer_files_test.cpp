@@ -41,6 +41,16 @@ class EditOfficerFilesTest : public ::testing::Test {
     return *entry.GetRecord();
   }
 
+  // A previous-title record block of the version read on its own; false when it is refused.
+  static bool ReadPrevRecord(const PrevRecordDesc& desc, std::int32_t version,
+                             PrevBushouEditData* read) {
+    EditBytes bytes = fixtures::PrevRecordBlock(desc, version);
+    CArchive archive(version);
+    archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                            CArchive::kModeLoad, false);
+    return read->Serialize(archive);
+  }
+
   EditStoreSetup setup_;
   CEditBushouStore& store_ = setup_.store;
 };
@@ -232,12 +242,8 @@ TEST_F(EditOfficerFilesTest, PreviousTitleRecordsConvert) {
     PrevRecordDesc desc;
     desc.male = c.male;
     desc.kaoId = c.kao;
-    EditBytes bytes = fixtures::PrevRecordBlock(desc, 6);
-    CArchive archive(6);
-    archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                            CArchive::kModeLoad, false);
     PrevBushouEditData read;
-    ASSERT_TRUE(read.Serialize(archive));
+    ASSERT_TRUE(ReadPrevRecord(desc, 6, &read));
     CEditBushouData converted;
     read.ConvertTo(converted);
     EXPECT_EQ(converted.kaoId, c.expectedKao) << c.kao;
@@ -295,12 +301,8 @@ TEST_F(EditOfficerFilesTest, PreviousTitleYearsNoOfficerHoldsAreRefused) {
     PrevRecordDesc desc;
     desc.birth = c.birth;
     desc.death = c.death;
-    EditBytes bytes = fixtures::PrevRecordBlock(desc, 7);
-    CArchive archive(7);
-    archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                            CArchive::kModeLoad, false);
     PrevBushouEditData read;
-    EXPECT_EQ(read.Serialize(archive), c.accepted) << c.birth << ".." << c.death;
+    EXPECT_EQ(ReadPrevRecord(desc, 7, &read), c.accepted) << c.birth << ".." << c.death;
     if (!c.accepted) continue;
     CEditBushouData converted;
     read.ConvertTo(converted);
