@@ -9,8 +9,9 @@ namespace {
 
 // Every fuzz program holds the whole game instrumented and starts at some 110 to 150 MiB;
 // AddressSanitizer's quarantine (64 MiB under scripts/fuzz) and the allocator's caches come on
-// top once inputs take and give back memory. Targets whose inputs do so level at 250 to 280
-// MiB: those fuzz with kFuzzSettledMb. Targets that keep more fuzz with kFuzzLargeMb.
+// top once inputs take and give back memory. Targets whose inputs take and give back much
+// settle at 225 to 280 MiB within five minutes: those fuzz with kFuzzSettledMb. Targets that
+// keep more fuzz with kFuzzLargeMb.
 constexpr std::uint32_t kFuzzSettledMb = 384;
 constexpr std::uint32_t kFuzzLargeMb = 512;
 
@@ -18,7 +19,8 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"resource_archive", RunResourceArchiveInput, ResourceArchiveSeeds},
     FuzzTarget{"codec", RunCodecInput, CodecSeeds},
     FuzzTarget{"texture", RunTextureInput, TextureSeeds},
-    FuzzTarget{"fontset", RunFontsetInput, FontsetSeeds},
+    // Each input's glyph pages.
+    FuzzTarget{"fontset", RunFontsetInput, FontsetSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"bitmap", RunBitmapInput, BitmapSeeds},
     FuzzTarget{"param_positional", RunPositionalParamInput, PositionalParamSeeds},
     FuzzTarget{"param_keyed", RunKeyedParamInput, KeyedParamSeeds},
@@ -55,13 +57,18 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"kao_store", RunKaoStoreInput, KaoStoreSeeds},
     FuzzTarget{"msg_data", RunMsgDataInput, MsgDataSeeds},
     FuzzTarget{"music_file", RunMusicFileInput, MusicFileSeeds},
-    FuzzTarget{"shader_constants", RunShaderConstantsInput, ShaderConstantsSeeds},
-    FuzzTarget{"shader_bytecode", RunShaderBytecodeInput, ShaderBytecodeSeeds},
+    // Each input's constant tables and shaders on the recording device.
+    FuzzTarget{"shader_constants", RunShaderConstantsInput, ShaderConstantsSeeds, nullptr,
+               kFuzzSettledMb},
+    // Each input's shader translated and made on the recording device.
+    FuzzTarget{"shader_bytecode", RunShaderBytecodeInput, ShaderBytecodeSeeds, nullptr,
+               kFuzzSettledMb},
     FuzzTarget{"profile_settings", RunProfileSettingsInput, ProfileSettingsSeeds},
     FuzzTarget{"command_line", RunCommandLineInput, CommandLineSeeds},
     // A movie's decoder frames and the pictures read ahead take up to 64 MiB an input.
     FuzzTarget{"movie_file", RunMovieFileInput, MovieFileSeeds, nullptr, kFuzzLargeMb},
-    FuzzTarget{"model_file", RunModelFileInput, ModelFileSeeds},
+    // Each input's model made and drawn on the recording device.
+    FuzzTarget{"model_file", RunModelFileInput, ModelFileSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"shape_file", RunShapeFileInput, ShapeFileSeeds},
     FuzzTarget{"model_motion", RunModelMotionInput, ModelMotionSeeds},
     FuzzTarget{"model_motion2", RunModelMotion2Input, ModelMotion2Seeds},
@@ -97,7 +104,8 @@ constexpr std::array kFuzzTargets = {
     // The store's slot files of some 16 KiB a record, written and read an input.
     FuzzTarget{"portrait_store", RunPortraitStoreInput, PortraitStoreSeeds, nullptr,
                kFuzzSettledMb},
-    FuzzTarget{"portrait_bmp", RunPortraitBmpInput, PortraitBmpSeeds},
+    // Pictures of up to 1 M pixels an input.
+    FuzzTarget{"portrait_bmp", RunPortraitBmpInput, PortraitBmpSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"web_url", RunWebUrlInput, WebUrlSeeds},
     FuzzTarget{"service_settings", RunServiceSettingsInput, ServiceSettingsSeeds},
     // The registry read and written whole, with the dialog's texts, in small blocks an input.
@@ -109,9 +117,12 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"event_view_table", RunEventViewTableInput, EventViewTableSeeds},
     FuzzTarget{"portrait_variants", RunPortraitVariantsInput, PortraitVariantsSeeds},
     FuzzTarget{"name_setting", RunNameSettingInput, NameSettingSeeds},
-    FuzzTarget{"officer_file", RunOfficerFileInput, OfficerFileSeeds},
+    // Two stores of 1,000 officers an input.
+    FuzzTarget{"officer_file", RunOfficerFileInput, OfficerFileSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"map_scenery", RunMapSceneryInput, MapScenerySeeds},
-    FuzzTarget{"history_borders", RunHistoryBordersInput, HistoryBordersSeeds},
+    // The rings of up to four records and their ribbons an input.
+    FuzzTarget{"history_borders", RunHistoryBordersInput, HistoryBordersSeeds, nullptr,
+               kFuzzSettledMb},
     FuzzTarget{"user_dirs", RunUserDirsInput, UserDirsSeeds},
 };
 
