@@ -79,7 +79,8 @@ constexpr std::array kFuzzTargets = {
     // An effect's pools take up to the map effect arena's 9 MiB an input.
     FuzzTarget{"particle_effect", RunParticleEffectInput, ParticleEffectSeeds, nullptr,
                kFuzzLargeMb},
-    FuzzTarget{"town_layout", RunTownLayoutInput, TownLayoutSeeds},
+    // Every entry laid onto a base of the world, its cells and geometry, an input.
+    FuzzTarget{"town_layout", RunTownLayoutInput, TownLayoutSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"battle_setup", RunBattleSetupInput, BattleSetupSeeds},
     // Each input's textures and shaders on the recording device.
     FuzzTarget{"post_effect", RunPostEffectInput, PostEffectSeeds, nullptr, kFuzzSettledMb},
