@@ -88,7 +88,9 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"battle_ground", RunBattleGroundInput, BattleGroundSeeds},
     FuzzTarget{"formation_template", RunFormationTemplateInput, FormationTemplateSeeds},
     FuzzTarget{"effect_mesh", RunEffectMeshInput, EffectMeshSeeds},
-    FuzzTarget{"cloud_particles", RunCloudParticlesInput, CloudParticlesSeeds},
+    // Each input's cloud pieces with their textures on the recording device.
+    FuzzTarget{"cloud_particles", RunCloudParticlesInput, CloudParticlesSeeds, nullptr,
+               kFuzzSettledMb},
     // Inputs of some 120 KiB each, the tables' images.
     FuzzTarget{"stage_env", RunStageEnvInput, StageEnvSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"snow_cells", RunSnowCellsInput, SnowCellsSeeds},
