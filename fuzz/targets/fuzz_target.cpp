@@ -103,7 +103,8 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"photo_file", RunPhotoFileInput, PhotoFileSeeds, nullptr, kFuzzLargeMb},
     // Pictures of up to 4 MiB of rows an input.
     FuzzTarget{"tool_picture", RunToolPictureInput, ToolPictureSeeds, nullptr, kFuzzSettledMb},
-    FuzzTarget{"tool_jpeg", RunToolJpegInput, ToolJpegSeeds},
+    // Pictures of up to a megapixel decoded an input.
+    FuzzTarget{"tool_jpeg", RunToolJpegInput, ToolJpegSeeds, nullptr, kFuzzSettledMb},
     // The store's slot files of some 16 KiB a record, written and read an input.
     FuzzTarget{"portrait_store", RunPortraitStoreInput, PortraitStoreSeeds, nullptr,
                kFuzzSettledMb},
