@@ -99,8 +99,10 @@ constexpr std::array kFuzzTargets = {
     // Each input's texture sets through the texture cache.
     FuzzTarget{"picture_packs", RunPicturePacksInput, PicturePacksSeeds, nullptr, kFuzzSettledMb},
     FuzzTarget{"cursor_file", RunCursorFileInput, CursorFileSeeds},
-    // A photo's rows take up to 192 MiB.
-    FuzzTarget{"photo_file", RunPhotoFileInput, PhotoFileSeeds, nullptr, kFuzzLargeMb},
+    // A photo's rows take up to 192 MiB, and a file of a few hundred bytes may ask the
+    // instrumented decoder for half a second's work on them.
+    FuzzTarget{"photo_file", RunPhotoFileInput, PhotoFileSeeds, nullptr, kFuzzLargeMb,
+               "-timeout=3"},
     // Pictures of up to 4 MiB of rows an input.
     FuzzTarget{"tool_picture", RunToolPictureInput, ToolPictureSeeds, nullptr, kFuzzSettledMb},
     // Pictures of up to a megapixel decoded an input.
