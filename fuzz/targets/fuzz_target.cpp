@@ -63,7 +63,9 @@ constexpr std::array kFuzzTargets = {
     // Each input's shader translated and made on the recording device.
     FuzzTarget{"shader_bytecode", RunShaderBytecodeInput, ShaderBytecodeSeeds, nullptr,
                kFuzzSettledMb},
-    FuzzTarget{"profile_settings", RunProfileSettingsInput, ProfileSettingsSeeds},
+    // The whole file read key by key and written again an input.
+    FuzzTarget{"profile_settings", RunProfileSettingsInput, ProfileSettingsSeeds, nullptr,
+               kFuzzSettledMb},
     FuzzTarget{"command_line", RunCommandLineInput, CommandLineSeeds},
     // A movie's decoder frames and the pictures read ahead take up to 64 MiB an input.
     FuzzTarget{"movie_file", RunMovieFileInput, MovieFileSeeds, nullptr, kFuzzLargeMb},
