@@ -131,7 +131,8 @@ constexpr std::array kFuzzTargets = {
     // The rings of up to four records and their ribbons an input.
     FuzzTarget{"history_borders", RunHistoryBordersInput, HistoryBordersSeeds, nullptr,
                kFuzzSettledMb},
-    FuzzTarget{"user_dirs", RunUserDirsInput, UserDirsSeeds},
+    // A file of every size written and read an input.
+    FuzzTarget{"user_dirs", RunUserDirsInput, UserDirsSeeds, nullptr, kFuzzSettledMb},
 };
 
 }  // namespace
