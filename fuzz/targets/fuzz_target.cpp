@@ -11,9 +11,12 @@ namespace {
 // AddressSanitizer's quarantine (64 MiB under scripts/fuzz) and the allocator's caches come on
 // top once inputs take and give back memory. Targets whose inputs take and give back much
 // settle at 225 to 280 MiB within five minutes: those fuzz with kFuzzSettledMb. Targets that
-// keep more fuzz with kFuzzLargeMb.
+// keep more fuzz with kFuzzLargeMb. libFuzzer holds its whole corpus in memory (every worker
+// reads the others' inputs too): the targets of whole saves, whose inputs run to hundreds of
+// KiB, hold 180 to 320 MiB of it after a first five minutes and fuzz with kFuzzCorpusMb.
 constexpr std::uint32_t kFuzzSettledMb = 384;
 constexpr std::uint32_t kFuzzLargeMb = 512;
+constexpr std::uint32_t kFuzzCorpusMb = 768;
 
 constexpr std::array kFuzzTargets = {
     FuzzTarget{"resource_archive", RunResourceArchiveInput, ResourceArchiveSeeds},
@@ -33,9 +36,9 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"dlc_face_file", RunDlcFaceFileInput, DlcFaceFileSeeds},
     FuzzTarget{"wave_bank", RunWaveBankInput, WaveBankSeeds},
     FuzzTarget{"stream_file", RunStreamFileInput, StreamFileSeeds},
-    // A whole world save: the test world's tables (about 30 MiB) and libFuzzer's stored
-    // inputs (the plain seed is 5 MiB) need more room; inputs are cut to the first 256 KiB.
-    FuzzTarget{"world_save", RunWorldSaveInput, WorldSaveSeeds, nullptr, kFuzzLargeMb,
+    // A whole world save: the test world's tables (about 30 MiB) and the corpus need room;
+    // inputs are cut to the first 256 KiB (the plain seed is 5 MiB).
+    FuzzTarget{"world_save", RunWorldSaveInput, WorldSaveSeeds, nullptr, kFuzzCorpusMb,
                "-max_len=262144"},
     FuzzTarget{"quest_files", RunQuestFilesInput, QuestFilesSeeds},
     FuzzTarget{"map_data", RunMapDataInput, MapDataSeeds},
@@ -50,7 +53,7 @@ constexpr std::array kFuzzTargets = {
     // next one clears it, so nearly every input ends with more blocks than it began with;
     // libFuzzer's leak check would then scan the whole heap each time and halve its speed.
     FuzzTarget{"world_load", RunWorldLoadInput, WorldLoadSeeds, PrepareWorldLoadTarget,
-               kFuzzLargeMb, "-max_len=524288 -detect_leaks=0"},
+               kFuzzCorpusMb, "-max_len=524288 -detect_leaks=0"},
     FuzzTarget{"edit_data", RunEditDataInput, EditDataSeeds, nullptr, kFuzzLargeMb},
     // The motion files' tables stay with the animation allocator.
     FuzzTarget{"motion_files", RunMotionFilesInput, MotionFilesSeeds, nullptr, kFuzzLargeMb},
