@@ -80,7 +80,7 @@
 #include "platform/win/window.h"
 #include "tests/game/app/game_start_fixture.h"
 #include "tests/platform/gfx9/backends.h"
-#include "tools/common/mutex_object.h"
+#include "apps/tool_common/mutex_object.h"
 
 namespace {
 
