@@ -78,7 +78,7 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
 }
 
 TEST(LabelledPictures, TheStatesOfAButtonAndOfAChoiceLookApart) {
-  // A start menu item: normal, hover, pressed and disabled; the difficulty rows' first
+  // A start menu item: normal, disabled, hover and pressed; the difficulty rows' first
   // segment's left cap: normal and lit (chosen), three apart.
   const std::int32_t item = kStartupMenuItems[0].imageBase;
   const std::vector<std::int32_t> button = {item, item + 1, item + 2, item + 3};
@@ -94,10 +94,10 @@ TEST(LabelledPictures, TheStatesOfAButtonAndOfAChoiceLookApart) {
   EXPECT_GE(Distance(Centre(normal), Centre(lit)), 64) << "the chosen choice hardly stands out";
   // The disabled item's word is faded, the normal one's white.
   EXPECT_GT(
-      InkTexels(DemoPicture(item + 3), fixtures::PictureLookInk(fixtures::PictureLook::kDisabled)),
+      InkTexels(DemoPicture(item + 1), fixtures::PictureLookInk(fixtures::PictureLook::kDisabled)),
       20);
   EXPECT_EQ(
-      InkTexels(DemoPicture(item + 3), fixtures::PictureLookInk(fixtures::PictureLook::kNormal)),
+      InkTexels(DemoPicture(item + 1), fixtures::PictureLookInk(fixtures::PictureLook::kNormal)),
       0);
 }
 
