@@ -54,15 +54,19 @@ int InkTexels(const fixtures::PackPicture& p, std::uint32_t ink) {
 }
 
 TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
+  // A sign of one letter in a small button inks fewer texels than a word.
   struct Case {
     std::int32_t id;
     std::uint16_t width, height;
+    int ink = 20;
   };
   const Case cases[] = {
       {kStartupMenuItems[0].imageBase, startup_menu_ctrl::kItemWidth,
        startup_menu_ctrl::kItemHeight},
       {31035, 104, 48},
       {31440, 256, 32},
+      {30210, 20, 20, 6},
+      {30206, 20, 20, 6},
       {command_menu::kCategories[0].images, command_menu::kCategoryWidth,
        command_menu::kCategoryHeight},
   };
@@ -72,7 +76,7 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
     EXPECT_EQ(picture.width, c.width);
     EXPECT_EQ(picture.height, c.height);
     ASSERT_EQ(picture.argb.size(), std::size_t(c.width) * c.height);
-    EXPECT_GT(InkTexels(picture, fixtures::PictureLookInk(fixtures::PictureLook::kNormal)), 20)
+    EXPECT_GT(InkTexels(picture, fixtures::PictureLookInk(fixtures::PictureLook::kNormal)), c.ink)
         << "no word";
   }
 }
