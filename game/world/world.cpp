@@ -573,6 +573,11 @@ void CWorld::Clear() {
   if (tutorial_ != nullptr) tutorial_->Reset();
   ResetRouteSearches();
   ResetMarchDistances();
+  loadedObjects_.clear();
+}
+
+void CWorld::KeepLoadedObject(void* object, void (*destroy)(void*)) {
+  loadedObjects_.emplace_back(object, destroy);
 }
 
 void CWorld::ResetAllRecords() {

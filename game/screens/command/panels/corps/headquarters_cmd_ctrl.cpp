@@ -3,6 +3,7 @@
 
 #include "game/command/order_frame.h"
 #include "game/command/strategy/honjin_command.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/confirm_sheet.h"
@@ -84,7 +85,6 @@ void CHeadquartersMapPick::OnActivate() {
 void CHeadquartersMapPick::OnDeactivate() {
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(false);
   preview_.clear();
-  CStrategyWizardMapInput::OnDeactivate();
 }
 
 bool CHeadquartersMapPick::HoverPreview(CKyoten* candidate, const CKyoten* picked) {
