@@ -59,6 +59,16 @@ class CSystemConfig {
   CAchievementRecord& GetAchievements() { return m_achievements; }
   void SetOptions(const CSystemOptions& options) { m_active = options; }
   void SetStoredOptions(const CSystemOptions& options);
+  // A change the player keeps (a page read, a movie seen, the first boot done): made to the
+  // active options and to the stored ones the file is written from. The configuration turns
+  // dirty only when the stored options changed.
+  template <class Change>
+  void ChangeActiveAndStored(Change change) {
+    change(m_active);
+    CSystemOptions stored = m_stored;
+    change(stored);
+    SetStoredOptions(stored);
+  }
   void StoreActiveOptions();
   void ApplyStoredOptions();
   void StoreMachineOptions();
