@@ -9,31 +9,46 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/resource/get_msg.h"
 #include "game/save/config_startup.h"
+#include "game/save/screenshot_files.h"
 #include "game/save/system_config.h"
+#include "game/scenes/photo_post_scene.h"
 #include "game/scenes/title_scene.h"
+#include "game/screens/editor/bushou_edit_menu_dlg.h"
+#include "game/screens/editor/shijitsu_edit_dlgs.h"
+#include "game/screens/extras/change_bgm_dlg.h"
+#include "game/screens/extras/play_record_dlg.h"
 #include "game/screens/extras/various_setting_menu_dlg.h"
+#include "game/screens/extras/viewing_dlg.h"
+#include "game/screens/photo/post_facebook_pages.h"
+#include "game/screens/photo/sns_ctrl.h"
 #include "game/screens/startup/config_system.h"
 #include "game/screens/startup/play_config_dlg.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/screens/system/system_menu_dlg.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/group_button.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "platform/fs/drives.h"
 #include "platform/store/store.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/posted_player.h"
@@ -89,6 +104,33 @@ widget* MessagePanel() {
     return nullptr;
   return box->GetPanel() != nullptr ? static_cast<widget*>(box->GetPanel()) : box;
 }
+// The answer of any box with a choice bar on top (a question, the photo notice): 0 yes.
+widget* ChoiceButton(std::int32_t answer) {
+  auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
+  if (box == nullptr || box->IsClosing() || box->GetChoiceBar() == nullptr) return nullptr;
+  return box->GetChoiceBar()->GetButton(answer);
+}
+// The open photo mode of the game view, without making one.
+CSnsCtrl* OpenPhotoMode() {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  for (widget* child = view != nullptr ? view->FirstChild() : nullptr; child != nullptr;
+       child = child->NextSibling())
+    if (auto* photo = dynamic_cast<CSnsCtrl*>(child); photo != nullptr && photo->IsOpen())
+      return photo;
+  return nullptr;
+}
+widget* PhotoModeButton(std::int32_t action) {
+  CSnsCtrl* photo = OpenPhotoMode();
+  return photo != nullptr && GetTopModalWindow() == nullptr ? photo->GetButton(action) : nullptr;
+}
+// The photo browser of the photo scene once it shows.
+CPostFacebookThumbnailCtrl* PhotoBrowser() {
+  CPhotoPostScene* scene = GetPhotoPostScene();
+  IPhotoPage* page = scene != nullptr ? scene->GetPage(0) : nullptr;
+  auto* browser =
+      page != nullptr ? dynamic_cast<CPostFacebookThumbnailCtrl*>(&page->GetPageWidget()) : nullptr;
+  return browser != nullptr && browser->GetState() == startup_state::kShown ? browser : nullptr;
+}
 widget* StartMenuItem(std::int32_t index) {
   CStartupMenuCtrl* menu = ShowingStartMenu();
   return menu != nullptr && menu->TakesChoice() && GetTopModalWindow() == nullptr
@@ -103,6 +145,7 @@ widget* WaitingCommandPhase() {
              : nullptr;
 }
 
+constexpr std::int32_t kPhotosItem = 6;
 constexpr std::int32_t kQuitItem = 8;
 constexpr std::int32_t kSettingsItem = 7;
 
@@ -110,10 +153,15 @@ constexpr std::int32_t kSettingsItem = 7;
 // from the input of a main-loop frame (the system menu from the Esc key) steps the
 // application's own frames, which wait for the manual clock, so the clock moves a frame on
 // first; a loop opened inside an update steps nested frames, which move it themselves.
+//
+// A program that opens its menus again and again while it closes asks whether it closes
+// without a step between: past kSpinLimit such asks the test ends the process with a message
+// rather than hang.
 class CPlayerUiHost final : public ForwardingUiHost {
  public:
   using ForwardingUiHost::ForwardingUiHost;
   void RunMainLoopStep() override {
+    closingAsks_ = 0;
     const auto* app = dynamic_cast<const hazu07app*>(od3d_app::GetInstance());
     const bool nested = CSceneManager::Instance().IsInSceneUpdate() || IsUpdatingRootWidget() ||
                         (app != nullptr && app->IsUpdating());
@@ -121,7 +169,23 @@ class CPlayerUiHost final : public ForwardingUiHost {
     if (poll) poll();
     ForwardingUiHost::RunMainLoopStep();
   }
+  bool IsClosing() override {
+    if (++closingAsks_ > kSpinLimit) {
+      std::fprintf(stderr,
+                   "FAILED: %s: the program opens its menus again and again while it closes\n",
+                   place.c_str());
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+    return ForwardingUiHost::IsClosing();
+  }
   std::function<void()> poll;
+  // Where the player stands, for that message.
+  std::string place;
+
+ private:
+  static constexpr std::int32_t kSpinLimit = 100000;
+  std::int32_t closingAsks_ = 0;
 };
 
 class SettingsProgram : public StartupProgram {
@@ -140,11 +204,14 @@ class SettingsProgram : public StartupProgram {
 
   // The program started as a process starts it: its configuration file read (made, on a fresh
   // home) before the application, the game's boxes shown as in a window, the first start's
-  // settings page when the file says the game never started; the boxes wait for the player.
-  void StartAsTheProgram(plat::DriverKind graphics) {
+  // settings page when the file says the game never started (or, asked, as after a first start
+  // done); the boxes wait for the player.
+  void StartAsTheProgram(plat::DriverKind graphics, bool startedBefore = false) {
     CSystemConfig& config = CSystemConfig::GetInstance();
     config.ResetRecord();
     ASSERT_TRUE(LoadSystemConfigAtStartup());
+    if (startedBefore)
+      config.ChangeActiveAndStored([](CSystemOptions& options) { options.Set(41, 1); });
     Start(graphics);
     ASSERT_FALSE(HasFatalFailure());
     config.GetOptions().SetFlag(option_flag::kFirstBoot,
@@ -198,6 +265,8 @@ class SettingsProgram : public StartupProgram {
     return player.Done();
   }
   static constexpr std::int32_t kStallFrames = 3000;
+  // The frames a stop signal may take to close the window: well within two seconds.
+  static constexpr std::int32_t kFramesToEnd = 60;
   // Once the window has closed: the main loop's end (its exit status), then the configuration
   // saved as the program's main saves it at the shutdown, and the program gone.
   int EndAsTheProgram() {
@@ -383,9 +452,225 @@ TEST_F(SettingsProgram,
   EXPECT_TRUE(stored.IsMovieViewed(startup_flow::kOpeningMovie));
   StartAsTheProgram(plat::DriverKind::kNull);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(RunUntil(scene_type::kStartup)) << Describe();
-  EXPECT_FALSE(Seen(scene_type::kFirstBootSetting)) << Describe();
+  bool firstStartPageAgain = false;
+  CPostedPlayer next;
+  next.Look("the start menu, past the title",
+            [&firstStartPageAgain] {
+              firstStartPageAgain = firstStartPageAgain || GetSceneOfType22() != nullptr;
+              return StartMenuItem(0);
+            },
+            {});
+  EXPECT_TRUE(Play(next));
+  EXPECT_FALSE(firstStartPageAgain);
   EXPECT_EQ(host_->titles, 1);
+}
+
+// The system menu opened with Esc offers its photo entries: the creation map's photo mode
+// saves a photo with its side file (after the first use's notice), the start menu's Photos
+// shows it, and the start-up screen's back (a right click) leaves it for a drawn start menu.
+TEST_F(SettingsProgram, PhotoModeFromEscWritesAPhotoThatPhotosShowsAndLeaves) {
+  StartAsTheProgram(plat::DriverKind::kReal);
+  ASSERT_FALSE(HasFatalFailure());
+  if (!drawn_) GTEST_SKIP() << "a photo is a frame read back: no rasterizer";
+  EndsCommandPhases() = false;
+  std::string native;
+  ASSERT_EQ(plat::fs::ToNativePath(BuildScreenshotPath(""), &native), plat::fs::SysError::Success);
+  const std::filesystem::path folder = native;
+  std::vector<std::filesystem::path> written;
+  CPostedPlayer player;
+  player.Then("decide the first start's page", [] { return SettingsDecide(); })
+      .Frame(
+          "the first start menu", [] { return StartMenuItem(0); },
+          [&](widget&) {
+            ReadTheFirstStartMenu();
+            host_->script = {"New game", "Demo Land", "", "Start the game"};
+          })
+      .Then("the greeting closed", [] { return MessagePanel(); })
+      .Key("Esc in the command phase", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); })
+      .Then(
+          "the pointer over the photo entry", [] { return SystemMenuButton(sm::kPhotoPosting); },
+          Input::kHover)
+      .Then("Creation Map",
+            [] {
+              auto* menu = dynamic_cast<CSystemMenuDlg*>(GetTopModalWindow());
+              return menu != nullptr && menu->GetOpenSubMenu() == sm::kPhotoPosting
+                         ? menu->GetSubMenu(sm::kPhotoPosting)->GetButton(0)
+                         : nullptr;
+            })
+      .Then("the photo help page's close",
+            []() -> widget* {
+              auto* page = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
+              return page != nullptr && !page->IsClosing() ? page->GetCloseButton() : nullptr;
+            })
+      .Then("the note of an account not linked", [] { return MessagePanel(); })
+      .Then("Save", [] { return PhotoModeButton(sns_ctrl::kSaveOnly); })
+      .Then("yes to the first use's notice", [] { return ChoiceButton(0); })
+      .Look(
+          "the photo and its side file written",
+          [&]() -> widget* {
+            written.clear();
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+              written.push_back(entry.path());
+            return written.size() >= 2 ? PhotoModeButton(sns_ctrl::kClose) : nullptr;
+          },
+          [&](widget&) {})
+      .Then("the photo mode's close", [] { return PhotoModeButton(sns_ctrl::kClose); })
+      .Key("Esc in the command phase", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); })
+      .Then("Main Menu", [] { return SystemMenuButton(sm::kMainMenu); })
+      .Then("yes", [] { return QuestionButton(0); })
+      .Then("Photos", [] { return StartMenuItem(kPhotosItem); })
+      .Look(
+          "the photo listed",
+          [] {
+            return PhotoBrowser() != nullptr ? PhotoBrowser()->GetThumbnailButton(0) : nullptr;
+          },
+          [&](widget&) {
+            CPostFacebookThumbnailCtrl* browser = PhotoBrowser();
+            ASSERT_EQ(browser->Entries().size(), 1u);
+            EXPECT_NE(browser->Visible()[0], nullptr);
+            const std::string name = browser->GetName();
+            EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+          })
+      .Then(
+          "the start-up screen's back",
+          [] { return PhotoBrowser() != nullptr ? static_cast<widget*>(PhotoBrowser()) : nullptr; },
+          Input::kRightClick)
+      .Frame(
+          "the start menu after the photos", [] { return StartMenuItem(0); },
+          [&](widget&) { ExpectTheStartMenuDrawn("settings_start_menu_after_the_photos"); });
+  EXPECT_TRUE(Play(player));
+  std::sort(written.begin(), written.end());
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].extension(), ".jpg");
+  EXPECT_EQ(written[1].extension(), ".txt");
+  EXPECT_EQ(written[0].stem(), written[1].stem());
+  EXPECT_GT(std::filesystem::file_size(written[0]), 0u);
+  EXPECT_GT(std::filesystem::file_size(written[1]), 0u);
+}
+
+// A widget once a modal window of the kind is on top and not closing.
+template <class Window>
+widget* TopWindowOf() {
+  auto* top = dynamic_cast<Window*>(GetTopModalWindow());
+  return top != nullptr && (top->state & widget_state::kModalRunning) != 0 ? top : nullptr;
+}
+
+class SettingsStopSignals : public SettingsProgram {};
+
+// The maintainers' box script on a fresh home (scripts/idle-cpu): the first start's settings
+// page is decided as it stands, taking no entry, and the script goes on to the place it names.
+TEST_F(SettingsProgram, TheBoxScriptDecidesTheFirstStartPageOfAFreshHome) {
+  StartAsTheProgram(plat::DriverKind::kNull);
+  ASSERT_FALSE(HasFatalFailure());
+  app_->SetBoxScript("New game;Demo Land;;Start the game");
+  // The greeting the spent script leaves open is closed by the fixture's click, so that the
+  // frames go on.
+  host_->leaveMessages = false;
+  RunFramesUntil(*app_, 3000,
+                 [&] { return Log().find("box script: a box waits\n") != std::string::npos; });
+  const std::string log = Log();
+  const std::size_t waits = log.find("first boot: the settings wait for the player\n");
+  ASSERT_NE(waits, std::string::npos) << log;
+  EXPECT_NE(log.find("box script: first-boot settings decided\n", waits), std::string::npos) << log;
+  EXPECT_NE(log.find("box script: a box waits\n"), std::string::npos) << log;
+  EXPECT_TRUE(CSystemConfig::GetInstance().GetStoredOptions().GetFlag(option_flag::kFirstBoot));
+}
+
+// A stop signal wherever the player stands ends the program in order: the open modal loops
+// end, no menu opens again, the window closes within a few frames, the main loop ends with
+// status 0 and the configuration is saved.
+TEST_F(SettingsStopSignals, AStopSignalInEveryMenuAndBoxEndsTheProgramWithZero) {
+  using Way = std::function<void(CPostedPlayer&)>;
+  const auto menuItem = [](std::int32_t item) {
+    return [item](CPostedPlayer& p) {
+      p.Then("the start menu's item", [item] { return StartMenuItem(item); });
+    };
+  };
+  const auto throughSettingsMenu = [](std::int32_t index) {
+    return [index](CPostedPlayer& p) {
+      p.Then("Settings", [] {
+         return StartMenuItem(kSettingsItem);
+       }).Then("the settings menu's item", [index] { return SettingsMenuButton(index); });
+    };
+  };
+  const auto inTheGame = [](Way then) {
+    return [then](CPostedPlayer& p) {
+      p.Then("the greeting closed", [] {
+         return MessagePanel();
+       }).Key("Esc", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); });
+      if (then) then(p);
+    };
+  };
+  struct Case {
+    const char* place;
+    bool firstStart;
+    bool game;
+    Way way;
+    std::function<widget*()> there;
+  };
+  const Case cases[] = {
+      {"the first start's settings page", true, false, {}, [] { return SettingsButton(16); }},
+      {"the settings menu", false, false,
+       [](CPostedPlayer& p) { p.Then("Settings", [] { return StartMenuItem(kSettingsItem); }); },
+       [] { return SettingsMenuButton(0); }},
+      {"the settings menu's options", false, false, throughSettingsMenu(0),
+       [] { return SettingsButton(16); }},
+      {"the music assignment", false, false, throughSettingsMenu(1),
+       [] { return TopWindowOf<CChangeBGMDlg>(); }},
+      {"the gallery", false, false, throughSettingsMenu(2),
+       [] { return TopWindowOf<CViewingDlg>(); }},
+      {"the historical data menu", false, false, menuItem(2),
+       [] { return TopWindowOf<CShijitsuEditMenuDlg>(); }},
+      {"the officer editor's menu", false, false, menuItem(3),
+       [] { return TopWindowOf<CBushouEditMenuDlg>(); }},
+      {"the play records", false, false, menuItem(5), [] { return TopWindowOf<CPlayRecordDlg>(); }},
+      {"the close question", false, false, menuItem(kQuitItem), [] { return QuestionButton(0); }},
+      {"the system menu", false, true, inTheGame({}),
+       [] { return SystemMenuButton(sm::kOptions); }},
+      {"the system menu's options", false, true, inTheGame([](CPostedPlayer& p) {
+         p.Then("Options", [] { return SystemMenuButton(sm::kOptions); });
+       }),
+       [] { return SettingsButton(16); }},
+  };
+  const std::filesystem::path file =
+      std::filesystem::path(plat::store::GetBaseFolder()) / kSystemConfigFileName;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    std::filesystem::remove(file);
+    StartAsTheProgram(plat::DriverKind::kNull, !c.firstStart);
+    ASSERT_FALSE(HasFatalFailure());
+    uiHost_->place = c.place;
+    EndsCommandPhases() = !c.game;
+    CPostedPlayer player;
+    if (c.game)
+      player.Then(
+          "New game", [] { return StartMenuItem(0); }, Input::kLook,
+          [this](widget&) {
+            host_->script = {"New game", "Demo Land", "", "Start the game"};
+          });
+    if (c.way) c.way(player);
+    std::int32_t frames = -1;
+    player.Look("there", c.there, [&frames](widget&) {
+      frames = 0;
+      ASSERT_EQ(raise(SIGTERM), 0);
+    });
+    uiHost_->poll = [&frames] {
+      if (frames >= 0) ++frames;
+    };
+    EXPECT_TRUE(Play(player));
+    ASSERT_GE(frames, 0);
+    uiHost_->poll = [&frames] { ++frames; };
+    RunFramesUntil(*app_, kFramesToEnd, [&frames] {
+      ++frames;
+      return false;
+    });
+    EXPECT_FALSE(plat::win::IsWindow(app_->GetWindow()));
+    EXPECT_LE(frames, kFramesToEnd);
+    std::filesystem::remove(file);
+    EXPECT_EQ(EndAsTheProgram(), 0);
+    EXPECT_TRUE(std::filesystem::exists(file));
+  }
 }
 
 }  // namespace
