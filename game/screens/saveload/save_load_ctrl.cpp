@@ -266,7 +266,10 @@ void CLoadDataCtrl::Execute(const CSaveHeader* header, int32_t row) {
     busy_ = false;
     return;
   }
-  if (!header->IsOldVersion()) {
+  if (!header->refusal.empty() || !header->IsOldVersion()) {
+    // A save this program cannot load is told why, and stays as it is.
+    if (!header->refusal.empty())
+      ShowMessage(("This save cannot be loaded. " + header->refusal).c_str());
     confirmed_ = false;
     busy_ = false;
     return;
@@ -303,11 +306,14 @@ void CLoadDataCtrl::RunAction() {
 void CSaveDataCtrl::Execute(const CSaveHeader* header, int32_t row) {
   confirmed_ = true;
   CWorldFileManager manager;
-  if (header != nullptr && manager.SlotExists(row, header->fileName.c_str()) == 0) {
+  // Any file in the slot is asked about before it is saved over, also one this program cannot
+  // load (a later version's save) and one that came after the list was made.
+  const std::string inSlot = header != nullptr ? header->fileName : GetSaveFileName(row);
+  if (manager.SlotExists(row, inSlot.c_str()) == 0) {
     if (clickedRow_ != nullptr) clickedRow_->ShowHoverLook();
     busy_ = true;
     if (AskYesNo(GetMsg(save_load::kOverwriteQuestion))) {
-      targetName_ = header->fileName;
+      targetName_ = inSlot;
     } else {
       if (clickedRow_ != nullptr) clickedRow_->ShowNormalLook();
       confirmed_ = false;

@@ -235,6 +235,8 @@ void CSvLdInfoPanel::Initialize() {
 }
 
 void CSvLdInfoPanel::SetEntry(const CSaveHeader* header) {
+  // Of a save this program cannot load nothing is known but its reason, which its row shows.
+  if (header != nullptr && !header->refusal.empty()) header = nullptr;
   entry_ = header;
   if (parts_ == nullptr) return;
   for (int32_t i = 0; i < svl::kInfoFields; ++i)
