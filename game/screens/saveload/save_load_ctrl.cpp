@@ -1,5 +1,7 @@
 #include "game/screens/saveload/save_load_ctrl.h"
 
+#include <algorithm>
+
 #include "game/resource/get_msg.h"
 #include "game/save/archive.h"
 #include "game/save/system_config.h"
@@ -15,6 +17,8 @@
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/shape_element.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/process_log.h"
+#include "platform/text/code_page.h"
 
 namespace {
 
@@ -334,8 +338,15 @@ void CSaveDataCtrl::RunAction() {
     // Nothing was stored: the list stays as it is, and the screen waits for another row (a
     // failed save is not a confirmed one).
     if (CWorld* world = GetWorld()) {
-      world->SetLastError(result, false);
-      ShowMessage(world->GetLastErrorText().c_str());
+      // The save's own step told the world its error, with the file and the system's reason.
+      if (world->GetLastErrorText().empty()) world->SetLastError(result, false);
+      const std::string text = world->GetLastErrorText();
+      std::string line = plat::text::Cp1252ToUtf8(text);
+      std::replace(line.begin(), line.end(), '\n', ' ');
+      CProcessLog& log = CProcessLog::Instance();
+      log.Printf("save: %s (%s)\n", line.c_str(), targetName_.c_str());
+      log.Flush();
+      ShowMessage(text.c_str());
     }
     confirmed_ = false;
     busy_ = false;

@@ -5,12 +5,12 @@
 
 #include "game/resource/wrap_text.h"
 #include "game/save/save_header.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/controls/widget_factories.h"
 #include "game/ui/elements/frame_element.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/styled_image_element.h"
-#include "game/ui/controls/element_widgets.h"
-#include "game/ui/controls/widget_factories.h"
 #include "game/world/officers/kao_picture.h"
 
 namespace {
