@@ -1,10 +1,13 @@
 // The save and load screens' slots as the player reads them: a slot holding a file this
 // program cannot load (a later version's save) shows as taken with the reason, is asked about
 // before a save goes over it and tells the reason when it is chosen to load; an empty slot
-// shows no "Played" bar; a save's "Played" stands at the bar's right, clear of the game date.
+// shows no "Played" bar; a save's "Played" stands at the bar's right, clear of the game date;
+// the detail panel names the new-game settings as the new game's confirmation does.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/msg/msg_data_builder.h"
@@ -120,6 +123,24 @@ TEST_F(TakenSlotsTest, ALaterVersionsSaveChosenToLoadTellsWhyAndLoadsNothing) {
   EXPECT_NE(boxes_[0].find("Saved by a later version."), std::string::npos) << boxes_[0];
   EXPECT_TRUE(GetSaveLoadRecorder().loads.empty());
   EXPECT_EQ(screen->GetActionState(), SaveLoadState::kIdle);
+}
+
+// The detail panel names a save's new-game settings as the new game's confirmation named them
+// (the options' captions list option 63's words in another order than its values).
+TEST_F(TakenSlotsTest, TheDetailPanelNamesTheNewGameSettingsAsTheConfirmationDoes) {
+  auto* panel = new CSvLdInfoPanel(root_, 0, 0);
+  panel->Initialize();
+  constexpr std::int32_t kInGameEditField = 14;
+  constexpr std::int32_t kOfficerNameField = 18;
+  CSaveHeader header = fixtures::MakeSaveSlotHeader({});
+  for (const auto& [value, text] : {std::pair{0, "OFF"}, std::pair{1, "ON"}}) {
+    header.option63 = std::uint8_t(value);
+    panel->SetEntry(&header);
+    EXPECT_STREQ(panel->Field(kInGameEditField)->GetValueLabel()->GetText(), text);
+  }
+  header.option45 = 1;
+  panel->SetEntry(&header);
+  EXPECT_STREQ(panel->Field(kOfficerNameField)->GetValueLabel()->GetText(), "True");
 }
 
 }  // namespace
