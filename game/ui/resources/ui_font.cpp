@@ -93,7 +93,7 @@ int32_t ui_font::PageOfSize(int32_t size) {
 
 void ui_font::RegisterUsedChars(const char* text) {
   if (!text) return;
-  for (const char* p = text; *p; ++p) used_.set(static_cast<uint8_t>(*p));
+  for (const char* p = text; *p; ++p) used_.set(DrawnGlyphByte(static_cast<uint8_t>(*p)));
 }
 
 void ui_font::RegisterLayoutChars(const char* text) {

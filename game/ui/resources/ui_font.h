@@ -51,6 +51,14 @@ class ui_font {
   // The characters a frame uses: one bit per byte of the code page.
   using GlyphSet = std::bitset<256>;
 
+  // The byte whose glyph draws a byte of text: the game's 0xD6 and 0xD7 draw as the
+  // apostrophe and the double quote (they keep their own advance), every other byte as itself.
+  static constexpr uint8_t DrawnGlyphByte(uint8_t byte) {
+    if (byte == 0xD6) return '\'';
+    if (byte == 0xD7) return '"';
+    return byte;
+  }
+
   // Marks each byte of the text as used (the draw form: always).
   void RegisterUsedChars(const char* text);
   // The layout form: marks only while a glyph pass collects.
