@@ -28,7 +28,8 @@ constexpr char kProgramUsage[] =
     "  once, the process killed by it (a shell shows 128 + its number: 130 for SIGINT).\n"
     "Exit status: 0 ended normally; 1 a start-up step failed (data, configuration, display,\n"
     "  window, device); 2 bad command line; 3 the home, settings or log folder cannot be written;\n"
-    "  4 another instance is running; 5 the instance lock file cannot be opened.\n";
+    "  4 another instance is running; 5 the instance lock file cannot be opened; 6 the game ran\n"
+    "  out of memory.\n";
 
 // A whole number 1..4294967295 in decimal digits only.
 bool ReadFrameCount(std::string_view text, uint32_t* frames) {

@@ -20,6 +20,7 @@ enum ExitStatus : int {
   kExitFolderNotWritable = 3,  // the home, settings or log folder cannot be written
   kExitAlreadyRunning = 4,     // another instance holds the instance lock
   kExitLockUnavailable = 5,    // the instance lock file cannot be opened (another user's)
+  kExitOutOfMemory = 6,        // the system had no more memory for the game heap
 };
 
 struct ProgramArguments {

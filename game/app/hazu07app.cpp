@@ -63,6 +63,7 @@
 #include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
+#include "lib/owinsys/system/game_heap.h"
 #include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/worker_thread.h"
@@ -367,6 +368,9 @@ std::string hazu07app::MakeBaseDataPath(const std::string& relative) const {
 
 void hazu07app::Destroy() {
   CProcessLog& log = CProcessLog::Instance();
+  GameHeap& heap = GameHeap::Instance();
+  log.Printf("game heap: peak %zu bytes, %d blocks of %zu bytes\n", heap.PeakSize(),
+             heap.BlockCount(), heap.TotalSize());
   if (m_frame_host) {
     // Only the app's own host is taken away.
     INestedFrameHost* previous = SetNestedFrameHost(nullptr);

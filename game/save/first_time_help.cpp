@@ -14,7 +14,8 @@ std::int32_t ShowFirstTimeHelp(std::int32_t page, widget* owner) {
   const CWorld* world = GetWorld();
   if (world != nullptr && world->GetTutorial().IsActive()) return 0;
   if (CSystemConfig::GetInstance().IsHelpSeen(page)) return 0;
-  GetSimPresentation().ShowFirstTimeHelp(page, owner);
+  // Read before it shows: whatever the page's frames run, nothing asks for it again.
   MarkHelpPageRead(page);
+  GetSimPresentation().ShowFirstTimeHelp(page, owner);
   return 1;
 }

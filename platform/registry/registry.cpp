@@ -347,7 +347,7 @@ void MarkUnreadable(const std::string& path, int error) {
     if (!State().unreadable.insert(path).second) return;
   }
   Notify("settings file " + path + " cannot be read (" + std::strerror(error) +
-         "); the game goes on with the default settings and leaves the file as it is");
+         "); the program goes on with the default settings and leaves the file as it is");
 }
 
 // The file is rewritten whole through the shared atomic writer: a fresh temporary, fsync,
@@ -619,8 +619,9 @@ bool QueryValue(Root root, const std::string& key, const std::string& name, Valu
   });
 }
 
-// A value set to what it already holds (name, type and bytes) changes nothing, so the file is
-// not rewritten for it.
+// A value set to what it already holds (type and bytes) changes nothing, so the file is not
+// rewritten for it. A value keeps the spelling of its name that the file has (the game writes
+// "3Dzouhyou" where the launcher says "3DZouhyou"), as keys keep theirs.
 bool SetValue(Root root, const std::string& key, const std::string& name, const Value& value) {
   std::string path = NormalizeKey(key);
   if (path.empty()) return false;
@@ -629,9 +630,8 @@ bool SetValue(Root root, const std::string& key, const std::string& name, const 
     AddKeyWithParents(tree, path, changed);
     auto [it, added] = tree[Lower(path)].values.try_emplace(Lower(name));
     NamedValue& slot = it->second;
-    if (added || slot.name != name || slot.value.type != value.type ||
-        slot.value.data != value.data) {
-      slot.name = name;
+    if (added) slot.name = name;
+    if (added || slot.value.type != value.type || slot.value.data != value.data) {
       slot.value = value;
       changed = true;
     }

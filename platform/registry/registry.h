@@ -5,7 +5,8 @@
 // writer (platform/fs/atomic_write.h: a fresh temporary, fsync, rename, fsync of the folder;
 // leftover temporaries of the file are removed first), since the launcher writes it too. A
 // change that leaves the tree as it was writes nothing. Key paths use '\' between
-// components and, like value names, compare without regard to ASCII case.
+// components and, like value names, compare without regard to ASCII case; a key or a value
+// keeps the spelling the file has when it is set under another.
 //
 // A file that cannot be read whole (no header, random bytes, empty, cut off, a section
 // line that does not close) is never replaced silently: the first access copies it to

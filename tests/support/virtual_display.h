@@ -19,7 +19,8 @@ struct VirtualDisplay {
   std::string name;  // ":N"; empty when the server did not start
 };
 
-inline VirtualDisplay StartVirtualDisplay() {
+// The screen "WxHxDepth" (1920 x 1080 at 24 bits unless a test needs another).
+inline VirtualDisplay StartVirtualDisplay(const char* screen = "1920x1080x24") {
   VirtualDisplay display;
   int ready[2];
   if (pipe(ready) != 0) return display;
@@ -31,8 +32,8 @@ inline VirtualDisplay StartVirtualDisplay() {
     if (getppid() != parent) _exit(127);
     close(ready[0]);
     const std::string fd = std::to_string(ready[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
-          "-nolisten", "tcp", static_cast<char*>(nullptr));
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+          "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ready[1]);

@@ -80,8 +80,14 @@ void CStrategyCmdCtrl::SetHidden(bool hidden) {
     widget::SetHidden(true);
     return;
   }
+  if (activating_) {
+    widget::SetHidden(false);
+    return;
+  }
   if (!CanActivate()) unavailable_ = 1;
+  activating_ = true;
   OnActivate();
+  activating_ = false;
   widget::SetHidden(false);
 }
 

@@ -66,7 +66,8 @@ class CStrategyCmdCtrl : public CMovablePanel {
   }
   void OnKeyUp(const input_event& event) override;
   // The show and hide protocol: hiding runs OnDeactivate first, showing the availability
-  // test and OnActivate, then the widget's own hide or show.
+  // test and OnActivate, then the widget's own hide or show. A show while the activation runs
+  // is the widget's own show alone.
   void SetHidden(bool hidden) override;
 
   // ---- the panel's operations
@@ -130,4 +131,7 @@ class CStrategyCmdCtrl : public CMovablePanel {
   std::int32_t panelState_ = strategy_cmd_ctrl::kNone;
   std::int32_t unavailable_ = 0;
   std::int32_t ready_ = 0;
+  // Set while the panel runs its activation (its help page, its first step): a show asked for
+  // meanwhile does not open the command a second time inside the first.
+  bool activating_ = false;
 };

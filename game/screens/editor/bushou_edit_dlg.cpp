@@ -46,6 +46,7 @@ constexpr layout_rect kSheetStatusList{398, 271, 520, 160};
 constexpr layout_rect kSheetBars[2] = {{18, 179, 122, 2}, {162, 237, 816, 2}};
 constexpr CPoint kSheetFaceAt{168, 19};
 constexpr int32_t kSheetFaceSize = 3;
+constexpr int32_t kSheetFaceStyle = 16;
 constexpr int32_t kSheetBioWrap = 440;
 constexpr int32_t kSheetWrapSize = 18;
 constexpr int32_t kSheetBarInset = 138;
@@ -201,8 +202,8 @@ void CBushouEditDlg::Initialize() {
   status_->Initialize();
   for (const layout_rect& bar : kSheetBars)
     CreatePictureWidgetInRect(frame_, bar, 1, true, be::kRuleImage);
-  new picture_widget(frame_, GetKaoPictureId(working_.kaoId, kSheetFaceSize), kSheetFaceAt.x,
-                     kSheetFaceAt.y, nullptr);
+  face_ = new styled_picture_widget(frame_, GetKaoPictureId(working_.kaoId, kSheetFaceSize),
+                                    kSheetFaceAt.x, kSheetFaceAt.y, kSheetFaceStyle);
   for (int32_t row = 0; row < bed::kRowCount; ++row) {
     const SheetRow& r = kSheetRows[row];
     const auto i = static_cast<std::size_t>(row);
@@ -310,6 +311,8 @@ void CBushouEditDlg::RefreshSheet() {
     if (framed_text_widget* value = values_[static_cast<std::size_t>(row)]) value->SetText(text);
   };
   const CEditBushouData& w = working_;
+  // A face decided on its page shows at once.
+  if (face_ != nullptr) face_->SetImage(GetKaoPictureId(w.kaoId, kSheetFaceSize));
   const int32_t slot = w.editId;
   set(1, slot >= 0 && IsSingleWordNameId(slot) ? std::string(w.familyName)
                                                : std::string(w.givenName) + " " + w.familyName);

@@ -22,6 +22,7 @@ class CBushouJoutaiList;
 class bar_frame_widget;
 class CEditBushouStore;
 class framed_text_widget;
+class picture_widget;
 class frame_widget;
 class image_button;
 class text_widget;
@@ -95,6 +96,8 @@ class CBushouEditDlg final : public fade_dialog_base {
   const CBushouEditGuidePanel& GuidePanel() const { return guide_; }
   widget* GetFrame() const { return frame_; }
   CBushouJoutaiList* GetStatusList() const { return status_; }
+  // The working record's face (its L picture through the 214 x 214 portrait style).
+  picture_widget* GetFace() const { return face_; }
   // The world officer the sheet edits (mode 2), else null.
   CBushou* GetWorldOfficer() const;
 
@@ -122,6 +125,7 @@ class CBushouEditDlg final : public fade_dialog_base {
   widget* frame_ = nullptr;
   frame_widget* bio_panel_ = nullptr;
   CBushouJoutaiList* status_ = nullptr;
+  picture_widget* face_ = nullptr;
   std::array<image_button*, bushou_edit_dlg::kButtonCount> buttons_{};
   std::array<widget*, bushou_edit_dlg::kRowCount> plates_{};
   std::array<framed_text_widget*, bushou_edit_dlg::kRowCount> captions_{};

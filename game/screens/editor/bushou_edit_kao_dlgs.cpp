@@ -31,6 +31,8 @@ constexpr CPoint kDecideFace{74, 10};
 constexpr layout_rect kDecideButton{88, 269, be::kButtonWidth, be::kButtonHeight};
 constexpr layout_rect kDecideBack{196, 269, be::kButtonWidth, be::kButtonHeight};
 constexpr int32_t kLargeKao = 3;
+// The large face drawn through the 240 x 240 portrait style.
+constexpr int32_t kDecideFaceStyle = 17;
 
 // ---- the selection ----------------------------------------------------------------------
 
@@ -57,6 +59,9 @@ constexpr int32_t kKaoWheelBottom = 452;
 constexpr int32_t kKaoWheelWidth = 976;
 constexpr int32_t kKaoHoverSound = 57;
 constexpr int32_t kMediumKao = 2;
+// The medium face drawn through the 102 x 60 portrait style, whatever its picture's size (a
+// custom portrait's medium picture is 204 x 120).
+constexpr int32_t kKaoFaceStyle = 9;
 constexpr state_image_ids kKaoButtonLook = {31470, 31473, 31471, 31472, -1, 31472};
 constexpr state_image_ids kKaoMarkedLook = {31472, 31473, 31472, 31472, -1, 31472};
 
@@ -84,8 +89,8 @@ void CBushouEditKaoDecideDlg::Initialize() {
                       {screen.cx / 2 - kDecideFrame.cx / 2, screen.cy / 2 - kDecideFrame.cy / 2,
                        kDecideFrame.cx, kDecideFrame.cy});
   CreatePictureWidgetInRect(frame, kDecideRule, 1, true, be::kRuleImage);
-  face_ = new picture_widget(frame, GetKaoPictureId(kao_, kLargeKao), kDecideFace.x, kDecideFace.y,
-                             nullptr);
+  face_ = new styled_picture_widget(frame, GetKaoPictureId(kao_, kLargeKao), kDecideFace.x,
+                                    kDecideFace.y, kDecideFaceStyle);
   decide_ = MakeEditButton(frame, be::kOkImages, "", kDecideButton, 1);
   back_ = MakeEditButton(frame, be::kBackImages, "", kDecideBack, 0, be::kBackSound);
   decide_->sig_click.Connect([this](widget*) { Choose(true); });
@@ -160,7 +165,8 @@ void CBushouEditKaoSelectDlg::Initialize() {
     button->SetStateImages(kKaoButtonLook);
     button->sig_click.Connect([this, i](widget*) { OnFaceClick(i); });
     buttons_[static_cast<std::size_t>(i)] = button;
-    auto* picture = new picture_widget(button, -1, kKaoPicture.x, kKaoPicture.y, nullptr);
+    auto* picture =
+        new styled_picture_widget(button, -1, kKaoPicture.x, kKaoPicture.y, kKaoFaceStyle);
     picture->SetPassEventsToParent(true);
     pictures_[static_cast<std::size_t>(i)] = picture;
     users_labels_[static_cast<std::size_t>(i)] =
@@ -228,7 +234,6 @@ void CBushouEditKaoSelectDlg::RefreshPage() {
     button->SetStateImages(marked_[n] ? kKaoMarkedLook : kKaoButtonLook);
     const int32_t picture = kao != -1 ? GetKaoPictureId(kao, kMediumKao) : -1;
     pictures_[n]->SetImage(picture);
-    pictures_[n]->FitToImage();
     pictures_[n]->SetHidden(picture < 0);
     const CBushou* user = picture >= 0 ? FirstKaoUser(users_, picture) : nullptr;
     users_labels_[n]->SetText(user != nullptr ? user->GetNameTwoLines() : "");

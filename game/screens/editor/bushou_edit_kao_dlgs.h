@@ -82,6 +82,7 @@ class CBushouEditKaoSelectDlg final : public CBushouEditHensyuuBaseDlg {
   tab_widget* GetTabs() const { return tab_widget_; }
   scrollbar* GetScrollBar(int32_t tab) const { return bars_[static_cast<std::size_t>(tab)]; }
   image_button* GetFaceButton(int32_t i) const { return buttons_[static_cast<std::size_t>(i)]; }
+  picture_widget* GetFacePicture(int32_t i) const { return pictures_[static_cast<std::size_t>(i)]; }
   // The face a button shows, -1 when it shows none.
   int32_t GetButtonKao(int32_t i) const { return shown_[static_cast<std::size_t>(i)]; }
   bool IsButtonMarked(int32_t i) const { return marked_[static_cast<std::size_t>(i)]; }

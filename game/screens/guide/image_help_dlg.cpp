@@ -150,14 +150,14 @@ void ShowHelpPageModal(std::int32_t page) {
 }
 
 void ShowHelpPageOver(std::int32_t page, widget* owner) {
-  if (owner != nullptr) owner->SetDisabled(true);
+  const ScopedWidgetDisable disabled(owner);
   ShowHelpPageModal(page);
-  if (owner != nullptr) owner->SetDisabled(false);
 }
 
 std::int32_t ShowHelpPage(std::int32_t page, widget* owner) {
   if (!HasHelpSteps(page)) return 0;
-  ShowHelpPageOver(page, owner);
+  // Read before it shows: nothing the page's frames run asks for it a second time.
   MarkHelpPageRead(page);
+  ShowHelpPageOver(page, owner);
   return 1;
 }

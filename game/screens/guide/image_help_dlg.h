@@ -79,8 +79,8 @@ class CImageHelpDlg final : public dialog_base {
 
 // The page alone, modally (no read bit).
 void ShowHelpPageModal(std::int32_t page);
-// The page modally with its opener (when given) disabled meanwhile: the presentation's answer
-// to the first-time help.
+// The page modally with its opener (when given) disabled meanwhile (neither drawn nor hit, its
+// own hide and show not run): the presentation's answer to the first-time help.
 void ShowHelpPageOver(std::int32_t page, widget* owner);
 // From a help list: the page shown over its opener and marked read; 1, or 0 for a page
 // without steps (nothing opens).

@@ -257,3 +257,23 @@ class widget {
 
   friend class widget_list;
 };
+
+// While it lives the widget is disabled under a box that stands over it: neither drawn nor hit.
+// Disabling is not hiding: only the hidden bit is set (and put back as it was found), the
+// widget's own hide and show never run, so a command panel, whose show opens its command, is
+// not opened again when the box ends.
+class ScopedWidgetDisable {
+ public:
+  explicit ScopedWidgetDisable(widget* target)
+      : target_(target != nullptr && !target->HasState(widget_state::kHidden) ? target : nullptr) {
+    if (target_ != nullptr) target_->widget::SetHidden(true);
+  }
+  ~ScopedWidgetDisable() {
+    if (target_ != nullptr) target_->widget::SetHidden(false);
+  }
+  ScopedWidgetDisable(const ScopedWidgetDisable&) = delete;
+  ScopedWidgetDisable& operator=(const ScopedWidgetDisable&) = delete;
+
+ private:
+  widget* target_;
+};

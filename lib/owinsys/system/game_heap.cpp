@@ -2,6 +2,7 @@
 // freed blocks in front of its lock.
 #include "lib/owinsys/system/game_heap.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -9,7 +10,31 @@
 
 #include "lib/owinsys/system/process_log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HZ_GAME_HEAP_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HZ_GAME_HEAP_POISONS 1
+#endif
+#endif
+#ifdef HZ_GAME_HEAP_POISONS
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
+
+// Under AddressSanitizer the heap's blocks are poisoned but for the bytes of the requests
+// they serve: a read or write past a request's end (into the rest of its block, the next
+// block's header or free room) or into a freed block is reported as it would be on the
+// system heap. The allocator and the block caches, which read and write the headers and the
+// cached blocks' links, are built uninstrumented for it (engine/CMakeLists.txt).
+#ifdef HZ_GAME_HEAP_POISONS
+void PoisonHeapBytes(const void* p, size_t bytes) { __asan_poison_memory_region(p, bytes); }
+void UnpoisonHeapBytes(const void* p, size_t bytes) { __asan_unpoison_memory_region(p, bytes); }
+#else
+void PoisonHeapBytes(const void*, size_t) {}
+void UnpoisonHeapBytes(const void*, size_t) {}
+#endif
 
 constexpr int kAlignmentShift = 4;
 constexpr int kClassShift = 4;
@@ -47,7 +72,8 @@ struct GameHeapThreadCache {
   GameHeapThreadCache* prev = nullptr;
   GameHeapThreadCache* next = nullptr;
 
-  void* Pop(uint32_t bin) {
+  // The links live in the cached blocks, which are poisoned.
+  [[gnu::no_sanitize_address]] void* Pop(uint32_t bin) {
     const uint8_t count = counts[bin].load(std::memory_order_relaxed);
     if (count == 0) return nullptr;
     void* p = bins[bin];
@@ -55,7 +81,7 @@ struct GameHeapThreadCache {
     counts[bin].store(uint8_t(count - 1), std::memory_order_relaxed);
     return p;
   }
-  bool Push(void* p, uint32_t bin) {
+  [[gnu::no_sanitize_address]] bool Push(void* p, uint32_t bin) {
     const uint8_t count = counts[bin].load(std::memory_order_relaxed);
     if (count >= GameHeap::kCacheDepth) return false;
     *static_cast<void**>(p) = bins[bin];
@@ -78,9 +104,9 @@ struct GameHeapThreadCache {
     }
   }
   // Gives every block back to the heap; the caller holds the heap's lock.
-  void Drain(obgl::CMemoryAllocator& allocator) {
+  void Drain(GameHeap& heap) {
     for (uint32_t bin = 0; bin < kHeapCacheBins; ++bin) {
-      while (void* p = Pop(bin)) allocator.Free(p);
+      while (void* p = Pop(bin)) heap.AllocatorOf(p).Free(p);
     }
   }
   // Under the registry lock: drains into the bound heap and leaves its list.
@@ -89,7 +115,7 @@ struct GameHeapThreadCache {
     if (bound == nullptr) return;
     {
       std::lock_guard<GameHeap::Lock> hold(bound->lock_);
-      Drain(bound->allocator_);
+      Drain(*bound);
     }
     if (prev != nullptr) prev->next = next;
     if (next != nullptr) next->prev = prev;
@@ -151,11 +177,12 @@ void GameHeap::Lock::Wait() {
 // by destructors that run after any exit-time destructor of the heap would have.
 GameHeap& GameHeap::Instance() {
   alignas(GameHeap) static unsigned char storage[sizeof(GameHeap)];
-  static GameHeap* heap = new (storage) GameHeap();
+  static GameHeap* heap = new (storage) GameHeap(kBlockSize, kFurtherBlocks);
   return *heap;
 }
 
-GameHeap::GameHeap(size_t blockSize) {
+GameHeap::GameHeap(size_t blockSize, int furtherBlocks)
+    : furtherLimit_(std::clamp(furtherBlocks, 0, kFurtherBlocks)) {
   block_ = std::malloc(blockSize);
   if (block_ != nullptr &&
       !allocator_.Initialize(block_, blockSize, kAlignmentShift, kClassShift, kListCount)) {
@@ -164,6 +191,7 @@ GameHeap::GameHeap(size_t blockSize) {
   }
   blockSize_ = block_ != nullptr ? blockSize : 0;
   if (block_ != nullptr) largeCache_.Resize(allocator_.GetTotalSize());
+  if (block_ != nullptr) PoisonHeapBytes(block_, blockSize_);
 }
 
 GameHeap::~GameHeap() {
@@ -185,24 +213,105 @@ GameHeap::~GameHeap() {
   largeCache_.ForgetAll();
   largeCache_.Resize(0);
   allocator_.Clear();
+  UnpoisonHeapBytes(block_, blockSize_);
   std::free(block_);
+  for (int i = 0; i < furtherCount_.load(std::memory_order_relaxed); ++i) {
+    FurtherBlock& block = further_[size_t(i)];
+    block.allocator.Clear();
+    UnpoisonHeapBytes(block.memory, block.size);
+    std::free(block.memory);
+  }
 }
 
+const GameHeap::FurtherBlock* GameHeap::FurtherBlockOf(const void* pointer) const {
+  const auto* p = static_cast<const unsigned char*>(pointer);
+  const int count = furtherCount_.load(std::memory_order_acquire);
+  for (int i = 0; i < count; ++i) {
+    const FurtherBlock& block = further_[size_t(i)];
+    const auto* start = static_cast<const unsigned char*>(block.memory);
+    if (p >= start && p < start + block.size) return &block;
+  }
+  return nullptr;
+}
+
+obgl::CMemoryAllocator& GameHeap::AllocatorOf(const void* pointer) {
+  if (InFirstBlock(pointer)) return allocator_;
+  const FurtherBlock* block = FurtherBlockOf(pointer);
+  return block != nullptr ? const_cast<FurtherBlock*>(block)->allocator : allocator_;
+}
+
+size_t GameHeap::TotalSize() const {
+  size_t total = blockSize_;
+  for (int i = 0; i < furtherCount_.load(std::memory_order_acquire); ++i)
+    total += further_[size_t(i)].size;
+  return total;
+}
+
+namespace {
+
+void* AllocateFrom(obgl::CMemoryAllocator& allocator, uint32_t size, uint32_t alignment) {
+  const obgl::S_ALLOCATION_TAG tag{GameHeap::kTag, 0};
+  return alignment == 0 ? allocator.Allocate(size, tag)
+                        : allocator.AllocateAligned(size, alignment, tag);
+}
+
+}  // namespace
+
 void* GameHeap::AllocateLocked(uint32_t size, uint32_t alignment) {
-  obgl::S_ALLOCATION_TAG tag{kTag, 0};
   std::lock_guard<Lock> hold(lock_);
-  return alignment == 0 ? allocator_.Allocate(size, tag)
-                        : allocator_.AllocateAligned(size, alignment, tag);
+  if (void* p = AllocateFrom(allocator_, size, alignment)) return p;
+  const int count = furtherCount_.load(std::memory_order_relaxed);
+  if (count == 0) return nullptr;
+  // The first block failed quietly: the further blocks are tried in turn.
+  const obgl::CQuietAllocatorFailures quiet;
+  for (int i = 0; i < count; ++i) {
+    if (void* p = AllocateFrom(further_[size_t(i)].allocator, size, alignment)) {
+      size_t used = allocator_.GetUsedSize();
+      for (int j = 0; j < count; ++j) used += further_[size_t(j)].allocator.GetUsedSize();
+      peak_ = std::max(peak_, used);
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+void* GameHeap::GrowLocked(uint32_t size, uint32_t alignment) {
+  const int count = furtherCount_.load(std::memory_order_relaxed);
+  if (count >= furtherLimit_) return nullptr;
+  // Room for the request with its header, the list heads and its alignment, rounded up to
+  // whole mebibytes; at least the first block's size.
+  constexpr size_t kMiB = size_t{1} << 20;
+  const size_t need = (size_t(size) + alignment + kMiB) / kMiB * kMiB;
+  const size_t bytes = std::max(blockSize_, need);
+  FurtherBlock& block = further_[size_t(count)];
+  block.memory = std::malloc(bytes);
+  if (block.memory == nullptr ||
+      !block.allocator.Initialize(block.memory, bytes, kAlignmentShift, kClassShift, kListCount)) {
+    std::free(block.memory);
+    block.memory = nullptr;
+    return nullptr;
+  }
+  block.size = bytes;
+  PoisonHeapBytes(block.memory, bytes);
+  furtherCount_.store(count + 1, std::memory_order_release);
+  void* p = AllocateFrom(block.allocator, size, alignment);
+  size_t used = allocator_.GetUsedSize();
+  for (int j = 0; j <= count; ++j) used += further_[size_t(j)].allocator.GetUsedSize();
+  peak_ = std::max({peak_, size_t(allocator_.GetPeakUsedSize()), used});
+  return p;
 }
 
 void* GameHeap::AllocateQuiet(uint32_t size, uint32_t alignment) {
   if (block_ == nullptr) return nullptr;
+  void* p = nullptr;
   if (alignment <= kCacheUnit && size <= kCacheLargest &&
       tHeapCache.heap.load(std::memory_order_relaxed) == this) {
     const uint32_t bin = size == 0 ? 0 : (size - 1) / kCacheUnit;
-    if (void* p = tHeapCache.Pop(bin)) return p;
+    p = tHeapCache.Pop(bin);
   }
-  return AllocateFromBlock(size, alignment);
+  if (p == nullptr) p = AllocateFromBlock(size, alignment);
+  if (p != nullptr) UnpoisonHeapBytes(p, size);
+  return p;
 }
 
 void* GameHeap::AllocateFromBlock(uint32_t size, uint32_t alignment) {
@@ -218,6 +327,20 @@ void* GameHeap::AllocateFromBlock(uint32_t size, uint32_t alignment) {
     if (large) largeCache_.DrainAll();
     if (small || large) p = AllocateLocked(size, alignment);
   }
+  if (p == nullptr && furtherLimit_ > 0) {
+    std::size_t total = 0;
+    {
+      std::lock_guard<Lock> hold(lock_);
+      p = GrowLocked(size, alignment);
+      total = TotalSize();
+    }
+    // Outside the lock: the log allocates.
+    if (p != nullptr)
+      CProcessLog::Instance().Printf(
+          "game heap: a request of %u bytes took a further block (%d "
+          "blocks, %zu bytes)\n",
+          size, BlockCount(), total);
+  }
   return p;
 }
 
@@ -232,7 +355,8 @@ void GameHeap::Free(void* pointer) {
   GameHeapThreadCache& cache = tHeapCache;
   if (cache.heap.load(std::memory_order_relaxed) != this) cache.Bind(this);
   // The block's own header, which only its holder changes while it is allocated.
-  const size_t payload = allocator_.GetBlockSize(pointer);
+  const size_t payload = AllocatorOf(pointer).GetBlockSize(pointer);
+  PoisonHeapBytes(pointer, payload);
   if (payload <= kCacheLargest && cache.heap.load(std::memory_order_relaxed) == this &&
       cache.Push(pointer, uint32_t(payload / kCacheUnit) - 1)) {
     return;
@@ -241,23 +365,31 @@ void GameHeap::Free(void* pointer) {
 }
 
 void GameHeap::FreeToBlock(void* pointer, size_t payload) {
-  if (payload > kCacheLargest && largeCache_.Engaged() && largeCache_.Release(pointer)) return;
+  // The large cache keeps blocks of the first block only, to which it gives them back.
+  if (payload > kCacheLargest && InFirstBlock(pointer) && largeCache_.Engaged() &&
+      largeCache_.Release(pointer))
+    return;
   std::lock_guard<Lock> hold(lock_);
-  allocator_.Free(pointer);
+  AllocatorOf(pointer).Free(pointer);
 }
 
 void GameHeap::FlushThreadCache() {
   if (tHeapCache.heap.load(std::memory_order_relaxed) != this) return;
   std::lock_guard<Lock> hold(lock_);
-  tHeapCache.Drain(allocator_);
+  tHeapCache.Drain(*this);
 }
 
 int GameHeap::Validate() {
   if (largeCache_.Shared()) largeCache_.DrainAll();
   std::lock_guard<std::mutex> registry(HeapCacheRegistry());
   std::lock_guard<Lock> hold(lock_);
-  const int count = allocator_.Validate();
+  int count = allocator_.Validate();
   if (count < 0) return count;
+  for (int i = 0; i < furtherCount_.load(std::memory_order_relaxed); ++i) {
+    const int more = further_[size_t(i)].allocator.Validate();
+    if (more < 0) return -2;
+    count += more;
+  }
   int cached = 0;
   size_t bytes = 0;
   for (const GameHeapThreadCache* c = caches_; c != nullptr; c = c->next) c->Count(cached, bytes);
@@ -271,7 +403,15 @@ size_t GameHeap::UsedSize() {
   int cached = 0;
   size_t bytes = 0;
   for (const GameHeapThreadCache* c = caches_; c != nullptr; c = c->next) c->Count(cached, bytes);
-  return allocator_.GetUsedSize() - bytes;
+  size_t used = allocator_.GetUsedSize();
+  for (int i = 0; i < furtherCount_.load(std::memory_order_relaxed); ++i)
+    used += further_[size_t(i)].allocator.GetUsedSize();
+  return used - bytes;
+}
+
+size_t GameHeap::PeakSize() {
+  std::lock_guard<Lock> hold(lock_);
+  return std::max(peak_, size_t(allocator_.GetPeakUsedSize()));
 }
 
 int GameHeapOutOfMemory(uint32_t size) {

@@ -1,6 +1,9 @@
-// The game heap: one 170 MiB block managed by the engine's boundary-tag allocator under one
-// lock. Every object of the game lives here; the global allocation operators of the game
-// program forward to it (see game_heap_operators.h).
+// The game heap: blocks managed by the engine's boundary-tag allocator under one lock. Every
+// object of the game lives here; the global allocation operators of the game program forward
+// to it (see game_heap_operators.h). The program's heap starts with one block of 256 MiB; when
+// a request finds no room there, it takes further blocks from the system, each at least as
+// large (and as the request, in whole mebibytes), and says so in the process log. Only when the
+// system has no more memory (or the last further block is taken) does a request fail.
 //
 // Small blocks a thread frees wait in that thread's cache (a few per 16-byte size class) and
 // serve its next requests of the same class without the lock; they stay allocated in the
@@ -12,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -22,7 +26,12 @@ struct GameHeapThreadCache;
 
 class GameHeap final : private obgl::IThreadCachedPool {
  public:
-  static constexpr size_t kBlockSize = 178257920;  // 0xAA00000, 170 MiB
+  // The first block. The game's own records are larger than the 32-bit program's (pointers,
+  // the standard containers): a game of "Demo Battle" with its field battle, the map and the
+  // HUD drawn peaks at 173 MiB, over the old block of 170 MiB.
+  static constexpr size_t kBlockSize = size_t{256} << 20;
+  // The further blocks the program's heap may take.
+  static constexpr int kFurtherBlocks = 15;
   static constexpr uint32_t kTag = 43;
   // Payloads a thread cache keeps: 16-byte classes up to this size, this many per class.
   static constexpr uint32_t kCacheUnit = 16;
@@ -32,17 +41,17 @@ class GameHeap final : private obgl::IThreadCachedPool {
   // The heap of the program, created on first use; it lives until the process ends.
   static GameHeap& Instance();
 
-  // A heap of its own block (the program's size by default); without a block every
-  // allocation fails.
-  explicit GameHeap(size_t blockSize = kBlockSize);
+  // A heap of its own first block (the program's size by default) that takes up to
+  // `furtherBlocks` more when it is full; without a first block every allocation fails.
+  explicit GameHeap(size_t blockSize = kBlockSize, int furtherBlocks = 0);
   ~GameHeap();
   GameHeap(const GameHeap&) = delete;
   GameHeap& operator=(const GameHeap&) = delete;
 
-  // Allocates from the thread's cache or under the lock; when the block has no room the
-  // thread's cache is given back and the request tried again, and only then the failure
-  // routine runs with the size (outside the lock) and null is returned. Alignment 0 means
-  // the heap's own 16 bytes.
+  // Allocates from the thread's cache or under the lock; when no block has room the thread's
+  // cache is given back and the request tried again, then a further block is taken, and only
+  // then the failure routine runs with the size (outside the lock) and null is returned.
+  // Alignment 0 means the heap's own 16 bytes.
   void* Allocate(uint32_t size, uint32_t alignment);
   // Allocates without calling the failure routine.
   void* AllocateQuiet(uint32_t size, uint32_t alignment);
@@ -52,12 +61,21 @@ class GameHeap final : private obgl::IThreadCachedPool {
   void FlushThreadCache();
 
   bool HasBlock() const { return block_ != nullptr; }
-  // Whether the pointer lies in the heap's block (null and any other pointer do not).
+  // Whether the game program's global operators serve its own code from this heap
+  // (game_heap_operators.h): from the start in the game, while a test runs the game in its
+  // own process.
+  bool ServesProgramCode() const { return servesProgramCode_.load(std::memory_order_relaxed); }
+  void SetServesProgramCode(bool on) { servesProgramCode_.store(on, std::memory_order_relaxed); }
+  // Whether the pointer lies in one of the heap's blocks (null and any other pointer do not).
   bool Owns(const void* pointer) const {
-    const auto* p = static_cast<const unsigned char*>(pointer);
-    const auto* block = static_cast<const unsigned char*>(block_);
-    return block != nullptr && p >= block && p < block + blockSize_;
+    return InFirstBlock(pointer) || (furtherCount_.load(std::memory_order_acquire) > 0 &&
+                                     FurtherBlockOf(pointer) != nullptr);
   }
+  // The blocks the heap holds and their bytes.
+  int BlockCount() const {
+    return block_ == nullptr ? 0 : 1 + furtherCount_.load(std::memory_order_acquire);
+  }
+  size_t TotalSize() const;
   // Checks the allocator's invariants under the lock: the allocated block count (blocks
   // waiting in thread caches left out), -1 when there is no block, -2 when an invariant is
   // broken. The check allocates nothing, so it also runs on the heap that the global new
@@ -65,6 +83,8 @@ class GameHeap final : private obgl::IThreadCachedPool {
   int Validate();
   // Bytes of the blocks in use, blocks waiting in thread caches left out.
   size_t UsedSize();
+  // The most bytes that blocks in use (with those waiting in thread caches) ever held.
+  size_t PeakSize();
 
  private:
   friend struct GameHeapThreadCache;
@@ -84,7 +104,25 @@ class GameHeap final : private obgl::IThreadCachedPool {
     std::atomic<bool> held_{false};
   };
 
+  // A further block: its memory and the allocator over it.
+  struct FurtherBlock {
+    void* memory = nullptr;
+    size_t size = 0;
+    obgl::CMemoryAllocator allocator;
+  };
+
+  bool InFirstBlock(const void* pointer) const {
+    const auto* p = static_cast<const unsigned char*>(pointer);
+    const auto* block = static_cast<const unsigned char*>(block_);
+    return block != nullptr && p >= block && p < block + blockSize_;
+  }
+  const FurtherBlock* FurtherBlockOf(const void* pointer) const;
+  // The allocator of the block the pointer lies in (the first block's for any other).
+  obgl::CMemoryAllocator& AllocatorOf(const void* pointer);
   void* AllocateLocked(uint32_t size, uint32_t alignment);
+  // Under the lock: a further block with room for the request, allocated from; null when
+  // none can be had.
+  void* GrowLocked(uint32_t size, uint32_t alignment);
   // The requests the small caches do not serve, kept apart from their fast paths.
   [[gnu::noinline]] void* AllocateFromBlock(uint32_t size, uint32_t alignment);
   [[gnu::noinline]] void FreeToBlock(void* pointer, size_t payload);
@@ -94,7 +132,15 @@ class GameHeap final : private obgl::IThreadCachedPool {
   obgl::CMemoryAllocator allocator_;
   void* block_ = nullptr;
   size_t blockSize_ = 0;
+  int furtherLimit_ = 0;
+  // Written under the lock; a block is complete before the count that shows it.
+  std::array<FurtherBlock, kFurtherBlocks> further_{};
+  std::atomic<int> furtherCount_{0};
+  // The most bytes in use once there are further blocks (the first block's allocator keeps
+  // its own peak before).
+  size_t peak_ = 0;
   Lock lock_;
+  std::atomic<bool> servesProgramCode_{true};
   // Thread caches bound to this heap, under the cache registry's lock.
   GameHeapThreadCache* caches_ = nullptr;
   // Blocks above the small caches' range, cached once the heap is shared.

@@ -33,7 +33,8 @@ inline void* SystemAllocate(std::size_t size, std::size_t alignment) noexcept {
 }
 
 inline void* AllocateOrNull(const void* caller, std::size_t size, std::size_t alignment) noexcept {
-  if (!IsProgramCode(caller)) return SystemAllocate(size, alignment);
+  if (!IsProgramCode(caller) || !GameHeap::Instance().ServesProgramCode())
+    return SystemAllocate(size, alignment);
   if (size > UINT32_MAX || alignment > UINT32_MAX) return nullptr;
   return GameHeapAlloc(uint32_t(size), uint32_t(alignment));
 }

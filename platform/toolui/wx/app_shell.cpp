@@ -1,37 +1,82 @@
 // The tools' wxWidgets shell.
 #include "platform/toolui/wx/app_shell.h"
 
+// The generic box builds on the box's own header.
+#include <wx/msgdlg.h>
+
+#include <wx/generic/msgdlgg.h>
+
+#include <signal.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
-#include <wx/filedlg.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/thread.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <vector>
 
+#include "platform/os/stop_signals.h"
+#include "platform/toolui/wx/file_dialog.h"
+
+// The toolkit's libraries (and the desktop bus the launcher's display library opens) keep their
+// one-time allocations until the process ends: the leak checker of a sanitizer build leaves
+// them out, for the tools and their window tests alike.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgtk-3\nleak:libgdk-3\nleak:libglib-2.0\nleak:libgobject-2.0\nleak:libgio-2.0\n"
+         "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libharfbuzz\nleak:libX11\n"
+         "leak:libatk\nleak:libwx_\nleak:libgdk_pixbuf\nleak:libepoxy\nleak:libdbus-1\n";
+}
+
 namespace plat::toolui {
 namespace {
 
-// The application object: no command line of its own (the program reads its arguments).
+// The application object: no command line of its own (the program reads its arguments); each
+// top-level window is fitted to the screen as it is shown.
 class ToolApp : public wxApp {
  public:
   bool OnInit() override { return true; }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown())
+      if (auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject()))
+        FitWindowToScreen(window);
+    return Event_Skip;
+  }
 };
 
 struct ShellState {
   bool started = false;
+  std::string program;
   WxServices services;
+  std::function<void(int)> stop;
 };
 
 ShellState& Shell() {
   static ShellState state;
   return state;
+}
+
+void EndModalWindows() {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+      dialog->EndModal(wxID_CANCEL);
+}
+
+void OnStopSignal(int signal) {
+  std::fprintf(stderr, "%s: %s: closing\n", Shell().program.c_str(),
+               plat::os::StopSignalName(signal));
+  EndModalWindows();
+  if (!Shell().stop) return;
+  // After the modal loops have unwound.
+  wxTheApp->CallAfter([signal] {
+    if (Shell().stop) Shell().stop(signal);
+  });
 }
 
 bool DisplayNamed() {
@@ -68,6 +113,7 @@ bool StartToolUi(int argc, char** argv, const std::string& programName) {
     return false;
   }
   shell.started = true;
+  shell.program = programName;
   SetServices(&shell.services);
   return true;
 }
@@ -75,6 +121,9 @@ bool StartToolUi(int argc, char** argv, const std::string& programName) {
 void StopToolUi() {
   ShellState& shell = Shell();
   if (!shell.started) return;
+  if (shell.stop)
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) wxTheApp->SetSignalHandler(signal, SIG_DFL);
+  shell.stop = nullptr;
   SetServices(nullptr);
   wxEntryCleanup();
   shell.started = false;
@@ -88,6 +137,37 @@ int RunToolApp(int argc, char** argv, const std::string& programName,
   if (endWindows) endWindows();
   StopToolUi();
   return status;
+}
+
+void InstallToolStopSignals(std::function<void(int signal)> stop) {
+  Shell().stop = std::move(stop);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) wxTheApp->SetSignalHandler(signal, &OnStopSignal);
+}
+
+wxWindow* ModalOwner() {
+  for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+    if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog != nullptr && dialog->IsModal())
+      return dialog;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        top && top->IsShown() && top->IsActive())
+      return top;
+  return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+void FitWindowToScreen(wxWindow* window) {
+  const int index = wxDisplay::GetFromWindow(window);
+  const wxDisplay display(index == wxNOT_FOUND ? 0u : unsigned(index));
+  wxRect area = display.GetClientArea();
+  if (area.IsEmpty()) area = display.GetGeometry();
+  const wxRect now = window->GetRect();
+  wxRect fitted(now.GetPosition(),
+                wxSize(std::min(now.width, area.width), std::min(now.height, area.height)));
+  if (fitted.GetRight() > area.GetRight()) fitted.x = area.GetRight() - fitted.width + 1;
+  if (fitted.GetBottom() > area.GetBottom()) fitted.y = area.GetBottom() - fitted.height + 1;
+  fitted.x = std::max(fitted.x, area.x);
+  fitted.y = std::max(fitted.y, area.y);
+  if (fitted != now) window->SetSize(fitted);
 }
 
 int WxServices::MessageBox(const std::string& text, const std::string& caption, uint32_t type) {
@@ -131,8 +211,9 @@ int WxServices::MessageBox(const std::string& text, const std::string& caption, 
   }
   const wxString title =
       caption.empty() && wxTheApp ? wxTheApp->GetAppDisplayName() : wxString::FromUTF8(caption);
-  wxMessageDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString::FromUTF8(text),
-                         title, style);
+  // The toolkit's own box, not the desktop's: its size is the shell's to fit, a stop signal
+  // ends it as any modal dialog, and it comes back over the window it belongs to.
+  wxGenericMessageDialog dialog(ModalOwner(), wxString::FromUTF8(text), title, style);
   switch (dialog.ShowModal()) {
     case wxID_YES:
       return IDYES;
@@ -157,21 +238,8 @@ wxString ToWxWildcard(const std::vector<FileFilter>& filters) {
 }
 
 std::optional<std::string> WxServices::ChooseFile(const FileDialogRequest& request) {
-  const bool save = request.kind == FileDialogRequest::Kind::Save;
-  long style = save ? wxFD_SAVE : wxFD_OPEN;
-  if (save && request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
-  if (!save && request.mustExist) style |= wxFD_FILE_MUST_EXIST;
-  wxString folder, name;
-  if (!request.initialPath.empty()) {
-    const wxString path = wxString::FromUTF8(request.initialPath);
-    const size_t cut = path.find_last_of("/\\");
-    folder = cut == wxString::npos ? wxString() : path.substr(0, cut);
-    name = cut == wxString::npos ? path : path.substr(cut + 1);
-  }
-  wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxFileSelectorPromptStr,
-                      folder, name, ToWxWildcard(request.filters), style);
-  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  return std::string(dialog.GetPath().utf8_str());
+  ToolFileDialog dialog(ModalOwner(), request);
+  return dialog.Choose();
 }
 
 void WxServices::PostToUiThread(std::function<void()> task) {

@@ -1,5 +1,7 @@
 // The tools' wxWidgets shell: starting and ending the toolkit for a program (or a test
-// process), the wx backend of the desktop services, and the cursors.
+// process), the wx backend of the desktop services, the stop signals and the cursors. Every
+// top-level window fits the screen it opens on: as it is shown it is cut to its display's
+// work area and moved inside it.
 //
 // Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, or one that cannot be opened)
 // a program says so in one line on stderr and ends with status 1.
@@ -32,9 +34,24 @@ int RunToolApp(int argc, char** argv, const std::string& programName,
                const std::function<bool()>& makeWindows,
                const std::function<void()>& endWindows = {});
 
+// Stop signals (SIGINT, SIGTERM, SIGHUP) end a program in order from its event loop, whatever
+// window is open: "<program>: SIGTERM: closing" goes to stderr, every modal dialog and box
+// ends as cancelled, then `stop` runs on the user-interface thread with the signal's number,
+// to let the program's windows go, and the loop ends with status 0. Later signals end the
+// modal windows again.
+void InstallToolStopSignals(std::function<void(int signal)> stop);
+
+// The window a box or a file dialog belongs to, so that it comes back on top when they close:
+// the innermost modal dialog, else the active top-level window, else the application's top
+// window.
+wxWindow* ModalOwner();
+// The window cut to its display's work area (the whole display when that is unknown) and moved
+// inside it.
+void FitWindowToScreen(wxWindow* window);
+
 // The wx backend of the services: modal message boxes (a worker thread's box is shown by the
-// user-interface thread while the worker waits for its answer), the file dialogs, posts
-// through the application's event queue and the screen's metrics.
+// user-interface thread while the worker waits for its answer) over their owner, the file
+// dialogs, posts through the application's event queue and the screen's metrics.
 class WxServices final : public Services {
  public:
   int MessageBox(const std::string& text, const std::string& caption, uint32_t type) override;

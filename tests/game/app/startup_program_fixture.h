@@ -60,6 +60,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/game_heap.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
 #include "platform/os/stop_signals.h"
@@ -254,6 +255,14 @@ class MenuRecordingHost final : public INestedFrameHost {
            (captureScreens && clicked.size() < script.size());
   }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
+  // The same answers for a box whose loop runs the application's own frames (one opened by a
+  // click, outside any update), from a step the test puts in front of each of them.
+  void AnswerOpenBoxes() {
+    if (onInput) onInput();
+    ScriptInput();
+    AnswerHelpPage();
+    if (AgeMessageBox()) AnswerMessageBox();
+  }
 
   static constexpr std::int32_t kOpenFrames = 20;
   // With a script the boxes are answered by clicks, not cancelled: each box in turn gets a
@@ -309,6 +318,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   // close button once its opening is over, unless set: a test answers them itself.
   std::vector<std::int32_t> helpPages;
   bool leaveHelpPages = false;
+  // The help pages that stood open kGiveUpFrames after their click and were closed without it.
+  std::int32_t unansweredHelpPages = 0;
   // The officer speech boxes that opened: the name on the speaker's plate and the text.
   struct Speech {
     std::string speaker;
@@ -414,21 +425,31 @@ class MenuRecordingHost final : public INestedFrameHost {
     PostClickAtCentre(*title);
     titleClicked_ = true;
   }
-  // A help page on top: noted when it opens, its close button clicked.
+  // A help page on top: noted when it opens, its close button clicked. Pages shown one after
+  // the other from one place (a battle's opening shows two) are dialogs at the same address,
+  // the first closed within the frame of its click: a page is known by its number as well.
   void AnswerHelpPage() {
-    const auto* page = dynamic_cast<const CImageHelpDlg*>(GetTopModalWindow());
+    auto* page = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
     if (page != nullptr && page->IsClosing()) {
       helpClosing_ = true;
       return;
     }
-    if (page != helpPage_ || helpClosing_) {
+    const std::int32_t number = page != nullptr ? page->GetPage() : -1;
+    if (page != helpPage_ || number != helpPageNumber_ || helpClosing_) {
       helpPage_ = page;
+      helpPageNumber_ = number;
       helpClosing_ = false;
       helpAge_ = 0;
-      if (page != nullptr) helpPages.push_back(page->GetPage());
+      if (page != nullptr) helpPages.push_back(number);
     }
-    if (page != nullptr && !leaveHelpPages && ++helpAge_ == kClickFrame)
-      PostClickAtCentre(*page->GetCloseButton());
+    if (page == nullptr || leaveHelpPages) return;
+    if (++helpAge_ == kClickFrame) PostClickAtCentre(*page->GetCloseButton());
+    // A page its click did not close is ended, so that the test ends; the test sees it in
+    // unansweredHelpPages.
+    if (helpAge_ == kClickFrame + kGiveUpFrames) {
+      ++unansweredHelpPages;
+      page->Close();
+    }
   }
   // The open menu box's texts recorded, and the script's click (or the box's end) posted.
   void ScriptInput() {
@@ -536,6 +557,7 @@ class MenuRecordingHost final : public INestedFrameHost {
   const CTitleDlg* title_ = nullptr;
   bool titleClicked_ = false;
   const CImageHelpDlg* helpPage_ = nullptr;
+  std::int32_t helpPageNumber_ = -1;
   bool helpClosing_ = false;
   std::int32_t helpAge_ = 0;
   std::int32_t shown_ = -1;
@@ -606,6 +628,8 @@ class StartupProgram : public GameStart {
   void Start(plat::DriverKind graphics = plat::DriverKind::kNull,
              const std::string& startupFile = {}) {
     CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kPostEffects, false);
+    // The game runs with the game program's allocator (program_allocator.cpp).
+    GameHeap::Instance().SetServesProgramCode(true);
     app_ = std::make_unique<hazu07app>();
     app_->SetDataFolder(DataFolder());
     app_->SetIdleSleep(false);
@@ -658,6 +682,7 @@ class StartupProgram : public GameStart {
     host_.reset();
     clock_.reset();
     seen_.clear();
+    GameHeap::Instance().SetServesProgramCode(false);
   }
   // Main-loop frames until the current scene is of the type; a loader runs in real time.
   bool RunUntil(std::int32_t type, std::int32_t maxFrames = 3000) {
@@ -690,11 +715,10 @@ class StartupProgram : public GameStart {
     }
     return nullptr;
   }
-  // The program started drawing with OpenGL on EGL and a new game of "Demo Land" begun through
-  // the menus until the current scene is of the type. *drawn tells whether the frames
-  // rasterize (the recorder stands in without EGL: a failure where EGL is required). False,
-  // with the failure recorded, when a step fails.
-  bool StartDemoLandUntil(std::int32_t sceneType, bool* drawn) {
+  // The program started drawing with OpenGL on EGL; *drawn tells whether the frames rasterize
+  // (the recorder stands in without EGL: a failure where EGL is required). False, with the
+  // failure recorded, when the program made no device.
+  bool StartDrawing(bool* drawn) {
     Start(plat::DriverKind::kReal);
     if (HasFatalFailure()) return false;
     obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
@@ -704,6 +728,14 @@ class StartupProgram : public GameStart {
     }
     *drawn = device->D3DDevice()->GetBackend().Rasterizes();
     if (!*drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    return true;
+  }
+  // The program started drawing with OpenGL on EGL and a new game of "Demo Land" begun through
+  // the menus until the current scene is of the type. *drawn tells whether the frames
+  // rasterize (the recorder stands in without EGL: a failure where EGL is required). False,
+  // with the failure recorded, when a step fails.
+  bool StartDemoLandUntil(std::int32_t sceneType, bool* drawn) {
+    if (!StartDrawing(drawn)) return false;
     host_->script = {"New game", "Demo Land", "", "Start the game"};
     if (!RunUntil(sceneType)) {
       ADD_FAILURE() << "scene " << sceneType << " never began: " << Describe();

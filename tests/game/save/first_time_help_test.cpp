@@ -125,6 +125,29 @@ TEST_F(FirstTimeHelpTest, NothingIsShownOrMarkedWithoutAPlayerInTheTutorialOrFor
   EXPECT_EQ(ShowFirstTimeHelp(25), 1);
 }
 
+// A presentation whose page, while it stands, runs the game on: its frames ask for the same page
+// again, as a command panel shown again after its page asked before the page was read first.
+class PageFramesPresentation final : public CForwardingPresentation {
+ public:
+  using CForwardingPresentation::CForwardingPresentation;
+  void ShowFirstTimeHelp(std::int32_t page, widget*) override {
+    readWhenShown.push_back(CSystemConfig::GetInstance().IsHelpSeen(page));
+    if (readWhenShown.size() < 4) nestedAnswers.push_back(::ShowFirstTimeHelp(page));
+  }
+  std::vector<bool> readWhenShown;
+  std::vector<std::int32_t> nestedAnswers;
+};
+
+TEST_F(FirstTimeHelpTest, APageIsReadBeforeItShowsSoThatItsOwnFramesNeverOpenItAgain) {
+  PageFramesPresentation presentation(GetSimPresentation());
+  ISimPresentation* previous = SetSimPresentation(&presentation);
+  EXPECT_EQ(ShowFirstTimeHelp(4), 1);
+  SetSimPresentation(previous);
+  EXPECT_EQ(presentation.readWhenShown, std::vector<bool>{true}) << "once, already read";
+  EXPECT_EQ(presentation.nestedAnswers, std::vector<std::int32_t>{0});
+  EXPECT_TRUE(Read(4));
+}
+
 TEST_F(FirstTimeHelpTest, AReadPageStaysReadAfterTheConfigurationIsSavedAndLoadedAgain) {
   ASSERT_EQ(ShowFirstTimeHelp(73), 1);
   ASSERT_TRUE(CSystemConfig::GetInstance().SystemSave());

@@ -93,6 +93,24 @@ TEST_F(RegistryTest, TypedValuesRoundTripCaseInsensitively) {
   EXPECT_TRUE(reg::KeyExists(Root::CurrentUser, "software\\BelduOrva"));
 }
 
+TEST_F(RegistryTest, AValueSetUnderAnotherSpellingKeepsTheFilesSpelling) {
+  const std::string option = "software\\BelduOrva\\HAZU07ZV_EN\\GameOption";
+  ASSERT_TRUE(reg::SetDword(Root::CurrentUser, option, "3Dzouhyou", 1));
+  CountWrites();
+  // The same value under another spelling writes nothing; another value keeps the spelling.
+  EXPECT_TRUE(reg::SetDword(Root::CurrentUser, "SOFTWARE\\belduorva\\hazu07zv_en\\gameoption",
+                            "3DZouhyou", 1));
+  EXPECT_EQ(m_writes, 0);
+  EXPECT_TRUE(reg::SetDword(Root::CurrentUser, option, "3DZouhyou", 0));
+  EXPECT_EQ(m_writes, 1);
+  const std::string text = FileText();
+  EXPECT_NE(
+      text.find("[software\\BelduOrva\\HAZU07ZV_EN\\GameOption]\n\"3Dzouhyou\"=dword:00000000"),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("3DZouhyou"), std::string::npos) << text;
+}
+
 TEST_F(RegistryTest, StoreFileIsPrivate) {
   ASSERT_TRUE(reg::CreateKey(Root::CurrentUser, kKey));
   struct stat st {};
@@ -267,7 +285,7 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsToldOnceAndNeverWritten) {
     reg::SetNoticeHandler(nullptr);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "settings file " + path + " cannot be read (" + c.reason +
-                              "); the game goes on with the default settings and leaves the "
+                              "); the program goes on with the default settings and leaves the "
                               "file as it is");
     EXPECT_EQ(std::filesystem::status(path).permissions(), before);
     EXPECT_EQ(std::filesystem::last_write_time(path), time);

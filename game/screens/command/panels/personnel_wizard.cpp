@@ -59,7 +59,7 @@ CBushou* CPersonnelWizardCmdCtrl::Speaker() { return PanelSpeaker(GetCommandGund
 
 void CPersonnelWizardCmdCtrl::SetUpProgressBar(std::span<const char* const> captions,
                                                std::int32_t pageCount, std::int32_t icon,
-                                               std::uint32_t fieldMask) {
+                                               std::uint32_t fieldMask, bool singleStep) {
   CWizardProgressBar* bar = GetProgressBar();
   if (bar == nullptr) return;
   WizardBarDesc desc;
@@ -69,6 +69,7 @@ void CPersonnelWizardCmdCtrl::SetUpProgressBar(std::span<const char* const> capt
   desc.icon = icon;
   desc.owner = this;
   desc.fieldMask = fieldMask;
+  desc.singleStep = singleStep;
   bar->Setup(desc);
 }
 

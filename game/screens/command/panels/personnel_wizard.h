@@ -90,9 +90,10 @@ class CPersonnelWizardCmdCtrl : public CStrategyBaseWizardCmdCtrl {
   virtual void ClearRequest() = 0;
 
   // The HUD's progress bar for the command's steps: captions (null for an empty one), the
-  // number of pages, the step icon and the information fields.
+  // number of pages, the step icon and the information fields; in single-step mode the bar
+  // is the compact one of a command without step pages (no step markers, the guide line).
   void SetUpProgressBar(std::span<const char* const> captions, std::int32_t pageCount,
-                        std::int32_t icon, std::uint32_t fieldMask);
+                        std::int32_t icon, std::uint32_t fieldMask, bool singleStep = false);
   // A selection page of the step, initialized, its items listed under the tabs with the
   // chosen ones marked, made the current page with the step's guide text.
   void ShowSelectionPage(CStrategySelListPage* page, const ListDefinition* tabs,

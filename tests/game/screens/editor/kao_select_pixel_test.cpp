@@ -1,7 +1,7 @@
 // The face selection on the OpenGL backend (Mesa's software renderer on EGL surfaceless) at
-// 1280 x 720: its seven by three face buttons show their faces' colours at their places and
-// the officer's current face carries the marked look. Pictures one colour each; written as a
-// PNG.
+// 1280 x 720: its seven by three face buttons show their faces' colours at their places (each
+// through the 102 x 60 portrait style) and the officer's current face carries the marked look.
+// Pictures one colour each; written as a PNG.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +11,7 @@
 #include "game/screens/editor/bushou_edit_kao_dlgs.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/resources/ui_shaders.h"
 #include "game/world/officers/kao_picture.h"
 #include "platform/os/clock.h"
 #include "tests/game/screens/editor/officer_editor_fixture.h"
@@ -26,9 +27,9 @@ constexpr int32_t kKaoPixelWidth = 1280;
 constexpr int32_t kKaoPixelHeight = 720;
 constexpr int32_t kKaoPixelFirstFace = 8000;
 constexpr int32_t kKaoPixelMarked = 31472;
-// The medium faces' pack and the pack of the face buttons.
+// The medium faces' pack, the pack of the face buttons and that of the portrait styles.
 constexpr list_pictures::picture_row kKaoPixelRows[] = {
-    {649, 29854, 30917}, {655, 31406, 31550}, {671, 7049, 14095}};
+    {649, 29854, 30917}, {655, 31406, 31550}, {671, 7049, 14095}, {638, 30923, 31402}};
 
 // Face 8000 + i: red for even i, green for odd; the marked button look yellow, every other
 // picture blue.
@@ -56,6 +57,7 @@ class KaoSelectPixels : public ui_pixel_test::UiPixelTest<editor_test::OfficerEd
     }
     page_.reset();
     font_.reset();
+    ReleaseUiShaders();
     UiPixelTest::TearDown();
   }
 
@@ -66,6 +68,8 @@ class KaoSelectPixels : public ui_pixel_test::UiPixelTest<editor_test::OfficerEd
 TEST_F(KaoSelectPixels, TheFaceGridShowsItsFacesAndMarksTheCurrentOne) {
   font_ = std::make_unique<uitest::InstalledUiFont>(device_);
   ASSERT_NE(font_->Get(), nullptr);
+  // The faces are drawn through the 102 x 60 portrait style.
+  ASSERT_TRUE(LoadUiShaders());
   CEditBushouData record;
   record.kaoId = kKaoPixelFirstFace + 3;
   KaoCategoryInputs inputs;
@@ -88,12 +92,13 @@ TEST_F(KaoSelectPixels, TheFaceGridShowsItsFacesAndMarksTheCurrentOne) {
     SCOPED_TRACE(i);
     const image_button* button = page_->GetFaceButton(i);
     const CPoint at = button->GetAbsolutePosition();
-    // The face picture sits at (14, 4) in its button, 16 x 28.
+    // The face picture sits at (14, 4) in its button, its 16 x 28 picture drawn at 102 x 60.
     const KaoRgb face = i % 2 == 0 ? KaoRgb{0xFF, 0, 0} : KaoRgb{0, 0xFF, 0};
     EXPECT_EQ(frame.At(at.x + 14 + 8, at.y + 4 + 14), face);
-    // Below the picture the button's own look: marked on the current face only.
+    EXPECT_EQ(frame.At(at.x + 14 + 100, at.y + 4 + 58), face);
+    // Beside the picture the button's own look: marked on the current face only.
     const KaoRgb look = i == 3 ? KaoRgb{0xFF, 0xFF, 0} : KaoRgb{0, 0, 0xFF};
-    EXPECT_EQ(frame.At(at.x + 100, at.y + 60), look);
+    EXPECT_EQ(frame.At(at.x + 124, at.y + 60), look);
   }
 }
 

@@ -121,6 +121,41 @@ TEST_F(WidgetTreeTest, HiddenSubtreeIsNotUpdatedDrawnOrHitButItsUpdateMarksUpdat
   EXPECT_EQ(root.HitTest({5, 5}), nullptr);
 }
 
+// A widget whose own hide and show are a protocol (as a command panel's, whose show opens its
+// command): each call is journaled.
+class ProtocolWidget final : public JournalWidget {
+ public:
+  using JournalWidget::JournalWidget;
+  void SetHidden(bool hidden) override {
+    protocol.push_back(hidden ? "hide" : "show");
+    widget::SetHidden(hidden);
+  }
+  std::vector<std::string> protocol;
+};
+
+TEST_F(WidgetTreeTest, ADisabledWidgetIsNeitherDrawnNorHitAndItsOwnHideAndShowNeverRun) {
+  widget root(nullptr, 0, 0, 200, 200, 1);
+  auto* a = new ProtocolWidget(&journal_, "A", &root, 0, 0, 50, 50);
+  auto* b = new ProtocolWidget(&journal_, "B", &root, 60, 0, 50, 50);
+  root.Initialize();
+  b->widget::SetHidden(true);
+  {
+    const ScopedWidgetDisable disableA(a);
+    const ScopedWidgetDisable disableB(b);
+    root.Draw();
+    EXPECT_TRUE(journal_.empty());
+    EXPECT_EQ(root.HitTest({5, 5}), nullptr);
+  }
+  EXPECT_TRUE(a->protocol.empty());
+  EXPECT_TRUE(b->protocol.empty());
+  // Each comes back as it was found: A shown, B hidden.
+  root.Draw();
+  EXPECT_EQ(journal_, (std::vector<std::string>{"draw A"}));
+  EXPECT_EQ(root.HitTest({5, 5}), a);
+  EXPECT_TRUE(b->HasState(ws::kHidden));
+  const ScopedWidgetDisable none(nullptr);
+}
+
 TEST_F(WidgetTreeTest, GeometryPassesKeepOrClearTheDirtyBits) {
   widget root(nullptr, 10, 20, 200, 200, 1);
   auto* a = new widget(&root, 5, 5, 10, 10, 1);

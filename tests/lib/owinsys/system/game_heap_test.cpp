@@ -17,6 +17,9 @@
 #include "lib/owinsys/system/process_log.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
+// The address sanitizer's runtime, present in the sanitizer build only.
+extern "C" int __asan_address_is_poisoned(const volatile void* address) __attribute__((weak));
+
 namespace {
 
 TEST(GameHeap, BlocksAreAlignedDistinctAndReturned) {
@@ -103,6 +106,96 @@ TEST(GameHeap, ExhaustionLogsOneLineAndReturnsNull) {
   EXPECT_EQ(heap.AllocateQuiet(100000, 0), nullptr);  // no line for the quiet form
   log.Close();
   EXPECT_EQ(owtest::ReadFileText(path), "new error 100000\n\r\nlog end.");
+}
+
+// A full heap that may grow takes a further block from the system, at least as large as the
+// first and large enough for the request (in whole mebibytes), and says so in the log; its blocks
+// are its own, go back to their block and count in its statistics. Once its further blocks are
+// taken, a request fails with the heap's line.
+TEST(GameHeap, AFullHeapTakesFurtherBlocksUntilItsLimit) {
+  owtest::TempDir dir;
+  std::string path = dir.File("H07ERROR.TXT");
+  CProcessLog& log = CProcessLog::Instance();
+  log.Flush();
+  log.Open(path);
+  constexpr size_t kFirst = 64 * 1024;
+  GameHeap heap(kFirst, 2);
+  EXPECT_EQ(heap.BlockCount(), 1);
+  void* first = heap.Allocate(40000, 0);
+  ASSERT_NE(first, nullptr);
+  // No room left in the first block: a further one, of whole mebibytes.
+  void* second = heap.Allocate(40000, 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(heap.BlockCount(), 2);
+  EXPECT_EQ(heap.TotalSize(), kFirst + (1u << 20));
+  // A request larger than the first block gets a block of its own size.
+  void* large = heap.Allocate(3 << 20, 256);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(large) % 256, 0u);
+  EXPECT_EQ(heap.BlockCount(), 3);
+  EXPECT_EQ(heap.TotalSize(), kFirst + (5u << 20));
+  for (void* p : {first, second, large}) EXPECT_TRUE(heap.Owns(p));
+  EXPECT_EQ(heap.Validate(), 3);
+  EXPECT_GE(heap.UsedSize(), 80000u + (3u << 20));
+  EXPECT_GE(heap.PeakSize(), heap.UsedSize());
+  // The limit is reached: the next request that finds no room fails.
+  EXPECT_EQ(heap.Allocate(2 << 20, 0), nullptr);
+  heap.Free(second);
+  heap.Free(large);
+  heap.Free(first);
+  EXPECT_EQ(heap.Validate(), 0);
+  EXPECT_EQ(heap.UsedSize(), 0u);
+  // The freed room of a further block serves the next request.
+  void* again = heap.Allocate(40000, 0);
+  EXPECT_TRUE(heap.Owns(again));
+  heap.Free(again);
+  log.Close();
+  const std::string text = owtest::ReadFileText(path);
+  EXPECT_NE(text.find("game heap: a request of 40000 bytes took a further block (2 blocks, 1114112 "
+                      "bytes)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("game heap: a request of 3145728 bytes took a further block (3 blocks"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("new error 2097152\n"), std::string::npos) << text;
+}
+
+// Under the address sanitizer only a request's own bytes may be touched: the rest of its block,
+// the headers and free room between, a freed block (cached or not) and a further block's room
+// are poisoned, so that the sanitizer reports a stray access as on the system heap.
+TEST(GameHeap, UnderTheSanitizerOnlyTheRequestsBytesMayBeTouched) {
+  if (__asan_address_is_poisoned == nullptr) GTEST_SKIP() << "built without the sanitizer";
+  const auto poisoned = [](const void* p, std::ptrdiff_t at) {
+    return __asan_address_is_poisoned(static_cast<const char*>(p) + at) != 0;
+  };
+  GameHeap heap(64 * 1024, 1);
+  for (const uint32_t size : {1u, 40u, 100u, 1000u, 20000u}) {
+    SCOPED_TRACE(size);
+    void* p = heap.Allocate(size, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(poisoned(p, 0));
+    EXPECT_FALSE(poisoned(p, size - 1));
+    EXPECT_TRUE(poisoned(p, size));
+    EXPECT_TRUE(poisoned(p, -1)) << "the block's header";
+    heap.Free(p);
+    EXPECT_TRUE(poisoned(p, 0)) << "a freed block";
+    // The same class again: the block comes back with the request's bytes only.
+    void* again = heap.Allocate(size, 0);
+    EXPECT_FALSE(poisoned(again, size - 1));
+    EXPECT_TRUE(poisoned(again, size));
+    heap.Free(again);
+  }
+  // A further block's room is poisoned as the first's.
+  void* first = heap.Allocate(60000, 0);
+  void* further = heap.Allocate(60000, 0);
+  ASSERT_NE(further, nullptr);
+  EXPECT_EQ(heap.BlockCount(), 2);
+  EXPECT_FALSE(poisoned(further, 59999));
+  EXPECT_TRUE(poisoned(further, 60000));
+  heap.Free(further);
+  heap.Free(first);
+  EXPECT_EQ(heap.Validate(), 0);
 }
 
 TEST(GameHeap, AFreedSmallBlockServesTheThreadsNextRequestOfItsClass) {

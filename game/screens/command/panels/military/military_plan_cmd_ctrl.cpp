@@ -144,7 +144,8 @@ void CMilitaryPlanCmdCtrl::Initialize() {
 
 void CMilitaryPlanCmdCtrl::OnActivate() {
   ResetToggles();
-  SetUpProgressBar({}, BarPageCount(), BarIcon(), 0);
+  // The plan is made on the map: the bar is the single-step one, with the guide line.
+  SetUpProgressBar({}, BarPageCount(), BarIcon(), 0, true);
   CPersonnelWizardCmdCtrl::OnActivate();
   if (IsUnavailable()) return;
   SetTopBarCommandState(TopBarState());

@@ -330,6 +330,9 @@ TEST_F(PlanPanelTest, TheCouncilExplainsTheHoveredObjectAndMarksItsTarget) {
   Open(*panel);
   const GungiCouncilState& state = panel->Council().State();
   ASSERT_EQ(state.step, GungiStep::PickTarget);
+  // The plan is made on the map: the progress bar is the single-step one, with its guide line
+  // and no step markers.
+  ASSERT_TRUE(wizard_test::HudProgressBar()->IsSingleStep());
   const bool unitIsCandidate = std::find(state.candidates.begin(), state.candidates.end(),
                                          enemyUnit) != state.candidates.end();
   const struct {
@@ -535,6 +538,7 @@ TEST_F(PlanPanelTest, TheInstructionsExplainTheHoveredCorpsBaseAndTarget) {
     CStrategyGundanShijiCmdCtrlBase& panel = *panels[p];
     SCOPED_TRACE(panel.GetCommandNumber());
     Open(panel);
+    EXPECT_TRUE(wizard_test::HudProgressBar()->IsSingleStep());
     const GundanShijiState& state = panel.Instruction().State();
     ASSERT_EQ(state.step, ShijiStep::PickCorps) << panel.GetDisabledReason();
     for (const Case& c : corpsPick) {

@@ -1,0 +1,198 @@
+// The running program played as a player plays it (drawn with OpenGL on EGL, input through the
+// window layer's null driver): the game's boxes and dialogs answer the presentation as in a
+// window, every help page a new configuration has is unread, and the commands are opened from
+// the command menu by moving the pointer over a category and clicking the command's row. The
+// start-up's recorder closes each help page and each message box by a click on its button or on
+// the box; a question takes the next "Yes" or "No" of the script as a click on that button.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fixtures/world/screens/unread_help_pages.h"
+#include "game/app/app_fades.h"
+#include "game/core/scene_types.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/strategy_cmd_ctrl.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/menu/main_command_menu.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/box_presentation.h"
+#include "platform/win/window.h"
+#include "tests/game/app/forwarding_ui_host.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+
+// Where a command stands in the command menu: its category (the group the category button
+// unfolds, or the button that opens it directly) and its row in the strip (-1 for a direct one).
+struct MenuPlace {
+  std::int32_t category = -1;
+  std::int32_t row = -1;
+};
+
+inline MenuPlace FindMenuPlace(std::int32_t command) {
+  for (std::int32_t category = 0; category < command_menu::kCategoryCount; ++category) {
+    const command_menu::CategoryRecord& record = command_menu::kCategories[std::size_t(category)];
+    if (record.directCommand == command && command != 0) return {category, -1};
+    for (std::size_t row = 0; row < record.rows.size(); ++row)
+      if (record.rows[row].command == command) return {category, std::int32_t(row)};
+  }
+  return {};
+}
+
+// Whether the category stands on the menu's second page.
+inline bool OnSecondPage(std::int32_t category) {
+  return (command_menu::kSecondPage & (1u << category)) != 0 &&
+         (command_menu::kFirstPage & (1u << category)) == 0;
+}
+
+class PlayerWalkProgram : public StartupProgram {
+ protected:
+  void TearDown() override {
+    EndsCommandPhases() = true;
+    if (stepped_) SetUiHost(previousUiHost_);
+    stepped_.reset();
+    StartupProgram::TearDown();
+    if (boxes_) RemoveBoxPresentation();
+    boxes_ = false;
+    unread_.reset();
+  }
+
+  // The program started drawing on EGL (on the null driver when asked: *drawn is false then),
+  // the boxes answering as in a window and every help page unread, and a new game of the
+  // scenario whose title holds `scenario` begun through the menus with the clan whose name
+  // holds `clan` (empty: the first clan offered), up to its first command phase waiting for
+  // the player. False, with the failure recorded, when a step fails.
+  bool StartAsPlayer(const std::string& scenario, bool* drawn, const std::string& clan = "",
+                     plat::DriverKind graphics = plat::DriverKind::kReal) {
+    if (graphics == plat::DriverKind::kReal) {
+      if (!StartDrawing(drawn)) return false;
+    } else {
+      Start(graphics);
+      if (HasFatalFailure()) return false;
+      *drawn = false;
+    }
+    InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+    boxes_ = true;
+    // A box opened by a click runs the application's own frames, which wait for the manual
+    // clock: each of them moves it on and gets the recorder's answers first.
+    stepped_ = std::make_unique<SteppedUiHost>(
+        GetUiHost(),
+        [this] {
+          if (GetTopModalWindow() == nullptr) return;
+          host_->AnswerOpenBoxes();
+          app_->InvalidateFrame();
+        },
+        [] {});
+    previousUiHost_ = SetUiHost(stepped_.get());
+    unread_ = std::make_unique<fixtures::UnreadHelpPages>();
+    host_->script = {"New game", scenario, clan, "Start the game"};
+    EndsCommandPhases() = false;
+    if (!RunUntil(scene_type::kStrategy)) {
+      ADD_FAILURE() << "the command phase never began: " << Describe();
+      return false;
+    }
+    return RunUntilCommandPhaseWaits();
+  }
+
+  // The pointer moved to the screen point, frames on for its hover.
+  void MoveTo(CPoint at) {
+    const auto where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
+    RunUnreadRedrawnFrames(*app_, 2);
+  }
+  void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
+  void Click(const widget& target) { ClickAt(CentreOf(target)); }
+  // Frames on, the clock moved over the transitions, until the panel's pending protocol
+  // event is consumed and no box stands open.
+  void Settle(const CStrategyCmdCtrl* panel) {
+    for (int i = 0; i < 40; ++i) {
+      const bool pending = panel != nullptr && panel->GetPanelState() != strategy_cmd_ctrl::kNone;
+      if (!pending && i >= 2) break;
+      plat::os::AdvanceTestClockMs(200);
+      RunUnreadRedrawnFrames(*app_, 1);
+    }
+    RunUnreadRedrawnFrames(*app_, 2);
+  }
+
+  // The command opened from the menu as a player opens it: the page tab clicked when the
+  // command stands on the other page, the pointer on its category button until the strip has
+  // unfolded, and a click on the command's row (or on the category button of a direct
+  // command). The panel that serves it, or null with the failure recorded.
+  CStrategyCmdCtrl* OpenFromMenu(std::int32_t command) {
+    CMainCommandMenu* menu = GetMainHud().CommandMenu();
+    const MenuPlace place = FindMenuPlace(command);
+    if (menu == nullptr || place.category < 0) {
+      ADD_FAILURE() << "no menu row opens command " << command;
+      return nullptr;
+    }
+    CStrategyCmdCtrl* panel = CStrategyCmdContext::Instance6().FindPanel(command);
+    if (panel == nullptr) {
+      ADD_FAILURE() << "the strategy screen builds no panel for command " << command;
+      return nullptr;
+    }
+    if (OnSecondPage(place.category) != menu->IsSecondPage()) {
+      Click(*menu->Tab(OnSecondPage(place.category) ? 1 : 0));
+      for (int i = 0; i < 30 && (menu->IsPageSwitchRunning() || menu->IsPageAnimating()); ++i) {
+        plat::os::AdvanceTestClockMs(100);
+        RunUnreadRedrawnFrames(*app_, 1);
+      }
+    }
+    // The menu back at rest after the command before it, and the pointer off it, so that it
+    // enters the category afresh.
+    for (int i = 0; i < 30 && (menu->FoldState() != command_menu::kAtRest || menu->IsBusy() ||
+                               menu->HasState(widget_state::kHidden));
+         ++i) {
+      plat::os::AdvanceTestClockMs(100);
+      RunUnreadRedrawnFrames(*app_, 1);
+    }
+    MoveTo(kOffTheMenu);
+    CCommandOptionWidget* category = menu->CategoryButton(place.category);
+    if (place.row < 0) {
+      Click(*category);
+      Settle(panel);
+      return panel;
+    }
+    MoveTo(CentreOf(*category));
+    const CMainCommandSubMenu* strip = menu->Strip(place.category);
+    // The strip unfolded and its rows at rest: a row still sliding in from the left lies over
+    // the one before it, and the pointer on that one would take the row sliding past.
+    const auto rowsRunning = [strip] {
+      return std::any_of(strip->Rows().begin(), strip->Rows().end(),
+                         [](const CCommandOptionWidget* row) { return row->IsRunning(); });
+    };
+    for (int i = 0; i < 30 && (!strip->IsOpen() || strip->IsRunning() || rowsRunning()); ++i) {
+      plat::os::AdvanceTestClockMs(100);
+      RunUnreadRedrawnFrames(*app_, 1);
+    }
+    if (!strip->IsOpen()) {
+      ADD_FAILURE() << "the pointer on category " << place.category << " unfolds no strip";
+      return nullptr;
+    }
+    const CCommandOptionWidget* row = strip->Row(place.row);
+    // Along the strip to the row, as the pointer goes, so that the strip stays open.
+    MoveTo({CentreOf(*row).x, CentreOf(*category).y});
+    Click(*row);
+    Settle(panel);
+    return panel;
+  }
+
+  // A point of the map away from the menu and the bars.
+  static constexpr CPoint kOffTheMenu{900, 400};
+  // The help pages the recorder closed so far.
+  const std::vector<std::int32_t>& HelpPagesShown() const { return host_->helpPages; }
+
+  bool boxes_ = false;
+  std::unique_ptr<fixtures::UnreadHelpPages> unread_;
+  std::unique_ptr<SteppedUiHost> stepped_;
+  IUiHost* previousUiHost_ = nullptr;
+};
+
+}  // namespace app_test
