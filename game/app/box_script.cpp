@@ -3,12 +3,14 @@
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
 #include "game/scenes/scene_manager.h"
+#include "game/scenes/title_scene.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/saveload/save_load_ctrl.h"
 #include "game/screens/saveload/save_slot_button.h"
 #include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/screens/startup/config_check_ctrl.h"
 #include "game/screens/startup/daimyou_select_ctrl.h"
+#include "game/screens/startup/play_config_dlg.h"
 #include "game/screens/startup/scenario_select_ctrl.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
 #include "game/screens/startup/startup_screen.h"
@@ -170,8 +172,18 @@ bool CBoxScript::CloseHelpPage() {
   return true;
 }
 
+bool CBoxScript::DecideFirstBootSettings() {
+  auto* page = dynamic_cast<CPlayConfigDlg*>(GetTopModalWindow());
+  if (page == nullptr || GetSceneOfType22() == nullptr || page->Control() == nullptr ||
+      page->Control()->GetState() != startup_state::kShown)
+    return false;
+  LogBoxScript("first-boot settings decided");
+  page->Control()->OnDecide();
+  return true;
+}
+
 void CBoxScript::Step() {
-  if (scripted_ && CloseHelpPage()) return;
+  if (scripted_ && (CloseHelpPage() || DecideFirstBootSettings())) return;
   if (!active_) return;
   if (next_ < entries_.size() && ChooseStartupPanelEntry()) return;
   // A box whose loop has ended (its close transition over) is no longer answered or waited in.

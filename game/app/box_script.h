@@ -12,7 +12,9 @@
 // is closed as by its close button whenever one opens in a scripted game, also after the
 // script is spent, taking no entry (a new player's configuration shows them: the script's
 // meaning and the place it ends at do not depend on which pages were read), with the log line
-// "box script: help page N closed". Once the script is spent
+// "box script: help page N closed". The first start's settings page is decided as it stands
+// (the log line "box script: first-boot settings decided"), taking no entry, so that a fresh
+// home reaches the title as one that has started before. Once the script is spent
 // the boxes wait for the player, and the log tells the first state the game then stands in:
 // "box script: a box waits" (a message box is open), "box script: the command phase waits"
 // (the command phase's screen takes the player's commands) or "box script: on the map, time
@@ -46,6 +48,8 @@ class CBoxScript {
   bool ChooseStartupPanelEntry();
   // A help page on top is closed; true when one was.
   bool CloseHelpPage();
+  // The first start's settings page on top is decided; true when it was.
+  bool DecideFirstBootSettings();
 
   std::vector<std::string> entries_;
   std::size_t next_ = 0;

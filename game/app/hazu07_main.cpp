@@ -249,8 +249,8 @@ int main(int argc, char** argv) {
         }
         LogEntryStep("SystemSave");
         if (!SaveSystemConfigAtShutdown())
-          ReportProgramNotice("the settings could not be saved to " + plat::store::GetBaseFolder() +
-                              "/systemcfgZVEN.h07");
+          ReportProgramNotice("the settings could not be saved: " +
+                              CSystemConfig::GetInstance().GetSaveFailure());
       }
     }
     // The application's shutdown closes the log: the steps after it are not written.

@@ -23,11 +23,11 @@
 #include "game/screens/startup/startup_screen.h"
 #include "game/screens/startup/title_dlg.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/box_presentation.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/process_log.h"
-#include "platform/win/window.h"
 
 void CProgramStartupFlow::StartFade(std::int32_t colour, float seconds, bool wait) {
   ::StartFade(colour, seconds, wait);
@@ -48,9 +48,10 @@ void CProgramStartupFlow::PlayMovie(std::int32_t id, std::int32_t& flag, bool fa
 void CProgramStartupFlow::SetMusicKeeper(bool on) { SetBgmKeeper(on); }
 
 void CProgramStartupFlow::RunFirstBootSettings() {
-  // Without a window (a headless run) nobody can set the display up: the settings stand as they
-  // are, and the start goes on to the title as a player's would after a decide.
-  if (plat::win::CurrentDriver() == plat::DriverKind::kNull) {
+  // Without a window (a headless run: the game shows no boxes) nobody can set the display up:
+  // the settings stand as they are, and the start goes on to the title as a player's would
+  // after a decide.
+  if (GetBoxPresentation() == nullptr) {
     CProcessLog& log = CProcessLog::Instance();
     log.Printf("first boot: no window, the settings stand as they are\n");
     log.Flush();

@@ -322,7 +322,7 @@ bool CArchive::Flush() {
   if (!JoinChunks()) return false;
 
   if (!m_name.empty()) {
-    const bool ok = plat::store::FileWrite(m_name, m_start, total);
+    const bool ok = plat::store::FileWrite(m_name, m_start, total, &m_writeFailure);
     m_name.clear();
     Reset();
     return ok;

@@ -95,6 +95,9 @@ class CArchive {
 
   // Errors counted since the archive was opened or reset; 0 means healthy.
   int32_t GetErrorCount() const { return m_errorCount; }
+  // Why the last write to the store failed (the file and the system's reason); empty when
+  // none did.
+  const std::string& GetWriteFailure() const { return m_writeFailure; }
   bool IsHealthy() const { return m_errorCount == 0; }
   void CountError() { ++m_errorCount; }
 
@@ -149,6 +152,7 @@ class CArchive {
   int32_t Total() const;
 
   std::string m_name;
+  std::string m_writeFailure;
   int32_t m_mode = kModeSave;
   int32_t m_chunkSize = 0;
   int32_t m_used = 0;

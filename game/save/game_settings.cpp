@@ -53,6 +53,12 @@ const GameSettingChoice* GetGameSettingChoice(std::int32_t c) {
                                            : nullptr;
 }
 
+const char* GetGameSettingValueLabel(std::int32_t option, std::int32_t value) {
+  for (const GameSettingChoice& choice : kGameSettingChoiceTable)
+    if (choice.option == option && choice.value == value) return choice.label;
+  return nullptr;
+}
+
 const char* GetGameSettingRowLabel(std::int32_t row) {
   const GameSettingRow* r = SettingRowAt(row);
   return r != nullptr ? r->label : "";

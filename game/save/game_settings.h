@@ -32,6 +32,9 @@ std::int32_t GetGameSettingChoiceCount(std::int32_t row);
 std::int32_t GetSelectedGameSetting(const CSystemOptions& options, std::int32_t row);
 // The label of that choice; "" when none.
 const char* GetGameSettingText(const CSystemOptions& options, std::int32_t row);
+// The label of the choice that writes the value into the option (the new-game setting's own
+// word, "ON" for option 63 at 1); null for an option or a value no choice writes.
+const char* GetGameSettingValueLabel(std::int32_t option, std::int32_t value);
 // Writes the option value of choice c; nothing outside 0..18.
 void ApplyGameSettingChoice(CSystemOptions& options, std::int32_t c);
 

@@ -43,11 +43,6 @@ HelpPageList HelpPagesOfCategory(std::int32_t category) {
 
 void MarkHelpPageRead(std::int32_t page) {
   if (!HasHelpSteps(page)) return;
-  CSystemConfig& config = CSystemConfig::GetInstance();
-  CSystemOptions active = config.GetOptions();
-  CSystemOptions stored = config.GetStoredOptions();
-  active.SetHelpSeen(page, true);
-  stored.SetHelpSeen(page, true);
-  config.SetOptions(active);
-  config.SetStoredOptions(stored);
+  CSystemConfig::GetInstance().ChangeActiveAndStored(
+      [page](CSystemOptions& options) { options.SetHelpSeen(page, true); });
 }

@@ -88,8 +88,10 @@ class CSaveHeader {
   std::int32_t clanTotals[5] = {};
   char homeBase[30] = {};
   CarriedBlock carried{};
-  // Not stored: the file name while a screen lists the save.
+  // Not stored: the file name while a screen lists the save, and why this program cannot load
+  // it (empty for a save it loads): the slot shows as taken, with the reason.
   std::string fileName;
+  std::string refusal;
 };
 
 // Why this program reads no body of the save whose data version and header were read: a

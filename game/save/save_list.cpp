@@ -45,6 +45,13 @@ bool IsListedSaveHeader(const CSaveHeader& header) {
   return header.scenarioCategory <= save_list::kLastListedPlayMode && header.IsOldVersion();
 }
 
+std::string SaveRefusal(bool read, const CSaveHeader& header) {
+  if (!read) return "The file cannot be read.";
+  if (!header.IsOldVersion()) return "Saved by a later version.";
+  if (!IsListedSaveHeader(header)) return "Another kind of game.";
+  return {};
+}
+
 void BuildSaveList(SaveList& list, SaveListMode mode) {
   list.rowHeaders.fill(nullptr);
   list.entries.clear();
@@ -55,10 +62,17 @@ void BuildSaveList(SaveList& list, SaveListMode mode) {
   for (std::int32_t i = 0; i < save_list::kMaxRows; ++i) {
     const bool autosave = i == save_list::kSlots;
     if (autosave && !load) break;
+    const std::string name = GetSaveFileName(autosave ? kAutosaveSlotNumber : i);
+    if (!plat::store::FileExists(name)) continue;
     CSaveHeader header;
-    if (!ReadSaveHeader(GetSaveFileName(autosave ? kAutosaveSlotNumber : i), header) ||
-        !IsListedSaveHeader(header))
-      continue;
+    const bool read = ReadSaveHeader(name, header);
+    if (std::string refusal = SaveRefusal(read, header); !refusal.empty()) {
+      // Of a save this program cannot load only its slot, its name and the reason are kept.
+      header = CSaveHeader{};
+      header.slot = std::uint8_t(autosave ? kAutosaveSlotNumber : i);
+      header.fileName = name;
+      header.refusal = std::move(refusal);
+    }
     entrySlots[list.entries.size()] = autosave ? kAutosaveSlotNumber : i;
     list.entries.push_back(std::move(header));
   }
@@ -74,7 +88,7 @@ void BuildSaveList(SaveList& list, SaveListMode mode) {
     }
     const std::int32_t row = entrySlots[e] + shift;
     list.rowHeaders[std::size_t(row)] = &entry;
-    if (SaveTimeOf(entry) > latest) {
+    if (entry.refusal.empty() && SaveTimeOf(entry) > latest) {
       latest = SaveTimeOf(entry);
       list.latestRow = row;
     }

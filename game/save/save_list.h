@@ -4,8 +4,11 @@
 //
 // Row order: the load screen puts the autosave, when there is one, in row 0 and slot s in
 // row s + 1; without an autosave (and always in the save screen, which never lists it) slot s
-// is row s. Only saves this program can load are listed: play modes 0..2 and a header of a
-// version before 35; anything else, and a file that cannot be read, shows as an empty row.
+// is row s. Saves this program can load are listed with their headers: play modes 0..2 and a
+// header of a version before 35. Any other file in a slot (a later version's save, another
+// play mode's, a file that cannot be read) is listed too, as a taken slot whose entry holds
+// only its file name and the reason it cannot be loaded (CSaveHeader::refusal), so that no
+// save is shown as an empty slot and overwritten unasked.
 #pragma once
 
 #include <array>
@@ -41,8 +44,10 @@ struct SaveList {
 // Reads the data version and the header of a save in cloud storage; the header's file name
 // becomes the name. False when the file is missing or cannot be read.
 bool ReadSaveHeader(const std::string& name, CSaveHeader& header);
-// Whether a header belongs to a save the load screen lists.
+// Whether a header belongs to a save the load screen loads.
 bool IsListedSaveHeader(const CSaveHeader& header);
+// Why a save whose header was read (or not: `read` false) cannot be loaded; empty when it can.
+std::string SaveRefusal(bool read, const CSaveHeader& header);
 // Rescans cloud storage into the list. A save time before 1 January 2003 never becomes the
 // latest; of equal times the first in scan order wins.
 void BuildSaveList(SaveList& list, SaveListMode mode);

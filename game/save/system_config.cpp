@@ -205,20 +205,26 @@ bool CSystemConfig::SystemSerialize(CArchive& ar) {
 }
 
 bool CSystemConfig::SystemSave() {
+  const std::string file = plat::store::GetBaseFolder() + "/" + kSystemConfigFileName;
+  m_saveFailure.clear();
   CArchive ar(config_version::kConfigFile);
   if (!ar.Open(kSystemConfigFileName, CArchive::kModeSave, false, CArchive::kDefaultChunkSize)) {
+    m_saveFailure = file + ": the file could not be opened";
     return false;
   }
   if (!SystemSerialize(ar)) {
     SaveDiagLine("SystemSave SystemSerialize error! \n");
+    m_saveFailure = file + ": the settings could not be written out";
     return false;
   }
   if (!ar.Encode(0)) {
     SaveDiagLine("SystemSave encode error! \n");
+    m_saveFailure = file + ": the settings could not be encoded";
     return false;
   }
   if (!ar.Close()) {
     SaveDiagLine("SystemSave close error! \n");
+    m_saveFailure = ar.GetWriteFailure().empty() ? file : ar.GetWriteFailure();
     return false;
   }
   return true;

@@ -59,6 +59,16 @@ class CSystemConfig {
   CAchievementRecord& GetAchievements() { return m_achievements; }
   void SetOptions(const CSystemOptions& options) { m_active = options; }
   void SetStoredOptions(const CSystemOptions& options);
+  // A change the player keeps (a page read, a movie seen, the first boot done): made to the
+  // active options and to the stored ones the file is written from. The configuration turns
+  // dirty only when the stored options changed.
+  template <class Change>
+  void ChangeActiveAndStored(Change change) {
+    change(m_active);
+    CSystemOptions stored = m_stored;
+    change(stored);
+    SetStoredOptions(stored);
+  }
   void StoreActiveOptions();
   void ApplyStoredOptions();
   void StoreMachineOptions();
@@ -98,6 +108,9 @@ class CSystemConfig {
   // The file: one routine for both directions, the save, the start-up load and a plain load.
   bool SystemSerialize(CArchive& ar);
   bool SystemSave();
+  // Why the last SystemSave failed (the file and the system's reason), empty after one that
+  // succeeded.
+  const std::string& GetSaveFailure() const { return m_saveFailure; }
   // Loads the file, or writes a new one when it is missing or cannot be read; a file that
   // could not be read is kept aside and the line that tells it goes to the log and to
   // *notice (when not null). False when no file could be written either.
@@ -155,6 +168,7 @@ class CSystemConfig {
   std::string m_startupScenarioPath;
   std::optional<uint32_t> m_newGameSeed;
   std::string m_unusedPath;
+  std::string m_saveFailure;
   bool m_monthEntryFlag = false;
   uint8_t m_dirty = 0;
 };

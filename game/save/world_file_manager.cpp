@@ -227,7 +227,10 @@ std::int32_t CWorldFileManager::Finish() {
   if (result_ != 0 || archive_ == nullptr) return result_;
   // A body the codec cannot shrink stays plain; the reader takes plain data as it is.
   if (compressed_) static_cast<void>(archive_->Encode(headerSize_));
-  if (!archive_->Flush()) result_ = kSaveResultSaveFailed;
+  if (!archive_->Flush()) {
+    result_ = kSaveResultSaveFailed;
+    fault_ = archive_->GetWriteFailure();
+  }
   archive_.reset();
   return result_;
 }

@@ -47,6 +47,8 @@ void CEditModeScene::Update() {
 void CEditModeScene::RunDialogs() {
   IStartupFlowSeams& flow = GetStartupFlowSeams();
   for (;;) {
+    // A closing program opens no dialog again: the editor saves its store and leaves.
+    if (IsProgramClosing()) code_ = EditorCode::kLeave;
     switch (code_) {
       case EditorCode::kMenu: {
         const std::int32_t next = flow.RunEditorDialog(EditorCode::kMenu);
@@ -54,7 +56,7 @@ void CEditModeScene::RunDialogs() {
         break;
       }
       case EditorCode::kFileIo:
-        while (flow.RunEditorDialog(EditorCode::kFileIo) != 0) {}
+        while (flow.RunEditorDialog(EditorCode::kFileIo) != 0 && !IsProgramClosing()) {}
         code_ = EditorCode::kMenu;
         break;
       case EditorCode::kBackToMenu:

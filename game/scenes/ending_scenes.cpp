@@ -28,6 +28,7 @@ void CSettingMenuScene::Update() {
     const std::int32_t result = flow.RunSettingsMenu();
     if (flow.TakeDisplayChanged())
       if (widget* root = flow.CreateStartupRoot()) CSceneManager::Instance().SetRootWidget(root);
+    if (IsProgramClosing()) return;
     if (result == startup_flow::kSettingsAgain) continue;
     if (result == startup_flow::kSettingsBack) CSceneManager::Instance().ReturnToPreviousScene();
     return;

@@ -139,6 +139,7 @@ void CHistEditScene::Update() {
         GetSimPresentation().ShowMessage(kHistStoreNotSaved);
     }
     ActiveHistEditStore = nullptr;
+    if (IsProgramClosing()) return;
     if (result_ == extras_scene::kMenuBack) {
       CSceneManager::Instance().ReturnToPreviousScene();
       return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/save/archive.h"
+#include "game/ui/core/ui_host.h"
 
 // A scene entered with its loaded record goes on counting from the saved frame count.
 void CGameScene::OnEnter() {
@@ -46,3 +47,5 @@ void CGameScene::SetArguments(std::span<const uint8_t> bytes) {
 uint8_t CGameScene::GetArgument(int32_t index) const {
   return index >= 0 && index < kMaxArguments ? m_arguments[size_t(index)] : 0;
 }
+
+bool IsProgramClosing() { return GetUiHost().IsClosing(); }

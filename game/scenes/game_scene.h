@@ -71,3 +71,8 @@ class CGameScene {
   bool m_loaded = false;
   std::array<uint8_t, kMaxArguments> m_arguments{};
 };
+
+// Whether the program is closing (a stop signal, the window's close): every modal loop then
+// ends at once with its cancel answer, so a scene that runs its menus in a loop opens none
+// again and leaves the frame to the close.
+bool IsProgramClosing();

@@ -27,6 +27,9 @@
 
 namespace {
 
+// Option 65: the game's difficulty.
+constexpr std::int32_t kDifficultyOption = 65;
+
 // The town layouts are world data: every game, headless included, reads and applies them
 // (the saves hold no cell positions) and rebuilds its towns, whose filler houses draw from
 // the game's generator; then the screen's steps hear of it.
@@ -77,12 +80,15 @@ std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle
   // scenario loaded for the game (outside the tutorial).
   if (world->GetGameState() == nullptr || world->GetGameState()->GetPlayMode() != 1)
     ApplyStoredHistEdits(CEditBushouStore::Instance().GetFolders());
+  CSystemConfig& config = CSystemConfig::GetInstance();
   if (rules != nullptr) {
-    CSystemConfig& config = CSystemConfig::GetInstance();
     CSystemOptions options = config.GetOptions();
     ApplyNewGameRules(options, *rules);
     config.SetOptions(options);
   }
+  // The game's difficulty (option 65, which its saves carry and their summaries name) is the
+  // configuration's preset, the one the difficulty page and the confirmation show.
+  config.GetOptions().Set(kDifficultyOption, config.GetDifficulty());
   if (shuffle != nullptr) {
     LordShuffleSelection selection;
     for (const auto& [id, value] : shuffle->selection) {

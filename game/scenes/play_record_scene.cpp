@@ -21,6 +21,7 @@ void CPlayRecordScene::Update() {
       return;
     }
     state_ = GetSceneScreenSeams().RunPlayRecordDialog();
+    if (IsProgramClosing()) return;
     if (state_ != scene_screen::kPlayRecordAgain && state_ != scene_screen::kPlayRecordClosed)
       return;
   }

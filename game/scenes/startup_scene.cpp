@@ -74,11 +74,19 @@ std::string SaveStoreName(const std::string& path) {
   return file.filename().string();
 }
 
-// The start-up screen made the root unless a start-up screen is.
+// The start-up screen's fade in over a screen a scene left covered.
+constexpr float kStartupRootFadeSeconds = 0.5f;
+
+// The start-up screen made the root unless a start-up screen is. A screen the way here left
+// covered (the system menu's return to the main menu fades the game out) comes back with it;
+// an uncovered one stays as it is.
 void EnsureStartupRoot() {
   IStartupFlowSeams& flow = GetStartupFlowSeams();
   if (flow.HasStartupScreen()) return;
-  if (widget* root = flow.CreateStartupRoot()) CSceneManager::Instance().SetRootWidget(root);
+  widget* root = flow.CreateStartupRoot();
+  if (root == nullptr) return;
+  CSceneManager::Instance().SetRootWidget(root);
+  flow.StartFadeIn(startup_flow::kFadeColour, kStartupRootFadeSeconds);
 }
 
 // The title sequence holds the historical-data store while it runs: the historical-data
@@ -131,6 +139,10 @@ std::int32_t CStartupScene::SetStep(std::int32_t s) {
   }
   EnterStep(s);
   return s;
+}
+
+bool CStartupScene::IsRunningScene() const {
+  return CSceneManager::Instance().GetCurrentScene() == this;
 }
 
 void CStartupScene::EnterStep(std::int32_t s) {

@@ -93,6 +93,8 @@ class CStartupScene final : public CGameScene,
   std::int32_t SetState(std::int32_t step) { return SetStep(step); }
   std::int32_t SetMode(std::int32_t step) { return SetStep(step); }
   std::int32_t GetStep() const override { return step_; }
+  // The current scene of the scene manager.
+  bool IsRunningScene() const override;
   // Runs the current step once.
   void RunStep();
 

@@ -60,10 +60,12 @@ void CTitleScene::Update() {
 
 void CTitleScene::PlayOpening() {
   IStartupFlowSeams& flow = GetStartupFlowSeams();
-  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
-  std::int32_t skippable = options.IsMovieViewed(startup_flow::kOpeningMovie) ? 1 : 0;
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  std::int32_t skippable = config.IsMovieWatched(startup_flow::kOpeningMovie) ? 1 : 0;
   flow.PlayMovie(startup_flow::kOpeningMovie, skippable, true);
-  options.SetMovieViewed(startup_flow::kOpeningMovie, true);
+  // Seen for good: the next start may skip it, and the movie viewer offers it.
+  config.ChangeActiveAndStored(
+      [](CSystemOptions& options) { options.SetMovieViewed(startup_flow::kOpeningMovie, true); });
   flow.SetMusicKeeper(false);
   flow.PlayMusic(startup_flow::kTitleMusic);
   flow.SetMusicKeeper(true);
@@ -75,7 +77,10 @@ CFirstBootScene::CFirstBootScene() : CGameScene(scene_type::kFirstBootSetting) {
 
 void CFirstBootScene::Update() {
   GetStartupFlowSeams().RunFirstBootSettings();
-  CSystemConfig::GetInstance().GetOptions().Set(kFirstBootOption, 1);
+  // Done for good: the configuration file the exit writes holds it, so the next start goes
+  // to the title.
+  CSystemConfig::GetInstance().ChangeActiveAndStored(
+      [](CSystemOptions& options) { options.Set(kFirstBootOption, 1); });
   CSceneManager::Instance().ChangeScene(scene_type::kBoot);
 }
 

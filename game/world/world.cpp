@@ -824,7 +824,8 @@ CSaveManager* CWorld::SaveGame(std::int32_t slot, const char* name, const char* 
 std::int32_t CWorld::FinishSave(CSaveManager* manager) {
   if (manager == nullptr) return kSaveResultUnavailable;
   const std::int32_t result = manager->Finish();
-  SetLastError(result < 0 ? result : 0, false);
+  // The file and the system's reason follow the message of a save that failed.
+  SetLastError(result < 0 ? result : 0, false, result < 0 ? manager->GetFaultText() : "");
   if (manager != pendingSave_.get()) {
     manager->Cleanup();
     delete manager;

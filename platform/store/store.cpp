@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/fs/atomic_write.h"
@@ -87,10 +88,15 @@ void InjectFault(Fault fault) {
   state.fault = fault;
 }
 
-bool FileWrite(const std::string& name, const void* data, int32_t size) {
-  if (!IsValidName(name) || size < 0 || (data == nullptr && size > 0)) return false;
+bool FileWrite(const std::string& name, const void* data, int32_t size, std::string* failure) {
+  const auto fail = [failure](std::string why) {
+    if (failure != nullptr) *failure = std::move(why);
+    return false;
+  };
+  if (!IsValidName(name) || size < 0 || (data == nullptr && size > 0))
+    return fail("\"" + name + "\" is no name of the store");
   const std::string folder = GetBaseFolder();
-  if (!MakeFolders(folder)) return false;
+  if (!MakeFolders(folder)) return fail(folder + ": " + std::strerror(errno));
   Fault fault;
   {
     std::lock_guard guard(State().lock);
@@ -104,8 +110,9 @@ bool FileWrite(const std::string& name, const void* data, int32_t size) {
   options.keepTargetMode = false;
   if (fault == Fault::BeforeRename) options.fault = plat::fs::AtomicWriteFault::BeforeRename;
   if (fault == Fault::ShortWrite) options.fault = plat::fs::AtomicWriteFault::WriteFails;
-  return plat::fs::WriteNativeFileAtomic(folder + "/" + name, data, static_cast<size_t>(size),
-                                         options) == 0;
+  const int error = plat::fs::WriteNativeFileAtomic(folder + "/" + name, data,
+                                                    static_cast<size_t>(size), options);
+  return error == 0 || fail(folder + "/" + name + ": " + std::strerror(error));
 }
 
 int32_t FileRead(const std::string& name, void* buffer, int32_t size) {

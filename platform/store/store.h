@@ -17,8 +17,10 @@ namespace plat::store {
 bool Startup();
 void Shutdown();
 
-// Whole-file cloud storage.
-bool FileWrite(const std::string& name, const void* data, int32_t size);
+// Whole-file cloud storage. A write that fails tells why in *failure when it is given: the
+// file's path and the system's reason ("…/savedaZVEN01.h07: No space left on device").
+bool FileWrite(const std::string& name, const void* data, int32_t size,
+               std::string* failure = nullptr);
 // Reads at most size bytes of the file; returns the bytes read, 0 on failure.
 int32_t FileRead(const std::string& name, void* buffer, int32_t size);
 bool FileExists(const std::string& name);

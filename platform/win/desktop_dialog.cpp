@@ -1,6 +1,7 @@
 // The desktop's dialog programs as message boxes.
 #include "platform/win/desktop_dialog.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -13,13 +14,19 @@ namespace plat::win {
 namespace {
 
 // Runs a program found on PATH and waits for it; its exit status, or -1 when it could not
-// be started or did not exit by itself.
+// be started or did not exit by itself. What the program says on stderr (a font's missing
+// charsets) is its own: it goes nowhere.
 int RunDialogProgram(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
@@ -52,6 +59,12 @@ int ShowDesktopDialog(const std::string& text, const std::string& caption, UINT 
                               : icon == MB_ICONWARNING ? "--sorry"
                                                        : "--msgbox";
     status = RunDialogProgram({"kdialog", "--title", caption, kdialogKind, text});
+  }
+  if (status != 0 && status != 1) {
+    // xmessage, the X server's own box: the value of the button clicked, 0 OK or Yes, 1 No.
+    status =
+        RunDialogProgram({"xmessage", "-center", "-title", caption, "-buttons",
+                          yesNo ? "Yes:0,No:1" : "OK:0", "-default", yesNo ? "Yes" : "OK", text});
   }
   if (status != 0 && status != 1) return 0;
   if (!yesNo) return IDOK;

@@ -1,6 +1,8 @@
 // Message boxes through the desktop's own dialog program (zenity, then kdialog), which
-// draws with the desktop's fonts. SDL's X11 message box draws with the X server's core
-// fonts, which seldom hold more than Latin text: a Japanese message would show as garbage.
+// draws with the desktop's fonts, or else the X server's own box (xmessage). SDL's X11
+// message box draws with the X server's core fonts, which seldom hold more than Latin text (a
+// Japanese message would show as garbage), and may itself need a dialog program the desktop
+// lacks: where it cannot show, these do.
 #pragma once
 
 #include <string>

@@ -284,8 +284,12 @@ class SdlDriver final : public Driver {
     SDL_MessageBoxData data{flags,           Native(window),       caption.c_str(), text.c_str(),
                             isYesNo ? 2 : 1, isYesNo ? yesNo : ok, nullptr};
     int answer = isYesNo ? IDNO : IDOK;
-    if (SDL_ShowMessageBox(&data, &answer) != 0) return isYesNo ? IDNO : IDOK;
-    return answer;
+    if (SDL_ShowMessageBox(&data, &answer) == 0) return answer;
+    // SDL's box cannot show (on X11 it may need a dialog program the desktop lacks): the
+    // desktop's dialog programs, the X server's own box last.
+    if (video && std::string_view(video) == "x11")
+      if (const int shown = ShowDesktopDialog(text, caption, type)) return shown;
+    return isYesNo ? IDNO : IDOK;
   }
 
   // SDL's text input is one for the process: while it is on, characters come from text

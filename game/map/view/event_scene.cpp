@@ -34,19 +34,6 @@ constexpr std::int32_t kPictureTexturedMode = 4;
 constexpr std::int32_t kPictureShaderMode = 5;
 constexpr std::uint32_t kPictureWhite = 0xFFFFFFFFu;
 
-// Marks the id seen in a copy of the active options and of the stored ones: the
-// configuration turns dirty only when the stored flag was not set yet.
-template <class Mark>
-void MarkSeen(Mark mark) {
-  CSystemConfig& config = CSystemConfig::GetInstance();
-  CSystemOptions active = config.GetOptions();
-  mark(active);
-  config.SetOptions(active);
-  CSystemOptions stored = config.GetStoredOptions();
-  mark(stored);
-  config.SetStoredOptions(stored);
-}
-
 bool StageEffectsActive() {
   const CStageRoot* root = GetStageRoot();
   return root != nullptr && const_cast<CStageRoot*>(root)->Effects().GetEffectSystem() != nullptr;
@@ -100,7 +87,7 @@ void PlayEventMovie(std::int32_t movie) {
   const CSystemOptions& options = config.GetOptions();
   host.SetEffectsVolume(options.GetEffectsVolume());
   host.FadeMusic(options.GetMusicVolume(), kEventMovieFadeMs);
-  MarkSeen([movie](CSystemOptions& o) { o.SetMovieViewed(movie, true); });
+  config.ChangeActiveAndStored([movie](CSystemOptions& o) { o.SetMovieViewed(movie, true); });
 }
 
 void ShowEventScene(std::int32_t id) {
@@ -116,7 +103,8 @@ void ShowEventScene(std::int32_t id) {
     host.RunEventWindow(id);
   host.RefreshHud();
   host.SetSoundEventFlag(eventFlag);
-  MarkSeen([id](CSystemOptions& o) { o.SetScenePlayed(id, true); });
+  CSystemConfig::GetInstance().ChangeActiveAndStored(
+      [id](CSystemOptions& o) { o.SetScenePlayed(id, true); });
 }
 
 // ---- The event picture player -------------------------------------------------------------

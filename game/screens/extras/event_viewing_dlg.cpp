@@ -99,8 +99,7 @@ void CEventViewingDlg::Initialize() {
   count_ = MakeEventLabel(frame_, "", kEvCount, kEvCountColour);
   CreatePictureWidgetInRect(frame_, kEvRule, 1, true, -1);
   guide_ = new CStartupGuideBar(frame_, guide_bar::kPlainMode);
-  const CPoint guideAt = frame_->GetAbsolutePosition() + kEvGuideAt;
-  guide_->ShowAt(&guideAt);
+  guide_->ShowAt(&kEvGuideAt);
 
   const button_record backRecord{31023, 31024, 31025, 31026, 31026, ""};
   back_ =

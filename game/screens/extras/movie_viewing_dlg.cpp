@@ -128,8 +128,7 @@ void CMovieViewingDlg::Initialize() {
   scroll_->sig_changed.Connect([this](widget*) { Fill(); });
   CreatePictureWidgetInRect(frame_, kMvRule, 1, true, -1);
   guide_ = new CStartupGuideBar(frame_, guide_bar::kPlainMode);
-  const CPoint guideAt = frame_->GetAbsolutePosition() + kMvGuideAt;
-  guide_->ShowAt(&guideAt);
+  guide_->ShowAt(&kMvGuideAt);
   built_ = true;
   Fill();
   fade_dialog_base::Initialize();

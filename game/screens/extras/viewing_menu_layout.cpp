@@ -74,7 +74,6 @@ ExtrasMenuWidgets BuildExtrasMenu(widget* dialog, std::int32_t titleImage,
   made.buttons[std::size_t(em::kBackIndex)] = back;
   CreatePictureWidgetInRect(made.frame, kMenuRule, 1, true, -1);
   made.guide = new CStartupGuideBar(made.frame, guide_bar::kPlainMode);
-  const CPoint guideAt = made.frame->GetAbsolutePosition() + kMenuGuideAt;
-  made.guide->ShowAt(&guideAt);
+  made.guide->ShowAt(&kMenuGuideAt);
   return made;
 }

@@ -11,7 +11,7 @@
 #include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/common_bar.h"
-#include "game/screens/system/system_menu_dlg.h"
+#include "game/screens/photo/sns_ctrl.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget.h"
@@ -31,8 +31,8 @@ class CProgramShortcutDialogs final : public IShortcutDialogs {
     CMainMenuHelpDlg help;
     RunModalDialog(help);
   }
-  // The system menu: true when the player chose to end the program there.
-  bool RunCloseDialog() override { return RunSystemMenu(); }
+  // The system menu, with its photo entries: true when the player chose to end the program.
+  bool RunCloseDialog() override { return RunGameSystemMenu(); }
   void CloseGame() override { ::CloseGame(); }
 };
 

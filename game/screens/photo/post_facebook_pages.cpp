@@ -93,6 +93,8 @@ void CPostFacebookThumbnailCtrl::Initialize() {
   panelAt_ = {(screen.width - kPbPanelSize.cx) / 2, (screen.height - kPbPanelSize.cy) / 2};
   auto* header = new frame_widget(this, photo_pages::kPanelImage, panelAt_.x, kPbHeaderY,
                                   kPbHeaderSize.cx, kPbHeaderSize.cy);
+  // A right click anywhere on the page reaches the start-up screen, whose back is the page's.
+  header->SetPassEventsToParent(true);
   new picture_widget(header, photo_pages::kRuleImage, kPbRuleAt.x, kPbRuleAt.y, kPbRuleSize.cx,
                      kPbRuleSize.cy, nullptr);
   new picture_widget(header, photo_pages::kTitleImage, kPbTitleAt.x, kPbTitleAt.y, kPbTitleSize.cx,
@@ -100,6 +102,7 @@ void CPostFacebookThumbnailCtrl::Initialize() {
   CreateGuideBar(panelAt_.x + 18, kPbGuideY, GetMsg(photo_pages::kGuideMsg), this);
   panel_ = new frame_widget(this, photo_pages::kPanelImage, panelAt_.x, panelAt_.y, kPbPanelSize.cx,
                             kPbPanelSize.cy);
+  panel_->SetPassEventsToParent(true);
   tabs_ = new tab_widget(panel_, kPbTabsAt.x, kPbTabsAt.y, kPbTabsSize.cx, kPbTabsSize.cy, 0);
   for (std::int32_t t = 0; t < screenshot_browser::kTabCount; ++t) {
     auto* page = new widget(tabs_, 0, 0, kPbTabs[t].pageWidth, kPbTabHeight, 1);
@@ -114,6 +117,7 @@ void CPostFacebookThumbnailCtrl::Initialize() {
                             photo_pages::kThumbnailLabelStyle, photo_pages::kThumbnailLabelStyle,
                             photo_pages::kThumbnailLabelStyle, photo_pages::kThumbnailLabelStyle});
     button->sig_click.Connect([this, i](widget*) { ChooseSlot(i); });
+    button->hit_options |= widget_hit::kRightUpBubbles;
     buttons_[std::size_t(i)] = button;
     auto thumbnail = std::make_unique<photo_element>(kPbThumbnailSize.cx, kPbThumbnailSize.cy);
     thumbnail->SetBackgroundColour(photo_pages::kClearBands);
@@ -121,12 +125,15 @@ void CPostFacebookThumbnailCtrl::Initialize() {
   }
   scroll_ = new scrollbar(panel_, kPbScrollAt.x, kPbScrollAt.y);
   scroll_->Create(screenshot_browser::kScrollLength, 0, 0, screenshot_browser::kScrollLength);
-  new frame_widget(panel_, photo_pages::kPanelImage, kPbNameAt.x, kPbNameAt.y, kPbNameSize.cx,
-                   kPbNameSize.cy);
+  auto* nameFrame = new frame_widget(panel_, photo_pages::kPanelImage, kPbNameAt.x, kPbNameAt.y,
+                                     kPbNameSize.cx, kPbNameSize.cy);
+  nameFrame->SetPassEventsToParent(true);
   name_ = new framed_text_widget(panel_, "", kPbNameAt.x, kPbNameAt.y, kPbNameSize.cx,
                                  kPbNameSize.cy, 0, kPbTextStyle, -1);
-  new frame_widget(panel_, photo_pages::kPanelImage, kPbDescriptionFrameAt.x,
-                   kPbDescriptionFrameAt.y, kPbDescriptionSize.cx, kPbDescriptionSize.cy);
+  auto* descriptionFrame =
+      new frame_widget(panel_, photo_pages::kPanelImage, kPbDescriptionFrameAt.x,
+                       kPbDescriptionFrameAt.y, kPbDescriptionSize.cx, kPbDescriptionSize.cy);
+  descriptionFrame->SetPassEventsToParent(true);
   description_ =
       new framed_text_widget(panel_, "", kPbDescriptionAt.x, kPbDescriptionAt.y,
                              kPbDescriptionSize.cx, kPbDescriptionSize.cy, 0, kPbTextStyle, -1);

@@ -73,8 +73,11 @@ class CPostFacebookThumbnailCtrl : public CStartupBaseCtrl {
   void OnMouseWheel(const input_event& event) override;
   void Open(bool animate) override;
   void OnCloseDone() override;
-  // The back command: closes the page and ends the scene.
+  // The back command: closes the page and ends the scene. The start-up screen's back (a
+  // right click with option 43, Backspace) is the page's back.
   void Back(bool playSound);
+  void Cancel() override { Back(true); }
+  bool FollowsScreenBack() const override { return true; }
 
   // The thumbnail of the slot was clicked.
   void ChooseSlot(std::int32_t slot);
@@ -130,8 +133,11 @@ class CPostFacebookPhotoCtrl : public CStartupBaseCtrl {
   void Update() override;
   void Draw() override;
   void Open(bool animate) override;
-  // The back command: the photo mode closes and the browser shows again.
+  // The back command: the photo mode closes and the browser shows again; also the start-up
+  // screen's back.
   void Back(bool playSound);
+  void Cancel() override { Back(true); }
+  bool FollowsScreenBack() const override { return true; }
 
   CSnsCtrl* GetPhotoMode() const { return photo_; }
   bool IsPictureLoaded() const { return loaded_; }

@@ -318,3 +318,8 @@ void CPhotoModeEntry::StartPosting() {
   photo->SetKind(choice_);
   photo->Open();
 }
+
+bool RunGameSystemMenu() {
+  CPhotoModeEntry photoMode;
+  return RunSystemMenu(&photoMode);
+}

@@ -146,3 +146,8 @@ class CPhotoModeEntry final : public ISystemMenuPhotoPosting {
  private:
   std::int32_t choice_ = sns_ctrl::kNoKind;
 };
+
+// The game's system menu with its photo entries on the current game view's photo mode, as
+// the top bar's Function button and the Esc key open it; true when the player chose to end
+// the program there.
+bool RunGameSystemMenu();

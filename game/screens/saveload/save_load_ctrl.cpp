@@ -1,5 +1,7 @@
 #include "game/screens/saveload/save_load_ctrl.h"
 
+#include <algorithm>
+
 #include "game/resource/get_msg.h"
 #include "game/save/archive.h"
 #include "game/save/system_config.h"
@@ -15,6 +17,8 @@
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/shape_element.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/process_log.h"
+#include "platform/text/code_page.h"
 
 namespace {
 
@@ -266,7 +270,10 @@ void CLoadDataCtrl::Execute(const CSaveHeader* header, int32_t row) {
     busy_ = false;
     return;
   }
-  if (!header->IsOldVersion()) {
+  if (!header->refusal.empty() || !header->IsOldVersion()) {
+    // A save this program cannot load is told why, and stays as it is.
+    if (!header->refusal.empty())
+      ShowMessage(("This save cannot be loaded. " + header->refusal).c_str());
     confirmed_ = false;
     busy_ = false;
     return;
@@ -303,11 +310,14 @@ void CLoadDataCtrl::RunAction() {
 void CSaveDataCtrl::Execute(const CSaveHeader* header, int32_t row) {
   confirmed_ = true;
   CWorldFileManager manager;
-  if (header != nullptr && manager.SlotExists(row, header->fileName.c_str()) == 0) {
+  // Any file in the slot is asked about before it is saved over, also one this program cannot
+  // load (a later version's save) and one that came after the list was made.
+  const std::string inSlot = header != nullptr ? header->fileName : GetSaveFileName(row);
+  if (manager.SlotExists(row, inSlot.c_str()) == 0) {
     if (clickedRow_ != nullptr) clickedRow_->ShowHoverLook();
     busy_ = true;
     if (AskYesNo(GetMsg(save_load::kOverwriteQuestion))) {
-      targetName_ = header->fileName;
+      targetName_ = inSlot;
     } else {
       if (clickedRow_ != nullptr) clickedRow_->ShowNormalLook();
       confirmed_ = false;
@@ -328,8 +338,15 @@ void CSaveDataCtrl::RunAction() {
     // Nothing was stored: the list stays as it is, and the screen waits for another row (a
     // failed save is not a confirmed one).
     if (CWorld* world = GetWorld()) {
-      world->SetLastError(result, false);
-      ShowMessage(world->GetLastErrorText().c_str());
+      // The save's own step told the world its error, with the file and the system's reason.
+      if (world->GetLastErrorText().empty()) world->SetLastError(result, false);
+      const std::string text = world->GetLastErrorText();
+      std::string line = plat::text::Cp1252ToUtf8(text);
+      std::replace(line.begin(), line.end(), '\n', ' ');
+      CProcessLog& log = CProcessLog::Instance();
+      log.Printf("save: %s (%s)\n", line.c_str(), targetName_.c_str());
+      log.Flush();
+      ShowMessage(text.c_str());
     }
     confirmed_ = false;
     busy_ = false;

@@ -1,14 +1,16 @@
 #include "game/screens/saveload/save_slot_button.h"
 
+#include <array>
 #include <string>
 
 #include "game/resource/wrap_text.h"
 #include "game/save/save_header.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/controls/widget_factories.h"
 #include "game/ui/elements/frame_element.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/styled_image_element.h"
-#include "game/ui/shared/info_row_widget.h"
 #include "game/world/officers/kao_picture.h"
 
 namespace {
@@ -39,8 +41,14 @@ constexpr RowPart kRowImageParts[] = {
 };
 constexpr CPoint kRowPortraitAt{44, 10};
 
-constexpr info_row_layout kRowPlayedLayout{173, 38, 190, "Played", 80, 0, 1, 0};
-constexpr info_row_layout kRowTimeLayout{173, 70, 8, "", 152, 0, 1, 0};
+// The years played: "Played" and its value right-aligned after it; the save time, centred.
+constexpr CSaveRowLabel::Layout kRowPlayedLayout{
+    {173, 38, 270, 24}, "Played", {110, 2, 80, 20}, {198, 2, 50, 20}, 2};
+constexpr CSaveRowLabel::Layout kRowTimeLayout{
+    {173, 70, 160, 24}, "", {0, 2, 0, 20}, {10, 2, 140, 20}, 12};
+constexpr std::array<int32_t, 3> kRowLabelBar = {29074, 29075, 29076};
+constexpr int32_t kRowCaptionStyle = 19;
+constexpr int32_t kRowValueStyle = 0;
 
 struct RowText {
   int32_t x, y, width;
@@ -69,6 +77,31 @@ void ClipDescendants(widget& w) {
 int32_t SaveLeaderPortrait(int16_t face, int32_t size) {
   const int32_t picture = GetKaoPictureId(face, size);
   return picture != -1 ? picture : GetKaoPictureId(kRowDefaultFace, size);
+}
+
+// ---- the caption and value label -------------------------------------------------------------
+
+CSaveRowLabel::CSaveRowLabel(widget* parentWidget, const Layout& layout)
+    : widget(parentWidget, layout.bar.x, layout.bar.y, layout.bar.width, layout.bar.height, 1),
+      layout_(layout) {}
+
+void CSaveRowLabel::Initialize() {
+  if (value_ == nullptr) {
+    CreateBarFrameWidget(this, kRowLabelBar[0], kRowLabelBar[1], kRowLabelBar[2], true,
+                         {0, 0, layout_.bar.width, layout_.bar.height})
+        ->SetPassEventsToParent(true);
+    caption_ = CreateTextLabel(this, {layout_.caption, 1, kRowCaptionStyle}, layout_.captionRect);
+    value_ = CreateTextLabel(this, {"", layout_.valueFlags, kRowValueStyle}, layout_.valueRect);
+    for (framed_text_widget* text : {caption_, value_}) {
+      text->SetTextColour(kRowTextColour);
+      text->SetPassEventsToParent(true);
+    }
+  }
+  widget::Initialize();
+}
+
+void CSaveRowLabel::SetValueText(const char* text) {
+  if (value_ != nullptr) value_->SetText(text);
 }
 
 // ---- the icon text box ---------------------------------------------------------------------
@@ -124,8 +157,8 @@ void CSaveSlotButton::Initialize() {
                   &kRowPortraitAt, true, true);
   for (const RowPart& part : kRowImageParts)
     parts_->AddPart(new image_element(part.image), &part.at, part.visible, true);
-  playedLabel_ = new CInfoRowWidget(this, kRowPlayedLayout);
-  timeLabel_ = new CInfoRowWidget(this, kRowTimeLayout);
+  playedLabel_ = new CSaveRowLabel(this, kRowPlayedLayout);
+  timeLabel_ = new CSaveRowLabel(this, kRowTimeLayout);
   titleText_ = MakeRowText(this, kRowTitleText);
   dateText_ = MakeRowText(this, kRowDateText);
   numberText_ = MakeRowText(this, kRowNumberText);
@@ -147,7 +180,22 @@ void CSaveSlotButton::SetHeader(const CSaveHeader* header) {
 
 void CSaveSlotButton::Refresh() {
   if (parts_ == nullptr) return;
-  if (header_ != nullptr) {
+  // A save this program cannot load shows its slot taken, with the reason as its title.
+  const bool refused = header_ != nullptr && !header_->refusal.empty();
+  // Only a save shows what it holds: an empty slot shows no "Played" bar nor time bar.
+  playedLabel_->SetHidden(header_ == nullptr || refused);
+  timeLabel_->SetHidden(header_ == nullptr || refused);
+  if (refused) {
+    nameBox_->SetText("");
+    nameBox_->SetIconImage(-1);
+    nameBox_->SetBoxEnabled(false);
+    for (int32_t part : {srow::kPortraitPart, srow::kStatePart, srow::kMarkerPart})
+      parts_->SetPartVisible(part, false);
+    titleText_->SetHidden(false);
+    titleText_->SetText(header_->refusal);
+    dateText_->SetHidden(true);
+    SetEnabled(true);
+  } else if (header_ != nullptr) {
     const SaveRowTexts texts = GetSaveRowTexts(*header_);
     timeLabel_->SetValueText(texts.time.c_str());
     playedLabel_->SetValueText(texts.played.c_str());

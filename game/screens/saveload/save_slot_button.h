@@ -11,7 +11,6 @@
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/text_widget.h"
 
-class CInfoRowWidget;
 class CSaveHeader;
 class framed_text_widget;
 class part_widget;
@@ -60,6 +59,30 @@ class CIconTextBox final : public text_widget {
   bool enabled_ = true;
 };
 
+// A caption and its value over a three-part bar (images 29074..29076), each text in its own
+// rectangle of the bar (the caption-and-value label of the save rows): the row's years played
+// ("Played" and the years, side by side at the bar's right) and its save time (no caption).
+class CSaveRowLabel final : public widget {
+ public:
+  struct Layout {
+    layout_rect bar;
+    const char* caption;
+    layout_rect captionRect;
+    layout_rect valueRect;
+    uint32_t valueFlags;
+  };
+  CSaveRowLabel(widget* parent, const Layout& layout);
+  void Initialize() override;
+  void SetValueText(const char* text);
+  framed_text_widget* GetCaptionLabel() const { return caption_; }
+  framed_text_widget* GetValueLabel() const { return value_; }
+
+ private:
+  Layout layout_;
+  framed_text_widget* caption_ = nullptr;
+  framed_text_widget* value_ = nullptr;
+};
+
 // The save rows' skin: the standard rule, attached by the rows themselves (it accepts no
 // other button).
 class CSaveRowSkin final : public game_button_skin {
@@ -89,8 +112,8 @@ class CSaveSlotButton final : public CStartupButton {
   bool IsMarked() const { return marked_; }
   part_widget* Parts() const { return parts_; }
   CIconTextBox* NameBox() const { return nameBox_; }
-  CInfoRowWidget* PlayedLabel() const { return playedLabel_; }
-  CInfoRowWidget* TimeLabel() const { return timeLabel_; }
+  CSaveRowLabel* PlayedLabel() const { return playedLabel_; }
+  CSaveRowLabel* TimeLabel() const { return timeLabel_; }
   framed_text_widget* TitleText() const { return titleText_; }
   framed_text_widget* DateText() const { return dateText_; }
   framed_text_widget* NumberText() const { return numberText_; }
@@ -103,8 +126,8 @@ class CSaveSlotButton final : public CStartupButton {
   const CSaveHeader* header_ = nullptr;
   part_widget* parts_ = nullptr;
   CIconTextBox* nameBox_ = nullptr;
-  CInfoRowWidget* playedLabel_ = nullptr;
-  CInfoRowWidget* timeLabel_ = nullptr;
+  CSaveRowLabel* playedLabel_ = nullptr;
+  CSaveRowLabel* timeLabel_ = nullptr;
   framed_text_widget* titleText_ = nullptr;
   framed_text_widget* dateText_ = nullptr;
   framed_text_widget* numberText_ = nullptr;

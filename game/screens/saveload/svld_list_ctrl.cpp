@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/resource/wrap_text.h"
+#include "game/save/game_settings.h"
 #include "game/save/save_list.h"
 #include "game/screens/saveload/save_slot_button.h"
 #include "game/ui/controls/element_widgets.h"
@@ -104,8 +105,14 @@ std::string InfoFieldText(const CSaveHeader& h, const InfoField& field) {
       return std::to_string(h.clanStrength);
     case InfoValue::kTotal:
       return std::to_string(h.clanTotals[field.index]);
-    case InfoValue::kOption:
-      return GetOptionCaption(field.index, HeaderOption(h, field.index));
+    case InfoValue::kOption: {
+      // A new-game setting is named as the new game's confirmation names it: the options'
+      // captions list some labels in another order than the values (option 63's "ON" is 1).
+      const uint32_t value = HeaderOption(h, field.index);
+      if (const char* label = GetGameSettingValueLabel(field.index, std::int32_t(value)))
+        return label;
+      return GetOptionCaption(field.index, value);
+    }
   }
   return {};
 }
@@ -235,6 +242,8 @@ void CSvLdInfoPanel::Initialize() {
 }
 
 void CSvLdInfoPanel::SetEntry(const CSaveHeader* header) {
+  // Of a save this program cannot load nothing is known but its reason, which its row shows.
+  if (header != nullptr && !header->refusal.empty()) header = nullptr;
   entry_ = header;
   if (parts_ == nullptr) return;
   for (int32_t i = 0; i < svl::kInfoFields; ++i)

@@ -231,6 +231,10 @@ void config_system::Initialize() {
   if ((state & widget_state::kInitialized) != 0) return;
   part_widget::Initialize();
   SetHidden(false);
+  // The page spans the screen from the panel's corner: it takes input where its frame's
+  // widgets are, and leaves the rest of the screen to the control's own buttons.
+  state |= widget_state::kInput;
+  hit_options |= widget_hit::kViaChildren;
   SetPassEventsToParent(true);
   root_ = new frame_widget(this, kCsRootImage, 0, 0, kCsRootSize.cx, kCsRootSize.cy);
   root_->SetPassEventsToParent(true);

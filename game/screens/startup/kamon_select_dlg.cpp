@@ -84,8 +84,7 @@ void CKamonSelectDlg::Initialize() {
   });
 
   guideBar_ = new CStartupGuideBar(panel_, guide_bar::kPlainMode);
-  const CPoint guideAt = panel_->GetAbsolutePosition() + kKsGuideBarAt;
-  guideBar_->ShowAt(&guideAt);
+  guideBar_->ShowAt(&kKsGuideBarAt);
   defaultGuideText_ = GetMsg(kamonsel::kDefaultGuideText);
   SetGuide(defaultGuideText_.c_str());
 

@@ -200,7 +200,8 @@ int32_t config_page_base::GetRowValue(int32_t option) const {
 void config_page_base::CreateGuideBar(int32_t px, int32_t py, widget* under) {
   widget* host = under != nullptr ? under : this;
   guideBar_ = new CStartupGuideBar(host, guide_bar::kPlainMode);
-  const CPoint at = host->GetAbsolutePosition() + CPoint(px, py);
+  // The bar's place is its parent's point.
+  const CPoint at(px, py);
   guideBar_->ShowAt(&at);
   guideBar_->SetText("", -1);
 }
@@ -225,7 +226,10 @@ void CPlayConfigCtrl::PlacePanel() {
 void CPlayConfigCtrl::Initialize() {
   if (page_ != nullptr) return;
   CStartupBaseCtrl::Initialize();
+  // The panel is only the page's origin: it takes the hits its page's widgets take.
   panel_ = new part_widget(Backdrop(), 0, 0, 0, 0);
+  panel_->state |= widget_state::kInput;
+  panel_->hit_options |= widget_hit::kViaChildren;
   panel_->SetPassEventsToParent(true);
   PlacePanel();
   if (mode_ >= 0 && mode_ < 2) {

@@ -283,7 +283,9 @@ void CStartupBaseCtrl::OnCloseDone() {
 }
 
 void CStartupBaseCtrl::NotifyStartupStep() {
-  if (INewGameSetupScene* scene = GetNewGameSetupScene()) scene->SetStep(screenId_);
+  if (INewGameSetupScene* scene = GetNewGameSetupScene();
+      scene != nullptr && scene->IsRunningScene())
+    scene->SetStep(screenId_);
 }
 
 void CStartupBaseCtrl::OnGuideEnter(widget* hovered) {
@@ -305,8 +307,8 @@ void CStartupBaseCtrl::CreateGuideBar(int32_t px, int32_t py, const char* defaul
                                       widget* parentWidget) {
   widget* under = parentWidget != nullptr ? parentWidget : backdrop_;
   guideBar_ = new CStartupGuideBar(under, guide_bar::kPlainMode);
-  const CPoint at =
-      under != nullptr ? under->GetAbsolutePosition() + CPoint(px, py) : CPoint(px, py);
+  // The bar's place is its parent's point.
+  const CPoint at(px, py);
   guideBar_->ShowAt(&at);
   guideBar_->SetText("", -1);
   defaultGuideText_ = defaultText != nullptr ? defaultText : "";

@@ -100,6 +100,10 @@ class CStartupBaseCtrl : public transition_widget {
   virtual void Deactivate();
   // Close with sound (also named CancelBase and CloseWithSound).
   virtual void Cancel() { Close(true); }
+  // Whether the start-up screen's back (a right click with option 43, Backspace) cancels the
+  // screen while it shows although it is none of the start-up screen's panels (a page a scene
+  // puts on the start-up screen and connects to its back).
+  virtual bool FollowsScreenBack() const { return false; }
   virtual void OnOpenStart();
   virtual void OnOpenWait();
   virtual void OnOpenDone();

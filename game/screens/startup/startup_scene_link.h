@@ -54,6 +54,9 @@ class INewGameSetupScene {
   // The clan choice's requests, which redirect step 29.
   virtual void SetShuffleRequested(bool on) = 0;
   virtual void SetNewDaimyouRequested(bool on) = 0;
+  // Whether it runs now: false while a scene pushed over it (the settings menu, the editor)
+  // runs screens of its own, whose closes report no step to it.
+  virtual bool IsRunningScene() const { return true; }
 
  protected:
   ~INewGameSetupScene() = default;

@@ -198,6 +198,11 @@ void CStartupScreen::CancelShowingPanels() {
     if (panel == StartupPanel::kStartMenu || !IsPanelShowing(panel)) continue;
     Panel(panel)->Cancel();
   }
+  // The pages of a scene on this screen that follow its back.
+  for (widget* child = FirstChild(); child != nullptr; child = child->NextSibling())
+    if (auto* page = dynamic_cast<CStartupBaseCtrl*>(child);
+        page != nullptr && page->FollowsScreenBack() && page->IsShowing() && !page->IsClosing())
+      page->Cancel();
 }
 
 void CStartupScreen::OnLButtonUp(const input_event& event) {

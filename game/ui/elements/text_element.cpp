@@ -236,7 +236,7 @@ void text_element::DrawGlyph(Layer layer, int32_t page, uint8_t byte, int32_t si
   const bool drawn[] = {(flags & text_flag::kShadow) != 0, (flags & text_flag::kOutline1) != 0,
                         (flags & (text_flag::kOutline2 | text_flag::kOutline2Alt)) != 0, true};
   if (!drawn[size_t(layer)]) return;
-  const obgl::S_FONTSET_CACHE_ENTRY* glyph = font_->FindGlyph(page, byte);
+  const obgl::S_FONTSET_CACHE_ENTRY* glyph = font_->FindGlyph(page, ui_font::DrawnGlyphByte(byte));
   if (glyph == nullptr) return;
   auto quad = [&](TextOffset offset, uint32_t colour) {
     const int32_t left = x + offset.dx;

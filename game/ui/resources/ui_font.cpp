@@ -112,7 +112,8 @@ int32_t ui_font::PageOfSize(int32_t size) {
 
 void ui_font::RegisterUsedChars(const char* text, int32_t page) {
   if (!text || page < 0 || page >= kUiFontPageCount) return;
-  for (const char* p = text; *p; ++p) used_[size_t(page)].set(static_cast<uint8_t>(*p));
+  for (const char* p = text; *p; ++p)
+    used_[size_t(page)].set(DrawnGlyphByte(static_cast<uint8_t>(*p)));
 }
 
 void ui_font::RegisterUsedChars(const char* text) {

@@ -52,6 +52,14 @@ class ui_font {
   using GlyphSet = std::bitset<256>;
   using PageGlyphSets = std::array<GlyphSet, kUiFontPageCount>;
 
+  // The byte whose glyph draws a byte of text: the game's 0xD6 and 0xD7 draw as the
+  // apostrophe and the double quote (they keep their own advance), every other byte as itself.
+  static constexpr uint8_t DrawnGlyphByte(uint8_t byte) {
+    if (byte == 0xD6) return '\'';
+    if (byte == 0xD7) return '"';
+    return byte;
+  }
+
   // Marks each byte of the text as used on the page (the draw form: always); without a page,
   // on every page.
   void RegisterUsedChars(const char* text, int32_t page);

@@ -113,10 +113,11 @@ class PlayerGameTest : public HeadlessScenarioTest {
  protected:
   void SetUp() override {
     HeadlessScenarioTest::SetUp();
-    // The player's lord is 110 years old: he falls ill and dies once the game is past its
-    // first year, and his son succeeds him.
+    // The player's lord is 110 years old and past his year of death: he falls ill and dies
+    // once the game is past its first year, and his son succeeds him.
     CBushou* lord = GetWorld()->GetBushou(kPlayerLord);
     lord->birthYear -= 80;
+    lord->deathYear = lord->birthYear + 100;
     GetWorld()->GetBushou(kPlayerLordSon)->SetFather(lord);
     ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
     RestoreCommandPhaseHooks();

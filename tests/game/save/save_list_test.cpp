@@ -51,18 +51,33 @@ TEST(SaveListScan, RowsFollowTheModeAndTheAutosave) {
   }
 }
 
-TEST(SaveListScan, OnlySavesThisProgramLoadsAreListed) {
+// A file this program cannot load (another play mode's save, a later version's, one too short
+// for a header) is no empty slot: it is listed as taken, with only its name and its reason, and
+// never becomes the latest row.
+TEST(SaveListScan, SavesThisProgramCannotLoadAreListedAsTakenWithTheirReasons) {
   fixtures::CTempCloud cloud;
-  ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 1, .playMode = 3}));
-  ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 2, .headerVersion = 35}));
+  ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 1, .year = 2030, .playMode = 3}));
+  ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 2, .year = 2030, .headerVersion = 35}));
   ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 5, .playMode = 2}));
   // A file too short for a header.
   const char junk[3] = {1, 2, 3};
   ASSERT_TRUE(plat::store::FileWrite(GetSaveFileName(6), junk, sizeof junk));
   SaveList list;
   BuildSaveList(list, SaveListMode::kLoad);
-  EXPECT_EQ(UsedRows(list), (std::vector<std::pair<std::int32_t, std::int32_t>>{{5, 5}}));
-  EXPECT_EQ(list.entries.size(), 1u);
+  EXPECT_EQ(UsedRows(list),
+            (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {2, 2}, {5, 5}, {6, 6}}));
+  const std::pair<std::int32_t, const char*> reasons[] = {{1, "Another kind of game."},
+                                                          {2, "Saved by a later version."},
+                                                          {5, ""},
+                                                          {6, "The file cannot be read."}};
+  for (const auto& [row, reason] : reasons) {
+    SCOPED_TRACE(row);
+    const CSaveHeader& entry = *list.rowHeaders[std::size_t(row)];
+    EXPECT_EQ(entry.refusal, reason);
+    EXPECT_EQ(entry.fileName, GetSaveFileName(row));
+    if (*reason != '\0') EXPECT_EQ(entry.leaderName[0], '\0');
+  }
+  EXPECT_EQ(list.latestRow, 5);
 }
 
 TEST(SaveListScan, TheLatestRowIsTheFirstOfTheLatestTimesFromTwoThousandThree) {

@@ -74,5 +74,17 @@ TEST_F(DialogPrograms, KdialogServesWhenZenityFailsAndNoneGivesZero) {
   EXPECT_EQ(Args("kdialog"), "--title\ncaption\n--sorry\ntext\n");
 }
 
+// Without zenity and kdialog the X server's own box shows it: its buttons' values answer.
+TEST_F(DialogPrograms, XmessageServesWhenNeitherDialogProgramCan) {
+  AddProgram("xmessage", 1);
+  EXPECT_EQ(ShowDesktopDialog("The data cannot be read.", "HAZU07ZV", MB_YESNO), IDNO);
+  EXPECT_EQ(Args("xmessage"),
+            "-center\n-title\nHAZU07ZV\n-buttons\nYes:0,No:1\n-default\nYes\nThe data cannot be "
+            "read.\n");
+  AddProgram("xmessage", 0);
+  EXPECT_EQ(ShowDesktopDialog("text", "caption", MB_ICONERROR), IDOK);
+  EXPECT_NE(Args("xmessage").find("-buttons\nOK:0\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace plat::win

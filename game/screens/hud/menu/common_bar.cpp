@@ -9,7 +9,6 @@
 #include "game/screens/dialogs/quest_info_dlg.h"
 #include "game/screens/hud/widgets/widget_hint.h"
 #include "game/screens/photo/sns_ctrl.h"
-#include "game/screens/system/system_menu_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/element_widgets.h"
@@ -86,8 +85,7 @@ void CCommonBarActions::OpenDataList() {
 
 void CCommonBarActions::OpenFunctionMenu() {
   journal.push_back("function menu");
-  CPhotoModeEntry photoMode;
-  if (RunSystemMenu(&photoMode)) CloseGame();
+  if (RunGameSystemMenu()) CloseGame();
 }
 
 ICommonBarActions* SetCommonBarActions(ICommonBarActions* actions) {

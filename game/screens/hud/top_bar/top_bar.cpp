@@ -163,11 +163,14 @@ void CTopBar::ApplyMode() {
     if (speed_->IsActive()) speed_->SetDisabled(true);
     parts.SetPartVisible(tb::kPlatePortrait, true);
   }
-  const bool commandShown = !command_->HasState(widget_state::kHidden);
-  if (mode_ == tb::kBattleMode) {
-    if (commandShown) command_->SetDisabled(true);
-  } else if (!commandShown) {
-    command_->SetDisabled(false);
+  // The field battle's status bar takes the top of the screen: the strips give way to it.
+  for (widget* strip : {static_cast<widget*>(command_), static_cast<widget*>(info_)}) {
+    const bool shown = !strip->HasState(widget_state::kHidden);
+    if (mode_ == tb::kBattleMode) {
+      if (shown) strip->SetDisabled(true);
+    } else if (!shown) {
+      strip->SetDisabled(false);
+    }
   }
 }
 

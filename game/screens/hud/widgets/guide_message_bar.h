@@ -74,7 +74,8 @@ class CGuideMessageBar : public transition_widget, public IHudPart {
   void SetText(const char* text, int32_t delayMs);
   // Wrapped to 400 px at size 18, shown with delay 0.
   void SetWrappedText(const char* text);
-  // To the point, or to the default place for null.
+  // To the point of the bar's parent (its origin plus the point), or to the default place
+  // for null.
   void ShowAt(const CPoint* point);
   // Centred in the bar from its origin.
   void CentreText();

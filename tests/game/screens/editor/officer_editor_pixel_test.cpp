@@ -1,19 +1,23 @@
 // The officer editor on the OpenGL backend (Mesa's software renderer on EGL surfaceless) at
 // 1280 x 720, its pictures one colour each: the sheet's caption rows show their plates at their
 // places, and the name page's input boxes show their frames with the name's glyphs inside
-// them. The dialogs are pushed and initialized without their modal loops (a loop would wait
-// for input nobody posts) and their opening fades are stepped to the end. Written as PNGs.
+// them; with the demo data's pictures an inactive button of a mode looks inactive. The dialogs
+// are pushed and initialized without their modal loops (a loop would wait for input nobody
+// posts) and their opening fades are stepped to the end. Written as PNGs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "fixtures/ui/ui_resource_archives.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
 #include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/screens/editor/bushou_edit_widgets.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/resources/image_catalogue_rows.h"
 #include "platform/os/clock.h"
 #include "tests/game/screens/editor/officer_editor_fixture.h"
 #include "tests/game/ui/lists/list_pictures.h"
@@ -148,6 +152,77 @@ TEST_F(OfficerEditorPixels, TheNamePagesBoxesShowTheirFramesWithTheNameInside) {
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo data's own pictures, as the game shows them.
+class OfficerEditorDemoPixels
+    : public ui_pixel_test::UiPixelTest<editor_test::OfficerEditorTest, kEditorPixelWidth,
+                                        kEditorPixelHeight> {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    // Any entry of the demo's own: the rest are the demo's too.
+    const std::map<uint32_t, std::vector<uint8_t>> demo = fixtures::UiResourceEntries();
+    for (const image_pack_row& row : kImagePackRows)
+      if (row.first <= be::kFrameImage && be::kFrameImage <= row.last)
+        return {{row.archiveIndex, demo.at(row.archiveIndex)}};
+    return {};
+  }
+  void TearDown() override {
+    if (sheet_ != nullptr) {
+      sheet_->Finalize();
+      PopModalWindow(sheet_.get());
+    }
+    sheet_.reset();
+    font_.reset();
+    UiPixelTest::TearDown();
+  }
+
+  std::unique_ptr<uitest::InstalledUiFont> font_;
+  std::unique_ptr<CBushouEditDlg> sheet_;
+};
+
+// The largest channel difference: 0 for a grey.
+int32_t EditorTint(EditorRgb rgb) {
+  return std::max({rgb[0], rgb[1], rgb[2]}) - std::min({rgb[0], rgb[1], rgb[2]});
+}
+
+TEST_F(OfficerEditorDemoPixels, AHistoricalEntrysInactiveButtonsLookInactive) {
+  CEditBushouData record;
+  record.SetFamilyName("Aki");
+  record.SetGivenName("Ren");
+  record.editId = 10;
+  font_ = std::make_unique<uitest::InstalledUiFont>(device_);
+  ASSERT_NE(font_->Get(), nullptr);
+  sheet_ = std::make_unique<CBushouEditDlg>();
+  sheet_->Setup(bushou_edit_dlg::kHistorical, &record, nullptr);
+  PushModalWindow(sheet_.get());
+  sheet_->Initialize();
+  for (int32_t step = 0; step < 40 && sheet_->GetFadeState() != fade_state::kNone; ++step) {
+    plat::os::AdvanceTestClockMs(50);
+    UpdateWidgets(0);
+  }
+  const ui_pixel_test::PixelFrame frame =
+      UiPixelTest::Frame("officer_editor_historical", 0xFF000000u);
+  // The entry may not rename an officer: Name is inactive, Personality is not.
+  const image_button* name = sheet_->GetButton(bushou_edit_dlg::kName);
+  const image_button* personality = sheet_->GetButton(bushou_edit_dlg::kPersonality);
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(personality, nullptr);
+  ASSERT_FALSE(name->IsEnabled());
+  ASSERT_TRUE(personality->IsEnabled());
+  // Beside the caption, inside the bevel.
+  const auto probe = [&](const image_button* button) {
+    const CPoint at = button->GetAbsolutePosition();
+    return frame.At(at.x + 6, at.y + 4);
+  };
+  const EditorRgb inactive = probe(name);
+  const EditorRgb active = probe(personality);
+  EXPECT_LE(EditorTint(inactive), 24) << "the inactive button is not greyed";
+  EXPECT_GE(EditorTint(active), 48) << "the active button is grey too";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fixtures/save/edit_data_builder.h"
+#include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/hist_edit_store.h"
 #include "game/save/system_config.h"
@@ -205,6 +206,55 @@ TEST_F(ShijitsuEditDlgsTest, TheSheetsConfirmedEditMarksTheOfficerOnlyWhenItDiff
     EXPECT_EQ(Record(c.id).Enabled, c.edited) << c.what;
     EXPECT_EQ(g_histEditStore->IsDirty(), c.dirty) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo scenarios' officers, as the historical-data editor's sheet shows them: a living
+// officer's years run from his birth to his year of death, his lifespan is the years between.
+class ShijitsuEditDemoOfficerTest : public data_edit_dlg_test::DataEditDlgTest {
+ protected:
+  void SetUp() override {
+    DataEditDlgTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fixtures::BuildPlayableWorld(world_, fixtures::DemoScenarioDescs()[0]);
+    CreateHistEditStore(
+        {home_.User().string(), home_.BaseUser().string(), home_.Documents().string()});
+    ASSERT_NE(g_histEditStore, nullptr);
+  }
+  void TearDown() override {
+    ReleaseHistEditStore();
+    DataEditDlgTest::TearDown();
+  }
+
+  fixtures::EditDataHome home_;
+  fixtures::TestWorld world_;
+};
+
+TEST_F(ShijitsuEditDemoOfficerTest, TheSheetShowsALivingOfficersYearsAndHisLifespan) {
+  CBushou& officer = world_.Bushou(0);
+  const std::int32_t birth = officer.birthYear;
+  std::string years;
+  std::int32_t lifespan = 0;
+  CShijitsuEditBushouSelectDlg dlg(0);
+  CBushouEditDlg* sheet = nullptr;
+  RunModal(dlg, {[&] { dlg.OnDecideBushou(&officer); }, [] {},
+                 [&] {
+                   sheet = dynamic_cast<CBushouEditDlg*>(GetTopModalWindow());
+                   ASSERT_NE(sheet, nullptr);
+                   years = sheet->GetRowValue(15)->GetText();
+                   lifespan = std::stoi(sheet->GetRowValue(17)->GetText());
+                   ClickOn(sheet->GetButton(bushou_edit_dlg::kCancel));
+                 },
+                 [] {}, [] {}});
+  ASSERT_EQ(years.size(), 9u);
+  EXPECT_EQ(std::stoi(years.substr(0, 4)), birth);
+  EXPECT_EQ(years[4], '\xC7');
+  const std::int32_t death = std::stoi(years.substr(5));
+  EXPECT_GT(death, world_.GameState().GetCurrentDate().year);
+  EXPECT_EQ(lifespan, death - birth + 1);
 }
 
 }  // namespace

@@ -129,9 +129,52 @@ TEST_F(UiFontGlyphTest, TextDrawnInABatchIsDrawnOnceInOnePassAtItsEnd) {
   EXPECT_EQ(recorder_.End().size(), 2u);
 }
 
+TEST_F(UiFontGlyphTest, TheGamesApostropheAndDoubleQuoteBytesDrawThosePunctuationGlyphs) {
+  GlyphFrame({"a\xD6s\xD7"});
+  EXPECT_TRUE(Cached('\''));
+  EXPECT_TRUE(Cached('"'));
+  text_element text("a\xD6s\xD7", 10, 10, 200, 40, 0, 35);
+  text.Layout(nullptr);
+  recorder_.Begin();
+  text.Draw();
+  const std::vector<uitest::RecordedQuad> quads = recorder_.End();
+  ASSERT_EQ(quads.size(), 4u);
+  const int32_t page = ui_font::PageOfSize(int32_t(quads[0].Height()));
+  const auto drawsGlyph = [&](const uitest::RecordedQuad& quad, uint8_t byte) {
+    const obgl::S_FONTSET_CACHE_ENTRY* glyph = font_->FindGlyph(page, byte);
+    return glyph != nullptr && quad.c[0].u == glyph->uLeft && quad.c[0].v == glyph->vTop;
+  };
+  EXPECT_TRUE(drawsGlyph(quads[1], '\''));
+  EXPECT_TRUE(drawsGlyph(quads[3], '"'));
+  // Each keeps its own advance: the "s" stands where the apostrophe byte's advance puts it.
+  EXPECT_FLOAT_EQ(quads[2].Left() - quads[1].Left(),
+                  float(font_->Advance(0xD6, int32_t(quads[0].Height()))));
+}
+
 }  // namespace
 
 namespace {
+
+// The game's marks among 0xC5-0xD7 show the game's signs, not code page 1252's letters there:
+// "1280\xC6" "720" is 1280×720, "1526\xC7" "1560" a range, "\xCC" the set mark.
+TEST(UiFontGameMarks, TheMarkBytesShowTheGamesSigns) {
+  constexpr struct {
+    uint8_t byte;
+    char32_t sign;
+    char32_t codePageLetter;
+  } kMarks[] = {{0xC6, U'×', U'Æ'}, {0xC7, U'–', U'Ç'}, {0xCC, U'○', U'Ì'},  {0xCE, U'◎', U'Î'},
+                {0xCF, U'●', U'Ï'}, {0xD0, U'→', U'Ð'}, {0xD6, U'\'', U'Ö'}, {0xD7, U'"', U'×'}};
+  for (const auto& mark : kMarks) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(mark.byte));
+    const fixtures::UiFontGlyphCell cell = fixtures::UiFontGlyph(mark.byte, 28);
+    ASSERT_FALSE(cell.levels.empty());
+    const int32_t advance = fixtures::UiFontAdvance(mark.byte, 28);
+    EXPECT_EQ(cell.levels,
+              fixtures::RenderFreeFontGlyph(mark.sign, cell.width, cell.height, advance));
+    EXPECT_NE(cell.levels,
+              fixtures::RenderFreeFontGlyph(mark.codePageLetter, cell.width, cell.height, advance));
+  }
+}
 
 // The game's long-vowel letters sit at 0xA1-0xAA ("Daimy\xAA" is "Daimyō"): their glyphs keep
 // the code page's key and show the letters, not the code page's signs there (0xAA is "ª").

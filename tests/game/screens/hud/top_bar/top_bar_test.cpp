@@ -64,13 +64,16 @@ TEST_F(TopBarTest, ThePhaseLabelThePlatesInputTheSpeedControlAndThePortraitFollo
   BarFrame(9);
   EXPECT_EQ(bar_->PhaseCode(), tb::kNoPhase);
   EXPECT_FALSE(PlatePartShown(tb::kPlateLabel));
-  // The command strip hides in battle mode only.
+  // The command strip and the information strip (the date and the treasury, under the field
+  // battle's status bar) hide in battle mode only.
   bar_->SetBattleMode(true);
   BarFrame(8);
   EXPECT_TRUE(bar_->Command()->HasState(widget_state::kHidden));
+  EXPECT_TRUE(bar_->Info()->HasState(widget_state::kHidden));
   bar_->SetBattleMode(false);
   BarFrame(8);
   EXPECT_FALSE(bar_->Command()->HasState(widget_state::kHidden));
+  EXPECT_FALSE(bar_->Info()->HasState(widget_state::kHidden));
 }
 
 TEST_F(TopBarTest, TheScrollOverlayTurnsOnceIn7And4And1SecondsAtSpeeds1And2And3) {
