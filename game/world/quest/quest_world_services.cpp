@@ -1,5 +1,8 @@
 #include "game/world/quest/quest_world_services.h"
 
+#include "game/command/order_frame.h"
+#include "game/core/scene_types.h"
+
 #include "game/world/bases/kyoten.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/entity_ref.h"
@@ -7,17 +10,22 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/bases/kyoten_placement.h"
+#include "game/world/rules/lifecycle/death_rules.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/rules/officers/bushou_release.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
+#include <array>
+
 namespace {
 
-// The default: no proposal routine or conversion is known here; the rules that exist in
-// this layer (death, release, coalition dissolution, the corps change of a minor who comes
-// of age) are called directly.
+// The fixed scenario scripts' seven alternative clan names.
+constexpr std::array<const char*, 7> kAlternativeClanNames = {
+    "Hokuriku", "Tokai", "Kinai", "San'in", "San'yo", "Nankai", "Saikai"};
+
+// The default: the rules of this layer called directly.
 class DefaultQuestWorldServices final : public IQuestWorldServices {};
 
 DefaultQuestWorldServices& DefaultServices() {
@@ -39,7 +47,10 @@ void IQuestWorldServices::EndRengouConfrontation() {
   DissolveRengou(1);
 }
 void IQuestWorldServices::RetireBushou(CBushou* officer) {
-  KillBushouNaturally(officer, nullptr, true);
+  if (!IsValidRecord(officer)) return;
+  KillBushouRequest request;
+  request.officer = officer;
+  KillBushou(request);
 }
 void IQuestWorldServices::DismissBushou(CBushou* officer, CSeiryoku*) {
   ReleaseBushouFromClan(officer);
@@ -59,6 +70,15 @@ void IQuestWorldServices::ConvertBasePair(CKyoten* a, CKyoten* b) {
 }
 void IQuestWorldServices::ConvertBase(CKyoten* base, std::int32_t kind) {
   RebuildKyotenMainBuilding(base, kind, nullptr);
+}
+
+const char* IQuestWorldServices::GetAlternativeClanName(std::int32_t index) const {
+  return index >= 0 && index < std::int32_t(kAlternativeClanNames.size())
+             ? kAlternativeClanNames[std::size_t(index)]
+             : nullptr;
+}
+bool IQuestWorldServices::IsStrategyScene() const {
+  return GetCurrentSceneType() == scene_type::kStrategy;
 }
 
 IQuestWorldServices& GetQuestWorldServices() {
