@@ -10,6 +10,7 @@
 #include "game/app/app_fades.h"
 #include "game/app/app_movies.h"
 #include "game/app/nested_frames.h"
+#include "game/app/program_map_ui_answers.h"
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/battle/scene/kaisen_dialog_seams.h"
 #include "game/battle/scene/kaisen_state_log.h"
@@ -251,11 +252,14 @@ void InstallMapViewAnswers() {
   InstallStageMapView();
   InstallProgramMapParts();
   // The game view and the HUD answer the map interface's, the dialogs' and the data list's
-  // questions over the layers put in before.
+  // questions over the layers put in before; the program's layer answers the map interface's
+  // questions of the simulation, the scenes and the game's lists over them.
   InstallGameViewUiAnswers();
+  InstallProgramMapUiAnswers();
 }
 
 void RemoveMapViewAnswers() {
+  RemoveProgramMapUiAnswers();
   RemoveGameViewUiAnswers();
   // The HUD's widgets go with the map: the next start builds them again.
   GetMainHud().Teardown();
