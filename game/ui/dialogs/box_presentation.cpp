@@ -27,6 +27,7 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/world/officers/bushou.h"
 
 namespace {
 
@@ -143,6 +144,14 @@ void CBoxPresentation::RequestView(ViewRequest kind, const void* record, std::in
 
 std::int32_t CBoxPresentation::AskOfficerTreatment(CBushou* officer, std::int32_t mode) {
   return RunBushouTreatDlg(officer, mode);
+}
+
+std::int32_t CBoxPresentation::ShowHimeChoiceDialog(const CBushou* maiden) {
+  const std::string question =
+      std::string(maiden != nullptr ? maiden->GetName() : "") + kHimeChoiceQuestion;
+  const std::int32_t choice = AskChoice(question.c_str(), 2, kHimeChoiceLabels);
+  lastAnswered_ = BoxPresentationAnswerGiven();
+  return choice == 0 ? 0 : 1;
 }
 
 std::vector<std::int32_t> CBoxPresentation::SelectOfficers(std::span<CBushou* const> candidates,
