@@ -362,7 +362,12 @@ constexpr std::array kSimSeams = {
             "data-list browser; the main HUD's disabling and refresh, the map highlight (the "
             "display mode's subjects) and the strategy-map view are the game view's layer over "
             "it (CGameViewDataListSeams, put in with the program's map parts)",
-            &InstallDetailsDataList, &RemoveDetailsDataList, &DetailsDataListSeamsAnswer},
+            &InstallDetailsDataList, &RemoveDetailsDataList, &DetailsDataListSeamsAnswer,
+            Layers("IDataListSeams", "CDetailsDataListSeams CGameViewDataListSeams",
+                   "ClearDetailsContext: the program's details panels take their record from "
+                   "the list they show and keep no context to empty; GetMapSelectionFlags, "
+                   "SetMapSelectionFlags: nothing reads the view's selection flags, the map "
+                   "pick's handler decides what it takes")},
     LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
@@ -371,7 +376,11 @@ constexpr std::array kSimSeams = {
            "the field-battle scene (CKaisenDialogSeams) and the main game screen's camera "
            "(CGameViewDialogSeams), put in with the program's map parts; the tutorial, for the "
            "dialogs",
-           Layers("IDialogSeams", "CFaderDialogSeams CKaisenDialogSeams CGameViewDialogSeams")),
+           Layers("IDialogSeams",
+                  "CFaderDialogSeams CKaisenDialogSeams CGameViewDialogSeams CProgramDialogSeams",
+                  "IsBlockingSoundPlaying, IsMainWindowMinimised: the recorder answers them "
+                  "from the sound manager and the application's window unless a test sets its "
+                  "fields")),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
     DefaultSeam<&SetExtrasSceneDialogs>(
@@ -453,7 +462,13 @@ constexpr std::array kSimSeams = {
            "sortie menu), the pending unit order (one army-unit command slot) and the war "
            "council's selection and order notes are "
            "CGameViewMapUiSeams's, put in with the program's map parts",
-           Layers("IMapUiSeams", "CGameViewMapUiSeams")),
+           Layers("IMapUiSeams", "CGameViewMapUiSeams CProgramMapUiSeams",
+                  "ClearHudHoverText, NotifyHudHoverPin: the HUD keeps no hover text and no "
+                  "pin state, it is only told; IsDrawEverything: nothing sets the game "
+                  "state's draw-everything flag the overlays read; ReserveMapEffect, "
+                  "SetCastleModelHighlight, SetFacilityModelHighlight, "
+                  "SelectedFacilityPassesPlateTest: asked by the map overlays and the map "
+                  "highlight only, which the program does not show yet")),
     LiveSeam<&SetMapViewHooks, &GetMainScreenMapViewHooks>(
         "SetMapViewHooks",
         "CMainScreenMapViewHooks: the scale label, the overview's parts, the selections, the "
@@ -543,7 +558,15 @@ constexpr std::array kSimSeams = {
            "overlay while it serves a game view; headless its recorder answers, cameras arrive "
            "at once and nothing is visible (the program's view opens the battle's banners, "
            "question box and cut-ins as modal windows, which a headless game has none of)",
-           Layers("ISimBattleView", "CStageBattleView CKaisenProgramBattleView")),
+           Layers("ISimBattleView", "CStageBattleView CKaisenProgramBattleView",
+                  "SetBattleTransition, SetSceneFade, SetBattleTerrainShown: the stage reads no "
+                  "battle words (it changes its ground with the battle's set-up under the full "
+                  "veil the scene draws itself); "
+                  "BeginSceneFrame: the program's waits (its cameras' moves, the HUD's refresh "
+                  "word) keep their own time, only the recorder counts them in frames; "
+                  "ReleaseBattleScreenEffects, ReleaseBattleDisplayObjects: the battle's set-up "
+                  "clears its screen effect and display node and nothing makes one, and the "
+                  "battle's figures go with its units (ReleaseUnits)")),
     UiSeam("SetSimMapView",
            "the strategy map's stage (CStageMapView, put in by the program once its stage is "
            "loaded; it answers as the recorder while no map is built)",
@@ -556,8 +579,12 @@ constexpr std::array kSimSeams = {
            "colours, and the treatment dialog answers the officer treatment question); the rest "
            "of the HUD's and the map's requests wait for their screens",
            Layers("ISimPresentation",
-                  "CSoundPresentation CBoxPresentation CMapPresentation CStageTonePresentation "
-                  "CTexturePresentation")),
+                  "CSoundPresentation CBoxPresentation CMapPresentation "
+                  "CStageTonePresentation CTexturePresentation",
+                  "GetMsg: every presentation answers with the message table's lookup "
+                  "(GetMsgOfArgs); RegisterUiMapObject, UnregisterUiMapObject: the interface "
+                  "keeps no map-object list of its own, the program's lists (the HUD's jump "
+                  "lists, the map's unit display) read the world's units")),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     LiveSeam<&SetSocialService, &GetWebSocialService>(
@@ -592,7 +619,10 @@ constexpr std::array kSimSeams = {
     UiSeam("SetUiHost",
            "the application's toolkit host (modal depth, cursor, sounds, main-loop step); the "
            "toolkit's own default headless",
-           Layers("IUiHost", "CAppUiHost")),
+           Layers("IUiHost", "CAppUiHost",
+                  "GetModalDepth, GetScreenSize, IsBusyCursor, NowMs: the toolkit host's own "
+                  "answers (the depth it counts, its screen, the busy cursor kinds, the clock) "
+                  "are the program's")),
     LiveSeam<&SetWorldContract, &GetLiveWorldContract>("SetWorldContract", "CLiveWorldContract"),
     LiveSeam<&SetWorldRuleHooks, &GetLiveWorldRuleHooks>("SetWorldRuleHooks",
                                                          "CLiveWorldRuleHooks"),

@@ -38,8 +38,13 @@ CMainGameScene* CurrentMainGameScene() {
 
 gfx9::D3DXVECTOR3 ToVector(const Vector4& v) { return {v.x, v.y, v.z}; }
 
-std::unique_ptr<CProgramMapUiSeams>& InstalledProgramMapUi() {
-  static std::unique_ptr<CProgramMapUiSeams> installed;
+struct InstalledProgramUiAnswers {
+  std::unique_ptr<CProgramMapUiSeams> map;
+  std::unique_ptr<CProgramDialogSeams> dialogs;
+};
+
+InstalledProgramUiAnswers& InstalledProgramMapUi() {
+  static InstalledProgramUiAnswers installed;
   return installed;
 }
 
@@ -145,19 +150,27 @@ base_panel_cost_facts CProgramMapUiSeams::DescribeBaseCosts(const CKyoten* base)
   return facts;
 }
 
+bool CProgramDialogSeams::IsTutorialRunning() { return ::IsTutorialRunning(); }
+
 void InstallProgramMapUiAnswers() {
-  std::unique_ptr<CProgramMapUiSeams>& installed = InstalledProgramMapUi();
-  if (installed != nullptr) return;
-  installed = std::make_unique<CProgramMapUiSeams>(GetMapUiSeams());
-  SetMapUiSeams(installed.get());
+  InstalledProgramUiAnswers& installed = InstalledProgramMapUi();
+  if (installed.map != nullptr) return;
+  installed.map = std::make_unique<CProgramMapUiSeams>(GetMapUiSeams());
+  SetMapUiSeams(installed.map.get());
+  installed.dialogs = std::make_unique<CProgramDialogSeams>(GetDialogSeams());
+  SetDialogSeams(installed.dialogs.get());
 }
 
 void RemoveProgramMapUiAnswers() {
-  std::unique_ptr<CProgramMapUiSeams>& installed = InstalledProgramMapUi();
-  if (installed == nullptr) return;
-  if (&GetMapUiSeams() == installed.get()) {
-    IMapUiSeams* inner = &installed->Inner();
+  InstalledProgramUiAnswers& installed = InstalledProgramMapUi();
+  if (installed.map == nullptr) return;
+  if (&GetDialogSeams() == installed.dialogs.get()) {
+    IDialogSeams* inner = &installed.dialogs->Inner();
+    SetDialogSeams(inner == &GetDialogSeamRecorder() ? nullptr : inner);
+  }
+  if (&GetMapUiSeams() == installed.map.get()) {
+    IMapUiSeams* inner = &installed.map->Inner();
     SetMapUiSeams(inner == &GetMapUiSeamRecorder() ? nullptr : inner);
   }
-  installed.reset();
+  installed = {};
 }

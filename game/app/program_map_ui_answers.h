@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "game/ui/dialogs/dialog_seams.h"
 #include "game/ui/map/map_ui_seams.h"
 
 // The army unit command each of the army panel's five capability tests asks about: the
@@ -61,6 +62,16 @@ class CProgramMapUiSeams final : public CForwardingMapUiSeams {
   base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) override;
 };
 
-// Puts the layer over the installed map answers (once) and takes it away again.
+// The program's layer of the dialogs' answers over the game view's: the tutorial is the
+// game's.
+class CProgramDialogSeams final : public CForwardingDialogSeams {
+ public:
+  using CForwardingDialogSeams::CForwardingDialogSeams;
+
+  bool IsTutorialRunning() override;
+};
+
+// Puts the two layers over the installed map and dialog answers (once) and takes them away
+// again.
 void InstallProgramMapUiAnswers();
 void RemoveProgramMapUiAnswers();

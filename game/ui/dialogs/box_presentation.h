@@ -54,6 +54,9 @@ class CBoxPresentation final : public CForwardingPresentation {
   bool LastQuestionAnswered() override { return lastAnswered_; }
   // The officer treatment dialog in the mode: the chosen button's index.
   std::int32_t AskOfficerTreatment(CBushou* officer, std::int32_t mode) override;
+  // The HUD's pop-up lists and the view's tooltip close, and every HUD part shows the
+  // current values.
+  void CloseHudPopups() override;
   // The maiden's choice on the choice bar: 0 she serves as an officer (kHimeChoiceLabels[0]),
   // 1 she remains a maiden; a box the closing program ends keeps her a maiden.
   std::int32_t ShowHimeChoiceDialog(const CBushou* maiden) override;

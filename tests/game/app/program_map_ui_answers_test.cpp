@@ -21,6 +21,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/map/hover_panels.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
 #include "tests/game/army/butai_services_double.h"
 #include "tests/game/army/home_base_fixture.h"
 
@@ -192,6 +193,15 @@ TEST_F(ProgramMapUiAnswersTest, TheGameAnswersWhereAnObjectIsAndWhetherItIsListe
   EXPECT_EQ(GetUiHost().GetCursorKind(), 14);
   EXPECT_EQ(layer_.GetMapCursorKind(), 14);
   GetUiHost().SetCursorKind(cursor);
+}
+
+// The dialogs' layer: the tutorial is the game's.
+TEST_F(ProgramMapUiAnswersTest, TheDialogsAskTheGamesTutorial) {
+  CProgramDialogSeams dialogs(GetDialogSeamRecorder());
+  GetDialogSeamRecorder().tutorial_running = true;
+  EXPECT_EQ(dialogs.IsTutorialRunning(), IsTutorialRunning());
+  EXPECT_FALSE(dialogs.IsTutorialRunning()) << "the test world plays no tutorial";
+  GetDialogSeamRecorder().tutorial_running = false;
 }
 
 }  // namespace
