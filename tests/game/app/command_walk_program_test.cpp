@@ -10,12 +10,14 @@
 // PNG (command_walk_<command>.png in the build's test folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/msg/demo_messages.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "tests/game/app/player_walk_fixture.h"
@@ -130,6 +132,22 @@ class CommandWalkProgram : public PlayerWalkProgram {
   static constexpr std::int32_t kEscapeKey = 0x1B;
 };
 
+// The longest stretch of a message's text between its inserted values ("{B2}" and the like):
+// what its speech shows word for word.
+std::string LongestPlainRun(const std::string& message) {
+  std::string longest;
+  std::size_t at = 0;
+  while (at < message.size()) {
+    const std::size_t tag = message.find('{', at);
+    const std::string run = message.substr(at, tag - at);
+    if (run.size() > longest.size()) longest = run;
+    if (tag == std::string::npos) break;
+    const std::size_t end = message.find('}', tag);
+    at = end == std::string::npos ? message.size() : end + 1;
+  }
+  return longest;
+}
+
 TEST_F(CommandWalkProgram, EveryCommandOfTheMenuOpensByMouseOnceWithItsHelpOrSaysWhyNot) {
   bool drawn = false;
   ASSERT_TRUE(StartAsPlayer("Demo Land", &drawn));
@@ -139,13 +157,18 @@ TEST_F(CommandWalkProgram, EveryCommandOfTheMenuOpensByMouseOnceWithItsHelpOrSay
     const Opening first = Open(row);
     ASSERT_NE(first.panel, nullptr);
     if (row.refusal != 0) {
-      // Refused: no help page, the best officer says why in words, with the message its rules
-      // name, and the command closes.
+      // Refused: no help page, the best officer says why in the words of the message its rules
+      // name (up to its first inserted value), and the command closes.
       EXPECT_TRUE(first.help.empty());
       ASSERT_EQ(first.speeches.size(), 1u);
-      EXPECT_NE(first.speeches[0].find("(" + std::to_string(row.refusal) + ")"), std::string::npos)
-          << first.speeches[0];
-      EXPECT_GT(first.speeches[0].size(), 12u) << "the refusal has words";
+      const std::string message = fixtures::DemoMessageText(row.refusal);
+      const std::string words = LongestPlainRun(message);
+      ASSERT_GT(words.size(), 12u) << "message " << row.refusal << " has words: " << message;
+      // The speech box breaks its lines where the words' spaces were.
+      std::string speech = first.speeches[0];
+      std::replace(speech.begin(), speech.end(), '\n', ' ');
+      EXPECT_NE(speech.find(words), std::string::npos)
+          << "message " << row.refusal << ": " << first.speeches[0];
       EXPECT_FALSE(first.panel->IsRunning());
     } else {
       // Open: its help page once (closed by its close button), the command at its first step.

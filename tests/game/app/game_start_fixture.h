@@ -22,6 +22,7 @@
 #include "game/core/param_table.h"
 #include "game/save/hist_edit_store.h"
 #include "game/save/system_config.h"
+#include "game/screens/command/strategy_cmd_context.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/drives.h"
@@ -63,6 +64,14 @@ class GameStart : public ::testing::Test {
     CSystemConfig::GetInstance().ResetRecord();
     // Nor does it hold the historical-data store of a program an earlier test stopped.
     ReleaseHistEditStore();
+    // Nor a log file or the lines an earlier test's program or stage left waiting for one:
+    // they would go to this test's log when its program opens it.
+    CProcessLog::Instance().Close();
+    // Nor the command targets an earlier test's program chose in the world it had.
+    for (CStrategyCmdContext* context :
+         {&CStrategyCmdContext::Instance6(), &CStrategyCmdContext::Instance8(),
+          &CStrategyCmdContext::Instance10()})
+      context->ReleaseTarget();
     MsgLookupRecord::Clear();
     messages_ = std::make_unique<MsgLookupRecord>();
   }
