@@ -483,9 +483,7 @@ constexpr std::array kSimSeams = {
            Layers("IMovieDialogServices", "CApplicationMovieServices")),
     UiSeam("SetMonthTurnServices",
            "the program's map parts: the map's season with its season-change sequence, the "
-           "sound's channels, the game view's display mode and the strategy view's settings; "
-           "the field battle's notice and the coalition warning answer headless until the "
-           "battle screen and the HUD's dialogs answer them",
+           "sound's channels, the game view's display mode and the strategy view's settings",
            Layers("IMonthTurnServices", "CAppMonthTurnServices")),
     SimSeam{"SetMsgArgResolver", SeamState::kReal, "the world's message arguments",
             &InstallWorldMsgArgs, &RemoveWorldMsgArgs, &WorldMsgArgsAnswer},

@@ -120,15 +120,9 @@ class CAppSeasonChangeHost final : public ISeasonChangeHost {
 };
 
 // The month turn's services: the strategy map's season and its season-change sequence, the
-// sound's effect channels, the game view's display mode and the strategy view's settings. The
-// field battle's notice and the coalition warning belong to the battle screen and the HUD's
-// dialogs; until they answer, the headless services do (they decide nothing, and the
-// coalition warning's flags are set as the real one sets them).
+// sound's effect channels, the game view's display mode and the strategy view's settings.
 class CAppMonthTurnServices final : public IMonthTurnServices {
  public:
-  void EndFieldBattleWithNotice(std::int32_t kind) override {
-    GetHeadlessMonthTurnServices().EndFieldBattleWithNotice(kind);
-  }
   void StopSoundEffectChannels() override {
     if (CSoundManager* sound = GetSoundManager()) {
       sound->StopSeChannelsLow();
@@ -148,10 +142,6 @@ class CAppMonthTurnServices final : public IMonthTurnServices {
   // The display mode record's mode, which the game state does not save.
   void SetGameViewDisplayMode(std::int32_t mode) override {
     if (CMapDisplayMode* display = GetMapDisplayMode()) display->SetMode(mode);
-  }
-  void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,
-                        std::int32_t& logPosted) override {
-    GetHeadlessMonthTurnServices().WarnRengouMember(playerClan, member, mapShown, logPosted);
   }
   // The game view's camera into the active options' view state.
   void StoreStrategyViewSettings() override { ::StoreStrategyViewSettings(); }
