@@ -11,6 +11,7 @@
 #include "game/app/app_movies.h"
 #include "game/app/nested_frames.h"
 #include "game/app/program_map_ui_answers.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/battle/scene/kaisen_dialog_seams.h"
 #include "game/battle/scene/kaisen_state_log.h"
@@ -36,6 +37,7 @@
 #include "game/screens/view/plain_map_view_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/map/map_info_display.h"
+#include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/month_turn_services.h"
 #include "lib/owinsys/app/d3dapp.h"
@@ -65,15 +67,20 @@ constexpr std::array<SceneMapScreen, 9> kSceneMapScreens = {{
     {scene_type::kAfterReplay, SceneMapScreenKind::kPlainViewRestoring},
 }};
 
+// The setup block's state while the battle of its record runs.
+constexpr std::int32_t kRecordBattleRunning = 2;
+
 const SceneMapScreen* FindSceneMapScreen(std::int32_t sceneType) {
   for (const SceneMapScreen& row : kSceneMapScreens)
     if (row.sceneType == sceneType) return &row;
   return nullptr;
 }
 
-// The event scenes' movies through the application's playback, and its frame time.
+// The event scenes' field-battle interruption, movies through the application's playback,
+// event windows, the HUD's refresh and the frame time.
 class CAppEventSceneHost final : public CEventSceneHost {
  public:
+  void InterruptFieldBattle(bool picture) override { InterruptKaisenForEvent(picture); }
   void PlayMovie(std::int32_t movie, bool seen) override {
     std::uint8_t flag = seen ? 1 : 0;
     PlayMovieById(movie, &flag, true);
@@ -81,6 +88,12 @@ class CAppEventSceneHost final : public CEventSceneHost {
   void RunEventWindow(std::int32_t id) override {
     CH07EventWindow window(id);
     window.DoModal();
+  }
+  // The jump lists stay hidden while a prepared record's battle runs.
+  void RefreshHud() override {
+    CMainHud& hud = GetMainHud();
+    hud.RequestRefresh();
+    if (GetSetupBlock().specialState == kRecordBattleRunning) hud.SetJumpListsShown(false);
   }
   std::uint32_t FrameTimeMs() override {
     od3d_app* app = od3d_app::GetInstance();
