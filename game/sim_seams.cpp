@@ -517,8 +517,8 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetQuestWorldServices>(
         "SetQuestWorldServices",
         "the quest commands' world rules (retirement, dismissal, coming of age, conversions, "
-        "switches, the fixed scripts' clan names, the scene flow's scene); the demand of a base "
-        "and the three-clan request do nothing: the relation code has no rules for them"),
+        "switches, the fixed scripts' clan names, the scene flow's scene, the relation code's "
+        "reinforcement and mediated ceasefire requests)"),
     DefaultSeam<&SetReinforcementRequestTest>("SetReinforcementRequestTest",
                                               "CanProposeReinforcement"),
     LiveSeam<&SetRengouFormationRules, &GetLiveRengouFormationRules>("SetRengouFormationRules",

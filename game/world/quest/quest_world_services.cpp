@@ -1,5 +1,6 @@
 #include "game/world/quest/quest_world_services.h"
 
+#include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/command/order_frame.h"
 #include "game/core/scene_types.h"
 
@@ -40,8 +41,16 @@ IQuestWorldServices*& InstalledServices() {
 
 }  // namespace
 
-void IQuestWorldServices::DemandKyoten(CSeiryoku*, CSeiryoku*, CKyoten*, std::int32_t) {}
-void IQuestWorldServices::RequestAgainst(CSeiryoku*, CSeiryoku*, CSeiryoku*, std::int32_t, bool) {}
+// The script's value is the request's quiet flag, as with its proposals; the requests take
+// no join flag.
+void IQuestWorldServices::DemandKyoten(CSeiryoku* demander, CSeiryoku* holder, CKyoten* base,
+                                       std::int32_t value) {
+  RequestReinforcement(demander, holder, base, value != 0);
+}
+void IQuestWorldServices::RequestAgainst(CSeiryoku* requester, CSeiryoku* asked, CSeiryoku* target,
+                                         std::int32_t value, bool) {
+  RequestMediatedCeasefire(requester, asked, target, value != 0);
+}
 void IQuestWorldServices::EndRengouConfrontation() {
   DissolveRengou(0);
   DissolveRengou(1);

@@ -19,11 +19,13 @@ class CSeiryoku;
 
 class IQuestWorldServices {
  public:
-  // `demander` demands the base from `holder` (admissibility, the answer and its outcome are
-  // the routine's).
+  // `demander` asks `holder` for the base: the relation code's request for reinforcements
+  // there (its availability test, the answer, the outcome and the ban dates are the
+  // routine's).
   virtual void DemandKyoten(CSeiryoku* demander, CSeiryoku* holder, CKyoten* base,
                             std::int32_t value);
-  // `requester` asks `asked` to act against `target` (a player answers in a question box).
+  // `requester` asks `asked` about `target`: the relation code's request for a ceasefire
+  // through the third clan (a player answers the envoy and the reply dialog).
   virtual void RequestAgainst(CSeiryoku* requester, CSeiryoku* asked, CSeiryoku* target,
                               std::int32_t value, bool flag);
   // Ends the confrontation of the two coalitions (both dissolved).
