@@ -14,7 +14,6 @@
 #include "game/month/main_game_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/view/game_view_screen.h"
-#include "game/ui/core/ui_host.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -102,10 +101,6 @@ bool CProgramMapUiSeams::IsSelectedTargetOwn() {
   const CSeiryoku* owner = facility != nullptr ? facility->GetOwnerClan() : nullptr;
   return owner != nullptr && owner->IsPlayer();
 }
-
-int32_t CProgramMapUiSeams::GetMapCursorKind() { return GetUiHost().GetCursorKind(); }
-
-void CProgramMapUiSeams::SetMapCursorKind(int32_t kind) { GetUiHost().SetCursorKind(kind); }
 
 bool CProgramMapUiSeams::IsTutorialActionAllowed(int32_t action) {
   const CWorld* world = GetWorld();

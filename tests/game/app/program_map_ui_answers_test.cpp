@@ -188,11 +188,11 @@ TEST_F(ProgramMapUiAnswersTest, TheGameAnswersWhereAnObjectIsAndWhetherItIsListe
   }
   unit_->SetFlags(flags);
 
+  // The map cursor is the layer's own: the mouse cursor a command's pick sets stays.
   const int32_t cursor = GetUiHost().GetCursorKind();
   layer_.SetMapCursorKind(14);
-  EXPECT_EQ(GetUiHost().GetCursorKind(), 14);
   EXPECT_EQ(layer_.GetMapCursorKind(), 14);
-  GetUiHost().SetCursorKind(cursor);
+  EXPECT_EQ(GetUiHost().GetCursorKind(), cursor);
 }
 
 // The dialogs' layer: the tutorial is the game's.
