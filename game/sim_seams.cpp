@@ -350,8 +350,8 @@ constexpr std::array kSimSeams = {
         "SetCommandPhaseUpkeepServices", "CLiveUpkeepServices"),
     DefaultSeam<&SetCommandPhaseWorld>("SetCommandPhaseWorld", "the game's command-phase rules"),
     UiSeam("SetCommonBarActions",
-           "the common bar's dialog buttons: the data list opens the data-list browser; the "
-           "quest information and the function menu are recorded until their dialogs exist",
+           "the common bar's dialog buttons: the quest information dialog, the data-list "
+           "browser and the system menu",
            Layers("ICommonBarActions", "CCommonBarActions")),
     UiSeam("SetDataEditStage",
            "the strategy map's road layer (CStageDataEdit, put in by the program once its stage "
