@@ -3,7 +3,8 @@
 ...Hooks class and of a hook alias each needs its row, so does the installer of a library
 header the game fills, and a row that names no installer is a fault. A UI-only row of an
 interface names its program layers, and every operation of the interface is overridden by
-one of them or named, with its reason, as needing no answer.
+one of them or named, with its reason, as needing no answer; an answer handed to the headless
+recorder answers nothing.
 
 usage: check_seams_test.py TOOLS_FOLDER
 """
@@ -58,6 +59,12 @@ class COtherPanel final : public CForwardingPanel {
     return true;
   }
 };
+class CRecordedPanel final : public CForwardingPanel {
+ public:
+  bool IsOpen() const override;
+  int Count() override { return GetHeadlessPanel().Count(); }
+};
+bool CRecordedPanel::IsOpen() const { return GetPanelRecorder().IsOpen(); }
 '''
 
 
@@ -96,6 +103,11 @@ def layered_faults(tools):
                                    '"CGamePanel COtherPanel", "Count: none; Show: none")),')
     if code == 0 or 'Show is named as needing no answer but' not in out:
         faults.append('an answered operation named as needing none passes:\n' + out)
+    code, out = run_layered(tools, 'UiSeam("SetPanel", "the panel", Layers("IPanel", '
+                                   '"CGamePanel CRecordedPanel")),')
+    if code == 0 or 'CRecordedPanel::Count hands' not in out or \
+            'CRecordedPanel::IsOpen hands' not in out:
+        faults.append('answers handed to the headless recorder pass:\n' + out)
     code, out = run_layered(tools, 'UiSeam("SetPanel", "the panel", Layers("IPanel", '
                                    '"CGamePanel CForwardingGone", "Count: none")),')
     if code == 0 or 'CForwardingGone' not in out:

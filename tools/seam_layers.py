@@ -2,7 +2,8 @@
 Layers("IInterface", "CLayerA CLayerB", "Op: why; OtherOp: why"), the interface its installer
 takes, the program's classes that answer it, and the operations that by design need no
 answer. Every virtual operation of the interface must be overridden by one of the layers or
-be named, with its reason, in the third argument.
+be named, with its reason, in the third argument; a layer's answer that hands the operation
+to the headless recorder answers nothing.
 
 Used by check_seams.py; reads sources only (comments, strings and function bodies are
 stripped before the declarations are read).
@@ -18,6 +19,8 @@ STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
 CLASS_HEAD = r'\b(?:class|struct)\s+{name}\b(?:\s+final)?\s*(?::[^;{{]*)?\{{'
 VIRTUAL = re.compile(r'\bvirtual\b[^;]*?~?\b(\w+)\s*\(')
 DECL_NAME = re.compile(r'\b(\w+)\s*\(')
+# A call of the headless recorder (GetHeadless...(), Get...Recorder()) in a layer's answer.
+HEADLESS_CALL = re.compile(r'\bGet(?:Headless\w*|\w*Recorder)\s*\(')
 OVERRIDE = re.compile(r'\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override|final)\b')
 
 
@@ -88,14 +91,31 @@ class Sources:
                     with open(os.path.join(folder, name), encoding='utf-8', errors='replace') as f:
                         self.texts.append(strip_code(f.read()))
 
-    def class_body(self, name):
+    def class_body(self, name, nested=False):
+        """The class's body: its declarations only, or with nested bodies (nested=True)."""
         head = re.compile(CLASS_HEAD.format(name=re.escape(name)))
         for text in self.texts:
             m = head.search(text)
             if m:
                 start = m.end() - 1
-                return top_level(text[start + 1:matching(text, start)])
+                body = text[start + 1:matching(text, start)]
+                return body if nested else top_level(body)
         return None
+
+    def operation_bodies(self, layer, op):
+        """The bodies of the layer's definitions of op: in its class and out of line."""
+        bodies = []
+        inline = re.compile(r'\b' + re.escape(op) + r'\s*\([^;{}]*\)[^;{}]*\b(?:override|final)\b'
+                            r'[^;{}]*\{')
+        raw = self.class_body(layer, nested=True) or ''
+        for m in inline.finditer(raw):
+            bodies.append(raw[m.end() - 1:matching(raw, m.end() - 1) + 1])
+        outside = re.compile(r'\b' + re.escape(layer) + r'::' + re.escape(op) +
+                             r'\s*\([^;{}]*\)[^;{}]*\{')
+        for text in self.texts:
+            for m in outside.finditer(text):
+                bodies.append(text[m.end() - 1:matching(text, m.end() - 1) + 1])
+        return bodies
 
 
 def virtual_operations(body, name):
@@ -161,7 +181,11 @@ def check_layers(root, table_text, sources=None):
             if layer_body is None:
                 faults.append(f'{installer}: the program layer {layer} is not declared under game/')
                 continue
-            answered |= overridden_operations(layer_body)
+            for op in sorted(overridden_operations(layer_body)):
+                if any(HEADLESS_CALL.search(body) for body in sources.operation_bodies(layer, op)):
+                    faults.append(f'{installer}: {layer}::{op} hands {interface}::{op} to the '
+                                  'headless recorder')
+                answered.add(op)
         named = parse_unanswered(unanswered)
         for op in sorted(ops - answered - set(named)):
             faults.append(f'{installer}: {interface}::{op} is answered by no program layer '

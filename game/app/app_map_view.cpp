@@ -142,12 +142,13 @@ class CAppMonthTurnServices final : public IMonthTurnServices {
       sound->StopSeChannelsHigh();
     }
   }
+  // Without a stage the map has no look: the season is only noted.
   std::int32_t GetMapSeason() override {
-    return GetStageRoot() != nullptr ? StageSeason() : GetHeadlessMonthTurnServices().mapSeason;
+    return GetStageRoot() != nullptr ? StageSeason() : unstagedSeason_;
   }
   void ShowSeasonChange(std::int32_t season) override {
     if (GetStageRoot() == nullptr) {
-      GetHeadlessMonthTurnServices().ShowSeasonChange(season);
+      unstagedSeason_ = season;
       return;
     }
     CheckSeasonChange(season, seasonHost_);
@@ -161,6 +162,7 @@ class CAppMonthTurnServices final : public IMonthTurnServices {
 
  private:
   CAppSeasonChangeHost seasonHost_;
+  std::int32_t unstagedSeason_ = 0;
 };
 
 // What the map view puts over the program's seams beside the simulation's: the answers the
