@@ -67,6 +67,7 @@
 #include "game/world/bases/kyoten_world_sources.h"
 #include "game/world/bases/town_display.h"
 #include "game/world/bases/town_layout.h"
+#include "game/world/bases/town_sites.h"
 #include "game/world/coalitions/rengou_logic.h"
 #include "game/world/columns/msg_column_tables.h"
 #include "game/world/columns/seiryoku_column_values.h"
@@ -179,12 +180,14 @@ constexpr SimSeam OwnedSeam(std::string_view installer, std::string_view answere
   return {installer, SeamState::kReal, answeredBy, nullptr, nullptr, answersProduction};
 }
 
-constexpr SimSeam UiSeam(std::string_view installer, std::string_view answeredBy) {
-  return {installer, SeamState::kUiOnly, answeredBy, nullptr, nullptr, nullptr};
+constexpr SimSeam UiSeam(std::string_view installer, std::string_view answeredBy,
+                         SeamProgramLayers program = {}) {
+  return {installer, SeamState::kUiOnly, answeredBy, nullptr, nullptr, nullptr, program};
 }
 
-constexpr SimSeam WaitingSeam(std::string_view installer, std::string_view answeredBy) {
-  return {installer, SeamState::kWaiting, answeredBy, nullptr, nullptr, nullptr};
+constexpr SeamProgramLayers Layers(std::string_view interfaceName, std::string_view layers,
+                                   std::string_view needNoAnswer = {}) {
+  return {interfaceName, layers, needNoAnswer};
 }
 
 // ---- rows that need more than one call
@@ -321,15 +324,23 @@ constexpr std::array kSimSeams = {
         "SetBushouRuleHooks",
         "CHudBushouRuleHooks: the selection reset reaches the HUD; the crest table and the field "
         "battle's formation groups keep their no-hooks answers"),
-    UiSeam("SetButaiHooks", "the map's unit markers and dispatch balloons"),
+    LiveSeam<&SetButaiHooks, &GetKaisenMapView>(
+        "SetButaiHooks",
+        "CKaisenMapView: a unit's dispatch balloon on its display object (nothing without a "
+        "display, headless)"),
     UiSeam("SetButaiReportView",
            "the army units' display on the strategy map (the speech balloons, made at start-up, "
-           "show the reports as their speakers' balloons)"),
+           "show the reports as their speakers' balloons)",
+           Layers("IButaiReportView", "CBalloonUnitReports")),
     LiveSeam<&SetButaiServices, &GetLiveButaiServices>("SetButaiServices", "CLiveButaiServices"),
-    WaitingSeam(
-        "SetCastleSiteEntrySource",
-        "the strategy map's stage data (castle-site entries; every node has one without it)"),
-    WaitingSeam("SetChikujouSiteValueSource", "the strategy map's stage data (site values)"),
+    SimSeam{"SetCastleSiteEntrySource", SeamState::kReal,
+            "the sites of the stage's town layout file (HasTownSite), read alike in the "
+            "program and headless",
+            &InstallTownSites, &RemoveTownSites, &TownSiteEntryAnswers},
+    SimSeam{"SetChikujouSiteValueSource", SeamState::kReal,
+            "the plots of each site's first town layout in the stage's town layout file "
+            "(TownSiteValue), read alike in the program and headless",
+            &InstallTownSites, &RemoveTownSites, &TownSiteValueAnswers},
     OwnedSeam("SetClanSetupOverride",
               "the start-up scene (scene 2) of the scene table, from its set-up record",
               &StartupSceneAnswersSetupOverride),
@@ -339,17 +350,24 @@ constexpr std::array kSimSeams = {
         "SetCommandPhaseUpkeepServices", "CLiveUpkeepServices"),
     DefaultSeam<&SetCommandPhaseWorld>("SetCommandPhaseWorld", "the game's command-phase rules"),
     UiSeam("SetCommonBarActions",
-           "the common bar's dialog buttons: the data list opens the data-list browser; the "
-           "quest information and the function menu are recorded until their dialogs exist"),
+           "the common bar's dialog buttons: the quest information dialog, the data-list "
+           "browser and the system menu",
+           Layers("ICommonBarActions", "CCommonBarActions")),
     UiSeam("SetDataEditStage",
            "the strategy map's road layer (CStageDataEdit, put in by the program once its stage "
-           "is loaded)"),
+           "is loaded)",
+           Layers("IDataEditStage", "CStageDataEdit")),
     SimSeam{"SetDataListSeams", SeamState::kReal,
             "CDetailsDataListSeams: the details panel host and the action-log page of the "
             "data-list browser; the main HUD's disabling and refresh, the map highlight (the "
             "display mode's subjects) and the strategy-map view are the game view's layer over "
             "it (CGameViewDataListSeams, put in with the program's map parts)",
-            &InstallDetailsDataList, &RemoveDetailsDataList, &DetailsDataListSeamsAnswer},
+            &InstallDetailsDataList, &RemoveDetailsDataList, &DetailsDataListSeamsAnswer,
+            Layers("IDataListSeams", "CDetailsDataListSeams CGameViewDataListSeams",
+                   "ClearDetailsContext: the program's details panels take their record from "
+                   "the list they show and keep no context to empty; GetMapSelectionFlags, "
+                   "SetMapSelectionFlags: nothing reads the view's selection flags, the map "
+                   "pick's handler decides what it takes")},
     LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
@@ -357,7 +375,12 @@ constexpr std::array kSimSeams = {
            "the fader answered by the application's fades (CFaderDialogSeams, a start-up hook); "
            "the field-battle scene (CKaisenDialogSeams) and the main game screen's camera "
            "(CGameViewDialogSeams), put in with the program's map parts; the tutorial, for the "
-           "dialogs"),
+           "dialogs",
+           Layers("IDialogSeams",
+                  "CFaderDialogSeams CKaisenDialogSeams CGameViewDialogSeams CProgramDialogSeams",
+                  "IsBlockingSoundPlaying, IsMainWindowMinimised: the recorder answers them "
+                  "from the sound manager and the application's window unless a test sets its "
+                  "fields")),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
     DefaultSeam<&SetExtrasSceneDialogs>(
@@ -405,7 +428,8 @@ constexpr std::array kSimSeams = {
     UiSeam("SetKaisenUnitPanels",
            "the battle HUD's unit panels and command window for the battle's selection "
            "controller: CKaisenHudPanel's KaisenUnitPanels while the battle's switch keeps the "
-           "panel built; without a panel the default shows nothing"),
+           "panel built; without a panel the default shows nothing",
+           Layers("IKaisenUnitPanels", "KaisenUnitPanels")),
     LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",
                                                                      "CLiveKeiryakuPassServices"),
     LiveSeam<&SetKokujinServices, &GetLiveKokujinServices>("SetKokujinServices",
@@ -418,7 +442,8 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetMainGameCallees>("SetMainGameCallees", "the program's main-game callees"),
     UiSeam("SetMapCamera",
            "the root game view's camera (CMapViewCamera, put in by the program once its stage is "
-           "loaded)"),
+           "loaded)",
+           Layers("IMapCamera", "CMapViewCamera")),
     LiveSeam<&SetMapContract, &GetLiveMapContract>("SetMapContract", "CLiveMapContract"),
     SimSeam{"SetMapGroundHeightQuery", SeamState::kReal,
             "the strategy map's terrain file, loaded whether or not a stage draws it "
@@ -428,14 +453,22 @@ constexpr std::array kSimSeams = {
                                                          "the route search queries"),
     UiSeam("SetMapSceneManagers",
            "the presentation's managers of the map and battle levels (unit display, figures, "
-           "battle resources, popups, effects, sounds, projectiles)"),
+           "battle resources, popups, effects, sounds, projectiles)",
+           Layers("IMapSceneManagers", "CMapSceneManagers")),
     UiSeam("SetMapUiSeams",
            "the top bar's and the command menu's positions and the map models, for the map's "
            "hover panels, overlays and highlight; the game view, its camera, the hover targets, "
            "the HUD's modal state and the input lock, the base panel's quick command (the "
            "sortie menu), the pending unit order (one army-unit command slot) and the war "
            "council's selection and order notes are "
-           "CGameViewMapUiSeams's, put in with the program's map parts"),
+           "CGameViewMapUiSeams's, put in with the program's map parts",
+           Layers("IMapUiSeams", "CGameViewMapUiSeams CProgramMapUiSeams",
+                  "ClearHudHoverText, NotifyHudHoverPin: the HUD keeps no hover text and no "
+                  "pin state, it is only told; IsDrawEverything: nothing sets the game "
+                  "state's draw-everything flag the overlays read; ReserveMapEffect, "
+                  "SetCastleModelHighlight, SetFacilityModelHighlight, "
+                  "SelectedFacilityPassesPlateTest: asked by the map overlays and the map "
+                  "highlight only, which the program does not show yet")),
     LiveSeam<&SetMapViewHooks, &GetMainScreenMapViewHooks>(
         "SetMapViewHooks",
         "CMainScreenMapViewHooks: the scale label, the overview's parts, the selections, the "
@@ -446,12 +479,12 @@ constexpr std::array kSimSeams = {
               &IsMeireiManagerInstalled),
     UiSeam("SetMovieDialogServices",
            "PlayMovieById installs the game's movie table (game/app_movies.h) for its call when "
-           "none is installed"),
+           "none is installed",
+           Layers("IMovieDialogServices", "CApplicationMovieServices")),
     UiSeam("SetMonthTurnServices",
            "the program's map parts: the map's season with its season-change sequence, the "
-           "sound's channels, the game view's display mode and the strategy view's settings; "
-           "the field battle's notice and the coalition warning answer headless until the "
-           "battle screen and the HUD's dialogs answer them"),
+           "sound's channels, the game view's display mode and the strategy view's settings",
+           Layers("IMonthTurnServices", "CAppMonthTurnServices")),
     SimSeam{"SetMsgArgResolver", SeamState::kReal, "the world's message arguments",
             &InstallWorldMsgArgs, &RemoveWorldMsgArgs, &WorldMsgArgsAnswer},
     OwnedSeam("SetMsgLookupObserver",
@@ -465,7 +498,8 @@ constexpr std::array kSimSeams = {
               &SomeFrameHostAnswers),
     UiSeam("SetNewGameSetupScene",
            "the start-up scene (scene 2) while it is current, for the start-up screens' set-up "
-           "record, scenario records and reported steps"),
+           "record, scenario records and reported steps",
+           Layers("INewGameSetupScene", "CStartupScene")),
     SimSeam{"SetPartModelLookup", SeamState::kReal,
             "the program's scenery model library (ProgramSceneryPartModel; none headless)",
             &InstallSceneryPartModels, &RemoveSceneryPartModels, &SceneryPartModelsAnswer},
@@ -480,9 +514,11 @@ constexpr std::array kSimSeams = {
     OwnedSeam("SetQuestData", "the quest descriptions (CQuestInfoTable)", &QuestDescriptionsAnswer),
     LiveSeam<&SetQuestFailureServices, &GetLiveQuestFailureServices>("SetQuestFailureServices",
                                                                      "CLiveQuestFailureServices"),
-    WaitingSeam(
+    DefaultSeam<&SetQuestWorldServices>(
         "SetQuestWorldServices",
-        "the diplomacy's demand of a base and its three-clan request, which have no code yet"),
+        "the quest commands' world rules (retirement, dismissal, coming of age, conversions, "
+        "switches, the fixed scripts' clan names, the scene flow's scene, the relation code's "
+        "reinforcement and mediated ceasefire requests)"),
     DefaultSeam<&SetReinforcementRequestTest>("SetReinforcementRequestTest",
                                               "CanProposeReinforcement"),
     LiveSeam<&SetRengouFormationRules, &GetLiveRengouFormationRules>("SetRengouFormationRules",
@@ -490,7 +526,8 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetRunSceneSeams, &GetRunSceneAnswers>("SetRunSceneSeams", "CRunSceneAnswers"),
     UiSeam("SetSaveLoadServices",
            "the save and load screens' hand-over of a chosen save to the data-load scene and "
-           "their save on the save progress window; the program's answer is a start-up hook"),
+           "their save on the save progress window; the program's answer is a start-up hook",
+           Layers("ISaveLoadServices", "CProgramSaveLoadServices")),
     DefaultSeam<&SetSaveLog>("SetSaveLog", "the program's process and diagnostic logs"),
     OwnedSeam("SetSaveManagerFactory", "CWorldFileManager, installed by the world's maker",
               &IsWorldFileManagerInstalled),
@@ -499,7 +536,8 @@ constexpr std::array kSimSeams = {
         "none: only tools that check references install one, while they save"),
     UiSeam("SetSceneScreenSeams",
            "the play-record dialog and the photo pages (the program's CProgramSceneScreens "
-           "makes the strategy, start-up and time-running screens)"),
+           "makes the strategy, start-up and time-running screens)",
+           Layers("ISceneScreenSeams", "CProgramSceneScreens")),
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     DefaultSeam<&SetShortcutDialogs>("SetShortcutDialogs",
@@ -517,17 +555,34 @@ constexpr std::array kSimSeams = {
            "(CKaisenHudPanel), and the unit commands' route picks through the march-route "
            "overlay while it serves a game view; headless its recorder answers, cameras arrive "
            "at once and nothing is visible (the program's view opens the battle's banners, "
-           "question box and cut-ins as modal windows, which a headless game has none of)"),
+           "question box and cut-ins as modal windows, which a headless game has none of)",
+           Layers("ISimBattleView", "CStageBattleView CKaisenProgramBattleView",
+                  "SetBattleTransition, SetSceneFade, SetBattleTerrainShown: the stage reads no "
+                  "battle words (it changes its ground with the battle's set-up under the full "
+                  "veil the scene draws itself); "
+                  "BeginSceneFrame: the program's waits (its cameras' moves, the HUD's refresh "
+                  "word) keep their own time, only the recorder counts them in frames; "
+                  "ReleaseBattleScreenEffects, ReleaseBattleDisplayObjects: the battle's set-up "
+                  "clears its screen effect and display node and nothing makes one, and the "
+                  "battle's figures go with its units (ReleaseUnits)")),
     UiSeam("SetSimMapView",
            "the strategy map's stage (CStageMapView, put in by the program once its stage is "
-           "loaded; it answers as the recorder while no map is built)"),
+           "loaded; it answers as the recorder while no map is built)",
+           Layers("ISimMapView", "CStageMapView")),
     UiSeam("SetSimPresentation",
            "the dialogs, the HUD and the map (the program puts the sound in front of the "
            "recorder and, in a window, the message boxes in front of the sound, which also "
            "answer the HUD's refresh, command menu and hiding and the command panels' "
            "requests; while the stage exists its tone presentation answers the packed "
            "colours, and the treatment dialog answers the officer treatment question); the rest "
-           "of the HUD's and the map's requests wait for their screens"),
+           "of the HUD's and the map's requests wait for their screens",
+           Layers("ISimPresentation",
+                  "CSoundPresentation CBoxPresentation CMapPresentation "
+                  "CStageTonePresentation CTexturePresentation",
+                  "GetMsg: every presentation answers with the message table's lookup "
+                  "(GetMsgOfArgs); RegisterUiMapObject, UnregisterUiMapObject: the interface "
+                  "keeps no map-object list of its own, the program's lists (the HUD's jump "
+                  "lists, the map's unit display) read the world's units")),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     LiveSeam<&SetSocialService, &GetWebSocialService>(
@@ -538,33 +593,41 @@ constexpr std::array kSimSeams = {
            "the first-boot settings and the editor's dialogs; CProgramStartupFlow in the "
            "program answers with the fader, movies and music, the title dialog, the settings "
            "menu (CVariousSettingMenuDlg), the start-up screen with its panels, zoom and cancel, "
-           "the loading window, the blank window and the history screen"),
+           "the loading window, the blank window and the history screen",
+           Layers("IStartupFlowSeams", "CProgramStartupFlow")),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     UiSeam("SetSystemMenuServices",
            "the save and load screens, the options dialog, the play records and the version "
            "dialog the system menu opens; the program's answer (a start-up hook) returns to the "
-           "main menu through the save writer, the fader, the sound manager and the scenes"),
+           "main menu through the save writer, the fader, the sound manager and the scenes",
+           Layers("ISystemMenuServices", "CProgramSystemMenuServices")),
     SimSeam{"SetTerrainHeightQuery", SeamState::kReal,
             "the height field's triangle plane (CTerrainHeightField::GetHeightAt)",
             &InstallTerrainFieldHeight, &RemoveTerrainFieldHeight, &TerrainFieldHeightAnswers},
     LiveSeam<&SetTextInputWindowFactory, &GetTextEditWindowFactory>(
         "SetTextInputWindowFactory",
         "the text entry (text_edit_window, made by CTextEditWindowFactory) for the text fields"),
-    UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
+    UiSeam("SetTownDisplay", "the castle towns on the strategy map",
+           Layers("ITownDisplay", "CMapTownDisplay")),
     SimSeam{"SetTownTerrainGridQuery", SeamState::kReal,
             "the grid of the strategy map's terrain file the simulation loads (GetMapGround)",
             &InstallMapGroundTownGrid, &RemoveMapGroundTownGrid, &MapGroundTownGridAnswers},
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),
     UiSeam("SetUiHost",
            "the application's toolkit host (modal depth, cursor, sounds, main-loop step); the "
-           "toolkit's own default headless"),
+           "toolkit's own default headless",
+           Layers("IUiHost", "CAppUiHost",
+                  "GetModalDepth, GetScreenSize, IsBusyCursor, NowMs: the toolkit host's own "
+                  "answers (the depth it counts, its screen, the busy cursor kinds, the clock) "
+                  "are the program's")),
     LiveSeam<&SetWorldContract, &GetLiveWorldContract>("SetWorldContract", "CLiveWorldContract"),
     LiveSeam<&SetWorldRuleHooks, &GetLiveWorldRuleHooks>("SetWorldRuleHooks",
                                                          "CLiveWorldRuleHooks"),
     UiSeam("SetWorldServices",
            "the UI state, the map's lists and displays, the fader and the message box; the field "
-           "battle's counters"),
+           "battle's counters",
+           Layers("IWorldServices", "CStageWorldServices")),
     DefaultSeam<&SetYobiyoseIssueFunction>("SetYobiyoseIssueFunction", "IssueSummonOrders"),
     LiveSeam<&SetAdviceConditions, &GetAdviceRules>(
         "SetAdviceConditions",

@@ -17,15 +17,24 @@ enum class SeamState : std::uint8_t {
   // A screen answers it; until one does, its recorder or do-nothing default answers, and the
   // simulation's results never depend on it.
   kUiOnly,
-  // Its owner is a subsystem that has no code yet; the row names it.
-  kWaiting,
+};
+
+// The program's answer to an interface seam: the interface the installer takes, the program's
+// classes that answer it (names separated by spaces, each layer over the one installed
+// before it), and the operations that by design need no answer, as "Op, Op2: why; Op3: why".
+// A source check (tools/check_seams.py) holds every operation of the interface to an
+// override in one of the layers or to a reason here.
+struct SeamProgramLayers {
+  std::string_view interfaceName;
+  std::string_view layers;
+  std::string_view needNoAnswer;
 };
 
 struct SimSeam {
   // The installer's name as the code declares it.
   std::string_view installer;
   SeamState state;
-  // kReal: what answers it; kUiOnly and kWaiting: the subsystem that will.
+  // What answers it.
   std::string_view answeredBy;
   // Puts the production implementation in; null when the seam's own default is it, or when
   // its owner installs it (the world, the program's frame loop).
@@ -34,6 +43,8 @@ struct SimSeam {
   void (*remove)();
   // kReal rows: whether the production implementation answers now.
   bool (*answersProduction)();
+  // An interface seam's program layers (UI-only rows of interfaces name them).
+  SeamProgramLayers program{};
 };
 
 std::span<const SimSeam> GetSimSeams();

@@ -10,6 +10,8 @@
 #include "game/app/app_fades.h"
 #include "game/app/app_movies.h"
 #include "game/app/nested_frames.h"
+#include "game/app/program_map_ui_answers.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/battle/scene/kaisen_dialog_seams.h"
 #include "game/battle/scene/kaisen_state_log.h"
@@ -35,6 +37,7 @@
 #include "game/screens/view/plain_map_view_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/map/map_info_display.h"
+#include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/month_turn_services.h"
 #include "lib/owinsys/app/d3dapp.h"
@@ -64,15 +67,20 @@ constexpr std::array<SceneMapScreen, 9> kSceneMapScreens = {{
     {scene_type::kAfterReplay, SceneMapScreenKind::kPlainViewRestoring},
 }};
 
+// The setup block's state while the battle of its record runs.
+constexpr std::int32_t kRecordBattleRunning = 2;
+
 const SceneMapScreen* FindSceneMapScreen(std::int32_t sceneType) {
   for (const SceneMapScreen& row : kSceneMapScreens)
     if (row.sceneType == sceneType) return &row;
   return nullptr;
 }
 
-// The event scenes' movies through the application's playback, and its frame time.
+// The event scenes' field-battle interruption, movies through the application's playback,
+// event windows, the HUD's refresh and the frame time.
 class CAppEventSceneHost final : public CEventSceneHost {
  public:
+  void InterruptFieldBattle(bool picture) override { InterruptKaisenForEvent(picture); }
   void PlayMovie(std::int32_t movie, bool seen) override {
     std::uint8_t flag = seen ? 1 : 0;
     PlayMovieById(movie, &flag, true);
@@ -80,6 +88,12 @@ class CAppEventSceneHost final : public CEventSceneHost {
   void RunEventWindow(std::int32_t id) override {
     CH07EventWindow window(id);
     window.DoModal();
+  }
+  // The jump lists stay hidden while a prepared record's battle runs.
+  void RefreshHud() override {
+    CMainHud& hud = GetMainHud();
+    hud.RequestRefresh();
+    if (GetSetupBlock().specialState == kRecordBattleRunning) hud.SetJumpListsShown(false);
   }
   std::uint32_t FrameTimeMs() override {
     od3d_app* app = od3d_app::GetInstance();
@@ -119,27 +133,22 @@ class CAppSeasonChangeHost final : public ISeasonChangeHost {
 };
 
 // The month turn's services: the strategy map's season and its season-change sequence, the
-// sound's effect channels, the game view's display mode and the strategy view's settings. The
-// field battle's notice and the coalition warning belong to the battle screen and the HUD's
-// dialogs; until they answer, the headless services do (they decide nothing, and the
-// coalition warning's flags are set as the real one sets them).
+// sound's effect channels, the game view's display mode and the strategy view's settings.
 class CAppMonthTurnServices final : public IMonthTurnServices {
  public:
-  void EndFieldBattleWithNotice(std::int32_t kind) override {
-    GetHeadlessMonthTurnServices().EndFieldBattleWithNotice(kind);
-  }
   void StopSoundEffectChannels() override {
     if (CSoundManager* sound = GetSoundManager()) {
       sound->StopSeChannelsLow();
       sound->StopSeChannelsHigh();
     }
   }
+  // Without a stage the map has no look: the season is only noted.
   std::int32_t GetMapSeason() override {
-    return GetStageRoot() != nullptr ? StageSeason() : GetHeadlessMonthTurnServices().mapSeason;
+    return GetStageRoot() != nullptr ? StageSeason() : unstagedSeason_;
   }
   void ShowSeasonChange(std::int32_t season) override {
     if (GetStageRoot() == nullptr) {
-      GetHeadlessMonthTurnServices().ShowSeasonChange(season);
+      unstagedSeason_ = season;
       return;
     }
     CheckSeasonChange(season, seasonHost_);
@@ -148,15 +157,12 @@ class CAppMonthTurnServices final : public IMonthTurnServices {
   void SetGameViewDisplayMode(std::int32_t mode) override {
     if (CMapDisplayMode* display = GetMapDisplayMode()) display->SetMode(mode);
   }
-  void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,
-                        std::int32_t& logPosted) override {
-    GetHeadlessMonthTurnServices().WarnRengouMember(playerClan, member, mapShown, logPosted);
-  }
   // The game view's camera into the active options' view state.
   void StoreStrategyViewSettings() override { ::StoreStrategyViewSettings(); }
 
  private:
   CAppSeasonChangeHost seasonHost_;
+  std::int32_t unstagedSeason_ = 0;
 };
 
 // What the map view puts over the program's seams beside the simulation's: the answers the
@@ -251,11 +257,14 @@ void InstallMapViewAnswers() {
   InstallStageMapView();
   InstallProgramMapParts();
   // The game view and the HUD answer the map interface's, the dialogs' and the data list's
-  // questions over the layers put in before.
+  // questions over the layers put in before; the program's layer answers the map interface's
+  // questions of the simulation, the scenes and the game's lists over them.
   InstallGameViewUiAnswers();
+  InstallProgramMapUiAnswers();
 }
 
 void RemoveMapViewAnswers() {
+  RemoveProgramMapUiAnswers();
   RemoveGameViewUiAnswers();
   // The HUD's widgets go with the map: the next start builds them again.
   GetMainHud().Teardown();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/app/app_movies.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
@@ -39,6 +40,35 @@ void CSoundPresentation::PlayBgm(std::int32_t id, std::int32_t fadeMs) { ::PlayB
 void CSoundPresentation::StopBgm(std::int32_t fadeMs, bool alsoSounds) {
   ::StopBgm(fadeMs);
   if (alsoSounds) ::StopAllSe();
+}
+
+std::int32_t CSoundPresentation::PlaySeOnChannel(std::int32_t id, std::int32_t parameter,
+                                                 std::int32_t mode) {
+  CSoundManager* sound = GetSoundManager();
+  return sound != nullptr ? sound->PlaySe(id, parameter, mode) : -1;
+}
+
+void CSoundPresentation::StopSeChannel(std::int32_t channel, std::int32_t fadeMs) {
+  if (CSoundManager* sound = GetSoundManager(); sound != nullptr && channel >= 0)
+    sound->StopSeChannel(channel, fadeMs);
+}
+
+// The merchant's voice file is the sound manager's second system pack; its clips are 0..5.
+void CSoundPresentation::MerchantVoice(std::int32_t line) {
+  constexpr std::int32_t kMerchantVoiceClips = 6;
+  if (line >= 0 && line < kMerchantVoiceClips) ::PlaySystemVoice2(line);
+}
+
+void CSoundPresentation::SilenceSounds() {
+  if (CSoundManager* sound = GetSoundManager()) {
+    sound->SetSeVolume(0);
+    sound->SetStreamsVolume(0);
+  }
+}
+
+void CSoundPresentation::PlayMovie(std::int32_t movie) {
+  std::uint8_t flag = 0;
+  PlayMovieById(movie, &flag, true);
 }
 
 void InstallSoundPresentation() {

@@ -123,9 +123,8 @@ void HandOverUnitCorps(CButai* unit, CKyoten* base) {
 void RemoveUnitNow(CButai* unit) {
   NotifyQuestUnitLeaving(unit->GetIndex());
   if (!unit->IsKokujinButai()) {
-    // Its marker record, the march trail, closes in every game; the hooks take it off a map.
+    // Its marker record, the march trail, closes in every game.
     CloseMarchTrail(unit, true);
-    if (IButaiHooks* hooks = GetButaiHooks()) hooks->ReleaseMapMarker(unit);
   }
   OnButaiDissolved(unit, true);
   RemoveDestroyedButai(unit, nullptr, nullptr, true);
@@ -212,7 +211,6 @@ void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoner
   }
   HandOverUnitCorps(unit, base);
   CloseMarchTrail(unit, true);
-  if (IButaiHooks* hooks = GetButaiHooks()) hooks->ReleaseMapMarker(unit);
 
   const std::vector<CBushou*> officers(unit->Officers().begin(), unit->Officers().end());
   std::vector<CKyoten*> refresh{base};

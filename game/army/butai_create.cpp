@@ -162,10 +162,9 @@ CButai* CreateButai(const std::vector<CBushou*>& officers, CKyoten* base, std::i
   }
   base->SetSoldiers(base->GetSoldiers() - unit->GetSoldiers());
   base->AddButai(unit);
-  // The unit's map marker record is its march trail, a world record every game keeps; the
-  // hooks show the unit on a map.
+  // The unit's map marker record is its march trail, a world record every game keeps and
+  // the map draws.
   AttachMarchTrail(unit);
-  if (IButaiHooks* hooks = GetButaiHooks()) hooks->CreateMapMarker(unit);
   if (CGundan* corps = base->GetGundan()) {
     corps->SubHorses(horses);
     corps->SubMuskets(guns);

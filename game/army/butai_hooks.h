@@ -1,9 +1,9 @@
-// What creating and ending army units show on the strategy map: the map marker of each unit
-// (the display's table of unit markers) and the dispatch balloon of the unit's display
-// object. The map installs an implementation; tests install a recorder. While none is
-// installed nothing is shown. The rules around a unit's end (the quest trigger, the orders
-// and plans that target it, the captor's decision on a captured daimyou) are called
-// directly.
+// What a unit shows on the strategy map as it marches out: the dispatch balloon of its
+// display object. The map installs its view; tests install a recorder; while none is
+// installed nothing is shown. A unit's map marker record is its march trail, a world record
+// (AttachMarchTrail, CloseMarchTrail) that the map's trail layer draws from every frame; the
+// rules around a unit's end (the quest trigger, the orders and plans that target it, the
+// captor's decision on a captured daimyou) are called directly.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,6 @@ class CTokusei;
 
 class IButaiHooks {
  public:
-  // A free entry of the marker table receives the new unit (its officers, its clan's
-  // relation to the player, the crest, the date and the position); a unit's entry is freed.
-  virtual void CreateMapMarker(CButai* unit) = 0;
-  virtual void ReleaseMapMarker(CButai* unit) = 0;
   // The unit's display object shows balloon kind 32 with the index and the trait.
   virtual void ShowDispatchBalloon(CButai* unit, std::int32_t index, const CTokusei* trait) = 0;
 

@@ -9,9 +9,12 @@
 #include "game/map/route/route_overlay.h"
 #include "game/map/route/route_overlay_host.h"
 #include "game/map/view/battle_camera.h"
+#include "game/map/view/map_box_select.h"
 #include "game/map/view/screen_base.h"
 #include "game/screens/battle/kaisen_banner_dlg.h"
 #include "game/screens/battle/kaisen_tactic_cut_in.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/guide/gaikou_hentou_manager.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/ui/dialogs/message_boxes.h"
@@ -307,7 +310,7 @@ void CKaisenProgramBattleView::StartPicking(CButai* unit, std::int32_t kind) {
     CRecordingBattleView::StartPicking(unit, kind);
     return;
   }
-  pickingKind = kind;
+  pickKind_ = kind;
   if (overlay->Mode() != RouteOverlayMode::kIdle) overlay->EndPick();
   overlay->BeginPick(unit, 0);
   overlay->Host()->RequestHudRefresh();
@@ -342,6 +345,59 @@ void CKaisenProgramBattleView::EndPicking(CButai* unit) {
   }
   overlay->EndPick();
   overlay->InvalidateUnitRoute(unit);
+}
+
+std::int32_t CKaisenProgramBattleView::PickingKind() {
+  CRouteOverlay* overlay = ServingRouteOverlay();
+  if (overlay == nullptr) return CRecordingBattleView::PickingKind();
+  return overlay->Mode() == RouteOverlayMode::kIdle ? 0 : pickKind_;
+}
+
+// ---- the group orders and the command context
+
+namespace {
+
+std::vector<CButai*> BoxSelectedUnits() {
+  std::vector<CButai*> units;
+  const CMapBoxSelect* box = GetBoxSelect();
+  if (box == nullptr || box->GetState() != box_select::State::kSelected) return units;
+  for (const CMapBoxSelect::Candidate& chosen : box->Chosen()) units.push_back(chosen.unit);
+  return units;
+}
+
+}  // namespace
+
+bool CKaisenProgramBattleView::IsGroupOrderOn() {
+  const std::vector<CButai*> units = BoxSelectedUnits();
+  const CButai* target = GetUnitTargetInCurrentScene();
+  return units.size() >= 2 && target != nullptr &&
+         std::find(units.begin(), units.end(), target) != units.end();
+}
+
+std::vector<CButai*> CKaisenProgramBattleView::SelectedUnits() { return BoxSelectedUnits(); }
+
+void CKaisenProgramBattleView::RefreshSelection() {
+  CMapBoxSelect* box = GetBoxSelect();
+  if (box == nullptr) return;
+  for (CButai* unit : BoxSelectedUnits())
+    if (!IsActiveMapObject(unit)) box->Remove(unit);
+}
+
+std::int32_t CKaisenProgramBattleView::CurrentCommandNumber() {
+  return GetActiveCommandInCurrentScene();
+}
+
+void CKaisenProgramBattleView::ForgetUnitOfCommand63(CButai* unit) {
+  CStrategyGungiCmdCtrl::NotifyUnitOrdered(unit);
+}
+
+void CKaisenProgramBattleView::ClearCommandTarget() { ClearCmdTargetInCurrentScene(); }
+
+void CKaisenProgramBattleView::PlayCutInVoice(const CBushou* officer, std::int32_t voiceSet,
+                                              const WorldPoint& at) {
+  CRecordingBattleView::PlayCutInVoice(officer, voiceSet, at);
+  // Set 2 has no take of its own: the officer's one battle voice.
+  PlayBattleVoice(officer, voiceSet, at);
 }
 
 void InstallKaisenProgramBattleView() {

@@ -10,9 +10,9 @@
 // view installed before (the stage's); the HUD's switches and refresh word go to the HUD, and
 // the mini-map pings to its battle mini map, the officers' lines to the speech balloons; every
 // battle's start and end banners and its cut-ins run their boxes modally; the unit commands'
-// route picks go to the march-route overlay while it serves a game view; every other call
-// keeps the recorder's headless answer; the battle HUD's messages, faces and flags go to the
-// battle HUD, which the view's selection update ticks every drawn frame.
+// route picks go to the march-route overlay while it serves a game view, its group orders to
+// the box selection and the current scene's command context; the battle HUD's messages, faces and
+// flags go to the battle HUD, which the view's selection update ticks every drawn frame.
 #pragma once
 
 #include <array>
@@ -212,6 +212,26 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   void CancelPicking() override;
   void ReadPicked(CEntityRef& target, std::vector<CEntityRef>& vias) override;
   void EndPicking(CButai* unit) override;
+  // The kind (0 move, 1 attack) of the command that started the running pick; 0 while none
+  // runs.
+  std::int32_t PickingKind() override;
+
+  // ---- the strategy map's group orders and the command context
+  // The game view's selection list is the box selection's chosen units; a group order is on
+  // while a selection of two or more holds the unit the scene's command context targets, so
+  // that a command given to another unit stays its own.
+  bool IsGroupOrderOn() override;
+  std::vector<CButai*> SelectedUnits() override;
+  // A unit that has left the map leaves the selection (an emptied selection ends).
+  void RefreshSelection() override;
+  std::int32_t CurrentCommandNumber() override;
+  // The war council drops the unit's planned route.
+  void ForgetUnitOfCommand63(CButai* unit) override;
+  void ClearCommandTarget() override;
+
+  // A cut-in's voice line: the officer's field-battle voice of the set as PlayBattleVoice
+  // plays a variant (sets 0 and 1 his two recorded takes, set 2 his one battle voice).
+  void PlayCutInVoice(const CBushou* officer, std::int32_t voiceSet, const WorldPoint& at) override;
 
   CKaisenCameraController* BattleCamera() const { return camera_.get(); }
   // The effects and sounds the battle holds through handles now.
@@ -228,6 +248,7 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   std::uint32_t frameTimerMs_ = 0;
   std::unique_ptr<CKaisenCameraController> camera_;
   BattleViewHandle cameraHandle_ = 0;
+  std::int32_t pickKind_ = 0;
 };
 
 // Puts the program's battle view over the one installed (once) and takes it away again.

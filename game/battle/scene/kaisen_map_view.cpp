@@ -14,6 +14,7 @@
 #include "game/units/presentation/sound_emitter_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
+#include "game/world/officers/tokusei.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ void CKaisenMapView::ShowBalloon(const CButai* unit, std::int32_t index, std::in
   MapObjectDisplay& display = GetObjectDisplay();
   if (unit == nullptr || tokusei < 0 || !display.IsInitialised()) return;
   if (CButaiDisplay* object = display.Find(unit)) object->SetTraitEffect(tokusei, index);
+}
+
+void CKaisenMapView::ShowDispatchBalloon(CButai* unit, std::int32_t index, const CTokusei* trait) {
+  if (trait != nullptr) ShowBalloon(unit, index, trait->GetIndex());
 }
 
 void CKaisenMapView::MoveCameraTo(MapPoint point, std::int32_t duration) {

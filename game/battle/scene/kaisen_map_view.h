@@ -3,16 +3,17 @@
 // point looked at, the camera moves), finds units on the army units' display and shows
 // through the map's managers: map effects through the map-object effects' manager, sounds
 // through the positional emitters, damage numbers through the number popups, balloons on
-// the unit's display object, jingles through the sound manager; spoken lines go to the
-// speech balloons. Variants of sounds and jingles come from a generator of its own, so
-// nothing here draws from the game's random sequence or writes a record. Without a game
-// view nothing is on screen and the zoom is beyond the rounds' (headless it answers as the
-// do-nothing default).
+// the unit's display object (also the dispatch balloon of a unit marching out, IButaiHooks),
+// jingles through the sound manager; spoken lines go to the speech balloons. Variants of sounds and
+// jingles come from a generator of its own, so nothing here draws from the game's random sequence
+// or writes a record. Without a game view nothing is on screen and the zoom is beyond the rounds'
+// (headless it answers as the do-nothing default).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/math/matrix_builders.h"
+#include "game/army/butai_hooks.h"
 #include "game/world/kaisen/kaisen_services.h"
 #include "lib/owinsys/system/random.h"
 
@@ -24,7 +25,7 @@ inline constexpr std::int32_t kNoViewZoomLevel = 3;
 inline constexpr std::uint32_t kGeneratorSeed = 0x4B41u;
 }  // namespace kaisen_map_view
 
-class CKaisenMapView final : public IKaisenServices {
+class CKaisenMapView final : public IKaisenServices, public IButaiHooks {
  public:
   std::int32_t GetCameraZoomLevel() override;
   // Within `distance` world units of the point the camera looks at; a unit only while the
@@ -41,6 +42,8 @@ class CKaisenMapView final : public IKaisenServices {
   // A trait's balloon on the unit's display object, its index as the balloon's tier; a
   // balloon without a trait has no picture of its own and shows nothing.
   void ShowBalloon(const CButai* unit, std::int32_t index, std::int32_t tokusei) override;
+  // The dispatch balloon (kind 32) is the trait's balloon of the same index.
+  void ShowDispatchBalloon(CButai* unit, std::int32_t index, const CTokusei* trait) override;
   // The view's camera glides to the point, its distance kept.
   void MoveCameraTo(MapPoint point, std::int32_t duration) override;
   // The line in the speaker's balloon over the unit, while the balloons exist.

@@ -201,6 +201,15 @@ void CStageMapView::ShowButaiSetOut(const CMapObject* unit, std::int32_t trait, 
   object->SetTraitEffect(trait, tier);
 }
 
+void CStageMapView::SetHighlightedButai(const CMapObject* unit) {
+  MapObjectDisplay* display = StageViewUnitDisplay();
+  if (display == nullptr) {
+    headless_.SetHighlightedButai(unit);
+    return;
+  }
+  display->SetHighlightedUnit(const_cast<CButai*>(AsButai(unit)));
+}
+
 void CStageMapView::PlaceButaiDisplayAnew(const CMapObject* unit) {
   MapObjectDisplay* display = StageViewUnitDisplay();
   if (display == nullptr) {

@@ -50,6 +50,8 @@ class CStageMapView final : public ISimMapView {
   void CreateButaiDisplay(const CMapObject* unit) override;
   void DestroyButaiDisplay(const CMapObject* unit) override;
   void ShowButaiSetOut(const CMapObject* unit, std::int32_t trait, std::int32_t tier) override;
+  // The unit display's highlighted unit (the one a trespass question is about).
+  void SetHighlightedButai(const CMapObject* unit) override;
   void PlaceButaiDisplayAnew(const CMapObject* unit) override;
   void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction,
                   float scale) override;

@@ -237,6 +237,11 @@ void CMainHud::SetPartsVisible(bool show, std::uint32_t mask) {
   });
 }
 
+void CMainHud::SetJumpListsShown(bool shown) {
+  for (const HudSlot slot : {HudSlot::kJumpList, HudSlot::kUnitJumpList})
+    if (widget* list = Part(slot)) list->SetDisabled(!shown);
+}
+
 void CMainHud::UpdateParts(std::uint32_t mask) {
   ForEachMaskedPart(kTransitionMask, parts_, mask,
                     [](widget& part, const HudMaskRow&) { part.Refresh(); });

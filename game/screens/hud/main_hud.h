@@ -147,6 +147,8 @@ class CMainHud {
   void HideParts(std::uint32_t mask);
   // The parts of the mask shown or hidden at once; part 7 is the wizard progress bar.
   void SetPartsVisible(bool show, std::uint32_t mask);
+  // Both jump lists shown or hidden at once (the unit list stays hidden without entries).
+  void SetJumpListsShown(bool shown);
   // Each part of the mask rebuilds what it shows (its Refresh).
   void UpdateParts(std::uint32_t mask);
 

@@ -7,6 +7,7 @@
 
 #include "game/army/butai.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/hud_actions.h"
 #include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/dialogs/bushou_select_dlg.h"
 #include "game/screens/dialogs/bushou_treat_dlg.h"
@@ -27,6 +28,8 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/ui/dialogs/screen_layout.h"
+#include "game/world/officers/bushou.h"
 
 namespace {
 
@@ -143,6 +146,20 @@ void CBoxPresentation::RequestView(ViewRequest kind, const void* record, std::in
 
 std::int32_t CBoxPresentation::AskOfficerTreatment(CBushou* officer, std::int32_t mode) {
   return RunBushouTreatDlg(officer, mode);
+}
+
+void CBoxPresentation::CloseHudPopups() {
+  CloseHudPopupLists();
+  if (IHelpBalloon* balloon = GetHelpBalloon()) balloon->ShowBalloon(false);
+  GetMainHud().UpdateParts(main_hud::kAllParts);
+}
+
+std::int32_t CBoxPresentation::ShowHimeChoiceDialog(const CBushou* maiden) {
+  const std::string question =
+      std::string(maiden != nullptr ? maiden->GetName() : "") + kHimeChoiceQuestion;
+  const std::int32_t choice = AskChoice(question.c_str(), 2, kHimeChoiceLabels);
+  lastAnswered_ = BoxPresentationAnswerGiven();
+  return choice == 0 ? 0 : 1;
 }
 
 std::vector<std::int32_t> CBoxPresentation::SelectOfficers(std::span<CBushou* const> candidates,

@@ -17,6 +17,10 @@
 
 #include "game/world/sim_presentation.h"
 
+// The maiden dialog's question (after her name) and its two choices.
+inline constexpr const char* kHimeChoiceQuestion = " has come of age. What shall she do?";
+inline constexpr const char* kHimeChoiceLabels[2] = {"Serve as an officer", "Remain a maiden"};
+
 class CBoxPresentation final : public CForwardingPresentation {
  public:
   // A timed pause of nested frames (the month cycle's ModalPause); the presentation has no
@@ -50,6 +54,12 @@ class CBoxPresentation final : public CForwardingPresentation {
   bool LastQuestionAnswered() override { return lastAnswered_; }
   // The officer treatment dialog in the mode: the chosen button's index.
   std::int32_t AskOfficerTreatment(CBushou* officer, std::int32_t mode) override;
+  // The HUD's pop-up lists and the view's tooltip close, and every HUD part shows the
+  // current values.
+  void CloseHudPopups() override;
+  // The maiden's choice on the choice bar: 0 she serves as an officer (kHimeChoiceLabels[0]),
+  // 1 she remains a maiden; a box the closing program ends keeps her a maiden.
+  std::int32_t ShowHimeChoiceDialog(const CBushou* maiden) override;
   // The officer selection over the candidates (the plain step, any number, no Back): the
   // indices of the chosen officers.
   std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,

@@ -529,17 +529,19 @@ void ClearCorpsTargets(CSeiryoku* clan) {
   }
 }
 
-void ProposeToPlayer(CSeiryoku* clan, CSeiryoku* other, std::uint32_t shownFlags) {
+void ProposeToPlayer(CSeiryoku* clan, CSeiryoku* other, std::uint32_t& shownFlags) {
   CSeiryoku* player = GetPlayerSeiryoku();
   if (!IsValidRecord(player) || !IsValidRecord(clan)) return;
   const CRengou* own = player->GetRengou();
   std::vector<RengouProposalReason> reasons;
-  if (IsValidRecord(own) && own->GetLeader() == player) {
+  if (IsValidRecord(own) && own->GetLeader() == player &&
+      (shownFlags & kRengouMapWarningShown) == 0) {
     if (IRengouFormationRules* rules = GetRengouFormationRules())
       reasons = rules->GetProposalReasons(clan, other, shownFlags);
   }
   ISimPresentation& ui = GetSimPresentation();
   if (!reasons.empty()) {
+    shownFlags |= kRengouMapWarningShown;
     const RengouProposalReason& chosen =
         reasons[static_cast<std::size_t>(RandomInt(static_cast<std::int32_t>(reasons.size())))];
     const MsgArg args[] = {MsgArg::Of(chosen.officer), MsgArg::Of(player->GetDaimyou()),
@@ -548,6 +550,8 @@ void ProposeToPlayer(CSeiryoku* clan, CSeiryoku* other, std::uint32_t shownFlags
     ui.ShowBushouMessageAt(text.c_str(), chosen.officer, nullptr);
     return;
   }
+  if ((shownFlags & kRengouLogWarningShown) != 0) return;
+  shownFlags |= kRengouLogWarningShown;
   const CRengou* anti = GetRengou(0);
   const char* name = anti != nullptr ? anti->GetName() : "";
   TellPlayer(

@@ -33,8 +33,8 @@ class IRengouFormationRules {
   virtual void InviteIntoRengou(std::int32_t slot, CSeiryoku* clan) = 0;
   // The player's suzerain joined coalition slot i: the player is asked to follow.
   virtual void AskPlayerToJoin(std::int32_t slot, CSeiryoku* suzerain) = 0;
-  // The reasons clan has for a proposal to other, leaving out those whose bit is set in
-  // shownFlags.
+  // The reasons clan has for a proposal to other, given the warnings the month-start turn
+  // has shown (shownFlags, RengouWarningShown bits).
   virtual std::vector<RengouProposalReason> GetProposalReasons(const CSeiryoku* clan,
                                                                const CSeiryoku* other,
                                                                std::uint32_t shownFlags) = 0;
@@ -76,10 +76,15 @@ void RecruitCounterRengou();
 // to three more of its bases (computer clans only); ClearCorpsTargets undoes it.
 void SetCorpsOnTarget(CSeiryoku* clan, const CSeiryoku* target);
 void ClearCorpsTargets(CSeiryoku* clan);
-// The month-start turn's coalition proposal of clan to other: when the player's clan leads
-// its coalition and clan has a reason for it, the officer of one reason (at random) tells
-// the player; otherwise clan's lord tells the player about coalition 0, with a log entry.
-void ProposeToPlayer(CSeiryoku* clan, CSeiryoku* other, std::uint32_t shownFlags);
+// What the month-start turn's coalition warnings have shown, shared by all members so that
+// each kind appears at most once.
+enum RengouWarningShown : std::uint32_t { kRengouMapWarningShown = 1, kRengouLogWarningShown = 2 };
+// The month-start turn's coalition warning of clan to other: when the player's clan leads its
+// coalition, clan has a reason for it and no map warning was shown, the officer of one
+// reason (at random) tells the player; otherwise, unless the log warning was posted, clan's
+// lord tells the player about coalition 0, with a log entry. Sets the bit of the warning
+// shown in shownFlags.
+void ProposeToPlayer(CSeiryoku* clan, CSeiryoku* other, std::uint32_t& shownFlags);
 // The first clan next to the clan's bases (in the order of its bases) that belongs to the
 // rival coalition; null when none (or when the clan is in no coalition).
 CSeiryoku* FindRivalRengouNeighbour(const CSeiryoku* clan);

@@ -2,7 +2,7 @@
 #include "game/world/live/live_hand_over.h"
 
 #include "game/command/order_frame.h"
-#include "game/world/records/quest.h"
+#include "game/world/quest/quest_world_effects.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::int32_t kHandOverCommandPhaseScene = 6;
 constexpr std::int32_t kHandOverGameViewScene = 8;
-constexpr std::int32_t kHandOverQuestRunning = 1;
-constexpr std::int32_t kHandOverQuestEnded = 4;
 
 }  // namespace
 
@@ -40,16 +38,7 @@ void CLiveHandOverServices::AiTurn(CGundan* corps, std::int32_t phase, bool a, b
 }
 
 void CLiveHandOverServices::EndRunningQuests() {
-  const CWorld* world = GetWorld();
-  if (world == nullptr) return;
-  CGameState* state = world->GetGameState();
-  for (std::int32_t id = 0; id < CQuest::kCount; ++id) {
-    const CQuest* quest = world->GetQuest(id);
-    if (IsValidRecord(quest) && state->GetQuestState(id) == kHandOverQuestRunning &&
-        quest->IsDataValueUnset())
-      state->SetQuestState(id, kHandOverQuestEnded);
-  }
-  state->RebuildQuestTargets();
+  if (CWorld* world = GetWorld()) AbandonAllQuests(*world);
 }
 
 void CLiveHandOverServices::RefreshDisplays() {

@@ -1,7 +1,8 @@
 // CLiveHandOverServices: the hand-over's follow-up as the program runs it. The scene flow
 // tells where the player is, the game view closes its command panel or the command phase
-// ends, the running quests end, and the strategy screen shows the world again. The computer's turn
-// of a corps comes from the AI turn, which installs its runner; without one no turn runs at once.
+// ends, the quests are abandoned as the in-game menu abandons them (AbandonAllQuests), and
+// the strategy screen shows the world again. The computer's turn of a corps comes from the AI
+// turn, which installs its runner; without one no turn runs at once.
 #pragma once
 
 #include "game/world/rules/clans/hand_over.h"

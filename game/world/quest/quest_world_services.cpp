@@ -1,5 +1,9 @@
 #include "game/world/quest/quest_world_services.h"
 
+#include "game/ai/diplomacy/gaikou_proposals.h"
+#include "game/command/order_frame.h"
+#include "game/core/scene_types.h"
+
 #include "game/world/bases/kyoten.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/entity_ref.h"
@@ -7,17 +11,22 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/bases/kyoten_placement.h"
+#include "game/world/rules/lifecycle/death_rules.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/rules/officers/bushou_release.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
+#include <array>
+
 namespace {
 
-// The default: no proposal routine or conversion is known here; the rules that exist in
-// this layer (death, release, coalition dissolution, the corps change of a minor who comes
-// of age) are called directly.
+// The fixed scenario scripts' seven alternative clan names.
+constexpr std::array<const char*, 7> kAlternativeClanNames = {
+    "Hokuriku", "Tokai", "Kinai", "San'in", "San'yo", "Nankai", "Saikai"};
+
+// The default: the rules of this layer called directly.
 class DefaultQuestWorldServices final : public IQuestWorldServices {};
 
 DefaultQuestWorldServices& DefaultServices() {
@@ -32,14 +41,25 @@ IQuestWorldServices*& InstalledServices() {
 
 }  // namespace
 
-void IQuestWorldServices::DemandKyoten(CSeiryoku*, CSeiryoku*, CKyoten*, std::int32_t) {}
-void IQuestWorldServices::RequestAgainst(CSeiryoku*, CSeiryoku*, CSeiryoku*, std::int32_t, bool) {}
+// The script's value is the request's quiet flag, as with its proposals; the requests take
+// no join flag.
+void IQuestWorldServices::DemandKyoten(CSeiryoku* demander, CSeiryoku* holder, CKyoten* base,
+                                       std::int32_t value) {
+  RequestReinforcement(demander, holder, base, value != 0);
+}
+void IQuestWorldServices::RequestAgainst(CSeiryoku* requester, CSeiryoku* asked, CSeiryoku* target,
+                                         std::int32_t value, bool) {
+  RequestMediatedCeasefire(requester, asked, target, value != 0);
+}
 void IQuestWorldServices::EndRengouConfrontation() {
   DissolveRengou(0);
   DissolveRengou(1);
 }
 void IQuestWorldServices::RetireBushou(CBushou* officer) {
-  KillBushouNaturally(officer, nullptr, true);
+  if (!IsValidRecord(officer)) return;
+  KillBushouRequest request;
+  request.officer = officer;
+  KillBushou(request);
 }
 void IQuestWorldServices::DismissBushou(CBushou* officer, CSeiryoku*) {
   ReleaseBushouFromClan(officer);
@@ -59,6 +79,15 @@ void IQuestWorldServices::ConvertBasePair(CKyoten* a, CKyoten* b) {
 }
 void IQuestWorldServices::ConvertBase(CKyoten* base, std::int32_t kind) {
   RebuildKyotenMainBuilding(base, kind, nullptr);
+}
+
+const char* IQuestWorldServices::GetAlternativeClanName(std::int32_t index) const {
+  return index >= 0 && index < std::int32_t(kAlternativeClanNames.size())
+             ? kAlternativeClanNames[std::size_t(index)]
+             : nullptr;
+}
+bool IQuestWorldServices::IsStrategyScene() const {
+  return GetCurrentSceneType() == scene_type::kStrategy;
 }
 
 IQuestWorldServices& GetQuestWorldServices() {

@@ -1,12 +1,14 @@
 // What the quest commands ask of rules that live elsewhere: the relation code's demand of a
-// base and three-clan request (which have no code in this program yet), the officer's
-// retirement, dismissal and coming of age, the two base conversions run at the end of a
-// trigger pass, and the game-state switches of the map display and of formed coalitions.
-// Proposals (ResolveGaikouProposal), returns (DebutBushou) and the allegiance refresh
+// base and three-clan request, the officer's retirement, dismissal and coming of age, the two
+// base conversions run at the end of a trigger pass, the game-state switches of the map
+// display and of formed coalitions, the fixed scripts' alternative clan names and the current
+// scene. Proposals (ResolveGaikouProposal), returns (DebutBushou) and the allegiance refresh
 // (ValidateWorldState) are called directly. Tests install a double; while none is installed
-// the default below answers: demands and requests do nothing, the conversions are the rules'
-// role swap and main-building rebuild, a retirement is the officer's death, a dismissal his
-// release, the confrontation the dissolution of both coalitions, and the switches are kept here.
+// the default below answers, alike in the program and headless: the demand and the request do
+// nothing (the relation code has no rules for them), the conversions are the rules' role swap
+// and main-building rebuild, a retirement takes the officer out of the game (status 8, a lord
+// succeeded) without a death, a dismissal is his release, the confrontation the dissolution of
+// both coalitions, the switches are kept here and the scene is the scene flow's.
 #pragma once
 
 #include <cstdint>
@@ -17,17 +19,20 @@ class CSeiryoku;
 
 class IQuestWorldServices {
  public:
-  // `demander` demands the base from `holder` (admissibility, the answer and its outcome are
-  // the routine's).
+  // `demander` asks `holder` for the base: the relation code's request for reinforcements
+  // there (its availability test, the answer, the outcome and the ban dates are the
+  // routine's).
   virtual void DemandKyoten(CSeiryoku* demander, CSeiryoku* holder, CKyoten* base,
                             std::int32_t value);
-  // `requester` asks `asked` to act against `target` (a player answers in a question box).
+  // `requester` asks `asked` about `target`: the relation code's request for a ceasefire
+  // through the third clan (a player answers the envoy and the reply dialog).
   virtual void RequestAgainst(CSeiryoku* requester, CSeiryoku* asked, CSeiryoku* target,
                               std::int32_t value, bool flag);
   // Ends the confrontation of the two coalitions (both dissolved).
   virtual void EndRengouConfrontation();
 
-  // The officer leaves the game for good (status 8; a lord is succeeded by the rule).
+  // The officer leaves the game for good (status 8; a lord is succeeded by the rule); his
+  // departure reason, not a cause of death, tells why.
   virtual void RetireBushou(CBushou* officer);
   // The officer is dismissed from the clan.
   virtual void DismissBushou(CBushou* officer, CSeiryoku* clan);
@@ -48,14 +53,11 @@ class IQuestWorldServices {
   virtual bool GetMapDisplaySwitch() const { return mapDisplaySwitch_; }
   virtual void SetCoalitionSwitchA(std::int32_t value) { coalitionSwitchA_ = value; }
   virtual std::int32_t GetCoalitionSwitchA() const { return coalitionSwitchA_; }
-  // Alternative clan name 0..6 of the fixed scenario scripts (scenario content); null while
-  // the content provides none.
-  virtual const char* GetAlternativeClanName(std::int32_t index) const {
-    static_cast<void>(index);
-    return nullptr;
-  }
-  // The current scene is the strategy screen (action-log entries are dated there).
-  virtual bool IsStrategyScene() const { return false; }
+  // Alternative clan name 0..6 of the fixed scenario scripts (the game's built-in table);
+  // null for another index.
+  virtual const char* GetAlternativeClanName(std::int32_t index) const;
+  // The current scene is the strategy screen (scene 6; action-log entries are dated there).
+  virtual bool IsStrategyScene() const;
 
  protected:
   ~IQuestWorldServices() = default;

@@ -2,6 +2,7 @@
 // turn's random seed, the spring weather reset, the periodic province passes, the empty
 // steps and the end of the turn.
 #include "game/world/quest/quest_manager.h"
+#include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/rules/officers/bushou_placement.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -15,7 +16,7 @@ namespace {
 
 // The last year before the time limit ends the game.
 constexpr std::int32_t kLastPlayedYear = 1699;
-// The field battle's notice kind without text, the time limit's sound, message and picture.
+// The field battle's end notice without text, the time limit's sound, message and picture.
 constexpr std::int32_t kTimeLimitBattleNotice = 4;
 constexpr std::int32_t kTimeLimitSound = 48;
 constexpr std::int32_t kTimeLimitSoundMode = 3;
@@ -30,9 +31,8 @@ constexpr std::int32_t kProvincePassMarch = 3;
 bool MonthStepTimeLimit(MonthTurn& turn) {
   const CGameState* state = GetMonthTurnGameState();
   if (state == nullptr || state->GetCurrentDate().year <= kLastPlayedYear) return true;
-  IMonthTurnServices& services = GetMonthTurnServices();
-  services.EndFieldBattleWithNotice(kTimeLimitBattleNotice);
-  services.StopSoundEffectChannels();
+  ShowKaisenEndNotice(nullptr, kTimeLimitBattleNotice);
+  GetMonthTurnServices().StopSoundEffectChannels();
   ISimPresentation& presentation = GetSimPresentation();
   presentation.PlaySe(kTimeLimitSound, 0, kTimeLimitSoundMode);
   presentation.ShowBushouEventMessage(presentation.GetMsg(kTimeLimitMessage, nullptr, 0), nullptr,

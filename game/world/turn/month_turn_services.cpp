@@ -1,9 +1,6 @@
 // The month-start turn's services of the screens, and their headless recorder.
 #include "game/world/turn/month_turn_services.h"
 
-#include "game/world/clans/seiryoku.h"
-#include "game/world/record_table.h"
-
 #include <utility>
 
 namespace {
@@ -16,10 +13,6 @@ std::string MonthServiceCall(const char* name, std::int32_t value) {
 
 }  // namespace
 
-void CRecordingMonthTurnServices::EndFieldBattleWithNotice(std::int32_t kind) {
-  calls.push_back(MonthServiceCall("end field battle", kind));
-}
-
 void CRecordingMonthTurnServices::ShowSeasonChange(std::int32_t season) {
   calls.push_back(MonthServiceCall("season change", season));
   mapSeason = season;
@@ -27,21 +20,6 @@ void CRecordingMonthTurnServices::ShowSeasonChange(std::int32_t season) {
 
 void CRecordingMonthTurnServices::SetGameViewDisplayMode(std::int32_t mode) {
   calls.push_back(MonthServiceCall("display mode", mode));
-}
-
-void CRecordingMonthTurnServices::WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member,
-                                                   std::int32_t& mapShown,
-                                                   std::int32_t& logPosted) {
-  static_cast<void>(playerClan);
-  if (mapShown == 0) {
-    mapShown = 1;
-    calls.push_back(MonthServiceCall("warn map", RecordIdOf(member)));
-  } else if (logPosted == 0) {
-    logPosted = 1;
-    calls.push_back(MonthServiceCall("warn log", RecordIdOf(member)));
-  } else {
-    calls.push_back(MonthServiceCall("warn none", RecordIdOf(member)));
-  }
 }
 
 void CRecordingMonthTurnServices::Clear() {

@@ -1,21 +1,15 @@
-// What the month-start turn's own steps ask of the screens and the sound: the field battle's
-// end notice, the sound channels, the map's season look, the game view's display mode, the
-// coalition warning and the strategy view's settings. None of them decides a simulation
-// result. The program installs the real services with its screens; without them the
-// recorder below answers.
+// What the month-start turn's own steps ask of the screens and the sound: the sound channels,
+// the map's season look, the game view's display mode and the strategy view's settings. None of
+// them decides a simulation result. The program installs the real services with its screens;
+// without them the recorder below answers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CSeiryoku;
-
 class IMonthTurnServices {
  public:
-  // Ends a running field battle with the notice of the kind (shown only while the battle
-  // scene runs).
-  virtual void EndFieldBattleWithNotice(std::int32_t kind) = 0;
   // Stops every sound-effect channel: 0..7, then 8..59.
   virtual void StopSoundEffectChannels() = 0;
   // The season the strategy map shows, and its modal season-change screen.
@@ -23,10 +17,6 @@ class IMonthTurnServices {
   virtual void ShowSeasonChange(std::int32_t season) = 0;
   // Sets the game-view screen's display mode when that screen exists.
   virtual void SetGameViewDisplayMode(std::int32_t mode) = 0;
-  // Warns the player about a member of his coalition: the map message unless mapShown is
-  // set, else the action-log entry unless logPosted is set; sets the flag it used.
-  virtual void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,
-                                std::int32_t& logPosted) = 0;
   // When the strategy view is the current screen, its seven view settings go into the
   // system options, which are stored.
   virtual void StoreStrategyViewSettings() = 0;
@@ -35,17 +25,13 @@ class IMonthTurnServices {
   ~IMonthTurnServices() = default;
 };
 
-// The headless services: every call is logged by name (with the clan it concerns);
-// the map shows `mapSeason`; the coalition warning uses and sets the flags as the real one.
+// The headless services: every call is logged by name; the map shows `mapSeason`.
 class CRecordingMonthTurnServices final : public IMonthTurnServices {
  public:
-  void EndFieldBattleWithNotice(std::int32_t kind) override;
   void StopSoundEffectChannels() override { calls.emplace_back("stop sound effects"); }
   std::int32_t GetMapSeason() override { return mapSeason; }
   void ShowSeasonChange(std::int32_t season) override;
   void SetGameViewDisplayMode(std::int32_t mode) override;
-  void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,
-                        std::int32_t& logPosted) override;
   void StoreStrategyViewSettings() override { calls.emplace_back("store view settings"); }
 
   // Empties the log; the map shows season 0 again.

@@ -11,10 +11,10 @@
 #include "game/world/bases/kyoten_setup.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/coalitions/rengou_logic.h"
 #include "game/world/coalitions/rengou_war.h"
 #include "game/world/stratagems/keiryaku_month.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/turn/month_turn_services.h"
 #include "game/world/turn/month_turn_steps.h"
 #include "game/world/turn/territory_snapshot.h"
 #include "game/world/world.h"
@@ -134,13 +134,10 @@ bool MonthStepRengouCountdown(MonthTurn& turn) {
     const CRengou* rengou = player != nullptr ? player->GetRengou() : nullptr;
     if (!IsValidRecord(rengou)) return true;
     // One map message and one log entry at most, shared by all members.
-    std::int32_t mapShown = 0;
-    std::int32_t logPosted = 0;
+    std::uint32_t shown = 0;
     const std::vector<CSeiryoku*> members(rengou->Members().begin(), rengou->Members().end());
     for (CSeiryoku* member : members) {
-      if (member != player && IsValidRecord(member)) {
-        GetMonthTurnServices().WarnRengouMember(player, member, mapShown, logPosted);
-      }
+      if (member != player && IsValidRecord(member)) ProposeToPlayer(player, member, shown);
     }
     return true;
   }

@@ -50,8 +50,8 @@ class BoxGameKaisenEnd final : public IKaisenEndHooks {
   std::int32_t ends = 0;
 };
 
-// The month-start turn with an officer's speech and an officer choice before its step 21 (a
-// step of every month's turn): the player's lord speaks once.
+// The month-start turn with an officer's speech before its step 21 (a step of every month's
+// turn): the player's lord speaks once.
 class BoxGameSpeakingTurn {
  public:
   static constexpr std::size_t kStep = 21;
@@ -70,8 +70,6 @@ class BoxGameSpeakingTurn {
       const CSeiryoku* clan = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer);
       GetSimPresentation().ShowBushouMessageAt("A new month, my lord.", clan->GetDaimyou(),
                                                nullptr);
-      // A choice that has no screen yet: the recorder answers it behind the boxes too.
-      GetSimPresentation().ShowHimeChoiceDialog(clan->GetDaimyou());
     }
     return GetMonthStepTable()[kStep](turn);
   }
@@ -120,7 +118,6 @@ class BoxPresentationGameTest : public box_game::BoxGameTest {
     EXPECT_TRUE(BoxGameSpeakingTurn::Spoken());
     EXPECT_EQ(GetHeadlessPresentation().messageBoxes.size(), boxes ? 0u : 1u)
         << "the recorder heard the speech only without boxes";
-    EXPECT_EQ(GetHeadlessPresentation().himeChoiceDialogs.size(), 1u);
     EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
     if (boxes) SetSimPresentation(previous);
     // The boxes asked the recorder nothing; the script answered the question once.

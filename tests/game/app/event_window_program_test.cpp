@@ -3,15 +3,18 @@
 // Land" from the start menu), in one program start: once time runs, the simulation's event
 // call opens the event window through the map's event scene; posted clicks step its speech
 // lines to the end, it closes and the month goes on. Then a computer clan's proposal to the
-// player opens the reply dialog, and a posted click on its accept button accepts it.
+// player opens the reply dialog, and a posted click on its accept button accepts it. The
+// event's end refreshes the HUD, and over a record's battle hides its jump lists.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "fixtures/world/quest_files.h"
 #include "game/app/app_fades.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/screens/diplomacy/koushou_com_dlg.h"
 #include "game/screens/event/event_window.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/continue_indicator.h"
@@ -84,9 +87,23 @@ TEST_F(EventWindowProgram, TheEventWindowAndTheReplyDialogAnswerTheSimulationsCa
   };
   NestedStepHost stepHost(GetUiHost());
   IUiHost* previous = SetUiHost(&stepHost);
+  // As over a record's battle: the event's HUD refresh leaves the jump lists hidden.
+  CMainHud& hud = GetMainHud();
+  ASSERT_NE(hud.Part(HudSlot::kJumpList), nullptr);
+  EXPECT_FALSE(hud.Part(HudSlot::kJumpList)->HasState(widget_state::kHidden));
+  hud.ClearRefreshRequest();
+  GetSetupBlock().specialState = 2;
   GetSimPresentation().PlayEventScene(fixtures::kCinematicEvent);
+  GetSetupBlock().specialState = 0;
   SetUiHost(previous);
   host_->onInput = nullptr;
+  EXPECT_TRUE(hud.IsRefreshRequested());
+  for (const HudSlot slot : {HudSlot::kJumpList, HudSlot::kUnitJumpList}) {
+    ASSERT_NE(hud.Part(slot), nullptr);
+    EXPECT_TRUE(hud.Part(slot)->HasState(widget_state::kHidden));
+  }
+  hud.SetJumpListsShown(true);
+  EXPECT_FALSE(hud.Part(HudSlot::kJumpList)->HasState(widget_state::kHidden));
   EXPECT_TRUE(opened);
   EXPECT_EQ(clicks, 3);
   EXPECT_LT(frames, 2000);

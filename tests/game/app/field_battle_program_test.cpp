@@ -647,9 +647,16 @@ class FieldBattleProgram : public StartupProgram {
     ADD_FAILURE() << what;
     return nullptr;
   }
-  // The move order armed for the army by its panel.
+  // The move order armed for the army by its panel (the game view's answers, under the
+  // program's layers).
   bool MoveOrderArmedFor(const CButai* army) const {
-    const auto* answers = dynamic_cast<const CGameViewMapUiSeams*>(&mapOrders_->Inner());
+    IMapUiSeams* layer = &mapOrders_->Inner();
+    auto* forwarding = dynamic_cast<CForwardingMapUiSeams*>(layer);
+    while (dynamic_cast<CGameViewMapUiSeams*>(layer) == nullptr && forwarding != nullptr) {
+      layer = &forwarding->Inner();
+      forwarding = dynamic_cast<CForwardingMapUiSeams*>(layer);
+    }
+    const auto* answers = dynamic_cast<const CGameViewMapUiSeams*>(layer);
     return answers != nullptr && answers->PendingOrder().Unit() == army &&
            answers->PendingOrder().Kind() == std::int32_t(ButaiCommand::kMove);
   }

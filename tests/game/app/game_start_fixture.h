@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
@@ -103,12 +106,17 @@ class GameStart : public ::testing::Test {
   // What the data folder starts as: the eight archives of the demo data, unless a fixture
   // that needs other data gives its own.
   virtual const std::filesystem::path& DataTemplate() {
-    static const CCachedDataFolder folder("game_data", [](const std::string& at) {
-      return fixtures::WriteUiResourceArchives(at, fixtures::WithDemoStage()) &&
-             fixtures::WriteDemoMapData(at) && fixtures::WriteDemoMessageData(at) &&
-             fixtures::WriteDemoParamFile(at);
-    });
+    static const CCachedDataFolder folder(
+        "game_data", [](const std::string& at) { return WriteGameData(at, {}); });
     return folder.Path();
+  }
+  // The demo data's archives with `stage` over the stage's entries (the stage archive carries
+  // them too).
+  static bool WriteGameData(const std::string& at,
+                            const std::map<std::uint32_t, std::vector<std::uint8_t>>& stage) {
+    return fixtures::WriteUiResourceArchives(at, fixtures::WithDemoStage(stage)) &&
+           fixtures::WriteDemoMapData(at, stage) && fixtures::WriteDemoMessageData(at) &&
+           fixtures::WriteDemoParamFile(at);
   }
 };
 

@@ -4,13 +4,17 @@
 // the save equals the headless runner's start given the same records.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
 
+#include "fixtures/map/town_layout_writer.h"
+#include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/world/map/map_graph_builder.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
@@ -21,9 +25,12 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/lord_shuffle_memory.h"
 #include "game/world/world.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
 #include "tests/game/app/startup_flow_test_fixture.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace {
 
@@ -51,12 +58,27 @@ class NewDaimyouStartTest : public StartupFlowTest {
     builder.AddVertex(kSiteNode, kSitePoint);
     const std::vector<std::uint8_t> bytes = builder.Build();
     ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
+    // The stage's town layout file lays a town out on the node: the map knows it as a castle
+    // site.
+    SetHostFolder(archives_.Path().string());
+    constexpr std::array<std::uint32_t, 8> kUpToTheTownLayouts = {322, 285, 31, 49, 30, 9, 1, 1};
+    const fixtures::TownLayoutVariantDesc town =
+        fixtures::SampleTownLayout({kSitePoint.x / 16, kSitePoint.y / 16}, 12, 2, 0);
+    ASSERT_TRUE(fixtures::WriteResourceArchives(
+        archives_.Path().string(), kUpToTheTownLayouts,
+        {{static_cast<std::uint32_t>(kTownLayoutFileId),
+          fixtures::WriteTownLayoutFile(
+              {{kSiteNode, {fixtures::WriteTownLayoutVariant(town)}}})}}));
+    ASSERT_TRUE(CDataFileLoader::Init());
   }
   void TearDown() override {
     CLordShuffleMemory::Get().Reset();
     StartupFlowTest::TearDown();
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
     CMapGraph::GetInstance().Release();
   }
+  owtest::TempDir archives_;
   static std::map<std::int32_t, std::int32_t> Owners() {
     std::map<std::int32_t, std::int32_t> owners;
     for (const CKyoten* base : GetWorld()->GetKyotenList()) {

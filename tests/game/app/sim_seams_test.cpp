@@ -40,6 +40,9 @@ TEST(SimSeamTable, EveryRowNamesItsInstallerOnceAndSaysWhoAnswers) {
   for (const SimSeam& seam : GetSimSeams()) {
     EXPECT_TRUE(names.insert(std::string(seam.installer)).second) << seam.installer;
     EXPECT_FALSE(seam.answeredBy.empty()) << seam.installer;
+    // A row that names its interface names the program's layers that answer it (the source
+    // check holds each operation of the interface to them).
+    EXPECT_EQ(seam.program.interfaceName.empty(), seam.program.layers.empty()) << seam.installer;
     if (seam.state == SeamState::kReal) {
       EXPECT_NE(seam.answersProduction, nullptr) << seam.installer;
       // What the table installs it also takes out.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "fixtures/map/town_layout_writer.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/msg/msg_data_builder.h"
 #include "fixtures/save/demo_registered_officers.h"
@@ -314,6 +315,19 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
   CSystemConfig::GetInstance().SetNewGameSeed(std::nullopt);
 }
 
+// The start-up data with the demo's town layouts: the stage knows the demo map's free castle
+// site, which the new daimyou's site pick offers.
+class StartupProgramWithTowns : public StartupProgram {
+ protected:
+  const std::filesystem::path& DataTemplate() override {
+    static const app_test::CCachedDataFolder folder("game_data_towns", [](const std::string& at) {
+      return WriteGameData(
+          at, {{static_cast<std::uint32_t>(kTownLayoutFileId), fixtures::DemoTownLayoutFile()}});
+    });
+    return folder.Path();
+  }
+};
+
 // On the clan choice of "Demo Frontier" (the demo player's registered officers in his store),
 // "New Daimyou" opens the choice of a clan record and then the creation panel, where the
 // player picks a lord and a retainer among the registered officers, a crest and the
@@ -321,7 +335,7 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
 // and the game begins with that clan as his, led by his lord from the castle at the site;
 // its save is, byte for byte, the headless runner's start given the same creation record on
 // the same data and seed.
-TEST_F(StartupProgram, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSite) {
+TEST_F(StartupProgramWithTowns, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSite) {
   static_assert(fixtures::kDemoCastleSiteNode == daimyou_creation::kDefaultSiteNode,
                 "the site pick looks at the demo site first");
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));

@@ -66,7 +66,8 @@ TEST_F(TownLayoutParityTest, AGameWithAndWithoutATownDisplayAppliesTheLayoutsAnd
     // Every demo base's node has its entry, bounded on the ground's grid, its geometry dropped.
     const CTownLayouts* layouts = GetTownLayouts();
     ASSERT_NE(layouts, nullptr);
-    EXPECT_EQ(layouts->Entries().size(), 5u);
+    // The demo bases' sites and the demo map's free castle site.
+    EXPECT_EQ(layouts->Entries().size(), 6u);
     const STownLayoutEntry* castle = FindTownEntry(10);
     ASSERT_NE(castle, nullptr);
     EXPECT_EQ(castle->fileCellCount, 20);

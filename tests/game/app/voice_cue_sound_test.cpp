@@ -1,5 +1,6 @@
 // The voice cues through the program's sound presentation: without a sound manager nothing
-// plays, and the cues draw exactly as in a headless run.
+// plays, and the cues draw exactly as in a headless run; the channel sounds, the merchant's
+// voice and the silence are its own too.
 #include "game/world/voice_cues.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,25 @@ TEST(VoiceCueSound, WithoutASoundManagerNothingPlaysAndTheDrawsStayTheSame) {
   EXPECT_TRUE(recorder.systemVoices2.empty());
   recorder.Clear();
   GetHeadlessMapView().Clear();
+}
+
+// The channel sounds, the merchant's voice and the silence are the sound presentation's own:
+// without a sound manager a kept sound has no channel and nothing reaches the recorder.
+TEST(VoiceCueSound, TheChannelSoundsTheMerchantAndTheSilenceAreTheSoundPresentations) {
+  CRecordingPresentation& recorder = GetHeadlessPresentation();
+  recorder.Clear();
+  InstallSoundPresentation();
+  ISimPresentation& ui = GetSimPresentation();
+  EXPECT_EQ(ui.PlaySeOnChannel(30, 0, 3), -1);
+  ui.StopSeChannel(0, 200);
+  for (const std::int32_t line : {0, 5, 6, -1}) ui.MerchantVoice(line);
+  ui.SilenceSounds();
+  RemoveSoundPresentation();
+  EXPECT_TRUE(recorder.sounds.empty());
+  EXPECT_TRUE(recorder.stoppedChannels.empty());
+  EXPECT_TRUE(recorder.merchantVoices.empty());
+  EXPECT_EQ(recorder.soundSilences, 0);
+  recorder.Clear();
 }
 
 }  // namespace

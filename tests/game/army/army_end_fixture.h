@@ -32,11 +32,9 @@
 
 namespace army_test {
 
-// Records what unit creation and ending show on the map.
+// Records the dispatch balloons a unit's creation shows on the map.
 class ButaiHooksRecorder final : public IButaiHooks {
  public:
-  void CreateMapMarker(CButai* unit) override { markers.push_back(unit->GetIndex()); }
-  void ReleaseMapMarker(CButai* unit) override { released.push_back(unit->GetIndex()); }
   void ShowDispatchBalloon(CButai*, std::int32_t index, const CTokusei* trait) override {
     balloons.push_back({index, trait});
   }
@@ -45,7 +43,6 @@ class ButaiHooksRecorder final : public IButaiHooks {
     std::int32_t index;
     const CTokusei* trait;
   };
-  std::vector<std::int32_t> markers, released;
   std::vector<Balloon> balloons;
 };
 

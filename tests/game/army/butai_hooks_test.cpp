@@ -1,6 +1,7 @@
-// What creating and ending units show on the map (markers, the dispatch balloon) and what
-// their end asks of the rules around them: the quest's unit trigger, the corps targets and
-// plans aimed at them, and the captor's decision on a captured daimyou.
+// What creating and ending units keep and show for the map (the march trail as the unit's
+// marker record, the dispatch balloon) and what their end asks of the rules around them: the
+// quest's unit trigger, the corps targets and plans aimed at them, and the captor's decision
+// on a captured daimyou.
 #include "game/army/butai_hooks.h"
 
 #include "game/army/butai.h"
@@ -9,6 +10,7 @@
 #include "game/army/officer_fates.h"
 #include "game/save/system_config.h"
 #include "game/world/corps/gundan_targets.h"
+#include "game/world/map/site_history.h"
 #include "tests/game/army/army_end_fixture.h"
 #include "tests/game/world/quest/quest_test_support.h"
 
@@ -29,22 +31,27 @@ class ButaiHooksTest : public army_test::ArmyEndTest {
   }
 };
 
+// A unit's map marker record is its march trail: it is attached as the unit marches out and
+// ends as the unit enters a base, loses its soldiers or is destroyed.
 TEST_F(ButaiHooksTest, MarkersFollowTheUnitsLife) {
   CButai* entering = Send({Officer(60, baseA_)}, true);
   CButai* emptied = Send({Officer(61, baseA_)}, true);
   CButai* beaten = Send({Officer(62, baseA_)}, true);
   ASSERT_NE(beaten, nullptr);
-  const std::int32_t a = entering->GetIndex();
-  const std::int32_t b = emptied->GetIndex();
-  const std::int32_t c = beaten->GetIndex();
-  EXPECT_EQ(hooks_.markers, (std::vector<std::int32_t>{a, b, c}));
+  const std::vector<CMarchTrail*> trails = {entering->GetMarchTrail(), emptied->GetMarchTrail(),
+                                            beaten->GetMarchTrail()};
+  for (const CMarchTrail* trail : trails) {
+    ASSERT_NE(trail, nullptr);
+    EXPECT_TRUE(trail->IsValid());
+    EXPECT_FALSE(trail->IsEnded());
+  }
 
   ButaiEnterKyoten(entering, baseB_, true, false);
   emptied->SetSoldiers(0);
   RemoveEmptyButai();
   DestroyButai(beaten, nullptr, nullptr, false);
 
-  EXPECT_EQ(hooks_.released, (std::vector<std::int32_t>{a, b}));
+  for (const CMarchTrail* trail : trails) EXPECT_TRUE(trail->IsEnded());
 }
 
 // A unit removed or destroyed raises the quest's unit trigger (a type-1 event of a loaded

@@ -1,7 +1,7 @@
 // What the trays' buttons ask of the windows and lists that open from them: the category
 // data list of a base, a unit or a clan, the details window of a tribe, and the map jump
-// list. Until those windows exist the HUD holds the recorder, which
-// keeps every request and answers the jump list as full (so the add button stays disabled).
+// list. The HUD's answer is the jump lists' (CHudTrayActions); the recorder below keeps every
+// request and answers the jump list as full (so the add button stays disabled).
 #pragma once
 
 #include <cstdint>

@@ -332,7 +332,11 @@ void CWizardProgressBar::SetStepText(std::int32_t step, const char* text, std::i
   auto& slot = stepText_[std::size_t(step)];
   if (std::strlen(text) < wpb::kStepTextSize) {
     std::memcpy(slot.data(), text, std::strlen(text) + 1);
-    filledMask_ |= 1u << step;
+    // A blanked step (a wizard clears a step whose choice went) is unfilled again.
+    if (*text != '\0')
+      filledMask_ |= 1u << step;
+    else
+      filledMask_ &= ~(1u << step);
   } else {
 #ifndef NDEBUG
     std::fprintf(stderr, "wizard progress bar: step %d text of %zu characters not stored\n", step,

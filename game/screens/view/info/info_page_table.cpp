@@ -1,5 +1,4 @@
-// The information pages by slot. A page family adds its rows here; the slots of pages that
-// have no code yet stay without a row.
+// The information pages by slot, one row each.
 #include "game/screens/view/info/info_page_table.h"
 
 #include "game/screens/view/info/info_page_butai.h"

@@ -1,6 +1,6 @@
 // The information pages the host builds, by slot in its build order, and the table that
 // makes them: one row a page class, a factory that makes the page under the host's parent.
-// A slot without a row stays empty (its page has no code yet) and the host skips it.
+// Every slot has its row; the host skips a slot that had none.
 #pragma once
 
 #include <array>

@@ -18,6 +18,8 @@ constexpr std::array<std::int32_t, 4> kKaisenEndNoticeMsgs = {15775, 15776, 1577
 constexpr std::array<std::int32_t, 4> kKaisenEndQuestionMsgs = {15779, 15780, 17931, 19039};
 constexpr std::int32_t kKaisenEndRunningState = 4;
 constexpr std::int32_t kTutorialQuestionKind = 2;
+// The notice without text or officer with which an event interrupts the battle.
+constexpr std::int32_t kEventInterruptNotice = 4;
 
 // The player's lord when he is valid, else null.
 CBushou* KaisenEndPlayerLord() {
@@ -59,6 +61,13 @@ void ShowKaisenEndNotice(CBushou* officer, std::int32_t kind) {
     presentation.ShowBushouMessageAt("", nullptr, nullptr);
   }
   EndRunningKaisen();
+}
+
+void InterruptKaisenForEvent(bool picture) {
+  const std::int32_t state = CKaisenScene::Get().GetState();
+  if (picture && state == kKaisenDeploy) return;
+  if (state == kKaisenIdle || state == kKaisenAftermath) return;
+  ShowKaisenEndNotice(nullptr, kEventInterruptNotice);
 }
 
 std::int32_t AskKaisenEnd(CBushou* officer, std::int32_t kind) {

@@ -28,6 +28,11 @@ IKaisenEndHooks* SetKaisenEndHooks(IKaisenEndHooks* hooks);
 // in its running state 4. Nothing while there is no field battle.
 void ShowKaisenEndNotice(CBushou* officer, std::int32_t kind);
 
+// An event scene's interruption of the field battle before its movie or picture: unless a
+// picture comes while the battle deploys (the battle shows it itself), a battle past its
+// idle state and short of its aftermath ends with the empty notice (kind 4).
+void InterruptKaisenForEvent(bool picture);
+
 // Asks whether to end the field battle (kinds 0..3: messages 15779, 15780, 17931, 19039
 // with the officer and the player's lord). 1 at once without a field battle; 0 without a
 // valid player's lord or outside the running state 4 (nothing asked); 0 when the player

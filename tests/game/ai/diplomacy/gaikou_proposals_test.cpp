@@ -10,6 +10,7 @@
 #include "game/world/clans/rengou.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/quest/quest_world_services.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/ai/diplomacy/diplomacy_clans.h"
@@ -347,6 +348,44 @@ TEST_F(GaikouProposalsTest, AComputerClanAnswersARequestAtOnce) {
   RequestReinforcement(&Clan(1), &Clan(2), world_.World().GetKyoten(1), false);
   ASSERT_EQ(rules_.calls.size(), 1U);
   EXPECT_EQ(rules_.calls[0].rfind("reinforce", 0), 0U) << rules_.calls[0];
+  SetReinforcementRequestTest(previous);
+}
+
+// The quest commands' demand of a base (1210) and three-clan request (1240) are these two
+// requests: the player refuses each, and its refusal text reaches the log and bars A.
+TEST_F(GaikouProposalsTest, TheQuestsDemandAndThreeClanRequestAreTheRelationCodesRequests) {
+  class DefaultQuestServices final : public IQuestWorldServices {};
+  DefaultQuestServices services;
+  params_.Set(ParamId::GAIKOU_H07_USER_KAIKIN, 45);
+  const ReinforcementRequestTest previous = SetReinforcementRequestTest(&AllowEveryRequest);
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::int32_t replyKind, refusal;
+  };
+  const Case cases[] = {
+      {"demand of a base",
+       [&] { services.DemandKyoten(&Clan(1), &Clan(0), world_.World().GetKyoten(1), 1); }, 0,
+       18025},
+      {"three-clan request",
+       [&] { services.RequestAgainst(&Clan(1), &Clan(0), &Clan(2), 1, true); }, 3, 18281},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetHeadlessPresentation().Clear();
+    GetHeadlessPresentation().questionScript.clear();
+    Clan(1).SetDate(1, CGameDate().Set(1500, 1, 1, 0));
+    GetHeadlessPresentation().ScriptAnswer(16042, 1);
+    GetHeadlessPresentation().ScriptAnswer(kGaikouReplyQuestionBase - c.replyKind, 0);
+    c.run();
+    const auto& messages = GetHeadlessPresentation().messages;
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [&c](const auto& m) { return m.msgId == c.refusal; }));
+    const std::int32_t today = world_.GameState().GetCurrentDate().ToDays();
+    EXPECT_EQ(Clan(1).GetDate(1).ToDays(), today + 45);
+    EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
+  }
+  GetHeadlessPresentation().questionScript.clear();
   SetReinforcementRequestTest(previous);
 }
 

@@ -1,6 +1,7 @@
 // The program's battle view over a recording one: the battle camera made at placement is the
 // game view's field-battle camera and answers the scene's battle-camera calls, the strategy
-// camera's calls go to the view before, and the officers' battle voices reach the map view.
+// camera's calls go to the view before, the officers' battle and cut-in voices reach the map
+// view, and the unit commands' context is the current scene's.
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,12 @@
 #include <cstdint>
 
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
+#include "game/command/order_frame.h"
+#include "game/core/scene_types.h"
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/screen_base.h"
+#include "game/screens/command/current_scene_commands.h"
 #include "game/world/officers/bushou.h"
 
 namespace {
@@ -115,6 +120,50 @@ TEST_F(KaisenProgramBattleViewTest, AnOfficersBattleVoiceOfTheVariantReachesTheM
   EXPECT_FLOAT_EQ(voices[0].at.z, 40.0f);
   // Every request is still recorded.
   EXPECT_EQ(view_->battleVoices.size(), 4u);
+}
+
+// A cut-in's voice set names the officer's battle voice: sets 0 and 1 his recorded takes (his
+// one battle voice where a take is missing), set 2 his one battle voice; each heard at the
+// cut-in's point.
+TEST_F(KaisenProgramBattleViewTest, ACutInsVoiceSetPlaysTheOfficersBattleVoiceAtItsPoint) {
+  fixtures::TestWorld world;
+  CBushou& officer = world.Bushou(20);
+  officer.battleVoice = 7;
+  officer.battleVoiceAlt[0] = 0;
+  officer.battleVoiceAlt[1] = 42;
+  struct Case {
+    std::int32_t voiceSet;
+    std::int32_t line;
+  };
+  const WorldPoint at{12.0f, 0.0f, 34.0f, 1.0f};
+  for (const Case c : {Case{0, 7}, Case{1, 42}, Case{2, 7}}) {
+    SCOPED_TRACE(c.voiceSet);
+    GetHeadlessMapView().voices.clear();
+    view_->PlayCutInVoice(&officer, c.voiceSet, at);
+    const auto& voices = GetHeadlessMapView().voices;
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].line, c.line);
+    EXPECT_FLOAT_EQ(voices[0].at.x, 12.0f);
+  }
+  GetHeadlessMapView().voices.clear();
+  view_->PlayCutInVoice(nullptr, 0, at);
+  EXPECT_TRUE(GetHeadlessMapView().voices.empty());
+}
+
+// The army unit commands' command context is the current scene's: its active command (69
+// without a scene), and its target cleared.
+TEST_F(KaisenProgramBattleViewTest, TheUnitCommandsReadAndClearTheCurrentScenesCommandContext) {
+  const SceneTypeSource previous = SetSceneTypeSource([] { return scene_type::kMainGame; });
+  fixtures::TestWorld world;
+  CButai* unit = world.PlaceButai(30, &world.Seiryoku(1));
+  SetCmdTargetInCurrentScene(unit);
+  ASSERT_EQ(GetUnitTargetInCurrentScene(), unit);
+  EXPECT_EQ(view_->CurrentCommandNumber(), GetActiveCommandInCurrentScene());
+  view_->ClearCommandTarget();
+  EXPECT_EQ(GetUnitTargetInCurrentScene(), nullptr);
+  SetSceneTypeSource([] { return -1; });
+  EXPECT_EQ(view_->CurrentCommandNumber(), 69);
+  SetSceneTypeSource(previous);
 }
 
 }  // namespace

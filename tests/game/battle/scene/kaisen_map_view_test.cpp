@@ -26,6 +26,7 @@
 #include "game/world/kaisen/kaisen_services.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/turn/game_state.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/screens/view/game_view_fixture.h"
@@ -162,6 +163,22 @@ TEST_F(KaisenMapViewTest, NumbersAndBalloonsGoOverTheUnitsDisplayObject) {
   EXPECT_EQ(object->PendingTraitEffect(), 21) << "a lower tier does not replace it";
   view_.ShowBalloon(unit, 2, -1);
   EXPECT_EQ(object->PendingTraitEffect(), 21);
+}
+
+// The view answers the units' hooks: a unit marching out shows its dispatch balloon, the
+// trait's at the balloon's index, on its display object; one without a trait shows none.
+TEST_F(KaisenMapViewTest, AUnitMarchingOutShowsItsDispatchBalloonOnItsDisplayObject) {
+  CButai* unit = Unit(4, 1, 1200);
+  const CButaiDisplay* object = Shown(unit);
+  ASSERT_NE(object, nullptr);
+  IButaiHooks& hooks = view_;
+  hooks.ShowDispatchBalloon(unit, 4, nullptr);
+  EXPECT_EQ(object->PendingTraitEffect(), kNoLaunchEffect);
+  const CTokusei* trait = world_.World().GetTokusei(23);
+  ASSERT_NE(trait, nullptr);
+  hooks.ShowDispatchBalloon(unit, 4, trait);
+  EXPECT_EQ(object->PendingTraitEffect(), 23);
+  EXPECT_EQ(object->PendingTraitTier(), 4);
 }
 
 TEST_F(KaisenMapViewTest, TheCameraMoveGlidesTheViewsCamera) {

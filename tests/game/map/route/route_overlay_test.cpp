@@ -229,6 +229,24 @@ TEST_F(RouteOverlayTest, APickMoveThroughTheProgramsBattleViewIsPickedOnTheMap) 
   SetSimBattleView(previous);
 }
 
+// The picking kind is the starting command's (1 attack, 0 move) while its pick runs on the
+// map, and no attack once the pick has ended: the move button's state reads it.
+TEST_F(RouteOverlayTest, ThePickingKindIsTheStartingCommandsWhileItsPickRuns) {
+  CRecordingBattleView headless;
+  CKaisenProgramBattleView view(headless);
+  CButai* unit = roads_->AddIdleUnit(Site::kA);
+  struct Case {
+    std::int32_t kind;
+  };
+  for (const Case c : {Case{1}, Case{0}}) {
+    SCOPED_TRACE(c.kind);
+    view.StartPicking(unit, c.kind);
+    EXPECT_EQ(view.PickingKind(), c.kind);
+    view.CancelPicking();
+    EXPECT_EQ(view.PickingKind(), 0);
+  }
+}
+
 TEST_F(RouteOverlayTest, HeadlessThePicksKeepTheRecordersAnswers) {
   Overlay().Release();
   CRecordingBattleView headless;

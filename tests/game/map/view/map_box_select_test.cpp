@@ -8,8 +8,12 @@
 #include "engine/scene/camera.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
+#include "game/army/butai_commands.h"
+#include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/command/order_frame.h"
 #include "game/core/scene_types.h"
+#include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/world/sim_presentation.h"
 #include "platform/gfx9/device.h"
@@ -400,3 +404,77 @@ TEST(CGameViewBoxSelectView, WithoutAGameViewNothingIsSelected) {
 }
 
 }  // namespace
+
+// The program's box selection is the game view's selection list for the army unit commands
+// (the program's battle view answers the commands' group orders from it): a command that a
+// group takes, given to the unit the selection targets, goes to every chosen unit; given to
+// a unit outside the selection, it stays that unit's own.
+class MapBoxSelectGroupOrderTest : public MapBoxSelectTest {
+ protected:
+  void SetUp() override {
+    MapBoxSelectTest::SetUp();
+    CreateBoxSelect();
+    ASSERT_NE(GetBoxSelect(), nullptr);
+    GetBoxSelect()->SetView(&view_);
+    world_.Seiryoku(1).SetPlayer(true);
+    previousView_ = SetSimBattleView(&program_);
+    outsider_ = world_.PlaceButai(20, &world_.Seiryoku(1));
+  }
+  void TearDown() override {
+    SetSimBattleView(previousView_);
+    DestroyBoxSelect();
+    MapBoxSelectTest::TearDown();
+  }
+  // Units 0..2 chosen by a drag over all three (unit 2, the group head, is the target).
+  void SelectAll() {
+    win::SetKeyDown(win::VK_SHIFT, true);
+    win::SetKeyDown(win::VK_LBUTTON, true);
+    GetBoxSelect()->OnPress(Beyond(2, 20, -20));
+    GetBoxSelect()->OnFrame(Beyond(0, 5, 20));
+    win::SetKeyDown(win::VK_LBUTTON, false);
+    GetBoxSelect()->OnFrame(Beyond(0, 5, 20));
+    win::ResetKeyStates();
+  }
+  static void Give(CButai* unit, ButaiCommand command) {
+    CButaiCommandSlot slot;
+    slot.Begin(unit, static_cast<std::int32_t>(command), nullptr);
+    slot.Confirm();
+  }
+
+  CRecordingBattleView headless_;
+  CKaisenProgramBattleView program_{headless_};
+  ISimBattleView* previousView_ = nullptr;
+  CButai* outsider_ = nullptr;
+};
+
+TEST_F(MapBoxSelectGroupOrderTest, AGroupCommandGoesToEveryChosenUnitAndAnotherUnitsStaysItsOwn) {
+  SelectAll();
+  ASSERT_EQ(Target(), units_[2]);
+  struct Case {
+    const char* name;
+    CButai* commanded;
+    std::vector<CButai*> returning;
+  };
+  const Case cases[] = {
+      {"the selection's target", units_[2], {units_[0], units_[1], units_[2]}},
+      {"a unit outside the selection", outsider_, {outsider_}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (CButai* unit : {units_[0], units_[1], units_[2], outsider_})
+      unit->SetFlags(unit->GetFlags() & ~(CButai::kFlagReturning | CButai::kFlagOrderedMarch));
+    if (c.commanded == outsider_) SetCmdTargetInCurrentScene(outsider_);
+    EXPECT_EQ(program_.IsGroupOrderOn(), c.commanded != outsider_);
+    Give(c.commanded, ButaiCommand::kReturnHome);
+    for (CButai* unit : {units_[0], units_[1], units_[2], outsider_}) {
+      const bool expected =
+          std::find(c.returning.begin(), c.returning.end(), unit) != c.returning.end();
+      EXPECT_EQ(unit->HasFlags(CButai::kFlagReturning), expected) << unit->GetIndex();
+    }
+  }
+  // The selection list is the chosen units; one that leaves the map leaves it at the refresh.
+  EXPECT_EQ(program_.SelectedUnits().size(), 3u);
+  units_[0]->Reset();
+  program_.RefreshSelection();
+  EXPECT_EQ(program_.SelectedUnits(), (std::vector<CButai*>{units_[1], units_[2]}));
+}

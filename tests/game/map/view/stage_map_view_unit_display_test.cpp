@@ -163,6 +163,25 @@ TEST_F(StageMapViewUnitDisplayTest, ASetOutOpensTheDisplaysCryAndTraitWindow) {
   EXPECT_EQ(headless_.setOuts[0].trait, 12);
 }
 
+// The unit a trespass question is about is the display's highlighted unit while the question
+// is open; without the display the headless view records it.
+TEST_F(StageMapViewUnitDisplayTest, TheQuestionedUnitIsTheDisplaysHighlightedUnit) {
+  CButai* unit = Unit(6);
+  view_.CreateButaiDisplay(unit);
+  struct Case {
+    const CMapObject* asked;
+    const CButai* highlighted;
+  };
+  for (const Case c : {Case{unit, unit}, Case{nullptr, nullptr}}) {
+    view_.SetHighlightedButai(c.asked);
+    EXPECT_EQ(display_.HighlightedUnit(), c.highlighted);
+  }
+  EXPECT_TRUE(headless_.highlights.empty());
+  display_.Term();
+  view_.SetHighlightedButai(unit);
+  EXPECT_EQ(headless_.highlights, (std::vector<const CMapObject*>{unit}));
+}
+
 // The field-battle scene's opening clears the display's marked (highlighted) unit.
 TEST_F(StageMapViewUnitDisplayTest, TheFieldBattleScenesOpeningClearsTheMarkedUnit) {
   CButai* unit = Unit(5);

@@ -252,16 +252,26 @@ TEST_F(BoxPresentationTest, AnOfficerSpeechAtAMapPointMovesTheCameraThereAndBack
             (std::vector<std::string>{"PushCameraState", "CameraMoveTo 500", "PopCameraState 5"}));
 }
 
+// The maiden choice is asked on a box with a two-button choice bar: serving as an officer is
+// answer 0, remaining a maiden answer 1; the presentation behind is not asked.
+TEST_F(BoxPresentationTest, TheMaidenChoiceIsAskedOnItsChoiceBar) {
+  for (const std::int32_t answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    OnceBoxOpen([&](message_box& box) { ClickChoice(box, answer); });
+    EXPECT_EQ(boxes_.ShowHimeChoiceDialog(nullptr), answer);
+    EXPECT_EQ(kinds_.back(), "choice");
+  }
+  EXPECT_TRUE(recorder_.himeChoiceDialogs.empty());
+  EXPECT_EQ(GetTopModalWindow(), nullptr);
+}
+
 // What the boxes do not answer reaches the presentation behind unchanged; the pauses run as
 // the program's timed pauses.
 TEST_F(BoxPresentationTest, EverythingElseGoesToThePresentationBehind) {
   boxes_.PlaySe(37, 0, 3);
   boxes_.WaitSeconds(0.5f);
-  recorder_.scriptedHimeChoices.push_back(1);
-  EXPECT_EQ(boxes_.ShowHimeChoiceDialog(nullptr), 1);
   ASSERT_EQ(recorder_.sounds.size(), 1u);
   EXPECT_EQ(recorder_.sounds[0].id, 37);
-  EXPECT_EQ(recorder_.himeChoiceDialogs.size(), 1u);
   EXPECT_EQ(BoxPresentationPauses(), std::vector<float>{0.5f});
   EXPECT_TRUE(recorder_.waits.empty()) << "the pause ran instead of the recorder's wait";
   EXPECT_EQ(GetTopModalWindow(), nullptr) << "no box for them";

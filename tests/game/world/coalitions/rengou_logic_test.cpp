@@ -280,8 +280,10 @@ TEST_F(RengouLogicTest, AProposalToAPlayerLeaderBringsOneOfTheRivalsReasons) {
   C(2).SetDaimyou(&world_.Bushou(20));
   rules_.reasons = {{3, &world_.Bushou(11)}, {5, &world_.Bushou(12)}};
   GetHeadlessPresentation().Clear();
-  ProposeToPlayer(&C(1), &C(2), 0x4);
-  EXPECT_EQ(rules_.lastShownFlags, 0x4U);
+  std::uint32_t shown = kRengouLogWarningShown;
+  ProposeToPlayer(&C(1), &C(2), shown);
+  EXPECT_EQ(rules_.lastShownFlags, std::uint32_t{kRengouLogWarningShown});
+  EXPECT_EQ(shown, std::uint32_t{kRengouMapWarningShown | kRengouLogWarningShown});
   const auto& boxes = GetHeadlessPresentation().messageBoxes;
   ASSERT_EQ(boxes.size(), 1U);
   EXPECT_TRUE(boxes[0].bushou == &world_.Bushou(11) || boxes[0].bushou == &world_.Bushou(12));
@@ -292,12 +294,50 @@ TEST_F(RengouLogicTest, AProposalToAPlayerLeaderBringsOneOfTheRivalsReasons) {
   // Without a reason the rival's lord speaks, and the log tells of coalition 0.
   rules_.reasons.clear();
   GetHeadlessPresentation().Clear();
-  ProposeToPlayer(&C(1), &C(2), 0);
+  shown = 0;
+  ProposeToPlayer(&C(1), &C(2), shown);
+  EXPECT_EQ(shown, std::uint32_t{kRengouLogWarningShown});
   ASSERT_EQ(boxes.size(), 1U);
   EXPECT_EQ(boxes[0].bushou, &world_.Bushou(10));
   std::vector<std::int32_t> ids;
   for (const auto& m : messages) ids.push_back(m.msgId);
   EXPECT_EQ(ids, (std::vector<std::int32_t>{16361, 18563}));
+}
+
+TEST_F(RengouLogicTest, EachKindOfWarningIsShownOnceATurn) {
+  CreateAntiRengou(&C(2), &C(1), false);
+  CreateProRengou(-1);
+  C(1).SetDaimyou(&world_.Bushou(10));
+  C(2).SetDaimyou(&world_.Bushou(20));
+  struct Case {
+    std::uint32_t shownBefore;
+    bool withReason;
+    std::vector<std::int32_t> messages;
+    std::uint32_t shownAfter;
+  };
+  const Case cases[] = {
+      {kRengouMapWarningShown,
+       true,
+       {16361, 18563},
+       kRengouMapWarningShown | kRengouLogWarningShown},
+      {kRengouMapWarningShown | kRengouLogWarningShown,
+       true,
+       {},
+       kRengouMapWarningShown | kRengouLogWarningShown},
+      {kRengouLogWarningShown, false, {}, kRengouLogWarningShown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shownBefore * 2 + (c.withReason ? 1 : 0));
+    rules_.reasons.clear();
+    if (c.withReason) rules_.reasons = {{3, &world_.Bushou(11)}};
+    GetHeadlessPresentation().Clear();
+    std::uint32_t shown = c.shownBefore;
+    ProposeToPlayer(&C(1), &C(2), shown);
+    std::vector<std::int32_t> ids;
+    for (const auto& m : GetHeadlessPresentation().messages) ids.push_back(m.msgId);
+    EXPECT_EQ(ids, c.messages);
+    EXPECT_EQ(shown, c.shownAfter);
+  }
 }
 
 }  // namespace

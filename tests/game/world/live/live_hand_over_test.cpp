@@ -9,6 +9,7 @@
 #include "game/sim_seams.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/live/live_contracts.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
@@ -68,11 +69,16 @@ TEST_F(LiveHandOverTest, InstalledInTheCommandPhaseItRunsTheTurnsAndEndsTheOpenQ
   world_.SetSeiryokuInPlay({clanA, clanB});
   clanA->SetPlayer(true);
   world_.GameState().SetPlayerGundan(corpsA);
+  // A running quest with a running sub-quest, and a finished one; an officer the quests mark.
   fixtures::QuestDataDouble quests;
   quests.rows[5] = {0, -1};
-  quests.rows[6] = {0, 3};  // its event data keeps it running
+  quests.rows[6] = {0, 3, 5};
+  quests.rows[7] = {0, -1};
   world_.GameState().SetQuestState(5, 1);
   world_.GameState().SetQuestState(6, 1);
+  world_.GameState().SetQuestState(7, 2);
+  CBushou& marked = world_.Bushou(90);
+  marked.SetField47(1);
   gLiveHandOverScene = 6;
   InstallSimulationSeams();
   SetSceneTypeSource(&LiveHandOverScene);
@@ -83,8 +89,11 @@ TEST_F(LiveHandOverTest, InstalledInTheCommandPhaseItRunsTheTurnsAndEndsTheOpenQ
   const std::vector<std::string> turns = {std::to_string(corpsA->GetIndex()) + " 0 0 1",
                                           std::to_string(corpsA->GetIndex()) + " 1 0 1"};
   EXPECT_EQ(gLiveHandOverTurns, turns);
+  // The quests are abandoned as the in-game menu abandons them.
   EXPECT_EQ(world_.GameState().GetQuestState(5), 4);
-  EXPECT_EQ(world_.GameState().GetQuestState(6), 1);
+  EXPECT_EQ(world_.GameState().GetQuestState(6), 4);
+  EXPECT_EQ(world_.GameState().GetQuestState(7), 2);
+  EXPECT_EQ(marked.GetField47(), 0);
   const auto& views = GetHeadlessPresentation().viewRequests;
   ASSERT_FALSE(views.empty());
   EXPECT_EQ(views.back().kind, ISimPresentation::ViewRequest::kRefreshStrategyScreen);

@@ -6,11 +6,13 @@
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/bases/chihou.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
+#include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/month_turn_services.h"
 
@@ -65,12 +67,33 @@ class MonthTurnStepsTest : public ::testing::Test {
   fixtures::TestWorld world_;
 };
 
+// Ends the field battle the time limit interrupts.
+class BattleEndsRecorder final : public IKaisenEndHooks {
+ public:
+  BattleEndsRecorder() : previous_(SetKaisenEndHooks(this)) {}
+  ~BattleEndsRecorder() { SetKaisenEndHooks(previous_); }
+  BattleEndsRecorder(const BattleEndsRecorder&) = delete;
+  BattleEndsRecorder& operator=(const BattleEndsRecorder&) = delete;
+  void EndKaisen() override { ++ends; }
+  std::int32_t ends = 0;
+
+ private:
+  IKaisenEndHooks* previous_;
+};
+
 TEST_F(MonthTurnStepsTest, TheYear1700EndsTheGameInStepZero) {
   struct Case {
     std::int32_t year;
+    std::int32_t battleState;
     bool ends;
   };
-  for (const Case c : {Case{1699, false}, Case{1700, true}}) {
+  // A running field battle (state 4) ends with the empty notice; one in another state
+  // stands and is not told.
+  for (const Case c :
+       {Case{1699, 4, false}, Case{1700, 0, true}, Case{1700, 4, true}, Case{1700, 2, true}}) {
+    SCOPED_TRACE(c.year * 10 + c.battleState);
+    BattleEndsRecorder battle;
+    CKaisenScene::Get().SetState(c.battleState);
     Today(c.year, 1, 1);
     Services().Clear();
     GetHeadlessPresentation().Clear();
@@ -83,10 +106,19 @@ TEST_F(MonthTurnStepsTest, TheYear1700EndsTheGameInStepZero) {
                                          [](const auto& request) { return request.type == 16; });
     EXPECT_EQ(gameOvers, c.ends ? 1 : 0) << c.year;
     scenes.clear();
+    CKaisenScene::Get().SetState(0);
+    const bool battleEnds = c.ends && c.battleState == 4;
+    EXPECT_EQ(battle.ends, battleEnds ? 1 : 0);
+    const auto& boxes = GetHeadlessPresentation().messageBoxes;
+    ASSERT_EQ(boxes.size(), battleEnds ? 1u : 0u);
+    if (battleEnds) {
+      EXPECT_EQ(boxes[0].text, "");
+      EXPECT_EQ(boxes[0].bushou, nullptr);
+    }
     if (c.ends) {
       EXPECT_EQ(turn.step, 1);  // the frame ended after step 0
-      EXPECT_EQ(Services().calls[0], "end field battle 4");
-      EXPECT_EQ(Services().calls[1], "stop sound effects");
+      ASSERT_EQ(Services().calls.size(), 1u);
+      EXPECT_EQ(Services().calls[0], "stop sound effects");
       ASSERT_EQ(GetHeadlessPresentation().sounds.size(), 1u);
       EXPECT_EQ(GetHeadlessPresentation().sounds[0].id, 48);
       EXPECT_EQ(GetHeadlessPresentation().sounds[0].mode, 3);
@@ -294,18 +326,24 @@ TEST_F(MonthTurnStepsTest, CoalitionCountdownWarnsOnceAndThenEndsTheCoalitions) 
   state.CoalitionRecruitCounter = 2;
   state.CoalitionFormationCounter = 3;
 
+  // Two other members, one warning: without a reason to bring (the player does not lead),
+  // the first member's lord tells of coalition 0 and the log holds it once.
+  const auto warnings = [] {
+    std::vector<std::int32_t> ids;
+    for (const auto& m : GetHeadlessPresentation().messages)
+      if (m.msgId == 16360 || m.msgId == 16361 || m.msgId == 18563) ids.push_back(m.msgId);
+    return ids;
+  };
   RunWholeTurn();
   EXPECT_EQ(state.CoalitionRecruitCounter, 1);
   EXPECT_EQ(state.CoalitionFormationCounter, 2);
-  EXPECT_EQ(Services().Count("warn map"), 1);
-  EXPECT_EQ(Services().Count("warn log"), 1);
-  EXPECT_EQ(Services().Count("warn none"), 0);
+  EXPECT_EQ(warnings(), (std::vector<std::int32_t>{16361, 18563}));
   EXPECT_TRUE(BothRengouValid());
 
-  Services().Clear();
+  GetHeadlessPresentation().Clear();
   MoveTo(1560, 5, 1);
   RunWholeTurn();
-  EXPECT_EQ(Services().Count("warn"), 0);
+  EXPECT_TRUE(warnings().empty());
   EXPECT_EQ(GetRengou(0), nullptr);
   EXPECT_EQ(GetRengou(1), nullptr);
   EXPECT_EQ(state.CoalitionRecruitCounter, -1);

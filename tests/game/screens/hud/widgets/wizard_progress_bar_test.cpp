@@ -144,6 +144,14 @@ TEST_F(WizardProgressBarTest, CompletenessMarksExactlyTheUnfilledStepsWhosePrere
   for (const std::int32_t i : {1, 2, 3}) bar_->SetStepText(i, "done", -1);
   bar_->UpdateCompleteness();
   EXPECT_TRUE(bar_->IsComplete());
+  // A step blanked again (its choice went) is unfilled: the bar is incomplete and the step
+  // after it waits.
+  bar_->SetStepText(1, "", -1);
+  bar_->UpdateCompleteness();
+  EXPECT_EQ(bar_->GetFilledMask(), 0b1101u);
+  EXPECT_FALSE(bar_->IsComplete());
+  EXPECT_TRUE(bar_->HasAttention(1));
+  EXPECT_FALSE(IsInnerButtonEnabled(*bar_->GetStepButton(2)));
 }
 
 TEST_F(WizardProgressBarTest, AStepClickOnTheConfirmationPageLocksTheBarAndKeepsTheWizardsStep) {

@@ -125,4 +125,31 @@ TEST_F(KaisenEndTest, TheNoticeShowsItsOfficerAndEndsTheRunningBattle) {
   EXPECT_EQ(hooks.ends, 2);
 }
 
+// An event scene interrupts the battle with the empty notice, which ends it in the running
+// state; a picture while the battle deploys, and a battle idle or in its aftermath, are left.
+TEST_F(KaisenEndTest, AnEventInterruptsARunningBattleWithTheEmptyNotice) {
+  struct Case {
+    std::int32_t state;
+    bool picture;
+    std::size_t boxes;
+    std::int32_t ends;
+  };
+  const Case cases[] = {{4, false, 1, 1}, {4, true, 1, 1},  {2, true, 0, 0}, {2, false, 0, 0},
+                        {0, false, 0, 0}, {9, false, 0, 0}, {5, false, 0, 0}};
+  std::int32_t ends = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state * 2 + (c.picture ? 1 : 0));
+    Ui().Clear();
+    CKaisenScene::Get().SetState(c.state);
+    InterruptKaisenForEvent(c.picture);
+    ASSERT_EQ(Ui().messageBoxes.size(), c.boxes);
+    if (c.boxes != 0) {
+      EXPECT_EQ(Ui().messageBoxes[0].text, "");
+      EXPECT_EQ(Ui().messageBoxes[0].bushou, nullptr);
+    }
+    ends += c.ends;
+    EXPECT_EQ(hooks.ends, ends);
+  }
+}
+
 }  // namespace

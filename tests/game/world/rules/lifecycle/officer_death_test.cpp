@@ -6,6 +6,7 @@
 #include "fixtures/world/checks/world_consistency.h"
 #include "game/army/butai.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/quest/quest_world_services.h"
 #include "game/world/records/kahou.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/sim_presentation.h"
@@ -74,6 +75,28 @@ TEST_F(OfficerDeathTest, AComputerLordPassesToHisSonBeforeAnyOtherOfficer) {
   EXPECT_EQ(clanB->GetDaimyou(), son);
   EXPECT_EQ(corpsB->GetCommander(), son);
   EXPECT_TRUE(retainer->IsGeneral());
+}
+
+// The quest commands' retirement (the default world services) takes a lord out of the game
+// without a death: he is gone and succeeded by his son, and no cause of death is set (so no
+// death is reported and his traits are not handed on as a death's); the natural death of
+// his heir sets its cause.
+TEST_F(OfficerDeathTest, ARetiredLordLeavesTheGameWithoutADeathAndIsSucceeded) {
+  class DefaultServices final : public IQuestWorldServices {};
+  DefaultServices services;
+  CBushou* lord = &world_.Bushou(91);
+  CBushou* son = Serve(93, baseB);
+  son->SetFather(lord);
+  services.RetireBushou(lord);
+  EXPECT_TRUE(lord->IsGone());
+  EXPECT_EQ(clanB->GetDaimyou(), son);
+  constexpr std::int32_t kDeathCauseShift = 51, kDeathCauseWidth = 2;
+  EXPECT_EQ(lord->GetFlagField(kDeathCauseShift, kDeathCauseWidth), 0);
+
+  CBushou* heir = clanB->GetDaimyou();
+  KillBushouNaturally(heir, nullptr, true);
+  EXPECT_TRUE(heir->IsGone());
+  EXPECT_NE(heir->GetFlagField(kDeathCauseShift, kDeathCauseWidth), 0);
 }
 
 TEST_F(OfficerDeathTest, ACommanderWithoutReplacementMergesHisCorpsIntoTheLordsCorps) {
