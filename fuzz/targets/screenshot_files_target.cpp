@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "fixtures/tools/jpeg_file_builder.h"
+#include "fixtures/apps/jpeg_file_builder.h"
 #include "fuzz/targets/fuzz_scratch.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "fuzz/targets/fuzz_world_files.h"
