@@ -4,7 +4,9 @@
 // command phase ended with the space key; then every point of a 10-pixel grid over the name
 // plate of the fort Isawa (whose building the map does not draw), and the fort's node beside the
 // plate, each clicked in turn: each click makes the fort the month's base target, and a right
-// click on open ground lets it go again.
+// click on open ground lets it go again. The selection shows as the Parts show it while time
+// runs: a second click on the plate of the selected fort opens its base panel beside it, which a
+// right click leaves open, and a click on open ground lets the fort go and takes the panel away.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include "game/month/main_game_scene.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/view/progress_screen.h"
+#include "game/ui/map/hover_manager.h"
+#include "game/ui/map/hover_panels.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/world.h"
@@ -32,6 +36,8 @@ constexpr std::int32_t kSelectBesidePlate = 6;
 // Open ground of the map around the fort: no base, unit or plate.
 constexpr CPoint kSelectOpenGround{200, 420};
 constexpr std::uint8_t kSelectSpaceKey = 0x20;
+// Frames for the base panel's slide (75 ms) and the hover manager's step after a click.
+constexpr int kSelectPanelFrames = 40;
 
 class BaseSelectProgram : public PlayerWalkProgram {
  protected:
@@ -88,6 +94,30 @@ TEST_F(BaseSelectProgram, EveryClickOnTheFortsPlateOrNodeSelectsTheFortWhileTheM
     RightClickAt(kSelectOpenGround);
     EXPECT_EQ(month.GetBaseTarget(), nullptr) << "the right click let it go";
   }
+
+  // The selected fort shown: the first click on its plate selects it, the next opens its panel.
+  hover_manager* hover = GetHoverManager();
+  ASSERT_NE(hover, nullptr);
+  const CPoint plateCentre{plate.left + plate.Width() / 2, plate.top + plate.Height() / 2};
+  ClickAt(plateCentre);
+  RunPacedFrames(kSelectPanelFrames);
+  ASSERT_EQ(month.GetBaseTarget(), &isawa);
+  EXPECT_FALSE(hover->IsBasePanelLive()) << "the panel opens only on the plate's next click";
+  ClickAt(plateCentre);
+  RunPacedFrames(kSelectPanelFrames);
+  EXPECT_EQ(month.GetBaseTarget(), &isawa) << "the plate's click keeps the selection";
+  ASSERT_TRUE(hover->IsBasePanelLive()) << "the selected fort's panel did not open";
+  EXPECT_EQ(hover->GetBasePanel()->GetBase(), &isawa);
+  // While the panel is open a right click keeps the selection; a click on open ground picks
+  // nothing there and so lets the fort go, and the panel with it.
+  RightClickAt(kSelectOpenGround);
+  RunPacedFrames(kSelectPanelFrames);
+  EXPECT_EQ(month.GetBaseTarget(), &isawa);
+  EXPECT_TRUE(hover->IsBasePanelLive());
+  ClickAt(kSelectOpenGround);
+  RunPacedFrames(kSelectPanelFrames);
+  EXPECT_EQ(month.GetBaseTarget(), nullptr);
+  EXPECT_FALSE(hover->IsBasePanelLive()) << "the panel stayed after the selection went";
 }
 
 }  // namespace

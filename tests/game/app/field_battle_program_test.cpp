@@ -44,6 +44,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/demo_battle.h"
 #include "fixtures/world/map/map_data_files.h"
+#include "fixtures/world/scenario_builder.h"
 #include "game/ai/think/think_shared.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
@@ -142,6 +143,12 @@ constexpr std::int32_t kMarchFrames = 60;
 constexpr std::int32_t kMeetFrames = 2500;
 // A generous frame limit on the camera's return.
 constexpr std::int32_t kReturnFrames = 600;
+// The frames within which the Ine, left alone, lay siege to Isawa (some 125 days).
+constexpr std::int32_t kSiegeFrames = 4000;
+// A pixel of a box's words: its red, green and blue together above this; a drawn speech lights
+// more pixels than this within its words' rectangle.
+constexpr std::int32_t kLitWords = 540;
+constexpr std::int32_t kLitWordsPixels = 200;
 // A bound on the frames of the headless replay, far above the game's.
 constexpr std::int64_t kReplayFrames = 100000;
 // The distances the scene's cameras are zoomed to: the strategy camera over the battle
@@ -177,6 +184,16 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   // a cut-in showed.
   std::vector<std::pair<std::int32_t, std::int32_t>> banners;
   std::int32_t cutInFrames = 0;
+  // Each officer's speech as it was clicked: its words, the name on its speaker's plate, and
+  // with readSpeeches the frame drawn anew then and the rectangle of its words' body on it.
+  struct Speech {
+    std::string text;
+    std::string speaker;
+    fixtures::FrameImage frame;
+    CRect words;
+  };
+  std::vector<Speech> speeches;
+  bool readSpeeches = false;
 
  private:
   void Answer() {
@@ -206,12 +223,29 @@ class BattleBoxAnswerer final : public INestedFrameHost {
           offerClicks += offer ? 1 : 0;
         }
       } else {
+        if (const auto* speech = dynamic_cast<const officer_speech_box*>(box))
+          speeches.push_back(SpeechOf(*speech));
         const win::LPARAM at = win::LPARAM((360u << 16) | 640u);
         win::PostMessage(window, win::WM_MOUSEMOVE, 0, at);
         win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
         win::PostMessage(window, win::WM_LBUTTONUP, 0, at);
       }
     }
+  }
+
+  Speech SpeechOf(const officer_speech_box& box) const {
+    const text_widget* words = box.GetBody()->GetBody()->GetLabel();
+    Speech speech{words->GetText(),
+                  box.GetBody()->GetPlate()->GetNamePlate()->GetNameLabel()->GetText(),
+                  {},
+                  {}};
+    if (readSpeeches) {
+      speech.frame = ReadRootStageFrame(false, true);
+      const widget* body = box.GetBody()->GetBody();
+      const CPoint at = body->GetAbsolutePosition();
+      speech.words = CRect(at.x, at.y, at.x + body->width, at.y + body->height);
+    }
+    return speech;
   }
 
   static constexpr std::int32_t kAnswerFrame = 12;
@@ -1266,6 +1300,73 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   EXPECT_GT(total(grassy), 0.35);
   EXPECT_LT(total(grassy), 0.85);
   for (std::size_t row = 0; row < grassy.size(); ++row) EXPECT_GT(grassy[row], 0.05) << row;
+}
+
+// The pixels of the rectangle lit like the boxes' words (light on the box's dark ground).
+std::int32_t LitPixels(const fixtures::FrameImage& frame, const CRect& rect) {
+  std::int32_t lit = 0;
+  for (std::int32_t y = std::max(rect.top, 0);
+       y < std::min(rect.bottom, std::int32_t(frame.height)); ++y)
+    for (std::int32_t x = std::max(rect.left, 0);
+         x < std::min(rect.right, std::int32_t(frame.width)); ++x) {
+      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+      lit += p[0] + p[1] + p[2] > kLitWords ? 1 : 0;
+    }
+  return lit;
+}
+
+// Left alone, the Ine's army marches on Isawa and lays siege to the fort: the messenger warns
+// that it closes in and the fort's lord tells of the siege, each speech clicked away with its
+// words and its speaker's name drawn.
+TEST_F(FieldBattleProgram, TheInesSiegeOfIsawaIsToldInSpeechesWithTheirWordsAndSpeakers) {
+  const bool drawn = !BuiltWithSanitizers();
+  SaveConfig();
+  Start(drawn ? plat::DriverKind::kReal : plat::DriverKind::kNull);
+  if (drawn && !obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice()->GetBackend().Rasterizes())
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  CSystemConfig::GetInstance().SetNewGameSeed(kNewGameSeed);
+  host_->script = {"New game", "Demo Battle", "Sena", "Start the game"};
+  host_->leavePages = true;
+  ASSERT_TRUE(RunUntilScene(scene_type::kMainGame)) << Describe();
+  ASSERT_TRUE(RunUntilTheMonthRuns()) << Describe();
+  RunPacedFrames(2);
+  Install();
+  answerer_->readSpeeches = drawn;
+  CSystemConfig::GetInstance().GetOptions().Set(option_number::kGameSpeed, kFastestSpeed);
+  plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
+  const CKyoten& isawa = *GetWorld()->GetKyoten(fixtures::kDemoBattlePlayerBase);
+  const std::string fort = isawa.GetNameForDisplay();
+  const auto said = [&](const std::string& words) {
+    return std::find_if(answerer_->speeches.begin(), answerer_->speeches.end(),
+                        [&](const BattleBoxAnswerer::Speech& speech) {
+                          return speech.text.find(words) != std::string::npos;
+                        });
+  };
+  for (std::int32_t frame = 0; frame < kSiegeFrames && said("siege") == answerer_->speeches.end();
+       ++frame)
+    RunPacedFrames(1);
+  const CGameState& state = *GetWorld()->GetGameState();
+  const auto warning = said("closing on");
+  const auto siege = said("laid siege to");
+  ASSERT_NE(warning, answerer_->speeches.end()) << "no warning by day " << state.ElapsedDays;
+  ASSERT_NE(siege, answerer_->speeches.end()) << "no siege by day " << state.ElapsedDays;
+  EXPECT_NE(warning->text.find(fort), std::string::npos) << warning->text;
+  EXPECT_NE(siege->text.find(fort), std::string::npos) << siege->text;
+  EXPECT_EQ(warning->speaker, fixtures::kPlayableMessengerName);
+  ASSERT_NE(isawa.GetJoushu(), nullptr);
+  EXPECT_FALSE(siege->speaker.empty()) << "the fort's lord speaks of the siege";
+  for (const BattleBoxAnswerer::Speech& speech : answerer_->speeches) {
+    SCOPED_TRACE(speech.text);
+    EXPECT_FALSE(speech.text.empty()) << "a speech without words";
+    EXPECT_FALSE(speech.speaker.empty()) << "a speech without its speaker";
+  }
+  if (!drawn) return;
+  fixtures::WriteFramePng("siege_speech", siege->frame);
+  for (const auto& speech : {warning, siege}) {
+    ASSERT_FALSE(speech->frame.rgba.empty());
+    EXPECT_GT(LitPixels(speech->frame, speech->words), kLitWordsPixels)
+        << "the words are not drawn: " << speech->text;
+  }
 }
 
 }  // namespace
