@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -161,7 +162,13 @@ class PlayerWalkProgram : public StartupProgram {
     }
     MoveTo(CentreOf(*category));
     const CMainCommandSubMenu* strip = menu->Strip(place.category);
-    for (int i = 0; i < 30 && (!strip->IsOpen() || strip->IsRunning()); ++i) {
+    // The strip unfolded and its rows at rest: a row still sliding in from the left lies over
+    // the one before it, and the pointer on that one would take the row sliding past.
+    const auto rowsRunning = [strip] {
+      return std::any_of(strip->Rows().begin(), strip->Rows().end(),
+                         [](const CCommandOptionWidget* row) { return row->IsRunning(); });
+    };
+    for (int i = 0; i < 30 && (!strip->IsOpen() || strip->IsRunning() || rowsRunning()); ++i) {
       plat::os::AdvanceTestClockMs(100);
       RunUnreadRedrawnFrames(*app_, 1);
     }
