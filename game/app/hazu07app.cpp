@@ -71,6 +71,7 @@
 #include "platform/fs/file.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/known_folders.h"
+#include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/driver_choice.h"
 #include "platform/os/stop_signals.h"
 
@@ -445,6 +446,9 @@ void hazu07app::Destroy() {
   if (CD3D9System* system = CD3D9System::GetInstance())
     system->DeviceObjects().Unregister(&m_under_boxes);
   od3d_app::Destroy();
+  // The driver PrepareGraphics installed goes with the device: its OpenGL context is not left
+  // current for a later start in the process (a window's context cannot be made over it).
+  gfx9::UninstallDriver();
 }
 
 // The render body: the stage's frame begin, then after the clear the picture target, the

@@ -215,6 +215,19 @@ void InstallDriver(MachineProfile profile, BackendFactory factory) {
   driver.installed = true;
 }
 
+void UninstallDriver() {
+  BackendFactory factory;
+  {
+    Driver& driver = InstalledDriver();
+    std::lock_guard<std::mutex> hold(driver.lock);
+    factory = std::move(driver.factory);
+    driver.factory = nullptr;
+    driver.profile = MachineProfile{};
+    driver.installed = false;
+  }
+  // Released outside the lock: the context's teardown calls the driver library.
+}
+
 IDirect3D9* Direct3DCreate9(UINT sdk_version) {
   if (sdk_version != D3D_SDK_VERSION) return nullptr;
   Driver& driver = InstalledDriver();

@@ -58,6 +58,9 @@ IDirect3D9* CreateDirect3D(MachineProfile profile, BackendFactory factory);
 // OpenGL driver; without an installed driver the recording backend with the default profile
 // answers).
 void InstallDriver(MachineProfile profile, BackendFactory factory);
+// Takes the installed driver back at a program's end: the context its factory holds goes once
+// the last device on it is released, so no context of an ended program stays current.
+void UninstallDriver();
 IDirect3D9* Direct3DCreate9(UINT sdk_version);
 
 }  // namespace gfx9

@@ -1,5 +1,6 @@
 // The game in a real window: Xvfb as the display, the real window and graphics drivers;
 // skipped where Xvfb is not installed.
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/gfx/graphics_device.h"
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
@@ -19,9 +21,11 @@
 #include "game/save/system_config.h"
 #include "lib/owinsys/app/config.h"
 #include "platform/fs/drives.h"
+#include "platform/gfx9/device.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
+#include "tests/platform/gfx9/backends.h"
 #include "tests/support/virtual_display.h"
 
 // The leak checker of sanitized builds; absent otherwise.
@@ -107,6 +111,39 @@ TEST_F(WindowedStart, WindowShowsFramesSavesTheClearColourAndClosesWithZero) {
   EXPECT_EQ(bytes[offset + 0], 0x33);
   EXPECT_EQ(bytes[offset + 1], 0x66);
   EXPECT_EQ(bytes[offset + 2], 0x99);
+}
+
+// A headless start drawing on EGL ends without leaving its context current on the thread:
+// GLX makes no context current where another API's is, and a window's start later in the same
+// process gets its own.
+TEST_F(WindowedStart, AWindowDrawsAfterAHeadlessStartOnEglInTheSameProcess) {
+  const std::string data = plat::fs::ToWindowsPath((root_ / "data").string()) + "\\";
+  ASSERT_TRUE(win::Initialize(plat::DriverKind::kNull));
+  {
+    hazu07app headless;
+    headless.SetDataFolder(data);
+    headless.SetHeadlessGraphics(plat::DriverKind::kReal);
+    headless.SetQuitAfterFrames(2);
+    ASSERT_EQ(headless.Create(nullptr, 0), 0);
+    const bool drawsOnEgl =
+        obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice()->GetBackend().Rasterizes();
+    EXPECT_EQ(headless.MainLoop(), 0);
+    headless.Destroy();
+    if (!drawsOnEgl) {
+      gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+      GTEST_SKIP() << "no EGL surfaceless context";
+    }
+  }
+  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  win::Shutdown();
+  ASSERT_TRUE(win::Initialize(plat::DriverKind::kReal));
+  hazu07app app;
+  app.SetDataFolder(data);
+  app.SetQuitAfterFrames(2);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_EQ(app.MainLoop(), 0);
+  EXPECT_EQ(app.DrawnFrames(), 2u);
+  app.Destroy();
 }
 
 // A test process that dies without stopping its virtual display takes the server with it.
