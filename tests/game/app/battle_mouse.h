@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +43,8 @@ namespace app_test {
 
 // The offer of a field battle to the player.
 inline constexpr std::int32_t kBattleOffer = 19033;
+// The first-time help pages every battle's opening shows, one after the other.
+inline constexpr std::array<std::int32_t, 2> kBattleOpeningHelpPages = {28, 37};
 // The sound of an own battle unit selected with a click.
 inline constexpr std::int32_t kSelectSound = 61;
 // The new game's seed (in place of the clock's reading).

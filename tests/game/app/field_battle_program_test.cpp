@@ -1077,6 +1077,13 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
       approachLook_ = look;
   }
   ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
+  // The battle's opening showed its two help pages one after the other, each closed by one
+  // click on its close button.
+  for (const std::int32_t page : kBattleOpeningHelpPages) {
+    EXPECT_EQ(std::count(answerer_->helpPages.begin(), answerer_->helpPages.end(), page), 1)
+        << "page " << page << " of " << ::testing::PrintToString(answerer_->helpPages);
+    EXPECT_TRUE(options.IsHelpSeen(page));
+  }
   // The month runs on after the battle: on the first frame of its next step the world is kept
   // as a save writes it, for a replay of the same game to compare with.
   const CGameDate battleDate = state.GetCurrentDate();

@@ -1,20 +1,20 @@
 // An army sent by the war council in the running program, played as a player plays it (posted
-// input only, the boxes as in a window, every help page unread but a battle opening's; drawn
-// with OpenGL on EGL in the release build, on the null driver under the sanitizers): a new game
-// of "Demo Battle" as the Ine, whose main castle Minase makes the whole land their lord corps'
-// area, so that the Sena's castle Kurobe and fort Isawa are the council's targets (as the Sena,
-// whose lord corps holds the fort Isawa alone, the council has none). The council is opened from
-// the command menu's second page; its camera looks at Minase, and the wheel takes the camera out
-// until Kurobe and Isawa show. The pointer over Minase, Kurobe and Isawa's node shows the guide
-// line the council's rules give (another base; a hostile candidate) and the pick cursor over a
-// candidate only; a click on Isawa (a fort, taken on its node) makes it the target and raises an
-// army at Minase, which enables Execute; in the assembly a click on Minase takes the army back
-// (Execute disabled again) and a second one sends it out once more; Execute and a click on the
-// question's Yes send the army on its way. The command phase ends with the space key, the month
-// runs at the fastest speed, the army marches down the road and meets the Sena at Isawa; the
-// offer of the battle is answered Yes by a click, and the battle is fought with clicks (the unit
-// selected, a move toward the fort's defenders) to its end; the map comes back and the month
-// goes on.
+// input only, the boxes as in a window, every help page unread; drawn with OpenGL on EGL in the
+// release build, on the null driver under the sanitizers): a new game of "Demo Battle" as the Ine,
+// whose main castle Minase makes the whole land their lord corps' area, so that the Sena's castle
+// Kurobe and fort Isawa are the council's targets (as the Sena, whose lord corps holds the fort
+// Isawa alone, the council has none). The council is opened from the command menu's second page;
+// its camera looks at Minase, and the wheel takes the camera out until Kurobe and Isawa show. The
+// pointer over Minase, Kurobe and Isawa's node shows the guide line the council's rules give
+// (another base; a hostile candidate) and the pick cursor over a candidate only; a click on Isawa
+// (a fort, taken on its node) makes it the target and raises an army at Minase, which enables
+// Execute; in the assembly a click on Minase takes the army back (Execute disabled again) and a
+// second one sends it out once more; Execute and a click on the question's Yes send the army on its
+// way. The command phase ends with the space key, the month runs at the fastest speed, the army
+// marches down the road and meets the Sena at Isawa; the offer of the battle is answered Yes by a
+// click, the battle's opening help pages are closed by clicks on their close buttons, and the
+// battle is fought with clicks (the unit selected, a move toward the fort's defenders) to its end;
+// the map comes back and the month goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +31,6 @@
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_projection.h"
 #include "game/month/main_game_scene.h"
-#include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
 #include "game/screens/command/current_scene_commands.h"
@@ -77,9 +76,6 @@ constexpr std::int32_t kBackSound = military_plan::kBackSound;
 constexpr std::int32_t kCouncilSettleFrames = 60;
 constexpr std::int32_t kCouncilMeetFrames = 3000;
 constexpr std::uint8_t kSpaceKey = 0x20;
-// The first-time help pages of a battle's opening: every battle's two, a site's, a castle's
-// and a surprise's.
-constexpr std::int32_t kBattleOpeningHelpPages[] = {28, 37, 74, 75, 76};
 // The wheel's notches out at most, each given its camera move's frames.
 constexpr std::int32_t kWheelNotches = 6;
 constexpr std::int32_t kWheelFrames = 34;
@@ -265,9 +261,8 @@ TEST_F(WarCouncilProgram, TheInesWarCouncilSendsAnArmyThatMarchesOnIsawaAndFight
   EXPECT_NE(GetActiveCommandInCurrentScene(), kCouncil);
   ASSERT_TRUE(IsActiveMapObject(sent));
 
-  // A help page over a battle's opening stops the drawn program (its nested frame waits on the
-  // map effects' workers): the opening's pages are read before, and the battle shows none.
-  for (const std::int32_t page : kBattleOpeningHelpPages) MarkHelpPageRead(page);
+  for (const std::int32_t page : kBattleOpeningHelpPages)
+    ASSERT_FALSE(CSystemConfig::GetInstance().IsHelpSeen(page)) << "page " << page;
   // The phase ends with the space key; the month runs at the fastest speed, its command phases
   // ended the same way.
   CSystemConfig::GetInstance().GetOptions().Set(option_number::kGameSpeed, kFastestSpeed);
@@ -301,6 +296,13 @@ TEST_F(WarCouncilProgram, TheInesWarCouncilSendsAnArmyThatMarchesOnIsawaAndFight
     if (CKaisenScene::Get().GetState() == kKaisenRunning) mouse.Frame();
   }
   ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
+  // The opening's help pages, each unread before, were shown once and closed by their click.
+  for (const std::int32_t page : kBattleOpeningHelpPages) {
+    EXPECT_EQ(std::count(HelpPagesShown().begin(), HelpPagesShown().end(), page), 1)
+        << "page " << page << " of " << ::testing::PrintToString(HelpPagesShown());
+    EXPECT_TRUE(CSystemConfig::GetInstance().IsHelpSeen(page));
+  }
+  EXPECT_EQ(host_->unansweredHelpPages, 0) << "a help page stood unanswered";
   // The Sena hold the fort: its defenders stay out of sight, and the player's clicks are his
   // unit selected and sent toward them (the sortie's field battle has the trays' clicks).
   EXPECT_TRUE(mouse.selected);
