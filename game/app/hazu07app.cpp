@@ -443,8 +443,11 @@ void hazu07app::Destroy() {
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
   m_under_boxes.InvalidateDeviceObjects();
-  if (CD3D9System* system = CD3D9System::GetInstance())
+  m_map_picture.InvalidateDeviceObjects();
+  if (CD3D9System* system = CD3D9System::GetInstance()) {
     system->DeviceObjects().Unregister(&m_under_boxes);
+    system->DeviceObjects().Unregister(&m_map_picture);
+  }
   od3d_app::Destroy();
   // The driver PrepareGraphics installed goes with the device: its OpenGL context is not left
   // current for a later start in the process (a window's context cannot be made over it).
@@ -478,12 +481,26 @@ HRESULT hazu07app::OnRender() {
   const bool boxesChanged = std::exchange(m_under_boxes_changed, false);
   const bool scenesChanged = scenes.TakeDrawingChanged();
   const bool underChanged = boxesChanged || scenesChanged || backgroundChanged;
+  // A frame asked for without the body's answer (a redraw request) takes the map's change too.
+  TakeMapPictureChange();
+  const bool mapChanged = std::exchange(m_map_picture_changed, false) || underChanged;
   const bool boxed = widgets != nullptr && GetTopModalWindow() != nullptr;
   const bool held =
       boxed && !widgets->HasUnderTopModalChanged() && !underChanged && m_under_boxes.IsHeld(device);
   if (!held) {
-    Stage().DrawStageFrame();
-    scenes.Draw();
+    // Over the map with no box open, a map and scene that would look as last drawn are the
+    // picture held of them then: a frame that only the widgets change does not draw the map.
+    const bool overMap = !boxed && GetRootScreenBase() != nullptr;
+    if (overMap && !mapChanged && m_map_picture.IsHeld(device)) {
+      m_map_picture.Draw(device);
+    } else {
+      Stage().DrawStageFrame();
+      scenes.Draw();
+      if (overMap)
+        m_map_picture.Hold(device);
+      else
+        m_map_picture.Drop();
+    }
   }
   // The interface draws in the device's 2D phase: without it the widgets' quads would meet
   // the 3D depth test and states and leave no pixel.
@@ -517,11 +534,22 @@ bool hazu07app::HasFrameContentChanged() {
   // What lies under the boxes changed as well: the next frame draws it afresh.
   m_under_boxes_changed |= scenes;
   if (FrameLimitReached()) return false;
-  // The map steps with its game view (its camera, effects and units), which updates while no
-  // modal or popup window covers it; under a box it stands still until something is drawn.
-  const bool liveMap = GetRootScreenBase() != nullptr && GetTopModalWindow() == nullptr &&
-                       GetTopPopupWindow() == nullptr;
+  TakeMapPictureChange();
+  // The map changes with its game view (its camera, effects, field battle and the clock that
+  // moves units and bases), which updates while no modal or popup window covers it; under a
+  // box it stands still until something is drawn. A map that would look as drawn already
+  // waits for what the widgets or the scenes change.
+  const bool liveMap =
+      m_map_picture_changed && GetTopModalWindow() == nullptr && GetTopPopupWindow() == nullptr;
   return scenes || liveMap || m_quit_after_frames != 0 || m_background_colour != m_drawn_background;
+}
+
+void hazu07app::TakeMapPictureChange() {
+  CScreenBase* view = GetRootScreenBase();
+  // Another game view shows another map.
+  if (view != m_map_picture_view) m_map_picture_changed = true;
+  m_map_picture_view = view;
+  if (view != nullptr && view->TakeStagePictureChanged()) m_map_picture_changed = true;
 }
 
 int32_t hazu07app::GetConfiguredAdapter() {
@@ -570,9 +598,11 @@ void hazu07app::PrepareGraphics(HWND window) {
 
 HRESULT hazu07app::AfterInitDevice() {
   const HRESULT hr = od3d_app::AfterInitDevice();
-  // A device reset takes the picture held under the boxes.
-  if (CD3D9System* system = CD3D9System::GetInstance())
+  // A device reset takes the pictures held of the map and under the boxes.
+  if (CD3D9System* system = CD3D9System::GetInstance()) {
     system->DeviceObjects().Register(&m_under_boxes);
+    system->DeviceObjects().Register(&m_map_picture);
+  }
   Stage().InitGraphicsSettings();
   CSceneManager::Instance().ResetInputState();
   if (!m_frame_host) {

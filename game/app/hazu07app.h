@@ -26,6 +26,7 @@ class CAppFrameHost;
 class CAppUiHost;
 class CToolkitSceneHook;
 class CAppCursors;
+class CScreenBase;
 class CTextureCache;
 class ui_font;
 
@@ -51,10 +52,12 @@ class hazu07app : public od3d_app {
   HRESULT OnRender() override;
   // The frame shows the background colour, the current scene's drawing and the root game
   // view's map: it changed when the colour differs from the one last drawn, the scene
-  // manager's drawing changed, or the map is live (its view updates: no modal or popup window
-  // is open). The widgets tell their own changes (the toolkit's frame hooks). While a frame
-  // limit counts, every paced frame is drawn.
+  // manager's drawing changed, or the map's picture may have changed while no modal or popup
+  // window is open (CScreenBase::TakeStagePictureChanged). The widgets tell their own changes
+  // (the toolkit's frame hooks). While a frame limit counts, every paced frame is drawn.
   bool HasFrameContentChanged() override;
+  // Marks the map's picture changed when the game view says so or another view is the root.
+  void TakeMapPictureChange();
   const char* GetProfileName() override { return "HAZU07ZV_EN"; }
   const char* GetProductFolderName() override { return "HAZU07ZV_EN"; }
   const char* GetBaseFolderName() override { return "HAZU07_EN"; }
@@ -255,6 +258,11 @@ class hazu07app : public od3d_app {
   // changed since the last drawn frame (a scene change or redraw request).
   CHeldFrame m_under_boxes;
   bool m_under_boxes_changed = true;
+  // The picture of the map and the scene over which no box is open, the game view it shows,
+  // and whether the map may have changed since (its view, effects or clock).
+  CHeldFrame m_map_picture;
+  CScreenBase* m_map_picture_view = nullptr;
+  bool m_map_picture_changed = true;
   // The background colour of the last drawn frame.
   uint32_t m_drawn_background = 0;
   // A stop signal or the frame limit taken but not yet turned into a close: the framework

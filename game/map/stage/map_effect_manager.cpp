@@ -578,6 +578,23 @@ bool CMapEffectManager::IsNearlyFull() const {
   return capacity - used < capacity / 4;
 }
 
+bool CMapEffectManager::HasPlayingEffects() const {
+  if (system_ == nullptr || !active_) return false;
+  const auto drawable = [](const obgl::CEffectObject* effect) {
+    return effect != nullptr && (effect->Flags() & obgl::kEffectObjectDrawable) != 0;
+  };
+  // An instance the last update found in view is stepped and drawn every frame; one whose
+  // effect (or the kind it waits to start) has no renderer never shows a pixel.
+  const auto plays = [&](const CMapEffect* instance) {
+    if (instance == nullptr || instance->IsFree() || instance->Pending() == 0) return false;
+    return instance->Effect() != nullptr ? drawable(instance->Effect())
+                                         : size_t(instance->GetId()) < prototypes_.size() &&
+                                               drawable(prototypes_[size_t(instance->GetId())]);
+  };
+  return std::any_of(persistent_.begin(), persistent_.end(), plays) ||
+         std::any_of(transient_.begin(), transient_.end(), plays);
+}
+
 int32_t CMapEffectManager::PlaceFromBlob(const uint8_t* blob, size_t size) {
   if (blob == nullptr || size < kSeffHeaderBytes || std::memcmp(blob, "SEFF", 4) != 0) return 0;
   int32_t count = ReadEffectInt(blob + 16);

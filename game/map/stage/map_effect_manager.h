@@ -177,6 +177,9 @@ class CMapEffectManager final : public IMapEffectPlayer {
   // True when less than a quarter of the effect system's elements is free: the scenery and
   // ambient effects then stop theirs. False without an effect system.
   bool IsNearlyFull() const;
+  // Whether an effect that draws plays (or waits to start) in view: its picture changes from
+  // frame to frame.
+  bool HasPlayingEffects() const;
   obgl::CEffectSystem* GetEffectSystem() const { return system_; }
   void EnableAmbientEffects() { ambientEnabled_ = true; }
   void DisableAmbientEffects() { ambientEnabled_ = false; }

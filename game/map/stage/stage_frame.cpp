@@ -500,6 +500,9 @@ bool CStageRoot::PrepareShadowMap() {
     shadowMap->SetShadowRange(nearZ, farZ);
 
   const StageShadowRegion region = ShadowRegion(camera_, farZ);
+  // A frame that showed the map's held picture drew no shadow pass: its job goes to the mapper
+  // now, so that every job posted is applied and the mapper holds the newest fit.
+  WaitShadowWorker();
   if (!shadowChannel_->Begin(shadowMapper_, shadowWork_)) return true;
   shadowChannel_->AddReceiver({region.boxMin, region.boxMax, &region.world});
   // The casters of this frame, handles counted from 1.

@@ -356,6 +356,7 @@ void CScreenBase::PostUpdate() {
         OnViewChanged();
         PlaceSoundListener();
         cameraChange_ = 1;
+        viewChangedSinceTaken_ = true;
       } else {
         GetMapViewHooks().SetSceneMapViewMoved(false);
         host.UpdateRenderer(false);
@@ -366,6 +367,20 @@ void CScreenBase::PostUpdate() {
     UpdateEnvironment(seconds);
   }
   CGameScreenWindow::PostUpdate();
+}
+
+bool CScreenBase::TakeStagePictureChanged() {
+  const CGameState* state = GetGameState();
+  const std::int32_t day = state != nullptr ? state->CurrentDate.ToDays() : -1;
+  const bool dayPassed = std::exchange(takenDay_, day) != day;
+  const bool viewMoved = std::exchange(viewChangedSinceTaken_, false);
+  CStageRoot* root = GetStageRoot();
+  if (active_ == 0 || root == nullptr || root->Render().Built() == 0) return false;
+  if (viewMoved || dayPassed || GetFieldBattleCamera() != nullptr ||
+      root->Effects().HasPlayingEffects())
+    return true;
+  const MapObjectDisplay& units = GetObjectDisplay();
+  return units.IsInitialised() && units.ShowsUnits(root->GetCamera());
 }
 
 void CScreenBase::ResetCamera() {

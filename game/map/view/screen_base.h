@@ -223,6 +223,12 @@ class CScreenBase : public CGameScreenWindow {
   widget* Surface() const { return surface_; }
   // Whether the last PostUpdate changed the view.
   bool ViewChanged() const { return viewChanged_; }
+  // Whether the stage's picture may differ from the one of the last ask: the view moved, a
+  // field battle runs, map effects or units show in view (they move from frame to frame), or
+  // a game day passed (what else the world changes on the map, its bases, buildings and
+  // borders, shows by the next day at the latest). Without a built stage there is no
+  // picture to change.
+  bool TakeStagePictureChanged();
   const CMapObject* HoverObject() const { return hoverObject_; }
   // The draggable map object under the cursor (the game view names it).
   void SetHoverObject(const CMapObject* object) { hoverObject_ = object; }
@@ -271,6 +277,10 @@ class CScreenBase : public CGameScreenWindow {
   // The stage's camera-change word of this frame.
   std::int32_t cameraChange_ = 0;
   bool viewChanged_ = false;
+  // A view change since the last TakeStagePictureChanged, and the game day it saw (-1 before
+  // the first ask or without a game).
+  bool viewChangedSinceTaken_ = true;
+  std::int32_t takenDay_ = -1;
 };
 
 // The root widget when it is a game view, else null.

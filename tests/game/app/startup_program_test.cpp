@@ -795,6 +795,71 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
   lower->Finalize();
 }
 
+// Over the map with no box open, a frame that only the widgets change copies the picture held
+// of the map from its last drawn frame and draws the widgets over it; the pixels around the
+// changed widget stay as they were. A moved camera and a passed game day draw the map again.
+TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeldPicture) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 4));
+  if (!drawn) return;
+  StartFadeIn(0, 0.0f, false);
+  ASSERT_TRUE(FadeWait());
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  const CRect textRect(40, 40, 340, 80);
+  auto label =
+      std::make_unique<text_widget>(GetRootWidget(), "First text", textRect.left, textRect.top,
+                                    textRect.Width(), textRect.Height(), 0, 29, -1, -1);
+  const auto frame = [&] {
+    const std::uint32_t before = app_->DrawnFrames();
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+    return app_->DrawnFrames() == before + 1;
+  };
+  CSceneManager::Instance().RequestRedraw();
+  ASSERT_TRUE(frame());
+  EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a redraw the scene asks for draws the map";
+  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
+  EXPECT_FALSE(frame()) << "an unchanged frame is not drawn again";
+  const fixtures::FrameImage first = app_test::ReadPresentedFrame();
+  label->SetText("text First");
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(device->FrameDrawCalls3D(), 0) << "a widget's change drew the map again";
+  const fixtures::FrameImage second = app_test::ReadPresentedFrame();
+  ASSERT_FALSE(first.rgba.empty());
+  ASSERT_EQ(first.rgba.size(), second.rgba.size());
+  fixtures::WriteFramePng("held_map_under_a_widget", second);
+  const auto pixel = [](const fixtures::FrameImage& image, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  };
+  std::int32_t outsideDiffering = 0, insideDiffering = 0;
+  for (std::uint32_t y = 0; y < first.height; ++y)
+    for (std::uint32_t x = 0; x < first.width; ++x) {
+      const bool same = pixel(first, x, y) == pixel(second, x, y);
+      const bool inside = textRect.PtInRect(CPoint(std::int32_t(x), std::int32_t(y)));
+      (inside ? insideDiffering : outsideDiffering) += same ? 0 : 1;
+    }
+  EXPECT_EQ(outsideDiffering, 0) << "the held picture differs from what it was taken of";
+  EXPECT_GT(insideDiffering, 0) << "the widget's new text is not drawn";
+  // The camera moves: the map is drawn again.
+  CScreenBase::InvalidateCamera();
+  ASSERT_TRUE(frame());
+  EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a moved camera did not draw the map";
+  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
+  EXPECT_FALSE(frame());
+  // A day passes (what the world changed on the map shows by then).
+  CGameDate& date = GetWorld()->GetGameState()->CurrentDate;
+  const CGameDate today = date;
+  date.FromDays(today.ToDays() + 1);
+  const bool dayDrawn = frame();
+  const std::int32_t dayDraws = device->FrameDrawCalls3D();
+  date.Assign(today);
+  ASSERT_TRUE(dayDrawn);
+  EXPECT_GT(dayDraws, 0) << "a passed day did not draw the map";
+}
+
 }  // namespace
 
 namespace {

@@ -351,6 +351,15 @@ bool MapObjectDisplay::PassesRoadTest(const CButai& unit) const {
   return road == nullptr || (road->GetFlags() & kModRoadHidesOthers) == 0;
 }
 
+bool MapObjectDisplay::IsGoneUnit(const CButai* unit) {
+  return unit == nullptr || unit->GetCommander() == nullptr || unit->GetSoldiers() < 1;
+}
+
+bool MapObjectDisplay::IsInView(const CButai& unit, const Vector4& at, float distance, float limit,
+                                const obgl::S_CAMERA& camera) const {
+  return distance < limit && services_->IsInFrustum(camera, at) && PassesRoadTest(unit);
+}
+
 void MapObjectDisplay::VisibilityPass(const obgl::S_CAMERA& camera) {
   if (services_->IsFieldBattleRunning()) {
     for (CButaiDisplay* object = activeHead_; object != nullptr; object = object->next)
@@ -370,15 +379,13 @@ void MapObjectDisplay::VisibilityPass(const obgl::S_CAMERA& camera) {
     else
       p = services_->MapPointToWorld(object->Drawn());
     object->SetDistance(DisplayDistance(p, camera.eye));
-    const bool gone = unit == nullptr || unit->GetCommander() == nullptr || unit->GetSoldiers() < 1;
+    const bool gone = IsGoneUnit(unit);
     if (gone) {
       if (!object->HasFlag(kDisplayFadingOut) &&
           !(unit != nullptr && (unit->GetFlags() & kModUnitKeepShownBit) != 0))
         object->StartFadeOut(kDisplayFadeMs);
     } else {
-      object->SetFlag(kDisplayVisible, object->Distance() < limit &&
-                                           services_->IsInFrustum(camera, p) &&
-                                           PassesRoadTest(*unit));
+      object->SetFlag(kDisplayVisible, IsInView(*unit, p, object->Distance(), limit, camera));
     }
     const bool visible = object->HasFlag(kDisplayVisible);
     object->SetFlag(kDisplayCulled, visible && zoomLevel == kCulledZoomLevel);
@@ -399,6 +406,21 @@ void MapObjectDisplay::VisibilityPass(const obgl::S_CAMERA& camera) {
       object->SetDistance(DisplayDistance(p, camera.eye));
     }
   }
+}
+
+bool MapObjectDisplay::ShowsUnits(const obgl::S_CAMERA& camera) const {
+  if (objects_ == nullptr || services_ == nullptr || services_->IsFieldBattleRunning())
+    return false;
+  if (visibleCount_ > 0) return true;
+  // At the culled zoom level the pass draws no unit.
+  if (services_->ZoomLevel() == kCulledZoomLevel) return false;
+  for (const CButaiDisplay* object = activeHead_; object != nullptr; object = object->next) {
+    const CButai* unit = object->ActiveUnit();
+    if (IsGoneUnit(unit)) continue;
+    const Vector4 p = services_->MapPointToWorld({unit->GetPosition().x, unit->GetPosition().y});
+    if (IsInView(*unit, p, DisplayDistance(p, camera.eye), kDistanceLimit, camera)) return true;
+  }
+  return false;
 }
 
 std::uint8_t MapObjectDisplay::ChooseLevel(const CButaiDisplay& object,

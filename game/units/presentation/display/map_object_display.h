@@ -110,6 +110,9 @@ class MapObjectDisplay final : public CMapManagerBase {
 
   std::int32_t ActiveCount() const { return activeCount_; }
   CButaiDisplay* FirstActive() const { return activeHead_; }
+  // Whether a unit shows in the camera's view (its figures and markers move from frame to
+  // frame): one drawn or fading at the last render pass, or one the next would find visible.
+  bool ShowsUnits(const obgl::S_CAMERA& camera) const;
   // The visible list of the last render pass, nearest first.
   std::int32_t VisibleCount() const { return visibleCount_; }
   CButaiDisplay* VisibleAt(std::int32_t i) const;
@@ -138,6 +141,12 @@ class MapObjectDisplay final : public CMapManagerBase {
   void SpawnClashEffect(const Vector4& at, std::int32_t a, const Vector4* opponents,
                         std::int32_t n);
   bool PassesRoadTest(const CButai& unit) const;
+  // A unit with no commander or soldiers (or none at all) leaves the display.
+  static bool IsGoneUnit(const CButai* unit);
+  // A unit at `at`, `distance` from the eye, within the pass's distance limit, the camera's
+  // frustum and the road test.
+  bool IsInView(const CButai& unit, const Vector4& at, float distance, float limit,
+                const obgl::S_CAMERA& camera) const;
   FigureDrawContext DrawContext(const Vector4& colour) const;
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
