@@ -12,12 +12,33 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/map/demo_stage_data.h"
+#include "fixtures/msg/demo_messages.h"
+#include "fixtures/params/param_file_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/world/demo_commands.h"
+#include "fixtures/world/map/map_data_files.h"
+#include "game/screens/command/panels/marriage_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
+#include "game/screens/command/panels/succession_cmd_ctrl.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/guide/image_help_dlg.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_group_ability.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "tests/game/app/player_walk_fixture.h"
 
 namespace app_test {
@@ -25,71 +46,34 @@ namespace {
 
 namespace sw = strategy_wizard;
 
-// What the first month of "Demo Land" gives a command: it opens (0), or it is refused with the
-// message its rules name (the message id, which the demo texts carry at their end).
+class CommandWalkProgram;
+
+// What the first month of "Demo Commands" gives a command: it opens (0), or it is refused with
+// the message its rules name (the message id, which the demo texts carry at their end). An open
+// command with a walk has its targets picked, its confirmation clicked and its change of the
+// world checked by the walk; one without is left at its first step.
 struct WalkRow {
   std::int32_t command;
   const char* name;
   std::int32_t refusal;
-};
-
-// The commands of the menu's two pages, in the menu's order. Left out: the war council (63,
-// category 8), whose walk sends an army and belongs to the army and battle walk; "Move officers"
-// (21) and "Patrol" (10), whose first step waits on a map pick that takes no click yet, so that
-// the command stays open with the menu away and no button to leave by.
-constexpr WalkRow kWalkRows[] = {
-    {2, "Development", 0},
-    {12, "Clan policies", 16800},
-    {5, "Merchant trade", 0},
-    {9, "Facilities", 16771},
-    {17, "Castle renovation", 16889},
-    {4, "Castle repair", 16801},
-    {7, "Fortify a point", 16852},
-    {8, "Road building", 16775},
-    {15, "District expansion", 16781},
-    {16, "District change", 16784},
-    {13, "Build a castle", 16766},
-    {14, "Demolition", 16795},
-    {22, "Reassign officers", 0},
-    {27, "Diplomacy budget", 0},
-    {28, "Negotiation", 0},
-    {29, "Gifts of treasure", 16204},
-    {30, "Coalitions", 16305},
-    {31, "Imperial court", 0},
-    {32, "Titles and offices", 16308},
-    {33, "Win over a tribe", 15665},
-    {34, "Pay a tribe", 17114},
-    {35, "Secret talks", 0},
-    {36, "Collusion", 15683},
-    {43, "Officers for gold", 16447},
-    {37, "Appointments", 0},
-    {39, "Grant a treasure", 16445},
-    {38, "Teach a trait", 16438},
-    {40, "Marriage", 16443},
-    {41, "Succession", 16441},
-    {42, "Merge corps", 0},
-    {44, "Learn a trait", 16526},
-    {6, "Investigation", 0},
-    {45, "Corps organisation", 0},
-    {46, "Corps members", 17720},
-    {47, "Corps bases", 17704},
-    {50, "Move headquarters", 0},
-    {48, "Conquest target", 0},
-    {49, "Transport", 17685},
-    {51, "Delegation", 0},
-    {24, "Reinforcements", 15982},
-    {23, "Mediated truce", 16225},
-    {25, "Truce", 16314},
-    {26, "Truce mediation", 16317},
-    {64, "Capture", 17726},
-    {65, "Support", 17735},
-    {66, "Defence", 17730},
-    {67, "Corps order", 16353},
+  void (CommandWalkProgram::*walk)(CStrategyBaseWizardCmdCtrl* panel) = nullptr;
 };
 
 class CommandWalkProgram : public PlayerWalkProgram {
  protected:
-  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  // The demo data's map, messages, parameter and formula files, the demo scenarios with "Demo
+  // Commands" and the cursor files, as the program's demo data carries them.
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("demo_commands_data", [](const std::string& at) {
+      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+      return fixtures::WriteUiResourceArchives(at, files) &&
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
+             fixtures::WriteDemoParamFile(at) && fixtures::WriteDemoFormulaFiles(at) &&
+             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteDemoCommandsGame(at) &&
+             fixtures::WriteAppCursorFiles(at);
+    });
+    return folder.Path();
+  }
 
   // The command left as a player leaves it: its Back button clicked, or its Finish button where
   // the step has no Back, or the Escape key (the Back of the wizard's map input), until the
@@ -128,11 +112,149 @@ class CommandWalkProgram : public PlayerWalkProgram {
     return opening;
   }
   static constexpr std::int32_t kEscapeKey = 0x1B;
+
+  // ---- the player's picks
+  // The bar button clicked once the step is open, frames on until the step it leads to has
+  // settled; false when the bar does not show it.
+  bool ClickBar(CStrategyBaseWizardCmdCtrl* panel, std::int32_t which) {
+    for (int i = 0; i < 20 && !panel->IsStepOpen(); ++i) Settle(panel);
+    CCommandOptionWidget* button = panel->GetBarButton(which);
+    if (button == nullptr || button->HasState(widget_state::kHidden)) return false;
+    Click(*button);
+    Settle(panel);
+    return true;
+  }
+  // The row of the record in the list the page shows clicked, as the player picks it; false
+  // when the list shows no row of it.
+  bool ClickRow(const CStrategyWizardPage* page, const void* record) {
+    const auto* listPage = dynamic_cast<const CStrategySelListPage*>(page);
+    const CListCtrlBase* control = listPage != nullptr ? listPage->GetList() : nullptr;
+    const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
+    if (list == nullptr) return false;
+    for (std::int32_t row = 0; row < list->GetRowCount(); ++row) {
+      if (list->GetRowData(row) != record) continue;
+      const std::int32_t line = list->RowToLine(row);
+      if (line < 0) return false;
+      const CPoint at = list->GetLineScreenPos(line);
+      ClickAt({at.x + list->GetRowWidth() / 2, at.y + list->GetRowHeight() / 2});
+      return true;
+    }
+    return false;
+  }
+  // The open command's frame, for a person to look at.
+  void WriteRowPng(const CStrategyBaseWizardCmdCtrl* panel) {
+    if (drawn_)
+      fixtures::WriteFramePng("command_walk_" + std::to_string(panel->GetCommandNumber()),
+                              ReadRootStageFrame(false, true));
+  }
+  static CGundan* PlayerCorps() { return GetWorld()->GetGameState()->GetPlayerGundan(); }
+  static CSeiryoku* PlayerClan() { return GetWorld()->GetGameState()->GetPlayerSeiryoku(); }
+
+ public:
+  // ---- the rows' walks
+  // Officers for gold: the masterless officer at Takane chosen on the list, Next, Execute; he
+  // serves the Aki, and the corps paid his hiring cost.
+  void HireTheMasterlessOfficer(CStrategyBaseWizardCmdCtrl* panel) {
+    CBushou* ronin = GetWorld()->GetBushou(fixtures::kDemoCommandsRonin);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    const std::int32_t cost = CalcBushouGoldCost(ronin);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), ronin)) << "the list shows the masterless officer";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(ronin_panel::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(ronin->GetSeiryoku(), PlayerClan()) << "he serves the Aki";
+    EXPECT_TRUE(ronin->IsGeneral());
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - cost);
+  }
+
+  // Marriage: Kiri Tadaoki chosen as the groom, Next, the lord's daughter as the bride, Next,
+  // Execute; they are married at once.
+  void MarryTheLordsDaughter(CStrategyBaseWizardCmdCtrl* panel) {
+    CBushou* groom = GetWorld()->GetBushou(kGroom);
+    CBushou* bride = GetWorld()->GetBushou(fixtures::kDemoCommandsMaiden);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), groom)) << "the grooms' list shows him";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    ASSERT_TRUE(ClickRow(panel->GetPage(), bride)) << "the brides' list shows her";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(marriage_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(groom->IsSpouseOf(bride));
+    EXPECT_TRUE(bride->IsSpouseOf(groom));
+  }
+  // Succession: the lord's son chosen on the heirs' list, Next, Execute; he leads the Aki.
+  void HandTheHeadshipToTheSon(CStrategyBaseWizardCmdCtrl* panel) {
+    CBushou* heir = GetWorld()->GetBushou(fixtures::kDemoCommandsHeir);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), heir)) << "the heirs' list shows the son";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(succession_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(PlayerClan()->GetDaimyou(), heir);
+  }
+
+  // The groom of the marriage: a retainer of the Aki at Nagase.
+  static constexpr std::int32_t kGroom = 2;
+  bool drawn_ = false;
+};
+
+// The commands of the menu's two pages, in the menu's order. Left out: the war council (63,
+// category 8), whose walk sends an army and belongs to the army and battle walk; "Move officers"
+// (21) and "Patrol" (10), whose first step waits on a map pick that takes no click yet, so that
+// the command stays open with the menu away and no button to leave by.
+constexpr WalkRow kWalkRows[] = {
+    {2, "Development", 0},
+    {12, "Clan policies", 16800},
+    {5, "Merchant trade", 0},
+    {9, "Facilities", 16771},
+    {17, "Castle renovation", 16889},
+    {4, "Castle repair", 16801},
+    {7, "Fortify a point", 16852},
+    {8, "Road building", 16775},
+    {15, "District expansion", 16781},
+    {16, "District change", 16784},
+    {13, "Build a castle", 16766},
+    {14, "Demolition", 16795},
+    {22, "Reassign officers", 0},
+    {27, "Diplomacy budget", 0},
+    {28, "Negotiation", 0},
+    {29, "Gifts of treasure", 16204},
+    {30, "Coalitions", 16305},
+    {31, "Imperial court", 0},
+    {32, "Titles and offices", 16308},
+    {33, "Win over a tribe", 15665},
+    {34, "Pay a tribe", 17114},
+    {35, "Secret talks", 0},
+    {36, "Collusion", 15683},
+    {43, "Officers for gold", 0, &CommandWalkProgram::HireTheMasterlessOfficer},
+    {37, "Appointments", 0},
+    {39, "Grant a treasure", 16445},
+    {38, "Teach a trait", 16438},
+    {40, "Marriage", 0, &CommandWalkProgram::MarryTheLordsDaughter},
+    {41, "Succession", 0, &CommandWalkProgram::HandTheHeadshipToTheSon},
+    {42, "Merge corps", 0},
+    {44, "Learn a trait", 16526},
+    {6, "Investigation", 0},
+    {45, "Corps organisation", 0},
+    {46, "Corps members", 17720},
+    {47, "Corps bases", 17704},
+    {50, "Move headquarters", 0},
+    {48, "Conquest target", 0},
+    {49, "Transport", 17685},
+    {51, "Delegation", 0},
+    {24, "Reinforcements", 0},
+    {23, "Mediated truce", 0},
+    {25, "Truce", 16313},
+    {26, "Truce mediation", 16317},
+    {64, "Capture", 17726},
+    {65, "Support", 17735},
+    {66, "Defence", 17730},
+    {67, "Corps order", 16353},
 };
 
 TEST_F(CommandWalkProgram, EveryCommandOfTheMenuOpensByMouseOnceWithItsHelpOrSaysWhyNot) {
-  bool drawn = false;
-  ASSERT_TRUE(StartAsPlayer("Demo Land", &drawn));
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   for (const WalkRow& row : kWalkRows) {
     SCOPED_TRACE(row.name);
     const std::int32_t page = strategy_cmd_ctrl::HelpPageOf(row.command);
@@ -148,24 +270,31 @@ TEST_F(CommandWalkProgram, EveryCommandOfTheMenuOpensByMouseOnceWithItsHelpOrSay
       EXPECT_GT(first.speeches[0].size(), 12u) << "the refusal has words";
       EXPECT_FALSE(first.panel->IsRunning());
     } else {
-      // Open: its help page once (closed by its close button), the command at its first step.
+      // Open: its help page once (closed by its close button), the command at its first step;
+      // walked to its end, or left.
       EXPECT_EQ(first.help,
                 page >= 0 ? std::vector<std::int32_t>{page} : std::vector<std::int32_t>{});
       EXPECT_TRUE(first.speeches.empty()) << first.speeches.front();
       ASSERT_TRUE(first.panel->IsRunning());
       EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), first.panel);
-      if (drawn)
-        fixtures::WriteFramePng("command_walk_" + std::to_string(row.command),
-                                ReadRootStageFrame(false, true));
+      if (row.walk != nullptr) {
+        (this->*row.walk)(first.panel);
+        Settle(first.panel);
+      } else {
+        WriteRowPng(first.panel);
+      }
       Leave(first.panel);
-      EXPECT_FALSE(first.panel->IsRunning()) << "the command was left";
+      EXPECT_FALSE(first.panel->IsRunning()) << "the command closed";
     }
-    // The second opening shows no help page; the command opens or refuses as before.
+    // The second opening shows no help page; a command not carried out opens or refuses as
+    // before.
     const Opening second = Open(row);
     ASSERT_NE(second.panel, nullptr);
     EXPECT_TRUE(second.help.empty()) << ::testing::PrintToString(second.help);
-    EXPECT_EQ(second.panel->IsRunning(), row.refusal == 0);
-    EXPECT_EQ(second.speeches.size(), row.refusal != 0 ? 1u : 0u);
+    if (row.walk == nullptr) {
+      EXPECT_EQ(second.panel->IsRunning(), row.refusal == 0);
+      EXPECT_EQ(second.speeches.size(), row.refusal != 0 ? 1u : 0u);
+    }
     if (second.panel->IsRunning()) Leave(second.panel);
     ASSERT_FALSE(second.panel->IsRunning()) << "the command was left";
   }

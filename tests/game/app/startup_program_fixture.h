@@ -430,8 +430,12 @@ class MenuRecordingHost final : public INestedFrameHost {
       helpClosing_ = true;
       return;
     }
-    if (page != helpPage_ || helpClosing_) {
+    // A page is known by its number too: the dialog lives on the stack of the call that shows
+    // it, so the next page may stand at the address of one that closed unseen.
+    const std::int32_t number = page != nullptr ? page->GetPage() : -1;
+    if (page != helpPage_ || number != helpNumber_ || helpClosing_) {
       helpPage_ = page;
+      helpNumber_ = number;
       helpClosing_ = false;
       helpAge_ = 0;
       if (page != nullptr) helpPages.push_back(page->GetPage());
@@ -545,6 +549,7 @@ class MenuRecordingHost final : public INestedFrameHost {
   const CTitleDlg* title_ = nullptr;
   bool titleClicked_ = false;
   const CImageHelpDlg* helpPage_ = nullptr;
+  std::int32_t helpNumber_ = -1;
   bool helpClosing_ = false;
   std::int32_t helpAge_ = 0;
   std::int32_t shown_ = -1;
