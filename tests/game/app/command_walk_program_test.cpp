@@ -10,6 +10,7 @@
 // PNG (command_walk_<command>.png in the build's test folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,7 +26,14 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/demo_commands.h"
 #include "fixtures/world/map/map_data_files.h"
+#include "game/command/command_workers.h"
+#include "game/command/strategy/inin_command.h"
+#include "game/command/trade/baibai_command.h"
+#include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
+#include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
@@ -33,12 +41,15 @@
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_group_ability.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/player_walk_fixture.h"
 
 namespace app_test {
@@ -141,6 +152,15 @@ class CommandWalkProgram : public PlayerWalkProgram {
     }
     return false;
   }
+  // The record of the first row the page's list shows, or null.
+  static void* FirstShownRecord(const CStrategyWizardPage* page) {
+    const auto* listPage = dynamic_cast<const CStrategySelListPage*>(page);
+    const CListCtrlBase* control = listPage != nullptr ? listPage->GetList() : nullptr;
+    const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
+    return list != nullptr && list->GetRowCount() > list->GetFirstRow()
+               ? list->GetRowData(list->GetFirstRow())
+               : nullptr;
+  }
   // The open command's frame, for a person to look at.
   void WriteRowPng(const CStrategyBaseWizardCmdCtrl* panel) {
     if (drawn_)
@@ -194,6 +214,90 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(PlayerClan()->GetDaimyou(), heir);
   }
 
+  // Development: the lord corps' castle Takane clicked where the map draws it, its base page's
+  // Agriculture button clicked; the castle's agriculture development runs, and the corps paid
+  // its gold and workers. The Orders page's Finish leaves.
+  void DevelopTheCastle(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* development = static_cast<CStrategyKaihatsuCmdCtrl*>(panel);
+    CKyoten* castle = PlayerCorps()->GetHeadquarters();
+    ASSERT_NE(castle, nullptr);
+    RunUnreadRedrawnFrames(*app_, 1);
+    CPoint at;
+    ASSERT_TRUE(drawn_ && DrawnCastlePoint(*castle, &at)) << "the map draws Takane";
+    ClickAt(at);
+    Settle(panel);
+    CSelectKaihatsuWidget* page = development->GetBasePage();
+    ASSERT_NE(page, nullptr) << "the castle's base page opened";
+    image_button* agriculture = page->Button(kaihatsu_page::kAgriculture);
+    ASSERT_TRUE(agriculture != nullptr && agriculture->IsEnabled());
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    const std::int32_t workers = PlayerCorps()->GetFreeWorkers();
+    const std::int32_t cost = CalcDevelopmentCost(castle);
+    WriteRowPng(panel);
+    Click(*agriculture);
+    Settle(panel);
+    EXPECT_TRUE(castle->TestKaihatsuFlag(0)) << "the castle's agriculture development runs";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - cost);
+    EXPECT_EQ(PlayerCorps()->GetFreeWorkers(),
+              workers - GetCommandWorkerCount(kaihatsu_panel::kCommand, nullptr, 0));
+  }
+  // Merchant trade: the supplies tab and its first amount clicked, Execute; the corps' rice
+  // grows by the amount and its gold falls by the amount at the merchant's rate.
+  void BuySupplies(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* page = dynamic_cast<CBaibaiConfirmWidget*>(panel->GetPage());
+    ASSERT_NE(page, nullptr);
+    Click(*page->GetTab(baibai_kind::kBuySupplies));
+    Settle(panel);
+    const std::int32_t amount = page->GetBaibaiOptionAmount(baibai_kind::kBuySupplies, 0);
+    ASSERT_GT(amount, 0);
+    Click(*page->GetOption(baibai_kind::kBuySupplies, 0));
+    Settle(panel);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    const std::int32_t rice = PlayerCorps()->GetSupplies();
+    const std::int32_t price =
+        std::int32_t(std::int64_t(amount) * GetBaibaiRates(PlayerCorps()).buySupplies / 100);
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(PlayerCorps()->GetSupplies(), rice + amount);
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - price);
+  }
+  // Delegation: the quick selection's toggle and its "All Bases", Next, the first kind of work
+  // the item page lists clicked, Next, Execute; the corps' bases are managed by the computer and
+  // that kind of work has changed hands.
+  void DelegateTheDomesticWork(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* delegation = static_cast<CStrategyIninCmdCtrl*>(panel);
+    if (!delegation->IsQuickFrameShown()) {
+      Click(*delegation->QuickToggle());
+      Settle(panel);
+    }
+    ASSERT_TRUE(delegation->IsQuickFrameShown());
+    Click(*delegation->QuickButton(inin_panel::kAllBases));
+    Settle(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(inin_panel::kItemStep));
+    const std::vector<void*> items = delegation->ItemRows();
+    void* item = FirstShownRecord(panel->GetPage());
+    const auto at = std::find(items.begin(), items.end(), item);
+    ASSERT_NE(at, items.end()) << "the item page lists the kinds of work";
+    // The click turns the kind of work over: delegated when it was not, else no longer.
+    const std::int32_t clicked = std::int32_t(at - items.begin());
+    std::vector<std::int32_t> delegated = LoadIninSelection(PlayerCorps()).items;
+    if (const auto was = std::find(delegated.begin(), delegated.end(), clicked);
+        was != delegated.end())
+      delegated.erase(was);
+    else
+      delegated.insert(std::upper_bound(delegated.begin(), delegated.end(), clicked), clicked);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), item));
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(inin_panel::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    const IninSelection after = LoadIninSelection(PlayerCorps());
+    const GameList<CKyoten*>& bases = PlayerCorps()->MemberBases();
+    EXPECT_EQ(after.autoBases, std::vector<CKyoten*>(bases.begin(), bases.end()));
+    EXPECT_EQ(after.items, delegated);
+  }
+
   // The groom of the marriage: a retainer of the Aki at Nagase.
   static constexpr std::int32_t kGroom = 2;
   bool drawn_ = false;
@@ -204,9 +308,9 @@ class CommandWalkProgram : public PlayerWalkProgram {
 // (21) and "Patrol" (10), whose first step waits on a map pick that takes no click yet, so that
 // the command stays open with the menu away and no button to leave by.
 constexpr WalkRow kWalkRows[] = {
-    {2, "Development", 0},
+    {2, "Development", 0, &CommandWalkProgram::DevelopTheCastle},
     {12, "Clan policies", 16800},
-    {5, "Merchant trade", 0},
+    {5, "Merchant trade", 0, &CommandWalkProgram::BuySupplies},
     {9, "Facilities", 16771},
     {17, "Castle renovation", 16889},
     {4, "Castle repair", 16801},
@@ -242,7 +346,7 @@ constexpr WalkRow kWalkRows[] = {
     {50, "Move headquarters", 0},
     {48, "Conquest target", 0},
     {49, "Transport", 17685},
-    {51, "Delegation", 0},
+    {51, "Delegation", 0, &CommandWalkProgram::DelegateTheDomesticWork},
     {24, "Reinforcements", 0},
     {23, "Mediated truce", 0},
     {25, "Truce", 16313},
