@@ -32,6 +32,8 @@
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/seisaku_page.h"
+#include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
@@ -44,9 +46,11 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_group_ability.h"
+#include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "tests/game/app/drawn_castle_point.h"
@@ -135,11 +139,14 @@ class CommandWalkProgram : public PlayerWalkProgram {
     Settle(panel);
     return true;
   }
-  // The row of the record in the list the page shows clicked, as the player picks it; false
-  // when the list shows no row of it.
-  bool ClickRow(const CStrategyWizardPage* page, const void* record) {
+  // The list control of a selection page, or null.
+  static const CListCtrlBase* ListOf(const CStrategyWizardPage* page) {
     const auto* listPage = dynamic_cast<const CStrategySelListPage*>(page);
-    const CListCtrlBase* control = listPage != nullptr ? listPage->GetList() : nullptr;
+    return listPage != nullptr ? listPage->GetList() : nullptr;
+  }
+  // The row of the record in the list the control shows clicked, as the player picks it; false
+  // when the list shows no row of it.
+  bool ClickRow(const CListCtrlBase* control, const void* record) {
     const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
     if (list == nullptr) return false;
     for (std::int32_t row = 0; row < list->GetRowCount(); ++row) {
@@ -152,10 +159,12 @@ class CommandWalkProgram : public PlayerWalkProgram {
     }
     return false;
   }
+  bool ClickRow(const CStrategyWizardPage* page, const void* record) {
+    return ClickRow(ListOf(page), record);
+  }
   // The record of the first row the page's list shows, or null.
   static void* FirstShownRecord(const CStrategyWizardPage* page) {
-    const auto* listPage = dynamic_cast<const CStrategySelListPage*>(page);
-    const CListCtrlBase* control = listPage != nullptr ? listPage->GetList() : nullptr;
+    const CListCtrlBase* control = ListOf(page);
     const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
     return list != nullptr && list->GetRowCount() > list->GetFirstRow()
                ? list->GetRowData(list->GetFirstRow())
@@ -188,6 +197,23 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - cost);
   }
 
+  // Grant a treasure: the first officer the recipients' list shows, Next, the first treasure
+  // the list offers him, Next, Execute; he holds the treasure.
+  void GrantATreasure(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* recipient = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    ASSERT_NE(recipient, nullptr) << "the recipients' list shows an officer";
+    ASSERT_TRUE(ClickRow(panel->GetPage(), recipient));
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    auto* treasure = static_cast<CKahou*>(FirstShownRecord(panel->GetPage()));
+    ASSERT_NE(treasure, nullptr) << "the treasures' list offers one";
+    EXPECT_EQ(treasure->GetOwnerClan(), PlayerClan());
+    ASSERT_TRUE(ClickRow(panel->GetPage(), treasure));
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(kahou_grant_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(treasure->GetHolder(), recipient) << "he holds the treasure";
+  }
   // Marriage: Kiri Tadaoki chosen as the groom, Next, the lord's daughter as the bride, Next,
   // Execute; they are married at once.
   void MarryTheLordsDaughter(CStrategyBaseWizardCmdCtrl* panel) {
@@ -240,6 +266,22 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - cost);
     EXPECT_EQ(PlayerCorps()->GetFreeWorkers(),
               workers - GetCommandWorkerCount(kaihatsu_panel::kCommand, nullptr, 0));
+  }
+  // Clan policies: the Aki house's law ticked on the policy page, Execute; the clan holds it
+  // and the corps paid its cost.
+  void AdoptTheHouseLaw(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* page = dynamic_cast<CSelectSeisakuWidget*>(panel->GetPage());
+    ASSERT_NE(page, nullptr);
+    CSeisaku* law = GetWorld()->GetSeisaku(fixtures::kDemoCommandsPolicy);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    const std::int32_t cost = CSeisaku::GetCost(law, PlayerClan());
+    ASSERT_TRUE(ClickRow(page->GetList(), law)) << "the page lists the house law";
+    Settle(panel);
+    EXPECT_TRUE(page->IsTicked(law));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(PlayerClan()->IsPolicyAdopted(fixtures::kDemoCommandsPolicy));
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - cost);
   }
   // Merchant trade: the supplies tab and its first amount clicked, Execute; the corps' rice
   // grows by the amount and its gold falls by the amount at the merchant's rate.
@@ -309,7 +351,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
 // the command stays open with the menu away and no button to leave by.
 constexpr WalkRow kWalkRows[] = {
     {2, "Development", 0, &CommandWalkProgram::DevelopTheCastle},
-    {12, "Clan policies", 16800},
+    {12, "Clan policies", 0, &CommandWalkProgram::AdoptTheHouseLaw},
     {5, "Merchant trade", 0, &CommandWalkProgram::BuySupplies},
     {9, "Facilities", 16771},
     {17, "Castle renovation", 16889},
@@ -323,7 +365,7 @@ constexpr WalkRow kWalkRows[] = {
     {22, "Reassign officers", 0},
     {27, "Diplomacy budget", 0},
     {28, "Negotiation", 0},
-    {29, "Gifts of treasure", 16204},
+    {29, "Gifts of treasure", 0},
     {30, "Coalitions", 16305},
     {31, "Imperial court", 0},
     {32, "Titles and offices", 16308},
@@ -333,7 +375,7 @@ constexpr WalkRow kWalkRows[] = {
     {36, "Collusion", 15683},
     {43, "Officers for gold", 0, &CommandWalkProgram::HireTheMasterlessOfficer},
     {37, "Appointments", 0},
-    {39, "Grant a treasure", 16445},
+    {39, "Grant a treasure", 0, &CommandWalkProgram::GrantATreasure},
     {38, "Teach a trait", 16438},
     {40, "Marriage", 0, &CommandWalkProgram::MarryTheLordsDaughter},
     {41, "Succession", 0, &CommandWalkProgram::HandTheHeadshipToTheSon},
