@@ -27,14 +27,19 @@
 #include "fixtures/world/demo_commands.h"
 #include "fixtures/world/map/map_data_files.h"
 #include "game/command/command_workers.h"
+#include "game/command/diplomacy/choutei_command.h"
 #include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
+#include "game/core/param_table.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/seisaku_page.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
@@ -139,6 +144,14 @@ class CommandWalkProgram : public PlayerWalkProgram {
     Settle(panel);
     return true;
   }
+  // The step run with the next question answered by a click on the answer's button; the answer
+  // is dropped when no question came.
+  template <class Step>
+  void AnswerNextQuestion(const char* answer, Step step) {
+    host_->script.push_back(answer);
+    step();
+    if (host_->script.size() > host_->clicked.size()) host_->script.pop_back();
+  }
   // The list control of a selection page, or null.
   static const CListCtrlBase* ListOf(const CStrategyWizardPage* page) {
     const auto* listPage = dynamic_cast<const CStrategySelListPage*>(page);
@@ -197,6 +210,43 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - cost);
   }
 
+  // Imperial court: the envoy tab, its Appoint, the first officer the envoy page lists
+  // clicked (the question whether he may leave his development post answered Yes), Execute;
+  // he works at the court for the clan, and the corps paid a month of his work.
+  void SendAnEnvoyToTheCourt(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* court = static_cast<CStrategyChouteiCmdCtrl*>(panel);
+    CStrategyChouteiDlg* page = court->GetCourtPage();
+    ASSERT_NE(page, nullptr);
+    Click(*page->GetTabButton(0));
+    Settle(panel);
+    ASSERT_NE(page->GetTabWidget(0), nullptr) << "the envoy tab shows";
+    Click(*page->GetTabWidget(0)->GetButton(CChouteiKousakuWidget::kAppoint));
+    Settle(panel);
+    ASSERT_NE(court->GetAgentPage(), nullptr) << "Appoint opens the envoy page";
+    auto* envoy = static_cast<CBushou*>(FirstShownRecord(court->GetAgentPage()));
+    ASSERT_NE(envoy, nullptr);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickRow(court->GetAgentPage(), envoy)); });
+    Settle(panel);
+    EXPECT_EQ(court->GetChosenAgent(), envoy);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(GetChouteiAgent(PlayerClan()), envoy) << "he works at the court";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::GAIKOU_H07_WORK_MONEY));
+  }
+  // Banishment: the officer hired for gold clicked on the officers' list, Next (any question
+  // answered Yes), Execute; he leaves the clan, masterless again.
+  void BanishTheHiredOfficer(CStrategyBaseWizardCmdCtrl* panel) {
+    CBushou* officer = GetWorld()->GetBushou(fixtures::kDemoCommandsRonin);
+    ASSERT_EQ(officer->GetSeiryoku(), PlayerClan()) << "hired by Officers for gold";
+    ASSERT_TRUE(ClickRow(panel->GetPage(), officer)) << "the officers' list shows him";
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
+    EXPECT_TRUE(panel->IsStepCurrent(tsuihou_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_NE(officer->GetSeiryoku(), PlayerClan()) << "he has left the clan";
+    EXPECT_FALSE(officer->IsGeneral());
+  }
   // Grant a treasure: the first officer the recipients' list shows, Next, the first treasure
   // the list offers him, Next, Execute; he holds the treasure.
   void GrantATreasure(CStrategyBaseWizardCmdCtrl* panel) {
@@ -367,7 +417,7 @@ constexpr WalkRow kWalkRows[] = {
     {28, "Negotiation", 0},
     {29, "Gifts of treasure", 0},
     {30, "Coalitions", 16305},
-    {31, "Imperial court", 0},
+    {31, "Imperial court", 0, &CommandWalkProgram::SendAnEnvoyToTheCourt},
     {32, "Titles and offices", 16308},
     {33, "Win over a tribe", 15665},
     {34, "Pay a tribe", 17114},
@@ -379,8 +429,8 @@ constexpr WalkRow kWalkRows[] = {
     {38, "Teach a trait", 16438},
     {40, "Marriage", 0, &CommandWalkProgram::MarryTheLordsDaughter},
     {41, "Succession", 0, &CommandWalkProgram::HandTheHeadshipToTheSon},
-    {42, "Merge corps", 0},
-    {44, "Learn a trait", 16526},
+    {42, "Banishment", 0, &CommandWalkProgram::BanishTheHiredOfficer},
+    {44, "Posts", 16526},
     {6, "Investigation", 0},
     {45, "Corps organisation", 0},
     {46, "Corps members", 17720},
