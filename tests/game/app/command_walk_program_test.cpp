@@ -28,6 +28,7 @@
 #include "fixtures/world/map/map_data_files.h"
 #include "game/command/command_workers.h"
 #include "game/command/diplomacy/choutei_command.h"
+#include "game/command/diplomacy/mitsudan_command.h"
 #include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/core/param_table.h"
@@ -39,7 +40,9 @@
 #include "game/screens/command/panels/domestic/seisaku_page.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
+#include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/mitsudan_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
@@ -234,6 +237,38 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(GetChouteiAgent(PlayerClan()), envoy) << "he works at the court";
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::GAIKOU_H07_WORK_MONEY));
   }
+  // Secret talks: "List" (every officer who may be approached), the first target listed, Next,
+  // the confirmation page's Appoint, the first emissary listed (his development post's
+  // question answered Yes), Next, Execute; the emissary's talks with the target run and the
+  // corps paid the month's fee.
+  void OpenSecretTalks(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* talks = static_cast<CStrategyMitsudanCmdCtrl*>(panel);
+    ASSERT_NE(talks->GetListButton().GetButton(), nullptr) << "the map step shows \"List\"";
+    Click(*talks->GetListButton().GetButton());
+    Settle(panel);
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep));
+    auto* target = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    ASSERT_NE(target, nullptr) << "someone of a hostile clan may be approached";
+    EXPECT_NE(target->GetSeiryoku(), PlayerClan());
+    ASSERT_TRUE(ClickRow(panel->GetPage(), target));
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    auto* confirm = dynamic_cast<CMitsudanConfirmWidget*>(panel->GetPage());
+    ASSERT_NE(confirm, nullptr) << "the confirmation page";
+    Click(*confirm->GetButton(CMitsudanConfirmWidget::kAppoint));
+    Settle(panel);
+    auto* emissary = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    ASSERT_NE(emissary, nullptr) << "the emissaries' list";
+    ASSERT_TRUE(ClickRow(panel->GetPage(), emissary));
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
+    ASSERT_NE(dynamic_cast<CMitsudanConfirmWidget*>(panel->GetPage()), nullptr);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(BeginMitsudanChoice(PlayerCorps(), target).former, emissary)
+        << "his talks with the target run";
+    EXPECT_EQ(PlayerCorps()->GetGold(),
+              gold - GetParam(ParamId::KEIRYAKU_H07ZV_MITSUDAN_COMMAND_COST));
+  }
   // Banishment: the officer hired for gold clicked on the officers' list, Next (any question
   // answered Yes), Execute; he leaves the clan, masterless again.
   void BanishTheHiredOfficer(CStrategyBaseWizardCmdCtrl* panel) {
@@ -421,7 +456,7 @@ constexpr WalkRow kWalkRows[] = {
     {32, "Titles and offices", 16308},
     {33, "Win over a tribe", 15665},
     {34, "Pay a tribe", 17114},
-    {35, "Secret talks", 0},
+    {35, "Secret talks", 0, &CommandWalkProgram::OpenSecretTalks},
     {36, "Collusion", 15683},
     {43, "Officers for gold", 0, &CommandWalkProgram::HireTheMasterlessOfficer},
     {37, "Appointments", 0},
