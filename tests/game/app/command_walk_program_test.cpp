@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -32,6 +33,7 @@
 #include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/core/param_table.h"
+#include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
@@ -41,6 +43,7 @@
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/panel_wizard.h"
+#include "game/screens/command/panels/personnel/joushu_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/mitsudan_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
@@ -56,8 +59,10 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_group_ability.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -74,13 +79,19 @@ class CommandWalkProgram;
 // What the first month of "Demo Commands" gives a command: it opens (0), or it is refused with
 // the message its rules name (the message id, which the demo texts carry at their end). An open
 // command with a walk has its targets picked, its confirmation clicked and its change of the
-// world checked by the walk; one without is left at its first step.
+// world checked by the walk; one without is left at its first step. A walk that waits names
+// what it waits on: until then the command is opened and left, and the wait is told.
 struct WalkRow {
   std::int32_t command;
   const char* name;
   std::int32_t refusal;
   void (CommandWalkProgram::*walk)(CStrategyBaseWizardCmdCtrl* panel) = nullptr;
+  const char* waits = nullptr;
 };
+// The wait of the map picks that take no click yet (issue 202's second fault).
+constexpr const char* kWaitsOnTheMapPick = "its map pick takes no click on the base yet";
+constexpr const char* kWaitsOnTheMapView =
+    "its map pick shows its candidates outside the camera's view (no castle drawn to click)";
 
 class CommandWalkProgram : public PlayerWalkProgram {
  protected:
@@ -268,6 +279,53 @@ class CommandWalkProgram : public PlayerWalkProgram {
         << "his talks with the target run";
     EXPECT_EQ(PlayerCorps()->GetGold(),
               gold - GetParam(ParamId::KEIRYAKU_H07ZV_MITSUDAN_COMMAND_COST));
+  }
+  // The base clicked on the map where the last frame drew its castle, as a player picks it;
+  // false when the frame shows no castle of it.
+  bool PickOnMap(CStrategyBaseWizardCmdCtrl* panel, const CKyoten& base) {
+    RunUnreadRedrawnFrames(*app_, 1);
+    CPoint at;
+    if (!drawn_ || !DrawnCastlePoint(base, &at)) return false;
+    ClickAt(at);
+    Settle(panel);
+    return true;
+  }
+  // Appointments: Takane picked on the map, the first officer listed who does not hold it
+  // already, Next, Execute; he is its castellan.
+  void AppointACastellan(CStrategyBaseWizardCmdCtrl* panel) {
+    CKyoten* castle = PlayerCorps()->GetHeadquarters();
+    ASSERT_TRUE(PickOnMap(panel, *castle)) << "the map draws Takane";
+    ASSERT_TRUE(panel->IsStepCurrent(joushu_panel::kOfficerStep)) << "the pick takes Takane";
+    auto* officer = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    ASSERT_NE(officer, nullptr);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), officer));
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(joushu_panel::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(castle->GetJoushu(), officer) << "he holds Takane";
+  }
+  // Investigation: the first base of another clan the command marks picked on the map, the
+  // first officer listed, Next, Execute; an investigation order (kind 3) led by him is
+  // registered.
+  void InvestigateABase(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* survey = static_cast<CStrategyChousaCmdCtrl*>(panel);
+    ASSERT_FALSE(survey->GetTargets().empty());
+    CKyoten* target = survey->GetTargets().front();
+    ASSERT_TRUE(PickOnMap(panel, *target)) << "the map draws the target";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
+    auto* officer = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    ASSERT_NE(officer, nullptr);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), officer));
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    bool sent = false;
+    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
+      sent = sent || (order != nullptr && !order->IsFinished() && order->GetKind() == 3 &&
+                      order->GetLeader() == officer);
+    });
+    EXPECT_TRUE(sent) << "an investigation led by him is registered";
   }
   // Banishment: the officer hired for gold clicked on the officers' list, Next (any question
   // answered Yes), Execute; he leaves the clan, masterless again.
@@ -459,14 +517,14 @@ constexpr WalkRow kWalkRows[] = {
     {35, "Secret talks", 0, &CommandWalkProgram::OpenSecretTalks},
     {36, "Collusion", 15683},
     {43, "Officers for gold", 0, &CommandWalkProgram::HireTheMasterlessOfficer},
-    {37, "Appointments", 0},
+    {37, "Appointments", 0, &CommandWalkProgram::AppointACastellan, kWaitsOnTheMapPick},
     {39, "Grant a treasure", 0, &CommandWalkProgram::GrantATreasure},
     {38, "Teach a trait", 16438},
     {40, "Marriage", 0, &CommandWalkProgram::MarryTheLordsDaughter},
     {41, "Succession", 0, &CommandWalkProgram::HandTheHeadshipToTheSon},
     {42, "Banishment", 0, &CommandWalkProgram::BanishTheHiredOfficer},
     {44, "Posts", 16526},
-    {6, "Investigation", 0},
+    {6, "Investigation", 0, &CommandWalkProgram::InvestigateABase, kWaitsOnTheMapView},
     {45, "Corps organisation", 0},
     {46, "Corps members", 17720},
     {47, "Corps bases", 17704},
@@ -508,10 +566,13 @@ TEST_F(CommandWalkProgram, EveryCommandOfTheMenuOpensByMouseOnceWithItsHelpOrSay
       EXPECT_TRUE(first.speeches.empty()) << first.speeches.front();
       ASSERT_TRUE(first.panel->IsRunning());
       EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), first.panel);
-      if (row.walk != nullptr) {
+      if (row.walk != nullptr && row.waits == nullptr) {
         (this->*row.walk)(first.panel);
         Settle(first.panel);
       } else {
+        if (row.waits != nullptr)
+          std::printf("[ WAITING  ] %s (%d) is not carried out: %s\n", row.name, row.command,
+                      row.waits);
         WriteRowPng(first.panel);
       }
       Leave(first.panel);
@@ -522,7 +583,7 @@ TEST_F(CommandWalkProgram, EveryCommandOfTheMenuOpensByMouseOnceWithItsHelpOrSay
     const Opening second = Open(row);
     ASSERT_NE(second.panel, nullptr);
     EXPECT_TRUE(second.help.empty()) << ::testing::PrintToString(second.help);
-    if (row.walk == nullptr) {
+    if (row.walk == nullptr || row.waits != nullptr) {
       EXPECT_EQ(second.panel->IsRunning(), row.refusal == 0);
       EXPECT_EQ(second.speeches.size(), row.refusal != 0 ? 1u : 0u);
     }
