@@ -33,6 +33,8 @@
 #include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/core/param_table.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_projection.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
@@ -173,11 +175,21 @@ class CommandWalkProgram : public PlayerWalkProgram {
   }
   // The row of the record in the list the control shows clicked, as the player picks it; false
   // when the list shows no row of it.
+  // A row out of view is scrolled to by the mouse wheel over the list.
   bool ClickRow(const CListCtrlBase* control, const void* record) {
     const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
     if (list == nullptr) return false;
     for (std::int32_t row = 0; row < list->GetRowCount(); ++row) {
       if (list->GetRowData(row) != record) continue;
+      for (int turn = 0; turn < list->GetRowCount() && list->RowToLine(row) < 0; ++turn) {
+        const CPoint over = CentreOf(*list);
+        const auto where = win::LPARAM((std::uint32_t(over.y) << 16) | std::uint32_t(over.x));
+        const std::int32_t notch = row < list->GetFirstRow() ? kWheelNotch : -kWheelNotch;
+        MoveTo(over);
+        win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                         win::WPARAM(std::uint32_t(std::uint16_t(notch)) << 16), where);
+        RunUnreadRedrawnFrames(*app_, 2);
+      }
       const std::int32_t line = list->RowToLine(row);
       if (line < 0) return false;
       const CPoint at = list->GetLineScreenPos(line);
@@ -186,6 +198,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
     }
     return false;
   }
+  static constexpr std::int32_t kWheelNotch = 120;
   bool ClickRow(const CStrategyWizardPage* page, const void* record) {
     return ClickRow(ListOf(page), record);
   }
@@ -290,6 +303,43 @@ class CommandWalkProgram : public PlayerWalkProgram {
     Settle(panel);
     return true;
   }
+  // The map point clicked where the last frame shows it; false when it is off the frame.
+  bool ClickMapPoint(CStrategyBaseWizardCmdCtrl* panel, MapPoint point) {
+    RunUnreadRedrawnFrames(*app_, 1);
+    const Vector4 at = MapPointToWorld(GetStageRoot()->Render(), point, true);
+    const ScreenSizeRecord screen = GetScreenSize();
+    const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+    CPoint pixel;
+    if (!drawn_ || !ProjectOnStageFrame(at, size, &pixel.x, &pixel.y, 20)) return false;
+    ClickAt(pixel);
+    Settle(panel);
+    return true;
+  }
+  // The running orders of a kind led by the officer.
+  static bool RunsOrderLedBy(std::int32_t kind, const CBushou* leader) {
+    bool found = false;
+    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
+      found = found || (order != nullptr && !order->IsFinished() && order->GetKind() == kind &&
+                        order->GetLeader() == leader);
+    });
+    return found;
+  }
+  // Build a castle: the castle site west of Takane clicked on the map, the first builder
+  // listed, Next, Execute; a castle-building order (kind 14) led by him is registered and the
+  // corps paid its cost.
+  void BuildACastle(CStrategyBaseWizardCmdCtrl* panel) {
+    ASSERT_TRUE(ClickMapPoint(panel, fixtures::kDemoCastleSitePoint)) << "the frame shows the site";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes the site";
+    auto* builder = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    ASSERT_NE(builder, nullptr);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), builder));
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(14, builder)) << "he goes to build the castle";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::CHIKUJOU_COST));
+  }
   // Appointments: Takane picked on the map, the first officer listed who does not hold it
   // already, Next, Execute; he is its castellan.
   void AppointACastellan(CStrategyBaseWizardCmdCtrl* panel) {
@@ -320,12 +370,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
-    bool sent = false;
-    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
-      sent = sent || (order != nullptr && !order->IsFinished() && order->GetKind() == 3 &&
-                      order->GetLeader() == officer);
-    });
-    EXPECT_TRUE(sent) << "an investigation led by him is registered";
+    EXPECT_TRUE(RunsOrderLedBy(3, officer)) << "an investigation led by him is registered";
   }
   // Banishment: the officer hired for gold clicked on the officers' list, Next (any question
   // answered Yes), Execute; he leaves the clan, masterless again.
@@ -503,7 +548,7 @@ constexpr WalkRow kWalkRows[] = {
     {8, "Road building", 16775},
     {15, "District expansion", 16781},
     {16, "District change", 16784},
-    {13, "Build a castle", 0},
+    {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
     {14, "Demolition", 16795},
     {22, "Reassign officers", 0},
     {27, "Diplomacy budget", 0},
