@@ -50,10 +50,12 @@
 #include "game/screens/command/panels/stratagem/mitsudan_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/guide/image_help_dlg.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kyoten.h"
@@ -61,6 +63,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_group_ability.h"
@@ -90,8 +93,11 @@ struct WalkRow {
   void (CommandWalkProgram::*walk)(CStrategyBaseWizardCmdCtrl* panel) = nullptr;
   const char* waits = nullptr;
 };
-// The wait of the map picks that take no click yet (issue 202's second fault).
-constexpr const char* kWaitsOnTheMapPick = "its map pick takes no click on the base yet";
+// The waits of the map picks that take no click yet (issue 202's second fault). The first is
+// mended for Gifts of treasure by the hover that finds a base by its name plate.
+constexpr const char* kWaitsOnThePlatePick =
+    "its map pick takes no click on the target's name plate yet";
+constexpr const char* kWaitsOnTheMapPick = "its map pick takes no click on its target yet";
 constexpr const char* kWaitsOnTheMapView =
     "its map pick shows its candidates outside the camera's view (no castle drawn to click)";
 
@@ -293,13 +299,21 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(PlayerCorps()->GetGold(),
               gold - GetParam(ParamId::KEIRYAKU_H07ZV_MITSUDAN_COMMAND_COST));
   }
-  // The base clicked on the map where the last frame drew its castle, as a player picks it;
-  // false when the frame shows no castle of it.
+  // The base clicked on the map as a player picks it: on its castle where the last frame drew
+  // one, else on its name plate; false when the frame shows neither.
   bool PickOnMap(CStrategyBaseWizardCmdCtrl* panel, const CKyoten& base) {
     RunUnreadRedrawnFrames(*app_, 1);
+    if (!drawn_) return false;
     CPoint at;
-    if (!drawn_ || !DrawnCastlePoint(base, &at)) return false;
-    ClickAt(at);
+    CRect plate;
+    const CMapPlateManager* plates = CMapPlateManager::Get();
+    const CMapPlate* own = plates != nullptr ? plates->FindPlate(&base) : nullptr;
+    if (DrawnCastlePoint(base, &at))
+      ClickAt(at);
+    else if (own != nullptr && own->HitRect(&plate))
+      ClickAt(plate.CenterPoint());
+    else
+      return false;
     Settle(panel);
     return true;
   }
@@ -323,6 +337,40 @@ class CommandWalkProgram : public PlayerWalkProgram {
                         order->GetLeader() == leader);
     });
     return found;
+  }
+  // Fortify a point: the castle site west of Takane, the Aki's key point, clicked on the map
+  // (its plan raised one level), Next, the first officer listed, Next, Execute; a fortify
+  // order (kind 0) led by him is registered.
+  void FortifyTheKeyPoint(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* fortify = static_cast<CStrategySetsueiCmdCtrl*>(panel);
+    ASSERT_FALSE(fortify->Clickable().empty());
+    ASSERT_EQ(fortify->Clickable().front()->GetNodeIndex(), fixtures::kDemoCastleSiteNode);
+    ASSERT_TRUE(ClickMapPoint(panel, fixtures::kDemoCastleSitePoint)) << "the frame shows it";
+    ASSERT_EQ(fortify->GetPlan().CountPlannedPoints(), 1) << "the click plans the key point";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    auto* officer = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    ASSERT_NE(officer, nullptr);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), officer));
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(0, officer)) << "he goes to fortify it";
+  }
+  // Gifts of treasure: the castle where the allied Sena's lord stays picked on the map, the
+  // first treasure listed, Execute on the summary page; the treasure is on its way to him.
+  void SendAGift(CStrategyBaseWizardCmdCtrl* panel) {
+    CSeiryoku* ally = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
+    const auto* residence = dynamic_cast<const CKyoten*>(ally->GetDaimyouLocation());
+    ASSERT_NE(residence, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *residence)) << "the map shows the Sena lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
+    auto* treasure = static_cast<CKahou*>(FirstShownRecord(panel->GetPage()));
+    ASSERT_NE(treasure, nullptr) << "the storehouse's list";
+    ASSERT_TRUE(ClickRow(panel->GetPage(), treasure));
+    Settle(panel);
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(treasure->GetState(), CKahou::kStateSetAside) << "the gift is on its way";
   }
   // Build a castle: the castle site west of Takane clicked on the map, the first builder
   // listed, Next, Execute; a castle-building order (kind 14) led by him is registered and the
@@ -544,7 +592,7 @@ constexpr WalkRow kWalkRows[] = {
     {9, "Facilities", 16771},
     {17, "Castle renovation", 16889},
     {4, "Castle repair", 16801},
-    {7, "Fortify a point", 0},
+    {7, "Fortify a point", 0, &CommandWalkProgram::FortifyTheKeyPoint, kWaitsOnTheMapPick},
     {8, "Road building", 16775},
     {15, "District expansion", 16781},
     {16, "District change", 16784},
@@ -553,7 +601,7 @@ constexpr WalkRow kWalkRows[] = {
     {22, "Reassign officers", 0},
     {27, "Diplomacy budget", 0},
     {28, "Negotiation", 0},
-    {29, "Gifts of treasure", 0},
+    {29, "Gifts of treasure", 0, &CommandWalkProgram::SendAGift, kWaitsOnThePlatePick},
     {30, "Coalitions", 16305},
     {31, "Imperial court", 0, &CommandWalkProgram::SendAnEnvoyToTheCourt},
     {32, "Titles and offices", 16308},
