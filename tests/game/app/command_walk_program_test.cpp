@@ -39,6 +39,8 @@
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
+#include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/seisaku_page.h"
@@ -94,12 +96,13 @@ struct WalkRow {
   const char* waits = nullptr;
 };
 // The waits of the map picks that take no click yet (issue 202's second fault). The first is
-// mended for Gifts of treasure by the hover that finds a base by its name plate.
+// mended for Gifts of treasure and Diplomacy budget by the hover that finds a base by its name
+// plate.
 constexpr const char* kWaitsOnThePlatePick =
     "its map pick takes no click on the target's name plate yet";
 constexpr const char* kWaitsOnTheMapPick = "its map pick takes no click on its target yet";
 constexpr const char* kWaitsOnTheMapView =
-    "its map pick shows its candidates outside the camera's view (no castle drawn to click)";
+    "its map pick shows its candidates outside the camera's view (no castle or plate to click)";
 
 class CommandWalkProgram : public PlayerWalkProgram {
  protected:
@@ -359,8 +362,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
   // Gifts of treasure: the castle where the allied Sena's lord stays picked on the map, the
   // first treasure listed, Execute on the summary page; the treasure is on its way to him.
   void SendAGift(CStrategyBaseWizardCmdCtrl* panel) {
-    CSeiryoku* ally = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
-    const auto* residence = dynamic_cast<const CKyoten*>(ally->GetDaimyouLocation());
+    const CKyoten* residence = LordsCastle(fixtures::kDemoCommandsAllyClan);
     ASSERT_NE(residence, nullptr);
     ASSERT_TRUE(PickOnMap(panel, *residence)) << "the map shows the Sena lord's castle";
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
@@ -371,6 +373,50 @@ class CommandWalkProgram : public PlayerWalkProgram {
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_EQ(treasure->GetState(), CKahou::kStateSetAside) << "the gift is on its way";
+  }
+  // The castle where the clan's lord stays.
+  static const CKyoten* LordsCastle(std::int32_t clan) {
+    return dynamic_cast<const CKyoten*>(GetWorld()->GetSeiryoku(clan)->GetDaimyouLocation());
+  }
+  // Diplomacy budget: the castle where the Sena's lord stays picked on the map, the budget
+  // page's Appoint, the first officer listed, the page's Confirm; an envoy order (kind 11) led
+  // by him works on the Sena. Finish ends the command.
+  void AppointAnEnvoyToTheSena(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* budget = static_cast<CStrategyGaikouYosanCmdCtrl*>(panel);
+    const CKyoten* residence = LordsCastle(fixtures::kDemoCommandsAllyClan);
+    ASSERT_NE(residence, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *residence)) << "the map shows the Sena lord's castle";
+    CSelectGaikouYosanWidget* page = budget->GetMainPage();
+    ASSERT_NE(page, nullptr) << "the pick opens the budget page";
+    Click(*page->GetButton(CSelectGaikouYosanWidget::kAppoint));
+    Settle(panel);
+    ASSERT_NE(budget->GetOfficerPage(), nullptr) << "Appoint opens the officer page";
+    auto* envoy = static_cast<CBushou*>(FirstShownRecord(budget->GetOfficerPage()));
+    ASSERT_NE(envoy, nullptr);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickRow(budget->GetOfficerPage(), envoy)); });
+    Settle(panel);
+    EXPECT_EQ(budget->GetPendingAgent(), envoy);
+    WriteRowPng(panel);
+    Click(*page->GetButton(CSelectGaikouYosanWidget::kConfirm));
+    Settle(panel);
+    EXPECT_TRUE(RunsOrderLedBy(11, envoy)) << "he works on the Sena";
+  }
+  // Mediated truce: the castle where the Ine's lord stays picked on the map (the clan to make
+  // peace with), then the Sena lord's (the mediator), Execute; the Aki and the Ine are at
+  // truce.
+  void MakeTruceThroughTheSena(CStrategyBaseWizardCmdCtrl* panel) {
+    const CKyoten* enemy = LordsCastle(fixtures::kDemoCommandsEnemyClan);
+    const CKyoten* mediator = LordsCastle(fixtures::kDemoCommandsAllyClan);
+    ASSERT_TRUE(enemy != nullptr && mediator != nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *enemy)) << "the map shows the Ine lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
+    ASSERT_TRUE(PickOnMap(panel, *mediator)) << "the map shows the Sena lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep)) << "the pick takes it";
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_GT(
+        PlayerClan()->GetTeisenMonths(GetWorld()->GetSeiryoku(fixtures::kDemoCommandsEnemyClan)), 0)
+        << "the Aki and the Ine are at truce";
   }
   // Build a castle: the castle site west of Takane clicked on the map, the first builder
   // listed, Next, Execute; a castle-building order (kind 14) led by him is registered and the
@@ -599,7 +645,7 @@ constexpr WalkRow kWalkRows[] = {
     {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
     {14, "Demolition", 16795},
     {22, "Reassign officers", 0},
-    {27, "Diplomacy budget", 0},
+    {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena, kWaitsOnThePlatePick},
     {28, "Negotiation", 0},
     {29, "Gifts of treasure", 0, &CommandWalkProgram::SendAGift, kWaitsOnThePlatePick},
     {30, "Coalitions", 16305},
@@ -626,7 +672,7 @@ constexpr WalkRow kWalkRows[] = {
     {49, "Transport", 17685},
     {51, "Delegation", 0, &CommandWalkProgram::DelegateTheDomesticWork},
     {24, "Reinforcements", 0},
-    {23, "Mediated truce", 0},
+    {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena, kWaitsOnTheMapView},
     {25, "Truce", 16313},
     {26, "Truce mediation", 16317},
     {64, "Capture", 17726},
