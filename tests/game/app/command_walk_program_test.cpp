@@ -3,11 +3,13 @@
 // help page unread, input posted to the window and nothing of the world touched by the test):
 // one game, and for each row of the table its command opened from the menu (the page tab, the
 // pointer on the category, a click on the row), its first-time help page closed by a click on
-// its close button, its targets picked and its confirmation clicked as the row's walk says, and
-// the world's change its rules give read back; a command the first month refuses has its
-// refusal's speech checked instead. Each row's command is opened a second time, which shows no
-// help page, and left by its Back button. A frame of each row's open command is written as a
-// PNG (command_walk_<command>.png in the build's test folder).
+// its close button, its targets picked (rows of its lists, buttons of its pages, bases and
+// points on the map where the frame shows them) and its confirmation clicked as the row's walk
+// says, and the world's change its rules give read back; a command the first month refuses has
+// its refusal's speech checked instead, and a walk that waits on the map pick is told and its
+// command left. Each row's command is opened a second time, which shows no help page, and left
+// by its Back button. A frame of each row's confirmation (or of its open command, when it is
+// left) is written as a PNG (command_walk_<command>.png in the build's test folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +221,17 @@ class CommandWalkProgram : public PlayerWalkProgram {
                ? list->GetRowData(list->GetFirstRow())
                : nullptr;
   }
+  // The first record the page's list shows, clicked as the player chooses it; null, with the
+  // failure recorded, when the list shows none.
+  template <class Record>
+  Record* ChooseFirstListed(const CStrategyWizardPage* page) {
+    void* record = FirstShownRecord(page);
+    if (record == nullptr || !ClickRow(page, record)) {
+      ADD_FAILURE() << "the list shows no row to choose";
+      return nullptr;
+    }
+    return static_cast<Record*>(record);
+  }
   // The open command's frame, for a person to look at.
   void WriteRowPng(const CStrategyBaseWizardCmdCtrl* panel) {
     if (drawn_)
@@ -280,18 +293,16 @@ class CommandWalkProgram : public PlayerWalkProgram {
     Click(*talks->GetListButton().GetButton());
     Settle(panel);
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep));
-    auto* target = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    CBushou* target = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(target, nullptr) << "someone of a hostile clan may be approached";
     EXPECT_NE(target->GetSeiryoku(), PlayerClan());
-    ASSERT_TRUE(ClickRow(panel->GetPage(), target));
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     auto* confirm = dynamic_cast<CMitsudanConfirmWidget*>(panel->GetPage());
     ASSERT_NE(confirm, nullptr) << "the confirmation page";
     Click(*confirm->GetButton(CMitsudanConfirmWidget::kAppoint));
     Settle(panel);
-    auto* emissary = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    CBushou* emissary = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(emissary, nullptr) << "the emissaries' list";
-    ASSERT_TRUE(ClickRow(panel->GetPage(), emissary));
     AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
     ASSERT_NE(dynamic_cast<CMitsudanConfirmWidget*>(panel->GetPage()), nullptr);
     const std::int32_t gold = PlayerCorps()->GetGold();
@@ -351,9 +362,8 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickMapPoint(panel, fixtures::kDemoCastleSitePoint)) << "the frame shows it";
     ASSERT_EQ(fortify->GetPlan().CountPlannedPoints(), 1) << "the click plans the key point";
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
-    auto* officer = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(officer, nullptr);
-    ASSERT_TRUE(ClickRow(panel->GetPage(), officer));
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
@@ -366,9 +376,8 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_NE(residence, nullptr);
     ASSERT_TRUE(PickOnMap(panel, *residence)) << "the map shows the Sena lord's castle";
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
-    auto* treasure = static_cast<CKahou*>(FirstShownRecord(panel->GetPage()));
+    CKahou* treasure = ChooseFirstListed<CKahou>(panel->GetPage());
     ASSERT_NE(treasure, nullptr) << "the storehouse's list";
-    ASSERT_TRUE(ClickRow(panel->GetPage(), treasure));
     Settle(panel);
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
@@ -424,9 +433,8 @@ class CommandWalkProgram : public PlayerWalkProgram {
   void BuildACastle(CStrategyBaseWizardCmdCtrl* panel) {
     ASSERT_TRUE(ClickMapPoint(panel, fixtures::kDemoCastleSitePoint)) << "the frame shows the site";
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes the site";
-    auto* builder = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    CBushou* builder = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(builder, nullptr);
-    ASSERT_TRUE(ClickRow(panel->GetPage(), builder));
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     const std::int32_t gold = PlayerCorps()->GetGold();
     WriteRowPng(panel);
@@ -440,9 +448,8 @@ class CommandWalkProgram : public PlayerWalkProgram {
     CKyoten* castle = PlayerCorps()->GetHeadquarters();
     ASSERT_TRUE(PickOnMap(panel, *castle)) << "the map draws Takane";
     ASSERT_TRUE(panel->IsStepCurrent(joushu_panel::kOfficerStep)) << "the pick takes Takane";
-    auto* officer = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(officer, nullptr);
-    ASSERT_TRUE(ClickRow(panel->GetPage(), officer));
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     EXPECT_TRUE(panel->IsStepCurrent(joushu_panel::kConfirmStep));
     WriteRowPng(panel);
@@ -458,9 +465,8 @@ class CommandWalkProgram : public PlayerWalkProgram {
     CKyoten* target = survey->GetTargets().front();
     ASSERT_TRUE(PickOnMap(panel, *target)) << "the map draws the target";
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
-    auto* officer = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(officer, nullptr);
-    ASSERT_TRUE(ClickRow(panel->GetPage(), officer));
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
@@ -482,14 +488,12 @@ class CommandWalkProgram : public PlayerWalkProgram {
   // Grant a treasure: the first officer the recipients' list shows, Next, the first treasure
   // the list offers him, Next, Execute; he holds the treasure.
   void GrantATreasure(CStrategyBaseWizardCmdCtrl* panel) {
-    auto* recipient = static_cast<CBushou*>(FirstShownRecord(panel->GetPage()));
+    CBushou* recipient = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(recipient, nullptr) << "the recipients' list shows an officer";
-    ASSERT_TRUE(ClickRow(panel->GetPage(), recipient));
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
-    auto* treasure = static_cast<CKahou*>(FirstShownRecord(panel->GetPage()));
+    CKahou* treasure = ChooseFirstListed<CKahou>(panel->GetPage());
     ASSERT_NE(treasure, nullptr) << "the treasures' list offers one";
     EXPECT_EQ(treasure->GetOwnerClan(), PlayerClan());
-    ASSERT_TRUE(ClickRow(panel->GetPage(), treasure));
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     EXPECT_TRUE(panel->IsStepCurrent(kahou_grant_cmd::kConfirmStep));
     WriteRowPng(panel);
@@ -681,7 +685,7 @@ constexpr WalkRow kWalkRows[] = {
     {67, "Corps order", 16353},
 };
 
-TEST_F(CommandWalkProgram, EveryCommandOfTheMenuOpensByMouseOnceWithItsHelpOrSaysWhyNot) {
+TEST_F(CommandWalkProgram, EveryCommandOfTheMenuIsCarriedOutByMouseOrSaysWhyNot) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   for (const WalkRow& row : kWalkRows) {
     SCOPED_TRACE(row.name);
