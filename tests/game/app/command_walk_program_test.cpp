@@ -633,8 +633,9 @@ class CommandWalkProgram : public PlayerWalkProgram {
 
 // The commands of the menu's two pages, in the menu's order. Left out: the war council (63,
 // category 8), whose walk sends an army and belongs to the army and battle walk; "Move officers"
-// (21) and "Patrol" (10), whose first step waits on a map pick that takes no click yet, so that
-// the command stays open with the menu away and no button to leave by.
+// (21) and "Patrol" (10), the first rows of their strips, which the menu click here reached
+// before the unfolded rows came to rest (it opened the row below); the walk's menu clicks that
+// wait for the rows let them join.
 constexpr WalkRow kWalkRows[] = {
     {2, "Development", 0, &CommandWalkProgram::DevelopTheCastle},
     {12, "Clan policies", 0, &CommandWalkProgram::AdoptTheHouseLaw},
