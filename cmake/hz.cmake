@@ -71,15 +71,21 @@ endfunction()
 # the fault.
 # When the build's compiler is g++, clang++ compiles the test code (HZ_TEST_CODE_CLANG, see
 # the top-level CMakeLists.txt).
+function(hz_test_compile_options out)
+  set(options ${HZ_BASE_COMPILE_OPTIONS})
+  if(NOT HZ_TEST_CODE_CLANG)
+    list(APPEND options ${HZ_COMPILER_ONLY_OPTIONS})
+  endif()
+  set(${out} ${options} -O0 -g0 PARENT_SCOPE)
+endfunction()
+
 # Called at the top of a folder's CMakeLists.txt, it applies to every target of the folder.
 macro(hz_test_code_flags)
+  hz_test_compile_options(hz_test_options)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${hz_test_options}")
   if(HZ_TEST_CODE_CLANG)
-    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${HZ_BASE_COMPILE_OPTIONS};-O0;-g0")
     set(CMAKE_CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/test-compiler-launcher"
         "${CMAKE_CXX_COMPILER}" "${HZ_CLANGXX}" ${HZ_BUILD_CXX_LAUNCHER})
-  else()
-    set_directory_properties(PROPERTIES COMPILE_OPTIONS
-                             "${HZ_BASE_COMPILE_OPTIONS};${HZ_COMPILER_ONLY_OPTIONS};-O0;-g0")
   endif()
   foreach(lang C CXX)
     foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
@@ -88,28 +94,90 @@ macro(hz_test_code_flags)
   endforeach()
 endmacro()
 
-# The one target that owns the test programs' precompiled GoogleTest headers.
+# The test programs' precompiled GoogleTest header, which every test program shares: the
+# headers are a large share of every test file's compile time. SDL's compile flags define
+# _REENTRANT (a no-op for glibc); a shared precompiled header needs the same macros in every
+# test program, so all of them and the header get it.
+#
+# When clang compiles the test code, the header is the system's gmock/gmock.h itself (it
+# includes gtest's), precompiled by cmake/precompile-test-header so that it names no file of
+# the checkout: the objects that use it pass between the two builds and between checkouts
+# through the compiler cache, and none of them refers to a file of another checkout. It is
+# made anew in each build (a second of one core). The templates the headers use are
+# instantiated once in the header instead of in every batch: a few per cent of the test
+# code's compile time.
+# With g++ it is CMake's precompiled header of one target that every program reuses.
 function(hz_test_pch_target)
   if(TARGET hz_test_pch)
     return()
   endif()
-  set(anchor "${PROJECT_BINARY_DIR}/hz_test_pch.cpp")
-  if(NOT EXISTS "${anchor}")
-    file(WRITE "${anchor}" "// Anchor of the test programs' precompiled headers.\n")
+  if(HZ_TEST_CODE_CLANG OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(compiler "${CMAKE_CXX_COMPILER}")
+    if(HZ_TEST_CODE_CLANG)
+      set(compiler "${HZ_CLANGXX}")
+    endif()
+    get_target_property(gtest_dirs GTest::gtest INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(gmock_dirs GTest::gmock INTERFACE_INCLUDE_DIRECTORIES)
+    find_file(HZ_GMOCK_HEADER gmock/gmock.h HINTS ${gmock_dirs} REQUIRED)
+    hz_test_compile_options(options)
+    separate_arguments(user_flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS}")
+    set(flags ${user_flags} ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${options} -D_REENTRANT)
+    # What GoogleTest's targets give their users (GTEST_HAS_PTHREAD).
+    foreach(dep GTest::gtest GTest::gmock)
+      get_target_property(definitions ${dep} INTERFACE_COMPILE_DEFINITIONS)
+      get_target_property(dep_options ${dep} INTERFACE_COMPILE_OPTIONS)
+      list(TRANSFORM definitions PREPEND "-D")
+      foreach(flag IN LISTS definitions dep_options)
+        if(NOT flag MATCHES "NOTFOUND$")
+          list(APPEND flags "${flag}")
+        endif()
+      endforeach()
+    endforeach()
+    foreach(dir IN LISTS gtest_dirs gmock_dirs)
+      if(dir AND NOT dir IN_LIST CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+        list(APPEND flags -isystem "${dir}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES flags)
+    set(pch "${PROJECT_BINARY_DIR}/tests/hz_test_gmock.pch")
+    add_custom_command(
+      OUTPUT "${pch}"
+      COMMAND "${PROJECT_SOURCE_DIR}/cmake/precompile-test-header" "${pch}" "${compiler}"
+              ${flags} -Xclang -fno-pch-timestamp -fpch-instantiate-templates
+              -x c++-header "${HZ_GMOCK_HEADER}" -MD -MT "${pch}" -MF "${pch}.d"
+      DEPFILE "${pch}.d"
+      DEPENDS "${HZ_GMOCK_HEADER}" "${PROJECT_SOURCE_DIR}/cmake/precompile-test-header"
+      COMMENT "Precompiling the test programs' GoogleTest header"
+      VERBATIM)
+    add_custom_target(hz_test_pch DEPENDS "${pch}")
+    set_target_properties(hz_test_pch PROPERTIES HZ_PCH_FILE "${pch}")
+  else()
+    set(anchor "${PROJECT_BINARY_DIR}/hz_test_pch.cpp")
+    if(NOT EXISTS "${anchor}")
+      file(WRITE "${anchor}" "// Anchor of the test programs' precompiled headers.\n")
+    endif()
+    add_library(hz_test_pch OBJECT "${anchor}")
+    target_link_libraries(hz_test_pch PRIVATE GTest::gmock GTest::gtest)
+    target_precompile_headers(hz_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    target_compile_definitions(hz_test_pch PUBLIC _REENTRANT)
   endif()
-  add_library(hz_test_pch OBJECT "${anchor}")
-  target_link_libraries(hz_test_pch PRIVATE GTest::gmock GTest::gtest)
-  target_precompile_headers(hz_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  # SDL's compile flags define _REENTRANT (a no-op for glibc); a shared precompiled header
-  # needs the same macros in every test program, so all of them and the header get it.
-  target_compile_definitions(hz_test_pch PUBLIC _REENTRANT)
-  # Without its timestamp, clang's precompiled header comes from the compiler cache intact.
-  # The templates the headers use are instantiated once in the header instead of in every
-  # batch (as CMake does for a build whose compiler is clang): a few per cent of the test
-  # code's compile time.
-  if(HZ_TEST_CODE_CLANG)
-    target_compile_options(hz_test_pch PRIVATE -Xclang -fno-pch-timestamp
-                           -fpch-instantiate-templates)
+endfunction()
+
+# The test program NAME compiles with the shared precompiled header, unless its
+# DISABLE_PRECOMPILE_HEADERS property is set.
+function(hz_use_test_pch name)
+  hz_test_pch_target()
+  target_compile_definitions(${name} PRIVATE _REENTRANT)
+  get_target_property(pch hz_test_pch HZ_PCH_FILE)
+  if(pch)
+    add_dependencies(${name} hz_test_pch)
+    # The header is a dependency of every object that uses it (-module-file-deps puts it in
+    # the object's dependency file).
+    set(enabled "$<NOT:$<BOOL:$<TARGET_PROPERTY:DISABLE_PRECOMPILE_HEADERS>>>")
+    target_compile_options(${name} PRIVATE
+                           "$<${enabled}:-include-pch;${pch};-Xclang;-module-file-deps>")
+  else()
+    target_precompile_headers(${name} REUSE_FROM hz_test_pch)
   endif()
 endfunction()
 
@@ -138,11 +206,7 @@ function(hz_tests name)
     return()
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  # GoogleTest's headers are a large share of every test file's compile time; every test
-  # program shares one precompiled copy of them.
-  hz_test_pch_target()
-  target_precompile_headers(${name} REUSE_FROM hz_test_pch)
-  target_compile_definitions(${name} PRIVATE _REENTRANT)
+  hz_use_test_pch(${name})
   # Test files share most of their headers (the fixtures, the record headers), which a
   # batch parses once: twice the library's batch saves about a sixth of their compile time.
   # The program's files are shared evenly among as few batches as that size allows, so that

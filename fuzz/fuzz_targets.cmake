@@ -8,5 +8,5 @@ if(NOT TARGET hz_fuzz_targets)
   hz_link_modules(hz_fuzz_targets PUBLIC fixtures_gfx fixtures_effect fixtures_model fixtures_shader fixtures_owinsys fixtures_params
                   fixtures_formula fixtures_save fixtures_world fixtures_msg fixtures_dlc
                   fixtures_sound fixtures_battle fixtures_map fixtures_movie game_app game_ui game_sim game_core owinsys engine sound
-                  platform_registry platform_movie portrait_editor_model tools_common fixtures_tools net)
+                  platform_registry platform_movie portrait_editor_model tool_common fixtures_apps net)
 endif()

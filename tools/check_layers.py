@@ -8,8 +8,9 @@ above it or beside it (sound and net are side by side, as are the platform layer
 that come later in the list). Programs' fixtures, tests, benchmarks and generators may include
 anything; no library may include them. SDL's headers belong to the platform layers only.
 wxWidgets' headers (and the headers that include them) belong to platform/toolui/wx/ and the
-tools' ui/ folders only, so the tools' shared code and models build and test without wx. The
-tools (tools/common, the portrait editor, the launcher) stand on the platform, the engine, the
+programs' ui/ folders under apps/ only, so their shared code and models build and test without
+wx. The programs under apps/ (apps/tool_common, the portrait editor, the launcher) stand on the
+platform, the engine, the
 framework and the web client, and of the game only on the header-only portrait store format.
 Prints one line per violation and exits 1 if there is any.
 """
@@ -35,15 +36,15 @@ UPPER_LAYERS = [
     ('game_sim', 500, ['game/world/', 'game/save/', 'game/army/', 'game/command/', 'game/ai/',
                        'game/battle/']),
     ('game_app', 700, ['game/']),
-    ('tools', 800, ['tools/']),
+    ('apps', 800, ['apps/']),
 ]
 
 # Folders whose code may include every layer, and that no library may include.
 FREE = ['fixtures/', 'tests/', 'bench/', 'fuzz/', 'tools/gen/']
 
-# Where wx may be seen: the shell and the tools' windows.
-WX_FOLDERS = re.compile(r'^(platform/toolui/wx/|tools/[^/]+/ui/)')
-# The one game header the tools read: the portrait store's format, shared with the game.
+# Where wx may be seen: the shell and the editor's and launcher's windows.
+WX_FOLDERS = re.compile(r'^(platform/toolui/wx/|apps/[^/]+/ui/)')
+# The one game header the editor and launcher read: the portrait store's format, shared with the game.
 TOOLS_GAME_HEADERS = {'game/resource/kao_store_format.h'}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -70,7 +71,7 @@ def layer_of(path):
 
 def check(root):
     problems = []
-    for top in ('platform', 'engine', 'lib', 'sound', 'net', 'game', 'tools'):
+    for top in ('platform', 'engine', 'lib', 'sound', 'net', 'game', 'apps'):
         for base, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 if not name.endswith(('.h', '.cpp', '.c')):
@@ -93,15 +94,15 @@ def check(root):
                                                 'belongs to the platform layers')
                             if target.startswith('wx/') and not WX_FOLDERS.match(path):
                                 problems.append(f'{where}: includes <{target}>; wx belongs to '
-                                                'platform/toolui/wx/ and the tools\' ui/ folders')
+                                                'platform/toolui/wx/ and apps/*/ui/')
                             continue
                         if WX_FOLDERS.match(target) and not WX_FOLDERS.match(path):
                             problems.append(f'{where}: includes "{target}", which sees wx; only '
-                                            'platform/toolui/wx/ and the tools\' ui/ folders may')
+                                            'platform/toolui/wx/ and apps/*/ui/ may')
                             continue
-                        if (own[0] == 'tools' and target.startswith('game/') and
+                        if (own[0] == 'apps' and target.startswith('game/') and
                                 target not in TOOLS_GAME_HEADERS):
-                            problems.append(f'{where}: the tools include "{target}"; of the '
+                            problems.append(f'{where}: the editor and launcher include "{target}"; of the '
                                             'game they read only the portrait store format')
                             continue
                         if any(target.startswith(p) for p in FREE):

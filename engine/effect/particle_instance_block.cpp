@@ -1,6 +1,7 @@
 #include "engine/effect/particle_instance_block.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/effect/particle/effect_data_image.h"
 #include "engine/effect/particle/particle_attributes.h"
 #include "engine/effect/particle/particle_birth_ops.h"
+#include "engine/effect/particle/particle_emitter.h"
 #include "engine/effect/particle/particle_generator.h"
 #include "engine/effect/particle/particle_record_verifiers.h"
 #include "engine/effect/particle_trail.h"
@@ -96,11 +98,33 @@ bool ParameterTailValid(const S_EFFECT_BLOCK& image, uint32_t at, uint32_t size)
          LinkArrayInside(image, array, count, 4);
 }
 
-// What a block's check collects: every element verified, and every element a generator of
-// a child emitter spawns into (each must be one of the former).
+// What a block's check collects: every element verified, and every element a generator
+// spawns into (each must be one of the former). Generators spawn from the block's own list
+// (member B), from its emitters' tables (member A), from the groups' child emitters and from
+// the groups' member B lists (a burst message).
 struct BlockWalk {
   std::vector<uint32_t> elements;
   std::vector<uint32_t> targets;
+
+  // The generator linked at `linkAt` (0: none): its target, when it has one, is collected.
+  bool AddGeneratorAt(const S_EFFECT_BLOCK& image, uint32_t linkAt) {
+    uint32_t generator = 0;
+    uint32_t target = 0;
+    if (!OptionalLinkInside(image, linkAt, 4, &generator) ||
+        (generator != 0 &&
+         !OptionalLinkInside(image, generator + kSpawnerTarget, kElementHeaderBytes, &target))) {
+      return false;
+    }
+    if (target != 0) targets.push_back(target);
+    return true;
+  }
+  // Every generator of a list of `count` links at `list`.
+  bool AddGeneratorList(const S_EFFECT_BLOCK& image, uint32_t list, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!AddGeneratorAt(image, list + 4 * i)) return false;
+    }
+    return true;
+  }
 
   bool TargetsAreElements() const {
     return std::all_of(targets.begin(), targets.end(), [&](uint32_t target) {
@@ -108,6 +132,16 @@ struct BlockWalk {
     });
   }
 };
+
+// The generators of the emitter at `emitter` (its table of `generatorCount` links).
+bool EmitterGeneratorsCollected(const S_EFFECT_BLOCK& image, uint32_t emitter, BlockWalk& walk) {
+  uint32_t list = 0;
+  uint32_t count = 0;
+  return image.Holds(emitter, sizeof(S_PARTICLE_EMITTER)) &&
+         ArrayInside(image, emitter + offsetof(S_PARTICLE_EMITTER, generatorCount),
+                     emitter + offsetof(S_PARTICLE_EMITTER, generators), 4, &list, &count) &&
+         walk.AddGeneratorList(image, list, count);
+}
 
 bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth, BlockWalk& walk);
 
@@ -154,12 +188,10 @@ bool ChildEmittersValid(const S_EFFECT_BLOCK& image, uint32_t group, ElementType
       uint32_t generator = 0;
       if (!OptionalLinkInside(image, list + 4 * g, 4, &generator)) return false;
       if (generator == 0) continue;
-      uint32_t target = 0;
       if (!VerifyParticleGeneratorRecord(image, generator, 0) ||
-          !OptionalLinkInside(image, generator + kSpawnerTarget, kElementHeaderBytes, &target)) {
+          !walk.AddGeneratorAt(image, list + 4 * g)) {
         return false;
       }
-      if (target != 0) walk.targets.push_back(target);
     }
   }
   return true;
@@ -214,6 +246,9 @@ bool GroupTailValid(const S_EFFECT_BLOCK& image, uint32_t at, ElementType type,
     uint32_t count = 0;
     if (!ArrayInside(image, at + a.countField, at + a.arrayField, 4, &array, &count) ||
         !LinkArrayInside(image, array, count, 4)) {
+      return false;
+    }
+    if (a.countField == kGroupMemberBCount && !walk.AddGeneratorList(image, array, count)) {
       return false;
     }
   }
@@ -344,17 +379,16 @@ bool VerifyParticleInstanceBlock(const S_EFFECT_BLOCK& image, uint32_t offset, u
         !LinkArrayInside(block, array, count, 4)) {
       return false;
     }
-    if (member == kBlockMemberBOffset) {
-      // The block's generators spawn into its elements as the child emitters' do.
+    if (member == kBlockMemberBOffset && !walk.AddGeneratorList(block, array, count)) {
+      return false;
+    }
+    if (member == kBlockMemberAOffset) {
       for (uint32_t i = 0; i < count; ++i) {
-        uint32_t generator = 0;
-        uint32_t target = 0;
-        if (!OptionalLinkInside(block, array + 4 * i, 4, &generator) ||
-            (generator != 0 && !OptionalLinkInside(block, generator + kSpawnerTarget,
-                                                   kElementHeaderBytes, &target))) {
+        uint32_t emitter = 0;
+        if (!block.Link(array + 4 * i, &emitter) ||
+            !EmitterGeneratorsCollected(block, emitter, walk)) {
           return false;
         }
-        if (target != 0) walk.targets.push_back(target);
       }
     }
     if (member != kBlockElementsOffset) continue;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -50,6 +51,11 @@ std::string WriteFuzzScratchFile(const std::string& name, std::span<const uint8_
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   return out ? path.string() : std::string();
+}
+
+std::vector<uint8_t> ReadFuzzScratchFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace hzfuzz

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace hzfuzz {
 
@@ -13,5 +14,7 @@ const std::string& FuzzScratchFolder();
 // Writes bytes to folder/name (making parent folders) and returns the native path; empty
 // when the file could not be written.
 std::string WriteFuzzScratchFile(const std::string& name, std::span<const uint8_t> bytes);
+// A whole native file; empty when it cannot be read.
+std::vector<uint8_t> ReadFuzzScratchFile(const std::string& path);
 
 }  // namespace hzfuzz

@@ -15,6 +15,9 @@ namespace hzfuzz {
 
 using FuzzBytes = std::vector<uint8_t>;
 
+// The memory a fuzz process may take (libFuzzer's -rss_limit_mb) unless its target needs more.
+inline constexpr std::uint32_t kFuzzMemoryMb = 256;
+
 struct FuzzTarget {
   std::string_view name;
   // Runs one input; true when the loader accepted it.
@@ -24,6 +27,10 @@ struct FuzzTarget {
   // Set-up too slow for the first input's time limit (a world built and its files written),
   // run once before the fuzzing starts; null when the target needs none.
   void (*prepare)() = nullptr;
+  // The memory the target's design needs (MiB) and further libFuzzer options it takes; the
+  // table says why. scripts/fuzz reads them through fuzz_seeds --options.
+  std::uint32_t memoryMb = kFuzzMemoryMb;
+  std::string_view options = {};
 };
 
 std::span<const FuzzTarget> AllFuzzTargets();
@@ -155,13 +162,35 @@ bool RunPortraitStoreInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> PortraitStoreSeeds();
 bool RunPortraitBmpInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> PortraitBmpSeeds();
-// The set-up of the targets that load world files (fuzz_world_files.h); the world load's
-// also keeps what each of its inputs starts from.
 bool RunWebUrlInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> WebUrlSeeds();
 bool RunServiceSettingsInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ServiceSettingsSeeds();
+bool RunLauncherSettingsInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> LauncherSettingsSeeds();
+bool RunWebRepliesInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> WebRepliesSeeds();
+bool RunScreenshotFilesInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ScreenshotFilesSeeds();
+bool RunKaoCategoriesInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> KaoCategoriesSeeds();
+bool RunEventViewTableInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> EventViewTableSeeds();
+bool RunPortraitVariantsInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> PortraitVariantsSeeds();
+bool RunNameSettingInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> NameSettingSeeds();
+bool RunOfficerFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> OfficerFileSeeds();
+bool RunMapSceneryInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> MapScenerySeeds();
+bool RunHistoryBordersInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> HistoryBordersSeeds();
+bool RunUserDirsInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> UserDirsSeeds();
 
+// The set-up of the targets that load world files (fuzz_world_files.h); the world load's
+// also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();
 void PrepareWorldLoadTarget();
 void PrepareScenarioFilesTarget();

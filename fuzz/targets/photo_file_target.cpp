@@ -1,6 +1,10 @@
 // Fuzz target: photo files as the interface reads them, the JPEG path above all (a 24-bit BMP
-// is the bitmap target's). The input is the file; an accepted photo's pixels are walked.
+// is the bitmap target's). The input is the file; an accepted photo's rows are walked, their
+// first and last pixel read (a photo may hold 192 MiB of pixels: reading every byte of it in
+// the instrumented build takes longer than an input may).
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,8 +34,11 @@ bool RunPhotoFileInput(std::span<const uint8_t> input) {
   if (path.empty()) return false;
   PhotoPixels pixels;
   if (LoadPhotoFile(path, pixels) != PhotoError::kNone) return false;
+  const std::size_t row = std::size_t(pixels.width) * 3;
+  if (pixels.bgr.size() != row * std::size_t(pixels.height)) std::abort();
   uint32_t sum = 0;
-  for (const uint8_t b : pixels.bgr) sum += b;
+  for (std::size_t at = 0; at < pixels.bgr.size(); at += row)
+    sum += pixels.bgr[at] + pixels.bgr[at + row - 1];
   return sum != 0xFFFFFFFFu;
 }
 

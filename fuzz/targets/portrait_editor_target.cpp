@@ -1,7 +1,7 @@
 // Fuzz targets of the portrait editor: its store files (the input's first byte chooses the
 // management file, the temporary file walked by a save, or one slot file read record by record
-// and by the start-up pass) and the picture files its main view reads. The store lives in a
-// scratch personal folder (HOME) for the run of each input.
+// and by the start-up pass), the picture files its main view reads and its name file. The
+// store lives in a scratch personal folder (HOME) for the run of each input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +11,9 @@
 #include "fuzz/targets/fuzz_scratch.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "game/resource/kao_store_format.h"
-#include "tools/portrait_editor/model/picture_file.h"
-#include "tools/portrait_editor/model/portrait_store.h"
+#include "apps/portrait_editor/model/face_document.h"
+#include "apps/portrait_editor/model/picture_file.h"
+#include "apps/portrait_editor/model/portrait_store.h"
 
 namespace hzfuzz {
 namespace {
@@ -143,6 +144,42 @@ std::vector<FuzzBytes> PortraitBmpSeeds() {
   // does not hold, which the tools' own reader reads as they stand).
   std::vector<FuzzBytes> seeds = ToolPictureSeeds();
   std::erase_if(seeds, [](const FuzzBytes& seed) { return !RunPortraitBmpInput(seed); });
+  return seeds;
+}
+
+// The name file "NameSetting.txt": read into the document, written back whole and read
+// again, which gives the same names.
+bool RunNameSettingInput(std::span<const uint8_t> input) {
+  EditorFuzzHome home;
+  facetool::PortraitStore store;
+  facetool::StartPortraitStore(store);
+  if (WriteFuzzScratchFile(EditorFuzzFile(kf::kNameFileName), input).empty()) return false;
+  facetool::FaceDocument document;
+  if (!facetool::ReadNameSettings(document)) return false;
+  facetool::EditorTitle(document);
+  const facetool::FaceDocument read = document;
+  if (!facetool::WriteNameSettings(document)) return false;
+  facetool::FaceDocument again;
+  if (!facetool::ReadNameSettings(again) || again.names != read.names) std::abort();
+  return true;
+}
+
+// Names as the editor writes them: Latin and Japanese names of a few faces, the rest empty;
+// and a file of other line ends with a line longer than the editor reads.
+std::vector<FuzzBytes> NameSettingSeeds() {
+  EditorFuzzHome home;
+  facetool::PortraitStore store;
+  facetool::StartPortraitStore(store);
+  facetool::FaceDocument document;
+  document.names[0] = "Oda Nobunaga";
+  document.names[1] = "\xE7\xB9\x94\xE7\x94\xB0\xE4\xBF\xA1\xE9\x95\xB7";
+  document.names[2999] = "Last face";
+  std::vector<FuzzBytes> seeds;
+  if (facetool::WriteNameSettings(document))
+    seeds.push_back(
+        ReadFuzzScratchFile(FuzzScratchFolder() + "/" + EditorFuzzFile(kf::kNameFileName)));
+  const std::string lines = "first\nsecond\r\n" + std::string(1500, 'x') + "\r\nfourth";
+  seeds.emplace_back(lines.begin(), lines.end());
   return seeds;
 }
 

@@ -3,8 +3,6 @@
 // whole) and must read back.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "fixtures/save/temp_cloud.h"
@@ -21,11 +19,6 @@ namespace {
 namespace reg = plat::registry;
 
 constexpr const char* kRegistryFuzzKey = "Software\\BelduOrva\\Fuzz";
-
-FuzzBytes RegistryFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return FuzzBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -55,14 +48,14 @@ std::vector<FuzzBytes> RegistryTextSeeds() {
   FuzzUserStores();
   reg::SetStorePath(reg::Root::CurrentUser, path);
   reg::SetString(reg::Root::CurrentUser, kRegistryFuzzKey, "Name", "Oda \"Nobunaga\"\\1534");
-  seeds.push_back(RegistryFileBytes(path));
+  seeds.push_back(ReadFuzzScratchFile(path));
   CSystemOptions options;
   options.SetAccountName("fuzz seed");
   WriteRegistrySettings(options);
   reg::SetValue(reg::Root::CurrentUser, kRegistryFuzzKey, "Bytes",
                 reg::Value{reg::ValueType::Binary, {0, 1, 0xFE, 0xFF}});
   reg::SetDword(reg::Root::CurrentUser, "Software\\BelduOrva\\Other", "Count", 7);
-  seeds.push_back(RegistryFileBytes(path));
+  seeds.push_back(ReadFuzzScratchFile(path));
   reg::SetStorePath(reg::Root::CurrentUser, FuzzUserStores().RegistryPath());
   return seeds;
 }

@@ -1,6 +1,7 @@
-// Fuzz target: shape files "_H1G" with their target models, bound to a unit cube and
-// blended into its shape buffers.
+// Fuzz target: shape files "_H1G" with their target models, bound to a unit cube (made once)
+// and blended into its shape buffers.
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/input_stream.h"
 #include "engine/model/model_data.h"
@@ -12,17 +13,28 @@
 #include "fuzz/targets/fuzz_target.h"
 
 namespace hzfuzz {
+namespace {
+
+// The cube the shapes bind to, made once on the device and kept, as a stage keeps its models
+// (a shape's blending exchanges the cube's buffers and gives them back).
+obgl::CModelData* ShapeFuzzCube(obgl::CDX9GraphicsDevice* device) {
+  static obgl::CModelData* const cube = [device] {
+    const std::vector<uint8_t> bytes =
+        fixtures::ModelFileWriter::Write(fixtures::UnitCubeModel(false));
+    obgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
+    return obgl::CModelData::CreateModelData(stream, device, &FuzzHeap(), nullptr);
+  }();
+  return cube;
+}
+
+}  // namespace
 
 bool RunShapeFileInput(std::span<const uint8_t> input) {
   obgl::CDX9GraphicsDevice* device = FuzzDevice();
   if (device == nullptr) return false;
+  obgl::CModelData* base = ShapeFuzzCube(device);
   const int blocks = FuzzHeap().GetAllocatedBlockCount();
-  const std::vector<uint8_t> cube =
-      fixtures::ModelFileWriter::Write(fixtures::UnitCubeModel(false));
-  obgl::CByteArrayInputStream cubeStream;
-  cubeStream.Open(cube.data(), 0, static_cast<uint32_t>(cube.size()));
-  obgl::CModelData* base =
-      obgl::CModelData::CreateModelData(cubeStream, device, &FuzzHeap(), nullptr);
   obgl::CByteArrayInputStream stream;
   bool accepted = false;
   if (base && stream.Open(input.data(), 0, static_cast<uint32_t>(input.size()))) {
@@ -34,7 +46,6 @@ bool RunShapeFileInput(std::span<const uint8_t> input) {
       shape->Release();
     }
   }
-  if (base) base->Release();
   if (FuzzHeap().GetAllocatedBlockCount() != blocks) std::abort();
   return accepted;
 }

@@ -7,7 +7,7 @@
 #include "fixtures/owinsys/bmp_file_builder.h"
 #include "fuzz/targets/fuzz_scratch.h"
 #include "fuzz/targets/fuzz_target.h"
-#include "tools/common/dib.h"
+#include "apps/tool_common/dib.h"
 
 namespace hzfuzz {
 namespace {

@@ -14,6 +14,7 @@
 
 #include "game/app/command_line.h"
 #include "game/app/hazu07app.h"
+#include "game/app/message_services.h"
 #include "game/app/program_report.h"
 #include "game/core/node_pool.h"
 #include "game/save/config_startup.h"
@@ -142,6 +143,10 @@ int main(int argc, char** argv) {
       ReportProgramNotice("HZ_NEW_GAME_SEED=" + std::string(seed) +
                           " is not a whole number 0..4294967295; a new game seeds from the clock");
   }
+  // The maintainers' message log: each message the game looks up, once, by its id.
+  const bool messageLog =
+      plat::win::ReadHeadlessValue(std::getenv("HZ_MESSAGE_LOG")).value_or(false);
+  if (messageLog) StartMessageLog();
   // Before any library could install its own: SIGINT, SIGTERM and SIGHUP end the game in
   // order.
   plat::os::InstallStopSignalHandlers();
@@ -256,6 +261,7 @@ int main(int argc, char** argv) {
   plat::registry::SetNoticeHandler(nullptr);
   CProcessLog::Instance().SetNoticeHandler(nullptr);
   plat::audio::SetAudioNoticeHandler(nullptr);
+  if (messageLog) StopMessageLog();
   EmptyNodePools();
   win::Shutdown();
   plat::store::Shutdown();

@@ -11,3 +11,9 @@
 bool StartMessageServices(const std::string& dataFolder);
 // Removes what StartMessageServices installed and empties the message data.
 void StopMessageServices();
+
+// The maintainers' message log (HZ_MESSAGE_LOG): the first look-up of each message id writes
+// "message <id>: <its stored text>" into the process log, so that a tester finds which message
+// a box or a line shows (the player's texts carry no numbers). Stopping forgets the ids logged.
+void StartMessageLog();
+void StopMessageLog();

@@ -227,8 +227,15 @@ void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoner
   if (keepPrisoners) {
     ReleasePrisonersOf(unit, nullptr, nullptr);
   } else {
+    // The capturing corps decides: a base just taken is still its old clan's when its captor
+    // enters, and that clan would keep its own officers as prisoners of their own base.
     const std::vector<CBushou*> prisoners(unit->Members().begin(), unit->Members().end());
-    DecidePrisoners(prisoners, base->GetGundan());
+    CGundan* deciding = base->GetGundan();
+    if (CGundan* captor = unit->GetGundan();
+        captor != nullptr &&
+        (deciding == nullptr || deciding->GetSeiryoku() != captor->GetSeiryoku()))
+      deciding = captor;
+    DecidePrisoners(prisoners, deciding);
   }
 
   CEntityRef there;
@@ -270,6 +277,9 @@ void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoner
 
 void DeleteButai(CButai* unit) {
   if (unit == nullptr) return;
+  // A unit removed with its trail running (its clan's last base fallen) ends it: a running
+  // trail of no unit would be taken after a load for the unit its officers lead next.
+  if (unit->GetMarchTrail() != nullptr) CloseMarchTrail(unit, true);
   ForgetEndedUnit(unit);
   ReleasePrisonersOf(unit, nullptr, nullptr);
   unit->Members().clear();

@@ -13,6 +13,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/succession.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/march_trails.h"
 
 #include <algorithm>
 #include <utility>
@@ -113,6 +114,7 @@ CBushou* CButai::AddBushou(CBushou* officer) {
   if (found != officers_.end()) return *found;
   if (IButaiServices* services = GetButaiServices()) services->DetachBushou(officer);
   officers_.push_back(officer);
+  AddBushouToMarchTrail(officer, this);
   RefreshOfficerEffects();
   return officer;
 }

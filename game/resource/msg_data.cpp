@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <span>
 
+#include "game/resource/msg_args.h"
 #include "game/resource/msg_file.h"
 #include "game/resource/msg_tag_file.h"
 #include "lib/owinsys/file/file_object.h"
@@ -111,12 +113,24 @@ std::string_view CMsgData::GetRawText(std::int32_t id) const {
   return it->texts[static_cast<std::size_t>(index)];
 }
 
+namespace {
+std::atomic<MsgLookupObserver> g_msgLookupObserver{nullptr};
+}
+
+MsgLookupObserver SetMsgLookupObserver(MsgLookupObserver observer) {
+  return g_msgLookupObserver.exchange(observer);
+}
+
 const char* CMsgData::GetText(std::int32_t id) const {
   // The names of the arguments come in scratch buffers of their own, so a message with
   // twenty names would hand out the result's buffer again while it is written: the text is
   // expanded aside and takes its scratch buffer at the end.
   thread_local std::array<char, TextBufferRing::kChars> expanded;
-  const std::size_t length = ExpandMsgText(GetRawText(id), expanded.data(), expanded.size());
+  const std::string_view raw = GetRawText(id);
+  bool emptyTag = false;
+  const std::size_t length = ExpandMsgText(raw, expanded.data(), expanded.size(), &emptyTag);
+  if (const MsgLookupObserver observer = g_msgLookupObserver.load())
+    observer(MsgLookup{id, raw, emptyTag, GetMsgErrorFlag()});
   char* buffer = GetScratchText();
   std::memcpy(buffer, expanded.data(), length + 1);
   return buffer;

@@ -27,8 +27,25 @@ inline constexpr std::size_t kMsgTextMaxChars = 2047;
 
 // Expands a message text with the calling thread's argument slots into out (room for
 // capacity bytes, the NUL included); returns the length written. Tags of empty slots and
-// column references the column source does not answer insert nothing.
-std::size_t ExpandMsgText(std::string_view text, char* out, std::size_t capacity);
+// column references the column source does not answer insert nothing; *emptyTag, when given,
+// tells whether a tag named an empty slot or inserted an empty text or name.
+std::size_t ExpandMsgText(std::string_view text, char* out, std::size_t capacity,
+                          bool* emptyTag = nullptr);
+
+// What one look-up of CMsgData::GetText found, for the checks of the texts the game asks for
+// (the tests, a maintainer's tracing): the id, its stored text, whether a tag of it inserted
+// nothing (an empty slot, text or name) and whether an argument was refused since the slots
+// were reset.
+struct MsgLookup {
+  std::int32_t id = 0;
+  std::string_view text;
+  bool emptyTag = false;
+  bool refusedArgument = false;
+};
+using MsgLookupObserver = void (*)(const MsgLookup& lookup);
+// Installs the observer every look-up calls on its own thread (null removes it); returns the
+// previous one.
+MsgLookupObserver SetMsgLookupObserver(MsgLookupObserver observer);
 
 class CMsgData {
  public:

@@ -38,31 +38,36 @@ class MsgTextWriter {
   std::size_t length_ = 0;
 };
 
-void AppendMsgTagValue(MsgTextWriter& writer, const MsgTag& tag, const MsgArgSlots& slots) {
-  if (!slots.Has(tag.kind, tag.slot)) return;
+// False when the tag names an empty slot, or a text or name that is empty.
+bool AppendMsgTagValue(MsgTextWriter& writer, const MsgTag& tag, const MsgArgSlots& slots) {
+  if (!slots.Has(tag.kind, tag.slot)) return false;
   const auto slot = static_cast<std::size_t>(tag.slot);
   if (tag.kind == MsgArgKind::Number) {
     writer.AppendNumber(slots.numbers[slot]);
-    return;
+    return true;
   }
   const void* entity = slots.entities[static_cast<std::size_t>(tag.kind)][slot];
   if (tag.kind == MsgArgKind::Text) {
-    writer.Append(static_cast<const char*>(entity));
-    return;
+    const std::string_view value = static_cast<const char*>(entity);
+    writer.Append(value);
+    return !value.empty();
   }
   if (tag.form == MsgTag::Form::Name) {
-    if (const IMsgArgResolver* resolver = GetMsgArgResolver())
-      writer.Append(resolver->GetName(tag.kind, entity));
-    return;
+    const IMsgArgResolver* resolver = GetMsgArgResolver();
+    const std::string_view name =
+        resolver != nullptr ? resolver->GetName(tag.kind, entity) : std::string_view{};
+    writer.Append(name);
+    return !name.empty();
   }
   const IMsgColumnSource* columns = GetMsgColumnSource();
-  if (columns == nullptr) return;
+  if (columns == nullptr) return true;
   if (tag.form == MsgTag::Form::ColumnText) {
     if (const auto text = columns->GetColumnText(tag.kind, entity, tag.column))
       writer.Append(*text);
   } else if (const auto value = columns->GetColumnValue(tag.kind, entity, tag.column)) {
     writer.AppendNumber(*value);
   }
+  return true;
 }
 
 // The length of the run of plain text at the start of text: up to the first "{" that is
@@ -80,7 +85,8 @@ std::size_t PlainMsgRunLength(std::string_view text, bool doubleByte) {
 
 }  // namespace
 
-std::size_t ExpandMsgText(std::string_view text, char* out, std::size_t capacity) {
+std::size_t ExpandMsgText(std::string_view text, char* out, std::size_t capacity, bool* emptyTag) {
+  if (emptyTag != nullptr) *emptyTag = false;
   if (out == nullptr || capacity == 0) return 0;
   MsgTextWriter writer(out, capacity);
   const MsgArgSlots& slots = CurrentMsgArgs();
@@ -97,7 +103,7 @@ std::size_t ExpandMsgText(std::string_view text, char* out, std::size_t capacity
       writer.Append("{");
       i += 2;
     } else if (const std::size_t length = ParseMsgTag(text.substr(i), tag)) {
-      AppendMsgTagValue(writer, tag, slots);
+      if (!AppendMsgTagValue(writer, tag, slots) && emptyTag != nullptr) *emptyTag = true;
       i += length;
     } else {
       writer.Append("{");

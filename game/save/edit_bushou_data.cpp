@@ -12,6 +12,7 @@
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/world_accessors.h"
+#include "lib/owinsys/system/process_log.h"
 
 namespace {
 
@@ -237,7 +238,6 @@ bool CEditBushouData::Serialize(CArchive& archive) {
   archive.Transfer(kaoId);
   archive.Transfer(birthYear);
   archive.Transfer(deathYear);
-  if (loading) lifespan = deathYear - birthYear + 1;
   archive.Transfer(attributeA);
   archive.Transfer(attributeB);
   archive.Transfer(father);
@@ -281,6 +281,26 @@ bool CEditBushouData::Serialize(CArchive& archive) {
   } else if (father == kOldSpecialFather) {
     father = kNewSpecialFather;
   }
-  if (loading) RangeCheck();
-  return archive.IsHealthy();
+  if (!loading) return archive.IsHealthy();
+  RangeCheck();
+  if (!archive.IsHealthy()) return false;
+  if (!AcceptEditYears(JoinedName(), birthYear, deathYear, debutYear)) {
+    lifespan = -1;
+    return false;
+  }
+  lifespan = deathYear - birthYear + 1;
+  return true;
+}
+
+bool AcceptEditYears(std::string_view officer, std::int32_t birthYear, std::int32_t deathYear,
+                     std::int32_t debutYear) {
+  const auto held = [](std::int32_t year) { return year >= kEditYearMin && year <= kEditYearMax; };
+  if (held(birthYear) && held(deathYear) && held(debutYear)) return true;
+  CProcessLog::Instance().Printf(
+      "edit data: officer \"%.*s\" refused: born %d, died %d, active from %d; years lie in "
+      "%d..%d\n",
+      static_cast<int>(officer.size()), officer.data(), static_cast<int>(birthYear),
+      static_cast<int>(deathYear), static_cast<int>(debutYear), static_cast<int>(kEditYearMin),
+      static_cast<int>(kEditYearMax));
+  return false;
 }

@@ -34,6 +34,15 @@ inline constexpr std::int32_t kEditSlotCount = 1000;
 inline constexpr std::int32_t kEditIdFull = kFirstEditId + kEditSlotCount;
 // World officer ids a reference may name besides edit ids.
 inline constexpr std::int32_t kLastWorldOfficerId = 3621;
+// The years a record may hold: a world officer keeps his birth, active and death years in 16
+// bits, and an imported officer's active year is his birth year + 15.
+inline constexpr std::int32_t kEditYearMin = -32768;
+inline constexpr std::int32_t kEditYearMax = 32767 - 15;
+
+// True when every year lies in kEditYearMin..kEditYearMax; otherwise the process log says
+// which officer's years are refused.
+bool AcceptEditYears(std::string_view officer, std::int32_t birthYear, std::int32_t deathYear,
+                     std::int32_t debutYear);
 
 class CEditBushouData {
  public:
@@ -55,7 +64,8 @@ class CEditBushouData {
   // the tier below version 9, father 1217 -> 1855 below version 8, and brings every value
   // that a hostile file could put out of range back into range (RangeCheck). Lists longer than
   // the bytes left or than kEditListLimit fail the block (archive error counted). True unless
-  // the archive counted an error.
+  // the archive counted an error, or the years lie outside kEditYearMin..kEditYearMax (the
+  // block is read whole, the archive stays healthy, and the log names the officer).
   bool Serialize(CArchive& archive);
 
   // Values that do not fit their fields are refused or clamped: ids and references outside

@@ -48,7 +48,11 @@ CEditBushouEntry::CEditBushouEntry(std::unique_ptr<CEditBushouData> record, std:
 
 bool CEditBushouEntry::Serialize(CArchive& archive, const std::string& bushouFolder) {
   if (archive.IsLoading()) {
-    if (!ReadEditMagic(archive, edit_magic::kEntry, edit_magic::kBaseEntry)) return false;
+    // Bytes that are no entry leave the file out of step.
+    if (!ReadEditMagic(archive, edit_magic::kEntry, edit_magic::kBaseEntry)) {
+      archive.CountError();
+      return false;
+    }
     std::int32_t version = 0;
     archive.Transfer(version);
     archive.SetVersion(version);

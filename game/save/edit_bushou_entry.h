@@ -41,9 +41,11 @@ class CEditBushouEntry {
 
   // Reading: the entry magic (either edition), the entry version made the archive's, the
   // flags, the two skipped extensions (each bounded by the bytes left), then the record
-  // (a new-officer record is made first when there is none). False for another magic or when
-  // the archive ran out. Writing: an empty path becomes the record's unnumbered officer file
-  // name under bushouFolder, then magic, version 9, flags, 1, 0, 0 and the record.
+  // (a new-officer record is made first when there is none). False for another magic (an
+  // archive error is counted: the file is out of step) or when the archive ran out; false
+  // with the archive healthy for a record read whole and refused (its years). Writing: an empty
+  // path becomes the record's unnumbered officer file name under bushouFolder, then magic, version
+  // 9, flags, 1, 0, 0 and the record.
   bool Serialize(CArchive& archive, const std::string& bushouFolder = {});
 
   CEditBushouData* GetRecord() const { return record_.get(); }

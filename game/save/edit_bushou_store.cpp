@@ -207,8 +207,12 @@ bool CEditBushouStore::ReadStoreFile(const std::string& path, std::string_view m
   archive.SetVersion(version);
   for (std::int32_t i = 0; i < kEditSlotCount; ++i) {
     auto entry = std::make_unique<CEditBushouEntry>();
-    // An entry that is not one leaves the file out of step: keep what was read before it.
-    if (!entry->Serialize(archive)) return true;
+    // An entry that is not one leaves the file out of step: keep what was read before it. An
+    // entry read whole but refused (its years) is left out, and the next one follows.
+    if (!entry->Serialize(archive)) {
+      if (!archive.IsHealthy()) return true;
+      continue;
+    }
     if (!entry->GetRecord()->JoinedName().empty()) RegisterLoadedEntry(std::move(entry));
   }
   std::array<std::uint8_t, kSpecialBitBytes> special{};

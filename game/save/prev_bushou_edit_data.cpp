@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "game/save/archive.h"
 #include "game/save/edit_bushou_entry.h"
@@ -93,7 +94,6 @@ bool PrevBushouEditData::Serialize(CArchive& archive) {
   archive.Transfer(kaoId);
   archive.Transfer(birthYear);
   archive.Transfer(deathYear);
-  lifespan = deathYear - birthYear + 1;
   for (std::size_t i = 0; i < 4; ++i) archive.Transfer(values[i]);
   archive.Transfer(tousotsu);
   archive.Transfer(buyuu);
@@ -109,7 +109,12 @@ bool PrevBushouEditData::Serialize(CArchive& archive) {
   archive.Transfer(values[14]);
   archive.Transfer(values[15]);
   if (archive.GetVersion() >= kExtraValueVersion) archive.Transfer(extraValue);
-  return archive.IsHealthy();
+  if (!archive.IsHealthy()) return false;
+  // The active year of the converted record is the birth year + 15.
+  const std::string name = std::string(familyName) + givenName;
+  if (!AcceptEditYears(name, birthYear, deathYear, birthYear)) return false;
+  lifespan = deathYear - birthYear + 1;
+  return true;
 }
 
 bool PrevBushouEditData::IsNameShort() const {

@@ -22,7 +22,8 @@ class PrevBushouEditData {
   bool ReadEntry(CArchive& archive);
   // Reads the record block under the archive's version (every field reset first); lists are
   // bounded by the bytes left and by kEditListLimit, text fields end in NUL. False when the
-  // archive ran out.
+  // archive ran out, or when the years lie outside kEditYearMin..kEditYearMax (the log names
+  // the officer).
   bool Serialize(CArchive& archive);
   // True when family and given name together have fewer than 14 characters.
   bool IsNameShort() const;

@@ -248,6 +248,12 @@ constexpr EntityKindOps NetworkOps() {
         e->IsVertex() && world != nullptr ? world->GetMapNode(e->mapNodeIndex) : nullptr;
     return node != nullptr ? node->GetName() : "";
   };
+  // The element's map object is the base standing on its node, and its clan that base's.
+  o.mapObject = [](const Ref& r) -> CMapObject* { return r.GetNetworkElementRaw()->GetKyoten(); };
+  o.seiryoku = [](const Ref& r) -> CSeiryoku* {
+    const CKyoten* base = r.GetNetworkElementRaw()->GetKyoten();
+    return base != nullptr ? base->GetSeiryoku() : nullptr;
+  };
   o.networkElement = [](const Ref& r) { return r.GetNetworkElementRaw(); };
   o.index = [](const Ref& r) {
     return CMapGraph::GetInstance().GetNodeIndex(r.GetNetworkElementRaw());
@@ -340,9 +346,11 @@ void* CreateKaihatsuKindObject() { return new (std::nothrow) CKaihatsuKind(); }
 bool SerializeKaihatsuKindObject(void* object, CArchive& archive) {
   return static_cast<CKaihatsuKind*>(object)->Serialize(archive);
 }
+void DestroyKaihatsuKindObject(void* object) { delete static_cast<CKaihatsuKind*>(object); }
 
 const SharedEntityCodec* SharedCodecOf(EntityKind kind) {
-  static const SharedEntityCodec kaihatsu{&CreateKaihatsuKindObject, &SerializeKaihatsuKindObject};
+  static const SharedEntityCodec kaihatsu{&CreateKaihatsuKindObject, &SerializeKaihatsuKindObject,
+                                          &DestroyKaihatsuKindObject};
   switch (kind) {
     case EntityKind::KaihatsuKind:
       return &kaihatsu;
@@ -385,6 +393,9 @@ void* TransferSharedEntity(CArchive& archive, void* object, EntityKind kind) {
     archive.CountError();
     return nullptr;
   }
+  // No reference owns the object: the world the load fills keeps it.
+  if (CWorld* world = GetWorld(); world != nullptr && codec.destroy != nullptr)
+    world->KeepLoadedObject(created, codec.destroy);
   table.Record(number, created, sort);
   codec.serialize(created, archive);
   return created;

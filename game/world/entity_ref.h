@@ -203,10 +203,13 @@ struct EntityDistrictAccess {
 };
 void SetEntityDistrictAccess(const EntityDistrictAccess& access);
 
-// How the objects of a shared kind (18, 21, 22) are made on load and transfer their data.
+// How the objects of a shared kind (18, 21, 22) are made on load, transfer their data and
+// are given back. A reference owns none: the objects a load makes stay with the current
+// world (CWorld::KeepLoadedObject) until it is cleared.
 struct SharedEntityCodec {
   void* (*create)() = nullptr;
   bool (*serialize)(void* object, CArchive& archive) = nullptr;
+  void (*destroy)(void* object) = nullptr;
 };
 // Installs the codec of kind 21 or 22 (kind 18's is built in); returns the previous one.
 SharedEntityCodec SetSharedEntityCodec(EntityKind kind, const SharedEntityCodec& codec);

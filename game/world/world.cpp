@@ -53,6 +53,7 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/march_trails.h"
 #include "game/world/turn/world_bookkeeping.h"
 #include "game/world/tutorial.h"
 #include "game/world/world_misc.h"
@@ -572,6 +573,11 @@ void CWorld::Clear() {
   if (tutorial_ != nullptr) tutorial_->Reset();
   ResetRouteSearches();
   ResetMarchDistances();
+  loadedObjects_.clear();
+}
+
+void CWorld::KeepLoadedObject(void* object, void (*destroy)(void*)) {
+  loadedObjects_.emplace_back(object, destroy);
 }
 
 void CWorld::ResetAllRecords() {
@@ -690,6 +696,7 @@ void CWorld::RelinkAllRecords() {
     for (CWorldRecord* record : tables_[static_cast<std::size_t>(table)].records) record->Relink();
   }
   RebuildLists();
+  RelinkMarchTrails();
   for (CWorldRecord* policy : tables_[static_cast<std::size_t>(RecordTable::Seisaku)].records)
     policy->Relink();
   IWorldServices& services = GetWorldServices();

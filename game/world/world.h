@@ -248,8 +248,12 @@ class CWorld final : public ISaveFinisher {
   void RestoreLastError(LastError error);
 
   // ---- whole-world passes
-  // Empties the world before a load, a new game, or at the end of a game.
+  // Empties the world before a load, a new game, or at the end of a game; the objects kept
+  // for its loads go with it.
   void Clear();
+  // Keeps an object a load made for a reference of a shared kind (which owns nothing) until
+  // the world is cleared or goes; destroy gives it back.
+  void KeepLoadedObject(void* object, void (*destroy)(void*));
   // Every record of every table, the game state and the misc record to their empty state.
   void ResetAllRecords();
   // After a load: fixes up the records, rebuilds every list and the cursors.
@@ -325,6 +329,7 @@ class CWorld final : public ISaveFinisher {
   std::string lastErrorText_;
   std::string lastLoadFault_;
   std::unique_ptr<CSaveManager> pendingSave_;
+  std::vector<std::unique_ptr<void, void (*)(void*)>> loadedObjects_;
   std::atomic<std::int32_t> pendingSaveResult_{0};
 };
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "net/facebook/facebook.h"
+#include "net/facebook/facebook_replies.h"
 #include "net/network/web_url.h"
 
 namespace bogsd {
@@ -15,7 +16,6 @@ namespace {
 using Response = Facebook::Response;
 using network::Http;
 
-constexpr char kSuccessPath[] = "/connect/login_success.html";
 constexpr uint32_t kTokenBufferBytes = 512;
 
 enum Result : int32_t {
@@ -33,37 +33,12 @@ String Qualified(const char* step) { return String("bogsd::{anonymous}::") + ste
 
 // The login-success page as the redirect target (plain HTTP, never fetched).
 String SuccessPage(const ServiceSettings& settings) {
-  return String("http://") + settings.webHost.c_str() + kSuccessPath;
+  return String("http://") + settings.webHost.c_str() + kSuccessPagePath;
 }
 
 void Start(const Ref<Response>& response, Ref<Http> request, int32_t next) {
   response->web_request = std::move(request);
   response->step = next;
-}
-
-bool IsUrlSafe(std::string_view text) {
-  for (char c : text) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '.' || c == '_' || c == '~';
-    if (!ok) return false;
-  }
-  return !text.empty();
-}
-
-bool SameHost(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// The host is the domain or one of its sub-domains.
-bool InDomain(std::string_view host, std::string_view domain) {
-  if (SameHost(host, domain)) return true;
-  return host.size() > domain.size() + 1 && host[host.size() - domain.size() - 1] == '.' &&
-         SameHost(host.substr(host.size() - domain.size()), domain);
 }
 
 // The result a waiting step ends with when it is aborted (or its request failed).
@@ -113,13 +88,10 @@ void LoginWait(const Ref<Response>& response, const ServiceSettings&) {
   Wait(response, "UserAuthenticationaWaitRequestResponseProcess");
 }
 
-// The login must have been redirected over HTTPS to a host of the network's domain.
 void LoginCheck(const Ref<Response>& response, const ServiceSettings& settings) {
-  const String redirect = response->web_request->redirect_url();
-  Ref<network::WebUrl> url = Adopt(New<network::WebUrl>(redirect.c_str()));
-  const bool ok = (response->web_request->flags() & Http::kRedirected) != 0 && url != nullptr &&
-                  url->is_https() && InDomain(url->host(), settings.domain);
-  if (!ok) {
+  const Ref<Http>& request = response->web_request;
+  if (!IsSignInRedirect((request->flags() & Http::kRedirected) != 0, request->redirect_url(),
+                        settings)) {
     response->result = kLoginFailed;
     response->step = 0;
     return;
@@ -143,30 +115,6 @@ void DialogRequest(const Ref<Response>& response, const ServiceSettings& setting
 
 void DialogWait(const Ref<Response>& response, const ServiceSettings&) {
   Wait(response, "ApplicationAuthenticationaWaitRequestResponseProcess");
-}
-
-// The code is the code parameter of a redirect to the success page on the web host.
-bool TakeCode(const String& redirect, const ServiceSettings& settings, String* code) {
-  Ref<network::WebUrl> url = Adopt(New<network::WebUrl>(redirect.c_str()));
-  if (url == nullptr || !SameHost(url->host(), settings.webHost) ||
-      std::strcmp(url->path(), kSuccessPath) != 0)
-    return false;
-  std::string_view query(url->query());
-  if (query.empty() || query.front() != '?') return false;
-  query.remove_prefix(1);
-  query = query.substr(0, query.find('#'));
-  while (!query.empty()) {
-    const std::string_view field = query.substr(0, query.find('&'));
-    if (field.substr(0, 5) == "code=") {
-      const std::string_view value = field.substr(5);
-      if (!IsUrlSafe(value)) return false;
-      *code = String(value.data(), value.size());
-      return true;
-    }
-    if (field.size() == query.size()) break;
-    query.remove_prefix(field.size() + 1);
-  }
-  return false;
 }
 
 void DialogCheck(const Ref<Response>& response, const ServiceSettings& settings) {
@@ -200,34 +148,19 @@ void TokenWait(const Ref<Response>& response, const ServiceSettings&) {
   Wait(response, "GetAccessTokenWaitRequestResponseProcess");
 }
 
-bool IsFormSafe(std::string_view text) {
-  for (char c : text) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '.' || c == '_' || c == '~' || c == '%' || c == '+';
-    if (!ok) return false;
-  }
-  return !text.empty();
-}
-
 void TokenCheck(const Ref<Response>& response, const ServiceSettings&) {
   constexpr const char* kName = "GetAccessTokenCheckResultProcess";
   char buffer[kTokenBufferBytes];
   const uint32_t read = response->web_request->received_data(buffer, sizeof buffer);
-  std::string_view text(buffer, read);
-  const size_t marker = text.find("access_token=");
-  std::string_view token;
-  if (marker != std::string_view::npos) {
-    token = text.substr(marker + 13);
-    token = token.substr(0, token.find('&'));
-  }
-  if (read == 0 || marker == std::string_view::npos || !IsFormSafe(token)) {
+  String token;
+  if (read == 0 || !TakeAccessToken(std::string_view(buffer, read), &token)) {
     Log(Qualified(kName).c_str(), read == 0 ? "Receive End\n" : "No access token\n");
     response->result = kNoToken;
     response->step = 0;
     std::memset(buffer, 0, sizeof buffer);
     return;
   }
-  response->access_token = String(token.data(), token.size());
+  response->access_token = std::move(token);
   std::memset(buffer, 0, sizeof buffer);
   response->step = response->kind == Facebook::kPostWall    ? 10
                    : response->kind == Facebook::kPostPhoto ? 13

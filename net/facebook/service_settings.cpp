@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "net/network/web_url.h"
 #include "platform/fs/known_folders.h"
 
 namespace bogsd {
@@ -21,9 +22,12 @@ std::string_view Trim(std::string_view text) {
 }
 
 // Letters, digits, '-' and '.', not starting or ending with a dot: nothing that could add a
-// port, a path or credentials to a URL.
+// port, a path or credentials to a URL; and short enough for the URL cracker to hold.
 bool IsHostName(const std::string& host) {
-  if (host.empty() || host.size() > 128 || host.front() == '.' || host.back() == '.') return false;
+  if (host.empty() || host.size() >= network::kWebUrlHostBytes || host.front() == '.' ||
+      host.back() == '.') {
+    return false;
+  }
   for (char c : host) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                     c == '-' || c == '.';

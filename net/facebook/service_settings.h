@@ -5,7 +5,8 @@
 // its hosts decide where the player's password goes.
 //
 // The file holds key=value lines ('#' starts a comment):
-//   login_host, web_host, graph_host   host names (no scheme, port or path)
+//   login_host, web_host, graph_host   host names (no scheme, port or path; at most 127
+//                                       characters, what the URL cracker holds)
 //   domain                              the network's domain, which the login must lead to
 //   app_id                              the application id (decimal, up to 20 digits)
 //   game_secret, launcher_secret        32 lowercase hexadecimal characters each

@@ -23,7 +23,7 @@ WebUrl::WebUrl(const char* url) {
   parts.lpszScheme = scheme_;
   parts.dwSchemeLength = sizeof scheme_;
   parts.lpszHostName = host_;
-  parts.dwHostNameLength = 128;
+  parts.dwHostNameLength = kWebUrlHostBytes;
   parts.lpszUserName = user_;
   parts.dwUserNameLength = sizeof user_;
   parts.lpszPassword = password_;

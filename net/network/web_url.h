@@ -14,6 +14,9 @@ namespace bogsd::network {
 
 // The boundary of bodies made from form parts; each delimiter line adds two hyphens.
 inline constexpr char kWebUrlBoundary[] = "-BogsdWebClient";
+// The bytes the cracker holds of a URL's host, its terminating NUL included: a longer host
+// cracks to empty parts.
+inline constexpr uint32_t kWebUrlHostBytes = 128;
 
 class WebUrl final : public SharedPointer {
  public:

@@ -68,6 +68,7 @@ int HeadlessServices::MessageBox(const std::string& text, const std::string& cap
     answer = answers_.front();
     answers_.erase(answers_.begin());
   }
+  if (boxes_.size() == kKeptMessageBoxes) boxes_.erase(boxes_.begin());
   boxes_.push_back(MessageBoxRecord{text, caption, type, answer});
   return answer;
 }

@@ -8,6 +8,7 @@
 // tools' logic runs in tests without a display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -86,9 +87,12 @@ struct MessageBoxRecord {
 // The headless backend. Message boxes take the scripted answers in order, then IDOK (IDYES
 // for MB_YESNO and MB_YESNOCANCEL); file dialogs take the scripted choices in order (nothing:
 // cancelled), then cancel; posted tasks wait until RunPostedTasks; the screen is 1920 x 1080 at 32
-// bits unless scripted.
+// bits unless scripted. The record keeps the last kKeptMessageBoxes boxes, so that a process
+// that shows boxes without end (a headless tool, a fuzzer) does not grow with them.
 class HeadlessServices final : public Services {
  public:
+  static constexpr std::size_t kKeptMessageBoxes = 256;
+
   int MessageBox(const std::string& text, const std::string& caption, uint32_t type) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   void PostToUiThread(std::function<void()> task) override;
@@ -100,6 +104,7 @@ class HeadlessServices final : public Services {
   // Runs the tasks posted so far, in order (also those they post); their number.
   size_t RunPostedTasks();
 
+  // The last boxes shown, oldest first.
   const std::vector<MessageBoxRecord>& ShownMessageBoxes() const { return boxes_; }
   const std::vector<FileDialogRequest>& ShownFileDialogs() const { return dialogs_; }
   // Forgets the records, the scripts and the waiting tasks.

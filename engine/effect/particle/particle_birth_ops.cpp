@@ -595,8 +595,11 @@ void BirthBaseSize(const Birth& b, int argument) {
     if (argument == 1 && y != nullptr) *y *= Length3(MatrixRow(w, 1));
     return;
   }
-  if (x != nullptr) std::memcpy(x, b.Attr(ParticleAttrSizeX), sizeof(float));
-  if (argument == 3 && y != nullptr) std::memcpy(y, b.Attr(ParticleAttrSizeY), sizeof(float));
+  // A size the element's particles lack leaves the base size as it is.
+  const float* sizeX = b.Attr(ParticleAttrSizeX);
+  const float* sizeY = b.Attr(ParticleAttrSizeY);
+  if (x != nullptr && sizeX != nullptr) std::memcpy(x, sizeX, sizeof(float));
+  if (argument == 3 && y != nullptr && sizeY != nullptr) std::memcpy(y, sizeY, sizeof(float));
 }
 
 void BirthAxes(const Birth& b, int argument) {

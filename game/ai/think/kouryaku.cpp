@@ -916,7 +916,7 @@ bool KouryakuPreTests(KouryakuRun& run, KouryakuTry& attempt, bool& skip) {
   const std::int32_t rate = KouryakuSameFrontEngaged(run, t)
                                 ? GetParam(ParamId::ALGO_H07_SHUTSUJIN_JOUBI_HYOUROU_DOUJI_RATE)
                                 : GetParam(ParamId::ALGO_H07_SHUTSUJIN_JOUBI_HYOUROU_RATE);
-  if (KouryakuRice(run.corps) < std::int64_t{rate} * run.standing / 100) skip = true;
+  if (!HasKouryakuRiceReserve(run.corps, rate, run.standing)) skip = true;
   return true;
 }
 
@@ -961,6 +961,16 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
 }
 
 }  // namespace
+
+bool HasKouryakuRiceReserve(const CGundan* corps, std::int32_t percent, std::int64_t standing) {
+  return corps != nullptr && KouryakuRice(corps) >= std::int64_t{percent} * standing / 100;
+}
+
+bool HasKouryakuRiceReserve(const CGundan* corps) {
+  return corps != nullptr &&
+         HasKouryakuRiceReserve(corps, GetParam(ParamId::ALGO_H07_SHUTSUJIN_JOUBI_HYOUROU_RATE),
+                                SumCorpsKeySoldiers(corps, false));
+}
 
 void ExecuteKouryaku(CGundan* corps, std::vector<CKyoten*>& targets,
                      const GameList<CKyoten*>& agreements, const AiClanAnalysis& analysis) {

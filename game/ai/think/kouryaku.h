@@ -61,6 +61,12 @@ std::int64_t CalcMeanSourceDistance(const CKyoten* target, const KouryakuSources
 std::int32_t CalcKouryakuNeed(std::int32_t percent, bool weakSource, bool owedHelp,
                               std::int32_t defence);
 
+// The rice reserve test of a target (step 5): the corps' rice beyond what its bases keep
+// reserved covers the percent of its standing troops (the front area's maximum soldiers,
+// SumCorpsKeySoldiers). The soak reads the test at the normal rate.
+bool HasKouryakuRiceReserve(const CGundan* corps, std::int32_t percent, std::int64_t standing);
+bool HasKouryakuRiceReserve(const CGundan* corps);
+
 // The targets in order, tried one by one (the second phase of the module).
 void ExecuteKouryaku(CGundan* corps, std::vector<CKyoten*>& targets,
                      const GameList<CKyoten*>& agreements, const AiClanAnalysis& analysis);

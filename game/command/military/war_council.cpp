@@ -18,6 +18,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 #include <climits>
@@ -289,8 +290,12 @@ void RecallUnitOfKyoten(GameList<CMapObject*>& list, const CKyoten* base) {
 }
 
 void RecallAllUnits(GameList<CMapObject*>& list) {
-  ClearHudMarkers(list);
-  for (CMapObject* object : list) ShijiEnterHomeQuietly(object);
+  // A plan closed after its world has gone (the program ends with a plan open: the world goes
+  // before the screens) has nothing to put back: its units went with the world.
+  if (GetWorld() != nullptr) {
+    ClearHudMarkers(list);
+    for (CMapObject* object : list) ShijiEnterHomeQuietly(object);
+  }
   list.clear();
 }
 

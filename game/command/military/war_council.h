@@ -92,7 +92,8 @@ std::int32_t SumObjectSoldiers(const GameList<CMapObject*>& list);
 // Puts the first active unit of the base back into its base quietly and drops it from the
 // list.
 void RecallUnitOfKyoten(GameList<CMapObject*>& list, const CKyoten* base);
-// Clears the tray markers, puts every active unit back into its base and empties the list.
+// Clears the tray markers, puts every active unit back into its base and empties the list;
+// without a world (it went first) only empties the list.
 void RecallAllUnits(GameList<CMapObject*>& list);
 // Fills the sortie plan from the base's preview unit on the list: its goal, or without one
 // its destination, becomes the plan's goal; nothing when none.

@@ -229,7 +229,7 @@ bool CH07EventWindow::Load() {
 
 int32_t CH07EventWindow::DoModal() {
   if (!Load()) return 0;
-  PushModalWindow(this);
+  const ModalStackEntry entry(this);
   savedCapture_ = GetCaptureWidget();
   SetCaptureWidget(nullptr);
   Initialize();
@@ -244,7 +244,6 @@ int32_t CH07EventWindow::DoModal() {
   // program or a lost device.
   SetCaptureWidget(savedCapture_);
   SetHoveredWidget(nullptr, false);
-  PopModalWindow(this);
   return 0;
 }
 

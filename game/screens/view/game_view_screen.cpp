@@ -619,12 +619,11 @@ bool CGameViewScreen::PickCommandTarget(CEntityRef* out, UnitFilter unitFilter,
   for (CButai* unit : stage.UnitsAt(mouse))
     if (passes(unit)) hits.push_back(unit);
   CShisetsuObj* facility = stage.FacilityAt(mouse);
-  // With the information panels hidden (the running month) the map reports the base whose
-  // node lies under the mouse, as the host's pick does: a base whose building the map does
-  // not draw (a fort) is picked on its node.
-  if (facility == nullptr && infoPanelsEnabled_ == 0)
-    if (const CMapGraphElement* node = host_.NetworkElementAt(mouse))
-      if (const CKyoten* base = node->GetKyoten()) facility = base->GetMainBuilding();
+  // A base the map shows by its plate, or by its marker where it draws no building of it (a
+  // fort, every base beyond the zoom that draws the castles), lies under the mouse there, as
+  // in the host's pick, whether or not the host shows (it does not in the running month).
+  if (facility == nullptr)
+    if (const CKyoten* base = host_.BaseShownAt(mouse)) facility = base->GetMainBuilding();
   if (facility != nullptr && (facilityFilter == nullptr || !facilityFilter(facility)))
     facility = nullptr;
   // A castle whose base stands on the map is that base's model: the base is what lies under

@@ -2,6 +2,7 @@
 #include "game/ui/core/widget_frame.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "game/ui/core/ui_host.h"
@@ -71,6 +72,18 @@ void PopModalWindow(modal_window* window) {
   IUiHost& host = GetUiHost();
   host.ModalDepthChanged(true);
   host.NotifyModalClosed();
+}
+
+ModalStackEntry::ModalStackEntry(modal_window* window)
+    : window_(window), exceptions_(std::uncaught_exceptions()) {
+  PushModalWindow(window);
+}
+
+ModalStackEntry::~ModalStackEntry() {
+  if (std::uncaught_exceptions() > exceptions_)
+    PopFromWidgetStack(Frame().modal, window_);
+  else
+    PopModalWindow(window_);
 }
 
 window_widget* GetTopPopupWindow() {

@@ -22,6 +22,21 @@ int32_t GetModalDepthOfStack();
 void PushModalWindow(modal_window* window);
 // Removes the window from the stack; the depth goes down; the scene manager is told.
 void PopModalWindow(modal_window* window);
+// A modal window's place on the stack for the entry's life: pushed at its making, popped at
+// its end, and on a way out by an exception (the game heap's out-of-memory end unwinds the
+// frames) only taken off the stack, told to nobody: no window outlives its frame on the
+// stack, where the input and the passes would still find it.
+class ModalStackEntry {
+ public:
+  explicit ModalStackEntry(modal_window* window);
+  ~ModalStackEntry();
+  ModalStackEntry(const ModalStackEntry&) = delete;
+  ModalStackEntry& operator=(const ModalStackEntry&) = delete;
+
+ private:
+  modal_window* window_;
+  int exceptions_;
+};
 window_widget* GetTopPopupWindow();
 void PushPopupWindow(window_widget* window);
 void PopPopupWindow(window_widget* window);

@@ -221,7 +221,7 @@ void modal_window::MoveBy(CPoint delta, bool moveSelf) {
 }
 
 int32_t modal_window::DoModal() {
-  PushModalWindow(this);
+  const ModalStackEntry entry(this);
   if (widget* capture = GetCaptureWidget()) capture->OnCaptureCancel();
   SetCaptureWidget(nullptr);
   state |= ws::kModalRunning;
@@ -230,7 +230,6 @@ int32_t modal_window::DoModal() {
   RunModalLoop();
   Finalize();
   SetHoveredWidget(nullptr, false);
-  PopModalWindow(this);
   return result;
 }
 

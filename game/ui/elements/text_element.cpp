@@ -124,7 +124,8 @@ void text_element::Layout(const CRect* clip) {
   const ScreenSizeRecord screen = GetScreenSize();
   if (box_.left >= screen.width || box_.right < 0 || box_.top >= screen.height || box_.bottom < 0)
     return;
-  if (font_) font_->RegisterLayoutChars(text_.c_str());
+  if (font_)
+    font_->RegisterLayoutChars(text_.c_str(), ui_font::PageOfSize(TextMetricsOf(flags_text_).size));
 }
 
 text_element::TagState text_element::SaveTags() const {
@@ -171,7 +172,7 @@ void text_element::Draw() {
   device->SetScissorRect(clipped.left, clipped.top, clipped.Width(), clipped.Height());
   obgl::CDX9Texture* texture = font_->PageTexture(page);
   device->SetTexture(0, texture ? &texture->Record() : nullptr);
-  font_->RegisterUsedChars(text_.c_str());
+  font_->RegisterUsedChars(text_.c_str(), page);
 
   // The pen starts where the measured text sits in the box (relative to the position).
   const TextSize extent = font_->Measure(text_.c_str(), flags_text_);

@@ -1,6 +1,8 @@
 // The application's bitmap font for the text elements.
 #include "game/ui/resources/ui_font.h"
 
+#include <algorithm>
+
 #include "engine/font/fontset.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
@@ -20,18 +22,37 @@ uint16_t UiFontCharacter(uint8_t byte) {
 
 }  // namespace
 
+bool ui_font::MakeCache(obgl::CDX9GraphicsDevice* device, obgl::CFontset* set, uint32_t capacity,
+                        int32_t width, int32_t height, Cache* cache) {
+  Cache made{nullptr, {}, set, capacity, width, height};
+  made.glyphs = obgl::CFontsetCacheMapper::Create(set, capacity, nullptr);
+  if (!made.glyphs) return false;
+  for (obgl::CDX9Texture*& t : made.textures) {
+    t = device->CreateTexture2D(width, height, 1, kUiFontTextureFormat, 0);
+    if (!t) {
+      ReleaseCache(made);
+      return false;
+    }
+  }
+  made.glyphs->SetTextures(made.textures[0], made.textures[1], made.textures[2]);
+  *cache = made;
+  return true;
+}
+
+void ui_font::ReleaseCache(Cache& cache) {
+  if (cache.glyphs) cache.glyphs->Release();
+  for (obgl::CDX9Texture*& t : cache.textures) {
+    if (t) t->Release();
+    t = nullptr;
+  }
+  cache.glyphs = nullptr;
+}
+
 bool ui_font::AddCache(obgl::CDX9GraphicsDevice* device, obgl::CFontset* set, uint32_t capacity,
                        int32_t width, int32_t height) {
   Cache cache;
-  cache.glyphs = obgl::CFontsetCacheMapper::Create(set, capacity, nullptr);
-  if (!cache.glyphs) return false;
+  if (!MakeCache(device, set, capacity, width, height, &cache)) return false;
   caches_.push_back(cache);
-  for (obgl::CDX9Texture*& t : caches_.back().textures) {
-    t = device->CreateTexture2D(width, height, 1, kUiFontTextureFormat, 0);
-    if (!t) return false;
-  }
-  const auto& t = caches_.back().textures;
-  caches_.back().glyphs->SetTextures(t[0], t[1], t[2]);
   return true;
 }
 
@@ -40,6 +61,7 @@ std::unique_ptr<ui_font> ui_font::Create(obgl::CDX9GraphicsDevice* device,
                                          int32_t textureSize) {
   if (!device) return nullptr;
   std::unique_ptr<ui_font> font(new ui_font());
+  font->device_ = device;
   for (int32_t p = 0; p < kUiFontPageCount; ++p) {
     obgl::CFontset* set = pages[size_t(p)];
     if (!set) return nullptr;
@@ -57,6 +79,7 @@ std::unique_ptr<ui_font> ui_font::CreateShared(obgl::CDX9GraphicsDevice* device,
                                                int32_t width, int32_t height, uint32_t quads) {
   if (!device || !set || set->View().FontCount() < uint32_t(kUiFontPageCount)) return nullptr;
   std::unique_ptr<ui_font> font(new ui_font());
+  font->device_ = device;
   for (int32_t p = 0; p < kUiFontPageCount; ++p) {
     set->AddRef();
     font->pages_[size_t(p)] = Page{set, uint32_t(p), 0};
@@ -71,11 +94,7 @@ std::unique_ptr<ui_font> ui_font::CreateShared(obgl::CDX9GraphicsDevice* device,
 ui_font::~ui_font() {
   if (g_uiFont == this) g_uiFont = nullptr;
   if (writer_) writer_->Release();
-  for (Cache& cache : caches_) {
-    if (cache.glyphs) cache.glyphs->Release();
-    for (obgl::CDX9Texture* t : cache.textures)
-      if (t) t->Release();
-  }
+  for (Cache& cache : caches_) ReleaseCache(cache);
   for (Page& page : pages_)
     if (page.set) page.set->Release();
 }
@@ -91,32 +110,46 @@ int32_t ui_font::PageOfSize(int32_t size) {
   return size >= 14 ? 1 : 2;
 }
 
+void ui_font::RegisterUsedChars(const char* text, int32_t page) {
+  if (!text || page < 0 || page >= kUiFontPageCount) return;
+  for (const char* p = text; *p; ++p) used_[size_t(page)].set(static_cast<uint8_t>(*p));
+}
+
 void ui_font::RegisterUsedChars(const char* text) {
-  if (!text) return;
-  for (const char* p = text; *p; ++p) used_.set(static_cast<uint8_t>(*p));
+  for (int32_t page = 0; page < kUiFontPageCount; ++page) RegisterUsedChars(text, page);
+}
+
+void ui_font::RegisterLayoutChars(const char* text, int32_t page) {
+  if (collecting_) RegisterUsedChars(text, page);
 }
 
 void ui_font::RegisterLayoutChars(const char* text) {
   if (collecting_) RegisterUsedChars(text);
 }
 
+bool ui_font::IsCharUsed(uint8_t byte) const {
+  return std::any_of(used_.begin(), used_.end(), [byte](const GlyphSet& s) { return s[byte]; });
+}
+
+ui_font::GlyphSet ui_font::UsedGlyphs() const {
+  GlyphSet all;
+  for (const GlyphSet& s : used_) all |= s;
+  return all;
+}
+
 void ui_font::BeginGlyphPass() {
   aside_ = used_;
-  used_.reset();
+  for (GlyphSet& s : used_) s.reset();
   collecting_ = true;
 }
 
-bool ui_font::RenderGlyphs() {
-  collecting_ = false;
-  // Nothing new: the textures already hold every glyph the frame asks for.
-  if ((used_ & ~cached_).none()) return true;
-  const GlyphSet wanted = used_ | aside_;
-  bool written = true;
+bool ui_font::WriteGlyphs(const PageGlyphSets& wanted, bool* written) {
+  bool complete = true;
   uint32_t cachedOnPage = 0;
   for (uint32_t c = 0; c < caches_.size(); ++c) {
     obgl::CFontsetCacheMapper* glyphs = caches_[c].glyphs;
     if (!glyphs->BeginWrite()) {
-      written = false;
+      *written = false;
       continue;
     }
     for (uint32_t p = 0; p < pages_.size(); ++p) {
@@ -128,14 +161,56 @@ bool ui_font::RenderGlyphs() {
       for (int b = 0x20; b < 256; ++b) {
         const uint16_t character = UiFontCharacter(static_cast<uint8_t>(b));
         // A character the page has no glyph for stays uncached, so it draws nothing.
-        if (wanted[size_t(b)] && map && map[character] != 0 && glyphs->CacheGlyph(character))
+        if (!wanted[p][size_t(b)] || !map || map[character] == 0) continue;
+        if (glyphs->CacheGlyph(character))
           ++cachedOnPage;
+        else
+          complete = false;
       }
     }
     glyphs->EndWrite();
   }
   ++glyphWrites_;
   lastCached_ = cachedOnPage;
+  return complete;
+}
+
+bool ui_font::GrowCaches() {
+  constexpr int32_t kMaxGlyphTextureHeight = 4096;
+  if (device_ == nullptr) return false;
+  bool grown = false;
+  for (Cache& cache : caches_) {
+    const uint32_t capacity = std::min(cache.capacity * 2, obgl::kMaxGlyphCacheCapacity);
+    const int32_t height = std::min(cache.height * 2, kMaxGlyphTextureHeight);
+    if (capacity == cache.capacity && height == cache.height) continue;
+    Cache bigger;
+    if (!MakeCache(device_, cache.set, capacity, cache.width, height, &bigger)) continue;
+    ReleaseCache(cache);
+    cache = bigger;
+    grown = true;
+  }
+  if (grown) ++growths_;
+  return grown;
+}
+
+bool ui_font::RenderGlyphs() {
+  collecting_ = false;
+  // Nothing new: the textures already hold every glyph the frame asks for.
+  bool fresh = false;
+  for (size_t p = 0; p < used_.size(); ++p) fresh = fresh || (used_[p] & ~cached_[p]).any();
+  if (!fresh) return true;
+  // This frame's glyphs and the last frame's (a text marked only as it drew last frame keeps
+  // its letters); when they do not all fit, this frame's alone; when even those do not fit,
+  // the cache grows.
+  PageGlyphSets wanted = used_;
+  for (size_t p = 0; p < wanted.size(); ++p) wanted[p] |= aside_[p];
+  bool written = true;
+  while (!WriteGlyphs(wanted, &written) && written) {
+    if (wanted != used_)
+      wanted = used_;
+    else if (!GrowCaches())
+      break;
+  }
   cached_ = wanted;
   return written;
 }

@@ -48,30 +48,40 @@ class ui_font {
   // The glyph page of a font size: 0 above 18, 1 for 14..18, 2 below.
   static int32_t PageOfSize(int32_t size);
 
-  // The characters a frame uses: one bit per byte of the code page.
+  // The characters a frame uses on a glyph page: one bit per byte of the code page.
   using GlyphSet = std::bitset<256>;
+  using PageGlyphSets = std::array<GlyphSet, kUiFontPageCount>;
 
-  // Marks each byte of the text as used (the draw form: always).
+  // Marks each byte of the text as used on the page (the draw form: always); without a page,
+  // on every page.
+  void RegisterUsedChars(const char* text, int32_t page);
   void RegisterUsedChars(const char* text);
   // The layout form: marks only while a glyph pass collects.
+  void RegisterLayoutChars(const char* text, int32_t page);
   void RegisterLayoutChars(const char* text);
-  bool IsCharUsed(uint8_t byte) const { return used_[byte]; }
-  // Starts a glyph pass: the set of the last frame goes aside and a new one collects.
+  // Whether the byte is marked on any page.
+  bool IsCharUsed(uint8_t byte) const;
+  // Starts a glyph pass: the sets of the last frame go aside and new ones collect.
   void BeginGlyphPass();
   bool IsCollecting() const { return collecting_; }
-  // Ends the pass. When it recorded a byte whose glyph is not cached, the glyphs of this
-  // frame's and the last frame's bytes are cached on every page (the glyph textures are
-  // written again); a pass that recorded nothing new writes nothing. False when a page's
-  // texture cannot be written.
+  // Ends the pass. When it recorded a byte whose glyph is not cached on its page, the glyphs
+  // of this frame's and the last frame's bytes are cached, each on the pages it was marked on
+  // (the glyph textures are written again); when the cache cannot hold them all, this frame's
+  // alone; when it cannot hold even those, it grows (twice the glyphs and the texture's
+  // height) until it does, so a frame draws every letter it laid out. A pass that recorded
+  // nothing new writes nothing. False when a page's texture cannot be written.
   bool RenderGlyphs();
   // A modal window keeps the outer frame's sets while it runs and gives them back.
   void SaveGlyphSet();
   void RestoreGlyphSet();
-  const GlyphSet& UsedGlyphs() const { return used_; }
-  const GlyphSet& CachedGlyphs() const { return cached_; }
+  // The bytes marked on any page this frame.
+  GlyphSet UsedGlyphs() const;
   // Times the glyph textures were written, and the glyphs the last writing cached per page.
   uint32_t GlyphWrites() const { return glyphWrites_; }
   uint32_t LastCachedGlyphs() const { return lastCached_; }
+  // Times the glyph cache grew, and the glyphs its first cache holds now.
+  uint32_t CacheGrowths() const { return growths_; }
+  uint32_t GlyphCapacity() const { return caches_.empty() ? 0 : caches_.front().capacity; }
 
   // The text batch: text drawn while it is open is kept and drawn in one pass at its end,
   // each glyph with the clip of its text.
@@ -107,14 +117,25 @@ class ui_font {
   struct Cache {
     obgl::CFontsetCacheMapper* glyphs = nullptr;
     std::array<obgl::CDX9Texture*, 3> textures{};
+    obgl::CFontset* set = nullptr;  // the mapper's reference
+    uint32_t capacity = 0;
+    int32_t width = 0, height = 0;
   };
   struct Page {
     obgl::CFontset* set = nullptr;
     uint32_t font = 0;
     uint32_t cache = 0;
   };
+  // A cache with its three textures; false (nothing made) when one cannot be made.
+  static bool MakeCache(obgl::CDX9GraphicsDevice* device, obgl::CFontset* set, uint32_t capacity,
+                        int32_t width, int32_t height, Cache* cache);
+  static void ReleaseCache(Cache& cache);
   bool AddCache(obgl::CDX9GraphicsDevice* device, obgl::CFontset* set, uint32_t capacity,
                 int32_t width, int32_t height);
+  // Caches the wanted glyphs of every page anew; false when a glyph found no room.
+  bool WriteGlyphs(const PageGlyphSets& wanted, bool* written);
+  // Every cache twice its glyphs and texture height; false when none could grow.
+  bool GrowCaches();
   obgl::CFontsetCacheMapper* Glyphs(int32_t page) const;
 
   std::vector<Cache> caches_;
@@ -131,13 +152,15 @@ class ui_font {
   };
   void DrawQuadNow(const BatchQuad& q) const;
 
-  GlyphSet used_;
-  GlyphSet aside_;
-  GlyphSet cached_;
-  std::vector<std::pair<GlyphSet, GlyphSet>> saved_;
+  obgl::CDX9GraphicsDevice* device_ = nullptr;
+  PageGlyphSets used_{};
+  PageGlyphSets aside_{};
+  PageGlyphSets cached_{};
+  std::vector<std::pair<PageGlyphSets, PageGlyphSets>> saved_;
   bool collecting_ = false;
   uint32_t glyphWrites_ = 0;
   uint32_t lastCached_ = 0;
+  uint32_t growths_ = 0;
   std::vector<BatchQuad> batch_;
   bool batchOpen_ = false;
   bool drawing_ = false;

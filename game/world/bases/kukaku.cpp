@@ -444,18 +444,20 @@ void InstallKukakuEntityAccess() {
   };
   SetEntityDistrictAccess(access);
   // A facility part or a district that a reference names outside every base: a load makes
-  // a fresh object from the heap and reads its body; the reference's holder owns it.
+  // a fresh object from the heap and reads its body; the world the load fills keeps it.
   SharedEntityCodec part;
   part.create = []() -> void* { return new (std::nothrow) CKukakuShisetsu(); };
   part.serialize = [](void* object, CArchive& archive) {
     return static_cast<CKukakuShisetsu*>(object)->Serialize(archive);
   };
+  part.destroy = [](void* object) { delete static_cast<CKukakuShisetsu*>(object); };
   SetSharedEntityCodec(EntityKind::KukakuPart, part);
   SharedEntityCodec detached;
   detached.create = []() -> void* { return new (std::nothrow) CKukaku(); };
   detached.serialize = [](void* object, CArchive& archive) {
     return static_cast<CKukaku*>(object)->Serialize(archive);
   };
+  detached.destroy = [](void* object) { delete static_cast<CKukaku*>(object); };
   SetSharedEntityCodec(EntityKind::DetachedKukaku, detached);
 }
 

@@ -17,6 +17,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_route_queries.h"
+#include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/records/action_log.h"
@@ -187,6 +188,13 @@ void DissolveGundan(CGundan* corps, CGundan* destination) {
   }
   if (CSeiryoku* clan = corps->GetSeiryoku(); clan != nullptr) clan->RemoveGundan(corps);
   world->RemoveGundan(corps);
+  // The finished orders it paid, which the registry deletes at its next pass, forget it: the
+  // record may be taken by a new corps before then, and a save names no reset corps.
+  if (const IMeireiRegistry* registry = world->GetMeireiRegistry()) {
+    registry->ForEach([corps](CMeirei* order) {
+      if (order->GetGundan() == corps && order->IsFinished()) order->SetGundan(nullptr);
+    });
+  }
   corps->Reset();
 }
 

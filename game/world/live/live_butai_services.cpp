@@ -16,6 +16,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/march_trails.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ void CLiveButaiServices::DetachBushou(CBushou* officer) {
   if (officer == nullptr) return;
   const CEntityRef place = officer->GetLocation();
   if (CButai* unit = place.GetButaiRaw()) {
+    // He leaves the unit's march trail too, which lists only officers of its unit.
+    RemoveBushouFromMarchTrail(officer, unit);
     unit->Officers().remove(officer);
   } else if (CKyoten* base = place.GetKyotenRaw()) {
     const std::int32_t category = GetResidentCategory(officer->status);

@@ -138,9 +138,9 @@ void CLiveGameRules::TakeBushouFromButai(CButai* unit, CKyoten* base) {
   }
   if (CGundan* target = base->GetGundan(); target != nullptr && target != unit->GetGundan())
     MoveButaiToGundan(unit, target, unit->GetGundan());
-  CEntityRef home;
-  home.SetKyoten(base);
-  unit->SetHome(home);
+  // The destination becomes the unit's home, and the unit leaves the list of the base it was
+  // raised from for the destination's: its removal clears it from its home's list only.
+  MoveButaiToKyoten(unit, base);
 }
 
 void CLiveGameRules::CreateStayOrder(CBushou* officer, CMapObject* from, CKyoten* base) {

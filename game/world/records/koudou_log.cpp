@@ -121,6 +121,12 @@ void CKoudouLog::MarkAllRead() {
   hasNew_ = 0;
 }
 
+void CKoudouLog::ForgetSubject(const CBushou* officer) {
+  if (officer == nullptr) return;
+  for (KoudouLogEntry* entry : entries_)
+    if (entry->subject == officer) entry->subject = nullptr;
+}
+
 bool CKoudouLog::Serialize(CArchive& archive) {
   if (!archive.IsLoading()) return Save(archive);
   locked_ = 1;

@@ -88,6 +88,9 @@ class CKoudouLog {
   }
   // The cursor to the newest entry (to the start when the log is empty); nothing new.
   void MarkAllRead();
+  // The entries about the officer keep their texts without him: his record is wiped, and its
+  // slot may be taken by another.
+  void ForgetSubject(const CBushou* officer);
   bool HasNew() const { return hasNew_ != 0; }
   void SetRecording(bool on) { recording_ = on ? 1 : 0; }
   bool IsRecording() const { return recording_ != 0; }

@@ -15,6 +15,7 @@
 #include "game/world/world_accessors.h"
 
 #include <array>
+#include <map>
 
 namespace {
 
@@ -52,10 +53,12 @@ bool TrailHolds(const CMarchTrail* trail, const CBushou* officer) {
   return false;
 }
 
-// The unit's trail; else the last running valid trail that lists the officer.
+// The unit's trail; else the last running valid trail that lists the officer. No officer (a
+// unit without a commander) is listed by no trail, whatever slots a trail has free.
 CMarchTrail* FindTrailOf(const CButai* unit, const CBushou* officer) {
   if (CMarchTrail* own = unit->GetMarchTrail()) return own;
   const CWorld* world = GetWorld();
+  if (officer == nullptr) return nullptr;
   CMarchTrail* found = nullptr;
   for (std::int32_t id = 0; id < kTrailCount; ++id) {
     CMarchTrail* trail = world->GetMarchTrail(id);
@@ -169,6 +172,30 @@ void RemoveBushouFromTrails(const CBushou* officer) {
     if (n == 0) {
       trail->SetDate(TrailToday());
       trail->SetState(kTrailEnded);
+      for (CButai* unit : world->GetButaiList())
+        if (unit->GetMarchTrail() == trail) unit->SetMarchTrail(nullptr);
+    }
+  }
+}
+
+void RelinkMarchTrails() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  std::map<const CBushou*, CMarchTrail*> running;
+  for (std::int32_t id = 0; id < kTrailCount; ++id) {
+    CMarchTrail* trail = world->GetMarchTrail(id);
+    if (trail == nullptr) break;
+    if (!trail->IsValid() || trail->GetState() != kTrailRunning) continue;
+    for (std::int32_t slot = 0; slot < CMarchTrail::kOfficerSlots; ++slot)
+      if (const CBushou* officer = trail->GetOfficer(slot)) running.emplace(officer, trail);
+  }
+  for (CButai* unit : world->GetButaiList()) {
+    unit->SetMarchTrail(nullptr);
+    for (const CBushou* officer : unit->Officers()) {
+      if (const auto found = running.find(officer); found != running.end()) {
+        unit->SetMarchTrail(found->second);
+        break;
+      }
     }
   }
 }

@@ -20,8 +20,13 @@ void AddBushouToMarchTrail(CBushou* officer, CButai* unit);
 void RemoveBushouFromMarchTrail(CBushou* officer, CButai* unit);
 // Closes the unit's trail (kind set: closing kind 1, else 2) with its position first.
 void CloseMarchTrail(CButai* unit, bool kind);
-// The officer leaves the slots of every valid trail; a trail left without officers ends.
+// The officer leaves the slots of every valid trail; a trail left without officers ends, and
+// the unit it belonged to holds none.
 void RemoveBushouFromTrails(const CBushou* officer);
+// After a load: every unit on the map holds the running trail that lists one of its officers
+// again (a save does not carry the link). A running trail belongs to one unit, which holds
+// every officer it lists, so the link found is the one the saving game held.
+void RelinkMarchTrails();
 
 // Starts a site history for an active base: its network vertex, today's date and its
 // clan's crest (-1 without a clan) as the first value.

@@ -465,6 +465,23 @@ TEST(ParticleBirthList, VelocitiesAndBaseSizesFollowTheAttachment) {
   EXPECT_FLOAT_EQ(*c.Attr(62), 2.0f);
 }
 
+// Base sizes 2 and 3 copy the particle's sizes: a particle without them keeps its base size.
+TEST(ParticleBirthList, BaseSizesFromSizesTheParticleLacksStayAsTheyAre) {
+  for (const int argument : {2, 3}) {
+    fp::ElementSpec e = BirthCase::Element({{18, static_cast<std::int16_t>(argument)}});
+    std::erase_if(e.attributes, [](const auto& a) { return a.first == 33 || a.first == 34; });
+    BirthCase c(e);
+    ASSERT_TRUE(c.image);
+    CParticleGenerator g = c.Generator();
+    g.Reset();
+    *c.Attr(61) = 4.0f;
+    *c.Attr(62) = 5.0f;
+    c.Run(g, kIdentity44, kBirthPosition);
+    EXPECT_FLOAT_EQ(*c.Attr(61), 4.0f) << argument;
+    EXPECT_FLOAT_EQ(*c.Attr(62), 5.0f) << argument;
+  }
+}
+
 TEST(ParticleBirthList, AxesAreTheTransposedNormalisedBirthMatrix) {
   BirthCase c(BirthCase::Element({{19, 1}}));
   ASSERT_TRUE(c.image);

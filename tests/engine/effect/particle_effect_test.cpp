@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/effect/effect_curves.h"
 #include "engine/effect/effect_runtime_handles.h"
 #include "engine/effect/element_pools.h"
 #include "engine/effect/element_walk.h"
@@ -158,6 +159,25 @@ TEST(ParticleEffect, MalformedMembersAreRefused) {
     EXPECT_EQ(world.FromMemory(bad), nullptr) << f.name;
     EXPECT_EQ(world.FromStream(bad), nullptr) << f.name;
     EXPECT_EQ(world.LiveBlocks(), before) << f.name;
+  }
+}
+
+// A generator spawns into its target element: whether the block lists it or only an emitter's
+// table does, the target must be an element the load verified, never another record.
+TEST(ParticleEffect, AGeneratorSpawningIntoNoElementIsRefused) {
+  ParticleEffectWorld world;
+  const int before = world.LiveBlocks();
+  const ParticleSystemImage image = BuildParticleSystem({});
+  const uint32_t targetLink = image.generators[0] + kSpawnerTarget;
+  const int32_t intoTheEmitter =
+      static_cast<int32_t>(image.emitters[0]) - static_cast<int32_t>(targetLink);
+  for (const bool listedByTheBlock : {true, false}) {
+    std::vector<uint8_t> bad = image.bytes;
+    std::memcpy(bad.data() + targetLink, &intoTheEmitter, 4);
+    if (!listedByTheBlock) std::memset(bad.data() + kBlockMemberBOffset, 0, 8);
+    EXPECT_EQ(world.FromMemory(bad), nullptr) << listedByTheBlock;
+    EXPECT_EQ(world.FromStream(bad), nullptr) << listedByTheBlock;
+    EXPECT_EQ(world.LiveBlocks(), before) << listedByTheBlock;
   }
 }
 

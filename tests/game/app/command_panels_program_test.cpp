@@ -20,6 +20,7 @@
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -31,6 +32,7 @@
 #include "game/world/world.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/app/widget_words.h"
 
 namespace app_test {
 namespace {
@@ -83,8 +85,20 @@ TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerO
   ASSERT_FALSE(panel->GetTargets().empty());
   CKyoten* target = panel->GetTargets().front();
   EXPECT_NE(target->GetSeiryoku(), GetWorld()->GetGameState()->GetPlayerSeiryoku());
-  if (drawn)
-    fixtures::WriteFramePng("command_panels_investigation_pick", ReadRootStageFrame(false, true));
+  if (drawn) {
+    const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+    fixtures::WriteFramePng("command_panels_investigation_pick", frame);
+    // A command panel: each button of its bar shows its word.
+    std::int32_t shown = 0;
+    for (std::int32_t b = 0; b < strategy_wizard::kBarButtonCount; ++b) {
+      const CCommandOptionWidget* button = panel->GetBarButton(b);
+      if (button == nullptr || !panel->IsBarButtonShown(b)) continue;
+      ++shown;
+      EXPECT_TRUE(app_test::WidgetShowsWord(frame, *button, 4))
+          << "bar button " << b << " shows no word";
+    }
+    EXPECT_GT(shown, 0) << "the panel's bar shows no button";
+  }
 
   panel->SetBase(target);
   Settle(*panel);

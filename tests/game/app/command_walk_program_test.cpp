@@ -97,11 +97,7 @@ struct WalkRow {
   void (CommandWalkProgram::*walk)(CStrategyBaseWizardCmdCtrl* panel) = nullptr;
   const char* waits = nullptr;
 };
-// The waits of the map picks that take no click yet (issue 202's second fault). The first is
-// mended for Gifts of treasure and Diplomacy budget by the hover that finds a base by its name
-// plate.
-constexpr const char* kWaitsOnThePlatePick =
-    "its map pick takes no click on the target's name plate yet";
+// The waits of the map picks that take no click yet (issue 202's second fault).
 constexpr const char* kWaitsOnTheMapPick = "its map pick takes no click on its target yet";
 constexpr const char* kWaitsOnTheMapView =
     "its map pick shows its candidates outside the camera's view (no castle or plate to click)";
@@ -650,9 +646,9 @@ constexpr WalkRow kWalkRows[] = {
     {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
     {14, "Demolition", 16795},
     {22, "Reassign officers", 0},
-    {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena, kWaitsOnThePlatePick},
+    {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena},
     {28, "Negotiation", 0},
-    {29, "Gifts of treasure", 0, &CommandWalkProgram::SendAGift, kWaitsOnThePlatePick},
+    {29, "Gifts of treasure", 0, &CommandWalkProgram::SendAGift},
     {30, "Coalitions", 16305},
     {31, "Imperial court", 0, &CommandWalkProgram::SendAnEnvoyToTheCourt},
     {32, "Titles and offices", 16308},
@@ -686,6 +682,22 @@ constexpr WalkRow kWalkRows[] = {
     {67, "Corps order", 16353},
 };
 
+// The longest stretch of a message's text between its inserted values ("{B2}" and the like):
+// what its speech shows word for word.
+std::string LongestPlainRun(const std::string& message) {
+  std::string longest;
+  std::size_t at = 0;
+  while (at < message.size()) {
+    const std::size_t tag = message.find('{', at);
+    const std::string run = message.substr(at, tag - at);
+    if (run.size() > longest.size()) longest = run;
+    if (tag == std::string::npos) break;
+    const std::size_t end = message.find('}', tag);
+    at = end == std::string::npos ? message.size() : end + 1;
+  }
+  return longest;
+}
+
 TEST_F(CommandWalkProgram, EveryCommandOfTheMenuIsCarriedOutByMouseOrSaysWhyNot) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   for (const WalkRow& row : kWalkRows) {
@@ -694,13 +706,18 @@ TEST_F(CommandWalkProgram, EveryCommandOfTheMenuIsCarriedOutByMouseOrSaysWhyNot)
     const Opening first = Open(row);
     ASSERT_NE(first.panel, nullptr);
     if (row.refusal != 0) {
-      // Refused: no help page, the best officer says why in words, with the message its rules
-      // name, and the command closes.
+      // Refused: no help page, the best officer says why in the words of the message its rules
+      // name (up to its first inserted value), and the command closes.
       EXPECT_TRUE(first.help.empty());
       ASSERT_EQ(first.speeches.size(), 1u);
-      EXPECT_NE(first.speeches[0].find("(" + std::to_string(row.refusal) + ")"), std::string::npos)
-          << first.speeches[0];
-      EXPECT_GT(first.speeches[0].size(), 12u) << "the refusal has words";
+      const std::string message = fixtures::DemoMessageText(row.refusal);
+      const std::string words = LongestPlainRun(message);
+      ASSERT_GT(words.size(), 12u) << "message " << row.refusal << " has words: " << message;
+      // The speech box breaks its lines where the words' spaces were.
+      std::string speech = first.speeches[0];
+      std::replace(speech.begin(), speech.end(), '\n', ' ');
+      EXPECT_NE(speech.find(words), std::string::npos)
+          << "message " << row.refusal << ": " << first.speeches[0];
       EXPECT_FALSE(first.panel->IsRunning());
     } else {
       // Open: its help page once (closed by its close button), the command at its first step;

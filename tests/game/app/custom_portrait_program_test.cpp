@@ -19,8 +19,8 @@
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "tests/game/app/startup_program_fixture.h"
-#include "tools/portrait_editor/model/editor_jobs.h"
-#include "tools/portrait_editor/model/main_view_model.h"
+#include "apps/portrait_editor/model/editor_jobs.h"
+#include "apps/portrait_editor/model/main_view_model.h"
 
 namespace app_test {
 namespace {

@@ -45,6 +45,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -183,6 +184,42 @@ void ExpectNoGapShows(const fixtures::FrameImage& frame, std::uint32_t top, cons
       << where << ": the haze shows";
 }
 
+// The first view looks toward the low sun, whose flare the stage draws on the screen over it
+// (a halo and a chain of ghosts through the screen's middle, where the player's castle stands).
+// Round the castle the map keeps its own colours against the same view drawn without the flare:
+// at no probe does the flare add more than a faint ghost's rim, and over the region a few levels
+// (a flat halo and flat ghosts added 38 on the average, 100 at the most).
+void ExpectTheFlareLeavesTheCastleAsItIs(const fixtures::FrameImage& first,
+                                         obgl::CDX9GraphicsDevice* device) {
+  CStageRoot* stage = GetStageRoot();
+  const CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(home, nullptr);
+  CPoint keep;
+  ASSERT_TRUE(DrawnCastlePoint(*home, &keep)) << "the castle is not in the first view";
+  EXPECT_GT(stage->SunFlare().Visibility(), 0.0f) << "the sun is not in the first view";
+  stage->SunFlare().Release();
+  const fixtures::FrameImage bare = ReadRootStageFrame();
+  ASSERT_TRUE(stage->SunFlare().Init(device));
+  ASSERT_EQ(bare.rgba.size(), first.rgba.size());
+  int worst = 0;
+  double sum = 0;
+  int probes = 0;
+  for (std::int32_t dy = -90; dy <= 90; dy += 15)
+    for (std::int32_t dx = -150; dx <= 150; dx += 15) {
+      const std::int32_t x = keep.x + dx, y = keep.y + dy;
+      if (x < 1 || y < 1 || x + 1 >= std::int32_t(first.width) ||
+          y + 1 >= std::int32_t(first.height))
+        continue;
+      const int d = DemoColourDistance(DemoMeanColour(first, x, y), DemoMeanColour(bare, x, y));
+      worst = std::max(worst, d);
+      sum += d;
+      ++probes;
+    }
+  ASSERT_GT(probes, 0);
+  EXPECT_LE(worst, 32) << "the flare veils the castle's surroundings";
+  EXPECT_LE(sum / double(probes), 5.0) << "the flare veils the castle's surroundings";
+}
+
 // The farthest zoom level shows land and sea, not the backdrop alone; back at the far view after.
 void ExpectDemoOverviewShowsTheMap(hazu07app& app) {
   CScreenBase* view = GetRootScreenBase();
@@ -265,6 +302,7 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   ASSERT_FALSE(first.rgba.empty());
   fixtures::WriteFramePng("demo_map_first_view", first);
   ExpectNoGapShows(first, first.height / 6, "the first view");
+  ExpectTheFlareLeavesTheCastleAsItIs(first, device);
 
   // Looking down on the same point from zoom level 3, the ground's colours differ by terrain.
   CScreenBase* view = GetRootScreenBase();

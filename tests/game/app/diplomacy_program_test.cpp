@@ -172,8 +172,7 @@ TEST_F(DiplomacyProgram, TheCourtPageIsDrawnTheBudgetAppointsAndTheReinforcement
   EXPECT_EQ(courtPage->GetCurrentTab(), choutei_panel::kNoTab);
   const CGuideMessageBar* guide = court->GetProgressBar()->GetGuideBar();
   ASSERT_NE(guide->GetText(), nullptr);
-  EXPECT_STREQ(guide->GetText(), "Choose what to do at the court. (18506)")
-      << "the demo data's court text";
+  EXPECT_STREQ(guide->GetText(), "Choose what to do at the court.") << "the demo data's court text";
   PostClickAtCentre(*courtPage->GetTabButton(0));
   RunPacedFrames(2);
   EXPECT_EQ(courtPage->GetCurrentTab(), 0);

@@ -7,9 +7,10 @@
 // end, Minase's node, as its move order's destination. The armies meet on the road; the
 // meeting's help page closes on a click and the offer of a field battle is answered yes with a
 // click; the strategy camera flies to the battle and zooms in, the battle runs on the
-// field-battle screen, where the player selects his unit on its marker, uses a command of the
-// own tray, makes an enemy unit the command target and attacks it with the target tray's
-// button (every order recorded with its tick); the battle is fought to its end, the result
+// field-battle screen, where the player selects his unit on its marker, uses a tactic of one of
+// its squads from the own tray, makes an enemy unit the command target and attacks it with the
+// target tray's button, and moves his unit with a click on the ground (every order recorded
+// with its tick; battle_mouse.h); the battle is fought to its end, the result
 // banner shows, the camera comes back, the armies' soldiers and the general's experience have
 // changed and the month goes on. Once the program has gone, a headless game in the same
 // process given only what the program's game recorded (its start, the configuration, the
@@ -101,20 +102,18 @@
 #include "game/world/world.h"
 #include "platform/os/clock.h"
 #include "tests/engine/gfx/frame_projection.h"
+#include "tests/game/app/battle_mouse.h"
 #include "tests/game/app/cached_data_folder.h"
 #include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/headless_on_program_data.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/app/widget_words.h"
 #include "tests/game/battle/setup/battle_harness.h"
 
 namespace app_test {
 namespace {
 
-// The offer of a field battle to the player.
-constexpr std::int32_t kBattleOffer = 19033;
-// The sound of an own battle unit selected with a click.
-constexpr std::int32_t kSelectSound = 61;
 // The new game's difficulty page: the first edit preset, under which every row may be set.
 constexpr std::int32_t kEditPreset = 4;
 // The rows the player sets there: the computer clans' strength (row 12) at hard, and the
@@ -127,8 +126,6 @@ constexpr std::int32_t kPageClickFrames = 12;
 constexpr std::int32_t kPanelFrames = 20;
 // How far left of a fort's name plate (pixels) its node is clicked.
 constexpr std::int32_t kBesidePlate = 6;
-// The new game's seed (in place of the clock's reading).
-constexpr std::uint32_t kNewGameSeed = 0x5EED;
 // The Ine set out by this day (an opening rest of 30 days and a spread under 30), within the
 // frames (about 22 a day at the fastest speed, the command phases between the months ended
 // at once).
@@ -143,12 +140,8 @@ constexpr std::int32_t kZoomFrames = 34;
 // meet (some 36 days).
 constexpr std::int32_t kMarchFrames = 60;
 constexpr std::int32_t kMeetFrames = 2500;
-// After the battle the game goes on within so many frames.
-constexpr std::int32_t kGoOnFrames = 1500;
-// Generous frame limits: the battle to its end, and the camera's return.
-constexpr std::int32_t kBattleFrames = 20000;
+// A generous frame limit on the camera's return.
 constexpr std::int32_t kReturnFrames = 600;
-constexpr std::int32_t kFastestSpeed = 3;
 // A bound on the frames of the headless replay, far above the game's.
 constexpr std::int64_t kReplayFrames = 100000;
 // The distances the scene's cameras are zoomed to: the strategy camera over the battle
@@ -161,29 +154,6 @@ constexpr float kReturnDistance = 24.0f;
 constexpr float kGrassLookDistance = 16.0f;
 constexpr std::int32_t kGrassZoomMs = 500;
 constexpr std::int32_t kGrassLookFrames = 60;
-
-// The presentation in front of the program's: the questions the rules ask are noted, so that
-// the box answerer knows which question its box shows.
-class AskedQuestions final : public CForwardingPresentation {
- public:
-  explicit AskedQuestions(ISimPresentation& inner) : CForwardingPresentation(inner) {}
-  std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args,
-                   std::int32_t choices) override {
-    asked.push_back(msgId);
-    const std::int32_t answer = CForwardingPresentation::Ask(msgId, args, choices);
-    answers.push_back(answer);
-    answered.push_back(LastQuestionAnswered());
-    return answer;
-  }
-  void PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
-    sounds.push_back(id);
-    CForwardingPresentation::PlaySe(id, parameter, mode);
-  }
-  std::vector<std::int32_t> sounds;
-  std::vector<std::int32_t> asked, answers;
-  // Whether each answer came from its box (not from a closing program).
-  std::vector<bool> answered;
-};
 
 // The nested frames with the message boxes answered in front: the offer's question box gets a
 // click on its yes button, any other question one on its no button, every other box a click,
@@ -390,19 +360,7 @@ struct PlayedBattle {
 
 class FieldBattleProgram : public StartupProgram {
  protected:
-  // The demo data's map with its battle grounds, the start-up data's messages, the demo
-  // parameter and formula files, the demo scenarios with "Demo Battle" and the cursor files.
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("demo_battle_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
-             fixtures::WriteDemoParamFile(at) && fixtures::WriteDemoFormulaFiles(at) &&
-             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteDemoBattleGame(at) &&
-             fixtures::WriteAppCursorFiles(at);
-    });
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoBattleDataTemplate(); }
   void TearDown() override {
     Uninstall();
     recorder_.reset();
@@ -755,238 +713,6 @@ class FieldBattleProgram : public StartupProgram {
   bool configSaved_ = false;
 };
 
-// The player's commands in the battle, given with the mouse as a player gives them, each a few
-// posted messages apart. Drawn, the marker layer ticks, and a unit near the battle camera's
-// target shows a marker: the own unit, pointed at on its marker and clicked, is selected
-// (sound 61), its marker shows the selected-unit panel and the own tray the unit with its
-// squads' buttons; a click on an enemy's marker makes it the command target (state 4, the
-// target tray shows it) and the target tray's first attack button gives the order; the own
-// unit selected again, the first enabled button of the own tray (its squads' tactics, then the
-// special commands) uses it. Until the markers show, the own unit is selected on its block
-// and sent most of the way toward its nearest enemy with a click on the ground.
-class BattleMouse {
- public:
-  enum class Step { kSelect, kAdvance, kTarget, kAttack, kReselect, kTray, kDone };
-
-  BattleMouse(const AskedQuestions& questions, const CKaisenOrderRecorder& orders, bool drawn)
-      : questions_(questions), recorded_(orders), drawn_(drawn) {}
-
-  void Frame() {
-    if (step_ == Step::kDone) return;
-    const std::int32_t t = frame_++;
-    if (t == 0 && !Aim()) {
-      frame_ = 0;
-      return;
-    }
-    // A marker is pointed at with the pointer coming from elsewhere (its hover lights the
-    // unit).
-    if (t == kAsideFrame && onMarker_) Post(win::WM_MOUSEMOVE, 0, kAside);
-    if (t == kMoveFrame) Post(win::WM_MOUSEMOVE, 0, at_);
-    if (t == kPressFrame) Post(win::WM_LBUTTONDOWN, win::MK_LBUTTON, at_);
-    if (t == kReleaseFrame) Post(win::WM_LBUTTONUP, 0, at_);
-    // A button's command is posted at its click.
-    if (t == kCheckFrame ||
-        (t == kReleaseFrame + 2 && (step_ == Step::kAttack || step_ == Step::kTray))) {
-      Check();
-      frame_ = 0;
-    }
-  }
-  bool Done() const { return step_ == Step::kDone; }
-  Step At() const { return step_; }
-
-  // What the clicks did.
-  bool selected = false, ringShown = false, trayShown = false;
-  std::int32_t selectSounds = 0, advances = 0;
-  bool targeted = false, targetTrayShown = false, ordered = false, trayUsed = false;
-
- private:
-  static constexpr std::int32_t kAsideFrame = 1, kMoveFrame = 6, kPressFrame = 12,
-                                kReleaseFrame = 18, kCheckFrame = 30;
-  // Attempts at an enemy's marker before the own unit is sent on instead.
-  static constexpr std::int32_t kTargetAttempts = 4;
-  // Where the pointer waits before it points at a marker: the middle of the top edge.
-  static constexpr CPoint kAside{640, 8};
-
-  // Where the step clicks; false while there is nothing to click yet.
-  bool Aim() {
-    CKaisenHudPanel& hud = GetKaisenHudPanel();
-    onMarker_ = false;
-    switch (step_) {
-      case Step::kSelect:
-      case Step::kReselect:
-        own_ = UnitInPlay(0);
-        sounds_ = Count(kSelectSound);
-        if (own_ == nullptr) return false;
-        onMarker_ = MarkerAt(*own_, at_);
-        return onMarker_ || BlockPoint(*own_, at_) || GroundPoint(own_->position, at_);
-      case Step::kAdvance: {
-        orders_ = Records();
-        const CKaisenButai* enemy =
-            own_ != nullptr ? battle_test::harness_detail::HarnessNearestEnemy(*own_) : nullptr;
-        if (enemy == nullptr) return false;
-        return GroundPoint({own_->position.x + (enemy->position.x - own_->position.x) * 4 / 5,
-                            own_->position.y + (enemy->position.y - own_->position.y) * 4 / 5},
-                           at_);
-      }
-      case Step::kTarget:
-        // An enemy unit on its marker, else on a block shown on the screen.
-        for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
-          if (node->payload->side == 1 && battle_test::IsUnitInPlay(*node->payload) &&
-              MarkerAt(*node->payload, at_)) {
-            enemy_ = node->payload;
-            onMarker_ = true;
-            return true;
-          }
-        for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
-          if (node->payload->side == 1 && battle_test::IsUnitInPlay(*node->payload) &&
-              BlockPoint(*node->payload, at_)) {
-            enemy_ = node->payload;
-            return true;
-          }
-        // No enemy shows on the screen yet: the own unit is sent on.
-        if (++targetAttempts_ >= kTargetAttempts)
-          step_ = trayUsed ? Step::kReselect : Step::kAdvance;
-        return false;
-      case Step::kAttack:
-        orders_ = Records();
-        if (ButtonAt(hud.Tray(kaisen_marker::kTargetTray), at_)) return true;
-        return false;
-      case Step::kTray:
-        orders_ = Records();
-        return ButtonAt(hud.Tray(kaisen_marker::kOwnTray), at_);
-      case Step::kDone:
-        return false;
-    }
-    return false;
-  }
-  void Check() {
-    const SelectionController& controller = GetSelectionController();
-    CKaisenHudPanel& hud = GetKaisenHudPanel();
-    switch (step_) {
-      case Step::kSelect:
-      case Step::kReselect: {
-        if (controller.GetState() != SelectionController::kTarget ||
-            controller.GetSelectedUnit() != own_)
-          return;
-        if (step_ == Step::kReselect) {
-          targetAttempts_ = 0;
-          step_ = Step::kTarget;
-          return;
-        }
-        selected = true;
-        selectSounds = std::max(selectSounds, Count(kSelectSound) - sounds_);
-        // Selected on its marker, the unit keeps its marker (the selected unit's reaches
-        // farther) and the own tray shows the unit.
-        if (onMarker_) {
-          CPoint marker;
-          ringShown = MarkerAt(*own_, marker);
-          const battle_cmd_tray* tray = hud.Tray(kaisen_marker::kOwnTray);
-          trayShown = tray != nullptr && !tray->HasState(widget_state::kHidden) &&
-                      tray->GetUnit() == own_ && tray->ShownButtons() > 0;
-        }
-        targetAttempts_ = 0;
-        step_ = trayShown ? Step::kTray : !drawn_ ? Step::kTarget : Step::kAdvance;
-        return;
-      }
-      case Step::kAdvance:
-        if (Records() > orders_) ++advances;
-        step_ = trayUsed ? Step::kReselect : Step::kSelect;
-        return;
-      case Step::kTarget: {
-        if (controller.GetState() != SelectionController::kAttackTarget) {
-          // The click gave an order to the ground, or let the selection go.
-          if (controller.GetState() == SelectionController::kIdle) step_ = Step::kReselect;
-          return;
-        }
-        targeted = true;
-        const battle_cmd_tray* tray = hud.Tray(kaisen_marker::kTargetTray);
-        targetTrayShown =
-            tray != nullptr && !tray->HasState(widget_state::kHidden) && tray->GetUnit() == enemy_;
-        step_ = Step::kAttack;
-        return;
-      }
-      case Step::kAttack:
-        ordered = Records() > orders_ && controller.GetState() == SelectionController::kIdle;
-        step_ = ordered ? Step::kDone : Step::kReselect;
-        return;
-      case Step::kTray:
-        trayUsed = Records() > orders_;
-        step_ = trayUsed ? Step::kReselect : Step::kSelect;
-        return;
-      case Step::kDone:
-        return;
-    }
-  }
-  std::int32_t Count(std::int32_t sound) const {
-    return std::int32_t(std::count(questions_.sounds.begin(), questions_.sounds.end(), sound));
-  }
-  std::size_t Records() const { return recorded_.Orders().size(); }
-  // The side's first unit in play.
-  static const CKaisenButai* UnitInPlay(std::int32_t side) {
-    for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
-      if (node->payload->side == side && battle_test::IsUnitInPlay(*node->payload))
-        return node->payload;
-    return nullptr;
-  }
-  // The screen point of the unit's first shown block's lead figure; false off the screen.
-  static bool BlockPoint(const CKaisenButai& unit, CPoint& at) {
-    for (const CKaisenSubUnit* s = unit.FirstSubUnit(); s != nullptr;
-         s = CKaisenButai::NextSubUnit(s)) {
-      const CKaisenFigure* lead = s->IsVisible() ? s->GetLeadFigure() : nullptr;
-      if (lead != nullptr &&
-          OnScreen(Vector4{lead->world.x, lead->world.y, lead->world.z, 1.0f}, at))
-        return true;
-    }
-    return false;
-  }
-  // Where a battle point shows on the ground; false off the screen.
-  static bool GroundPoint(battle_math::IntVec point, CPoint& at) {
-    return OnScreen(GetUnitManager().TerrainPoint(point), at);
-  }
-  static bool OnScreen(const Vector4& world, CPoint& at) {
-    const CSize screen = GetUiHost().GetScreenSize();
-    const auto [x, y] =
-        obgl::testing::ProjectToFrame(GetStageRoot()->GetCamera().viewProjectionMatrix, world,
-                                      std::uint32_t(screen.cx), std::uint32_t(screen.cy));
-    at = CPoint(std::int32_t(std::lround(x)), std::int32_t(std::lround(y)));
-    return at.x >= 0 && at.y >= 0 && at.x < screen.cx && at.y < screen.cy;
-  }
-  // The middle of the unit's marker; false while the marker layer shows none for it.
-  static bool MarkerAt(const CKaisenButai& unit, CPoint& at) {
-    const battle_marker_button* marker = GetKaisenHudPanel().Layer().FindMarker(&unit);
-    if (marker == nullptr || marker->HasState(widget_state::kHidden)) return false;
-    at = CentreOf(*marker);
-    return true;
-  }
-  // The tray's first enabled button while the tray shows.
-  static bool ButtonAt(const battle_cmd_tray* tray, CPoint& at) {
-    if (tray == nullptr || tray->HasState(widget_state::kHidden)) return false;
-    for (std::int32_t i = 0; i < tray->ShownButtons(); ++i)
-      if (const battle_cmd_button* button = tray->GetButton(i); button->IsEnabled()) {
-        at = CentreOf(*button);
-        return true;
-      }
-    return false;
-  }
-  static void Post(std::uint32_t message, win::WPARAM keys, CPoint at) {
-    win::PostMessage(od3d_app::GetInstance()->GetWindow(), message, keys,
-                     win::LPARAM(std::uint32_t(at.y) << 16 | std::uint32_t(at.x)));
-  }
-
-  const AskedQuestions& questions_;
-  const CKaisenOrderRecorder& recorded_;
-  bool drawn_;
-  Step step_ = Step::kSelect;
-  std::int32_t frame_ = 0;
-  CPoint at_{0, 0};
-  bool onMarker_ = false;
-  const CKaisenButai* own_ = nullptr;
-  const CKaisenButai* enemy_ = nullptr;
-  std::int32_t sounds_ = 0;
-  std::int32_t targetAttempts_ = 0;
-  std::size_t orders_ = 0;
-};
-
 // Once the battle runs, the battle camera zooms down to the grass, stays a while and zooms
 // back; the frames as it starts and before it goes back are drawn again and kept.
 class GrassLook {
@@ -1260,7 +986,7 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   // battle camera's look at the grass once the battle runs.
   GrassLook grass(drawn);
   // The player commands his units with the mouse, on the field-battle screen.
-  BattleMouse mouse(*questions_, played_.orders, drawn);
+  BattleMouse mouse(*questions_, played_.orders);
   // Drawn, both sides' blocks are probed on two frames a second apart.
   BannerProbe probe(drawn);
   bool battleScreenRoot = false;
@@ -1301,6 +1027,13 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
       ASSERT_FALSE(ground.rgba.empty());
       ASSERT_EQ(withHud.rgba.size(), ground.rgba.size());
       fixtures::WriteFramePng("field_battle_force_gauges_frame", withHud);
+      // A battle: the status bar's buttons show their words.
+      for (std::int32_t b = 0; b < kaisen_status_bar::kButtons; ++b) {
+        const image_button* button = GetMainHud().BattleBanner()->Button(b);
+        ASSERT_NE(button, nullptr) << b;
+        EXPECT_TRUE(app_test::WidgetShowsWord(withHud, *button, 3))
+            << "status bar button " << b << " shows no word";
+      }
       for (std::int32_t side = 0; side < 2; ++side) {
         const CForceGauge& gauge = *GetMainHud().ForceGauge(side);
         const CPoint at = gauge.GetAbsolutePosition();
@@ -1344,6 +1077,13 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
       approachLook_ = look;
   }
   ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
+  // The battle's opening showed its two help pages one after the other, each closed by one
+  // click on its close button.
+  for (const std::int32_t page : kBattleOpeningHelpPages) {
+    EXPECT_EQ(std::count(answerer_->helpPages.begin(), answerer_->helpPages.end(), page), 1)
+        << "page " << page << " of " << ::testing::PrintToString(answerer_->helpPages);
+    EXPECT_TRUE(options.IsHelpSeen(page));
+  }
   // The month runs on after the battle: on the first frame of its next step the world is kept
   // as a save writes it, for a replay of the same game to compare with.
   const CGameDate battleDate = state.GetCurrentDate();
@@ -1353,22 +1093,10 @@ TEST_F(FieldBattleProgram, ThePlayerSortiesMeetsTheIneOnTheRoadAndFightsTheBattl
   played_.save = SaveWorldBytes();
   played_.savedOn = state.GetCurrentDate();
   ASSERT_FALSE(played_.save.empty());
-  // The player's clicks: an own unit selected on its marker (sound 61, the selected-unit
-  // panel at the marker, the own tray with the unit), an enemy unit made the command target
-  // (state 4, the target tray) and attacked with the target tray's button, a command of the
-  // own tray used; every order the player gave is recorded with its tick.
+  // The player's clicks: his unit selected, a tactic used, a move, an enemy targeted and
+  // attacked; every order the player gave is recorded with its tick.
   EXPECT_TRUE(battleScreenRoot) << "the battle ran on the field-battle screen";
-  EXPECT_TRUE(mouse.selected);
-  EXPECT_GE(mouse.selectSounds, 1);
-  if (drawn) {
-    EXPECT_TRUE(mouse.ringShown);
-    EXPECT_TRUE(mouse.trayShown);
-    EXPECT_TRUE(mouse.targeted);
-    EXPECT_TRUE(mouse.targetTrayShown);
-    EXPECT_TRUE(mouse.ordered);
-    EXPECT_TRUE(mouse.trayUsed);
-    EXPECT_TRUE(mouse.Done()) << "the clicks stopped at step " << int(mouse.At());
-  }
+  ExpectFoughtWithTheMouse(mouse, drawn);
   EXPECT_GE(played_.orders.Orders().size(), 1u);
   for (const KaisenRecordedOrder& order : played_.orders.Orders()) EXPECT_EQ(order.side, 0u);
   if (drawn) {

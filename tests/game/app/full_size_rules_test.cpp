@@ -22,11 +22,12 @@
 #include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/full_size/full_size_people.h"
 #include "fixtures/world/full_size/full_size_tables.h"
-#include "fixtures/world/screens/tutorial_world.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/okurimono_command.h"
+#include "game/command/domestic/kaishuu_candidates.h"
 #include "game/headless_game.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
@@ -155,8 +156,6 @@ fixtures::RuleCensus PlayTheRules(std::int32_t months, std::int32_t player) {
   if (player != CHeadlessGame::kWatchMode)
     GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1 << 30);
   EXPECT_TRUE(game.StartFromScenario(1, player)) << game.GetError();
-  // The player plays years, past the tutorial's month limit.
-  if (player != CHeadlessGame::kWatchMode) fixtures::SwitchOffTutorial(*GetWorld());
   fixtures::GamePointRunner runner(game);
   runner.Rebind();
   census.Look();
@@ -201,6 +200,32 @@ TEST(FullSizeRulesTest, TheDeliveringCastleSlotsDeliverHorsesAndGuns) {
   }
   EXPECT_GT(horses, 0);
   EXPECT_GT(guns, 0);
+}
+
+// Every castle slot holds its plain renovation design, and its next grade is on offer; a higher
+// grade raises the castle's maximum durability by the design's bonus.
+TEST(FullSizeRulesTest, TheCastleDesignsGradeUpAndRaiseTheMaximumDurability) {
+  fixtures::FullSizeGameHost host;
+  ASSERT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  CKyoten* base = GetWorld()->GetKyoten(1);
+  ASSERT_NE(base, nullptr);
+  for (std::int32_t slot = 0; slot < fixtures::kFullSizeDesignSlots; ++slot) {
+    SCOPED_TRACE(slot);
+    const CKaishuuDesign* plain = base->GetDesign(slot);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetIndex(), fixtures::FullSizePlainDesignOfSlot(slot));
+    GameList<CKaishuuDesign*> offered;
+    BuildKaishuuCandidates(offered, base, slot, nullptr, nullptr);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front()->GetIndex(), fixtures::FullSizePlainDesignOfSlot(slot) + 1);
+  }
+  const std::int32_t before = CalcMaxTaikyuu(base);
+  CKaishuuDesign* walls = GetWorld()->GetKaishuuDesign(fixtures::FullSizePlainDesignOfSlot(1) + 2);
+  base->SetDesign(1, walls);
+  EXPECT_EQ(CalcMaxTaikyuu(base), before + walls->GetTaikyuuBonus());
+  EXPECT_GT(walls->GetTaikyuuBonus(), 0);
 }
 
 // The bases within a tribe's reach weigh its support every month; a save does not carry

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "game/core/param_table.h"
 #include "game/save/hist_edit_store.h"
 #include "game/save/system_config.h"
+#include "game/screens/command/strategy_cmd_context.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/drives.h"
@@ -25,6 +27,7 @@
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
 #include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/msg_lookup_record.h"
 
 namespace app_test {
 
@@ -58,8 +61,23 @@ class GameStart : public ::testing::Test {
     CSystemConfig::GetInstance().ResetRecord();
     // Nor does it hold the historical-data store of a program an earlier test stopped.
     ReleaseHistEditStore();
+    // Nor a log file or the lines an earlier test's program or stage left waiting for one:
+    // they would go to this test's log when its program opens it.
+    CProcessLog::Instance().Close();
+    // Nor the command targets an earlier test's program chose in the world it had.
+    for (CStrategyCmdContext* context :
+         {&CStrategyCmdContext::Instance6(), &CStrategyCmdContext::Instance8(),
+          &CStrategyCmdContext::Instance10()})
+      context->ReleaseTarget();
+    MsgLookupRecord::Clear();
+    messages_ = std::make_unique<MsgLookupRecord>();
   }
   void TearDown() override {
+    // Every message the program's screens and rules asked for on the demo data has its text,
+    // each of its tags filled.
+    EXPECT_EQ(MsgLookupRecord::Faults(), "")
+        << "messages the demo data leaves empty, or whose tags the game fills with nothing";
+    messages_.reset();
     // The program loads the data folder's parameter file into the process's table: the tests
     // after this one find the table as it was.
     GetParamTable() = savedParams_;
@@ -79,6 +97,7 @@ class GameStart : public ::testing::Test {
   }
   std::filesystem::path root_;
   CParamTable savedParams_;
+  std::unique_ptr<MsgLookupRecord> messages_;
 
  protected:
   // What the data folder starts as: the eight archives of the demo data, unless a fixture

@@ -64,9 +64,8 @@ TEST_F(GuideNoticesProgram, TheBalloonsComeWithTheProgramAndAnAchievementIsAnnou
   EXPECT_EQ(GetAchievementNotice().GetIndex(), kNoticeProgramAchievement);
   CGuideMessageBar* bar = GetMainHud().GuideBar();
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(
-      std::string(bar->GetText()),
-      "Achievement earned: " + fixtures::AchievementName(kNoticeProgramAchievement) + " (17401)");
+  EXPECT_EQ(std::string(bar->GetText()),
+            "Achievement earned: " + fixtures::AchievementName(kNoticeProgramAchievement));
   EXPECT_TRUE(
       CSystemConfig::GetInstance().GetAchievements().IsAnnounced(kNoticeProgramAchievement));
 }

@@ -28,6 +28,7 @@
 #include "fixtures/world/map/map_data_files.h"
 #include "game/app/app_cursors.h"
 #include "game/app/command_line.h"
+#include "game/app/message_services.h"
 #include "game/core/scene_types.h"
 #include "game/core/sound/sound_device_table.h"
 #include "game/resource/dlc_file.h"
@@ -79,7 +80,7 @@
 #include "platform/win/window.h"
 #include "tests/game/app/game_start_fixture.h"
 #include "tests/platform/gfx9/backends.h"
-#include "tools/common/mutex_object.h"
+#include "apps/tool_common/mutex_object.h"
 
 namespace {
 
@@ -504,6 +505,8 @@ TEST_F(GameStart, TheMessageServicesLiveFromCreateToDestroy) {
   CBushou* officer = GetWorld()->GetBushou(3621);
   EXPECT_STREQ(GetMsg(5202, officer, "LEA", 80), "'s LEA rose to 80.");
   EXPECT_TRUE(GetMsgErrorFlag());
+  // The empty name above is the test's own asking.
+  app_test::MsgLookupRecord::Clear();
   EXPECT_STREQ(GetOptionCaption(68, 0), "English");
   EXPECT_STREQ(GetOptionCaption(68, 1), "Japanese");
   EXPECT_NE(Log().find("message data: 2 files\n"), std::string::npos);
@@ -511,6 +514,29 @@ TEST_F(GameStart, TheMessageServicesLiveFromCreateToDestroy) {
   EXPECT_EQ(GetMsgArgResolver(), nullptr);
   EXPECT_STREQ(GetMsg(10930), "");
   EXPECT_STREQ(GetOptionCaption(68, 0), "");
+}
+
+// The maintainers' message log names each message the game looks up by its id, once, with its
+// stored text; the player's text has no number.
+TEST_F(GameStart, TheMessageLogWritesEachLookedUpMessageOnceWithItsId) {
+  hazu07app app;
+  app.SetDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  StartMessageLog();
+  EXPECT_STREQ(GetMsg(17388), "Choose what to do.");
+  GetMsg(17388);
+  GetMsg(16741);
+  StopMessageLog();
+  GetMsg(10930);
+  const std::string log = Log();
+  const std::string line = "message 17388: Choose what to do.\n";
+  const std::size_t first = log.find(line);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged twice";
+  EXPECT_NE(log.find("message 16741: Lord {B2}, our army has met the enemy at {T1}."),
+            std::string::npos);
+  EXPECT_EQ(log.find("message 10930:"), std::string::npos) << "logged after the stop";
+  app.Destroy();
 }
 
 // The one map highlight lives from Create to Destroy.

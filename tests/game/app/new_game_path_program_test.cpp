@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/gfx/png/word_pixels.h"
+#include "fixtures/ui/labelled_pictures.h"
 #include "fixtures/ui/startup_ui_files.h"
 #include "game/screens/mapplate/map_plate.h"
 #include "game/screens/mapplate/map_plate_manager.h"
@@ -97,8 +99,8 @@ TEST_F(StartupProgram, TheTitleTheMenuTheScenarioAClanAndDecideBeginTheGameOnIts
   if (!drawn) return;
   for (const auto& [name, frame] : host_->screenFrames)
     fixtures::WriteFramePng("new_game_path_" + name, frame);
-  // The start menu's items at their places in their fixture pictures' colours (the load and
-  // photo items inactive: no save, no screenshot).
+  // The start menu's items at their places, each its word over its fixture picture's colour
+  // (the load and photo items inactive, their words faded: no save, no screenshot).
   const auto found = host_->screenFrames.find("start-menu");
   ASSERT_NE(found, host_->screenFrames.end());
   const fixtures::FrameImage& menu = found->second;
@@ -108,15 +110,46 @@ TEST_F(StartupProgram, TheTitleTheMenuTheScenarioAClanAndDecideBeginTheGameOnIts
   for (std::int32_t i = 0; i < startup_menu_ctrl::kItemCount; ++i) {
     const bool inactive = i == startup_menu_ctrl::kLoadItem || i == startup_menu_ctrl::kPhotoItem;
     const std::int32_t picture = kStartupMenuItems[std::size_t(i)].imageBase + (inactive ? 3 : 0);
-    const std::uint32_t want = fixtures::StartupPictureColour(picture) & 0xFFFFFFu;
-    const std::int32_t x = origin.x + startup_menu_ctrl::kItemWidth / 2;
-    const std::int32_t y = origin.y + startup_menu_ctrl::kItemTop +
-                           startup_menu_ctrl::kItemPitch * i + startup_menu_ctrl::kItemHeight / 2;
+    const fixtures::PictureLook look =
+        inactive ? fixtures::PictureLook::kDisabled : fixtures::PictureLook::kNormal;
+    const std::uint32_t want =
+        fixtures::PictureLookFill(look, fixtures::StartupPictureColour(picture)) & 0xFFFFFFu;
+    const std::int32_t top =
+        origin.y + startup_menu_ctrl::kItemTop + startup_menu_ctrl::kItemPitch * i;
+    const std::int32_t x = origin.x + 12;
+    const std::int32_t y = top + startup_menu_ctrl::kItemPitch / 2;
     const std::uint8_t* p = &menu.rgba[(std::size_t(y) * menu.width + std::size_t(x)) * 4];
     // The frame's colour output rounds a level or two.
     for (std::int32_t channel = 0; channel < 3; ++channel)
       EXPECT_NEAR(p[channel], (want >> (16 - 8 * channel)) & 0xFF, 3)
           << "item " << i << " channel " << channel;
+    // The word in the item's middle (its bottom lies under the next item).
+    const fixtures::PixelRect item{origin.x + 8, top + 4,
+                                   origin.x + startup_menu_ctrl::kItemWidth - 8,
+                                   top + startup_menu_ctrl::kItemPitch - 4};
+    EXPECT_TRUE(fixtures::ShowsWord(menu, item, fixtures::PictureLookInk(look)))
+        << "item " << i << " shows no word";
+  }
+  // The new game's pages: the buttons of the bar under each (centred, 104 x 48 and 3 apart)
+  // show their words.
+  const std::pair<const char*, std::int32_t> pages[] = {
+      {"scenarios", 1}, {"settings", 2}, {"difficulty", 2}, {"confirmation", 2}};
+  for (const auto& [name, count] : pages) {
+    const auto page = host_->screenFrames.find(name);
+    ASSERT_NE(page, host_->screenFrames.end()) << name;
+    const fixtures::FrameImage& frame = page->second;
+    const std::int32_t pitch = startup_base::kButtonWidth + startup_base::kButtonGap;
+    const std::int32_t left =
+        (std::int32_t(frame.width) - count * pitch + startup_base::kButtonGap) / 2;
+    const std::int32_t top = std::int32_t(frame.height) - startup_base::kBarBottomInset;
+    for (std::int32_t j = 0; j < count; ++j) {
+      const fixtures::PixelRect button{left + j * pitch + 6, top + 6,
+                                       left + j * pitch + startup_base::kButtonWidth - 6,
+                                       top + startup_base::kButtonHeight - 6};
+      EXPECT_TRUE(fixtures::ShowsWord(frame, button,
+                                      fixtures::PictureLookInk(fixtures::PictureLook::kNormal)))
+          << name << ": bar button " << j << " shows no word";
+    }
   }
 }
 

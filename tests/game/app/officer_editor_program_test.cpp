@@ -328,9 +328,9 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   ASSERT_EQ(entries_.requests.size(), 2u);
   // Exported, deleted and imported again.
   ASSERT_EQ(told_.size(), 3u);
-  EXPECT_NE(told_[0].find("(19738)"), std::string::npos) << told_[0];
-  EXPECT_NE(told_[1].find("(19657)"), std::string::npos) << told_[1];
-  EXPECT_NE(told_[2].find("(19739)"), std::string::npos) << told_[2];
+  EXPECT_EQ(told_[0], "1 officer files were written.");
+  EXPECT_EQ(told_[1], "1 officers were deleted.");
+  EXPECT_EQ(told_[2], "1 officers were imported.");
   EXPECT_EQ(deleted_count_, "   0/1000");
 
   // The store file holds the officer: read back by a store of its own.

@@ -10,6 +10,8 @@
 // transport instruction written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -163,10 +165,15 @@ TEST_F(PhaseReportsProgram, TheReportsShowAtThePhasesStartAndATransportIsWritten
   EXPECT_EQ(GetTopModalWindow(), nullptr);
   // The reporters' words: the ledger's, then the monthly report's.
   std::vector<std::string> words;
-  for (const auto& speech : host_->speeches)
-    for (const char* id : {"(16778)", "(16779)"})
-      if (speech.text.find(id) != std::string::npos) words.emplace_back(id);
-  EXPECT_EQ(words, (std::vector<std::string>{"(16778)", "(16779)"})) << Describe();
+  for (const auto& speech : host_->speeches) {
+    std::string text = speech.text;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    for (const char* said : {"here are last month's accounts", "report on last month"})
+      if (text.find(said) != std::string::npos) words.emplace_back(said);
+  }
+  EXPECT_EQ(words,
+            (std::vector<std::string>{"here are last month's accounts", "report on last month"}))
+      << Describe();
   if (!drawn) return;
   // Both drawn over the map: a good part of each rectangle differs from the map alone.
   const std::int32_t ledgerArea = (ledgerRect.Width() / 2) * (ledgerRect.Height() / 2);

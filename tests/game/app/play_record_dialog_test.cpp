@@ -125,9 +125,9 @@ TEST_F(PlayRecordDlgTest, ANewItem52AloneIsAnnouncedAsFiveAndTheConfigurationIsW
   Record().SetItemState(52, 1);
   RunRecords([](CPlayRecordDlg&) {});
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NE(boxes[0].find("(17465)"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find(" and others, 5 in all, can now be used"), std::string::npos) << boxes[0];
   EXPECT_NE(boxes[0].find(" 5 "), std::string::npos) << boxes[0];
-  EXPECT_NE(boxes[1].find("(17625)"), std::string::npos) << boxes[1];
+  EXPECT_EQ(boxes[1], "Find them in the officer editor");
   EXPECT_EQ(Record().GetItemState(52), 2);
   CSystemConfig loaded;
   ASSERT_TRUE(loaded.LoadAtStartup());
@@ -217,8 +217,7 @@ TEST_F(PlayRecordListTest, TheEndingsListShowsFiveRowsWithTheirOutlinesAndTheRea
     if (!list.IsClosed()) list.Close();
   });
   for (int32_t e = 0; e < 5; ++e)
-    EXPECT_NE(outlines[size_t(e)].find("(" + std::to_string(17570 + e) + ")"), std::string::npos)
-        << outlines[size_t(e)];
+    EXPECT_EQ(outlines[size_t(e)], "Outline of ending " + std::to_string(e));
   EXPECT_FALSE(marks[0].empty());
   for (int32_t e = 1; e < 5; ++e) EXPECT_TRUE(marks[size_t(e)].empty());
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,12 +65,20 @@ class PlayerWalkProgram : public StartupProgram {
     unread_.reset();
   }
 
-  // The program started drawing on EGL, the boxes answering as in a window and every help page
-  // unread, and a new game of the scenario whose title holds `scenario` begun through the menus
-  // with the first clan offered, up to its first command phase waiting for the player. False,
-  // with the failure recorded, when a step fails.
-  bool StartAsPlayer(const std::string& scenario, bool* drawn) {
-    if (!StartDrawing(drawn)) return false;
+  // The program started drawing on EGL (on the null driver when asked: *drawn is false then),
+  // the boxes answering as in a window and every help page unread, and a new game of the
+  // scenario whose title holds `scenario` begun through the menus with the clan whose name
+  // holds `clan` (empty: the first clan offered), up to its first command phase waiting for
+  // the player. False, with the failure recorded, when a step fails.
+  bool StartAsPlayer(const std::string& scenario, bool* drawn, const std::string& clan = "",
+                     plat::DriverKind graphics = plat::DriverKind::kReal) {
+    if (graphics == plat::DriverKind::kReal) {
+      if (!StartDrawing(drawn)) return false;
+    } else {
+      Start(graphics);
+      if (HasFatalFailure()) return false;
+      *drawn = false;
+    }
     InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
     boxes_ = true;
     // A box opened by a click runs the application's own frames, which wait for the manual
@@ -84,7 +93,7 @@ class PlayerWalkProgram : public StartupProgram {
         [] {});
     previousUiHost_ = SetUiHost(stepped_.get());
     unread_ = std::make_unique<fixtures::UnreadHelpPages>();
-    host_->script = {"New game", scenario, "", "Start the game"};
+    host_->script = {"New game", scenario, clan, "Start the game"};
     EndsCommandPhases() = false;
     if (!RunUntil(scene_type::kStrategy)) {
       ADD_FAILURE() << "the command phase never began: " << Describe();
@@ -153,7 +162,13 @@ class PlayerWalkProgram : public StartupProgram {
     }
     MoveTo(CentreOf(*category));
     const CMainCommandSubMenu* strip = menu->Strip(place.category);
-    for (int i = 0; i < 30 && (!strip->IsOpen() || strip->IsRunning()); ++i) {
+    // The strip unfolded and its rows at rest: a row still sliding in from the left lies over
+    // the one before it, and the pointer on that one would take the row sliding past.
+    const auto rowsRunning = [strip] {
+      return std::any_of(strip->Rows().begin(), strip->Rows().end(),
+                         [](const CCommandOptionWidget* row) { return row->IsRunning(); });
+    };
+    for (int i = 0; i < 30 && (!strip->IsOpen() || strip->IsRunning() || rowsRunning()); ++i) {
       plat::os::AdvanceTestClockMs(100);
       RunUnreadRedrawnFrames(*app_, 1);
     }

@@ -150,7 +150,7 @@ TEST_F(ProgramLoad, AGameLoadedThroughTheStartMenuPlaysOnAsTheUninterruptedOne) 
   EXPECT_TRUE(Seen(scene_type::kDataLoad)) << Describe();
   // Through the load screen, whose row asked the start menu's question.
   EXPECT_EQ(host_->screens, (std::vector<std::string>{"start-menu", "load"})) << Describe();
-  EXPECT_EQ(host_->questions, std::vector<std::string>{"Load this game? (19735)"});
+  EXPECT_EQ(host_->questions, std::vector<std::string>{"Load this game?"});
   ASSERT_EQ(Today().ToHours(), saved.ToHours());
   EXPECT_EQ(GetWorld()->GetGameState()->GetAiRotationSeed(), rotationSeed);
   for (std::int32_t slot = kFirstPhaseSlot; slot < kFirstPhaseSlot + kPhases; ++slot) {

@@ -75,9 +75,9 @@ class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(ProgramPath())) GTEST_SKIP() << "HAZU07ZV is not built";
-    root_ = fs::temp_directory_path() /
-            ("hz_program_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ =
+        PlaceOfTheTestsFolder() / ("hz_program_" + std::to_string(getpid()) + "_" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "home" / "Documents");
     fs::create_directories(root_ / "runtime");
@@ -100,6 +100,30 @@ class ProgramRun : public ::testing::Test {
     if (root_.empty()) return;
     SetHomeWritable(true);
     fs::remove_all(root_);
+    if (!childPlace_.empty()) fs::remove_all(childPlace_);
+  }
+
+  // Where the test's folder lies: in this build's temporary folder, or, when the tests run as
+  // root, where the unprivileged child can reach it (the build's folder may lie in one only
+  // its owner may enter, a private home or a mktemp folder): in a folder of its own under the
+  // system's temporary folder, made for the test and removed after.
+  fs::path PlaceOfTheTestsFolder() {
+    if (geteuid() != 0) return fs::temp_directory_path();
+    std::string pattern = std::string(P_tmpdir) + "/hz_program_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      childUnreachable_ = "no folder can be made in " + std::string(P_tmpdir);
+      return fs::temp_directory_path();
+    }
+    childPlace_ = pattern;
+    fs::permissions(childPlace_, fs::perms::owner_all | fs::perms::group_exec |
+                                     fs::perms::group_read | fs::perms::others_exec |
+                                     fs::perms::others_read);
+    for (fs::path at = childPlace_; !at.empty(); at = at.parent_path()) {
+      if ((fs::status(at).permissions() & fs::perms::others_exec) == fs::perms::none)
+        childUnreachable_ = "other users may not enter " + at.string();
+      if (at == at.root_path()) break;
+    }
+    return childPlace_;
   }
 
   // The home folder and every folder in it, with or without write permission.
@@ -121,16 +145,28 @@ class ProgramRun : public ::testing::Test {
     return root_ / "share" / "BelduOrva" / "HAZU07ZV_EN" / "cloud" / "systemcfgZVEN.h07";
   }
   // What the unprivileged child must own to run: the home and the folders the first run
-  // made (when the tests run as root; otherwise the child is this user anyway).
-  void GiveFoldersToTheChildUser() {
-    if (geteuid() != 0) return;
+  // made (when the tests run as root; otherwise the child is this user anyway). False, with
+  // the test skipped, where no folder the child can reach could be had.
+  [[nodiscard]] bool GiveFoldersToTheChildUser() {
+    if (geteuid() != 0) return true;
+    if (!childUnreachable_.empty()) {
+      Skip("the unprivileged user cannot reach the test's folder: " + childUnreachable_);
+      return false;
+    }
     for (const char* top : {"home", "runtime", "config", "share"}) {
       if (!fs::exists(root_ / top)) continue;
-      ASSERT_EQ(lchown((root_ / top).c_str(), 65534, 65534), 0);
+      std::vector<fs::path> paths{root_ / top};
       for (const auto& entry : fs::recursive_directory_iterator(root_ / top))
-        ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+        paths.push_back(entry.path());
+      for (const fs::path& path : paths)
+        if (lchown(path.c_str(), 65534, 65534) != 0) {
+          ADD_FAILURE() << "cannot give " << path << " to the unprivileged user";
+          return false;
+        }
     }
+    return true;
   }
+  void Skip(const std::string& why) { GTEST_SKIP() << why; }
   fs::path ArchivePath(const char* name) const { return root_ / "data" / "RES_ZV" / name; }
 
   // Starts the program in the data folder with its own home, lock, configuration and data
@@ -237,6 +273,10 @@ class ProgramRun : public ::testing::Test {
   bool WaitForStart(pid_t pid) { return WaitForLog(pid, "od3dapp::Create..ok"); }
 
   fs::path root_;
+  // The folder under the system's temporary folder that holds root_ when the tests run as
+  // root, and why the unprivileged child cannot reach it (empty when it can).
+  fs::path childPlace_;
+  std::string childUnreachable_;
   // Runs a copy of the program in the test's folder, beside files the test puts there.
   bool runCopy_ = false;
   // Called in the child just before it becomes the program (its pid is the program's).
@@ -592,8 +632,7 @@ TEST_F(ProgramRun, StartupFailureTable) {
       {"read-only home",
        [&] {
          writeArchive(original);
-         GiveFoldersToTheChildUser();
-         SetHomeWritable(false);
+         if (GiveFoldersToTheChildUser()) SetHomeWritable(false);
        },
        ChildUser::kUnprivileged, 3,
        "HAZU07ZV: the settings folder cannot be written: " +
@@ -603,6 +642,7 @@ TEST_F(ProgramRun, StartupFailureTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.prepare();
+    if (IsSkipped()) return;
     const ProgramEnd end = Run({}, c.user);
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, c.status) << end.err;
@@ -750,7 +790,7 @@ TEST_F(ProgramRun, SecondInstanceAndAForeignLockFile) {
   EXPECT_NE(ReadWholeFile(LogPath()).find("od3dapp::Create..ok"), std::string::npos);
 
   // A lock file no one but its owner may open, left by another user.
-  GiveFoldersToTheChildUser();
+  if (!GiveFoldersToTheChildUser()) return;
   if (geteuid() == 0) {
     ASSERT_EQ(lchown(lockFile.c_str(), 0, 0), 0);
   }
@@ -843,7 +883,7 @@ TEST_F(ProgramRun, ALogThatCannotBeWrittenIsToldOnceAndTheGameRuns) {
   std::ofstream(LogPath()) << "an old log";
   fs::permissions(LogPath(),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  GiveFoldersToTheChildUser();
+  if (!GiveFoldersToTheChildUser()) return;
   const ProgramEnd end = Run({"--frames", "2"}, ChildUser::kUnprivileged);
   EXPECT_EQ(end.status, 0) << end.err;
   // The path in the program's Windows form, then the real one.
@@ -1074,7 +1114,7 @@ TEST_F(ProgramRun, AnUnreadableSettingsFileIsToldOnceAndLeftAsItWas) {
   const fs::path settings = root_ / "config" / "BelduOrva" / "user.reg";
   const std::string bytes = "HZREG1\n[software\\Other\\Tool]\n\"NAME\"=\"kept\"\n";
   std::ofstream(settings, std::ios::binary) << bytes;
-  GiveFoldersToTheChildUser();
+  if (!GiveFoldersToTheChildUser()) return;
   fs::permissions(settings, fs::perms::none);
   const auto time = fs::last_write_time(settings);
   const ProgramEnd end = Run({"--frames", "3"}, ChildUser::kUnprivileged);
@@ -1099,7 +1139,7 @@ TEST_F(ProgramRun, AnUnreadableConfigurationFileIsKeptAsideByARename) {
   const fs::path folder = ConfigFile().parent_path();
   const std::string bytes = "not readable by the game";
   std::ofstream(ConfigFile(), std::ios::binary) << bytes;
-  GiveFoldersToTheChildUser();
+  if (!GiveFoldersToTheChildUser()) return;
   fs::permissions(ConfigFile(), fs::perms::none);
   const ProgramEnd end = Run({"--frames", "2"}, ChildUser::kUnprivileged);
   EXPECT_EQ(end.status, 0) << end.err;

@@ -11,7 +11,8 @@
 // The default run round-trips at the starts of months 2 and 3 and continues games loaded at
 // month 2 to month 4; the soaks (label soak) round-trip at every point of three game years
 // and continue games loaded at months 2, 12, mid-13 (during the computer turns), 23 and 35 to
-// the end of year 3 (HZ_SOAK_YEARS sets another count of years).
+// the end of year 3 (HZ_SOAK_YEARS sets another count of years), and a game loaded at month
+// 20 to month 21.
 #include "fixtures/game/full_size_game.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,14 @@ void ExpectGamesLoadedInPlacePlayOnAsTheUninterruptedOne(std::span<const LoadMom
 TEST(FullSizeSaveIdentityTest, GamesLoadedInPlaceAtMonthTwoAndDuringTheComputerTurnsPlayOn) {
   constexpr LoadMoment kMoments[] = {{2, false, false}, {2, true, true}};
   ExpectGamesLoadedInPlacePlayOnAsTheUninterruptedOne(kMoments, 3);
+}
+
+// A game loaded at month 20 once played on unlike the uninterrupted one: a unit removed with
+// its clan's last base had left its march trail running, and the load took that trail for
+// the next unit its commander led.
+TEST(FullSizeSaveIdentitySoak, AGameLoadedAtMonthTwentyPlaysOnAsTheUninterruptedGame) {
+  constexpr LoadMoment kMoments[] = {{20, false, false}};
+  ExpectGamesLoadedInPlacePlayOnAsTheUninterruptedOne(kMoments, 21);
 }
 
 TEST(FullSizeSaveIdentitySoak, GamesLoadedInPlaceAtFiveMomentsPlayOnAsTheUninterruptedGame) {

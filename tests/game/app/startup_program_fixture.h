@@ -318,6 +318,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   // close button once its opening is over, unless set: a test answers them itself.
   std::vector<std::int32_t> helpPages;
   bool leaveHelpPages = false;
+  // The help pages that stood open kGiveUpFrames after their click and were closed without it.
+  std::int32_t unansweredHelpPages = 0;
   // The officer speech boxes that opened: the name on the speaker's plate and the text.
   struct Speech {
     std::string speaker;
@@ -423,25 +425,31 @@ class MenuRecordingHost final : public INestedFrameHost {
     PostClickAtCentre(*title);
     titleClicked_ = true;
   }
-  // A help page on top: noted when it opens, its close button clicked.
+  // A help page on top: noted when it opens, its close button clicked. Pages shown one after
+  // the other from one place (a battle's opening shows two) are dialogs at the same address,
+  // the first closed within the frame of its click: a page is known by its number as well.
   void AnswerHelpPage() {
-    const auto* page = dynamic_cast<const CImageHelpDlg*>(GetTopModalWindow());
+    auto* page = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
     if (page != nullptr && page->IsClosing()) {
       helpClosing_ = true;
       return;
     }
-    // A page is known by its number too: the dialog lives on the stack of the call that shows
-    // it, so the next page may stand at the address of one that closed unseen.
     const std::int32_t number = page != nullptr ? page->GetPage() : -1;
-    if (page != helpPage_ || number != helpNumber_ || helpClosing_) {
+    if (page != helpPage_ || number != helpPageNumber_ || helpClosing_) {
       helpPage_ = page;
-      helpNumber_ = number;
+      helpPageNumber_ = number;
       helpClosing_ = false;
       helpAge_ = 0;
-      if (page != nullptr) helpPages.push_back(page->GetPage());
+      if (page != nullptr) helpPages.push_back(number);
     }
-    if (page != nullptr && !leaveHelpPages && ++helpAge_ == kClickFrame)
-      PostClickAtCentre(*page->GetCloseButton());
+    if (page == nullptr || leaveHelpPages) return;
+    if (++helpAge_ == kClickFrame) PostClickAtCentre(*page->GetCloseButton());
+    // A page its click did not close is ended, so that the test ends; the test sees it in
+    // unansweredHelpPages.
+    if (helpAge_ == kClickFrame + kGiveUpFrames) {
+      ++unansweredHelpPages;
+      page->Close();
+    }
   }
   // The open menu box's texts recorded, and the script's click (or the box's end) posted.
   void ScriptInput() {
@@ -549,7 +557,7 @@ class MenuRecordingHost final : public INestedFrameHost {
   const CTitleDlg* title_ = nullptr;
   bool titleClicked_ = false;
   const CImageHelpDlg* helpPage_ = nullptr;
-  std::int32_t helpNumber_ = -1;
+  std::int32_t helpPageNumber_ = -1;
   bool helpClosing_ = false;
   std::int32_t helpAge_ = 0;
   std::int32_t shown_ = -1;

@@ -187,7 +187,7 @@ TEST_F(StrategyCommandsProgram, ARepairAndASaleGivenThroughTheirPanels) {
   const auto* bar = static_cast<const CWizardProgressBar*>(GetMainHud().Part(HudSlot::kWizardBar));
   ASSERT_NE(bar, nullptr);
   ASSERT_NE(bar->GetGuideBar(), nullptr);
-  EXPECT_STREQ(bar->GetGuideBar()->GetText(), "Choose what to trade. (19164)");
+  EXPECT_STREQ(bar->GetGuideBar()->GetText(), "Choose what to trade.");
   if (drawn) fixtures::WriteFramePng("strategy_commands_trade", ReadRootStageFrame(false, true));
   Click(*page->GetTab(baibai_kind::kSellSupplies));
   ASSERT_EQ(page->GetKind(), baibai_kind::kSellSupplies);

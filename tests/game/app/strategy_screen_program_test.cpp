@@ -15,6 +15,8 @@
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/world/bases/kyoten.h"
@@ -24,6 +26,7 @@
 #include "platform/win/window.h"
 #include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/app/widget_words.h"
 
 namespace app_test {
 namespace {
@@ -71,7 +74,21 @@ TEST_F(StrategyScreenProgram, ANewGamesPhaseFliesGreetsTakesAClickAndEndsOnSpace
   EXPECT_TRUE(screen->IsMapInteractionAllowed());
 
   if (drawn) {
-    fixtures::WriteFramePng("strategy_screen_running", ReadRootStageFrame(false, true));
+    const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+    fixtures::WriteFramePng("strategy_screen_running", frame);
+    // The first month's map with the HUD: every category button the command menu shows on the
+    // left carries its word.
+    const CMainCommandMenu* menu = GetMainHud().CommandMenu();
+    ASSERT_NE(menu, nullptr);
+    std::int32_t shown = 0;
+    for (std::int32_t c = 0; c < command_menu::kCategoryCount; ++c) {
+      const CCommandOptionWidget* button = menu->CategoryButton(c);
+      if (button == nullptr || button->HasState(widget_state::kHidden)) continue;
+      ++shown;
+      EXPECT_TRUE(app_test::WidgetShowsWord(frame, *button, 2))
+          << "category " << c << " shows no word";
+    }
+    EXPECT_GE(shown, 8) << "the command menu shows too few categories";
     // A click on the player's castle: the command's target.
     CPoint castleAt;
     if (DrawnCastlePoint(*castle, &castleAt)) {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/gfx/png/word_pixels.h"
+#include "fixtures/ui/labelled_pictures.h"
 #include "fixtures/ui/wizard_ui_files.h"
 #include "game/core/scene_types.h"
 #include "game/map/stage/render_options.h"
@@ -146,6 +148,7 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   const CGameViewSubPanel* panelBefore = nullptr;
   std::uint64_t flagsInView = 0;
   fixtures::FrameImage frame;
+  std::vector<fixtures::PixelRect> buttons;
   Steps().onStep = [&] {
     modal_window* top = GetTopModalWindow();
     if (top == nullptr || ++since < 20) return;
@@ -156,6 +159,11 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
         if (menu == nullptr) return;
         menuOpened = true;
         if (drawn) frame = ReadRootStageFrame(false, true);
+        for (std::int32_t i = 0; i <= sm::kClose; ++i)
+          if (const image_button* button = menu->GetButton(i); button != nullptr) {
+            const CPoint at = button->GetAbsolutePosition();
+            buttons.push_back({at.x, at.y, at.x + button->width, at.y + button->height});
+          }
         // The view runs inside this step: the next stage is set before.
         stage = Stage::kView;
         menu->OnButtonEnter(menu->GetButton(sm::kSettings));
@@ -275,6 +283,12 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
       EXPECT_TRUE(IsNearFrameColour(frame, at, colour, 12)) << "at " << at.x << "," << at.y;
     }
     EXPECT_FALSE(IsNearFrameColour(frame, CPoint(kSystemMenuFrameOrigin.x - 3, 300), colour, 12));
+    // Every entry and the close button show their words.
+    ASSERT_EQ(buttons.size(), std::size_t(sm::kClose) + 1);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+      EXPECT_TRUE(fixtures::ShowsWord(frame, buttons[i],
+                                      fixtures::PictureLookInk(fixtures::PictureLook::kNormal)))
+          << "button " << i << " shows no word";
   }
 
   // A second game from the start menu. Its menu's photo entry closes the menu and opens the

@@ -21,7 +21,6 @@
 
 #include "fixtures/game/full_size_game.h"
 #include "fixtures/world/scenario_builder.h"
-#include "fixtures/world/screens/tutorial_world.h"
 #include "game/headless_game.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_date.h"
@@ -51,8 +50,6 @@ class WarRulesSoak : public ::testing::Test {
     if (playerClan != CHeadlessGame::kWatchMode)
       GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1 << 30);
     ASSERT_TRUE(game.StartFromScenario(1, playerClan)) << game.GetError();
-    // The player plays years, past the tutorial's month limit.
-    if (playerClan != CHeadlessGame::kWatchMode) fixtures::SwitchOffTutorial(*GetWorld());
     fixtures::GamePointRunner runner(game);
     ASSERT_TRUE(runner.RunTo(fixtures::GamePoint::kMonthStart)) << runner.GetError();
     fixtures::WarRecords records;

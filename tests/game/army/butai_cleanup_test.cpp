@@ -232,6 +232,54 @@ TEST_F(ButaiCleanupTest, DeletingForgetsTheUnitEverywhere) {
   EXPECT_EQ(unit->GetCommander(), nullptr);
 }
 
+// A unit that takes a base enters it while the base is still its old clan's: the capturing
+// corps decides its prisoners, so that none is kept a prisoner of his own clan's base.
+TEST_F(ButaiCleanupTest, TheCapturingCorpsDecidesThePrisonersOfABaseItTakes) {
+  player_->SetPlayer(false);
+  // Both clans have lords, so both would recruit: the taken base's clan its own officer.
+  player_->SetDaimyou(Officer(72, baseA_));
+  other_->SetDaimyou(Officer(73, baseC_));
+  CBushou* captor = Officer(70, baseC_);
+  baseC_->GetGundan()->SetSupplies(100000);
+  baseC_->SetSoldiers(1000);
+  CEntityRef to;
+  to.SetKyoten(baseB_);
+  CButai* unit = DispatchButaiFromKyoten(
+      {captor}, baseC_, 500, 0, 0, GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), to, true, true, true);
+  ASSERT_NE(unit, nullptr);
+  CBushou* prisoner = Officer(71, baseB_);
+  // An able leader, often captured: he would serve whoever holds him, and both clans want him.
+  prisoner->SetCounter41(10);
+  prisoner->SetTousotsu(90);
+  CEntityRef held;
+  held.SetMapObject(unit);
+  SetBushouStatus(prisoner, BushouStatus::Prisoner, &held);
+  ASSERT_EQ(unit->Members().size(), 1u);
+
+  ButaiEnterKyoten(unit, baseB_, true, false);
+  const GameList<CBushou*>& kept = *baseB_->Residents(1);
+  EXPECT_EQ(std::find(kept.begin(), kept.end(), prisoner), kept.end());
+  EXPECT_FALSE(prisoner->IsPrisoner() && prisoner->GetLocationKyoten() == baseB_)
+      << "a prisoner of his own clan's base";
+  EXPECT_TRUE(prisoner->IsGeneral()) << "the captor recruits him";
+  EXPECT_EQ(prisoner->GetSeiryoku(), other_);
+  player_->SetDaimyou(nullptr);
+  other_->SetDaimyou(nullptr);
+  player_->SetPlayer(true);
+}
+
+// A unit removed while its trail runs (its clan's last base fallen) ends the trail: a running
+// trail of no unit would be taken, after a load, for the next unit its officers lead.
+TEST_F(ButaiCleanupTest, ADeletedUnitEndsTheTrailItStillRan) {
+  CButai* unit = SendFromA(300);
+  ASSERT_NE(unit, nullptr);
+  CMarchTrail* trail = unit->GetMarchTrail();
+  ASSERT_NE(trail, nullptr);
+  DeleteButai(unit);
+  EXPECT_TRUE(trail->IsEnded());
+  EXPECT_EQ(trail->GetCount(), 2);
+}
+
 // The engagements name the unit no more: its record may be handed out again before their
 // next step, and a save names no gone unit.
 TEST_F(ButaiCleanupTest, ADeletedUnitLeavesEveryEngagementItWasListedIn) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fixtures/save/edit_data_builder.h"
 #include "game/save/archive.h"
 #include "game/save/edit_bushou_entry.h"
@@ -241,6 +243,43 @@ TEST(EditBushouDataTest, ListCountsBeyondTheDataAndCutBlocksFailTheEntry) {
   bytes[32] = 0xFF;
   bytes[33] = 0xFF;
   EXPECT_EQ(ReadEntryBytes(bytes), nullptr);
+}
+
+// A world officer keeps his years in 16 bits and his active year is 15 years after his
+// birth: a record with a year outside -32768..32752 is refused, read whole (the archive stays
+// healthy, so a store reads on), and no lifespan is computed from its years.
+TEST(EditBushouDataTest, YearsNoOfficerHoldsAreRefusedAfterTheWholeBlock) {
+  struct Case {
+    const char* what;
+    std::int32_t birth, death, debut;
+    bool accepted;
+  };
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const Case kCases[] = {
+      {"the lowest and the highest years held", -32768, 32752, 32752, true},
+      {"an unset record", -1, 1578, -1, true},
+      {"a lifespan beyond int32", kMin, kMax, 1534, false},
+      {"a birth after the last year", 32753, 32760, 32760, false},
+      {"a death before the first year", 1519, -32769, 1534, false},
+      {"an active year beyond 16 bits", 1519, 1578, 40000, false},
+  };
+  for (const Case& c : kCases) {
+    EditRecordDesc desc;
+    desc.family = "Years";
+    desc.birth = c.birth;
+    desc.death = c.death;
+    desc.debut = c.debut;
+    EditBytes bytes = fixtures::EditEntryBlock(desc);
+    CArchive archive;
+    archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                            CArchive::kModeLoad, false);
+    CEditBushouEntry entry;
+    EXPECT_EQ(entry.Serialize(archive), c.accepted) << c.what;
+    EXPECT_TRUE(archive.IsHealthy()) << c.what;
+    EXPECT_EQ(archive.GetRemaining(), 0) << c.what;
+    if (c.accepted) EXPECT_EQ(entry.GetRecord()->lifespan, c.death - c.birth + 1) << c.what;
+  }
 }
 
 TEST(EditBushouDataTest, PlayerTextBecomesASafeFileName) {

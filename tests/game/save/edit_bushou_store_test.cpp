@@ -140,6 +140,17 @@ TEST_F(EditBushouStoreTest, AnEntryOutOfStepKeepsTheEntriesBeforeIt) {
   EXPECT_EQ(store_.GetEntryCount(), 1u);
 }
 
+TEST_F(EditBushouStoreTest, AnOfficerWithYearsNoOfficerHoldsIsLeftOutAndTheNextOneRead) {
+  WriteStore({NamedOfficer("A", 10000), NamedOfficer("B", 10001, -2147483647 - 1, 2147483647),
+              NamedOfficer("C", 10002)});
+  store_.Load();
+  ASSERT_EQ(store_.GetEntryCount(), 2u);
+  EXPECT_NE(store_.GetRecord(10000), nullptr);
+  EXPECT_EQ(store_.GetRecord(10001), nullptr);
+  ASSERT_NE(store_.GetRecord(10002), nullptr);
+  EXPECT_EQ(store_.GetRecord(10002)->lifespan, 61);
+}
+
 TEST_F(EditBushouStoreTest, EnablingIsLimitedByTheCapacity) {
   const std::vector<EditRecordDesc> officers = edit_test::NumberedOfficers("Own", 1000);
   WriteStore(officers);

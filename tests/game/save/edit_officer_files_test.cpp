@@ -41,6 +41,16 @@ class EditOfficerFilesTest : public ::testing::Test {
     return *entry.GetRecord();
   }
 
+  // A previous-title record block of the version read on its own; false when it is refused.
+  static bool ReadPrevRecord(const PrevRecordDesc& desc, std::int32_t version,
+                             PrevBushouEditData* read) {
+    EditBytes bytes = fixtures::PrevRecordBlock(desc, version);
+    CArchive archive(version);
+    archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                            CArchive::kModeLoad, false);
+    return read->Serialize(archive);
+  }
+
   EditStoreSetup setup_;
   CEditBushouStore& store_ = setup_.store;
 };
@@ -232,12 +242,8 @@ TEST_F(EditOfficerFilesTest, PreviousTitleRecordsConvert) {
     PrevRecordDesc desc;
     desc.male = c.male;
     desc.kaoId = c.kao;
-    EditBytes bytes = fixtures::PrevRecordBlock(desc, 6);
-    CArchive archive(6);
-    archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                            CArchive::kModeLoad, false);
     PrevBushouEditData read;
-    ASSERT_TRUE(read.Serialize(archive));
+    ASSERT_TRUE(ReadPrevRecord(desc, 6, &read));
     CEditBushouData converted;
     read.ConvertTo(converted);
     EXPECT_EQ(converted.kaoId, c.expectedKao) << c.kao;
@@ -278,6 +284,31 @@ TEST_F(EditOfficerFilesTest, PreviousTitleRecordsConvert) {
   const std::int32_t voices[] = {14, 13, 10, 7, 11, 3, 9, 0, 6, 5, 15, 16, 6};
   for (std::int32_t code = 0; code <= 12; ++code) EXPECT_EQ(MapPrevVoiceType(code), voices[code]);
   EXPECT_EQ(MapPrevVoiceType(-1), 6);
+}
+
+// The converted record's active year is the birth year + 15, and its years go into a world
+// officer's 16-bit fields: a previous-title record with years beyond them is refused.
+TEST_F(EditOfficerFilesTest, PreviousTitleYearsNoOfficerHoldsAreRefused) {
+  struct Case {
+    std::int32_t birth, death;
+    bool accepted;
+  };
+  for (const Case& c : {Case{1562, 1611, true},
+                        {-32768, 32752, true},
+                        {32753, 32760, false},
+                        {-2147483647 - 1, 2147483647, false},
+                        {1562, 40000, false}}) {
+    PrevRecordDesc desc;
+    desc.birth = c.birth;
+    desc.death = c.death;
+    PrevBushouEditData read;
+    EXPECT_EQ(ReadPrevRecord(desc, 7, &read), c.accepted) << c.birth << ".." << c.death;
+    if (!c.accepted) continue;
+    CEditBushouData converted;
+    read.ConvertTo(converted);
+    EXPECT_EQ(converted.debutYear, c.birth + 15);
+    EXPECT_EQ(converted.lifespan, c.death - c.birth + 1);
+  }
 }
 
 TEST_F(EditOfficerFilesTest, PreviousTitleFilesAreListedAndImported) {

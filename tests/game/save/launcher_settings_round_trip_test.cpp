@@ -15,8 +15,8 @@
 #include "game/save/system_options.h"
 #include "net/facebook/facebook.h"
 #include "platform/toolui/services.h"
-#include "tools/launcher/model/config_dialog_model.h"
-#include "tools/launcher/model/outer_config.h"
+#include "apps/launcher/model/config_dialog_model.h"
+#include "apps/launcher/model/outer_config.h"
 
 namespace {
 

@@ -271,6 +271,40 @@ TEST(EntityRefTest, SharedObjectsAreNumberedFrom602AndWrittenOnce) {
   gLoadedDetachedDistricts.clear();
 }
 
+// References of the shared kinds own nothing: the objects a load makes for them stay with the
+// world until it is cleared (a hostile save full of them leaks nothing).
+TEST(EntityRefTest, TheWorldKeepsTheObjectsALoadMadeUntilItIsCleared) {
+  TestWorld world;
+  static int made = 0;
+  static int destroyed = 0;
+  made = destroyed = 0;
+  SharedEntityCodec codec;
+  codec.create = []() -> void* {
+    ++made;
+    return new TestDetachedDistrict;
+  };
+  codec.serialize = [](void* object, CArchive& archive) {
+    archive.Transfer(static_cast<TestDetachedDistrict*>(object)->value);
+    return archive.GetErrorCount() == 0;
+  };
+  codec.destroy = [](void* object) {
+    ++destroyed;
+    delete static_cast<TestDetachedDistrict*>(object);
+  };
+  const SharedEntityCodec previous = SetSharedEntityCodec(EntityKind::DetachedKukaku, codec);
+  CEntityRef a, b;
+  ASSERT_TRUE(fixtures::LoadRefsInOnePass({&a, &b}, {22, 0, 0, 0, 0x5A, 0x02, 1, 0, 0, 0,  //
+                                                     22, 0, 0, 0, 0x5B, 0x02, 2, 0, 0, 0}));
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(b.GetRaw<TestDetachedDistrict>(EntityKind::DetachedKukaku)->value, 2);
+  a.Clear();
+  b.Clear();
+  GetWorld()->Clear();
+  EXPECT_EQ(destroyed, 2);
+  SetSharedEntityCodec(EntityKind::DetachedKukaku, previous);
+}
+
 TEST(EntityRefTest, DevelopmentKindsAreSharedObjectsOfTheirOwn) {
   TestWorld world;
   CEntityRef ref, same;
@@ -283,7 +317,6 @@ TEST(EntityRefTest, DevelopmentKindsAreSharedObjectsOfTheirOwn) {
   ASSERT_NE(a.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind), nullptr);
   EXPECT_EQ(a.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind),
             b.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind));
-  delete a.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind);
 }
 
 TEST(EntityRefTest, SavingNeverChangesTheLiveReference) {
@@ -340,6 +373,30 @@ TEST(EntityRefTest, TheProvinceIsTheOneTheMapObjectOrVertexStandsIn) {
   EXPECT_EQ(ofVertex.GetKuni(), kuni);
   unit->SetActive(false);
   EXPECT_EQ(ofUnit.GetKuni(), nullptr);  // not valid
+}
+
+// A network element stands for the base on its node: a hovered node of a base whose building
+// the map does not draw (a fort) resolves to that base and its clan; a node without a base and
+// a link resolve to nothing.
+TEST(EntityRefTest, ANetworkElementResolvesToTheBaseOnItsNode) {
+  TestWorld world;
+  fixtures::MapDouble map(world);
+  CMapGraphVertex* fort = map.AddVertex(25, {0, 0});
+  CMapGraphVertex* empty = map.AddVertex(26, {10, 0});
+  CKyoten* base = world.PlaceKyoten(60, &world.Seiryoku(2));
+  world.World().GetMapNode(25)->SetOccupantKyoten(base);
+  CEntityRef ofFort, ofEmpty;
+  ofFort.SetMapNetworkElement(fort);
+  ofEmpty.SetMapNetworkElement(empty);
+  EXPECT_EQ(ofFort.GetMapObject(), static_cast<CMapObject*>(base));
+  EXPECT_EQ(ofFort.GetMapObjectOrNetwork(), static_cast<CMapObject*>(base));
+  EXPECT_EQ(ofFort.GetSeiryoku(), &world.Seiryoku(2));
+  EXPECT_EQ(ofEmpty.GetMapObjectOrNetwork(), nullptr);
+  EXPECT_EQ(ofEmpty.GetSeiryoku(), nullptr);
+  CMapGraphLink link;
+  CEntityRef ofLink;
+  ofLink.SetMapNetworkElement(&link);
+  EXPECT_EQ(ofLink.GetMapObjectOrNetwork(), nullptr);
 }
 
 }  // namespace

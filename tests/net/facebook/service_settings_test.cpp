@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fixtures/net/social_fake.h"
+#include "net/network/web_url.h"
 
 namespace bogsd {
 namespace {
@@ -51,6 +52,25 @@ TEST(ServiceSettings, MalformedValuesMeanNoService) {
       {"no domain", "login_host=a.test\nweb_host=b.test\ngraph_host=c.test\napp_id=1\n"},
   };
   for (const Case& c : kCases) EXPECT_FALSE(ParseServiceSettings(c.text, &settings)) << c.what;
+}
+
+// The URL cracker holds a host of 127 characters and its NUL: a longer one would crack every
+// URL built from it to empty parts.
+TEST(ServiceSettings, AHostTheUrlCrackerCannotHoldMeansNoService) {
+  const auto settingsWithWebHost = [](const std::string& host) {
+    return "login_host=login.social.test\nweb_host=" + host +
+           "\ngraph_host=graph.social.test\ndomain=social.test\napp_id=1\n"
+           "game_secret=0123456789abcdef0123456789abcdef\nlauncher_secret="
+           "fedcba9876543210fedcba9876543210\n";
+  };
+  const std::string longest = std::string(122, 'w') + ".test";
+  ASSERT_EQ(longest.size(), 128u - 1);
+  ServiceSettings settings;
+  ASSERT_TRUE(ParseServiceSettings(settingsWithWebHost(longest), &settings));
+  const std::string url = "https://" + settings.webHost + "/dialog";
+  Ref<network::WebUrl> cracked = Adopt(New<network::WebUrl>(url.c_str()));
+  EXPECT_EQ(std::string(cracked->host()), longest);
+  EXPECT_FALSE(ParseServiceSettings(settingsWithWebHost("w" + longest), &settings));
 }
 
 TEST(ServiceSettings, AMissingFileOrOneOthersMayWriteMeansNoService) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 namespace plat::toolui {
@@ -40,6 +41,19 @@ TEST(ToolServices, HeadlessAnswersFromTheScriptAndRecords) {
   headless.ScriptScreen({1280, 720, 24});
   EXPECT_EQ(GetServices().Screen().bitsPerPixel, 24);
   headless.ScriptScreen({1920, 1080, 32});
+  headless.Reset();
+}
+
+TEST(ToolServices, HeadlessKeepsOnlyTheLastMessageBoxes) {
+  HeadlessServices& headless = GetHeadlessServices();
+  headless.Reset();
+  const std::size_t shown = HeadlessServices::kKeptMessageBoxes + 44;
+  for (std::size_t i = 0; i < shown; ++i)
+    GetServices().MessageBox("box " + std::to_string(i), "caption", MB_OK);
+  const std::vector<MessageBoxRecord>& boxes = headless.ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), HeadlessServices::kKeptMessageBoxes);
+  EXPECT_EQ(boxes.front().text, "box 44");
+  EXPECT_EQ(boxes.back().text, "box " + std::to_string(shown - 1));
   headless.Reset();
 }
 

@@ -150,8 +150,9 @@ void CStrategyBaseWizardCmdCtrl::OnActivate() {
   CGameViewScreen* view = CGameViewScreen::Current();
   if (!IsUnavailable()) {
     GetMainHud().SetCommandOpen(true);
+    // The map's camera stays the player's (wheel, drag, keys): a target may lie off the
+    // screen the command's camera focus shows.
     if (view != nullptr) {
-      view->SetCameraInputEnabled(false);
       if (mapInput_ != nullptr) {
         view->SetActivePanel(mapInput_);
         mapInput_->SetActive(true);
@@ -173,7 +174,6 @@ void CStrategyBaseWizardCmdCtrl::OnActivate() {
 
 void CStrategyBaseWizardCmdCtrl::OnDeactivate() {
   CGameViewScreen* view = CGameViewScreen::Current();
-  if (view != nullptr) view->SetCameraInputEnabled(true);
   GetMainHud().SetCommandOpen(false);
   if (progressBar_ != nullptr) {
     progressBar_->Setup(WizardBarDesc{});

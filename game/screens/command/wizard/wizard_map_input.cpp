@@ -30,10 +30,6 @@ void CStrategyWizardMapInput::OnKeyUp(const input_event& event) {
   if (GetEventKeyCode(event) == wmi::kEscapeKey && owner_ != nullptr) owner_->OnBack();
 }
 
-void CStrategyWizardMapInput::OnDeactivate() {
-  if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetCameraInputEnabled(true);
-}
-
 void CStrategyWizardMapInput::RequestViewRefresh() {
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->MarkDirty();
 }

@@ -2,7 +2,7 @@
 // panels) installs while it is open, so that clicks and hovering on the 3D map go to the
 // command instead of the map's ordinary selection. It keeps one picked map target, knows its
 // owner wizard and the map step that runs (its mode), answers the wizard's right-click and
-// Escape conventions, and gives the player's camera keys back when it is deactivated.
+// Escape conventions; the map's camera stays the player's meanwhile.
 // Command panels derive from it and override OnLButtonUp (their click) and Refresh (the
 // hovered object each frame).
 //
@@ -43,8 +43,6 @@ class CStrategyWizardMapInput : public CGameViewSubPanel {
   void OnKeyDown(const input_event& event) override;
   // While active, Escape backs out through the owner.
   void OnKeyUp(const input_event& event) override;
-  // The player's camera keys work again.
-  void OnDeactivate() override;
   // A camera drag's button release reaches the handler only while no map step runs.
   bool IsModeless() override { return noMode_ != 0; }
 

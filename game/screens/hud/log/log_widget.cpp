@@ -50,6 +50,9 @@ CLogWidget::CLogWidget(widget* parent)
                         lw::kHeight, 1) {
   SetPositionAndHome({x, y});
   SetSizeAndHome({width, height});
+  // Hit only where its lists and button are: the rest of its tall rectangle (all but the
+  // compact list's rows while collapsed) shows the map, which takes the clicks there.
+  hit_options |= widget_hit::kViaChildren;
   RegisterPumpedWidget(this);
 }
 

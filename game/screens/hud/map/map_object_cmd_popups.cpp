@@ -2,6 +2,7 @@
 #include "game/screens/hud/map/map_object_cmd_popups.h"
 
 #include "game/resource/get_msg.h"
+#include "game/save/first_time_help.h"
 #include "game/screens/hud/widgets/widget_hint.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
@@ -147,7 +148,8 @@ void CMapObjectCmdPopups::ShowFor(CMapObject* target, MapObjectCommand a, MapObj
                                   void* context) {
   if (!IsUsableTarget(target) || Find(target) != nullptr) return;
   if (!IsInPlayerLordCorps(*target)) return;
-  if (a != nullptr) GetSimPresentation().ShowFirstTimeHelp(popup_rows::kFirstTimeHelpPage, this);
+  // Once: the first-time help's rule keeps a read page from showing again.
+  if (a != nullptr) ShowFirstTimeHelp(popup_rows::kFirstTimeHelpPage, this);
   for (CMapObjectCmdPopup* popup : popups_) {
     if (popup->Target() != nullptr) continue;
     popup->Take(target, a, b, context);

@@ -89,6 +89,11 @@ class IInfoPanelPicks {
   virtual CKukaku* DistrictAt(CPoint mouse, const Vector4& point) = 0;
   // The map object the map scene reports under the mouse (a base, a tribe or a unit).
   virtual CMapObject* MapObjectAt(CPoint mouse) = 0;
+  // The base the map shows under the mouse other than by a drawn building: by its name plate,
+  // or by its marker on its node where no building of it is drawn (a fort, or every base beyond
+  // the zoom that draws the castles). Here: the base of the network element near the ground
+  // under the mouse.
+  virtual CKyoten* BaseShownAt(CPoint mouse);
 };
 
 IInfoPanelPicks& StageInfoPanelPicks();
@@ -207,6 +212,9 @@ class CInfoPanelHost {
   // The map-network element near the ground under the mouse by the host's picks, whether or
   // not the host shows; null off the ground.
   CMapGraphElement* NetworkElementAt(CPoint mouse) const;
+  // The base the map shows under the mouse by its plate or its marker (IInfoPanelPicks), whether
+  // or not the host shows.
+  CKyoten* BaseShownAt(CPoint mouse) const { return Picks().BaseShownAt(mouse); }
 
   // Where the pick and the pages look (null: the stage's and the program's).
   void SetPicks(IInfoPanelPicks* picks) { picks_ = picks; }

@@ -1,19 +1,23 @@
 // The stage's answers to the host's pick: the ground under the mouse from the stage camera,
-// the building and the units from the game view's stage host, the network node, road and
-// district picks of the map over the map graph and the bases near the cursor.
+// the building and the units from the game view's stage host, a base by its plate or its
+// marker, the network node, road and district picks of the map over the map graph and the
+// bases near the cursor.
 #include <cstdlib>
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
 #include "game/army/butai.h"
+#include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_picking.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/map_units.h"
 #include "game/map/view/screen_base.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/view/info/info_panel_host.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_object.h"
 #include "game/world/world.h"
@@ -82,11 +86,43 @@ class CStageInfoPanelPicks final : public IInfoPanelPicks {
   CMapObject* MapObjectAt(CPoint mouse) override {
     for (CButai* unit : GetScreenStageHost().UnitsAt(mouse))
       if (IsActiveMapObject(unit)) return unit;
-    return nullptr;
+    return BaseShownAt(mouse);
+  }
+  // The plate under the mouse first (plates stand over the map), then the marker of a base the
+  // ray pick, which meets only drawn buildings, cannot find.
+  CKyoten* BaseShownAt(CPoint mouse) override {
+    if (const CMapPlateManager* plates = CMapPlateManager::Get()) {
+      GameList<CMapObject*> hits;
+      plates->CollectHitObjects(hits, mouse);
+      for (CMapObject* object : hits)
+        if (object->IsKyoten() && IsActiveMapObject(object)) return static_cast<CKyoten*>(object);
+    }
+    CKyoten* base = IInfoPanelPicks::BaseShownAt(mouse);
+    return IsActiveMapObject(base) && !IsBuildingDrawn(*base) ? base : nullptr;
+  }
+
+ private:
+  static bool IsBuildingDrawn(const CKyoten& base) {
+    const CShisetsuObj* building = base.GetMainBuilding();
+    CStageRoot* root = GetStageRoot();
+    if (building == nullptr || root == nullptr) return false;
+    CStageCastleModelPool& castles = root->Render().CastleModels();
+    if (building->GetDisplayIndex() >= castles.Capacity()) return false;
+    const CStageCastleModel& castle = castles.Element(building->GetDisplayIndex());
+    // A fort's slot stands on the map with no model of its own.
+    return castle.IsAlive() && castle.IsVisible() && castle.Kind() != kUnpickableCastleKind &&
+           IsStageModelId(castle.GetMainModelId(0));
   }
 };
 
 }  // namespace
+
+CKyoten* IInfoPanelPicks::BaseShownAt(CPoint mouse) {
+  Vector4 ground;
+  if (!CursorPoint(mouse, &ground)) return nullptr;
+  const CMapGraphElement* node = NetworkElementNear(ground);
+  return node != nullptr ? node->GetKyoten() : nullptr;
+}
 
 IInfoPanelPicks& StageInfoPanelPicks() {
   static CStageInfoPanelPicks picks;

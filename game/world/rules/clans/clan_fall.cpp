@@ -152,6 +152,11 @@ void FallEndTies(CSeiryoku* d) {
     if (x->GetSuzerain() == d) ReleaseVassal(d, x);
     if (d->GetSuzerain() == x) ReleaseVassal(x, d);
     SetFavour(d, x, 0);
+    // The others' months of war and of policy shift and their aid count toward the clan end
+    // with it (its own go with its record): its record may be taken by a clan founded later.
+    x->SetKousenMonths(d, 0);
+    x->SetShiseiIkouMonths(d, 0);
+    x->SetEngunCounter(d, 0);
   }
 }
 

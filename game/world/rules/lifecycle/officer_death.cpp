@@ -8,6 +8,8 @@
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/records/kahou.h"
+#include "game/world/records/koudou_log.h"
 #include "game/world/rules/clans/clan_ties.h"
 #include "game/world/rules/corps/gundan_merge.h"
 #include "game/world/rules/corps/meirei_membership.h"
@@ -18,6 +20,7 @@
 #include "game/world/rules/world_small_rules.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/march_trails.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/world.h"
@@ -186,8 +189,47 @@ void ClearSpouse(CBushou* officer) {
   spouse->SetChuuseiFactor(kDeathMarriageFactor, 0);
 }
 
+void ForgetWipedBushou(CBushou* officer) {
+  CWorld* world = GetWorld();
+  if (officer == nullptr || world == nullptr) return;
+  const auto forget = [officer](CBushou*& link) {
+    if (link == officer) link = nullptr;
+  };
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Bushou); ++id) {
+    CBushou* other = world->GetBushou(id);
+    forget(other->father);
+    forget(other->adoptiveParent);
+    forget(other->mother);
+    forget(other->spouse);
+    other->likedBushou.remove(officer);
+    other->dislikedBushou.remove(officer);
+  }
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Seiryoku); ++id) {
+    CSeiryoku* clan = world->GetSeiryoku(id);
+    if (clan->GetFounder() == officer) clan->SetFounder(nullptr);
+    if (clan->GetOfficerLink() == officer) clan->SetOfficerLink(nullptr);
+    for (std::int32_t other = 0; other < CSeiryoku::kCount; ++other) {
+      SeiryokuRelation* relation = clan->GetRelation(other);
+      forget(relation->engumiBushou);
+      forget(relation->partnerBushou);
+      forget(relation->ownBushou);
+    }
+  }
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kokujin); ++id) {
+    CKokujin* tribe = world->GetKokujin(id);
+    if (tribe->GetHead() == officer) tribe->SetHead(nullptr);
+    if (tribe->GetHistoricalHead() == officer) tribe->SetHistoricalHead(nullptr);
+  }
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kahou); ++id) {
+    CKahou* treasure = world->GetKahou(id);
+    if (treasure->GetHolder() == officer) treasure->SetHolder(nullptr);
+  }
+  if (CKoudouLog* log = world->GetKoudouLog()) log->ForgetSubject(officer);
+}
+
 void ClearBushouRecord(CBushou* officer) {
   if (officer == nullptr || officer->GetIndex() < 0) return;
   RemoveBushouFromTrails(officer);
+  ForgetWipedBushou(officer);
   officer->Reset();
 }

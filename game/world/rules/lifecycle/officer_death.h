@@ -42,7 +42,14 @@ void KillBushouNaturally(CBushou* officer, CBushou* successorHint, bool report);
 // The spouse clean-up of a dying officer: a maiden wife's marriage is dissolved, any other
 // spouse loses the link and the marriage (and, when not the lord's kin, the kin) bonus.
 void ClearSpouse(CBushou* officer);
-// Off every march trail and the record wiped (nothing for an invalid record).
+// Every link that remembers the officer beyond his death (the kin and spouse of every
+// officer, their likes and dislikes, a clan's founder and the officers of its ties and
+// negotiations, a tribe's heads, a treasure's holder, the action log's entries about him) is
+// cleared: his wiped record may be taken by an officer created later, whom the links would
+// then name.
+void ForgetWipedBushou(CBushou* officer);
+// Off every march trail, forgotten by every link and the record wiped (nothing for an invalid
+// record).
 void ClearBushouRecord(CBushou* officer);
 
 // ---- lord succession

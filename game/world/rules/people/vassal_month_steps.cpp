@@ -120,8 +120,9 @@ bool MonthStepJuuzokuKyuushuu(MonthTurn& turn) {
       IsHeldByRunningQuest()) {
     return true;
   }
-  // Keyed by the suzerain and the day (never the clock), so that a loaded game offers the
-  // vassal the game that saved it would.
+  // Keyed by the suzerain and the number of candidates; RandomKeyed adds the game's random
+  // key and the days elapsed, which the save carries (never the clock), so that a loaded game
+  // offers the vassal the game that saved it would.
   const auto n = static_cast<std::int32_t>(candidates.size());
   CSeiryoku* chosen =
       candidates[static_cast<std::size_t>(RandomKeyed(n, 1, player->GetIndex(), 3 * n, 0, 0))];

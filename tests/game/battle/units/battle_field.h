@@ -98,6 +98,8 @@ inline BattleField::BattleField() : heap_(6 * 1024 * 1024) {
   up_ = GetOccupancyGrid().Init(&heap_) && GetGatherPoints().Init(&heap_) &&
         GetUnitManager().Init(&heap_);
   if (!up_) return;
+  // The close view's speech flag, which a drawn battle's view update sets, as no view set it.
+  GetUnitManager().speechViewFlag = false;
   const std::vector<std::uint8_t> bytes = TestFormationTemplate();
   up_ = GetArranger().LoadTemplateBytes(bytes.data(), bytes.size());
 }

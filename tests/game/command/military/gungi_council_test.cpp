@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -201,6 +202,25 @@ TEST_F(GungiCouncilTest, ATargetWithoutASendableBaseKeepsThePickOpen) {
   EXPECT_EQ(council.State().step, GungiStep::PickTarget);
   EXPECT_EQ(UnitCount(), unitsBefore);
   EXPECT_EQ(ui_.msgIds.back(), 16657);
+}
+
+// The program ends with a council holding units: the world goes before the screens, and the
+// council's close finds no world to put its units back into (they went with it).
+TEST(GungiCouncilEndTest, ACouncilClosedAfterItsWorldHasGoneTouchesNothing) {
+  const fixtures::MessageIdPresentation ui;
+  auto council = std::make_unique<CGungiCouncil>();
+  {
+    plan_test::PlanWorld plan;
+    ASSERT_TRUE(council->Open().IsAvailable());
+    council->Update();
+    plan.Province().SetSoldiers(plan.target, 2500);
+    council->PickTarget(plan.target);
+    ASSERT_FALSE(council->State().units.empty());
+  }
+  ASSERT_EQ(GetWorld(), nullptr);
+  council->Close();
+  EXPECT_TRUE(council->State().units.empty());
+  council.reset();
 }
 
 }  // namespace

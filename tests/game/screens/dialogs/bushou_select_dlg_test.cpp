@@ -196,7 +196,8 @@ TEST_F(BushouSelectDlgTest, EmploymentNamesTheFirstRefuserAndKeepsOnlyTheWilling
   EXPECT_EQ(dialog.GetGuideMessage(), kEmployPromptText) << "nobody refuses any more";
   ASSERT_EQ(recorder_.messageBoxes.size(), 1u);
   EXPECT_EQ(recorder_.messageBoxes[0].bushou, officers_[1]);
-  EXPECT_NE(recorder_.messageBoxes[0].text.find("(16505)"), std::string::npos);
+  EXPECT_NE(recorder_.messageBoxes[0].text.find(": I will not serve the house of "),
+            std::string::npos);
 }
 
 TEST_F(BushouSelectDlgTest, AHandOverWarnsWhileARefuserIsSelected) {

@@ -93,12 +93,12 @@ TEST_F(BushouTreatDlgTest, EachModeHasItsChoicesTitleAndGuideLineAndAChoiceEndsT
     std::string guide;  // the message id in the guide text; empty: no guide line
     int32_t click;      // the choice clicked
   } cases[] = {
-      {100, -1, {{0, 350, 534}}, "18733", 0},
+      {100, -1, {{0, 350, 534}}, "What shall become of", 0},
       // The 1930 range has no choice of its own: the plain one closes it with result 0.
       {1940, -1, {{0, 350, 534}}, "", 0},
-      {1970, -1, {{0, 242, 534}, {1, 350, 534}, {2, 458, 534}}, "18735", 1},
-      {100, 3, {{0, 404, 534}, {1, 296, 534}}, "18827", 1},
-      {100, 3, {{0, 404, 534}, {1, 296, 534}}, "18827", 0},
+      {1970, -1, {{0, 242, 534}, {1, 350, 534}, {2, 458, 534}}, "Decide this officer's fate.", 1},
+      {100, 3, {{0, 404, 534}, {1, 296, 534}}, "Will you spare him?", 1},
+      {100, 3, {{0, 404, 534}, {1, 296, 534}}, "Will you spare him?", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " mode " + std::to_string(c.mode));

@@ -38,14 +38,15 @@ TEST_F(NameEditDlgTest, ATypedNameIsCheckedByItsBytesAndOkFollowsTheCheck) {
     const char* typed;
     bool ok;
     int32_t guide;
+    const char* guideText;
   };
   const Case cases[] = {
-      {"6 + 7 bytes", "Katsuie", false, 17400},
-      {"6 + 6 bytes", "Katsui", true, 17575},
-      {"a space and an at sign at offset 0", " @a", false, 17399},
-      {"a space and an at sign at offset 2", "ab @", false, 17399},
-      {"the pair at an odd offset", "a @b", true, 17575},
-      {"an empty name", "", false, 17575},
+      {"6 + 7 bytes", "Katsuie", false, 17400, "The name is too long."},
+      {"6 + 6 bytes", "Katsui", true, 17575, "Enter the officer's new name."},
+      {"a space and an at sign at offset 0", " @a", false, 17399, "That name cannot be used."},
+      {"a space and an at sign at offset 2", "ab @", false, 17399, "That name cannot be used."},
+      {"the pair at an odd offset", "a @b", true, 17575, "Enter the officer's new name."},
+      {"an empty name", "", false, 17575, "Enter the officer's new name."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,7 +71,7 @@ TEST_F(NameEditDlgTest, ATypedNameIsCheckedByItsBytesAndOkFollowsTheCheck) {
     EXPECT_TRUE(okAtStart);
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(guide, c.guide);
-    EXPECT_NE(guideText.find(std::to_string(c.guide)), std::string::npos) << guideText;
+    EXPECT_EQ(guideText, c.guideText);
     EXPECT_EQ(result, 0);
     ASSERT_EQ(inputs_.requests.size(), 1u);
     EXPECT_EQ(inputs_.requests[0].max_length, 12);

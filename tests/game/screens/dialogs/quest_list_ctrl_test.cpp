@@ -309,7 +309,7 @@ TEST_F(QuestListCtrlTest, AFinishedQuestShowsOneLineOnTheThirdRow) {
   EXPECT_EQ(list->ItemCount(), 0);
   EXPECT_EQ(list->ScrollBar()->GetMax(), 0);
   const std::string line = GetMsg(quest_list::kFinishedQuestMessage);
-  ASSERT_EQ(line, "This quest has ended. (17411)");
+  ASSERT_EQ(line, "This quest has ended.");
   for (std::size_t i = 0; i < list->Rows().size(); ++i) {
     const CQuestDetailListRowWidget& row = *list->Rows()[i];
     EXPECT_EQ(row.Text(), i == 2 ? line : std::string()) << i;

@@ -101,7 +101,7 @@ TEST_F(TokuseiSortSettingDlgTest, APickForSlotTwoChangesOnlyIndexTwoOfBothOption
   for (const CTokusei* t : r.candidates)
     if (t->GetIndex() >= 10 && t->GetIndex() <= 17) offered.push_back(t->GetIndex());
   EXPECT_EQ(offered, (std::vector<int32_t>{15, 14, 12, 13, 11, 10}));
-  EXPECT_NE(std::string(dialog.GetGuide()->GetText()).find("(17955)"), std::string::npos);
+  EXPECT_STREQ(dialog.GetGuide()->GetText(), "Choose the three traits the lists sort by.");
 }
 
 TEST_F(TokuseiSortSettingDlgTest, ASelectionLeftWithoutAPickChangesNothing) {

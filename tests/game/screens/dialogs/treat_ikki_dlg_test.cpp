@@ -83,7 +83,7 @@ TEST_F(TreatIkkiDlgTest, TheTermFollowsPoliticsAndEachChoiceShowsWhatItLeaves) {
                                               "1200", "1200", "Term", "OFF", "Popularity", "20",
                                               "30", "Soldiers", "1200", "900"}));
     EXPECT_NE(message.find("Asai"), std::string::npos) << message;
-    EXPECT_NE(message.find("(16901)"), std::string::npos) << message;
+    EXPECT_NE(message.find("the people have risen"), std::string::npos) << message;
     EXPECT_EQ(face, officer_->GetKaoPictureId(0));
   }
 }

@@ -66,8 +66,8 @@ TEST_F(DoumeiKeizokuDlgTest, TheTermsOpenByFriendshipAndAnUntouchedConfirmTakesS
   EXPECT_FALSE(twentyFour);
   EXPECT_EQ(now, "60");
   EXPECT_EQ(after, "30");
-  EXPECT_NE(explanation.find("by 6 months. (18340)"), std::string::npos) << explanation;
-  EXPECT_NE(tooDear.find("(18341)"), std::string::npos) << tooDear;
+  EXPECT_NE(explanation.find("by 6 months."), std::string::npos) << explanation;
+  EXPECT_EQ(tooDear, "Their trust does not reach this term.");
 }
 
 TEST_F(DoumeiKeizokuDlgTest, ADeclineAnsweredNoKeepsTheDialogAndItsChoice) {

@@ -101,7 +101,7 @@ TEST_F(GaikouHentouDlgTest, TheTitleOfferKeepsByteAAInItsHeadingAndAlwaysAccepts
   EXPECT_EQ(heading, "Assign Sh\xaagunate Title");
   EXPECT_EQ(headingX, 208) << "the wider heading";
   EXPECT_EQ(name, post_.GetName());
-  EXPECT_NE(text.find("(16363)"), std::string::npos) << text;
+  EXPECT_NE(text.find("receive the title"), std::string::npos) << text;
 }
 
 TEST_F(GaikouHentouDlgTest, TheRightReleaseAndBackspaceLeaveItOpen) {

@@ -100,7 +100,9 @@ TEST_F(KoushouComDlgTest, TheResultingFriendshipIsCappedAt100AndRaisedToTheAllia
     EXPECT_EQ(after, c.after);
     // The counterpart's lord speaks to the player's, in the kind's wording.
     EXPECT_NE(text.find("Asai"), std::string::npos) << text;
-    EXPECT_NE(text.find(c.kind == 0 ? "(1600" : "(1599"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.kind == 0 ? "send us your army" : "let our houses stand together"),
+              std::string::npos)
+        << text;
   }
 }
 
@@ -109,7 +111,7 @@ TEST_F(KoushouComDlgTest, TheAlliancePageShowsTheTermUnlimitedFor361Months) {
     std::int32_t choice, months;
     const char* term;
     const char* note;
-  } cases[] = {{3, 361, "Unlimited", "(18466)"},
+  } cases[] = {{3, 361, "Unlimited", "has no end"},
                {3, 12, "12 months", "lasts 12 months"},
                {2, 0, "24 months", "lasts 24 months"}};
   for (const auto& c : cases) {

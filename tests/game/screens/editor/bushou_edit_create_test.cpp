@@ -107,7 +107,7 @@ TEST_F(BushouEditCreateTest, TheNewOfficerRowCreatesAnActiveOfficerThatIsEditedW
   ASSERT_EQ(firstRows.size(), 1u);
   EXPECT_EQ(counts[0], "   0/1000");
   EXPECT_EQ(counts[1], "   0/1000");
-  EXPECT_NE(guide.find("19629"), std::string::npos) << guide;
+  EXPECT_EQ(guide, "Choose the officer to create or change.");
   EXPECT_FALSE(okAtStart);
   EXPECT_TRUE(okAfterName);
   ASSERT_EQ(inputs_.requests.size(), 2u);

@@ -103,7 +103,9 @@ TEST_F(BushouEditFileDlgsTest, RepeatedExportsAreNumberedAndALinkAsksAndIsDroppe
       },
       120);
   EXPECT_EQ(phase, 5);
-  EXPECT_NE(question.find("19661"), std::string::npos) << question;
+  EXPECT_NE(question.find("Links to other registered officers are not exported."),
+            std::string::npos)
+      << question;
   for (const char* name : {"AkiTest.07P", "AkiTest~0.07P", "AkiTest~1.07P"})
     EXPECT_TRUE(std::filesystem::exists(home_.Bushou() / name)) << name;
   EXPECT_EQ(dialog.Files().size(), 3u);

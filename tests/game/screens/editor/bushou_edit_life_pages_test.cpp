@@ -197,9 +197,9 @@ TEST_F(BushouEditLifePagesTest, TheYearsPageOkAsksAboutAnUnfitFatherAndTheChildr
   EXPECT_TRUE(openAfterNo);
   ASSERT_EQ(result, 1);
   ASSERT_EQ(questions_.size(), 3u);
-  EXPECT_NE(questions_[0].find("(19647)"), std::string::npos);
+  EXPECT_EQ(questions_[0], "The father does not fit these years. Clear him?");
   // Both children are born 15 or fewer years after 1550: both conflict ("IW").
-  EXPECT_NE(questions_[2].find("(19648)"), std::string::npos);
+  EXPECT_NE(questions_[2].find("no longer fits these years"), std::string::npos) << questions_[2];
   EXPECT_NE(questions_[2].find("IW"), std::string::npos);
   EXPECT_EQ(store_.GetRecord(10001)->father, -1);
   EXPECT_EQ(store_.GetRecord(10002)->father, -1);
@@ -345,7 +345,7 @@ TEST_F(BushouEditLifePagesTest, ASexChangeAsksTwiceAndClearsTheFatherOfEveryChil
   ASSERT_EQ(result, 1);
   EXPECT_EQ(sexAfterNo, "Male");
   ASSERT_EQ(questions_.size(), 3u);
-  EXPECT_NE(questions_[2].find("(19640)"), std::string::npos);
+  EXPECT_NE(questions_[2].find(" names this officer as father"), std::string::npos);
   EXPECT_NE(questions_[2].find("IW"), std::string::npos);
   // A woman fathers no one: both children lose their father.
   EXPECT_EQ(store_.GetRecord(10001)->father, -1);

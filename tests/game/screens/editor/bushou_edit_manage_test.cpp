@@ -74,7 +74,7 @@ TEST_F(BushouEditManageTest, DeleteIsOfferedOnlyForTickedRowsAndDeletesThreeAfte
   EXPECT_EQ(hoverGuide, 19654);
   EXPECT_TRUE(enabledTicked);
   EXPECT_NE(done.find("3 officers"), std::string::npos) << done;
-  EXPECT_NE(done.find("19657"), std::string::npos) << done;
+  EXPECT_NE(done.find("officers were deleted."), std::string::npos) << done;
   EXPECT_EQ(store_.GetCreatedCount(), 1);
   EXPECT_TRUE(dialog.IsChanged());
 }
@@ -106,7 +106,8 @@ TEST_F(BushouEditManageTest, AFatherConflictAnsweredNoLeavesTheStoreByteIdentica
     }
   });
   EXPECT_EQ(phase, 4);
-  EXPECT_NE(warning.find("19656"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("Other officers name a chosen one as father"), std::string::npos)
+      << warning;
   EXPECT_FALSE(dialog.IsChanged());
   EXPECT_EQ(SavedStore(), before);
 }

@@ -42,7 +42,7 @@ TEST_F(BushouEditMenuTest, AnEmptyStoreEnablesOnlyCreateAndBackAndExplainsDelete
   EXPECT_FALSE(enabled[2]);
   EXPECT_FALSE(enabled[3]);
   EXPECT_TRUE(backEnabled);
-  EXPECT_NE(firstGuide.find("19625"), std::string::npos) << firstGuide;
+  EXPECT_EQ(firstGuide, "Choose what to do.");
   EXPECT_EQ(deleteGuide, 19615);
   EXPECT_EQ(counts[0], "   0/1000");
   EXPECT_EQ(counts[1], "   0/1000");

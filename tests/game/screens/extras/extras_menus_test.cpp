@@ -102,8 +102,8 @@ TEST_F(ExtrasMenusTest, ItemsOpenTheirDialogsAndShowTheirGuideTexts) {
       ClickOn(*menu.Widgets().buttons[3]);
     }
   });
-  EXPECT_NE(idle.find("(17388)"), std::string::npos) << idle;
-  EXPECT_NE(overGallery.find("(19756)"), std::string::npos) << overGallery;
+  EXPECT_EQ(idle, "Return to the title.");
+  EXPECT_EQ(overGallery, "See the movies, events and music.");
   EXPECT_EQ(opened, (std::vector<std::string>{"gallery", "change bgm"}));
   EXPECT_EQ(resultAfterChangeBgm, 1);
 }
@@ -201,7 +201,7 @@ TEST_F(ExtrasMenusTest, TheViewingMenuOpensTheViewersAndBackCloses) {
     if (step == 12) ClickOn(*menu.Widgets().buttons[3]);
   });
   EXPECT_EQ(opened, (std::vector<std::string>{"movies", "events"}));
-  EXPECT_NE(overEvents.find("(19957)"), std::string::npos) << overEvents;
+  EXPECT_EQ(overEvents, "Replay the events you have seen.");
 }
 
 }  // namespace
@@ -260,8 +260,8 @@ TEST_F(MovieViewingTest, WithNothingWatchedTwelveLockedButtonsRefuseTheirClicks)
   EXPECT_EQ(thumbnails, std::vector<std::int32_t>(12, mv::kLockImage));
   EXPECT_EQ(labels, std::vector<std::string>(12, "??????????????? ???????????????"));
   EXPECT_EQ(enabled, 0);
-  EXPECT_NE(firstGuide.find("(19758)"), std::string::npos) << firstGuide;
-  EXPECT_NE(lockedGuide.find("(19759)"), std::string::npos) << lockedGuide;
+  EXPECT_EQ(firstGuide, "Choose a movie to watch.");
+  EXPECT_EQ(lockedGuide, "This movie has not been seen yet.");
   EXPECT_TRUE(journal_.empty());
 }
 
@@ -303,7 +303,7 @@ TEST_F(MovieViewingTest, AWatchedMoviePlaysWithTheMusicFadedAndBothVolumesBackAf
     }
     if (step == 10) ClickOn(*viewer.BackButton());
   });
-  EXPECT_NE(label.find("(19892)"), std::string::npos) << label;
+  EXPECT_EQ(label, "Movie 26");
   EXPECT_EQ(thumbnail, 31613);
   EXPECT_EQ(journal_,
             (std::vector<std::string>{"music 0 over 1000", "effects 0", "play 26 flag 1 fade",

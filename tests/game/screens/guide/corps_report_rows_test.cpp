@@ -253,7 +253,7 @@ TEST_F(AchievementNoticeTest, TwoAchievementsEarnedTogetherAreAnnouncedThreeSeco
   ASSERT_EQ(host_.soundCalls.size(), 1u);
   EXPECT_EQ(host_.soundCalls[0][0], achievement_notice::kSound);
   EXPECT_EQ(host_.soundCalls[0][2], achievement_notice::kSoundMode);
-  EXPECT_EQ(bar_->GetText(), "Achievement earned: " + fixtures::AchievementName(4) + " (17401)");
+  EXPECT_EQ(bar_->GetText(), "Achievement earned: " + fixtures::AchievementName(4));
   Step(2999);
   EXPECT_EQ(notice_.GetIndex(), 4) << "still within its three seconds";
   Step(1);
@@ -263,7 +263,7 @@ TEST_F(AchievementNoticeTest, TwoAchievementsEarnedTogetherAreAnnouncedThreeSeco
   EXPECT_EQ(notice_.GetIndex(), 9);
   EXPECT_TRUE(Record().IsAnnounced(9));
   EXPECT_EQ(host_.soundCalls.size(), 2u);
-  EXPECT_EQ(bar_->GetText(), "Achievement earned: " + fixtures::AchievementName(9) + " (17401)");
+  EXPECT_EQ(bar_->GetText(), "Achievement earned: " + fixtures::AchievementName(9));
   Step(3000);
   Step(16);
   EXPECT_FALSE(notice_.IsShowing()) << "nothing left to announce";

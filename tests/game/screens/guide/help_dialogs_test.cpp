@@ -75,7 +75,7 @@ TEST_F(HelpDialogTest, APageShowsItsStepsInTurnAndTheButtonsStopAtTheEnds) {
   });
   ASSERT_EQ(shown.size(), 5u);
   EXPECT_EQ(dialog.GetStepCount(), 4);
-  const char* texts[] = {"15041", "15042", "15160", "15166", "15166"};
+  const char* texts[] = {"step 1:", "step 2:", "step 3:", "step 4:", "step 4:"};
   for (size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE(i);
     // The fifth click was on a next button already disabled: the step stays.
@@ -85,7 +85,7 @@ TEST_F(HelpDialogTest, APageShowsItsStepsInTurnAndTheButtonsStopAtTheEnds) {
     EXPECT_EQ(shown[i].previous, i > 0);
     EXPECT_EQ(shown[i].next, i < 3);
   }
-  EXPECT_STREQ(dialog.GetLabel(image_help_part::kTitle)->GetText(), "Help page 47 (15040)");
+  EXPECT_STREQ(dialog.GetLabel(image_help_part::kTitle)->GetText(), "Help page 47");
   EXPECT_STREQ(dialog.GetLabel(image_help_part::kStepCount)->GetText(), "4");
 }
 

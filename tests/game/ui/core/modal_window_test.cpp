@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,32 @@ TEST_F(ModalWindowTest, AClosingProgramEndsTheOpenLoopsWithTheirCancelResults) {
   };
   EXPECT_EQ(outer.DoModal(), -1);
   EXPECT_EQ(innerResult, -1);
+  EXPECT_EQ(GetTopModalWindow(), nullptr);
+}
+
+// A frame of the loops that unwinds (the game heap's out-of-memory end throws out of the frame
+// and the game ends in order) takes each window off the modal stack on its way out: none is
+// left there for the input and the passes once its frame has gone.
+TEST_F(ModalWindowTest, ALoopUnwoundByAnExceptionLeavesNoWindowOnTheStack) {
+  MakeRoot();
+  modal_window outer(0, 0, 10, 10, false);
+  const auto nested = [] {
+    modal_window inner(0, 0, 10, 10, false);
+    inner.DoModal();
+  };
+  host_.onStep = [&](int32_t step) {
+    if (step == 1) nested();
+    if (step == 2) throw std::bad_alloc();
+  };
+  EXPECT_THROW(outer.DoModal(), std::bad_alloc);
+  EXPECT_EQ(GetTopModalWindow(), nullptr);
+  EXPECT_EQ(GetModalDepthOfStack(), 0);
+  modal_window next(0, 0, 10, 10, false);
+  host_.onStep = [&next](int32_t) {
+    EXPECT_EQ(GetTopModalWindow(), &next);
+    next.EndModal(4);
+  };
+  EXPECT_EQ(next.DoModal(), 4) << "a box opened afterwards runs as on an empty stack";
   EXPECT_EQ(GetTopModalWindow(), nullptr);
 }
 

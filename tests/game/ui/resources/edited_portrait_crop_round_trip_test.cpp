@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/tools/convert_files.h"
-#include "fixtures/tools/jpeg_file_builder.h"
-#include "fixtures/tools/tool_resources.h"
-#include "fixtures/tools/tool_user_folder.h"
+#include "fixtures/apps/convert_files.h"
+#include "fixtures/apps/jpeg_file_builder.h"
+#include "fixtures/apps/tool_resources.h"
+#include "fixtures/apps/tool_user_folder.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "game/resource/kao_store.h"
 #include "game/ui/elements/image_element.h"
@@ -27,9 +27,9 @@
 #include "platform/toolui/services.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/game/ui/resources/edited_portrait_texture_check.h"
-#include "tools/portrait_editor/model/crop_dialog_model.h"
-#include "tools/portrait_editor/model/main_view_model.h"
-#include "tools/portrait_editor/model/picture_file.h"
+#include "apps/portrait_editor/model/crop_dialog_model.h"
+#include "apps/portrait_editor/model/main_view_model.h"
+#include "apps/portrait_editor/model/picture_file.h"
 
 namespace {
 

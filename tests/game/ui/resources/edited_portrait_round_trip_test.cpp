@@ -4,14 +4,14 @@
 
 #include <array>
 
-#include "fixtures/tools/tool_user_folder.h"
+#include "fixtures/apps/tool_user_folder.h"
 #include "game/resource/kao_store.h"
 #include "game/ui/resources/texture_cache.h"
 #include "game/world/rules/lifecycle/portrait_sets.h"
 #include "platform/toolui/services.h"
 #include "tests/game/ui/resources/edited_portrait_texture_check.h"
 #include "tests/game/ui/ui_archive_fixture.h"
-#include "tools/portrait_editor/model/main_view_model.h"
+#include "apps/portrait_editor/model/main_view_model.h"
 
 namespace {
 

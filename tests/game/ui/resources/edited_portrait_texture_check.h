@@ -9,7 +9,7 @@
 
 #include "game/ui/resources/texture_cache.h"
 #include "platform/gfx9/direct3d.h"
-#include "tools/common/dib.h"
+#include "apps/tool_common/dib.h"
 
 namespace edited_portrait_test {
 

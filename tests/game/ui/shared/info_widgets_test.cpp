@@ -114,8 +114,8 @@ TEST_F(ShinyouPanelTest, ThePanelsShowTheParametersOfTheirFirstInitialisation) {
   EXPECT_EQ(ValueOf(*coalition, 3), "35");
   const std::array<const char*, 7> negotiated = {"90", "75", "70", "55", "45", "20", "0"};
   for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(ValueOf(*negotiation, i), negotiated[size_t(i)]) << i;
-  EXPECT_STREQ(negotiation->GetRow(0).name->GetText(), "Marriage (18078)");
-  EXPECT_STREQ(coalition->GetRow(3).name->GetText(), "Coalition, rank 0 (18602)");
+  EXPECT_STREQ(negotiation->GetRow(0).name->GetText(), "Marriage");
+  EXPECT_STREQ(coalition->GetRow(3).name->GetText(), "Coalition, rank 0");
   // Row i stands 24 pixels below row i - 1.
   EXPECT_EQ(negotiation->GetRow(2).icon->y, 36 + 48);
   EXPECT_EQ(negotiation->GetRow(2).value->x, 34);

@@ -229,10 +229,11 @@ TEST_F(KukakuTest, AFacilityPartNamedByAReferenceTravelsWithItsBody) {
   EXPECT_EQ(bytes[5], 0x02);
   CEntityRef loaded, again;
   ASSERT_TRUE(fixtures::LoadRefsInOnePass({&loaded, &again}, bytes));
-  std::unique_ptr<CKukakuShisetsu> copy(loaded.GetRaw<CKukakuShisetsu>(EntityKind::KukakuPart));
+  // A fresh object, which the world keeps.
+  const CKukakuShisetsu* copy = loaded.GetRaw<CKukakuShisetsu>(EntityKind::KukakuPart);
   ASSERT_NE(copy, nullptr);
-  EXPECT_NE(copy.get(), &part);  // a fresh object
-  EXPECT_EQ(again.GetRaw<CKukakuShisetsu>(EntityKind::KukakuPart), copy.get());
+  EXPECT_NE(copy, &part);
+  EXPECT_EQ(again.GetRaw<CKukakuShisetsu>(EntityKind::KukakuPart), copy);
   EXPECT_EQ(copy->base, part.base);
   EXPECT_EQ(copy->districtIndex, 4);
   EXPECT_EQ(copy->value, 321);
@@ -257,7 +258,8 @@ TEST_F(KukakuTest, ADetachedDistrictNamedByAReferenceTravelsWithItsBody) {
   ref.SetDetachedKukaku(&district);
   CEntityRef loaded;
   ASSERT_TRUE(fixtures::LoadRefsInOnePass({&loaded}, fixtures::SaveRefsInOnePass({&ref})));
-  std::unique_ptr<CKukaku> copy(loaded.GetRaw<CKukaku>(EntityKind::DetachedKukaku));
+  // The world keeps the copy the load made.
+  const CKukaku* copy = loaded.GetRaw<CKukaku>(EntityKind::DetachedKukaku);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetOwner(), nullptr);
   EXPECT_EQ(copy->firstCell, 20);
@@ -272,7 +274,6 @@ TEST_F(KukakuTest, ADetachedDistrictNamedByAReferenceTravelsWithItsBody) {
   std::vector<std::uint8_t> bad = fixtures::SaveRefsInOnePass({&ref});
   CEntityRef refused;
   EXPECT_FALSE(fixtures::LoadRefsInOnePass({&refused}, bad));
-  delete refused.GetRaw<CKukaku>(EntityKind::DetachedKukaku);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Corps officer choice, workers and transport amounts.
 #include "game/world/corps/gundan_evaluation.h"
 
+#include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,17 @@ TEST_F(GundanEvaluationTest, DevelopmentSumsAddTheMemberBases) {
   // Bases without districts have no facility and no built district.
   EXPECT_EQ(SumDistrictsWithFacility(corps_, 1), 0);
   EXPECT_EQ(SumBuiltDistrictsOfCategory(corps_, 1), 0);
+}
+
+// A scenario holds the stand-in speaker's record: a report of a corps with no officer to give
+// it names him, and the action log keeps him as its officer.
+TEST(GundanEvaluationFullSizeTest, TheStandInSpeakerOfAScenarioIsARecordOutOfPlay) {
+  fixtures::TestWorld world;
+  fixtures::BuildFullSizeWorld(world, fixtures::FullSizeShape::NewGame);
+  const CBushou* speaker = PickBestOfficer(nullptr, nullptr);
+  ASSERT_NE(speaker, nullptr);
+  EXPECT_TRUE(speaker->IsValid());
+  EXPECT_EQ(speaker->status, BushouStatus::Unset);
 }
 
 }  // namespace

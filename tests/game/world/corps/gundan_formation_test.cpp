@@ -4,6 +4,8 @@
 #include "fixtures/world/test_world.h"
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/corps/gundan_remarks.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/orders/meirei_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,28 @@ TEST_F(GundanFormationTest, AnOpenedCorpsJoinsItsClanAndADissolvedOneLeavesEvery
   const auto& list = world_.World().GetGundanList();
   EXPECT_EQ(std::find(list.begin(), list.end(), corps), list.end());
   EXPECT_EQ(AllocClanGundan(nullptr, false), nullptr);
+}
+
+// The finished orders a dissolved corps paid wait in the registry for its next pass: they
+// forget the corps, whose record a new corps may take before then; a running order keeps its
+// corps.
+TEST(GundanDissolutionTest, TheFinishedOrdersOfADissolvedCorpsForgetIt) {
+  fixtures::TestWorld world(fixtures::TestOrderRegistry::kProgram);
+  world.StartGame(CGameDate().Set(1560, 5, 10, 8));
+  CSeiryoku* clan = &world.Seiryoku(4);
+  world.MakeSeiryokuValid(clan);
+  CGundan* corps = AllocClanGundan(clan, true);
+  ASSERT_NE(corps, nullptr);
+  CMeirei* finished = CreateAndRegisterMeirei(6);
+  CMeirei* running = CreateAndRegisterMeirei(6);
+  ASSERT_NE(finished, nullptr);
+  ASSERT_NE(running, nullptr);
+  finished->SetGundan(corps);
+  running->SetGundan(corps);
+  finished->Finish();
+  DissolveGundan(corps, world.CorpsOf(clan));
+  EXPECT_EQ(finished->GetGundan(), nullptr);
+  EXPECT_EQ(running->GetGundan(), corps);
 }
 
 TEST_F(GundanFormationTest, AttitudeCountsTheAbilitiesAboveTheCommander) {

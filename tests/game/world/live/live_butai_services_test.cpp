@@ -21,9 +21,11 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_queries.h"
 #include "game/world/map/relation_cache.h"
+#include "game/world/map/site_history.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/officers/bushou_status.h"
+#include "game/world/turn/march_trails.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +233,28 @@ TEST_F(LiveButaiServicesTest, AnOfficerJoiningAUnitLeavesHisFormerUnitOrBase) {
   unit_->RemoveBushou(moved);
   EXPECT_EQ(unit_->Officers().size(), 2u);
   EXPECT_EQ(other->Officers().size(), 1u);
+}
+
+// A march trail lists only officers of its unit: one who changes units leaves the trail of the
+// one he leaves and joins the other's, and the last one to leave ends it. A load finds each
+// unit's trail by its officers, which only holds while they stay in step.
+TEST_F(LiveButaiServicesTest, AnOfficerChangingUnitsTakesHisPlaceInTheirMarchTrails) {
+  world_.SetActive(unit_);
+  CButai* other = NewUnit(42, 60, corps_);
+  world_.SetActive(other);
+  AttachMarchTrail(unit_);
+  AttachMarchTrail(other);
+  CMarchTrail* left = other->GetMarchTrail();
+  CMarchTrail* joined = unit_->GetMarchTrail();
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(joined, nullptr);
+  unit_->AddBushou(Officer(60));
+  EXPECT_EQ(joined->GetOfficer(1), Officer(60));
+  EXPECT_EQ(left->GetState(), 2) << "his leaving ended the trail he was alone in";
+  EXPECT_EQ(other->GetMarchTrail(), nullptr);
+  unit_->RemoveBushou(Officer(60));
+  EXPECT_EQ(joined->GetOfficer(1), nullptr);
+  EXPECT_EQ(joined->GetState(), 0);
 }
 
 TEST_F(LiveButaiServicesTest,

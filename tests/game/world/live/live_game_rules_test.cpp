@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -100,6 +101,20 @@ TEST_F(LiveGameRulesTest, AUnitSentHomeMarchesBackToItsHomeBase) {
 
   EXPECT_TRUE(unit->HasFlags(CButai::kFlagReturning));
   EXPECT_EQ(unit->RequestedDestination().GetKyotenRaw(), baseA);
+}
+
+// A unit handed over to a base makes it its home: it leaves the unit list of the base it was
+// raised from for the new home's, so that its removal clears it from the list that holds it.
+TEST_F(LiveGameRulesTest, AUnitHandedOverToABaseMovesToItsUnitList) {
+  CButai* unit = world_.PlaceButai(5, clanA);
+  world_.SetUnitOwner(unit, baseA);
+  baseA->AddButai(unit);
+
+  GetGameRules()->TakeBushouFromButai(unit, baseA2);
+
+  EXPECT_EQ(unit->GetHomeKyoten(), baseA2);
+  EXPECT_EQ(std::count(baseA->Units().begin(), baseA->Units().end(), unit), 0);
+  EXPECT_EQ(std::count(baseA2->Units().begin(), baseA2->Units().end(), unit), 1);
 }
 
 TEST_F(LiveGameRulesTest, TheWorldRefreshHasTheMapsPlatesBuiltAgain) {

@@ -117,6 +117,22 @@ TEST_F(MarchTrailTest, ClosingAFullTrailKeepsOneHundredAndEightyPoints) {
   EXPECT_EQ(second->GetState(), 2);
 }
 
+// A unit left without officers has no commander for a trail to list: closing it ends no
+// other unit's running trail, though that trail has free slots.
+TEST_F(MarchTrailTest, AUnitWithoutACommanderClosesNoOtherUnitsTrail) {
+  CButai* marching = Unit(3, {1});
+  AttachMarchTrail(marching);
+  CMarchTrail* trail = marching->GetMarchTrail();
+  ASSERT_NE(trail, nullptr);
+  CButai* emptied = Unit(4, {});
+  CloseMarchTrail(emptied, true);
+  RemoveBushouFromMarchTrail(nullptr, emptied);
+  AddBushouToMarchTrail(Officer(2), emptied);
+  EXPECT_EQ(trail->GetState(), 0);
+  EXPECT_EQ(trail->GetOfficer(1), nullptr);
+  EXPECT_EQ(marching->GetMarchTrail(), trail);
+}
+
 TEST_F(MarchTrailTest, AnOfficerLeavesEveryTrail) {
   Trail(4)->SetOfficer(0, Officer(1));
   Trail(4)->SetOfficer(1, Officer(2));
@@ -128,6 +144,43 @@ TEST_F(MarchTrailTest, AnOfficerLeavesEveryTrail) {
   EXPECT_EQ(Trail(4)->GetOfficer(2), nullptr);
   EXPECT_FALSE(Trail(9)->IsValid());
   EXPECT_EQ(Trail(9)->GetState(), 2) << "a trail left without officers is closed";
+
+  // The unit of a trail that ended so holds none: the record may be taken for another.
+  CButai* unit = Unit(3, {5});
+  AttachMarchTrail(unit);
+  CMarchTrail* own = unit->GetMarchTrail();
+  ASSERT_NE(own, nullptr);
+  RemoveBushouFromTrails(Officer(5));
+  EXPECT_EQ(own->GetState(), 2);
+  EXPECT_EQ(unit->GetMarchTrail(), nullptr);
+}
+
+// A save does not carry a unit's link to its trail: a load finds the running trail that lists
+// one of its officers, and none for a unit whose trail has ended, however many ended trails
+// still list its officers.
+TEST_F(MarchTrailTest, ALoadLinksEachUnitToTheRunningTrailOfItsOfficers) {
+  CButai* first = Unit(3, {1});
+  AttachMarchTrail(first);
+  CloseMarchTrail(first, true);
+  CButai* second = Unit(4, {2});
+  AttachMarchTrail(second);
+  CButai* third = Unit(5, {3});
+  AttachMarchTrail(third);
+  // The first unit's commander joins the third unit behind its own; the first goes on under
+  // another officer, without a trail.
+  third->Officers().push_back(Officer(1));
+  first->Officers().clear();
+  first->Officers().push_back(Officer(6));
+  CMarchTrail* secondTrail = second->GetMarchTrail();
+  CMarchTrail* thirdTrail = third->GetMarchTrail();
+  ASSERT_NE(secondTrail, nullptr);
+  ASSERT_NE(thirdTrail, nullptr);
+  for (CButai* unit : {first, second, third}) unit->SetMarchTrail(nullptr);
+
+  RelinkMarchTrails();
+  EXPECT_EQ(first->GetMarchTrail(), nullptr);
+  EXPECT_EQ(second->GetMarchTrail(), secondTrail);
+  EXPECT_EQ(third->GetMarchTrail(), thirdTrail);
 }
 
 TEST_F(MarchTrailTest, ABaseSiteStartsItsHistoryWithItsHoldersCrest) {

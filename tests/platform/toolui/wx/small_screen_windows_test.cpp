@@ -14,20 +14,20 @@
 #include <optional>
 #include <string>
 
-#include "fixtures/tools/tool_resources.h"
-#include "fixtures/tools/tool_user_folder.h"
+#include "fixtures/apps/tool_resources.h"
+#include "fixtures/apps/tool_user_folder.h"
 #include "platform/toolui/wx/file_dialog.h"
-#include "tests/tools/launcher/model/launcher_test_env.h"
-#include "tests/tools/portrait_editor/ui/tool_window_harness.h"
-#include "tools/common/error_log.h"
-#include "tools/launcher/model/outer_config.h"
-#include "tools/launcher/ui/config_h07_dlg.h"
-#include "tools/launcher/ui/launcher_app.h"
-#include "tools/launcher/ui/main_frame.h"
-#include "tools/portrait_editor/ui/about_dlg.h"
-#include "tools/portrait_editor/ui/bmp_cut_dlg.h"
-#include "tools/portrait_editor/ui/face_tool_app.h"
-#include "tools/portrait_editor/ui/main_frame.h"
+#include "tests/apps/launcher/model/launcher_test_env.h"
+#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
+#include "apps/tool_common/error_log.h"
+#include "apps/launcher/model/outer_config.h"
+#include "apps/launcher/ui/config_h07_dlg.h"
+#include "apps/launcher/ui/launcher_app.h"
+#include "apps/launcher/ui/main_frame.h"
+#include "apps/portrait_editor/ui/about_dlg.h"
+#include "apps/portrait_editor/ui/bmp_cut_dlg.h"
+#include "apps/portrait_editor/ui/face_tool_app.h"
+#include "apps/portrait_editor/ui/main_frame.h"
 
 namespace plat::toolui {
 namespace {

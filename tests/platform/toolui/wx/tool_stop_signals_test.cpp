@@ -19,10 +19,10 @@
 
 #include "fixtures/dlc/kao_edit_files.h"
 #include "fixtures/dlc/kao_slot_file_builder.h"
-#include "fixtures/tools/tool_resources.h"
-#include "fixtures/tools/tool_user_folder.h"
+#include "fixtures/apps/tool_resources.h"
+#include "fixtures/apps/tool_user_folder.h"
 #include "game/resource/kao_store_format.h"
-#include "tests/tools/portrait_editor/ui/tool_window_harness.h"
+#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
 
 namespace plat::toolui {
 namespace {

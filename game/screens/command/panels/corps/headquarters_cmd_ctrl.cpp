@@ -84,7 +84,6 @@ void CHeadquartersMapPick::OnActivate() {
 void CHeadquartersMapPick::OnDeactivate() {
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(false);
   preview_.clear();
-  CStrategyWizardMapInput::OnDeactivate();
 }
 
 bool CHeadquartersMapPick::HoverPreview(CKyoten* candidate, const CKyoten* picked) {

@@ -110,7 +110,7 @@ TEST_F(StrategyWizardPageTest, TheSpeakerPageShowsTheOfficersFaceAndItsStockLine
   page->SayStockLine(&advisor, 3);
   EXPECT_EQ(page->FaceImage(), advisor.GetKaoPictureId(swp::kFaceSize));
   const std::string speech = page->SpeechText();
-  EXPECT_NE(speech.find("(15805)"), std::string::npos) << speech;
+  EXPECT_NE(speech.find("await your decision"), std::string::npos) << speech;
   // Without an officer nothing changes.
   page->Speak(nullptr, "ignored");
   EXPECT_EQ(std::string(page->SpeechText()), speech);

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "fixtures/ui/labelled_pictures.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/ui/wizard_ui_files.h"
 #include "game/screens/hud/main_hud.h"
@@ -52,9 +53,15 @@ TEST_F(WizardPixels, TheBarsButtonsTheProgressBarsFrameAndThePageShowTheirColour
   wizard->SetBarButtons(0x3F);
   wizard->SetBarButtonEnabled(sw::kNext, false);
   const ui_pixel_test::PixelFrame frame = Frame("wizard_bar_and_progress_bar", kWizardPixelClear);
-  const std::uint32_t buttons[] = {fixtures::kWizardGoColour,     fixtures::kWizardDisabledColour,
-                                   fixtures::kWizardBackColour,   fixtures::kWizardContinueColour,
-                                   fixtures::kWizardReturnColour, fixtures::kWizardFinishColour};
+  // Each in its picture's colour, the disabled one in the disabled look of its own (the
+  // pictures carry their words in their middles).
+  const std::uint32_t buttons[] = {
+      fixtures::kWizardGoColour,
+      fixtures::PictureLookFill(fixtures::PictureLook::kDisabled, fixtures::kWizardDisabledColour),
+      fixtures::kWizardBackColour,
+      fixtures::kWizardContinueColour,
+      fixtures::kWizardReturnColour,
+      fixtures::kWizardFinishColour};
   for (std::int32_t i = 0; i < 6; ++i)
     EXPECT_TRUE(Near(frame.At(318 + 108 * i + 4, 582 + 4), Channels(buttons[i]), 8)) << i;
   EXPECT_TRUE(Near(frame.At(317, 586), Channels(kWizardPixelClear), 8)) << "left of the bar";

@@ -146,10 +146,6 @@ TEST_F(WizardMapInputTest, TheTargetAnswersOnlyForItsKindAndTheModeDecidesTheDra
   EXPECT_FALSE(input.IsModeless()) << "a map step takes the button-up after a drag";
   input.SetMode(-1);
   EXPECT_TRUE(input.IsModeless());
-
-  screen_->SetCameraInputEnabled(false);
-  input.OnDeactivate();
-  EXPECT_TRUE(screen_->IsCameraInputEnabled()) << "the camera keys work again";
 }
 
 TEST_F(WizardMapInputTest, TheOwnerIsReadyOnlyWhileItsStepIsOpen) {
@@ -158,6 +154,9 @@ TEST_F(WizardMapInputTest, TheOwnerIsReadyOnlyWhileItsStepIsOpen) {
   EXPECT_FALSE(input.IsOwnerReady());
   Settle();
   EXPECT_TRUE(input.IsOwnerReady());
+  // The map's camera stays the player's while the command picks on the map: a target may lie
+  // off the screen its camera focus shows.
+  EXPECT_TRUE(screen_->IsCameraInputEnabled());
 }
 
 // ---- the candidate markers

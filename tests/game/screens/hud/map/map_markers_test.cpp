@@ -10,10 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "fixtures/world/screens/unread_help_pages.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/scene_types.h"
 #include "game/save/archive.h"
+#include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/kaidou_marker.h"
 #include "game/screens/hud/map/map_node_marker.h"
@@ -162,6 +164,7 @@ class MapObjectCmdPopupsTest : public game_view_test::GameViewTest {
   }
 
   fixtures::TestWorld world_;
+  const fixtures::UnreadHelpPages unread_;
   CButai* own_ = nullptr;
   CButai* second_ = nullptr;
   CButai* foreign_ = nullptr;
@@ -180,6 +183,18 @@ TEST_F(MapObjectCmdPopupsTest, ATargetKeepsOnePopupWithItsFirstCommands) {
   EXPECT_EQ(presentation_.helpPages, (std::vector<std::int32_t>{26})) << "command A's first help";
   popups_->ShowFor(foreign_, &CommandA, nullptr, &calls_);
   EXPECT_EQ(popups_->Find(foreign_), nullptr) << "not the player's lord corps";
+}
+
+// The popups' help page is first-time help: a popup shown again (the war council sends a unit
+// from the same base once more) finds it read and shows nothing.
+TEST_F(MapObjectCmdPopupsTest, ThePopupsHelpPageShowsOnlyTheFirstTime) {
+  popups_->ShowFor(own_, &CommandA, &CommandB, &calls_);
+  ASSERT_TRUE(popups_->HideFor(own_));
+  popups_->ShowFor(own_, &CommandA, &CommandB, &calls_);
+  popups_->ShowFor(second_, &CommandA, &CommandB, &calls_);
+  EXPECT_EQ(popups_->ShownCount(), 2);
+  EXPECT_EQ(presentation_.helpPages, (std::vector<std::int32_t>{26}));
+  EXPECT_TRUE(CSystemConfig::GetInstance().IsHelpSeen(26));
 }
 
 TEST_F(MapObjectCmdPopupsTest, CommandBAloneShowsOneButtonFortyPixelsWide) {

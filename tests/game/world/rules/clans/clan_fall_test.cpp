@@ -84,6 +84,9 @@ TEST_F(ClanFallTest, ACapturedLastBaseRemovesTheClanFromEveryTieAndListOnce) {
   clanB->GetRelation(clanC->GetIndex())->engumiBushou = &world_.Bushou(93);
   clanC->GetRelation(clanB->GetIndex())->engumiBushou = retainer;
   clanC->SetSuzerain(clanB);
+  clanC->SetKousenMonths(clanB, 18);
+  clanC->SetShiseiIkouMonths(clanB, 21);
+  clanC->SetEngunCounter(clanB, 2);
   CRengou* rengou = world_.World().GetRengou(0);
   world_.MakeRengouValid(rengou, clanC);
   AddRengouMember(*rengou, clanC, true);
@@ -110,6 +113,9 @@ TEST_F(ClanFallTest, ACapturedLastBaseRemovesTheClanFromEveryTieAndListOnce) {
     EXPECT_EQ(clan->GetEngunMonths(clanB), 0);
     EXPECT_FALSE(clan->HasMarriageTieWith(clanB));
     EXPECT_NE(clan->GetSuzerain(), clanB);
+    EXPECT_EQ(clan->GetKousenMonths(clanB), 0);
+    EXPECT_EQ(clan->GetShiseiIkouMonths(clanB), 0);
+    EXPECT_EQ(clan->GetEngunCounter(clanB), 0);
   }
   EXPECT_FALSE(rengou->HasMember(clanB));
   EXPECT_EQ(world_.GameState().GetCoalitionRecord(0).markers[clanB->GetIndex()], 120);

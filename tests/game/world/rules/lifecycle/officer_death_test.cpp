@@ -5,8 +5,12 @@
 
 #include "fixtures/world/checks/world_consistency.h"
 #include "game/army/butai.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/records/kahou.h"
+#include "game/world/records/koudou_log.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
@@ -96,6 +100,69 @@ TEST_F(OfficerDeathTest, GeneratedOfficersLeaveAnEmptyRecordOthersStayGone) {
     EXPECT_EQ(officer->GetGundan(), nullptr);
     EXPECT_FALSE(BushouRulesWorld::Holds(*baseA->Residents(0), officer));
   }
+}
+
+// A generated officer's record is wiped for the next one: nothing may name it after her
+// death, or her children would have the next officer for a mother.
+TEST_F(OfficerDeathTest, AWipedOfficerIsForgottenByEveryLinkThatNamedHer) {
+  CBushou* mother = Serve(1963, baseA);
+  mother->SetFamilyName("Wiped");
+  mother->SetFemale(1);
+  CBushou* child = Serve(127, baseA);
+  child->mother = mother;
+  CBushou* ward = Serve(128, baseA);
+  ward->father = mother;
+  ward->adoptiveParent = mother;
+  ward->likedBushou.push_back(mother);
+  ward->dislikedBushou.push_back(mother);
+  clanA->SetFounder(mother);
+  clanA->SetOfficerLink(mother);
+  SeiryokuRelation* relation = clanB->GetRelation(clanA->GetIndex());
+  relation->engumiBushou = mother;
+  relation->partnerBushou = mother;
+  relation->ownBushou = mother;
+  CKokujin* tribe = world_.World().GetKokujin(0);
+  tribe->SetHistoricalHead(mother);
+  CKahou* treasure = world_.World().GetKahou(0);
+  treasure->SetHolder(mother);
+
+  Kill(mother);
+  ASSERT_FALSE(mother->IsValid()) << "the record is wiped";
+  EXPECT_EQ(child->mother, nullptr);
+  EXPECT_EQ(ward->father, nullptr);
+  EXPECT_EQ(ward->adoptiveParent, nullptr);
+  EXPECT_TRUE(ward->likedBushou.empty());
+  EXPECT_TRUE(ward->dislikedBushou.empty());
+  EXPECT_EQ(clanA->GetFounder(), nullptr);
+  EXPECT_EQ(clanA->GetOfficerLink(), nullptr);
+  EXPECT_EQ(relation->engumiBushou, nullptr);
+  EXPECT_EQ(relation->partnerBushou, nullptr);
+  EXPECT_EQ(relation->ownBushou, nullptr);
+  EXPECT_EQ(tribe->GetHistoricalHead(), nullptr);
+  EXPECT_EQ(treasure->GetHolder(), nullptr);
+}
+
+// The action log saves an entry's officer by his id: an entry about a wiped officer keeps its
+// text but no longer names him, nor the officer who takes his slot later.
+TEST_F(OfficerDeathTest, TheActionLogForgetsAWipedOfficer) {
+  CBushou* wiped = Serve(1963, baseA);
+  wiped->SetFamilyName("Wiped");
+  CBushou* other = Serve(127, baseA);
+  CKoudouLog* log = world_.World().GetKoudouLog();
+  ASSERT_NE(log, nullptr);
+  KoudouLogPost about;
+  about.kind = KoudouLogEntry::kKindDetail;
+  about.subject = wiped;
+  ASSERT_TRUE(log->AddCurrent("an officer of note", about));
+  about.subject = other;
+  ASSERT_TRUE(log->AddCurrent("another officer", about));
+
+  Kill(wiped);
+  ASSERT_FALSE(wiped->IsValid()) << "the record is wiped";
+  ASSERT_EQ(log->GetCount(), 2);
+  EXPECT_EQ(log->Entries().front()->subject, nullptr);
+  EXPECT_STREQ(log->Entries().front()->text, "an officer of note");
+  EXPECT_EQ(log->Entries().back()->subject, other);
 }
 
 TEST_F(OfficerDeathTest, ANewLordLeavesRetirementAndStratagemsAndTheFormerLordRetires) {

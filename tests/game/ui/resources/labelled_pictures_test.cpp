@@ -1,0 +1,104 @@
+// The demo data's labelled pictures as its picture packs hold them: each in its own size, the
+// word's ink in the middle of a picture that carries one, and the states a person tells apart
+// (the settings' and difficulty rows' chosen choice above all, which the rows' flat colour once
+// showed as the others).
+#include "fixtures/ui/labelled_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fixtures/ui/ui_resource_archives.h"
+#include "game/screens/hud/menu/command_menu_tables.h"
+#include "game/screens/startup/startup_menu_ctrl.h"
+#include "game/ui/resources/image_catalogue_rows.h"
+
+namespace {
+
+// The picture of a global id from the demo data's packs.
+fixtures::PackPicture DemoPicture(std::int32_t id) {
+  static const auto entries = fixtures::UiResourceEntries();
+  fixtures::PackPicture picture;
+  for (const image_pack_row& row : kImagePackRows) {
+    if (std::uint32_t(id) < row.first || std::uint32_t(id) > row.last) continue;
+    EXPECT_TRUE(fixtures::ReadPackPicture(entries.at(row.archiveIndex),
+                                          std::uint32_t(id) - row.first, &picture))
+        << id;
+    break;
+  }
+  return picture;
+}
+
+int Distance(std::uint32_t a, std::uint32_t b) {
+  int worst = 0;
+  for (int shift : {16, 8, 0})
+    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return worst;
+}
+
+std::uint32_t Centre(const fixtures::PackPicture& p) {
+  return p.argb[std::size_t(p.height / 2) * p.width + p.width / 2];
+}
+
+// Texels near the ink, in the picture's middle band.
+int InkTexels(const fixtures::PackPicture& p, std::uint32_t ink) {
+  int count = 0;
+  for (std::uint16_t y = p.height / 4; y < p.height * 3 / 4; ++y)
+    for (std::uint16_t x = 0; x < p.width; ++x)
+      count += Distance(p.argb[std::size_t(y) * p.width + x], ink) <= 16;
+  return count;
+}
+
+TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
+  struct Case {
+    std::int32_t id;
+    std::uint16_t width, height;
+  };
+  const Case cases[] = {
+      {kStartupMenuItems[0].imageBase, startup_menu_ctrl::kItemWidth,
+       startup_menu_ctrl::kItemHeight},
+      {31035, 104, 48},
+      {31440, 256, 32},
+      {command_menu::kCategories[0].images, command_menu::kCategoryWidth,
+       command_menu::kCategoryHeight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const fixtures::PackPicture picture = DemoPicture(c.id);
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    ASSERT_EQ(picture.argb.size(), std::size_t(c.width) * c.height);
+    EXPECT_GT(InkTexels(picture, fixtures::PictureLookInk(fixtures::PictureLook::kNormal)), 20)
+        << "no word";
+  }
+}
+
+TEST(LabelledPictures, TheStatesOfAButtonAndOfAChoiceLookApart) {
+  // A start menu item: normal, hover, pressed and disabled; the difficulty rows' first
+  // segment's left cap: normal and lit (chosen), three apart.
+  const std::int32_t item = kStartupMenuItems[0].imageBase;
+  const std::vector<std::int32_t> button = {item, item + 1, item + 2, item + 3};
+  for (std::size_t a = 0; a < button.size(); ++a)
+    for (std::size_t b = a + 1; b < button.size(); ++b)
+      EXPECT_GE(Distance(Centre(DemoPicture(button[a])), Centre(DemoPicture(button[b]))), 16)
+          << button[a] << " and " << button[b];
+  constexpr std::int32_t kSegmentNormal = 31252, kSegmentLit = 31261;
+  const fixtures::PackPicture normal = DemoPicture(kSegmentNormal);
+  const fixtures::PackPicture lit = DemoPicture(kSegmentLit);
+  ASSERT_FALSE(normal.argb.empty());
+  ASSERT_FALSE(lit.argb.empty());
+  EXPECT_GE(Distance(Centre(normal), Centre(lit)), 64) << "the chosen choice hardly stands out";
+  // The disabled item's word is faded, the normal one's white.
+  EXPECT_GT(
+      InkTexels(DemoPicture(item + 3), fixtures::PictureLookInk(fixtures::PictureLook::kDisabled)),
+      20);
+  EXPECT_EQ(
+      InkTexels(DemoPicture(item + 3), fixtures::PictureLookInk(fixtures::PictureLook::kNormal)),
+      0);
+}
+
+}  // namespace
