@@ -37,6 +37,7 @@
 #include "game/core/param_table.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
+#include "game/map/view/minimap_projector.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
@@ -59,6 +60,8 @@
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/guide/image_help_dlg.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/map/mini_map.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -99,8 +102,10 @@ struct WalkRow {
 };
 // The waits of the map picks that take no click yet (issue 202's second fault).
 constexpr const char* kWaitsOnTheMapPick = "its map pick takes no click on its target yet";
-constexpr const char* kWaitsOnTheMapView =
-    "its map pick shows its candidates outside the camera's view (no castle or plate to click)";
+// Investigation's targets lie outside its camera's view, and the wheel that reaches the map
+// leaves its camera where it is.
+constexpr const char* kWaitsOnTheCamera =
+    "its targets lie outside its camera's view, which the wheel does not move yet";
 
 class CommandWalkProgram : public PlayerWalkProgram {
  protected:
@@ -310,21 +315,39 @@ class CommandWalkProgram : public PlayerWalkProgram {
               gold - GetParam(ParamId::KEIRYAKU_H07ZV_MITSUDAN_COMMAND_COST));
   }
   // The base clicked on the map as a player picks it: on its castle where the last frame drew
-  // one, else on its name plate; false when the frame shows neither.
+  // one, else on its name plate. A base the frame shows neither of is brought into view first,
+  // by wheel notches out over open ground below the map's middle, where the command's camera
+  // looks (its own base's plate may stand there), each given its camera move's frames, until it
+  // shows. False when the frame shows neither then.
   bool PickOnMap(CStrategyBaseWizardCmdCtrl* panel, const CKyoten& base) {
     RunUnreadRedrawnFrames(*app_, 1);
     if (!drawn_) return false;
+    const ScreenSizeRecord screen = GetScreenSize();
     CPoint at;
-    CRect plate;
+    for (int notch = 0; notch < kWheelNotchesOut && !DrawnPickPoint(base, &at); ++notch) {
+      const CPoint ground{screen.width / 2, screen.height * 3 / 4};
+      MoveTo(ground);
+      win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                       win::WPARAM(std::uint32_t(std::uint16_t(-kWheelNotch)) << 16),
+                       win::LPARAM((std::uint32_t(ground.y) << 16) | std::uint32_t(ground.x)));
+      RunUnreadRedrawnFrames(*app_, kWheelFrames);
+    }
+    if (!DrawnPickPoint(base, &at)) return false;
+    ClickAt(at);
+    Settle(panel);
+    return true;
+  }
+  static constexpr int kWheelNotchesOut = 6;
+  static constexpr int kWheelFrames = 34;
+  // Where the last frame shows the base to click: halfway up its castle's keep, else the middle
+  // of its name plate.
+  static bool DrawnPickPoint(const CKyoten& base, CPoint* at) {
     const CMapPlateManager* plates = CMapPlateManager::Get();
     const CMapPlate* own = plates != nullptr ? plates->FindPlate(&base) : nullptr;
-    if (DrawnCastlePoint(base, &at))
-      ClickAt(at);
-    else if (own != nullptr && own->HitRect(&plate))
-      ClickAt(plate.CenterPoint());
-    else
-      return false;
-    Settle(panel);
+    CRect plate;
+    if (DrawnCastlePoint(base, at)) return true;
+    if (own == nullptr || !own->HitRect(&plate)) return false;
+    *at = plate.CenterPoint();
     return true;
   }
   // The map point clicked where the last frame shows it; false when it is off the frame.
@@ -664,7 +687,7 @@ constexpr WalkRow kWalkRows[] = {
     {41, "Succession", 0, &CommandWalkProgram::HandTheHeadshipToTheSon},
     {42, "Banishment", 0, &CommandWalkProgram::BanishTheHiredOfficer},
     {44, "Posts", 16526},
-    {6, "Investigation", 0, &CommandWalkProgram::InvestigateABase, kWaitsOnTheMapView},
+    {6, "Investigation", 0, &CommandWalkProgram::InvestigateABase, kWaitsOnTheCamera},
     {45, "Corps organisation", 0},
     {46, "Corps members", 17720},
     {47, "Corps bases", 17704},
@@ -673,8 +696,8 @@ constexpr WalkRow kWalkRows[] = {
     {49, "Transport", 17685},
     {51, "Delegation", 0, &CommandWalkProgram::DelegateTheDomesticWork},
     {24, "Reinforcements", 0},
-    {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena, kWaitsOnTheMapView},
-    {25, "Truce", 16313},
+    {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
+    {25, "Truce", 16314},
     {26, "Truce mediation", 16317},
     {64, "Capture", 17726},
     {65, "Support", 17735},
