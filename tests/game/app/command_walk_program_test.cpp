@@ -39,7 +39,10 @@
 #include "game/map/view/map_projection.h"
 #include "game/map/view/minimap_projector.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/gundan_new_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/gundan_plan_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
@@ -102,10 +105,15 @@ struct WalkRow {
 };
 // The waits of the map picks that take no click yet (issue 202's second fault).
 constexpr const char* kWaitsOnTheMapPick = "its map pick takes no click on its target yet";
-// Investigation's targets lie outside its camera's view, and the wheel that reaches the map
-// leaves its camera where it is.
+// The commands that hold their camera at zoom level 2 over Takane (the Aki count one castle):
+// their candidates lie outside that view, and the wheel, which reaches the map, does not move
+// it (Investigation locks it while it runs).
 constexpr const char* kWaitsOnTheCamera =
-    "its targets lie outside its camera's view, which the wheel does not move yet";
+    "its candidates lie outside the view it holds its camera at (zoom level 2)";
+// Conquest target takes no corps the lord leads, and the Aki have no other until Corps
+// organisation founds one.
+constexpr const char* kWaitsOnANewCorps =
+    "its corps pick takes no corps the lord leads, and Corps organisation founds no other yet";
 
 class CommandWalkProgram : public PlayerWalkProgram {
  protected:
@@ -446,6 +454,52 @@ class CommandWalkProgram : public PlayerWalkProgram {
         PlayerClan()->GetTeisenMonths(GetWorld()->GetSeiryoku(fixtures::kDemoCommandsEnemyClan)), 0)
         << "the Aki and the Ine are at truce";
   }
+  // Conquest target: Takane clicked on the map (the lord corps' settings page opens beside it),
+  // the page's target SET, the Ine lord's castle clicked on the map, the page's Confirm; the
+  // lord corps holds the Ine's corps there as its rival. Finish ends the command.
+  void SetTheConquestTarget(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* conquest = static_cast<CStrategyKouryakuCmdCtrl*>(panel);
+    const CKyoten* enemy = LordsCastle(fixtures::kDemoCommandsEnemyClan);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *PlayerCorps()->GetHeadquarters())) << "the map shows Takane";
+    CSelectKouryakuWidget* page = conquest->SettingsPage();
+    ASSERT_NE(page, nullptr) << "the pick opens the corps' settings page";
+    Click(*page->Button(kouryaku_panel::kSetTarget));
+    Settle(panel);
+    ASSERT_TRUE(PickOnMap(panel, *enemy)) << "the map shows the Ine lord's castle";
+    page = conquest->SettingsPage();
+    ASSERT_NE(page, nullptr) << "the target's pick comes back to the page";
+    WriteRowPng(panel);
+    Click(*page->Button(kouryaku_panel::kConfirm));
+    Settle(panel);
+    EXPECT_EQ(PlayerCorps()->GetRivalCorps(), enemy->GetGundan()) << "the Ine's corps is its rival";
+  }
+  // Corps organisation: the first main base the command offers clicked on the map, Next with
+  // its bases as listed, the first commander listed, Next, Execute (its question answered Yes);
+  // the Aki hold a second corps, led by him from that base.
+  void FoundANewCorps(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* plan = static_cast<CGundanPlanCmdCtrl*>(panel);
+    ASSERT_FALSE(plan->Candidates().empty()) << "a base may head a new corps";
+    CKyoten* main = plan->Candidates().front();
+    const std::int32_t corps = PlayerClan()->GetGundanCount();
+    ASSERT_TRUE(PickOnMap(panel, *main)) << "the map shows " << main->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(gundan_new_panel::kBasesStep)) << "the pick takes it";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    ASSERT_TRUE(panel->IsStepCurrent(gundan_new_panel::kCommanderStep));
+    CBushou* commander = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(commander, nullptr);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(gundan_new_panel::kConfirmStep));
+    WriteRowPng(panel);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kExecute)); });
+    Settle(panel);
+    EXPECT_EQ(PlayerClan()->GetGundanCount(), corps + 1) << "the Aki hold a new corps";
+    const CGundan* founded = main->GetGundan();
+    ASSERT_NE(founded, nullptr);
+    EXPECT_NE(founded, PlayerCorps());
+    EXPECT_EQ(founded->GetHeadquarters(), main);
+    EXPECT_EQ(commander->GetGundan(), founded) << "he leads it";
+  }
   // Build a castle: the castle site west of Takane clicked on the map, the first builder
   // listed, Next, Execute; a castle-building order (kind 14) led by him is registered and the
   // corps paid its cost.
@@ -688,11 +742,11 @@ constexpr WalkRow kWalkRows[] = {
     {42, "Banishment", 0, &CommandWalkProgram::BanishTheHiredOfficer},
     {44, "Posts", 16526},
     {6, "Investigation", 0, &CommandWalkProgram::InvestigateABase, kWaitsOnTheCamera},
-    {45, "Corps organisation", 0},
+    {45, "Corps organisation", 0, &CommandWalkProgram::FoundANewCorps, kWaitsOnTheCamera},
     {46, "Corps members", 17720},
     {47, "Corps bases", 17704},
     {50, "Move headquarters", 0},
-    {48, "Conquest target", 0},
+    {48, "Conquest target", 0, &CommandWalkProgram::SetTheConquestTarget, kWaitsOnANewCorps},
     {49, "Transport", 17685},
     {51, "Delegation", 0, &CommandWalkProgram::DelegateTheDomesticWork},
     {24, "Reinforcements", 0},
