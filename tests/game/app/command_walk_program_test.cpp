@@ -454,14 +454,20 @@ class CommandWalkProgram : public PlayerWalkProgram {
         PlayerClan()->GetTeisenMonths(GetWorld()->GetSeiryoku(fixtures::kDemoCommandsEnemyClan)), 0)
         << "the Aki and the Ine are at truce";
   }
-  // Conquest target: Takane clicked on the map (the lord corps' settings page opens beside it),
-  // the page's target SET, the Ine lord's castle clicked on the map, the page's Confirm; the
-  // lord corps holds the Ine's corps there as its rival. Finish ends the command.
+  // Conquest target: the headquarters of the Aki's corps the lord does not lead clicked on the
+  // map (the corps' settings page opens beside it), the page's target SET, the Ine lord's castle
+  // clicked on the map, the page's Confirm; that corps holds the Ine's corps there as its rival.
+  // Finish ends the command.
   void SetTheConquestTarget(CStrategyBaseWizardCmdCtrl* panel) {
     auto* conquest = static_cast<CStrategyKouryakuCmdCtrl*>(panel);
     const CKyoten* enemy = LordsCastle(fixtures::kDemoCommandsEnemyClan);
     ASSERT_NE(enemy, nullptr);
-    ASSERT_TRUE(PickOnMap(panel, *PlayerCorps()->GetHeadquarters())) << "the map shows Takane";
+    const GameList<CGundan*>& corpsList = PlayerClan()->GetGundanList();
+    const auto other = std::find_if(corpsList.begin(), corpsList.end(),
+                                    [](const CGundan* c) { return c != PlayerCorps(); });
+    ASSERT_NE(other, corpsList.end()) << "the Aki hold a corps the lord does not lead";
+    CGundan* edited = *other;
+    ASSERT_TRUE(PickOnMap(panel, *edited->GetHeadquarters())) << "the map shows its base";
     CSelectKouryakuWidget* page = conquest->SettingsPage();
     ASSERT_NE(page, nullptr) << "the pick opens the corps' settings page";
     Click(*page->Button(kouryaku_panel::kSetTarget));
@@ -472,7 +478,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
     WriteRowPng(panel);
     Click(*page->Button(kouryaku_panel::kConfirm));
     Settle(panel);
-    EXPECT_EQ(PlayerCorps()->GetRivalCorps(), enemy->GetGundan()) << "the Ine's corps is its rival";
+    EXPECT_EQ(edited->GetRivalCorps(), enemy->GetGundan()) << "the Ine's corps is its rival";
   }
   // Corps organisation: the first main base the command offers clicked on the map, Next with
   // its bases as listed, the first commander listed, Next, Execute (its question answered Yes);
