@@ -521,19 +521,21 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_TRUE(RunsOrderLedBy(14, builder)) << "he goes to build the castle";
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::CHIKUJOU_COST));
   }
-  // Appointments: Takane picked on the map, the first officer listed who does not hold it
-  // already, Next, Execute; he is its castellan.
+  // Appointments: the first base the command offers picked on the map (Takane, where the lord
+  // stays, takes no castellan), the first officer listed, Next, Execute; he is its castellan.
   void AppointACastellan(CStrategyBaseWizardCmdCtrl* panel) {
-    CKyoten* castle = PlayerCorps()->GetHeadquarters();
-    ASSERT_TRUE(PickOnMap(panel, *castle)) << "the map draws Takane";
-    ASSERT_TRUE(panel->IsStepCurrent(joushu_panel::kOfficerStep)) << "the pick takes Takane";
+    auto* appointments = static_cast<CStrategyJoushuCmdCtrl*>(panel);
+    ASSERT_FALSE(appointments->Candidates().empty()) << "a base may take a castellan";
+    CKyoten* base = appointments->Candidates().front();
+    ASSERT_TRUE(PickOnMap(panel, *base)) << "the map shows " << base->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(joushu_panel::kOfficerStep)) << "the pick takes it";
     CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(officer, nullptr);
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     EXPECT_TRUE(panel->IsStepCurrent(joushu_panel::kConfirmStep));
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
-    EXPECT_EQ(castle->GetJoushu(), officer) << "he holds Takane";
+    EXPECT_EQ(base->GetJoushu(), officer) << "he holds " << base->GetName();
   }
   // Investigation: the first base of another clan the command marks picked on the map, the
   // first officer listed, Next, Execute; an investigation order (kind 3) led by him is
@@ -740,7 +742,7 @@ constexpr WalkRow kWalkRows[] = {
     {35, "Secret talks", 0, &CommandWalkProgram::OpenSecretTalks},
     {36, "Collusion", 15683},
     {43, "Officers for gold", 0, &CommandWalkProgram::HireTheMasterlessOfficer},
-    {37, "Appointments", 0, &CommandWalkProgram::AppointACastellan, kWaitsOnTheMapPick},
+    {37, "Appointments", 0, &CommandWalkProgram::AppointACastellan},
     {39, "Grant a treasure", 0, &CommandWalkProgram::GrantATreasure},
     {38, "Teach a trait", 16438},
     {40, "Marriage", 0, &CommandWalkProgram::MarryTheLordsDaughter},
