@@ -66,6 +66,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/mini_map.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/ui/core/widget_input.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kyoten.h"
@@ -103,8 +104,10 @@ struct WalkRow {
   void (CommandWalkProgram::*walk)(CStrategyBaseWizardCmdCtrl* panel) = nullptr;
   const char* waits = nullptr;
 };
-// The waits of the map picks that take no click yet (issue 202's second fault).
-constexpr const char* kWaitsOnTheMapPick = "its map pick takes no click on its target yet";
+// Fortify a point's one key point, the castle site west of Takane, lies under the command's own
+// list page in the view it holds its camera at (locked while it runs).
+constexpr const char* kWaitsUnderItsPage =
+    "its key point lies under its own list page, and its camera is held where it is";
 // The commands that hold their camera at zoom level 2 over Takane (the Aki count one castle):
 // their candidates lie outside that view, and the wheel, which reaches the map, does not move
 // it (Investigation locks it while it runs).
@@ -323,16 +326,33 @@ class CommandWalkProgram : public PlayerWalkProgram {
               gold - GetParam(ParamId::KEIRYAKU_H07ZV_MITSUDAN_COMMAND_COST));
   }
   // The base clicked on the map as a player picks it: on its castle where the last frame drew
-  // one, else on its name plate. A base the frame shows neither of is brought into view first,
-  // by wheel notches out over open ground below the map's middle, where the command's camera
-  // looks (its own base's plate may stand there), each given its camera move's frames, until it
-  // shows. False when the frame shows neither then.
+  // one, else on its name plate (brought into view first when the map shows neither).
   bool PickOnMap(CStrategyBaseWizardCmdCtrl* panel, const CKyoten& base) {
+    return ClickWhereShown(panel, [&base](CPoint* at) { return DrawnPickPoint(base, at); });
+  }
+  // The map point clicked where the frame shows it (brought into view first when it is off the
+  // frame or under a page of the command).
+  bool ClickMapPoint(CStrategyBaseWizardCmdCtrl* panel, MapPoint point) {
+    return ClickWhereShown(panel, [point](CPoint* at) {
+      const Vector4 world = MapPointToWorld(GetStageRoot()->Render(), point, true);
+      const ScreenSizeRecord screen = GetScreenSize();
+      const fixtures::FrameImage size{
+          std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+      return ProjectOnStageFrame(world, size, &at->x, &at->y, 20);
+    });
+  }
+  // The point the frame shows (where: false when it shows none) clicked where the pointer there
+  // rests on the map itself. Until then the wheel takes the camera out by a notch over open
+  // ground below the map's middle, where the command's camera looks (its own base's plate may
+  // stand there), each notch given its camera move's frames. False when the map never shows it.
+  template <class Where>
+  bool ClickWhereShown(CStrategyBaseWizardCmdCtrl* panel, Where where) {
     RunUnreadRedrawnFrames(*app_, 1);
     if (!drawn_) return false;
     const ScreenSizeRecord screen = GetScreenSize();
     CPoint at;
-    for (int notch = 0; notch < kWheelNotchesOut && !DrawnPickPoint(base, &at); ++notch) {
+    const auto shown = [&] { return where(&at) && RestsOnTheMap(at); };
+    for (int notch = 0; notch < kWheelNotchesOut && !shown(); ++notch) {
       const CPoint ground{screen.width / 2, screen.height * 3 / 4};
       MoveTo(ground);
       win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
@@ -340,7 +360,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
                        win::LPARAM((std::uint32_t(ground.y) << 16) | std::uint32_t(ground.x)));
       RunUnreadRedrawnFrames(*app_, kWheelFrames);
     }
-    if (!DrawnPickPoint(base, &at)) return false;
+    if (!shown()) return false;
     ClickAt(at);
     Settle(panel);
     return true;
@@ -358,17 +378,14 @@ class CommandWalkProgram : public PlayerWalkProgram {
     *at = plate.CenterPoint();
     return true;
   }
-  // The map point clicked where the last frame shows it; false when it is off the frame.
-  bool ClickMapPoint(CStrategyBaseWizardCmdCtrl* panel, MapPoint point) {
-    RunUnreadRedrawnFrames(*app_, 1);
-    const Vector4 at = MapPointToWorld(GetStageRoot()->Render(), point, true);
-    const ScreenSizeRecord screen = GetScreenSize();
-    const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
-    CPoint pixel;
-    if (!drawn_ || !ProjectOnStageFrame(at, size, &pixel.x, &pixel.y, 20)) return false;
-    ClickAt(pixel);
-    Settle(panel);
-    return true;
+  // Whether the pointer at the point rests on the map: on the view's surface under all its
+  // panels, which covers the view whole (the map's plates and markers are drawn on it).
+  bool RestsOnTheMap(CPoint at) {
+    MoveTo(at);
+    const widget* hovered = GetHoveredWidget();
+    const widget* view = hovered != nullptr ? hovered->GetParent() : nullptr;
+    return dynamic_cast<const CScreenBase*>(view) != nullptr && hovered->width == view->width &&
+           hovered->height == view->height;
   }
   // The running orders of a kind led by the officer.
   static bool RunsOrderLedBy(std::int32_t kind, const CBushou* leader) {
@@ -724,7 +741,7 @@ constexpr WalkRow kWalkRows[] = {
     {9, "Facilities", 16771},
     {17, "Castle renovation", 16889},
     {4, "Castle repair", 16801},
-    {7, "Fortify a point", 0, &CommandWalkProgram::FortifyTheKeyPoint, kWaitsOnTheMapPick},
+    {7, "Fortify a point", 0, &CommandWalkProgram::FortifyTheKeyPoint, kWaitsUnderItsPage},
     {8, "Road building", 16775},
     {15, "District expansion", 16781},
     {16, "District change", 16784},
