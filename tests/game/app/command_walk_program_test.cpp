@@ -29,8 +29,11 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/demo_commands.h"
 #include "fixtures/world/map/map_data_files.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/command_workers.h"
 #include "game/command/diplomacy/choutei_command.h"
+#include "game/command/diplomacy/koushou_command.h"
+#include "game/command/diplomacy/koushou_dialog.h"
 #include "game/command/diplomacy/mitsudan_command.h"
 #include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
@@ -47,6 +50,9 @@
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
+#include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/koushou_dlg.h"
+#include "game/screens/command/panels/diplomacy/koushou_widgets.h"
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/seisaku_page.h"
@@ -523,6 +529,38 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(founded->GetHeadquarters(), main);
     EXPECT_EQ(commander->GetGundan(), founded) << "he leads it";
   }
+  // Negotiation: the castle where the Sena's lord stays picked on the map, on the dialog the
+  // first kind the Aki may propose to them (an alliance with its longest term the Sena's
+  // friendship pays for, else a vassalage, a submission or the alliance's end), Execute (its
+  // questions answered Yes); the negotiation is on its way to the Sena.
+  void NegotiateWithTheSena(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* negotiation = static_cast<CStrategyKoushouCmdCtrl*>(panel);
+    CSeiryoku* ally = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
+    ASSERT_TRUE(PickOnMap(panel, *LordsCastle(fixtures::kDemoCommandsAllyClan)))
+        << "the map shows the Sena lord's castle";
+    CStrategyKoushouDlg* dialog = negotiation->GetDialog();
+    ASSERT_NE(dialog, nullptr) << "the pick opens the negotiation dialog";
+    std::int32_t kind = koushou::kNone;
+    for (const std::int32_t k : {koushou::kKindAlliance, koushou::kKindVassal, koushou::kKindSubmit,
+                                 koushou::kKindDissolve})
+      if (kind == koushou::kNone && CheckKoushouKind(PlayerClan(), ally, k) == 0) kind = k;
+    ASSERT_NE(kind, koushou::kNone) << "the Aki may propose something to the Sena";
+    Click(*dialog->GetKindButton(kind));
+    Settle(panel);
+    ASSERT_EQ(dialog->State().kind, kind);
+    if (kind == koushou::kKindAlliance) {
+      auto* terms =
+          static_cast<CKoushouKikanWidget*>(dialog->GetDetail(CStrategyKoushouDlg::Detail::kTerm));
+      ASSERT_NE(dialog->State().highestTerm, koushou::kNone) << "a term the friendship pays for";
+      Click(*terms->GetTermButton(dialog->State().highestTerm));
+      Settle(panel);
+    }
+    ASSERT_TRUE(dialog->CanExecute());
+    WriteRowPng(panel);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kExecute)); });
+    Settle(panel);
+    EXPECT_GT(GetNegotiationDays(ally, PlayerClan()), 0) << "the negotiation is on its way";
+  }
   // Build a castle: the castle site west of Takane clicked on the map, the first builder
   // listed, Next, Execute; a castle-building order (kind 14) led by him is registered and the
   // corps paid its cost.
@@ -749,7 +787,7 @@ constexpr WalkRow kWalkRows[] = {
     {14, "Demolition", 16795},
     {22, "Reassign officers", 0},
     {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena},
-    {28, "Negotiation", 0},
+    {28, "Negotiation", 0, &CommandWalkProgram::NegotiateWithTheSena},
     {29, "Gifts of treasure", 0, &CommandWalkProgram::SendAGift},
     {30, "Coalitions", 16305},
     {31, "Imperial court", 0, &CommandWalkProgram::SendAnEnvoyToTheCourt},
