@@ -32,6 +32,7 @@
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/command_workers.h"
 #include "game/command/diplomacy/choutei_command.h"
+#include "game/command/diplomacy/gaikou_requests.h"
 #include "game/command/diplomacy/koushou_command.h"
 #include "game/command/diplomacy/koushou_dialog.h"
 #include "game/command/diplomacy/mitsudan_command.h"
@@ -48,6 +49,7 @@
 #include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
+#include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
@@ -119,6 +121,10 @@ constexpr const char* kWaitsUnderItsPage =
 // it (Investigation locks it while it runs).
 constexpr const char* kWaitsOnTheCamera =
     "its candidates lie outside the view it holds its camera at (zoom level 2)";
+// Reinforcements' destinations (the Ine's castle Minase first) lie outside the view its
+// destination step takes the camera to (zoom level 2 over the asked clan's pick).
+constexpr const char* kWaitsOnTheDestinationView =
+    "its destinations lie outside the view its destination step holds the camera at";
 // Conquest target takes no corps the lord leads, and the Aki have no other until Corps
 // organisation founds one.
 constexpr const char* kWaitsOnANewCorps =
@@ -561,6 +567,28 @@ class CommandWalkProgram : public PlayerWalkProgram {
     Settle(panel);
     EXPECT_GT(GetNegotiationDays(ally, PlayerClan()), 0) << "the negotiation is on its way";
   }
+  // Reinforcements: the castle where the Sena's lord stays picked on the map (the clan asked),
+  // then the first base the command offers their troops to reach, Execute on the confirmation
+  // page; the Sena's friendship toward the Aki fell by the request's price, as the page
+  // foretold.
+  void AskTheSenaForReinforcements(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* request = static_cast<CStrategyDiplomacyRequestCmdCtrl*>(panel);
+    CSeiryoku* ally = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
+    ASSERT_TRUE(PickOnMap(panel, *LordsCastle(fixtures::kDemoCommandsAllyClan)))
+        << "the map shows the Sena lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick asks the Sena";
+    ASSERT_FALSE(request->GetDestinations().empty()) << "a base their troops may reach";
+    const auto* destination = dynamic_cast<const CKyoten*>(request->GetDestinations().front());
+    ASSERT_NE(destination, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *destination)) << "the map shows " << destination->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep)) << "the pick takes it";
+    const FriendshipPreview preview = PreviewDiplomacyRequest(ally);
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_LT(preview.after, preview.now);
+    EXPECT_EQ(GetFriendship(ally, PlayerClan()), preview.after)
+        << "the Sena paid the request with their friendship";
+  }
   // Build a castle: the castle site west of Takane clicked on the map, the first builder
   // listed, Next, Execute; a castle-building order (kind 14) led by him is registered and the
   // corps paid its cost.
@@ -812,7 +840,8 @@ constexpr WalkRow kWalkRows[] = {
     {48, "Conquest target", 0, &CommandWalkProgram::SetTheConquestTarget, kWaitsOnANewCorps},
     {49, "Transport", 17685},
     {51, "Delegation", 0, &CommandWalkProgram::DelegateTheDomesticWork},
-    {24, "Reinforcements", 0},
+    {24, "Reinforcements", 0, &CommandWalkProgram::AskTheSenaForReinforcements,
+     kWaitsOnTheDestinationView},
     {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
     {25, "Truce", 16314},
     {26, "Truce mediation", 16317},
