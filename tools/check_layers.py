@@ -12,6 +12,7 @@ programs' ui/ folders under apps/ only, so their shared code and models build an
 wx. The programs under apps/ (apps/tool_common, the portrait editor, the launcher) stand on the
 platform, the engine, the
 framework and the web client, and of the game only on the header-only portrait store format.
+The strategy map (game/map/) never includes the field battle's code (game/battle/).
 Prints one line per violation and exits 1 if there is any.
 """
 
@@ -32,7 +33,8 @@ UPPER_LAYERS = [
     ('sound', 300, ['sound/']),
     ('net', 300, ['net/']),
     ('game_core', 400, ['game/core/', 'game/resource/']),
-    ('game_ui', 600, ['game/ui/', 'game/map/', 'game/screens/', 'game/battle/scene/']),
+    ('game_ui', 600, ['game/ui/', 'game/map/', 'game/units/', 'game/screens/',
+                     'game/battle/scene/']),
     ('game_sim', 500, ['game/world/', 'game/save/', 'game/army/', 'game/command/', 'game/ai/',
                        'game/battle/']),
     ('game_app', 700, ['game/']),
@@ -41,6 +43,10 @@ UPPER_LAYERS = [
 
 # Folders whose code may include every layer, and that no library may include.
 FREE = ['fixtures/', 'tests/', 'bench/', 'fuzz/', 'tools/gen/']
+
+# Folders that may not include another of their own layer: the strategy map draws the army
+# units through game/units/, never through the field battle's code.
+APART = [('game/map/', 'game/battle/', 'the map reaches the army units through game/units/')]
 
 # Where wx may be seen: the shell and the editor's and launcher's windows.
 WX_FOLDERS = re.compile(r'^(platform/toolui/wx/|apps/[^/]+/ui/)')
@@ -104,6 +110,11 @@ def check(root):
                                 target not in TOOLS_GAME_HEADERS):
                             problems.append(f'{where}: the editor and launcher include "{target}"; of the '
                                             'game they read only the portrait store format')
+                            continue
+                        apart = [why for folder, other, why in APART
+                                 if path.startswith(folder) and target.startswith(other)]
+                        if apart:
+                            problems.append(f'{where}: includes "{target}"; {apart[0]}')
                             continue
                         if any(target.startswith(p) for p in FREE):
                             problems.append(f'{where}: {own[0]} includes "{target}", which '

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "apps/tool_common/picture_limits.h"
 #include "platform/fs/atomic_write.h"
 #include "platform/fs/known_folders.h"
 #include "platform/little_endian.h"
 #include "platform/toolui/services.h"
-#include "apps/tool_common/picture_limits.h"
 
 namespace h07tool {
 namespace {

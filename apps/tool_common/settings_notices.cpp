@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "apps/tool_common/error_log.h"
 #include "platform/registry/registry.h"
 #include "platform/toolui/services.h"
-#include "apps/tool_common/error_log.h"
 
 namespace h07tool {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/bench_fixture.h"
-#include "platform/registry/registry.h"
 #include "apps/launcher/model/config_dialog_model.h"
 #include "apps/launcher/model/launcher_view_model.h"
 #include "apps/launcher/model/outer_config.h"
+#include "bench/support/bench_fixture.h"
+#include "platform/registry/registry.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "apps/portrait_editor/model/crop_dialog_model.h"
+#include "apps/portrait_editor/model/jpeg_decoder.h"
 #include "bench/support/bench_fixture.h"
 #include "fixtures/apps/jpeg_file_builder.h"
 #include "fixtures/apps/tool_resources.h"
-#include "apps/portrait_editor/model/crop_dialog_model.h"
-#include "apps/portrait_editor/model/jpeg_decoder.h"
 
 namespace {
 

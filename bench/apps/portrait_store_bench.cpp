@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "bench/support/bench_fixture.h"
-#include "fixtures/apps/tool_user_folder.h"
 #include "apps/portrait_editor/model/face_list_model.h"
 #include "apps/portrait_editor/model/main_view_model.h"
+#include "bench/support/bench_fixture.h"
+#include "fixtures/apps/tool_user_folder.h"
 
 namespace {
 

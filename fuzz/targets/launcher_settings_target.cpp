@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "apps/launcher/model/config_dialog_model.h"
+#include "apps/launcher/model/display_modes.h"
+#include "apps/launcher/model/outer_config.h"
 #include "fixtures/save/temp_cloud.h"
 #include "fuzz/targets/fuzz_scratch.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "fuzz/targets/fuzz_user_stores.h"
 #include "platform/registry/registry.h"
-#include "apps/launcher/model/config_dialog_model.h"
-#include "apps/launcher/model/display_modes.h"
-#include "apps/launcher/model/outer_config.h"
 
 namespace hzfuzz {
 namespace {

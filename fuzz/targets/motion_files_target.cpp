@@ -8,9 +8,9 @@
 #include "fixtures/battle/motion_files.h"
 #include "fixtures/gfx/device_host.h"
 #include "fuzz/targets/fuzz_target.h"
-#include "game/battle/scene/figure_motion_tables.h"
-#include "game/battle/scene/motion_key_tables.h"
-#include "game/battle/scene/resource_file_source.h"
+#include "game/units/presentation/figure_motion_tables.h"
+#include "game/units/presentation/motion_key_tables.h"
+#include "game/units/presentation/resource_file_source.h"
 
 namespace hzfuzz {
 namespace {

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "fuzz/targets/fuzz_scratch.h"
-#include "fuzz/targets/fuzz_target.h"
-#include "game/resource/kao_store_format.h"
 #include "apps/portrait_editor/model/face_document.h"
 #include "apps/portrait_editor/model/picture_file.h"
 #include "apps/portrait_editor/model/portrait_store.h"
+#include "fuzz/targets/fuzz_scratch.h"
+#include "fuzz/targets/fuzz_target.h"
+#include "game/resource/kao_store_format.h"
 
 namespace hzfuzz {
 namespace {

@@ -2,9 +2,9 @@
 // picture of at most a megapixel is decoded too, and its planes' size checked.
 #include <cstdint>
 
+#include "apps/portrait_editor/model/jpeg_decoder.h"
 #include "fixtures/apps/jpeg_file_builder.h"
 #include "fuzz/targets/fuzz_target.h"
-#include "apps/portrait_editor/model/jpeg_decoder.h"
 
 namespace hzfuzz {
 namespace {

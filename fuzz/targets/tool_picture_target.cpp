@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/tool_common/dib.h"
 #include "fixtures/owinsys/bmp_file_builder.h"
 #include "fuzz/targets/fuzz_scratch.h"
 #include "fuzz/targets/fuzz_target.h"
-#include "apps/tool_common/dib.h"
 
 namespace hzfuzz {
 namespace {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <iterator>
 
+#include "apps/launcher/model/launcher_start.h"
+#include "apps/launcher/model/outer_config.h"
 #include "net/facebook/facebook.h"
 #include "platform/protect/protect.h"
 #include "platform/toolui/services.h"
-#include "apps/launcher/model/launcher_start.h"
-#include "apps/launcher/model/outer_config.h"
 
 namespace h07launcher {
 namespace {

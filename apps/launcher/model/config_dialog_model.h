@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "net/shared_pointer.h"
 #include "apps/launcher/model/display_modes.h"
+#include "net/shared_pointer.h"
 
 namespace bogsd {
 class Facebook;

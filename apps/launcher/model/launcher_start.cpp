@@ -10,11 +10,11 @@
 #include <system_error>
 #include <utility>
 
+#include "apps/launcher/model/outer_config.h"
+#include "apps/tool_common/mutex_object.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/toolui/services.h"
-#include "apps/tool_common/mutex_object.h"
-#include "apps/launcher/model/outer_config.h"
 
 namespace h07launcher {
 namespace {

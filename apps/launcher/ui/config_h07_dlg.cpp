@@ -11,10 +11,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "platform/shell/shell.h"
 #include "apps/launcher/model/launcher_start.h"
 #include "apps/launcher/model/outer_config.h"
 #include "apps/launcher/ui/launcher_button.h"
+#include "platform/shell/shell.h"
 
 namespace h07launcher {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "apps/launcher/ui/launcher_app.h"
+#include "apps/tool_common/error_log.h"
 #include "net/memory.h"
 #include "platform/toolui/wx/app_shell.h"
 #include "platform/win/window.h"
-#include "apps/tool_common/error_log.h"
-#include "apps/launcher/ui/launcher_app.h"
 
 namespace {
 

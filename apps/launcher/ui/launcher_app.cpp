@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "platform/win/window.h"
 #include "apps/launcher/model/outer_config.h"
 #include "apps/launcher/ui/config_h07_dlg.h"
 #include "apps/launcher/ui/launcher_view.h"
 #include "apps/launcher/ui/main_frame.h"
+#include "platform/win/window.h"
 
 namespace h07launcher {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/launcher/model/launcher_start.h"
 #include "apps/tool_common/mutex_object.h"
 #include "apps/tool_common/settings_notices.h"
-#include "apps/launcher/model/launcher_start.h"
 
 namespace h07launcher {
 

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "platform/shell/shell.h"
-#include "apps/tool_common/dib.h"
 #include "apps/launcher/ui/launcher_button.h"
+#include "apps/tool_common/dib.h"
+#include "platform/shell/shell.h"
 
 namespace h07launcher {
 namespace {

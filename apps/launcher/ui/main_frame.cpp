@@ -4,10 +4,10 @@
 #include <wx/display.h>
 #include <wx/icon.h>
 
-#include "platform/toolui/window_place.h"
 #include "apps/launcher/model/launcher_start.h"
 #include "apps/launcher/ui/base_view.h"
 #include "apps/launcher/ui/launcher_button.h"
+#include "platform/toolui/window_place.h"
 
 namespace h07launcher {
 namespace {

@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
+#include "apps/tool_common/dib.h"
 #include "platform/toolui/cursor_kind.h"
 #include "platform/toolui/surface.h"
-#include "apps/tool_common/dib.h"
 
 namespace facetool {
 

@@ -1,9 +1,9 @@
 // The editor's background jobs.
 #include "apps/portrait_editor/model/editor_jobs.h"
 
+#include "apps/tool_common/mutex_object.h"
 #include "engine/core/system.h"
 #include "platform/toolui/services.h"
-#include "apps/tool_common/mutex_object.h"
 
 namespace facetool {
 namespace {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "apps/portrait_editor/model/portrait_store.h"
+#include "apps/tool_common/error_log.h"
 #include "platform/fs/atomic_write.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_ops.h"
 #include "platform/text/code_page.h"
 #include "platform/toolui/services.h"
-#include "apps/tool_common/error_log.h"
-#include "apps/portrait_editor/model/portrait_store.h"
 
 namespace facetool {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "platform/fs/file_ops.h"
-#include "platform/toolui/services.h"
-#include "apps/tool_common/error_log.h"
 #include "apps/portrait_editor/model/picture_file.h"
 #include "apps/portrait_editor/model/picture_resample.h"
+#include "apps/tool_common/error_log.h"
+#include "platform/fs/file_ops.h"
+#include "platform/toolui/services.h"
 
 namespace facetool {
 namespace {

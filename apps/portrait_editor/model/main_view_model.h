@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolui/surface.h"
-#include "apps/tool_common/dib.h"
 #include "apps/portrait_editor/model/face_document.h"
 #include "apps/portrait_editor/model/portrait_store.h"
+#include "apps/tool_common/dib.h"
+#include "platform/toolui/surface.h"
 
 namespace facetool {
 

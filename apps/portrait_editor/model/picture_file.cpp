@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/toolui/services.h"
-#include "apps/tool_common/picture_limits.h"
 #include "apps/portrait_editor/model/jpeg_decoder.h"
+#include "apps/tool_common/picture_limits.h"
+#include "platform/toolui/services.h"
 
 namespace facetool {
 namespace {

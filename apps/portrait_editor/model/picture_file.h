@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/fs/file.h"
 #include "apps/tool_common/dib.h"
+#include "platform/fs/file.h"
 
 namespace facetool {
 

@@ -17,12 +17,12 @@
 #include <set>
 #include <vector>
 
-#include "platform/fs/atomic_write.h"
-#include "platform/little_endian.h"
-#include "apps/tool_common/dib.h"
-#include "apps/tool_common/error_log.h"
 #include "apps/portrait_editor/model/portrait_store.h"
 #include "apps/portrait_editor/model/store_files.h"
+#include "apps/tool_common/dib.h"
+#include "apps/tool_common/error_log.h"
+#include "platform/fs/atomic_write.h"
+#include "platform/little_endian.h"
 
 namespace facetool {
 namespace {

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "apps/portrait_editor/model/store_files.h"
+#include "apps/tool_common/dib.h"
+#include "apps/tool_common/error_log.h"
 #include "platform/fs/atomic_write.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_ops.h"
@@ -14,9 +17,6 @@
 #include "platform/fs/temporary_file.h"
 #include "platform/little_endian.h"
 #include "platform/toolui/services.h"
-#include "apps/tool_common/dib.h"
-#include "apps/tool_common/error_log.h"
-#include "apps/portrait_editor/model/store_files.h"
 
 namespace facetool {
 namespace {

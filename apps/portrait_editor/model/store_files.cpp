@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/fs/atomic_write.h"
 #include "apps/tool_common/error_log.h"
+#include "platform/fs/atomic_write.h"
 
 namespace facetool {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "apps/portrait_editor/model/portrait_store.h"
 #include "game/resource/kao_store_format.h"
 #include "platform/fs/file.h"
-#include "apps/portrait_editor/model/portrait_store.h"
 
 namespace facetool {
 

@@ -3,9 +3,9 @@
 
 #include <utility>
 
+#include "apps/tool_common/error_log.h"
 #include "platform/toolui/services.h"
 #include "platform/toolui/wx/app_shell.h"
-#include "apps/tool_common/error_log.h"
 
 namespace facetool {
 namespace {

@@ -10,9 +10,9 @@
 #include <wx/scrolbar.h>
 #include <wx/timer.h>
 
-#include "platform/toolui/wx/surface_panel.h"
 #include "apps/portrait_editor/model/crop_dialog_model.h"
 #include "apps/portrait_editor/ui/game_dlg.h"
+#include "platform/toolui/wx/surface_panel.h"
 
 namespace facetool {
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "platform/toolui/services.h"
 #include "apps/portrait_editor/model/editor_frame_rules.h"
 #include "apps/portrait_editor/model/main_view_model.h"
 #include "apps/portrait_editor/ui/face_tool_app.h"
 #include "apps/portrait_editor/ui/face_tool_view.h"
+#include "platform/toolui/services.h"
 
 namespace facetool {
 namespace {

@@ -7,8 +7,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "platform/toolui/wx/list_control.h"
 #include "apps/portrait_editor/model/face_list_model.h"
+#include "platform/toolui/wx/list_control.h"
 
 namespace facetool {
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/system.h"
-#include "platform/toolui/services.h"
-#include "apps/tool_common/dib.h"
 #include "apps/portrait_editor/model/editor_frame_rules.h"
 #include "apps/portrait_editor/ui/face_list_view.h"
 #include "apps/portrait_editor/ui/face_tool_view.h"
 #include "apps/portrait_editor/ui/main_frame.h"
+#include "apps/tool_common/dib.h"
+#include "engine/core/system.h"
+#include "platform/toolui/services.h"
 
 namespace facetool {
 namespace {

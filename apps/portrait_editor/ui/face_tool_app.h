@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolui/wx/image_list.h"
-#include "platform/toolui/wx/progress_window.h"
-#include "apps/tool_common/mutex_object.h"
-#include "apps/tool_common/settings_notices.h"
 #include "apps/portrait_editor/model/editor_jobs.h"
 #include "apps/portrait_editor/model/face_document.h"
 #include "apps/portrait_editor/model/portrait_store.h"
+#include "apps/tool_common/mutex_object.h"
+#include "apps/tool_common/settings_notices.h"
+#include "platform/toolui/wx/image_list.h"
+#include "platform/toolui/wx/progress_window.h"
 
 namespace obgl {
 class CDX9System;

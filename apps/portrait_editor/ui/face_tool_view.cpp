@@ -1,12 +1,12 @@
 // The main view.
 #include "apps/portrait_editor/ui/face_tool_view.h"
 
-#include "platform/toolui/wx/app_shell.h"
-#include "platform/toolui/wx/context_menu.h"
-#include "platform/toolui/wx/drop_target.h"
 #include "apps/portrait_editor/ui/bmp_cut_dlg.h"
 #include "apps/portrait_editor/ui/face_list_view.h"
 #include "apps/portrait_editor/ui/face_tool_app.h"
+#include "platform/toolui/wx/app_shell.h"
+#include "platform/toolui/wx/context_menu.h"
+#include "platform/toolui/wx/drop_target.h"
 
 namespace facetool {
 namespace {

@@ -13,9 +13,9 @@
 #include <array>
 #include <memory>
 
+#include "apps/portrait_editor/model/main_view_model.h"
 #include "platform/toolui/wx/app_shell.h"
 #include "platform/toolui/wx/surface_panel.h"
-#include "apps/portrait_editor/model/main_view_model.h"
 
 namespace facetool {
 

@@ -1,8 +1,8 @@
 // The portrait editor H07FaceTool: its error log, then the application's start-up and the
 // toolkit's event loop until the main window closes (or a stop signal closes it).
-#include "platform/toolui/wx/app_shell.h"
-#include "apps/tool_common/error_log.h"
 #include "apps/portrait_editor/ui/face_tool_app.h"
+#include "apps/tool_common/error_log.h"
+#include "platform/toolui/wx/app_shell.h"
 
 int main(int argc, char** argv) {
   h07tool::CH07Error2 log(h07tool::ErrorLogKind::PortraitEditor);

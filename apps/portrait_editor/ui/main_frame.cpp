@@ -1,15 +1,15 @@
 // The editor's main window.
 #include "apps/portrait_editor/ui/main_frame.h"
 
-#include "platform/fs/known_folders.h"
-#include "platform/shell/shell.h"
-#include "platform/toolui/services.h"
-#include "platform/toolui/wx/context_menu.h"
 #include "apps/portrait_editor/model/editor_frame_rules.h"
 #include "apps/portrait_editor/ui/about_dlg.h"
 #include "apps/portrait_editor/ui/face_list_view.h"
 #include "apps/portrait_editor/ui/face_tool_app.h"
 #include "apps/portrait_editor/ui/face_tool_view.h"
+#include "platform/fs/known_folders.h"
+#include "platform/shell/shell.h"
+#include "platform/toolui/services.h"
+#include "platform/toolui/wx/context_menu.h"
 
 namespace facetool {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/core/memory_allocator.h"
 #include "engine/scene/camera.h"
 #include "fixtures/world/test_world.h"
-#include "game/battle/scene/display/map_object_display.h"
+#include "game/units/presentation/display/map_object_display.h"
 #include "lib/owinsys/system/random.h"
 
 #include <benchmark/benchmark.h>

@@ -674,13 +674,19 @@ std::int32_t RequestKouryakuHelp(const KouryakuRun& run, const KouryakuTry& atte
   return best->clan->IsPlayer() ? kKouryakuHelpPlayer : kKouryakuHelpComputer;
 }
 
+// The soldiers that make a percentage of a strength, truncated as every threshold of the run
+// is: a force of exactly that many meets it.
+std::int64_t KouryakuShareOf(std::int64_t soldiers, std::int64_t percent) {
+  return soldiers * percent / 100;
+}
+
 // The stalemate breaker: a strong corps whose units are all busy attacks anyway.
 bool KouryakuBreaksStalemate(const KouryakuRun& run, const KouryakuTry& attempt) {
   if (static_cast<std::int32_t>(attempt.chosen.size()) <
           GetParam(ParamId::ALGO_H07_SHUTSUJIN_CASTLE_KOUCHAKU) ||
       attempt.own < GetParam(ParamId::ALGO_H07_SHUTSUJIN_SENRYOKU_KOUCHAKU) ||
-      std::int64_t{attempt.own} * 100 <
-          std::int64_t{attempt.defence} * GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MUBOU))
+      attempt.own < KouryakuShareOf(attempt.defence,
+                                    GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MUBOU)))
     return false;
   std::vector<CButai*> units;
   ListCorpsStationedUnits(run.corps, units);
@@ -753,8 +759,7 @@ void KouryakuAssignIntermediates(const KouryakuRun& run, KouryakuTry& attempt) {
   const bool underAttack = IsBaseThreatenedByClan(t, run.clan);
   for (const CKyoten* b : intermediates) {
     const std::vector<CKyoten*> own = sourcesOf(b);
-    if (!underAttack &&
-        std::int64_t{KouryakuSortieSum(own, b)} * 100 < std::int64_t{b->GetSoldiers()} * factor(b))
+    if (!underAttack && KouryakuSortieSum(own, b) < KouryakuShareOf(b->GetSoldiers(), factor(b)))
       for (CKyoten* s : own) attempt.assigned[s] = t;
   }
   // SourceDistanceLess: nearest to the target first, ties by base index.
@@ -765,9 +770,7 @@ void KouryakuAssignIntermediates(const KouryakuRun& run, KouryakuTry& attempt) {
         return da != db ? da < db : a->GetIndex() < b->GetIndex();
       });
   for (const CKyoten* b : intermediates) {
-    if (std::int64_t{KouryakuSortieSum(sourcesOf(t), t)} * 100 >=
-        std::int64_t{t->GetSoldiers()} * factor(t))
-      break;
+    if (KouryakuSortieSum(sourcesOf(t), t) >= KouryakuShareOf(t->GetSoldiers(), factor(t))) break;
     for (CKyoten* s : sourcesOf(b)) attempt.assigned[s] = t;
   }
   for (CKyoten* s : attempt.chosen) {

@@ -154,7 +154,11 @@ bool CStageKaisenStage::PickMouseWorldPoint(Vector4* world) {
 }
 
 void CStageKaisenStage::SampleCameraHeights() {
-  if (CCameraHeightGrid* grid = GetCameraHeightGrid()) grid->Build(GetUnitManager().field);
+  CCameraHeightGrid* grid = GetCameraHeightGrid();
+  if (grid == nullptr) return;
+  const CKaisenField& field = GetUnitManager().field;
+  grid->Build(field.Grid().cellsX, field.Grid().cellsZ,
+              [&field](float x, float z) { return field.SurfaceHeight(x, z); });
 }
 
 // ---- installation

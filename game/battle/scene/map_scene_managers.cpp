@@ -1,17 +1,17 @@
 // The presentation's managers of the map and battle levels.
 #include "game/battle/scene/map_scene_managers.h"
 
-#include "game/battle/scene/display/map_object_display.h"
-#include "game/battle/scene/effect_handle_list.h"
-#include "game/battle/scene/effect_slot_manager.h"
-#include "game/battle/scene/figure_table_set.h"
-#include "game/battle/scene/popups/number_popup_overlay.h"
-#include "game/battle/scene/projectiles/projectile_manager.h"
-#include "game/battle/scene/resources/battle_resources.h"
-#include "game/battle/scene/resources/effect_geometry.h"
-#include "game/battle/scene/sound_emitter_manager.h"
 #include "game/battle/scene/sound_manager_channels.h"
 #include "game/map/stage/stage_root.h"
+#include "game/units/presentation/display/map_object_display.h"
+#include "game/units/presentation/effect_handle_list.h"
+#include "game/units/presentation/effect_slot_manager.h"
+#include "game/units/presentation/figure_table_set.h"
+#include "game/units/presentation/popups/number_popup_overlay.h"
+#include "game/units/presentation/projectiles/projectile_manager.h"
+#include "game/units/presentation/resources/battle_resources.h"
+#include "game/units/presentation/resources/effect_geometry.h"
+#include "game/units/presentation/sound_emitter_manager.h"
 
 namespace {
 

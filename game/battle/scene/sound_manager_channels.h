@@ -1,7 +1,7 @@
 // The positional emitters' channels on the game's sound manager.
 #pragma once
 
-#include "game/battle/scene/sound_emitter_manager.h"
+#include "game/units/presentation/sound_emitter_manager.h"
 
 // Forwards each channel call to the sound manager's game calls. Without a sound manager
 // nothing starts and every position counts as audible, so emitters keep waiting for a

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "engine/scene/camera.h"
-#include "game/battle/scene/figure_renderer.h"
 #include "game/map/geometry/map_queries.h"
 #include "game/map/layers/road_layer.h"
 #include "game/map/terrain/terrain_height_field.h"
+#include "game/units/presentation/figure_renderer.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/town_layout.h"
 #include "game/world/map/map_object_queries.h"

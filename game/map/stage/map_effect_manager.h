@@ -20,8 +20,8 @@
 #include "engine/effect/effect_system.h"
 #include "engine/math/matrix_builders.h"
 #include "engine/scene/camera.h"
-#include "game/battle/scene/map_effect_services.h"
 #include "game/map/stage/stage_material_table.h"
+#include "game/units/presentation/map_effect_services.h"
 
 namespace obgl {
 class CSceneContext;

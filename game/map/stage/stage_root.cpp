@@ -15,13 +15,13 @@
 #include "engine/shaders/map/pattern_map_accessory.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "engine/shadow/shadow_mapper.h"
-#include "game/battle/kaisen_scene.h"
 #include "game/map/geometry/stage_access.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_tone_presentation.h"
+#include "game/units/presentation/unit_scene.h"
 #include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/app/palette.h"
 #include "lib/owinsys/system/process_log.h"
@@ -401,7 +401,7 @@ int32_t CStageRoot::Initialize() {
   }
   // The field-battle scene: the map heap and the managers of the map and the battle on it.
   if (!kaisenSceneUp_) {
-    kaisenSceneUp_ = CKaisenScene::Get().Initialize() != 0;
+    kaisenSceneUp_ = BringUpUnitScene();
     if (!kaisenSceneUp_) NoteStepFailure(13, "the field-battle scene's managers", -1);
   }
 
@@ -493,9 +493,7 @@ int32_t CStageRoot::Shutdown() {
   // a battle's heap goes before the map heap.
   if (kaisenSceneUp_) {
     kaisenSceneUp_ = false;
-    CKaisenScene& scene = CKaisenScene::Get();
-    scene.ReleaseBattle();
-    scene.Shutdown();
+    TakeDownUnitScene();
   }
   // 1. The banner strips and the renderer's layers.
   RemoveResource(bannerBatch_, bannerAdded_);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <new>
 
-#include "game/battle/setup/kaisen_field.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/view/map_units.h"
 
@@ -21,17 +20,12 @@ std::int32_t HeightGridIndex(double v) {
 }  // namespace
 
 void CCameraHeightGrid::Build(const CStageRender& stage) {
-  BuildFrom(stage.CellsX(), stage.CellsZ(),
-            [&stage](float x, float z) { return stage.GetSurfaceHeightAt(x, z); });
+  Build(stage.CellsX(), stage.CellsZ(),
+        [&stage](float x, float z) { return stage.GetSurfaceHeightAt(x, z); });
 }
 
-void CCameraHeightGrid::Build(const CKaisenField& field) {
-  BuildFrom(field.Grid().cellsX, field.Grid().cellsZ,
-            [&field](float x, float z) { return field.SurfaceHeight(x, z); });
-}
-
-void CCameraHeightGrid::BuildFrom(std::uint32_t fineCellsX, std::uint32_t fineCellsZ,
-                                  const std::function<float(float, float)>& surface) {
+void CCameraHeightGrid::Build(std::uint32_t fineCellsX, std::uint32_t fineCellsZ,
+                              const std::function<float(float, float)>& surface) {
   const auto mapCellsX = static_cast<std::int32_t>(fineCellsX / kFinePerCell);
   const auto mapCellsZ = static_cast<std::int32_t>(fineCellsZ / kFinePerCell);
   const std::int32_t nx = std::min(mapCellsX / kMapCellsPerCell, kCellsX);

@@ -10,7 +10,6 @@
 
 #include "engine/math/matrix_builders.h"
 
-class CKaisenField;
 class CStageRender;
 
 class CCameraHeightGrid {
@@ -24,16 +23,15 @@ class CCameraHeightGrid {
   // Fills the grid from the stage's current terrain; a terrain larger than the grid fills
   // the grid's cells and no more.
   void Build(const CStageRender& stage);
-  // The same from a battle ground's heights, which the battle reads whatever draws it.
-  void Build(const CKaisenField& field);
+  // The same from any ground of that many fine cells a side and its surface height at a
+  // world x and z (a battle ground's, which the battle reads whatever draws it).
+  void Build(std::uint32_t fineCellsX, std::uint32_t fineCellsZ,
+             const std::function<float(float, float)>& surface);
   // The smoothed height at the position's x and z.
   double HeightAt(const Vector4& position) const;
   float Height(std::int32_t x, std::int32_t z) const { return heights_[x][z]; }
 
  private:
-  void BuildFrom(std::uint32_t fineCellsX, std::uint32_t fineCellsZ,
-                 const std::function<float(float, float)>& surface);
-
   std::array<std::array<float, kCellsZ>, kCellsX> heights_{};
 };
 

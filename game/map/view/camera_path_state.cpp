@@ -1,7 +1,7 @@
 // The camera path's reset and effect test.
 #include "game/map/view/camera_path_state.h"
 
-#include "game/battle/scene/map_effect_services.h"
+#include "game/units/presentation/map_effect_services.h"
 
 void CCameraPath::Reset() {
   keyIndex_ = startKey_;

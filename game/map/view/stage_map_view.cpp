@@ -10,8 +10,6 @@
 
 #include "engine/scene/camera.h"
 #include "game/army/butai.h"
-#include "game/battle/scene/display/map_object_display.h"
-#include "game/battle/scene/display/stage_butai_display_services.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/layers/road_layer.h"
 #include "game/map/stage/models/stage_object.h"
@@ -26,6 +24,8 @@
 #include "game/map/view/screen_base.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/core/ui_host.h"
+#include "game/units/presentation/display/map_object_display.h"
+#include "game/units/presentation/display/stage_butai_display_services.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/kaidou.h"

@@ -24,7 +24,7 @@ constexpr int32_t kFrameImage = 29907;
 constexpr layout_rect kListRect{24, 26, 810, 456};
 constexpr int32_t kRowHeight = 120;
 constexpr layout_rect kCloseRect{368, 523, 104, 48};
-constexpr button_record kCloseImages{31031, 31034, 31032, 31033, 31034, nullptr};
+constexpr button_record kCloseImages{31031, 31032, 31033, 31034, 31034, nullptr};
 constexpr int32_t kLogSound = 35;
 constexpr int32_t kRowInset = 22;
 constexpr layout_rect kNameRect{0, 0, 120, 20};

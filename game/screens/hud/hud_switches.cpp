@@ -4,13 +4,13 @@
 #include <array>
 
 #include "game/battle/scene/hud/kaisen_hud_panel.h"
-#include "game/battle/scene/popups/number_popup_overlay.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_companions.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/units/presentation/popups/number_popup_overlay.h"
 #include "platform/gfx9/d3dx_math.h"
 
 namespace {

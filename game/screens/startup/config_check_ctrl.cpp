@@ -75,7 +75,7 @@ constexpr const char* kCfgDifficulties[] = {"Easy",   "Normal", "Hard",  "Extrem
 // The change button and the lord card.
 constexpr layout_rect kCfgChangeRect{43, 222, 132, 26};
 // In the button's order: normal, disabled, hover, lit, the extra state, lit and hovered.
-constexpr state_image_ids kCfgChangeImages = {31569, 31572, 31570, 31571, 31572, 31571};
+constexpr state_image_ids kCfgChangeImages = {31569, 31570, 31571, 31572, 31570, 31572};
 constexpr layout_rect kCfgPortraitRect{51, 112, 204, 106};
 constexpr layout_rect kCfgCardNameRect{190, 226, 170, 20};
 constexpr layout_rect kCfgCardStatusRect{190, 250, 170, 20};

@@ -73,7 +73,7 @@ constexpr int32_t kDcButtonX = 237;
 constexpr int32_t kDcButtonStep = 100;
 constexpr int32_t kDcButtonY = 13;
 constexpr CSize kDcButtonSize{92, 26};
-constexpr state_image_ids kDcButtonImages = {31569, 31572, 31570, 31571, 31572, 31571};
+constexpr state_image_ids kDcButtonImages = {31569, 31570, 31571, 31572, 31570, 31572};
 constexpr uint32_t kDcPushButton = 1;
 constexpr int32_t kDcRetainerWithLordGuide = 19966;
 

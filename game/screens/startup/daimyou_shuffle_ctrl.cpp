@@ -50,7 +50,7 @@ constexpr std::array<ShuffleButtonRow, dshuffle::kButtonCount> kDshButtons = {{
     {"Lock All", {457, 13, 92, 26}, 19926, 19923},
     {"Remove All", {557, 13, 112, 26}, 19927, 19944},
 }};
-constexpr state_image_ids kDshButtonImages = {31569, 31572, 31570, 31571, 31572, 31571};
+constexpr state_image_ids kDshButtonImages = {31569, 31570, 31571, 31572, 31570, 31572};
 constexpr uint32_t kDshPushButton = 1;
 
 // The summary rows: caption, place, value width and the clan column (-1: a sum of bases).

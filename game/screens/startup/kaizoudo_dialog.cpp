@@ -44,8 +44,8 @@ struct KzDialogButton {
   int32_t sound;
 };
 constexpr KzDialogButton kKzDialogButtons[] = {
-    {{31035, 31038, 31036, 31037, 31038, ""}, {91, 406, 104, 48}, kButtonClickSound},
-    {{31027, 31030, 31028, 31029, 31030, ""}, {199, 406, 104, 48}, 37},
+    {{31035, 31036, 31037, 31038, 31038, ""}, {91, 406, 104, 48}, kButtonClickSound},
+    {{31027, 31028, 31029, 31030, 31030, ""}, {199, 406, 104, 48}, 37},
 };
 
 CSize KzScreenSize() { return GetUiHost().GetScreenSize(); }

@@ -34,7 +34,7 @@ constexpr CPoint kKsMarkerAt{38, 104};
 constexpr CSize kKsMarkerSize{26, 26};
 constexpr int32_t kKsMarkerPicture = 30811;
 constexpr state_image_ids kKsCellImages = {31800, 31798, 31799, 31799, 31798, 31799};
-constexpr state_image_ids kKsSelectImages = {31569, 31572, 31570, 31571, 31572, 31571};
+constexpr state_image_ids kKsSelectImages = {31569, 31570, 31571, 31572, 31570, 31572};
 constexpr std::array<int32_t, 4> kKsCancelImages = {31023, 31024, 31025, 31026};
 constexpr CSize kKsCancelSize{104, 48};
 constexpr int32_t kKsCancelBelowTop = 526;

@@ -36,7 +36,7 @@ inline constexpr int32_t kAutosaveSlot = 255;
 struct StartupMenuItem {
   // What maintainers' scripts and logs call the item (its caption is in its pictures).
   const char* name;
-  int32_t imageBase;  // normal; hover, pressed and disabled follow
+  int32_t imageBase;  // normal; disabled, hover and lit follow
   int32_t guideText;
   int32_t inactiveGuideText;  // -1: none
   int32_t step;

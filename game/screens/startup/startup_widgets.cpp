@@ -40,8 +40,10 @@ CStartupButton::CStartupButton(const std::array<int32_t, 4>& images, widget* par
     : image_button(parentWidget, label, px, py, w, h, StateImages(images), options, userValue) {}
 
 state_image_ids CStartupButton::StateImages(const std::array<int32_t, 4>& images) {
-  // The toolkit's state order: normal, disabled, hover, lit, lit disabled, lit hover.
-  return {images[0], images[3], images[1], images[2], images[3], images[1]};
+  // The four fill the toolkit's slots in their order (normal, disabled, hover, lit), the
+  // second again in slot 4 and the fourth in the lit-hover slot, as a button record places
+  // the same pictures: a picture shows one state wherever the game uses it.
+  return {images[0], images[1], images[2], images[3], images[1], images[3]};
 }
 
 void CStartupButton::OnRButtonUp(const input_event& event) {

@@ -49,9 +49,9 @@ SaveRowTexts GetSaveRowTexts(const CSaveHeader& header);
 
 class CStartupButton : public image_button {
  public:
-  // The four state images (normal, hover, pressed, disabled) serve the six states: the
-  // selected state shows the pressed picture, selected-hover the hover one, a disabled
-  // selected button the disabled one.
+  // The four state images in the toolkit's order (normal, disabled, hover, lit) serve the six
+  // states: a selected button shows the lit picture, hovered or not, a disabled selected one
+  // the disabled picture.
   CStartupButton(const std::array<int32_t, 4>& images, widget* parent, const char* label, int32_t x,
                  int32_t y, int32_t width, int32_t height, uint32_t options, int32_t userValue);
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/owinsys/bmp_file_builder.h"
 #include "fixtures/apps/convert_files.h"
 #include "fixtures/apps/tool_user_folder.h"
+#include "fixtures/owinsys/bmp_file_builder.h"
 #include "platform/toolui/services.h"
 
 namespace h07tool {

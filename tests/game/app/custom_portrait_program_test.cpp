@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include "apps/portrait_editor/model/editor_jobs.h"
+#include "apps/portrait_editor/model/main_view_model.h"
 #include "game/screens/editor/bushou_edit_create_dlg.h"
 #include "game/screens/editor/bushou_edit_dlg.h"
 #include "game/screens/editor/bushou_edit_kao_dlgs.h"
@@ -19,8 +21,6 @@
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "tests/game/app/startup_program_fixture.h"
-#include "apps/portrait_editor/model/editor_jobs.h"
-#include "apps/portrait_editor/model/main_view_model.h"
 
 namespace app_test {
 namespace {

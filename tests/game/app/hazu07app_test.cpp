@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "apps/tool_common/mutex_object.h"
 #include "fixtures/dlc/dlc_content_builder.h"
 #include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/glyph_shape_probe.h"
@@ -80,7 +81,6 @@
 #include "platform/win/window.h"
 #include "tests/game/app/game_start_fixture.h"
 #include "tests/platform/gfx9/backends.h"
-#include "apps/tool_common/mutex_object.h"
 
 namespace {
 

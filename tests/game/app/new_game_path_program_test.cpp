@@ -109,7 +109,7 @@ TEST_F(StartupProgram, TheTitleTheMenuTheScenarioAClanAndDecideBeginTheGameOnIts
                       std::int32_t(menu.height) * 5 / 100 + 49);
   for (std::int32_t i = 0; i < startup_menu_ctrl::kItemCount; ++i) {
     const bool inactive = i == startup_menu_ctrl::kLoadItem || i == startup_menu_ctrl::kPhotoItem;
-    const std::int32_t picture = kStartupMenuItems[std::size_t(i)].imageBase + (inactive ? 3 : 0);
+    const std::int32_t picture = kStartupMenuItems[std::size_t(i)].imageBase + (inactive ? 1 : 0);
     const fixtures::PictureLook look =
         inactive ? fixtures::PictureLook::kDisabled : fixtures::PictureLook::kNormal;
     const std::uint32_t want =

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "apps/launcher/model/config_dialog_model.h"
+#include "apps/launcher/model/outer_config.h"
 #include "fixtures/net/loopback_transport.h"
 #include "fixtures/net/social_fake.h"
 #include "fixtures/save/temp_cloud.h"
@@ -15,8 +17,6 @@
 #include "game/save/system_options.h"
 #include "net/facebook/facebook.h"
 #include "platform/toolui/services.h"
-#include "apps/launcher/model/config_dialog_model.h"
-#include "apps/launcher/model/outer_config.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "fixtures/gfx/device_host.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/scene/kaisen_battle_view_answers.h"
-#include "game/battle/scene/motion_key_tables.h"
-#include "game/battle/scene/resources/battle_resources.h"
 #include "game/battle/view/battle_view.h"
 #include "game/map/view/battle_camera.h"
-#include "tests/game/battle/scene/battle_resource_test_files.h"
+#include "game/units/presentation/motion_key_tables.h"
+#include "game/units/presentation/resources/battle_resources.h"
 #include "tests/game/battle/units/battle_field.h"
+#include "tests/game/units/presentation/battle_resource_test_files.h"
 
 namespace {
 

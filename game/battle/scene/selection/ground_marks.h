@@ -7,8 +7,8 @@
 #pragma once
 
 #include "engine/math/matrix_builders.h"
-#include "game/battle/scene/resources/effect_geometry.h"
 #include "game/core/int_vec.h"
+#include "game/units/presentation/resources/effect_geometry.h"
 
 #include <cstdint>
 

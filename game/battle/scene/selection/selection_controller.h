@@ -14,10 +14,10 @@
 #pragma once
 
 #include "engine/core/memory_allocator.h"
-#include "game/battle/scene/resources/effect_geometry.h"
 #include "game/battle/terrain_grid.h"
 #include "game/core/bucketed_node_pool.h"
 #include "game/core/int_vec.h"
+#include "game/units/presentation/resources/effect_geometry.h"
 
 #include <array>
 #include <cstdint>

@@ -12,8 +12,6 @@
 #include "engine/model/model_data.h"
 #include "engine/model/model_object.h"
 #include "engine/scene/scene.h"
-#include "game/battle/kaisen_scene.h"
-#include "game/battle/view/battle_view.h"
 #include "game/map/layers/ambient_map_effects.h"
 #include "game/map/layers/far_view_plane.h"
 #include "game/map/layers/province_border_layer.h"
@@ -27,6 +25,7 @@
 #include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
+#include "game/units/presentation/unit_scene.h"
 #include "game/world/bases/town_display.h"
 
 namespace {
@@ -382,11 +381,7 @@ void CStageRender::CollectShadowCasters(std::vector<StageShadowCaster>& casters,
     if (++count >= kStageShadowCasterLimit) return;
   }
   // The battle's figures as unit boxes through their instance matrices.
-  KaisenInstanceBatch boxes;
-  std::uint32_t total = count;
-  CKaisenScene::Get().CollectInstances(boxes, total);
-  battleBoxes_.reserve(kKaisenInstanceCapacity);
-  battleBoxes_.assign(boxes.matrices.begin(), boxes.matrices.begin() + boxes.count);
+  CollectBattleFigureBoxes(count, battleBoxes_);
   for (const Matrix44& box : battleBoxes_) {
     casters.push_back({{-1.0f, -1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, &box});
     if (++count >= kStageShadowCasterLimit) return;

@@ -5,10 +5,9 @@
 
 #include "engine/scene/camera.h"
 #include "game/army/butai.h"
-#include "game/battle/kaisen_scene.h"
-#include "game/battle/scene/display/map_object_display.h"
-#include "game/battle/scene/resources/battle_resources.h"
 #include "game/map/overlay/map_overlay_set.h"
+#include "game/units/presentation/display/map_object_display.h"
+#include "game/units/presentation/unit_scene.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "platform/os/clock.h"
@@ -36,24 +35,16 @@ void CMapUnitDisplay::Update() {
   lastTick_ = now;
   ticking_ = true;
   // Milliseconds as seconds that the manager's conversion back gives exactly.
-  CKaisenScene::Get().Advance(static_cast<float>(delta) * 0.001f, nullptr, 0);
+  AdvanceUnitScene(static_cast<float>(delta) * 0.001f);
 }
 
-// The active manager's render pass fills the battle instance tables between their frame
-// start and their drawing, and the overlay set's free geometry (markers, marks, veils,
-// trails) from empty: what it built last frame stays uploaded until the stage's passes
-// upload this frame's. The scene then draws the number popups and advances them.
+// The active manager's render pass fills the battle instance tables and the overlay set's
+// free geometry (markers, marks, veils, trails) from empty: what it built last frame stays
+// uploaded until the stage's passes upload this frame's. The scene then draws the number
+// popups and advances them.
 void CMapUnitDisplay::Render(const obgl::S_CAMERA& camera, obgl::CScene* scene) {
   ++calls_.render;
-  CKaisenScene& kaisen = CKaisenScene::Get();
-  if (kaisen.ActiveManager() == nullptr) return;
-  if (CMapOverlaySet* set = GetMapOverlaySet()) set->ResetGeometry(false);
-  CBattleResources& resources = GetBattleResources();
-  resources.BeginFrame();
-  kaisen.PrepareFrame(camera);
-  kaisen.Render();
-  resources.DrawInstances(scene);
-  kaisen.UpdateOverlays();
+  RenderUnitScene(camera, scene);
 }
 
 void CMapUnitDisplay::Clear() {

@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "apps/launcher/model/launcher_start.h"
+#include "apps/launcher/model/outer_config.h"
 #include "fixtures/net/loopback_transport.h"
 #include "fixtures/net/social_fake.h"
 #include "net/facebook/facebook.h"
 #include "platform/toolui/services.h"
 #include "platform/win/window.h"
 #include "tests/apps/launcher/model/launcher_test_env.h"
-#include "apps/launcher/model/launcher_start.h"
-#include "apps/launcher/model/outer_config.h"
 
 namespace h07launcher {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "apps/launcher/model/outer_config.h"
+#include "apps/tool_common/mutex_object.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/toolui/services.h"
 #include "tests/apps/launcher/model/launcher_test_env.h"
-#include "apps/tool_common/mutex_object.h"
-#include "apps/launcher/model/outer_config.h"
 
 namespace h07launcher {
 namespace {

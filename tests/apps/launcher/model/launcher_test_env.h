@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/launcher/model/outer_config.h"
 #include "platform/protect/protect.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/toolui/services.h"
-#include "apps/launcher/model/outer_config.h"
 
 namespace h07launcher::testing {
 

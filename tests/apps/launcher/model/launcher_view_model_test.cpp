@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "apps/launcher/model/launcher_start.h"
+#include "apps/launcher/model/nfc_log.h"
 #include "platform/shell/shell.h"
 #include "platform/toolui/services.h"
 #include "tests/apps/launcher/model/launcher_test_env.h"
-#include "apps/launcher/model/launcher_start.h"
-#include "apps/launcher/model/nfc_log.h"
 
 namespace h07launcher {
 namespace {

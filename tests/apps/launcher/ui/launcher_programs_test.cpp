@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/registry.h"
-#include "platform/shell/shell.h"
-#include "tests/apps/launcher/model/launcher_test_env.h"
-#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
-#include "apps/tool_common/dib.h"
-#include "apps/tool_common/mutex_object.h"
 #include "apps/launcher/ui/launcher_app.h"
 #include "apps/launcher/ui/launcher_button.h"
 #include "apps/launcher/ui/launcher_view.h"
 #include "apps/launcher/ui/main_frame.h"
+#include "apps/tool_common/dib.h"
+#include "apps/tool_common/mutex_object.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
+#include "tests/apps/launcher/model/launcher_test_env.h"
+#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
 
 namespace h07launcher {
 namespace {

@@ -18,19 +18,19 @@
 #include <optional>
 #include <string>
 
-#include "fixtures/gfx/png/frame_png.h"
-#include "fixtures/gfx/png/word_pixels.h"
-#include "fixtures/apps/tool_resources.h"
-#include "fixtures/apps/tool_user_folder.h"
-#include "tests/apps/launcher/model/launcher_test_env.h"
-#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
-#include "apps/tool_common/dib.h"
-#include "apps/tool_common/error_log.h"
 #include "apps/launcher/ui/config_h07_dlg.h"
 #include "apps/launcher/ui/launcher_app.h"
 #include "apps/launcher/ui/launcher_button.h"
 #include "apps/launcher/ui/launcher_view.h"
 #include "apps/launcher/ui/main_frame.h"
+#include "apps/tool_common/dib.h"
+#include "apps/tool_common/error_log.h"
+#include "fixtures/apps/tool_resources.h"
+#include "fixtures/apps/tool_user_folder.h"
+#include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/gfx/png/word_pixels.h"
+#include "tests/apps/launcher/model/launcher_test_env.h"
+#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
 
 namespace h07launcher {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <random>
 
-#include "fixtures/apps/tool_resources.h"
 #include "apps/portrait_editor/model/picture_resample.h"
+#include "fixtures/apps/tool_resources.h"
 
 namespace facetool {
 namespace {

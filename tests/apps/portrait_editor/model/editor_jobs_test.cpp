@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "apps/tool_common/mutex_object.h"
 #include "engine/core/system.h"
+#include "fixtures/apps/tool_user_folder.h"
 #include "fixtures/dlc/kao_edit_files.h"
 #include "fixtures/dlc/kao_slot_file_builder.h"
-#include "fixtures/apps/tool_user_folder.h"
 #include "platform/shell/shell.h"
 #include "platform/toolui/services.h"
-#include "apps/tool_common/mutex_object.h"
 
 namespace facetool {
 namespace {

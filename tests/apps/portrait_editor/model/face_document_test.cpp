@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/dlc/kao_edit_files.h"
-#include "fixtures/apps/tool_user_folder.h"
-#include "platform/toolui/services.h"
 #include "apps/tool_common/error_log.h"
+#include "fixtures/apps/tool_user_folder.h"
+#include "fixtures/dlc/kao_edit_files.h"
+#include "platform/toolui/services.h"
 
 namespace facetool {
 namespace {

@@ -6,14 +6,14 @@
 
 #include <filesystem>
 
+#include "apps/portrait_editor/model/editor_frame_rules.h"
+#include "apps/tool_common/error_log.h"
+#include "fixtures/apps/tool_user_folder.h"
 #include "fixtures/dlc/kao_edit_files.h"
 #include "fixtures/dlc/kao_slot_file_builder.h"
 #include "fixtures/dlc/kao_store_files.h"
-#include "fixtures/apps/tool_user_folder.h"
 #include "platform/fs/atomic_write.h"
 #include "platform/toolui/services.h"
-#include "apps/tool_common/error_log.h"
-#include "apps/portrait_editor/model/editor_frame_rules.h"
 
 namespace facetool {
 namespace {

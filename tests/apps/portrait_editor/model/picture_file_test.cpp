@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fixtures/owinsys/bmp_file_builder.h"
 #include "fixtures/apps/convert_files.h"
 #include "fixtures/apps/jpeg_file_builder.h"
+#include "fixtures/owinsys/bmp_file_builder.h"
 #include "platform/toolui/services.h"
 
 namespace facetool {

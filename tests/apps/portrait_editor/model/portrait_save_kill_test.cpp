@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures/dlc/kao_slot_file_builder.h"
-#include "fixtures/apps/tool_user_folder.h"
-#include "platform/fs/atomic_write.h"
-#include "platform/toolui/services.h"
+#include "apps/portrait_editor/model/portrait_store.h"
 #include "apps/tool_common/dib.h"
 #include "apps/tool_common/error_log.h"
-#include "apps/portrait_editor/model/portrait_store.h"
+#include "fixtures/apps/tool_user_folder.h"
+#include "fixtures/dlc/kao_slot_file_builder.h"
+#include "platform/fs/atomic_write.h"
+#include "platform/toolui/services.h"
 
 namespace facetool {
 namespace {

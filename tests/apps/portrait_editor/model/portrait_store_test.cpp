@@ -14,14 +14,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "apps/tool_common/dib.h"
+#include "apps/tool_common/error_log.h"
+#include "fixtures/apps/tool_user_folder.h"
 #include "fixtures/dlc/kao_edit_files.h"
 #include "fixtures/dlc/kao_slot_file_builder.h"
 #include "fixtures/dlc/kao_store_files.h"
-#include "fixtures/apps/tool_user_folder.h"
 #include "platform/fs/atomic_write.h"
 #include "platform/toolui/services.h"
-#include "apps/tool_common/dib.h"
-#include "apps/tool_common/error_log.h"
 
 namespace facetool {
 namespace {

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <string>
 
-#include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/apps/convert_files.h"
 #include "fixtures/apps/tool_resources.h"
+#include "fixtures/gfx/png/frame_png.h"
 #include "tests/apps/portrait_editor/ui/tool_window_harness.h"
 
 namespace facetool {

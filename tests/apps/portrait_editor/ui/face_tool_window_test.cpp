@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/dlc/kao_edit_files.h"
-#include "fixtures/dlc/kao_slot_file_builder.h"
-#include "fixtures/dlc/kao_store_files.h"
-#include "fixtures/apps/convert_files.h"
-#include "fixtures/apps/tool_resources.h"
-#include "fixtures/apps/tool_user_folder.h"
-#include "platform/registry/registry.h"
-#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
-#include "apps/tool_common/error_log.h"
 #include "apps/portrait_editor/model/editor_frame_rules.h"
 #include "apps/portrait_editor/ui/bmp_cut_dlg.h"
 #include "apps/portrait_editor/ui/face_list_view.h"
 #include "apps/portrait_editor/ui/face_tool_app.h"
 #include "apps/portrait_editor/ui/face_tool_view.h"
 #include "apps/portrait_editor/ui/main_frame.h"
+#include "apps/tool_common/error_log.h"
+#include "fixtures/apps/convert_files.h"
+#include "fixtures/apps/tool_resources.h"
+#include "fixtures/apps/tool_user_folder.h"
+#include "fixtures/dlc/kao_edit_files.h"
+#include "fixtures/dlc/kao_slot_file_builder.h"
+#include "fixtures/dlc/kao_store_files.h"
+#include "platform/registry/registry.h"
+#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
 
 namespace facetool {
 namespace {

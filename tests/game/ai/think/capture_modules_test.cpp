@@ -376,6 +376,32 @@ TEST_F(CaptureModulesTest, AStrongCorpsWithNoCaptureUnderWayBreaksTheStalemate) 
   }
 }
 
+TEST_F(CaptureModulesTest, TheStalemateBreakerMeetsItsTruncatedShareOfTheDefence) {
+  // The breaker's force floor is the defence x the percentage / 100 in whole soldiers: with
+  // 50 % a defence of twice the own force and one soldier asks for the own force exactly.
+  w_.params.Set(ParamId::ALGO_H07_SHUTSUJIN_CASTLE_KOUCHAKU, 1)
+      .Set(ParamId::ALGO_H07_SHUTSUJIN_SENRYOKU_KOUCHAKU, 0)
+      .Set(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MUBOU, 50);
+  Stock(w_.baseE);
+  // A source whose force the target can hold twice over.
+  const auto modestSource = [this] {
+    source_->SetJinkou(20000);
+    source_->SetSoldiers(CKyoten::CalcMaxSoldiers(source_));
+  };
+  modestSource();
+  const std::int32_t own = CalcAttackPower(Corps(), w_.baseE, GameList<CKyoten*>{source_});
+  ASSERT_GT(own, 0);
+  for (const std::int32_t extra : {1, 2}) {
+    SCOPED_TRACE(extra);
+    modestSource();
+    w_.baseE->SetSoldiers(2 * own + extra);
+    ASSERT_EQ(CalcDefencePower(w_.baseE, false, nullptr), 2 * own + extra);
+    RunKouryaku();
+    EXPECT_EQ(Raised().size(), extra == 1 ? 1u : 0u) << "own " << own;
+    Recall();
+  }
+}
+
 // ---- intermediate targets
 
 // The places stand days of march apart: the way to a defender is measured within the days
@@ -383,14 +409,15 @@ TEST_F(CaptureModulesTest, AStrongCorpsWithNoCaptureUnderWayBreaksTheStalemate) 
 class CaptureFarApartTest : public CaptureModulesTest {
  protected:
   CaptureFarApartTest() : CaptureModulesTest(8000) {}
+  void EmptyTargetDefendedByE(CKyoten*& d);
+  void RecallBoth();
 };
 
-TEST_F(CaptureFarApartTest, SourcesMeetTheDefenderOfAnEmptyTargetThatIsATargetToo) {
-  // Clan 2's base D at v1 holds no soldiers and is defended by E at v3 (E can send soldiers
-  // to it); S at v2 stands between them, A at v0 beside D. The attack on D needs nobody at D
-  // itself, so both sources march against E, the defender that is a target of the run too;
-  // with a garrison at D they are called back to D.
-  CKyoten* d = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+// Clan 2's base D at v1 holds no soldiers and is defended by E at v3 (E can send soldiers
+// to it); S at v2 stands between them, A at v0 beside D, both stocked. D, a target the corps
+// names, is tried first: without the intermediate targets both sources would march on it.
+void CaptureFarApartTest::EmptyTargetDefendedByE(CKyoten*& d) {
+  d = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
   Stock(d, 0);
   d->SetRefreshPending(true);
   // E's garrison at its maximum, from which it can spare soldiers for D.
@@ -417,6 +444,22 @@ TEST_F(CaptureFarApartTest, SourcesMeetTheDefenderOfAnEmptyTargetThatIsATargetTo
   BuildKouryakuSources(Corps(), targets, sources);
   SortKouryakuTargets({Corps(), &agreements, &sources}, targets);
   ASSERT_EQ(targets, (std::vector<CKyoten*>{d, w_.baseE}));
+}
+
+// A and S raised their units and are stocked again for the next run.
+void CaptureFarApartTest::RecallBoth() {
+  Recall();
+  for (CButai* unit : w_.baseA->Units()) unit->Reset();
+  w_.baseA->Units().clear();
+  Stock(w_.baseA);
+  for (std::int32_t id = 4; id <= 6; ++id) w_.General(id, w_.baseA);
+}
+
+TEST_F(CaptureFarApartTest, SourcesMeetTheDefenderOfAnEmptyTargetThatIsATargetToo) {
+  // The attack on D needs nobody at D itself, so both sources march against E, the defender
+  // that is a target of the run too; with a garrison at D they are called back to D.
+  CKyoten* d = nullptr;
+  ASSERT_NO_FATAL_FAILURE(EmptyTargetDefendedByE(d));
   for (const std::int32_t garrison : {0, 1000}) {
     SCOPED_TRACE(garrison);
     d->SetSoldiers(garrison);
@@ -426,11 +469,44 @@ TEST_F(CaptureFarApartTest, SourcesMeetTheDefenderOfAnEmptyTargetThatIsATargetTo
     ASSERT_EQ(w_.baseA->Units().size(), 1u);
     EXPECT_EQ(GoalKyoten(source_->Units().front()), expected);
     EXPECT_EQ(GoalKyoten(w_.baseA->Units().front()), expected);
-    Recall();
-    for (CButai* unit : w_.baseA->Units()) unit->Reset();
-    w_.baseA->Units().clear();
-    Stock(w_.baseA);
-    for (std::int32_t id = 4; id <= 6; ++id) w_.General(id, w_.baseA);
+    RecallBoth();
+  }
+}
+
+TEST_F(CaptureFarApartTest, SourcesStayOnADefenderWhenTheyBringItsTruncatedShare) {
+  // The sources stay on E while their sortie soldiers reach E's garrison x the factor / 100
+  // in whole soldiers. With a garrison whose share has a fraction, soldiers equal to the
+  // whole part are enough; one soldier more in the garrison calls them back to D.
+  CKyoten* d = nullptr;
+  ASSERT_NO_FATAL_FAILURE(EmptyTargetDefendedByE(d));
+  Stock(w_.baseE);
+  const std::int64_t bring =
+      CalcKyotenSortieTroops(source_, w_.baseE, 3) + CalcKyotenSortieTroops(w_.baseA, w_.baseE, 3);
+  // Both clans play at level 3; the buffer is chosen so that a garrison has such a share.
+  std::int64_t garrison = 0;
+  for (std::int32_t buffer = 0; buffer <= 60 && garrison == 0; ++buffer) {
+    const std::int64_t factor =
+        3 * GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_NOMAL) + buffer + 100;
+    for (std::int64_t g = bring * 100 / factor - 2; g <= bring * 100 / factor + 2; ++g) {
+      if (g * factor / 100 == bring && g * factor % 100 != 0) {
+        w_.params.Set(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_BUFFER, buffer);
+        garrison = g;
+        break;
+      }
+    }
+  }
+  ASSERT_GT(garrison, 0);
+  ASSERT_LE(garrison, CKyoten::CalcMaxSoldiers(w_.baseE));
+  for (const std::int64_t extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    w_.baseE->SetSoldiers(static_cast<std::int32_t>(garrison + extra));
+    RunKouryaku();
+    ASSERT_EQ(source_->Units().size(), 1u);
+    ASSERT_EQ(w_.baseA->Units().size(), 1u);
+    CKyoten* expected = extra == 0 ? w_.baseE : d;
+    EXPECT_EQ(GoalKyoten(source_->Units().front()), expected);
+    EXPECT_EQ(GoalKyoten(w_.baseA->Units().front()), expected);
+    RecallBoth();
   }
 }
 

@@ -15,11 +15,11 @@
 #include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
-#include "game/battle/scene/display/butai_display.h"
-#include "game/battle/scene/display/map_object_display.h"
-#include "game/battle/scene/popups/number_popup_overlay.h"
 #include "game/map/view/map_units.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/units/presentation/display/butai_display.h"
+#include "game/units/presentation/display/map_object_display.h"
+#include "game/units/presentation/popups/number_popup_overlay.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/kaisen/kaisen.h"
@@ -28,9 +28,9 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "lib/owinsys/system/random.h"
-#include "tests/game/battle/scene/display/display_services_double.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 #include "tests/game/ui/lists/list_pictures.h"
+#include "tests/game/units/presentation/display/display_services_double.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/battle/scene/figure_renderer.h"
+#include "game/units/presentation/figure_renderer.h"
 
 struct RecordedFigure {
   std::int32_t type = 0;

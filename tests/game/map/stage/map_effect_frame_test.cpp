@@ -9,8 +9,8 @@
 #include "engine/effect/shader/effect_shader.h"
 #include "fixtures/map/stage_material_libraries.h"
 #include "fixtures/shader/shader_library_writer.h"
-#include "game/battle/scene/effect_handle_list.h"
 #include "game/map/stage/map_effect_manager.h"
+#include "game/units/presentation/effect_handle_list.h"
 #include "platform/gfx9/call_log.h"
 #include "tests/game/map/stage/map_effect_test_support.h"
 

@@ -106,7 +106,8 @@ TEST(CameraHeightGrid, ABattleGroundBuildsFromTheFieldsHeightsWithoutAStage) {
   const std::vector<std::uint8_t> terrain = fixtures::KaisenGroundTerrainFile(3);
   ASSERT_TRUE(field.LoadFromBytes(3, {terrain, {}, {}}));
   CCameraHeightGrid grid;
-  grid.Build(field);
+  grid.Build(field.Grid().cellsX, field.Grid().cellsZ,
+             [&field](float x, float z) { return field.SurfaceHeight(x, z); });
   for (const auto& [gx, gz] : {std::pair{0, 0}, {7, 3}, {20, 20}}) {
     float sum = 0.0f;
     for (int i = 0; i < 6; ++i)

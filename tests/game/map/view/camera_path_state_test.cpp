@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/battle/scene/map_effect_services.h"
+#include "game/units/presentation/map_effect_services.h"
 
 namespace {
 

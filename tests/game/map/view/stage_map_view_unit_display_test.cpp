@@ -17,14 +17,14 @@
 #include "engine/scene/camera.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/world/test_world.h"
-#include "game/battle/scene/display/map_object_display.h"
 #include "game/core/vector4_ops.h"
 #include "game/map/stage/renderer/stage_render_members.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
+#include "game/units/presentation/display/map_object_display.h"
 #include "game/world/world_services.h"
 #include "lib/owinsys/system/random.h"
-#include "tests/game/battle/scene/display/display_services_double.h"
+#include "tests/game/units/presentation/display/display_services_double.h"
 
 namespace {
 

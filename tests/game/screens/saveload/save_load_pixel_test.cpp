@@ -60,7 +60,7 @@ TEST_F(SaveLoadPixels, TheLoadScreensRowsShowTheirPicturesAndTheLatestSaveItsMar
     const CSaveSlotButton& row = *list.GetRow(i);
     const CPoint at = row.GetAbsolutePosition();
     const bool used = i == 0 || i == 3;
-    const ui_pixel_test::Rgb want = Colour(used ? save_row::kImages[0] : save_row::kImages[3]);
+    const ui_pixel_test::Rgb want = Colour(used ? save_row::kImages[0] : save_row::kImages[1]);
     const ui_pixel_test::Rgb got = frame.At(at.x + bare.x, at.y + bare.y);
     EXPECT_TRUE(ui_pixel_test::Near(got, want, 2))
         << int(got[0]) << "," << int(got[1]) << "," << int(got[2]);

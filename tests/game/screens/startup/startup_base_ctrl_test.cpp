@@ -4,6 +4,7 @@
 
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/widget_frame.h"
 #include "platform/os/clock.h"
 #include "tests/game/screens/startup/startup_test_host.h"
@@ -24,6 +25,26 @@ class StartupBaseCtrlTest : public startup_test::StartupToolkitTest {
   }
   static void Closed(void* context, CStartupBaseCtrl*) { ++*static_cast<int*>(context); }
 };
+
+// The bars' pictures serve the start-up screens' buttons and the dialogs' button records
+// alike: each picture shows the same state in both, so a hovered Decide never looks disabled.
+TEST(StartupButtonImages, APictureHoldsTheSameStateAsInTheDialogsButtonRecords) {
+  const struct {
+    std::array<int32_t, 4> startup;
+    button_record record;
+  } cases[] = {
+      {{31035, 31036, 31037, 31038}, {31035, 31036, 31037, 31038, 31038, ""}},
+      {{31023, 31024, 31025, 31026}, {31023, 31024, 31025, 31026, 31026, ""}},
+      {{31027, 31028, 31029, 31030}, {31027, 31028, 31029, 31030, 31030, ""}},
+  };
+  for (const auto& c : cases) {
+    const state_image_ids startup = CStartupButton::StateImages(c.startup);
+    const state_image_ids record = ButtonRecordStates(c.record);
+    for (const int slot : {0, 1, 2, 3, 5})
+      EXPECT_EQ(startup[std::size_t(slot)], record[std::size_t(slot)])
+          << c.startup[0] << " slot " << slot;
+  }
+}
 
 TEST_F(StartupBaseCtrlTest, TheMaskGivesItsButtonsLeftToRightInABarCentredAboveTheBottom) {
   CStartupBaseCtrl* screen = MakeScreen(0x440);

@@ -206,7 +206,7 @@ TEST_F(StartupMenuCtrlTest, TheMenuStandsAtTheUpperLeftAndItsItemsAtTheirRows) {
     EXPECT_EQ(menu->Item(i)->height, smc::kItemHeight);
     EXPECT_EQ(menu->Item(i)->GetStateImage(0), kStartupMenuItems[std::size_t(i)].imageBase);
     // The disabled picture in the toolkit's disabled slot.
-    EXPECT_EQ(menu->Item(i)->GetStateImage(1), kStartupMenuItems[std::size_t(i)].imageBase + 3);
+    EXPECT_EQ(menu->Item(i)->GetStateImage(1), kStartupMenuItems[std::size_t(i)].imageBase + 1);
   }
 }
 

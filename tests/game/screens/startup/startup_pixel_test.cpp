@@ -45,7 +45,7 @@ TEST_F(StartupPixels, TheStartMenusNineItemsShowTheirPicturesAndTheInactiveLoadI
     const int32_t base = kStartupMenuItems[std::size_t(i)].imageBase;
     // The load item and the photo item are inactive: their disabled pictures.
     const bool inactive = i == startup_menu_ctrl::kLoadItem || i == startup_menu_ctrl::kPhotoItem;
-    const ui_pixel_test::Rgb want = Colour(inactive ? base + 3 : base);
+    const ui_pixel_test::Rgb want = Colour(inactive ? base + 1 : base);
     const CPoint at =
         origin + CPoint(startup_menu_ctrl::kItemWidth / 2, startup_menu_ctrl::kItemTop +
                                                                startup_menu_ctrl::kItemPitch * i +

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/portrait_editor/model/crop_dialog_model.h"
+#include "apps/portrait_editor/model/main_view_model.h"
+#include "apps/portrait_editor/model/picture_file.h"
 #include "fixtures/apps/convert_files.h"
 #include "fixtures/apps/jpeg_file_builder.h"
 #include "fixtures/apps/tool_resources.h"
@@ -27,9 +30,6 @@
 #include "platform/toolui/services.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/game/ui/resources/edited_portrait_texture_check.h"
-#include "apps/portrait_editor/model/crop_dialog_model.h"
-#include "apps/portrait_editor/model/main_view_model.h"
-#include "apps/portrait_editor/model/picture_file.h"
 
 namespace {
 

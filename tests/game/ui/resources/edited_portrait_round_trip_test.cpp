@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "apps/portrait_editor/model/main_view_model.h"
 #include "fixtures/apps/tool_user_folder.h"
 #include "game/resource/kao_store.h"
 #include "game/ui/resources/texture_cache.h"
@@ -11,7 +12,6 @@
 #include "platform/toolui/services.h"
 #include "tests/game/ui/resources/edited_portrait_texture_check.h"
 #include "tests/game/ui/ui_archive_fixture.h"
-#include "apps/portrait_editor/model/main_view_model.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "apps/tool_common/dib.h"
 #include "game/ui/resources/texture_cache.h"
 #include "platform/gfx9/direct3d.h"
-#include "apps/tool_common/dib.h"
 
 namespace edited_portrait_test {
 

@@ -54,15 +54,19 @@ int InkTexels(const fixtures::PackPicture& p, std::uint32_t ink) {
 }
 
 TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
+  // A sign of one letter in a small button inks fewer texels than a word.
   struct Case {
     std::int32_t id;
     std::uint16_t width, height;
+    int ink = 20;
   };
   const Case cases[] = {
       {kStartupMenuItems[0].imageBase, startup_menu_ctrl::kItemWidth,
        startup_menu_ctrl::kItemHeight},
       {31035, 104, 48},
       {31440, 256, 32},
+      {30210, 20, 20, 6},
+      {30206, 20, 20, 6},
       {command_menu::kCategories[0].images, command_menu::kCategoryWidth,
        command_menu::kCategoryHeight},
   };
@@ -72,13 +76,13 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
     EXPECT_EQ(picture.width, c.width);
     EXPECT_EQ(picture.height, c.height);
     ASSERT_EQ(picture.argb.size(), std::size_t(c.width) * c.height);
-    EXPECT_GT(InkTexels(picture, fixtures::PictureLookInk(fixtures::PictureLook::kNormal)), 20)
+    EXPECT_GT(InkTexels(picture, fixtures::PictureLookInk(fixtures::PictureLook::kNormal)), c.ink)
         << "no word";
   }
 }
 
 TEST(LabelledPictures, TheStatesOfAButtonAndOfAChoiceLookApart) {
-  // A start menu item: normal, hover, pressed and disabled; the difficulty rows' first
+  // A start menu item: normal, disabled, hover and pressed; the difficulty rows' first
   // segment's left cap: normal and lit (chosen), three apart.
   const std::int32_t item = kStartupMenuItems[0].imageBase;
   const std::vector<std::int32_t> button = {item, item + 1, item + 2, item + 3};
@@ -94,10 +98,10 @@ TEST(LabelledPictures, TheStatesOfAButtonAndOfAChoiceLookApart) {
   EXPECT_GE(Distance(Centre(normal), Centre(lit)), 64) << "the chosen choice hardly stands out";
   // The disabled item's word is faded, the normal one's white.
   EXPECT_GT(
-      InkTexels(DemoPicture(item + 3), fixtures::PictureLookInk(fixtures::PictureLook::kDisabled)),
+      InkTexels(DemoPicture(item + 1), fixtures::PictureLookInk(fixtures::PictureLook::kDisabled)),
       20);
   EXPECT_EQ(
-      InkTexels(DemoPicture(item + 3), fixtures::PictureLookInk(fixtures::PictureLook::kNormal)),
+      InkTexels(DemoPicture(item + 1), fixtures::PictureLookInk(fixtures::PictureLook::kNormal)),
       0);
 }
 

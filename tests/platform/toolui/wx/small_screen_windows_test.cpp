@@ -14,12 +14,6 @@
 #include <optional>
 #include <string>
 
-#include "fixtures/apps/tool_resources.h"
-#include "fixtures/apps/tool_user_folder.h"
-#include "platform/toolui/wx/file_dialog.h"
-#include "tests/apps/launcher/model/launcher_test_env.h"
-#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
-#include "apps/tool_common/error_log.h"
 #include "apps/launcher/model/outer_config.h"
 #include "apps/launcher/ui/config_h07_dlg.h"
 #include "apps/launcher/ui/launcher_app.h"
@@ -28,6 +22,12 @@
 #include "apps/portrait_editor/ui/bmp_cut_dlg.h"
 #include "apps/portrait_editor/ui/face_tool_app.h"
 #include "apps/portrait_editor/ui/main_frame.h"
+#include "apps/tool_common/error_log.h"
+#include "fixtures/apps/tool_resources.h"
+#include "fixtures/apps/tool_user_folder.h"
+#include "platform/toolui/wx/file_dialog.h"
+#include "tests/apps/launcher/model/launcher_test_env.h"
+#include "tests/apps/portrait_editor/ui/tool_window_harness.h"
 
 namespace plat::toolui {
 namespace {

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures/dlc/kao_edit_files.h"
-#include "fixtures/dlc/kao_slot_file_builder.h"
 #include "fixtures/apps/tool_resources.h"
 #include "fixtures/apps/tool_user_folder.h"
+#include "fixtures/dlc/kao_edit_files.h"
+#include "fixtures/dlc/kao_slot_file_builder.h"
 #include "game/resource/kao_store_format.h"
 #include "tests/apps/portrait_editor/ui/tool_window_harness.h"
 

@@ -3,6 +3,7 @@
 
 #include "game/command/order_frame.h"
 #include "game/command/strategy/honjin_command.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/confirm_sheet.h"
