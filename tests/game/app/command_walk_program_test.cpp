@@ -3,23 +3,94 @@
 // help page unread, input posted to the window and nothing of the world touched by the test):
 // one game, and for each row of the table its command opened from the menu (the page tab, the
 // pointer on the category, a click on the row), its first-time help page closed by a click on
-// its close button, its targets picked and its confirmation clicked as the row's walk says, and
-// the world's change its rules give read back; a command the first month refuses has its
-// refusal's speech checked instead. Each row's command is opened a second time, which shows no
-// help page, and left by its Back button. A frame of each row's open command is written as a
-// PNG (command_walk_<command>.png in the build's test folder).
+// its close button, its targets picked (rows of its lists, buttons of its pages, bases and
+// points on the map where the frame shows them) and its confirmation clicked as the row's walk
+// says, and the world's change its rules give read back; a command the first month refuses has
+// its refusal's speech checked instead, and a walk that waits on the map pick is told and its
+// command left. Each row's command is opened a second time, which shows no help page, and left
+// by its Back button. A frame of each row's confirmation (or of its open command, when it is
+// left) is written as a PNG (command_walk_<command>.png in the build's test folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
+#include "fixtures/params/param_file_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/world/demo_commands.h"
+#include "fixtures/world/map/map_data_files.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/command/command_workers.h"
+#include "game/command/diplomacy/choutei_command.h"
+#include "game/command/diplomacy/gaikou_requests.h"
+#include "game/command/diplomacy/koushou_command.h"
+#include "game/command/diplomacy/koushou_dialog.h"
+#include "game/command/diplomacy/mitsudan_command.h"
+#include "game/command/strategy/inin_command.h"
+#include "game/command/trade/baibai_command.h"
+#include "game/core/param_table.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_projection.h"
+#include "game/map/view/minimap_projector.h"
+#include "game/screens/command/panels/chousa_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/gundan_new_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/gundan_plan_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/choutei_dlg.h"
+#include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
+#include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/koushou_dlg.h"
+#include "game/screens/command/panels/diplomacy/koushou_widgets.h"
+#include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
+#include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/seisaku_page.h"
+#include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
+#include "game/screens/command/panels/marriage_cmd_ctrl.h"
+#include "game/screens/command/panels/panel_wizard.h"
+#include "game/screens/command/panels/personnel/joushu_cmd_ctrl.h"
+#include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/mitsudan_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
+#include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
+#include "game/screens/command/panels/succession_cmd_ctrl.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/guide/image_help_dlg.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/map/mini_map.h"
+#include "game/screens/mapplate/map_plate_manager.h"
+#include "game/ui/core/widget_input.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seisaku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_group_ability.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/records/kahou.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/player_walk_fixture.h"
 
 namespace app_test {
@@ -27,71 +98,53 @@ namespace {
 
 namespace sw = strategy_wizard;
 
-// What the first month of "Demo Land" gives a command: it opens (0), or it is refused with the
-// message its rules name (the message id, which the demo texts carry at their end).
+class CommandWalkProgram;
+
+// What the first month of "Demo Commands" gives a command: it opens (0), or it is refused with
+// the message its rules name (the message id, which the demo texts carry at their end). An open
+// command with a walk has its targets picked, its confirmation clicked and its change of the
+// world checked by the walk; one without is left at its first step. A walk that waits names
+// what it waits on: until then the command is opened and left, and the wait is told.
 struct WalkRow {
   std::int32_t command;
   const char* name;
   std::int32_t refusal;
+  void (CommandWalkProgram::*walk)(CStrategyBaseWizardCmdCtrl* panel) = nullptr;
+  const char* waits = nullptr;
 };
-
-// The commands of the menu's two pages, in the menu's order. Left out: the war council (63,
-// category 8), whose walk sends an army and belongs to the army and battle walk; "Move officers"
-// (21) and "Patrol" (10), whose first step waits on a map pick that takes no click yet, so that
-// the command stays open with the menu away and no button to leave by.
-constexpr WalkRow kWalkRows[] = {
-    {2, "Development", 0},
-    {12, "Clan policies", 16800},
-    {5, "Merchant trade", 0},
-    {9, "Facilities", 16771},
-    {17, "Castle renovation", 16889},
-    {4, "Castle repair", 16801},
-    {7, "Fortify a point", 16852},
-    {8, "Road building", 16775},
-    {15, "District expansion", 16781},
-    {16, "District change", 16784},
-    {13, "Build a castle", 16766},
-    {14, "Demolition", 16795},
-    {22, "Reassign officers", 0},
-    {27, "Diplomacy budget", 0},
-    {28, "Negotiation", 0},
-    {29, "Gifts of treasure", 16204},
-    {30, "Coalitions", 16305},
-    {31, "Imperial court", 0},
-    {32, "Titles and offices", 16308},
-    {33, "Win over a tribe", 15665},
-    {34, "Pay a tribe", 17114},
-    {35, "Secret talks", 0},
-    {36, "Collusion", 15683},
-    {43, "Officers for gold", 16447},
-    {37, "Appointments", 0},
-    {39, "Grant a treasure", 16445},
-    {38, "Teach a trait", 16438},
-    {40, "Marriage", 16443},
-    {41, "Succession", 16441},
-    {42, "Merge corps", 0},
-    {44, "Learn a trait", 16526},
-    {6, "Investigation", 0},
-    {45, "Corps organisation", 0},
-    {46, "Corps members", 17720},
-    {47, "Corps bases", 17704},
-    {50, "Move headquarters", 0},
-    {48, "Conquest target", 0},
-    {49, "Transport", 17685},
-    {51, "Delegation", 0},
-    {24, "Reinforcements", 15982},
-    {23, "Mediated truce", 16225},
-    {25, "Truce", 16314},
-    {26, "Truce mediation", 16317},
-    {64, "Capture", 17726},
-    {65, "Support", 17735},
-    {66, "Defence", 17730},
-    {67, "Corps order", 16353},
-};
+// Fortify a point's one key point, the castle site west of Takane, lies under the command's own
+// list page in the view it holds its camera at (locked while it runs).
+constexpr const char* kWaitsUnderItsPage =
+    "its key point lies under its own list page, and its camera is held where it is";
+// The commands that hold their camera at zoom level 2 over Takane (the Aki count one castle):
+// their candidates lie outside that view, and the wheel, which reaches the map, does not move
+// it (Investigation locks it while it runs).
+constexpr const char* kWaitsOnTheCamera =
+    "its candidates lie outside the view it holds its camera at (zoom level 2)";
+// Reinforcements' destinations (the Ine's castle Minase first) lie outside the view its
+// destination step takes the camera to (zoom level 2 over the asked clan's pick).
+constexpr const char* kWaitsOnTheDestinationView =
+    "its destinations lie outside the view its destination step holds the camera at";
+// Conquest target takes no corps the lord leads, and the Aki have no other until Corps
+// organisation founds one.
+constexpr const char* kWaitsOnANewCorps =
+    "its corps pick takes no corps the lord leads, and Corps organisation founds no other yet";
 
 class CommandWalkProgram : public PlayerWalkProgram {
  protected:
-  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  // The demo data's map, messages, parameter and formula files, the demo scenarios with "Demo
+  // Commands" and the cursor files, as the program's demo data carries them.
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("demo_commands_data", [](const std::string& at) {
+      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+      return fixtures::WriteUiResourceArchives(at, files) &&
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
+             fixtures::WriteDemoParamFile(at) && fixtures::WriteDemoFormulaFiles(at) &&
+             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteDemoCommandsGame(at) &&
+             fixtures::WriteAppCursorFiles(at);
+    });
+    return folder.Path();
+  }
 
   // The command left as a player leaves it: its Back button clicked, or its Finish button where
   // the step has no Back, or the Escape key (the Back of the wizard's map input), until the
@@ -130,6 +183,672 @@ class CommandWalkProgram : public PlayerWalkProgram {
     return opening;
   }
   static constexpr std::int32_t kEscapeKey = 0x1B;
+
+  // ---- the player's picks
+  // The bar button clicked once the step is open, frames on until the step it leads to has
+  // settled; false when the bar does not show it.
+  bool ClickBar(CStrategyBaseWizardCmdCtrl* panel, std::int32_t which) {
+    for (int i = 0; i < 20 && !panel->IsStepOpen(); ++i) Settle(panel);
+    CCommandOptionWidget* button = panel->GetBarButton(which);
+    if (button == nullptr || button->HasState(widget_state::kHidden)) return false;
+    Click(*button);
+    Settle(panel);
+    return true;
+  }
+  // The step run with the next question answered by a click on the answer's button; the answer
+  // is dropped when no question came.
+  template <class Step>
+  void AnswerNextQuestion(const char* answer, Step step) {
+    host_->script.push_back(answer);
+    step();
+    if (host_->script.size() > host_->clicked.size()) host_->script.pop_back();
+  }
+  // The list control of a selection page, or null.
+  static const CListCtrlBase* ListOf(const CStrategyWizardPage* page) {
+    const auto* listPage = dynamic_cast<const CStrategySelListPage*>(page);
+    return listPage != nullptr ? listPage->GetList() : nullptr;
+  }
+  // The row of the record in the list the control shows clicked, as the player picks it; false
+  // when the list shows no row of it.
+  // A row out of view is scrolled to by the mouse wheel over the list.
+  bool ClickRow(const CListCtrlBase* control, const void* record) {
+    const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
+    if (list == nullptr) return false;
+    for (std::int32_t row = 0; row < list->GetRowCount(); ++row) {
+      if (list->GetRowData(row) != record) continue;
+      for (int turn = 0; turn < list->GetRowCount() && list->RowToLine(row) < 0; ++turn) {
+        const CPoint over = CentreOf(*list);
+        const auto where = win::LPARAM((std::uint32_t(over.y) << 16) | std::uint32_t(over.x));
+        const std::int32_t notch = row < list->GetFirstRow() ? kWheelNotch : -kWheelNotch;
+        MoveTo(over);
+        win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                         win::WPARAM(std::uint32_t(std::uint16_t(notch)) << 16), where);
+        RunUnreadRedrawnFrames(*app_, 2);
+      }
+      const std::int32_t line = list->RowToLine(row);
+      if (line < 0) return false;
+      const CPoint at = list->GetLineScreenPos(line);
+      ClickAt({at.x + list->GetRowWidth() / 2, at.y + list->GetRowHeight() / 2});
+      return true;
+    }
+    return false;
+  }
+  static constexpr std::int32_t kWheelNotch = 120;
+  bool ClickRow(const CStrategyWizardPage* page, const void* record) {
+    return ClickRow(ListOf(page), record);
+  }
+  // The record of the first row the page's list shows, or null.
+  static void* FirstShownRecord(const CStrategyWizardPage* page) {
+    const CListCtrlBase* control = ListOf(page);
+    const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
+    return list != nullptr && list->GetRowCount() > list->GetFirstRow()
+               ? list->GetRowData(list->GetFirstRow())
+               : nullptr;
+  }
+  // The first record the page's list shows, clicked as the player chooses it; null, with the
+  // failure recorded, when the list shows none.
+  template <class Record>
+  Record* ChooseFirstListed(const CStrategyWizardPage* page) {
+    void* record = FirstShownRecord(page);
+    if (record == nullptr || !ClickRow(page, record)) {
+      ADD_FAILURE() << "the list shows no row to choose";
+      return nullptr;
+    }
+    return static_cast<Record*>(record);
+  }
+  // The open command's frame, for a person to look at.
+  void WriteRowPng(const CStrategyBaseWizardCmdCtrl* panel) {
+    if (drawn_)
+      fixtures::WriteFramePng("command_walk_" + std::to_string(panel->GetCommandNumber()),
+                              ReadRootStageFrame(false, true));
+  }
+  static CGundan* PlayerCorps() { return GetWorld()->GetGameState()->GetPlayerGundan(); }
+  static CSeiryoku* PlayerClan() { return GetWorld()->GetGameState()->GetPlayerSeiryoku(); }
+
+ public:
+  // ---- the rows' walks
+  // Officers for gold: the masterless officer at Takane chosen on the list, Next, Execute; he
+  // serves the Aki, and the corps paid his hiring cost.
+  void HireTheMasterlessOfficer(CStrategyBaseWizardCmdCtrl* panel) {
+    CBushou* ronin = GetWorld()->GetBushou(fixtures::kDemoCommandsRonin);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    const std::int32_t cost = CalcBushouGoldCost(ronin);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), ronin)) << "the list shows the masterless officer";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(ronin_panel::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(ronin->GetSeiryoku(), PlayerClan()) << "he serves the Aki";
+    EXPECT_TRUE(ronin->IsGeneral());
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - cost);
+  }
+
+  // Imperial court: the envoy tab, its Appoint, the first officer the envoy page lists
+  // clicked (the question whether he may leave his development post answered Yes), Execute;
+  // he works at the court for the clan, and the corps paid a month of his work.
+  void SendAnEnvoyToTheCourt(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* court = static_cast<CStrategyChouteiCmdCtrl*>(panel);
+    CStrategyChouteiDlg* page = court->GetCourtPage();
+    ASSERT_NE(page, nullptr);
+    Click(*page->GetTabButton(0));
+    Settle(panel);
+    ASSERT_NE(page->GetTabWidget(0), nullptr) << "the envoy tab shows";
+    Click(*page->GetTabWidget(0)->GetButton(CChouteiKousakuWidget::kAppoint));
+    Settle(panel);
+    ASSERT_NE(court->GetAgentPage(), nullptr) << "Appoint opens the envoy page";
+    auto* envoy = static_cast<CBushou*>(FirstShownRecord(court->GetAgentPage()));
+    ASSERT_NE(envoy, nullptr);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickRow(court->GetAgentPage(), envoy)); });
+    Settle(panel);
+    EXPECT_EQ(court->GetChosenAgent(), envoy);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(GetChouteiAgent(PlayerClan()), envoy) << "he works at the court";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::GAIKOU_H07_WORK_MONEY));
+  }
+  // Secret talks: "List" (every officer who may be approached), the first target listed, Next,
+  // the confirmation page's Appoint, the first emissary listed (his development post's
+  // question answered Yes), Next, Execute; the emissary's talks with the target run and the
+  // corps paid the month's fee.
+  void OpenSecretTalks(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* talks = static_cast<CStrategyMitsudanCmdCtrl*>(panel);
+    ASSERT_NE(talks->GetListButton().GetButton(), nullptr) << "the map step shows \"List\"";
+    Click(*talks->GetListButton().GetButton());
+    Settle(panel);
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep));
+    CBushou* target = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(target, nullptr) << "someone of a hostile clan may be approached";
+    EXPECT_NE(target->GetSeiryoku(), PlayerClan());
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    auto* confirm = dynamic_cast<CMitsudanConfirmWidget*>(panel->GetPage());
+    ASSERT_NE(confirm, nullptr) << "the confirmation page";
+    Click(*confirm->GetButton(CMitsudanConfirmWidget::kAppoint));
+    Settle(panel);
+    CBushou* emissary = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(emissary, nullptr) << "the emissaries' list";
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
+    ASSERT_NE(dynamic_cast<CMitsudanConfirmWidget*>(panel->GetPage()), nullptr);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(BeginMitsudanChoice(PlayerCorps(), target).former, emissary)
+        << "his talks with the target run";
+    EXPECT_EQ(PlayerCorps()->GetGold(),
+              gold - GetParam(ParamId::KEIRYAKU_H07ZV_MITSUDAN_COMMAND_COST));
+  }
+  // The base clicked on the map as a player picks it: on its castle where the last frame drew
+  // one, else on its name plate (brought into view first when the map shows neither).
+  bool PickOnMap(CStrategyBaseWizardCmdCtrl* panel, const CKyoten& base) {
+    return ClickWhereShown(panel, [&base](CPoint* at) { return DrawnPickPoint(base, at); });
+  }
+  // The map point clicked where the frame shows it (brought into view first when it is off the
+  // frame or under a page of the command).
+  bool ClickMapPoint(CStrategyBaseWizardCmdCtrl* panel, MapPoint point) {
+    return ClickWhereShown(panel, [point](CPoint* at) {
+      const Vector4 world = MapPointToWorld(GetStageRoot()->Render(), point, true);
+      const ScreenSizeRecord screen = GetScreenSize();
+      const fixtures::FrameImage size{
+          std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+      return ProjectOnStageFrame(world, size, &at->x, &at->y, 20);
+    });
+  }
+  // The point the frame shows (where: false when it shows none) clicked where the pointer there
+  // rests on the map itself. Until then the wheel takes the camera out by a notch over open
+  // ground below the map's middle, where the command's camera looks (its own base's plate may
+  // stand there), each notch given its camera move's frames. False when the map never shows it.
+  template <class Where>
+  bool ClickWhereShown(CStrategyBaseWizardCmdCtrl* panel, Where where) {
+    RunUnreadRedrawnFrames(*app_, 1);
+    if (!drawn_) return false;
+    const ScreenSizeRecord screen = GetScreenSize();
+    CPoint at;
+    const auto shown = [&] { return where(&at) && RestsOnTheMap(at); };
+    for (int notch = 0; notch < kWheelNotchesOut && !shown(); ++notch) {
+      const CPoint ground{screen.width / 2, screen.height * 3 / 4};
+      MoveTo(ground);
+      win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                       win::WPARAM(std::uint32_t(std::uint16_t(-kWheelNotch)) << 16),
+                       win::LPARAM((std::uint32_t(ground.y) << 16) | std::uint32_t(ground.x)));
+      RunUnreadRedrawnFrames(*app_, kWheelFrames);
+    }
+    if (!shown()) return false;
+    ClickAt(at);
+    Settle(panel);
+    return true;
+  }
+  static constexpr int kWheelNotchesOut = 6;
+  static constexpr int kWheelFrames = 34;
+  // Where the last frame shows the base to click: halfway up its castle's keep, else the middle
+  // of its name plate.
+  static bool DrawnPickPoint(const CKyoten& base, CPoint* at) {
+    const CMapPlateManager* plates = CMapPlateManager::Get();
+    const CMapPlate* own = plates != nullptr ? plates->FindPlate(&base) : nullptr;
+    CRect plate;
+    if (DrawnCastlePoint(base, at)) return true;
+    if (own == nullptr || !own->HitRect(&plate)) return false;
+    *at = plate.CenterPoint();
+    return true;
+  }
+  // Whether the pointer at the point rests on the map: on the view's surface under all its
+  // panels, which covers the view whole (the map's plates and markers are drawn on it).
+  bool RestsOnTheMap(CPoint at) {
+    MoveTo(at);
+    const widget* hovered = GetHoveredWidget();
+    const widget* view = hovered != nullptr ? hovered->GetParent() : nullptr;
+    return dynamic_cast<const CScreenBase*>(view) != nullptr && hovered->width == view->width &&
+           hovered->height == view->height;
+  }
+  // The running orders of a kind led by the officer.
+  static bool RunsOrderLedBy(std::int32_t kind, const CBushou* leader) {
+    bool found = false;
+    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
+      found = found || (order != nullptr && !order->IsFinished() && order->GetKind() == kind &&
+                        order->GetLeader() == leader);
+    });
+    return found;
+  }
+  // Fortify a point: the castle site west of Takane, the Aki's key point, clicked on the map
+  // (its plan raised one level), Next, the first officer listed, Next, Execute; a fortify
+  // order (kind 0) led by him is registered.
+  void FortifyTheKeyPoint(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* fortify = static_cast<CStrategySetsueiCmdCtrl*>(panel);
+    ASSERT_FALSE(fortify->Clickable().empty());
+    ASSERT_EQ(fortify->Clickable().front()->GetNodeIndex(), fixtures::kDemoCastleSiteNode);
+    ASSERT_TRUE(ClickMapPoint(panel, fixtures::kDemoCastleSitePoint)) << "the frame shows it";
+    ASSERT_EQ(fortify->GetPlan().CountPlannedPoints(), 1) << "the click plans the key point";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(officer, nullptr);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(0, officer)) << "he goes to fortify it";
+  }
+  // Gifts of treasure: the castle where the allied Sena's lord stays picked on the map, the
+  // first treasure listed, Execute on the summary page; the treasure is on its way to him.
+  void SendAGift(CStrategyBaseWizardCmdCtrl* panel) {
+    const CKyoten* residence = LordsCastle(fixtures::kDemoCommandsAllyClan);
+    ASSERT_NE(residence, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *residence)) << "the map shows the Sena lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
+    CKahou* treasure = ChooseFirstListed<CKahou>(panel->GetPage());
+    ASSERT_NE(treasure, nullptr) << "the storehouse's list";
+    Settle(panel);
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(treasure->GetState(), CKahou::kStateSetAside) << "the gift is on its way";
+  }
+  // The castle where the clan's lord stays.
+  static const CKyoten* LordsCastle(std::int32_t clan) {
+    return dynamic_cast<const CKyoten*>(GetWorld()->GetSeiryoku(clan)->GetDaimyouLocation());
+  }
+  // Diplomacy budget: the castle where the Sena's lord stays picked on the map, the budget
+  // page's Appoint, the first officer listed, the page's Confirm; an envoy order (kind 11) led
+  // by him works on the Sena. Finish ends the command.
+  void AppointAnEnvoyToTheSena(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* budget = static_cast<CStrategyGaikouYosanCmdCtrl*>(panel);
+    const CKyoten* residence = LordsCastle(fixtures::kDemoCommandsAllyClan);
+    ASSERT_NE(residence, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *residence)) << "the map shows the Sena lord's castle";
+    CSelectGaikouYosanWidget* page = budget->GetMainPage();
+    ASSERT_NE(page, nullptr) << "the pick opens the budget page";
+    Click(*page->GetButton(CSelectGaikouYosanWidget::kAppoint));
+    Settle(panel);
+    ASSERT_NE(budget->GetOfficerPage(), nullptr) << "Appoint opens the officer page";
+    auto* envoy = static_cast<CBushou*>(FirstShownRecord(budget->GetOfficerPage()));
+    ASSERT_NE(envoy, nullptr);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickRow(budget->GetOfficerPage(), envoy)); });
+    Settle(panel);
+    EXPECT_EQ(budget->GetPendingAgent(), envoy);
+    WriteRowPng(panel);
+    Click(*page->GetButton(CSelectGaikouYosanWidget::kConfirm));
+    Settle(panel);
+    EXPECT_TRUE(RunsOrderLedBy(11, envoy)) << "he works on the Sena";
+  }
+  // Mediated truce: the castle where the Ine's lord stays picked on the map (the clan to make
+  // peace with), then the Sena lord's (the mediator), Execute; the Aki and the Ine are at
+  // truce.
+  void MakeTruceThroughTheSena(CStrategyBaseWizardCmdCtrl* panel) {
+    const CKyoten* enemy = LordsCastle(fixtures::kDemoCommandsEnemyClan);
+    const CKyoten* mediator = LordsCastle(fixtures::kDemoCommandsAllyClan);
+    ASSERT_TRUE(enemy != nullptr && mediator != nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *enemy)) << "the map shows the Ine lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
+    ASSERT_TRUE(PickOnMap(panel, *mediator)) << "the map shows the Sena lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep)) << "the pick takes it";
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_GT(
+        PlayerClan()->GetTeisenMonths(GetWorld()->GetSeiryoku(fixtures::kDemoCommandsEnemyClan)), 0)
+        << "the Aki and the Ine are at truce";
+  }
+  // Conquest target: the headquarters of the Aki's corps the lord does not lead clicked on the
+  // map (the corps' settings page opens beside it), the page's target SET, the Ine lord's castle
+  // clicked on the map, the page's Confirm; that corps holds the Ine's corps there as its rival.
+  // Finish ends the command.
+  void SetTheConquestTarget(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* conquest = static_cast<CStrategyKouryakuCmdCtrl*>(panel);
+    const CKyoten* enemy = LordsCastle(fixtures::kDemoCommandsEnemyClan);
+    ASSERT_NE(enemy, nullptr);
+    const GameList<CGundan*>& corpsList = PlayerClan()->GetGundanList();
+    const auto other = std::find_if(corpsList.begin(), corpsList.end(),
+                                    [](const CGundan* c) { return c != PlayerCorps(); });
+    ASSERT_NE(other, corpsList.end()) << "the Aki hold a corps the lord does not lead";
+    CGundan* edited = *other;
+    ASSERT_TRUE(PickOnMap(panel, *edited->GetHeadquarters())) << "the map shows its base";
+    CSelectKouryakuWidget* page = conquest->SettingsPage();
+    ASSERT_NE(page, nullptr) << "the pick opens the corps' settings page";
+    Click(*page->Button(kouryaku_panel::kSetTarget));
+    Settle(panel);
+    ASSERT_TRUE(PickOnMap(panel, *enemy)) << "the map shows the Ine lord's castle";
+    page = conquest->SettingsPage();
+    ASSERT_NE(page, nullptr) << "the target's pick comes back to the page";
+    WriteRowPng(panel);
+    Click(*page->Button(kouryaku_panel::kConfirm));
+    Settle(panel);
+    EXPECT_EQ(edited->GetRivalCorps(), enemy->GetGundan()) << "the Ine's corps is its rival";
+  }
+  // Corps organisation: the first main base the command offers clicked on the map, Next with
+  // its bases as listed, the first commander listed, Next, Execute (its question answered Yes);
+  // the Aki hold a second corps, led by him from that base.
+  void FoundANewCorps(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* plan = static_cast<CGundanPlanCmdCtrl*>(panel);
+    ASSERT_FALSE(plan->Candidates().empty()) << "a base may head a new corps";
+    CKyoten* main = plan->Candidates().front();
+    const std::int32_t corps = PlayerClan()->GetGundanCount();
+    ASSERT_TRUE(PickOnMap(panel, *main)) << "the map shows " << main->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(gundan_new_panel::kBasesStep)) << "the pick takes it";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    ASSERT_TRUE(panel->IsStepCurrent(gundan_new_panel::kCommanderStep));
+    CBushou* commander = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(commander, nullptr);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(gundan_new_panel::kConfirmStep));
+    WriteRowPng(panel);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kExecute)); });
+    Settle(panel);
+    EXPECT_EQ(PlayerClan()->GetGundanCount(), corps + 1) << "the Aki hold a new corps";
+    const CGundan* founded = main->GetGundan();
+    ASSERT_NE(founded, nullptr);
+    EXPECT_NE(founded, PlayerCorps());
+    EXPECT_EQ(founded->GetHeadquarters(), main);
+    EXPECT_EQ(commander->GetGundan(), founded) << "he leads it";
+  }
+  // Negotiation: the castle where the Sena's lord stays picked on the map, on the dialog the
+  // first kind the Aki may propose to them (an alliance with its longest term the Sena's
+  // friendship pays for, else a vassalage, a submission or the alliance's end), Execute (its
+  // questions answered Yes); the negotiation is on its way to the Sena.
+  void NegotiateWithTheSena(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* negotiation = static_cast<CStrategyKoushouCmdCtrl*>(panel);
+    CSeiryoku* ally = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
+    ASSERT_TRUE(PickOnMap(panel, *LordsCastle(fixtures::kDemoCommandsAllyClan)))
+        << "the map shows the Sena lord's castle";
+    CStrategyKoushouDlg* dialog = negotiation->GetDialog();
+    ASSERT_NE(dialog, nullptr) << "the pick opens the negotiation dialog";
+    std::int32_t kind = koushou::kNone;
+    for (const std::int32_t k : {koushou::kKindAlliance, koushou::kKindVassal, koushou::kKindSubmit,
+                                 koushou::kKindDissolve})
+      if (kind == koushou::kNone && CheckKoushouKind(PlayerClan(), ally, k) == 0) kind = k;
+    ASSERT_NE(kind, koushou::kNone) << "the Aki may propose something to the Sena";
+    Click(*dialog->GetKindButton(kind));
+    Settle(panel);
+    ASSERT_EQ(dialog->State().kind, kind);
+    if (kind == koushou::kKindAlliance) {
+      auto* terms =
+          static_cast<CKoushouKikanWidget*>(dialog->GetDetail(CStrategyKoushouDlg::Detail::kTerm));
+      ASSERT_NE(dialog->State().highestTerm, koushou::kNone) << "a term the friendship pays for";
+      Click(*terms->GetTermButton(dialog->State().highestTerm));
+      Settle(panel);
+    }
+    ASSERT_TRUE(dialog->CanExecute());
+    WriteRowPng(panel);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kExecute)); });
+    Settle(panel);
+    EXPECT_GT(GetNegotiationDays(ally, PlayerClan()), 0) << "the negotiation is on its way";
+  }
+  // Reinforcements: the castle where the Sena's lord stays picked on the map (the clan asked),
+  // then the first base the command offers their troops to reach, Execute on the confirmation
+  // page; the Sena's friendship toward the Aki fell by the request's price, as the page
+  // foretold.
+  void AskTheSenaForReinforcements(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* request = static_cast<CStrategyDiplomacyRequestCmdCtrl*>(panel);
+    CSeiryoku* ally = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
+    ASSERT_TRUE(PickOnMap(panel, *LordsCastle(fixtures::kDemoCommandsAllyClan)))
+        << "the map shows the Sena lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick asks the Sena";
+    ASSERT_FALSE(request->GetDestinations().empty()) << "a base their troops may reach";
+    const auto* destination = dynamic_cast<const CKyoten*>(request->GetDestinations().front());
+    ASSERT_NE(destination, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *destination)) << "the map shows " << destination->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep)) << "the pick takes it";
+    const FriendshipPreview preview = PreviewDiplomacyRequest(ally);
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_LT(preview.after, preview.now);
+    EXPECT_EQ(GetFriendship(ally, PlayerClan()), preview.after)
+        << "the Sena paid the request with their friendship";
+  }
+  // Build a castle: the castle site west of Takane clicked on the map, the first builder
+  // listed, Next, Execute; a castle-building order (kind 14) led by him is registered and the
+  // corps paid its cost.
+  void BuildACastle(CStrategyBaseWizardCmdCtrl* panel) {
+    ASSERT_TRUE(ClickMapPoint(panel, fixtures::kDemoCastleSitePoint)) << "the frame shows the site";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes the site";
+    CBushou* builder = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(builder, nullptr);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(14, builder)) << "he goes to build the castle";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::CHIKUJOU_COST));
+  }
+  // Appointments: the first base the command offers picked on the map (Takane, where the lord
+  // stays, takes no castellan), the first officer listed, Next, Execute; he is its castellan.
+  void AppointACastellan(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* appointments = static_cast<CStrategyJoushuCmdCtrl*>(panel);
+    ASSERT_FALSE(appointments->Candidates().empty()) << "a base may take a castellan";
+    CKyoten* base = appointments->Candidates().front();
+    ASSERT_TRUE(PickOnMap(panel, *base)) << "the map shows " << base->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(joushu_panel::kOfficerStep)) << "the pick takes it";
+    CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(officer, nullptr);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(joushu_panel::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(base->GetJoushu(), officer) << "he holds " << base->GetName();
+  }
+  // Investigation: the first base of another clan the command marks picked on the map, the
+  // first officer listed, Next, Execute; an investigation order (kind 3) led by him is
+  // registered.
+  void InvestigateABase(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* survey = static_cast<CStrategyChousaCmdCtrl*>(panel);
+    ASSERT_FALSE(survey->GetTargets().empty());
+    CKyoten* target = survey->GetTargets().front();
+    ASSERT_TRUE(PickOnMap(panel, *target)) << "the map draws the target";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
+    CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(officer, nullptr);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(3, officer)) << "an investigation led by him is registered";
+  }
+  // Banishment: the officer hired for gold clicked on the officers' list, Next (any question
+  // answered Yes), Execute; he leaves the clan, masterless again.
+  void BanishTheHiredOfficer(CStrategyBaseWizardCmdCtrl* panel) {
+    CBushou* officer = GetWorld()->GetBushou(fixtures::kDemoCommandsRonin);
+    ASSERT_EQ(officer->GetSeiryoku(), PlayerClan()) << "hired by Officers for gold";
+    ASSERT_TRUE(ClickRow(panel->GetPage(), officer)) << "the officers' list shows him";
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
+    EXPECT_TRUE(panel->IsStepCurrent(tsuihou_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_NE(officer->GetSeiryoku(), PlayerClan()) << "he has left the clan";
+    EXPECT_FALSE(officer->IsGeneral());
+  }
+  // Grant a treasure: the first officer the recipients' list shows, Next, the first treasure
+  // the list offers him, Next, Execute; he holds the treasure.
+  void GrantATreasure(CStrategyBaseWizardCmdCtrl* panel) {
+    CBushou* recipient = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(recipient, nullptr) << "the recipients' list shows an officer";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    CKahou* treasure = ChooseFirstListed<CKahou>(panel->GetPage());
+    ASSERT_NE(treasure, nullptr) << "the treasures' list offers one";
+    EXPECT_EQ(treasure->GetOwnerClan(), PlayerClan());
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(kahou_grant_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(treasure->GetHolder(), recipient) << "he holds the treasure";
+  }
+  // Marriage: Kiri Tadaoki chosen as the groom, Next, the lord's daughter as the bride, Next,
+  // Execute; they are married at once.
+  void MarryTheLordsDaughter(CStrategyBaseWizardCmdCtrl* panel) {
+    CBushou* groom = GetWorld()->GetBushou(kGroom);
+    CBushou* bride = GetWorld()->GetBushou(fixtures::kDemoCommandsMaiden);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), groom)) << "the grooms' list shows him";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    ASSERT_TRUE(ClickRow(panel->GetPage(), bride)) << "the brides' list shows her";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(marriage_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(groom->IsSpouseOf(bride));
+    EXPECT_TRUE(bride->IsSpouseOf(groom));
+  }
+  // Succession: the lord's son chosen on the heirs' list, Next, Execute; he leads the Aki.
+  void HandTheHeadshipToTheSon(CStrategyBaseWizardCmdCtrl* panel) {
+    CBushou* heir = GetWorld()->GetBushou(fixtures::kDemoCommandsHeir);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), heir)) << "the heirs' list shows the son";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(succession_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(PlayerClan()->GetDaimyou(), heir);
+  }
+
+  // Development: the lord corps' castle Takane clicked where the map draws it, its base page's
+  // Agriculture button clicked; the castle's agriculture development runs, and the corps paid
+  // its gold and workers. The Orders page's Finish leaves.
+  void DevelopTheCastle(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* development = static_cast<CStrategyKaihatsuCmdCtrl*>(panel);
+    CKyoten* castle = PlayerCorps()->GetHeadquarters();
+    ASSERT_NE(castle, nullptr);
+    RunUnreadRedrawnFrames(*app_, 1);
+    CPoint at;
+    ASSERT_TRUE(drawn_ && DrawnCastlePoint(*castle, &at)) << "the map draws Takane";
+    ClickAt(at);
+    Settle(panel);
+    CSelectKaihatsuWidget* page = development->GetBasePage();
+    ASSERT_NE(page, nullptr) << "the castle's base page opened";
+    image_button* agriculture = page->Button(kaihatsu_page::kAgriculture);
+    ASSERT_TRUE(agriculture != nullptr && agriculture->IsEnabled());
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    const std::int32_t workers = PlayerCorps()->GetFreeWorkers();
+    const std::int32_t cost = CalcDevelopmentCost(castle);
+    WriteRowPng(panel);
+    Click(*agriculture);
+    Settle(panel);
+    EXPECT_TRUE(castle->TestKaihatsuFlag(0)) << "the castle's agriculture development runs";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - cost);
+    EXPECT_EQ(PlayerCorps()->GetFreeWorkers(),
+              workers - GetCommandWorkerCount(kaihatsu_panel::kCommand, nullptr, 0));
+  }
+  // Clan policies: the Aki house's law ticked on the policy page, Execute; the clan holds it
+  // and the corps paid its cost.
+  void AdoptTheHouseLaw(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* page = dynamic_cast<CSelectSeisakuWidget*>(panel->GetPage());
+    ASSERT_NE(page, nullptr);
+    CSeisaku* law = GetWorld()->GetSeisaku(fixtures::kDemoCommandsPolicy);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    const std::int32_t cost = CSeisaku::GetCost(law, PlayerClan());
+    ASSERT_TRUE(ClickRow(page->GetList(), law)) << "the page lists the house law";
+    Settle(panel);
+    EXPECT_TRUE(page->IsTicked(law));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(PlayerClan()->IsPolicyAdopted(fixtures::kDemoCommandsPolicy));
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - cost);
+  }
+  // Merchant trade: the supplies tab and its first amount clicked, Execute; the corps' rice
+  // grows by the amount and its gold falls by the amount at the merchant's rate.
+  void BuySupplies(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* page = dynamic_cast<CBaibaiConfirmWidget*>(panel->GetPage());
+    ASSERT_NE(page, nullptr);
+    Click(*page->GetTab(baibai_kind::kBuySupplies));
+    Settle(panel);
+    const std::int32_t amount = page->GetBaibaiOptionAmount(baibai_kind::kBuySupplies, 0);
+    ASSERT_GT(amount, 0);
+    Click(*page->GetOption(baibai_kind::kBuySupplies, 0));
+    Settle(panel);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    const std::int32_t rice = PlayerCorps()->GetSupplies();
+    const std::int32_t price =
+        std::int32_t(std::int64_t(amount) * GetBaibaiRates(PlayerCorps()).buySupplies / 100);
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(PlayerCorps()->GetSupplies(), rice + amount);
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - price);
+  }
+  // Delegation: the quick selection's toggle and its "All Bases", Next, the first kind of work
+  // the item page lists clicked, Next, Execute; the corps' bases are managed by the computer and
+  // that kind of work has changed hands.
+  void DelegateTheDomesticWork(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* delegation = static_cast<CStrategyIninCmdCtrl*>(panel);
+    if (!delegation->IsQuickFrameShown()) {
+      Click(*delegation->QuickToggle());
+      Settle(panel);
+    }
+    ASSERT_TRUE(delegation->IsQuickFrameShown());
+    Click(*delegation->QuickButton(inin_panel::kAllBases));
+    Settle(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(inin_panel::kItemStep));
+    const std::vector<void*> items = delegation->ItemRows();
+    void* item = FirstShownRecord(panel->GetPage());
+    const auto at = std::find(items.begin(), items.end(), item);
+    ASSERT_NE(at, items.end()) << "the item page lists the kinds of work";
+    // The click turns the kind of work over: delegated when it was not, else no longer.
+    const std::int32_t clicked = std::int32_t(at - items.begin());
+    std::vector<std::int32_t> delegated = LoadIninSelection(PlayerCorps()).items;
+    if (const auto was = std::find(delegated.begin(), delegated.end(), clicked);
+        was != delegated.end())
+      delegated.erase(was);
+    else
+      delegated.insert(std::upper_bound(delegated.begin(), delegated.end(), clicked), clicked);
+    ASSERT_TRUE(ClickRow(panel->GetPage(), item));
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(inin_panel::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    const IninSelection after = LoadIninSelection(PlayerCorps());
+    const GameList<CKyoten*>& bases = PlayerCorps()->MemberBases();
+    EXPECT_EQ(after.autoBases, std::vector<CKyoten*>(bases.begin(), bases.end()));
+    EXPECT_EQ(after.items, delegated);
+  }
+
+  // The groom of the marriage: a retainer of the Aki at Nagase.
+  static constexpr std::int32_t kGroom = 2;
+  bool drawn_ = false;
+};
+
+// The commands of the menu's two pages, in the menu's order. Left out: the war council (63,
+// category 8), whose walk sends an army and belongs to the army and battle walk; "Move officers"
+// (21) and "Patrol" (10), the first rows of their strips, which the menu click here reached
+// before the unfolded rows came to rest (it opened the row below); the walk's menu clicks that
+// wait for the rows let them join.
+constexpr WalkRow kWalkRows[] = {
+    {2, "Development", 0, &CommandWalkProgram::DevelopTheCastle},
+    {12, "Clan policies", 0, &CommandWalkProgram::AdoptTheHouseLaw},
+    {5, "Merchant trade", 0, &CommandWalkProgram::BuySupplies},
+    {9, "Facilities", 16771},
+    {17, "Castle renovation", 16889},
+    {4, "Castle repair", 16801},
+    {7, "Fortify a point", 0, &CommandWalkProgram::FortifyTheKeyPoint, kWaitsUnderItsPage},
+    {8, "Road building", 16775},
+    {15, "District expansion", 16781},
+    {16, "District change", 16784},
+    {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
+    {14, "Demolition", 16795},
+    {22, "Reassign officers", 0},
+    {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena},
+    {28, "Negotiation", 0, &CommandWalkProgram::NegotiateWithTheSena},
+    {29, "Gifts of treasure", 0, &CommandWalkProgram::SendAGift},
+    {30, "Coalitions", 16305},
+    {31, "Imperial court", 0, &CommandWalkProgram::SendAnEnvoyToTheCourt},
+    {32, "Titles and offices", 16308},
+    {33, "Win over a tribe", 15665},
+    {34, "Pay a tribe", 17114},
+    {35, "Secret talks", 0, &CommandWalkProgram::OpenSecretTalks},
+    {36, "Collusion", 15683},
+    {43, "Officers for gold", 0, &CommandWalkProgram::HireTheMasterlessOfficer},
+    {37, "Appointments", 0, &CommandWalkProgram::AppointACastellan},
+    {39, "Grant a treasure", 0, &CommandWalkProgram::GrantATreasure},
+    {38, "Teach a trait", 16438},
+    {40, "Marriage", 0, &CommandWalkProgram::MarryTheLordsDaughter},
+    {41, "Succession", 0, &CommandWalkProgram::HandTheHeadshipToTheSon},
+    {42, "Banishment", 0, &CommandWalkProgram::BanishTheHiredOfficer},
+    {44, "Posts", 16526},
+    {6, "Investigation", 0, &CommandWalkProgram::InvestigateABase, kWaitsOnTheCamera},
+    {45, "Corps organisation", 0, &CommandWalkProgram::FoundANewCorps, kWaitsOnTheCamera},
+    {46, "Corps members", 17720},
+    {47, "Corps bases", 17704},
+    {50, "Move headquarters", 0},
+    {48, "Conquest target", 0, &CommandWalkProgram::SetTheConquestTarget, kWaitsOnANewCorps},
+    {49, "Transport", 17685},
+    {51, "Delegation", 0, &CommandWalkProgram::DelegateTheDomesticWork},
+    {24, "Reinforcements", 0, &CommandWalkProgram::AskTheSenaForReinforcements,
+     kWaitsOnTheDestinationView},
+    {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
+    {25, "Truce", 16314},
+    {26, "Truce mediation", 16317},
+    {64, "Capture", 17726},
+    {65, "Support", 17735},
+    {66, "Defence", 17730},
+    {67, "Corps order", 16353},
 };
 
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
@@ -148,9 +867,8 @@ std::string LongestPlainRun(const std::string& message) {
   return longest;
 }
 
-TEST_F(CommandWalkProgram, EveryCommandOfTheMenuOpensByMouseOnceWithItsHelpOrSaysWhyNot) {
-  bool drawn = false;
-  ASSERT_TRUE(StartAsPlayer("Demo Land", &drawn));
+TEST_F(CommandWalkProgram, EveryCommandOfTheMenuIsCarriedOutByMouseOrSaysWhyNot) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   for (const WalkRow& row : kWalkRows) {
     SCOPED_TRACE(row.name);
     const std::int32_t page = strategy_cmd_ctrl::HelpPageOf(row.command);
@@ -171,24 +889,34 @@ TEST_F(CommandWalkProgram, EveryCommandOfTheMenuOpensByMouseOnceWithItsHelpOrSay
           << "message " << row.refusal << ": " << first.speeches[0];
       EXPECT_FALSE(first.panel->IsRunning());
     } else {
-      // Open: its help page once (closed by its close button), the command at its first step.
+      // Open: its help page once (closed by its close button), the command at its first step;
+      // walked to its end, or left.
       EXPECT_EQ(first.help,
                 page >= 0 ? std::vector<std::int32_t>{page} : std::vector<std::int32_t>{});
       EXPECT_TRUE(first.speeches.empty()) << first.speeches.front();
       ASSERT_TRUE(first.panel->IsRunning());
       EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), first.panel);
-      if (drawn)
-        fixtures::WriteFramePng("command_walk_" + std::to_string(row.command),
-                                ReadRootStageFrame(false, true));
+      if (row.walk != nullptr && row.waits == nullptr) {
+        (this->*row.walk)(first.panel);
+        Settle(first.panel);
+      } else {
+        if (row.waits != nullptr)
+          std::printf("[ WAITING  ] %s (%d) is not carried out: %s\n", row.name, row.command,
+                      row.waits);
+        WriteRowPng(first.panel);
+      }
       Leave(first.panel);
-      EXPECT_FALSE(first.panel->IsRunning()) << "the command was left";
+      EXPECT_FALSE(first.panel->IsRunning()) << "the command closed";
     }
-    // The second opening shows no help page; the command opens or refuses as before.
+    // The second opening shows no help page; a command not carried out opens or refuses as
+    // before.
     const Opening second = Open(row);
     ASSERT_NE(second.panel, nullptr);
     EXPECT_TRUE(second.help.empty()) << ::testing::PrintToString(second.help);
-    EXPECT_EQ(second.panel->IsRunning(), row.refusal == 0);
-    EXPECT_EQ(second.speeches.size(), row.refusal != 0 ? 1u : 0u);
+    if (row.walk == nullptr || row.waits != nullptr) {
+      EXPECT_EQ(second.panel->IsRunning(), row.refusal == 0);
+      EXPECT_EQ(second.speeches.size(), row.refusal != 0 ? 1u : 0u);
+    }
     if (second.panel->IsRunning()) Leave(second.panel);
     ASSERT_FALSE(second.panel->IsRunning()) << "the command was left";
   }

@@ -266,6 +266,10 @@ void CStrategyIninCmdCtrl::PlaceQuickSelect(std::int32_t frameY, std::int32_t to
   const std::int32_t x = (screen.cx + strategy_wizard_page::kWidth) / 2 - ip::kQuickFrameWidth;
   quickFrame_->MoveToScreenPosition(CPoint(x, frameY));
   toggle_->MoveToScreenPosition(CPoint(x + ip::kQuickButtonX, toggleY));
+  // The toggle stands over the progress bar's lower edge: both come to the front of the
+  // screen's widgets, above the HUD built after them, where they are drawn and take the clicks.
+  quickFrame_->Reparent(quickFrame_->GetParent());
+  toggle_->Reparent(toggle_->GetParent());
 }
 
 void CStrategyIninCmdCtrl::SetQuickFrameShown(bool on) {
