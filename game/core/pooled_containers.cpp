@@ -208,6 +208,11 @@ void PooledGroupList::Add(PoolValue key, PoolValue value) {
   node->values.push_back(value);
 }
 
+void PooledGroupList::Clear() {
+  while (GroupNode* node = list_.PopFront()) free_.PushBack(node);
+  count_ = 0;
+}
+
 void PooledGroupList::Release() {
   if (nodes_ != nullptr && allocator_ != nullptr) {
     for (std::int32_t i = 0; i < capacity_; ++i) nodes_[i].~GroupNode();

@@ -154,6 +154,9 @@ class PooledGroupList {
   // Appends the value to the group of the key; a new key takes a free node at the tail
   // while fewer than `capacity` are in use, else the call does nothing.
   void Add(PoolValue key, PoolValue value);
+  // Every node in use back to the free list (count 0); a node's values stay until a new key
+  // takes it.
+  void Clear();
   // Empties and destroys every value list, frees the nodes, returns to the zero state.
   void Release();
 

@@ -10,12 +10,14 @@
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
+#include "game/army/combat_formulas.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_route_queries.h"
 
@@ -89,6 +91,32 @@ std::int32_t TettaiFloor(const CButai* unit) {
                   GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU_MAX));
 }
 
+// A unit whose field fight, played forward over the progress interval, leaves it wiped out
+// once its losses are weighted up; fights with a base in them are not forecast.
+bool TettaiForecastWipedOut(const CButai* unit) {
+  const CKaisen* engagement = FindKaisenOf(unit, false);
+  if (engagement == nullptr) return false;
+  KaisenSideList own;
+  KaisenSideList other;
+  engagement->SplitSides(own, other, unit->GetSeiryoku());
+  const auto fieldOnly = [](const KaisenSideList& side) {
+    return !side.empty() && std::all_of(side.begin(), side.end(), [](const CMapObject* o) {
+      return o != nullptr && o->IsButai();
+    });
+  };
+  if (!fieldOnly(own) || !fieldOnly(other)) return false;
+  ButaiSoldierMap ownAfter;
+  ButaiSoldierMap otherAfter;
+  ForecastKaisenSteps(own, other, GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL), ownAfter,
+                      otherAfter);
+  const auto it = ownAfter.find(const_cast<CButai*>(unit));
+  if (it == ownAfter.end()) return false;
+  const std::int64_t now = unit->GetSoldiers();
+  const std::int64_t weightedLoss =
+      (now - it->second) * GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU_DAMAGE_PER) / 100;
+  return now - weightedLoss < 1;
+}
+
 bool TettaiHostile(const CGundan* corps, const CKyoten* base) {
   const CSeiryoku* owner = base->GetSeiryoku();
   return IsValidRecord(owner) &&
@@ -146,6 +174,7 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
         return kTettaiTooWeak;
       if (IsSideOutnumbered(unit, nullptr, nullptr) && unit->GetSoldiers() < TettaiFloor(unit))
         return kTettaiTooWeak;
+      if (TettaiForecastWipedOut(unit)) return kTettaiTooWeak;
     }
   }
   CKyoten* goalBase = GoalKyoten(unit);

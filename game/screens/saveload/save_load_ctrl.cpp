@@ -17,6 +17,7 @@
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/shape_element.h"
 #include "game/world/world.h"
+#include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/text/code_page.h"
 
@@ -331,8 +332,16 @@ void CSaveDataCtrl::Execute(const CSaveHeader* header, int32_t row) {
 }
 
 void CSaveDataCtrl::RunAction() {
-  SetOverlayHidden(true);
-  const int32_t result = GetSaveLoadServices().RunSave(targetName_);
+  // Idle while the save runs: the frames drawn meanwhile do not start it again.
+  action_ = SaveLoadState::kIdle;
+  int32_t result = 0;
+  {
+    // Only for the save itself: the toolkit drops clicks while it shows, and the notice after
+    // the save waits for one.
+    const CWaitCursor wait(sl::kSaveWaitCursor);
+    SetOverlayHidden(true);
+    result = GetSaveLoadServices().RunSave(targetName_);
+  }
   if (clickedRow_ != nullptr) clickedRow_->ShowNormalLook();
   if (result != 0) {
     // Nothing was stored: the list stays as it is, and the screen waits for another row (a

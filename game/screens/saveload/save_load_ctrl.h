@@ -39,6 +39,8 @@ inline constexpr int32_t kCancelSound = 37;
 inline constexpr int32_t kLoadedStep = 28;
 inline constexpr int32_t kBackStep = 30;
 inline constexpr uint8_t kOverlayAlpha = 216;
+// The cursor shown while the game is saved.
+inline constexpr int32_t kSaveWaitCursor = 7;
 }  // namespace save_load
 
 // The action states a row click starts.

@@ -72,7 +72,7 @@ int RelationCache::Init(obgl::IMemoryAllocator* allocator) {
   if (nodeOrders_.Init(3622, kNodeCount, allocator, false) == 0) return 0;
   if (roadOrders_.Init(3622, kKaidouCount, allocator, false) == 0) return 0;
   if (kuniRefresh_.Init(static_cast<std::int32_t>(kKuniCount), allocator) == 0) return 0;
-  incursionCount_ = 0;
+  if (incursions_.Init(kIncursionBases, allocator) == 0) return 0;
   if (pairValues_.Init(kPairWords, allocator) == 0) return 0;
   pairValues_.SetSize(kPairWords);
   if (pairKnown_.Init(kPairWords, allocator) == 0) return 0;
@@ -87,7 +87,7 @@ void RelationCache::Release() {
   valueWords_ = nullptr;
   pairKnown_.Release();
   pairValues_.Release();
-  incursionCount_ = 0;
+  incursions_.Release();
   kuniRefresh_.Release();
   roadOrders_.Release();
   nodeOrders_.Release();
@@ -104,7 +104,7 @@ void RelationCache::Reset() {
   ForgetPairs();
   // Groups queued but not reported are dropped with their units, so that no report after
   // a load or a new game names a unit of the previous one.
-  ClearIncursions();
+  incursions_.Clear();
   kuniRefresh_.Clear();
   roadOrders_.ClearAll();
   nodeOrders_.ClearAll();
@@ -298,22 +298,12 @@ void RelationCache::InterruptNodeMeirei(CMapObject* unit, CMapGraphVertex* verte
 // ---- incursions ---------------------------------------------------------------------
 
 void RelationCache::QueueIncursion(CMapObject* base, CMapObject* unit) {
-  for (std::int32_t i = 0; i < incursionCount_; ++i) {
-    IncursionGroup& g = incursions_[i];
-    if (g.base != base) continue;
-    if (g.count < static_cast<std::int32_t>(std::size(g.units))) g.units[g.count++] = unit;
-    return;
-  }
-  if (incursionCount_ >= kIncursionBases) return;
-  IncursionGroup& g = incursions_[incursionCount_++];
-  g.base = base;
-  g.count = 0;
-  g.units[g.count++] = unit;
+  incursions_.Add(reinterpret_cast<PoolValue>(base), reinterpret_cast<PoolValue>(unit));
 }
 
-void RelationCache::ReportIncursion(IncursionGroup& group) {
+void RelationCache::ReportIncursion(const PooledGroupList::GroupNode& group) {
   IMapContract* map = GetMapContract();
-  CMapObject* base = group.base;
+  auto* base = reinterpret_cast<CMapObject*>(group.key);
   CSeiryoku* owner = GetMapObjectClan(base);
   if (!IsActiveMapObject(base) || owner == nullptr || !owner->IsPlayer()) return;
   std::int32_t sum = 0;
@@ -321,8 +311,8 @@ void RelationCache::ReportIncursion(IncursionGroup& group) {
   CSeiryoku* attackers[kClanCount] = {};
   constexpr auto kMaxAttackers = static_cast<std::int32_t>(kClanCount);
   std::int32_t attackerCount = 0;
-  for (std::int32_t i = 0; i < group.count; ++i) {
-    CMapObject* unit = group.units[i];
+  for (const PoolValue value : group.values) {
+    auto* unit = reinterpret_cast<CMapObject*>(value);
     if (!IsActiveMapObject(unit) || !IsKyotenHostileToButai(base, unit)) continue;
     sum += map->GetDisplayedSoldiers(unit);
     last = unit;
@@ -343,7 +333,7 @@ void RelationCache::ReportIncursion(IncursionGroup& group) {
     PlaySystemVoiceCue(SystemVoiceCue::k0);
     const CBushou* lord = owner->GetDaimyou();
     const char* text = nullptr;
-    if (group.count < 2) {
+    if (group.values.size() < 2) {
       const MsgArg args[] = {MsgArg::Of(reporter), MsgArg::Of(lord), MsgArg::Of(last),
                              MsgArg::Of(base), MsgArg::Number(sum)};
       text = ui.GetMsg(kMsgIncursionOne, args, 5);
@@ -362,17 +352,10 @@ void RelationCache::ReportIncursion(IncursionGroup& group) {
 
 void RelationCache::ReportIncursions() {
   if (GetMapContract() != nullptr) {
-    for (std::int32_t i = 0; i < incursionCount_; ++i) ReportIncursion(incursions_[i]);
+    for (const auto* group = incursions_.Head(); group != nullptr; group = group->next)
+      ReportIncursion(*group);
   }
-  ClearIncursions();
-}
-
-void RelationCache::ClearIncursions() {
-  for (IncursionGroup& g : incursions_) {
-    g.base = nullptr;
-    g.count = 0;
-  }
-  incursionCount_ = 0;
+  incursions_.Clear();
 }
 
 // ---- province refresh ---------------------------------------------------------------

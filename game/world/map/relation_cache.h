@@ -135,19 +135,13 @@ class RelationCache {
   void ReportIncursions();
   void QueueKuniRefresh(const CKuni* kuni);
   void ProcessKuniRefresh();
-  // A base with the units queued against it.
-  struct IncursionGroup {
-    CMapObject* base;
-    std::int32_t count;
-    CMapObject* units[700];
-  };
-  std::int32_t GetIncursionCount() const { return incursionCount_; }
-  const IncursionGroup& GetIncursion(std::int32_t i) const { return incursions_[i]; }
+  // Per queued base (the key) the units queued against it (the values).
+  const PooledGroupList& Incursions() const { return incursions_; }
+  std::int32_t GetIncursionCount() const { return incursions_.Count(); }
   const PooledList& KuniRefreshQueue() const { return kuniRefresh_; }
 
  private:
-  void ReportIncursion(IncursionGroup& group);
-  void ClearIncursions();
+  void ReportIncursion(const PooledGroupList::GroupNode& group);
   void ForgetPairs();
   int LookUpPair(const CSeiryoku* a, const CSeiryoku* b, bool strict);
   void AddNearNode(CMapObject* unit, CMapGraphVertex* vertex);
@@ -166,8 +160,7 @@ class RelationCache {
   KeyedListStore roadOrders_;
   std::int32_t meireiDirty_ = 0;
   PooledList kuniRefresh_;
-  IncursionGroup incursions_[kIncursionBases] = {};
-  std::int32_t incursionCount_ = 0;
+  PooledGroupList incursions_;
   FixedArray<std::uint32_t> pairValues_;
   FixedArray<std::uint32_t> pairKnown_;
   std::int32_t pairsStale_ = 0;

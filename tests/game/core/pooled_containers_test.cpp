@@ -168,6 +168,14 @@ TEST(PooledGroupListTest, FifthNewKeyOnCapacityFourIsIgnoredButExistingKeysGrow)
   std::vector<PoolValue> order;
   for (auto* n = groups.Head(); n != nullptr; n = n->next) order.push_back(n->key);
   EXPECT_EQ(order, (std::vector<PoolValue>{1, 2, 3, 4}));
+  // Cleared, the nodes serve new keys, each starting with only its own value.
+  groups.Clear();
+  EXPECT_EQ(groups.Count(), 0);
+  EXPECT_EQ(groups.Head(), nullptr);
+  for (PoolValue key = 6; key <= 9; ++key) groups.Add(key, key);
+  EXPECT_EQ(groups.Count(), 4);
+  ASSERT_NE(groups.Find(7), nullptr);
+  EXPECT_EQ(groups.Find(7)->values, (GameList<PoolValue>{7}));
   groups.Release();
   groups.Add(1, 1);
   EXPECT_EQ(groups.Count(), 0);

@@ -319,6 +319,38 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsWeakUnitsToTheNearestOwnBase) {
   }
 }
 
+// A unit strong enough by count is still recalled when its field fight, played forward over
+// the progress interval, would wipe it out; a fight with a base in it is not played forward.
+TEST_F(DefenceModulesTest, UnitReviewRecallsAUnitItsFightWouldWipeOut) {
+  Threat(w_.v[2], 3000);
+  struct Case {
+    std::int32_t enemySoldiers;
+    bool baseInFight;
+    bool recalled;
+  };
+  for (const Case c :
+       {Case{30000, false, true}, Case{100, false, false}, Case{30000, true, false}}) {
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseR);
+    unit->SetGoal(RefOf(w_.baseE));
+    unit->SetAiFlags(kAiState8);
+    CButai* enemy = w_.Unit(11, 2, w_.v[1], c.enemySoldiers, 0, w_.baseE);
+    CKaisen* fight = GetKaisenManager().CreateKaisen();
+    fight->AddParticipant(unit);
+    fight->AddParticipant(enemy);
+    if (c.baseInFight) fight->AddParticipant(w_.baseE);
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit) != kOpCapture, c.recalled)
+        << c.enemySoldiers << " " << c.baseInFight;
+    GetKaisenManager().ReleaseKaisen(fight);
+    unit->Reset();
+    enemy->Reset();
+    w_.baseA->Units().clear();
+    w_.baseR->Units().clear();
+    w_.baseE->Units().clear();
+  }
+}
+
 TEST_F(DefenceModulesTest, UnitReviewLetsACaptureUnitMarchOnItsHostileGoal) {
   // The unit at v1 marches on E (v3) through v2; its planned route ends at E's vertex. Only
   // a hostile base passed on the way ends the march.

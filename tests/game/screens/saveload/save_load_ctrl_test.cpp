@@ -28,6 +28,7 @@
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/ui/shared/info_row_widget.h"
+#include "lib/owinsys/app/d3dapp.h"
 #include "platform/os/clock.h"
 #include "platform/store/store.h"
 #include "tests/game/screens/startup/startup_test_host.h"
@@ -233,6 +234,31 @@ TEST_F(SaveLoadScreenTest, AnEmptySaveRowSavesWithoutAQuestionAndAUsedOneAsksFir
   screen->Update();
   screen->FinishTransition();
   EXPECT_FALSE(screen->IsShowing());
+}
+
+// The wait cursor shows while the game is saved and gives the cursor back before the notice,
+// which must take a click.
+TEST_F(SaveLoadScreenTest, TheWaitCursorShowsForTheSaveAndNotForTheNotice) {
+  static int32_t cursorWhileSaving = -1;
+  cursorWhileSaving = -1;
+  GetSaveLoadRecorder().save_result = [](const std::string&) {
+    cursorWhileSaving = od3d_app::GetInstance()->GetCursorId();
+    return 0;
+  };
+  od3d_app::GetInstance()->SetCursorId(0, 0, 0);
+  int32_t cursorAtNotice = -1;
+  host_.onStep = [&cursorAtNotice](int32_t) {
+    if (auto* box = dynamic_cast<message_box*>(GetTopModalWindow())) {
+      cursorAtNotice = od3d_app::GetInstance()->GetCursorId();
+      box->modal_window::EndModal(message_result::kYes);
+    }
+  };
+  auto* screen = OpenScreen<CSaveDataCtrl>();
+  ClickRow(*screen, 3);
+  ASSERT_EQ(GetSaveLoadRecorder().saves.size(), 1u);
+  EXPECT_EQ(cursorWhileSaving, save_load::kSaveWaitCursor);
+  EXPECT_EQ(cursorAtNotice, 0);
+  EXPECT_EQ(od3d_app::GetInstance()->GetCursorId(), 0);
 }
 
 class LoadScreenTest : public SaveLoadScreenTest {

@@ -331,7 +331,8 @@ TEST_F(RelationCacheTest, FifthBaseIsIgnoredAndResetDropsQueuedUnits) {
   TestMapObject& other = map_.AddButai(&C(6));
   other.soldiers = 5;
   Cache().QueueIncursion(bases[0]->Object(), other.Object());
-  EXPECT_EQ(Cache().GetIncursion(0).count, 1);
+  ASSERT_NE(Cache().Incursions().Head(), nullptr);
+  EXPECT_EQ(Cache().Incursions().Head()->values.size(), 1u);
   Cache().ReportIncursions();
   ASSERT_EQ(GetHeadlessPresentation().messages.size(), 1u);
   EXPECT_EQ(GetHeadlessPresentation().messages[0].args.back().number, 5);
