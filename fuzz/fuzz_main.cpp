@@ -5,7 +5,6 @@
 #include <span>
 
 #include "fuzz/targets/fuzz_target.h"
-#include "lib/owinsys/system/game_heap.h"
 #include "lib/owinsys/system/process_log.h"
 
 namespace {
@@ -23,10 +22,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // input's kept as memory it still holds, and libFuzzer would then search the whole heap for
   // leaks after every input that a loader refused with a reason. They go at once instead.
   CProcessLog::Instance().SetFlushThreshold(1);
-  // The program heap takes its first block (256 MiB, mostly never touched) at its first use,
-  // as the program does at its start: taken here, before libFuzzer watches single allocations,
-  // so that the input that happens to use it first is not taken for one asking that much.
-  GameHeap::Instance();
   if (ChosenFuzzTarget().prepare != nullptr) ChosenFuzzTarget().prepare();
   return 0;
 }
