@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "lib/owinsys/system/game_heap.h"
+
 namespace hzfuzz {
 namespace {
 
@@ -18,8 +20,15 @@ constexpr std::uint32_t kFuzzSettledMb = 384;
 constexpr std::uint32_t kFuzzLargeMb = 512;
 constexpr std::uint32_t kFuzzCorpusMb = 768;
 
+// The targets whose loaders allocate from the program heap take it before the fuzzing starts,
+// as the program does at its start: its first block is one allocation of 256 MiB (mostly never
+// touched), and libFuzzer, which watches single allocations from its first input on, would
+// take the input that happened to use the heap first for one asking that much. The others
+// never pay for the block's shadow (32 MiB).
+void TakeProgramHeap() { GameHeap::Instance(); }
+
 constexpr std::array kFuzzTargets = {
-    FuzzTarget{"resource_archive", RunResourceArchiveInput, ResourceArchiveSeeds},
+    FuzzTarget{"resource_archive", RunResourceArchiveInput, ResourceArchiveSeeds, TakeProgramHeap},
     FuzzTarget{"codec", RunCodecInput, CodecSeeds},
     FuzzTarget{"texture", RunTextureInput, TextureSeeds},
     // Each input's glyph pages.
@@ -43,7 +52,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"quest_files", RunQuestFilesInput, QuestFilesSeeds},
     FuzzTarget{"map_data", RunMapDataInput, MapDataSeeds},
     FuzzTarget{"region_border", RunRegionBorderInput, RegionBorderSeeds},
-    FuzzTarget{"layer_stream", RunLayerStreamInput, LayerStreamSeeds},
+    FuzzTarget{"layer_stream", RunLayerStreamInput, LayerStreamSeeds, TakeProgramHeap},
     FuzzTarget{"event_file", RunEventFileInput, EventFileSeeds},
     // The world's files: a scenario, the fixed data and an edit-data store (830 KiB) are
     // large inputs beside the world.
@@ -58,7 +67,7 @@ constexpr std::array kFuzzTargets = {
     // The motion files' tables stay with the animation allocator.
     FuzzTarget{"motion_files", RunMotionFilesInput, MotionFilesSeeds, nullptr, kFuzzLargeMb},
     FuzzTarget{"kao_store", RunKaoStoreInput, KaoStoreSeeds},
-    FuzzTarget{"msg_data", RunMsgDataInput, MsgDataSeeds},
+    FuzzTarget{"msg_data", RunMsgDataInput, MsgDataSeeds, TakeProgramHeap},
     FuzzTarget{"music_file", RunMusicFileInput, MusicFileSeeds},
     // Each input's constant tables and shaders on the recording device.
     FuzzTarget{"shader_constants", RunShaderConstantsInput, ShaderConstantsSeeds, nullptr,
@@ -98,11 +107,12 @@ constexpr std::array kFuzzTargets = {
                kFuzzSettledMb},
     // Inputs of some 120 KiB each, the tables' images.
     FuzzTarget{"stage_env", RunStageEnvInput, StageEnvSeeds, nullptr, kFuzzSettledMb},
-    FuzzTarget{"snow_cells", RunSnowCellsInput, SnowCellsSeeds},
+    FuzzTarget{"snow_cells", RunSnowCellsInput, SnowCellsSeeds, TakeProgramHeap},
     FuzzTarget{"ambient_sounds", RunAmbientSoundsInput, AmbientSoundsSeeds},
     FuzzTarget{"map_items", RunMapItemsInput, MapItemsSeeds},
     // Each input's texture sets through the texture cache.
-    FuzzTarget{"picture_packs", RunPicturePacksInput, PicturePacksSeeds, nullptr, kFuzzSettledMb},
+    FuzzTarget{"picture_packs", RunPicturePacksInput, PicturePacksSeeds, TakeProgramHeap,
+               kFuzzSettledMb},
     FuzzTarget{"cursor_file", RunCursorFileInput, CursorFileSeeds},
     // A photo's rows take up to 192 MiB, and a file of a few hundred bytes may ask the
     // instrumented decoder for half a second's work on them.
@@ -125,12 +135,13 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"web_replies", RunWebRepliesInput, WebRepliesSeeds},
     FuzzTarget{"screenshot_files", RunScreenshotFilesInput, ScreenshotFilesSeeds},
     FuzzTarget{"kao_categories", RunKaoCategoriesInput, KaoCategoriesSeeds},
-    FuzzTarget{"event_view_table", RunEventViewTableInput, EventViewTableSeeds},
-    FuzzTarget{"portrait_variants", RunPortraitVariantsInput, PortraitVariantsSeeds},
+    FuzzTarget{"event_view_table", RunEventViewTableInput, EventViewTableSeeds, TakeProgramHeap},
+    FuzzTarget{"portrait_variants", RunPortraitVariantsInput, PortraitVariantsSeeds,
+               TakeProgramHeap},
     FuzzTarget{"name_setting", RunNameSettingInput, NameSettingSeeds},
     // Two stores of 1,000 officers an input.
     FuzzTarget{"officer_file", RunOfficerFileInput, OfficerFileSeeds, nullptr, kFuzzSettledMb},
-    FuzzTarget{"map_scenery", RunMapSceneryInput, MapScenerySeeds},
+    FuzzTarget{"map_scenery", RunMapSceneryInput, MapScenerySeeds, TakeProgramHeap},
     // The rings of up to four records and their ribbons an input.
     FuzzTarget{"history_borders", RunHistoryBordersInput, HistoryBordersSeeds, nullptr,
                kFuzzSettledMb},

@@ -24,8 +24,9 @@ struct FuzzTarget {
   bool (*run)(std::span<const uint8_t> input);
   // Inputs made by the fixture builders; the loader accepts each of them.
   std::vector<FuzzBytes> (*seeds)();
-  // Set-up too slow for the first input's time limit (a world built and its files written),
-  // run once before the fuzzing starts; null when the target needs none.
+  // Set-up run once before the fuzzing starts: what is too slow for the first input's time
+  // limit (a world built and its files written) or allocates more at once than an input may
+  // (the program heap's first block); null when the target needs none.
   void (*prepare)() = nullptr;
   // The memory the target's design needs (MiB) and further libFuzzer options it takes; the
   // table says why. scripts/fuzz reads them through fuzz_seeds --options.
