@@ -14,6 +14,7 @@
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/resource/text_format.h"
 #include "game/save/game_settings.h"
 #include "game/save/system_config.h"
 #include "game/screens/startup/bushou_select_dlg.h"
@@ -300,6 +301,16 @@ TEST_F(NewGamePanelsTest, TheClanSummaryShowsTheClansRows) {
   // A record that holds no clan shows nothing.
   panel->ShowClanInfo(world_.World().GetSeiryoku(100));
   EXPECT_EQ(panel->GetShownClan(), clan);
+}
+
+// The demo's player clan holds Takane (3,200 soldiers) and Nagase (900): the summary's
+// Soldiers row shows what its garrisons hold.
+TEST_F(NewGamePanelsTest, TheClanSummaryShowsTheSoldiersOfTheClansBases) {
+  auto* panel = MakePanel<CDaimyouSelectCtrl>(0, nullptr);
+  panel->Open(false);
+  CSeiryoku* clan = world_.World().GetSeiryoku(fixtures::kPlayableClanPlayer);
+  panel->ShowClanInfo(clan);
+  EXPECT_STREQ(panel->InfoRow(7)->GetValueLabel()->GetText(), NumToText(4100));
 }
 
 TEST_F(NewGamePanelsTest, TheShuffleNoticeShowsOnceAndBackClearsTheChoice) {
