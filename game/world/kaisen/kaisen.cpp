@@ -125,13 +125,13 @@ template class CKeyedListPool<CMapObject*>;
 
 namespace {
 
-KaisenParticipantPool& KaisenPool() { return GetKaisenManager().ParticipantPool(); }
+const KaisenParticipantPool& KaisenPool() { return GetKaisenManager().ParticipantPool(); }
 
 }  // namespace
 
 bool CKaisen::AppendParticipant(CMapObject* object, std::uint8_t side) {
   if (GetParticipantCount() >= kKaisenMaxParticipants) return false;
-  return KaisenPool().Append(slot_, KaisenParticipant{object, side});
+  return GetKaisenManager().AppendListing(slot_, KaisenParticipant{object, side});
 }
 
 bool CKaisen::AddParticipant(CMapObject* object) {
@@ -156,13 +156,13 @@ bool CKaisen::AddParticipant(CMapObject* object) {
 }
 
 void CKaisen::RemoveParticipant(const CMapObject* object) {
-  KaisenParticipantPool& pool = KaisenPool();
+  if (GetKaisenManager().CountListings(object) == 0) return;
   const std::int16_t n =
-      pool.Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
-  if (n != KaisenParticipantPool::kNone) pool.Remove(slot_, n);
+      KaisenPool().Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
+  if (n != KaisenParticipantPool::kNone) GetKaisenManager().RemoveListing(slot_, n);
 }
 
-void CKaisen::ReleaseParticipants() { KaisenPool().ReleaseAll(slot_); }
+void CKaisen::ReleaseParticipants() { GetKaisenManager().ReleaseListings(slot_); }
 
 void CKaisen::Clear() {
   ReleaseParticipants();
@@ -190,6 +190,7 @@ bool CKaisen::HasParticipants() const {
 bool CKaisen::HasParticipant(const CMapObject* object) const { return GetSideOf(object) >= 0; }
 
 std::int32_t CKaisen::GetSideOf(const CMapObject* object) const {
+  if (GetKaisenManager().CountListings(object) == 0) return -1;
   const KaisenParticipantPool& pool = KaisenPool();
   const std::int16_t n =
       pool.Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
@@ -311,12 +312,37 @@ void CKaisenManager::Reset() {
   if (!IsSetUp()) return;
   while (activeHead_ != nullptr) FreeRecord(activeHead_);
   for (std::int32_t key = 0; key < kKaisenCapacity; ++key) participants_.ReleaseAll(key);
+  listings_.clear();
   // The free list goes back to slot order, so a new or loaded game hands out the same slots
   // (which saves record) whatever battles the game before left behind.
   for (std::int32_t i = 0; i < kKaisenCapacity; ++i)
     records_[static_cast<std::size_t>(i)].next_ =
         i + 1 < kKaisenCapacity ? &records_[static_cast<std::size_t>(i + 1)] : nullptr;
   freeHead_ = &records_[0];
+}
+
+bool CKaisenManager::AppendListing(std::int32_t slot, const KaisenParticipant& participant) {
+  if (!participants_.Append(slot, participant)) return false;
+  ++listings_[participant.object];
+  return true;
+}
+
+void CKaisenManager::RemoveListing(std::int32_t slot, std::int16_t node) {
+  if (!participants_.IsKey(slot) || node == KaisenParticipantPool::kNone) return;
+  --listings_[participants_.At(node).value.object];
+  participants_.Remove(slot, node);
+}
+
+void CKaisenManager::ReleaseListings(std::int32_t slot) {
+  for (std::int16_t n = participants_.Head(slot); n != KaisenParticipantPool::kNone;
+       n = participants_.At(n).next)
+    --listings_[participants_.At(n).value.object];
+  participants_.ReleaseAll(slot);
+}
+
+std::int32_t CKaisenManager::CountListings(const CMapObject* object) const {
+  const auto it = listings_.find(object);
+  return it != listings_.end() ? it->second : 0;
 }
 
 void CKaisenManager::FreeRecord(CKaisen* k) {
@@ -395,13 +421,14 @@ void CKaisenManager::JoinKaisenOf(CMapObject* newcomer, const CMapObject* member
 }
 
 bool CKaisenManager::IsParticipantAnywhere(const CMapObject* object) const {
+  if (CountListings(object) == 0) return false;
   for (const CKaisen* k = activeHead_; k != nullptr; k = k->next_)
     if (k->HasParticipant(object)) return true;
   return false;
 }
 
 void CKaisenManager::DropParticipant(const CMapObject* object) {
-  if (object == nullptr) return;
+  if (object == nullptr || CountListings(object) == 0) return;
   for (CKaisen* k = activeHead_; k != nullptr; k = k->next_)
     while (k->HasParticipant(object)) k->RemoveParticipant(object);
 }
@@ -477,6 +504,7 @@ CKaisen* FindKaisenOf(const CMapObject* object, bool inBases) {
       if (k->GetKyoten() == object) return k;
     return nullptr;
   }
+  if (GetKaisenManager().CountListings(object) == 0) return nullptr;
   return EarliestInCycle([&](const CKaisen& k) {
     return (k.GetKyoten() != nullptr) == inBases && k.HasParticipant(object);
   });

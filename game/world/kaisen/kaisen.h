@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CArchive;
@@ -240,6 +241,8 @@ class CKaisenManager {
   void JoinKaisenOf(CMapObject* newcomer, const CMapObject* member);
   // Any active engagement lists the object.
   bool IsParticipantAnywhere(const CMapObject* object) const;
+  // How many participant nodes name the object, over every engagement.
+  std::int32_t CountListings(const CMapObject* object) const;
   // Takes the object off every engagement's list: a unit that leaves the game, whose record
   // may be handed out again before the next step rebuilds the lists. An engagement left
   // one-sided ends at that step.
@@ -288,11 +291,19 @@ class CKaisenManager {
   // read after the registry takes its copy).
   std::uint32_t GetCycleLength() const { return cycleLength_; }
 
-  KaisenParticipantPool& ParticipantPool() { return participants_; }
+  // Changes to the participant lists go through the engagements, which keep the listing
+  // counts current.
   const KaisenParticipantPool& ParticipantPool() const { return participants_; }
   CKeyedListPool<CMapObject*>& ScratchPool() { return scratch_; }
 
  private:
+  friend class CKaisen;
+
+  // The participant pool's changes, each keeping the listing counts current.
+  bool AppendListing(std::int32_t slot, const KaisenParticipant& participant);
+  void RemoveListing(std::int32_t slot, std::int16_t node);
+  void ReleaseListings(std::int32_t slot);
+
   // Clears an active record and moves it from the active list onto the free list.
   void FreeRecord(CKaisen* kaisen);
   void ClearFocusIf(const CKaisen* kaisen);
@@ -304,6 +315,10 @@ class CKaisenManager {
   CKaisen* freeHead_ = nullptr;
   std::int32_t activeCount_ = 0;
   KaisenParticipantPool participants_;
+  // Per map object the number of participant nodes naming it, so that the many lookups of
+  // objects in no engagement cost no walk. Entries that fall to zero stay (the objects are
+  // world records, a bounded set); a reset empties the map.
+  std::unordered_map<const CMapObject*, std::int32_t> listings_;
   CKeyedListPool<CMapObject*> scratch_;
   CKaisen* battle_ = nullptr;
   CKaisen* focus_ = nullptr;
