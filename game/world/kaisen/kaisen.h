@@ -21,6 +21,7 @@ class CArchive;
 class CBushou;
 class CButai;
 class CKaisenScratchList;
+class CKaisenUnitIndex;
 class CKyoten;
 class CMapObject;
 class CSeiryoku;
@@ -181,8 +182,9 @@ class CKaisen {
 
   // ---- the engagement step and round (kaisen_step.cpp, kaisen_round.cpp, kaisen_speech.cpp)
   // Rebuilds the participant list; with a scratch list given, first records the old
-  // participants in it.
-  void UpdateMembers(CKaisenScratchList* scratch);
+  // participants in it. The index answers the world's units by station and group link;
+  // one index serves the rebuilds of one step, which change no unit.
+  void UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& units);
   // Takes units on the same road into a fight in the field; false for a siege.
   bool PullReinforcements();
   // Recomputes the signature and the changed flag.
