@@ -504,10 +504,23 @@ CKaisen* FindKaisenOf(const CMapObject* object, bool inBases) {
       if (k->GetKyoten() == object) return k;
     return nullptr;
   }
-  if (GetKaisenManager().CountListings(object) == 0) return nullptr;
-  return EarliestInCycle([&](const CKaisen& k) {
-    return (k.GetKyoten() != nullptr) == inBases && k.HasParticipant(object);
-  });
+  // The walk ends once every listing of the object is found: the engagements after it
+  // cannot list it.
+  std::int32_t unseen = GetKaisenManager().CountListings(object);
+  CKaisen* best = nullptr;
+  const KaisenParticipantPool& pool = KaisenPool();
+  for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr && unseen > 0;
+       k = k->GetNext()) {
+    std::int32_t listed = 0;
+    for (std::int16_t n = pool.Head(k->GetSlotIndex()); n != KaisenParticipantPool::kNone;
+         n = pool.At(n).next)
+      if (pool.At(n).value.object == object) ++listed;
+    unseen -= listed;
+    if (listed > 0 && (k->GetKyoten() != nullptr) == inBases &&
+        (best == nullptr || k->GetPhase() < best->GetPhase()))
+      best = k;
+  }
+  return best;
 }
 
 CKaisen* FindCommonKaisen(const CMapObject* unit, const CMapObject* other) {
