@@ -169,7 +169,12 @@ void CKaisen::Clear() {
   age_ = 0;
   flags_ = 0;
   signature_ = 0;
-  kyoten_ = nullptr;
+  SetKyoten(nullptr);
+}
+
+void CKaisen::SetKyoten(CKyoten* base) {
+  GetKaisenManager().MoveSiege(kyoten_, base);
+  kyoten_ = base;
 }
 
 KaisenParticipantIterator CKaisen::ParticipantsBegin() const {
@@ -313,6 +318,7 @@ void CKaisenManager::Reset() {
   while (activeHead_ != nullptr) FreeRecord(activeHead_);
   for (std::int32_t key = 0; key < kKaisenCapacity; ++key) participants_.ReleaseAll(key);
   listings_.clear();
+  sieges_.clear();
   // The free list goes back to slot order, so a new or loaded game hands out the same slots
   // (which saves record) whatever battles the game before left behind.
   for (std::int32_t i = 0; i < kKaisenCapacity; ++i)
@@ -343,6 +349,17 @@ void CKaisenManager::ReleaseListings(std::int32_t slot) {
 std::int32_t CKaisenManager::CountListings(const CMapObject* object) const {
   const auto it = listings_.find(object);
   return it != listings_.end() ? it->second : 0;
+}
+
+void CKaisenManager::MoveSiege(const CKyoten* from, const CKyoten* to) {
+  if (from == to) return;
+  if (from != nullptr) --sieges_[from];
+  if (to != nullptr) ++sieges_[to];
+}
+
+std::int32_t CKaisenManager::CountSieges(const CKyoten* base) const {
+  const auto it = sieges_.find(base);
+  return it != sieges_.end() ? it->second : 0;
 }
 
 void CKaisenManager::FreeRecord(CKaisen* k) {
@@ -500,6 +517,7 @@ const CSeiryoku* KaisenSideClan(const CMapObject* object) {
 CKaisen* FindKaisenOf(const CMapObject* object, bool inBases) {
   if (!IsActiveMapObject(object)) return nullptr;
   if (object->IsKyoten()) {
+    if (GetKaisenManager().CountSieges(static_cast<const CKyoten*>(object)) == 0) return nullptr;
     for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr; k = k->GetNext())
       if (k->GetKyoten() == object) return k;
     return nullptr;

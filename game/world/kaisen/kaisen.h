@@ -140,7 +140,7 @@ class CKaisen {
   void SetSignature(std::int32_t signature) { signature_ = signature; }
   // The base under siege; null for an engagement in the field.
   CKyoten* GetKyoten() const { return kyoten_; }
-  void SetKyoten(CKyoten* base) { kyoten_ = base; }
+  void SetKyoten(CKyoten* base);
   // The next engagement of the active list (creation order), or null.
   CKaisen* GetNext() const { return next_; }
 
@@ -245,6 +245,8 @@ class CKaisenManager {
   bool IsParticipantAnywhere(const CMapObject* object) const;
   // How many participant nodes name the object, over every engagement.
   std::int32_t CountListings(const CMapObject* object) const;
+  // How many engagements are fought over the base.
+  std::int32_t CountSieges(const CKyoten* base) const;
   // Takes the object off every engagement's list: a unit that leaves the game, whose record
   // may be handed out again before the next step rebuilds the lists. An engagement left
   // one-sided ends at that step.
@@ -305,6 +307,8 @@ class CKaisenManager {
   bool AppendListing(std::int32_t slot, const KaisenParticipant& participant);
   void RemoveListing(std::int32_t slot, std::int16_t node);
   void ReleaseListings(std::int32_t slot);
+  // An engagement's base changes from `from` to `to` (either may be null).
+  void MoveSiege(const CKyoten* from, const CKyoten* to);
 
   // Clears an active record and moves it from the active list onto the free list.
   void FreeRecord(CKaisen* kaisen);
@@ -321,6 +325,8 @@ class CKaisenManager {
   // objects in no engagement cost no walk. Entries that fall to zero stay (the objects are
   // world records, a bounded set); a reset empties the map.
   std::unordered_map<const CMapObject*, std::int32_t> listings_;
+  // Per base the number of engagements fought over it, kept the same way.
+  std::unordered_map<const CKyoten*, std::int32_t> sieges_;
   CKeyedListPool<CMapObject*> scratch_;
   CKaisen* battle_ = nullptr;
   CKaisen* focus_ = nullptr;

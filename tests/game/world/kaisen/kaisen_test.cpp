@@ -313,6 +313,27 @@ TEST_F(KaisenTest, TheListingCountsFollowEveryChangeToTheLists) {
   EXPECT_EQ(Registry().CountListings(enemy), 0);
 }
 
+TEST_F(KaisenTest, TheSiegeCountsFollowEveryEngagementsBase) {
+  CKyoten* base = Base(3, 1);
+  CKyoten* other = Base(4, 2);
+  CKaisen* a = Registry().CreateKaisen();
+  CKaisen* b = Registry().CreateKaisen();
+  a->SetKyoten(base);
+  b->SetKyoten(base);
+  EXPECT_EQ(Registry().CountSieges(base), 2);
+  EXPECT_EQ(FindKaisenOf(base, true), a);
+  a->SetKyoten(other);
+  EXPECT_EQ(Registry().CountSieges(base), 1);
+  EXPECT_EQ(FindKaisenOf(base, true), b);
+  EXPECT_EQ(FindKaisenOf(other, true), a);
+  Registry().ReleaseKaisen(b);
+  EXPECT_EQ(Registry().CountSieges(base), 0);
+  EXPECT_EQ(FindKaisenOf(base, true), nullptr);
+  Registry().Reset();
+  EXPECT_EQ(Registry().CountSieges(other), 0);
+  EXPECT_EQ(FindKaisenOf(other, true), nullptr);
+}
+
 TEST_F(KaisenTest, PhasesCentreAndEmptyLists) {
   CKaisen* k = Registry().CreateKaisen();
   EXPECT_EQ(Registry().GetCycleLength(), 36u);
