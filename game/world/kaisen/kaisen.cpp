@@ -125,13 +125,13 @@ template class CKeyedListPool<CMapObject*>;
 
 namespace {
 
-KaisenParticipantPool& KaisenPool() { return GetKaisenManager().ParticipantPool(); }
+const KaisenParticipantPool& KaisenPool() { return GetKaisenManager().ParticipantPool(); }
 
 }  // namespace
 
 bool CKaisen::AppendParticipant(CMapObject* object, std::uint8_t side) {
   if (GetParticipantCount() >= kKaisenMaxParticipants) return false;
-  return KaisenPool().Append(slot_, KaisenParticipant{object, side});
+  return GetKaisenManager().AppendListing(slot_, KaisenParticipant{object, side});
 }
 
 bool CKaisen::AddParticipant(CMapObject* object) {
@@ -156,20 +156,25 @@ bool CKaisen::AddParticipant(CMapObject* object) {
 }
 
 void CKaisen::RemoveParticipant(const CMapObject* object) {
-  KaisenParticipantPool& pool = KaisenPool();
+  if (GetKaisenManager().CountListings(object) == 0) return;
   const std::int16_t n =
-      pool.Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
-  if (n != KaisenParticipantPool::kNone) pool.Remove(slot_, n);
+      KaisenPool().Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
+  if (n != KaisenParticipantPool::kNone) GetKaisenManager().RemoveListing(slot_, n);
 }
 
-void CKaisen::ReleaseParticipants() { KaisenPool().ReleaseAll(slot_); }
+void CKaisen::ReleaseParticipants() { GetKaisenManager().ReleaseListings(slot_); }
 
 void CKaisen::Clear() {
   ReleaseParticipants();
   age_ = 0;
   flags_ = 0;
   signature_ = 0;
-  kyoten_ = nullptr;
+  SetKyoten(nullptr);
+}
+
+void CKaisen::SetKyoten(CKyoten* base) {
+  GetKaisenManager().MoveSiege(kyoten_, base);
+  kyoten_ = base;
 }
 
 KaisenParticipantIterator CKaisen::ParticipantsBegin() const {
@@ -190,6 +195,7 @@ bool CKaisen::HasParticipants() const {
 bool CKaisen::HasParticipant(const CMapObject* object) const { return GetSideOf(object) >= 0; }
 
 std::int32_t CKaisen::GetSideOf(const CMapObject* object) const {
+  if (GetKaisenManager().CountListings(object) == 0) return -1;
   const KaisenParticipantPool& pool = KaisenPool();
   const std::int16_t n =
       pool.Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
@@ -311,12 +317,49 @@ void CKaisenManager::Reset() {
   if (!IsSetUp()) return;
   while (activeHead_ != nullptr) FreeRecord(activeHead_);
   for (std::int32_t key = 0; key < kKaisenCapacity; ++key) participants_.ReleaseAll(key);
+  listings_.clear();
+  sieges_.clear();
   // The free list goes back to slot order, so a new or loaded game hands out the same slots
   // (which saves record) whatever battles the game before left behind.
   for (std::int32_t i = 0; i < kKaisenCapacity; ++i)
     records_[static_cast<std::size_t>(i)].next_ =
         i + 1 < kKaisenCapacity ? &records_[static_cast<std::size_t>(i + 1)] : nullptr;
   freeHead_ = &records_[0];
+}
+
+bool CKaisenManager::AppendListing(std::int32_t slot, const KaisenParticipant& participant) {
+  if (!participants_.Append(slot, participant)) return false;
+  ++listings_[participant.object];
+  return true;
+}
+
+void CKaisenManager::RemoveListing(std::int32_t slot, std::int16_t node) {
+  if (!participants_.IsKey(slot) || node == KaisenParticipantPool::kNone) return;
+  --listings_[participants_.At(node).value.object];
+  participants_.Remove(slot, node);
+}
+
+void CKaisenManager::ReleaseListings(std::int32_t slot) {
+  for (std::int16_t n = participants_.Head(slot); n != KaisenParticipantPool::kNone;
+       n = participants_.At(n).next)
+    --listings_[participants_.At(n).value.object];
+  participants_.ReleaseAll(slot);
+}
+
+std::int32_t CKaisenManager::CountListings(const CMapObject* object) const {
+  const auto it = listings_.find(object);
+  return it != listings_.end() ? it->second : 0;
+}
+
+void CKaisenManager::MoveSiege(const CKyoten* from, const CKyoten* to) {
+  if (from == to) return;
+  if (from != nullptr) --sieges_[from];
+  if (to != nullptr) ++sieges_[to];
+}
+
+std::int32_t CKaisenManager::CountSieges(const CKyoten* base) const {
+  const auto it = sieges_.find(base);
+  return it != sieges_.end() ? it->second : 0;
 }
 
 void CKaisenManager::FreeRecord(CKaisen* k) {
@@ -395,13 +438,14 @@ void CKaisenManager::JoinKaisenOf(CMapObject* newcomer, const CMapObject* member
 }
 
 bool CKaisenManager::IsParticipantAnywhere(const CMapObject* object) const {
+  if (CountListings(object) == 0) return false;
   for (const CKaisen* k = activeHead_; k != nullptr; k = k->next_)
     if (k->HasParticipant(object)) return true;
   return false;
 }
 
 void CKaisenManager::DropParticipant(const CMapObject* object) {
-  if (object == nullptr) return;
+  if (object == nullptr || CountListings(object) == 0) return;
   for (CKaisen* k = activeHead_; k != nullptr; k = k->next_)
     while (k->HasParticipant(object)) k->RemoveParticipant(object);
 }
@@ -473,13 +517,28 @@ const CSeiryoku* KaisenSideClan(const CMapObject* object) {
 CKaisen* FindKaisenOf(const CMapObject* object, bool inBases) {
   if (!IsActiveMapObject(object)) return nullptr;
   if (object->IsKyoten()) {
+    if (GetKaisenManager().CountSieges(static_cast<const CKyoten*>(object)) == 0) return nullptr;
     for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr; k = k->GetNext())
       if (k->GetKyoten() == object) return k;
     return nullptr;
   }
-  return EarliestInCycle([&](const CKaisen& k) {
-    return (k.GetKyoten() != nullptr) == inBases && k.HasParticipant(object);
-  });
+  // The walk ends once every listing of the object is found: the engagements after it
+  // cannot list it.
+  std::int32_t unseen = GetKaisenManager().CountListings(object);
+  CKaisen* best = nullptr;
+  const KaisenParticipantPool& pool = KaisenPool();
+  for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr && unseen > 0;
+       k = k->GetNext()) {
+    std::int32_t listed = 0;
+    for (std::int16_t n = pool.Head(k->GetSlotIndex()); n != KaisenParticipantPool::kNone;
+         n = pool.At(n).next)
+      if (pool.At(n).value.object == object) ++listed;
+    unseen -= listed;
+    if (listed > 0 && (k->GetKyoten() != nullptr) == inBases &&
+        (best == nullptr || k->GetPhase() < best->GetPhase()))
+      best = k;
+  }
+  return best;
 }
 
 CKaisen* FindCommonKaisen(const CMapObject* unit, const CMapObject* other) {

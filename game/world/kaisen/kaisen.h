@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CArchive;
 class CBushou;
 class CButai;
 class CKaisenScratchList;
+class CKaisenUnitIndex;
 class CKyoten;
 class CMapObject;
 class CSeiryoku;
@@ -138,7 +140,7 @@ class CKaisen {
   void SetSignature(std::int32_t signature) { signature_ = signature; }
   // The base under siege; null for an engagement in the field.
   CKyoten* GetKyoten() const { return kyoten_; }
-  void SetKyoten(CKyoten* base) { kyoten_ = base; }
+  void SetKyoten(CKyoten* base);
   // The next engagement of the active list (creation order), or null.
   CKaisen* GetNext() const { return next_; }
 
@@ -180,8 +182,9 @@ class CKaisen {
 
   // ---- the engagement step and round (kaisen_step.cpp, kaisen_round.cpp, kaisen_speech.cpp)
   // Rebuilds the participant list; with a scratch list given, first records the old
-  // participants in it.
-  void UpdateMembers(CKaisenScratchList* scratch);
+  // participants in it. The index answers the world's units by station and group link;
+  // one index serves the rebuilds of one step, which change no unit.
+  void UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& units);
   // Takes units on the same road into a fight in the field; false for a siege.
   bool PullReinforcements();
   // Recomputes the signature and the changed flag.
@@ -240,6 +243,10 @@ class CKaisenManager {
   void JoinKaisenOf(CMapObject* newcomer, const CMapObject* member);
   // Any active engagement lists the object.
   bool IsParticipantAnywhere(const CMapObject* object) const;
+  // How many participant nodes name the object, over every engagement.
+  std::int32_t CountListings(const CMapObject* object) const;
+  // How many engagements are fought over the base.
+  std::int32_t CountSieges(const CKyoten* base) const;
   // Takes the object off every engagement's list: a unit that leaves the game, whose record
   // may be handed out again before the next step rebuilds the lists. An engagement left
   // one-sided ends at that step.
@@ -288,11 +295,21 @@ class CKaisenManager {
   // read after the registry takes its copy).
   std::uint32_t GetCycleLength() const { return cycleLength_; }
 
-  KaisenParticipantPool& ParticipantPool() { return participants_; }
+  // Changes to the participant lists go through the engagements, which keep the listing
+  // counts current.
   const KaisenParticipantPool& ParticipantPool() const { return participants_; }
   CKeyedListPool<CMapObject*>& ScratchPool() { return scratch_; }
 
  private:
+  friend class CKaisen;
+
+  // The participant pool's changes, each keeping the listing counts current.
+  bool AppendListing(std::int32_t slot, const KaisenParticipant& participant);
+  void RemoveListing(std::int32_t slot, std::int16_t node);
+  void ReleaseListings(std::int32_t slot);
+  // An engagement's base changes from `from` to `to` (either may be null).
+  void MoveSiege(const CKyoten* from, const CKyoten* to);
+
   // Clears an active record and moves it from the active list onto the free list.
   void FreeRecord(CKaisen* kaisen);
   void ClearFocusIf(const CKaisen* kaisen);
@@ -304,6 +321,12 @@ class CKaisenManager {
   CKaisen* freeHead_ = nullptr;
   std::int32_t activeCount_ = 0;
   KaisenParticipantPool participants_;
+  // Per map object the number of participant nodes naming it, so that the many lookups of
+  // objects in no engagement cost no walk. Entries that fall to zero stay (the objects are
+  // world records, a bounded set); a reset empties the map.
+  std::unordered_map<const CMapObject*, std::int32_t> listings_;
+  // Per base the number of engagements fought over it, kept the same way.
+  std::unordered_map<const CKyoten*, std::int32_t> sieges_;
   CKeyedListPool<CMapObject*> scratch_;
   CKaisen* battle_ = nullptr;
   CKaisen* focus_ = nullptr;

@@ -102,7 +102,7 @@ bool CKaisenManager::Serialize(CArchive& archive) {
       // A participant that no longer resolves (a unit gone since) is left out.
       if (object == nullptr) continue;
       k->AppendParticipant(object, static_cast<std::uint8_t>(side & 1u));
-      if (object->IsKyoten()) k->kyoten_ = static_cast<CKyoten*>(object);
+      if (object->IsKyoten()) k->SetKyoten(static_cast<CKyoten*>(object));
     }
   }
   if (!archive.IsHealthy()) {

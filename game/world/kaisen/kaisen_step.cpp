@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -55,16 +56,6 @@ CMapObject* StepOpponentOf(const CButai* unit) {
 const GameList<CButai*>* WorldUnits() {
   const CWorld* world = GetWorld();
   return world != nullptr ? &world->GetButaiList() : nullptr;
-}
-
-// The units attached to an object: those holding it as their group head.
-std::int32_t CountAttachedUnits(const CMapObject* object) {
-  const GameList<CButai*>* units = WorldUnits();
-  if (units == nullptr || !object->IsButai()) return 0;
-  std::int32_t n = 0;
-  for (const CButai* unit : *units)
-    if (unit != object && unit->GetGroupLink() == object) ++n;
-  return n;
 }
 
 bool VectorHolds(const std::vector<CButai*>& list, const CButai* unit) {
@@ -145,6 +136,46 @@ std::vector<CButai*> KaisenParticipantUnits(const CKaisen* kaisen) {
 
 }  // namespace
 
+// The world's units as the membership rebuilds ask for them, gathered in one walk of the
+// unit list on the first question: the active units at each station (in list order) and
+// the number of units linked to each object as their group head.
+class CKaisenUnitIndex {
+ public:
+  // The world has a unit list (a world is loaded).
+  bool HasUnits() const { return WorldUnits() != nullptr; }
+  const std::vector<CButai*>& AtStation(const CMapGraphElement* station) {
+    Build();
+    const auto it = byStation_.find(station);
+    return it != byStation_.end() ? it->second : none_;
+  }
+  // The units attached to an object: those holding it as their group head.
+  std::int32_t CountAttached(const CMapObject* object) {
+    if (!object->IsButai()) return 0;
+    Build();
+    const auto it = attached_.find(object);
+    return it != attached_.end() ? it->second : 0;
+  }
+
+ private:
+  void Build() {
+    if (built_) return;
+    built_ = true;
+    const GameList<CButai*>* units = WorldUnits();
+    if (units == nullptr) return;
+    for (CButai* unit : *units) {
+      if (unit->GetGroupLink() != nullptr && unit->GetGroupLink() != unit)
+        ++attached_[unit->GetGroupLink()];
+      if (IsActiveMapObject(unit) && unit->GetStationElement() != nullptr)
+        byStation_[unit->GetStationElement()].push_back(unit);
+    }
+  }
+
+  bool built_ = false;
+  std::unordered_map<const CMapGraphElement*, std::vector<CButai*>> byStation_;
+  std::unordered_map<const CMapObject*, std::int32_t> attached_;
+  const std::vector<CButai*> none_;
+};
+
 void CKaisenManager::Step() {
   Update();
   for (CKaisen* k = activeHead_; k != nullptr;) {
@@ -191,8 +222,9 @@ bool CKaisenManager::Update() {
   RestoreSoldiers();
   std::array<std::optional<CKaisenScratchList>, kKaisenCapacity> scratch;
   for (auto& list : scratch) list.emplace();
+  CKaisenUnitIndex index;
   for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext())
-    k->UpdateMembers(&*scratch[static_cast<std::size_t>(k->GetSlotIndex())]);
+    k->UpdateMembers(&*scratch[static_cast<std::size_t>(k->GetSlotIndex())], index);
   RemoveEnded();
   if (units != nullptr)
     for (CButai* unit : *units) unit->SetPartner(nullptr);
@@ -343,7 +375,8 @@ void CKaisenManager::RefreshKaisen(CKaisen* kaisen) {
   if (kaisen == nullptr) return;
   RestoreSoldiers();
   CKaisenScratchList scratch;
-  if (!kaisen->IsOneSided()) kaisen->UpdateMembers(&scratch);
+  CKaisenUnitIndex index;
+  if (!kaisen->IsOneSided()) kaisen->UpdateMembers(&scratch, index);
   if (kaisen->IsFrozen() || (kaisen->HasParticipants() && !kaisen->IsOneSided())) {
     if (kaisen->GetKyoten() == nullptr) {
       scratch.ForEach([](CMapObject* o) {
@@ -358,7 +391,7 @@ void CKaisenManager::RefreshKaisen(CKaisen* kaisen) {
   }
 }
 
-void CKaisen::UpdateMembers(CKaisenScratchList* scratch) {
+void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index) {
   std::vector<CButai*> queue;
   CKyoten* base = nullptr;
   for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
@@ -380,17 +413,14 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch) {
   }
   ReleaseParticipants();
 
-  const GameList<CButai*>* units = WorldUnits();
   const auto addOnce = [this](CMapObject* o) {
     if (!HasParticipant(o)) AddParticipant(o);
   };
   for (std::size_t i = 0; i < queue.size(); ++i) {
     CButai* seed = queue[i];
-    if (seed->GetStationElement() != nullptr && units != nullptr) {
-      for (CButai* other : *units) {
-        if (!IsActiveMapObject(other) || other->GetStationElement() != seed->GetStationElement() ||
-            other->IsKokujinButai() != seed->IsKokujinButai())
-          continue;
+    if (seed->GetStationElement() != nullptr && index.HasUnits()) {
+      for (CButai* other : index.AtStation(seed->GetStationElement())) {
+        if (other->IsKokujinButai() != seed->IsKokujinButai()) continue;
         if (other != seed && IsButaiHostileToButai(other, seed)) continue;
         addOnce(other);
       }
@@ -449,7 +479,7 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch) {
         if (c < 1 || candidates >= kStepConflictCandidates) continue;
         ++candidates;
         const std::int64_t key = std::int64_t{c} * 65536 +
-                                 std::int64_t{255 - CountAttachedUnits(member)} * 256 +
+                                 std::int64_t{255 - index.CountAttached(member)} * 256 +
                                  (member->IsPlayerClan() ? 0 : 1);
         if (key > worstKey) {
           worstKey = key;

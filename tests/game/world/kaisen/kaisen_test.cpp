@@ -280,6 +280,60 @@ TEST_F(KaisenTest, ADroppedParticipantLeavesEveryEngagementAndTheOthersStay) {
   EXPECT_EQ(Registry().GetActiveCount(), 3);
 }
 
+TEST_F(KaisenTest, TheListingCountsFollowEveryChangeToTheLists) {
+  CButai* twice = Unit(1, 2);
+  CButai* enemy = Unit(2, 1);
+  CKyoten* base = Base(3, 1);
+  CKaisen* a = Registry().CreateKaisen();
+  a->AddParticipant(twice);
+  a->AddParticipant(enemy);
+  CKaisen* b = Registry().CreateKaisen();
+  b->AddParticipant(twice);
+  b->AddParticipant(twice);
+  b->AddParticipant(base);
+  EXPECT_EQ(Registry().CountListings(twice), 3);
+  EXPECT_EQ(Registry().CountListings(enemy), 1);
+  EXPECT_EQ(Registry().CountListings(base), 1);
+
+  b->RemoveParticipant(twice);
+  EXPECT_EQ(Registry().CountListings(twice), 2);
+  a->RemoveParticipant(base);  // not listed there: nothing changes
+  EXPECT_EQ(Registry().CountListings(base), 1);
+  Registry().ReleaseKaisen(b);
+  EXPECT_EQ(Registry().CountListings(twice), 1);
+  EXPECT_EQ(Registry().CountListings(base), 0);
+  EXPECT_EQ(FindKaisenOf(twice, false), a);
+
+  a->ReleaseParticipants();
+  EXPECT_EQ(Registry().CountListings(twice), 0);
+  EXPECT_EQ(FindKaisenOf(twice, false), nullptr);
+  EXPECT_FALSE(Registry().IsParticipantAnywhere(enemy));
+  a->AddParticipant(enemy);
+  Registry().Reset();
+  EXPECT_EQ(Registry().CountListings(enemy), 0);
+}
+
+TEST_F(KaisenTest, TheSiegeCountsFollowEveryEngagementsBase) {
+  CKyoten* base = Base(3, 1);
+  CKyoten* other = Base(4, 2);
+  CKaisen* a = Registry().CreateKaisen();
+  CKaisen* b = Registry().CreateKaisen();
+  a->SetKyoten(base);
+  b->SetKyoten(base);
+  EXPECT_EQ(Registry().CountSieges(base), 2);
+  EXPECT_EQ(FindKaisenOf(base, true), a);
+  a->SetKyoten(other);
+  EXPECT_EQ(Registry().CountSieges(base), 1);
+  EXPECT_EQ(FindKaisenOf(base, true), b);
+  EXPECT_EQ(FindKaisenOf(other, true), a);
+  Registry().ReleaseKaisen(b);
+  EXPECT_EQ(Registry().CountSieges(base), 0);
+  EXPECT_EQ(FindKaisenOf(base, true), nullptr);
+  Registry().Reset();
+  EXPECT_EQ(Registry().CountSieges(other), 0);
+  EXPECT_EQ(FindKaisenOf(other, true), nullptr);
+}
+
 TEST_F(KaisenTest, PhasesCentreAndEmptyLists) {
   CKaisen* k = Registry().CreateKaisen();
   EXPECT_EQ(Registry().GetCycleLength(), 36u);
