@@ -1,37 +1,21 @@
 // The field battle's view as the simulation asks for it.
 #pragma once
 
-#include "engine/math/matrix_builders.h"
-#include "game/core/map_point.h"
-#include "game/world/entity_ref.h"
-
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "engine/math/matrix_builders.h"
+#include "game/world/entity_ref.h"
 #include "game/world/presentation/presentation_types.h"
 
-class CArchive;
 class CBushou;
 class CButai;
-class CGaikouProposal;
-class CKaidou;
-class CKyoten;
-class CTokusei;
-class CMapObject;
-class CSeiryoku;
 class CKaisenObject;
 class CKaisenSubUnit;
-class CShisetsuObj;
-// A part of the UI's screens, passed through (never touched) by the simulation: the opener of
-// a help page, which the page's show request disables meanwhile.
-class widget;
+class CMapObject;
 
 // What the battle's units, sub-units and figures ask of the battle's 3D view: effects they
 // start, move and release by handle, positional sounds they keep by handle, and the length

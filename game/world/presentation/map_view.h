@@ -1,37 +1,14 @@
 // The strategy map's view as the simulation asks for it.
 #pragma once
 
-#include "engine/math/matrix_builders.h"
-#include "game/core/map_point.h"
-#include "game/world/entity_ref.h"
-
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <span>
-#include <string>
-#include <utility>
-#include <vector>
 
+#include "game/core/map_point.h"
 #include "game/world/presentation/presentation_types.h"
 
-class CArchive;
 class CBushou;
-class CButai;
-class CGaikouProposal;
-class CKaidou;
-class CKyoten;
-class CTokusei;
 class CMapObject;
-class CSeiryoku;
-class CKaisenObject;
-class CKaisenSubUnit;
 class CShisetsuObj;
-// A part of the UI's screens, passed through (never touched) by the simulation: the opener of
-// a help page, which the page's show request disables meanwhile.
-class widget;
 
 // What the map objects ask of the 3D map: world positions, the stage's visibility, the main
 // view's camera, the models of placed buildings and army units, and the map's effect,

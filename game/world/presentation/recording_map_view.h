@@ -1,6 +1,10 @@
 // The headless answer of the strategy map's view: a recorder.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "game/world/presentation/map_view.h"
 
 // The headless map view: world points are (x, 0, y, 1) of the map point, the camera stands
