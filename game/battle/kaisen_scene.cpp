@@ -196,6 +196,10 @@ void CKaisenScene::ReleaseBattle() {
 
 void CKaisenScene::AbandonBattle() {
   if (state_ == kKaisenIdle && !IsBattleSetUp() && battleBlock_ == nullptr) return;
+  // The game speed the battle set in the active options goes back, as at its teardown: the
+  // next game must not run at the battle's speed.
+  if (savedGameSpeed_ >= 0)
+    CSystemConfig::GetInstance().GetOptions().Set(option_number::kGameSpeed, savedGameSpeed_);
   ReleaseBattle();
   ResetBattleState();
 }

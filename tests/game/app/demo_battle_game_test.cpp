@@ -447,10 +447,13 @@ TEST_F(BattleReplayGameTest, TheRecordedGamePlayedAgainLeavesTheSameWorldBytes) 
   // A game that goes while its battle runs, on a field-battle scene brought up outside it (as
   // the program's stage brings it up), leaves the scene idle: the battle must not step on
   // over the next game's world.
+  // The battle's own game speed goes with it: the next game runs at the speed it had before.
   ASSERT_TRUE(battleRan);
   CKaisenScene& scene = CKaisenScene::Get();
   ASSERT_FALSE(scene.HasMapHeap());
   ASSERT_EQ(scene.Initialize(), 1);
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t speed = options.Get(option_number::kGameSpeed);
   {
     help_.ClearAll();
     CHeadlessGame game;
@@ -464,6 +467,7 @@ TEST_F(BattleReplayGameTest, TheRecordedGamePlayedAgainLeavesTheSameWorldBytes) 
   }
   EXPECT_EQ(scene.GetState(), kKaisenIdle);
   EXPECT_FALSE(scene.HasBattleHeap());
+  EXPECT_EQ(options.Get(option_number::kGameSpeed), speed);
   scene.Shutdown();
 }
 
