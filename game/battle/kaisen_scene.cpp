@@ -195,6 +195,9 @@ void CKaisenScene::ReleaseBattle() {
 }
 
 void CKaisenScene::AbandonBattle() {
+  // A battle prepared from a record, waiting or running, names the game's officers: it goes
+  // with its game, or the next game's month runs it as its own.
+  GetSetupBlock() = KaisenSetupBlock{};
   if (state_ == kKaisenIdle && !IsBattleSetUp() && battleBlock_ == nullptr) return;
   // The game speed the battle set in the active options goes back, as at its teardown: the
   // next game must not run at the battle's speed.

@@ -123,8 +123,8 @@ class CKaisenScene {
   // heap goes back.
   void Shutdown();
   // A battle left running by a game that has gone (its world with it): the battle set goes
-  // down as in ReleaseBattle and the scene stands idle, as after its set-up. Nothing while
-  // the scene is idle with no battle set up.
+  // down as in ReleaseBattle and the scene stands idle, as after its set-up; the battle
+  // prepared from a record (waiting or running) goes too.
   void AbandonBattle();
   bool HasMapHeap() const { return mapBlock_ != nullptr; }
   obgl::IMemoryAllocator* MapAllocator() { return &mapAllocator_; }

@@ -468,6 +468,21 @@ TEST_F(BattleReplayGameTest, TheRecordedGamePlayedAgainLeavesTheSameWorldBytes) 
   EXPECT_EQ(scene.GetState(), kKaisenIdle);
   EXPECT_FALSE(scene.HasBattleHeap());
   EXPECT_EQ(options.Get(option_number::kGameSpeed), speed);
+  // The battle was prepared from the engagement's record; the record goes with its game, so
+  // the next game's first day runs no battle of its own.
+  EXPECT_FALSE(GetSetupBlock().IsSpecial());
+  {
+    help_.ClearAll();
+    CHeadlessGame game;
+    LoadBattleFormulas();
+    CGameDate secondDay;
+    secondDay.Set(1560, 4, 2, 0);
+    const HeadlessReplayResult next =
+        game.PlayRecord(DemoBattleStart(), secondDay, kRecordGameFrames);
+    EXPECT_EQ(next.error, "");
+    EXPECT_EQ(next.battles, 0u);
+    EXPECT_EQ(scene.GetState(), kKaisenIdle);
+  }
   scene.Shutdown();
 }
 
