@@ -195,7 +195,18 @@ void CKaisenScene::ReleaseBattle() {
 }
 
 void CKaisenScene::AbandonBattle() {
+  // A battle prepared from a record, waiting or running, names the game's officers: it goes
+  // with its game, or the next game's month runs it as its own.
+  const bool withCamera = GetSetupBlock().noCamera == 0;
+  GetSetupBlock() = KaisenSetupBlock{};
   if (state_ == kKaisenIdle && !IsBattleSetUp() && battleBlock_ == nullptr) return;
+  // The HUD and the map's veil come back as after a teardown: the HUD outlives the game.
+  if (state_ != kKaisenIdle) {
+    ISimBattleView& view = GetSimBattleView();
+    view.SwitchHud(ISimBattleView::HudSwitch::kDetachNumberPopups, 1);
+    SwitchHudBackToMap(view, withCamera);
+    view.SetBattleTransition(false);
+  }
   // The game speed the battle set in the active options goes back, as at its teardown: the
   // next game must not run at the battle's speed.
   if (savedGameSpeed_ >= 0)
@@ -702,6 +713,19 @@ std::int32_t CKaisenScene::RunDecided() {
   return Enter(kKaisenTeardown);
 }
 
+void CKaisenScene::SwitchHudBackToMap(ISimBattleView& view, bool withCamera) {
+  view.SwitchHud(HudSwitch::kRemoveBattleParts, 1);
+  view.SwitchHud(HudSwitch::kSpeedBarBattleMode, 0);
+  if (withCamera) view.SwitchHud(HudSwitch::kMiniMapBattle, 0);
+  view.SwitchHud(HudSwitch::kRefreshCommandMenu, 1);
+  if (withCamera) {
+    view.SwitchHud(HudSwitch::kUpdateParts, kAllHudParts);
+    view.SwitchHud(HudSwitch::kPart4Disabled, 0);
+    view.SwitchHud(HudSwitch::kMapMarkersSuspended, 0);
+  }
+  view.RequestHudRefresh();
+}
+
 std::int32_t CKaisenScene::RunTeardown() {
   ISimBattleView& view = GetSimBattleView();
   if (KaisenSceneWaits(view, SceneCamera::kBattle, true)) return 0;
@@ -721,16 +745,7 @@ std::int32_t CKaisenScene::RunTeardown() {
   savedGameSpeed_ = -1;
 
   const bool withCamera = script.noCamera == 0;
-  view.SwitchHud(HudSwitch::kRemoveBattleParts, 1);
-  view.SwitchHud(HudSwitch::kSpeedBarBattleMode, 0);
-  if (withCamera) view.SwitchHud(HudSwitch::kMiniMapBattle, 0);
-  view.SwitchHud(HudSwitch::kRefreshCommandMenu, 1);
-  if (withCamera) {
-    view.SwitchHud(HudSwitch::kUpdateParts, kAllHudParts);
-    view.SwitchHud(HudSwitch::kPart4Disabled, 0);
-    view.SwitchHud(HudSwitch::kMapMarkersSuspended, 0);
-  }
-  view.RequestHudRefresh();
+  SwitchHudBackToMap(view, withCamera);
 
   if (winnerSide_ == 0 && CanUpdateRecords()) {
     CAchievementRecord& records = CSystemConfig::GetInstance().GetAchievements();

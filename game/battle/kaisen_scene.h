@@ -123,8 +123,9 @@ class CKaisenScene {
   // heap goes back.
   void Shutdown();
   // A battle left running by a game that has gone (its world with it): the battle set goes
-  // down as in ReleaseBattle and the scene stands idle, as after its set-up. Nothing while
-  // the scene is idle with no battle set up.
+  // down as in ReleaseBattle and the scene stands idle, as after its set-up; the battle
+  // prepared from a record (waiting or running) goes too, and a battle past its start puts
+  // the HUD back in the map's mode as its teardown does.
   void AbandonBattle();
   bool HasMapHeap() const { return mapBlock_ != nullptr; }
   obgl::IMemoryAllocator* MapAllocator() { return &mapAllocator_; }
@@ -243,6 +244,8 @@ class CKaisenScene {
   std::int32_t RunRunning();
   std::int32_t RunDecided();
   std::int32_t RunTeardown();
+  // The battle's HUD parts and modes go, the map's come back.
+  static void SwitchHudBackToMap(ISimBattleView& view, bool withCamera);
   std::int32_t RunReturnCamera();
   std::int32_t RunSettle();
   std::int32_t RunAftermath();

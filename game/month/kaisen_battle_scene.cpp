@@ -19,6 +19,14 @@ void CKaisenBattleScene::OnActivate() {
     CSceneManager::Instance().SetRootWidget(screen);
 }
 
+void CKaisenBattleScene::OnLeave() {
+  // The scene leaves by itself once the battle is over or the month has ended; any other
+  // leave takes the game with it.
+  IMainGameCallees& callees = GetMainGameCallees();
+  if (!leaveQueued_ && callees.KaisenState() != 0) callees.AbandonKaisenScene();
+  CGameScene::OnLeave();
+}
+
 void CKaisenBattleScene::Update() {
   IMainGameCallees& callees = GetMainGameCallees();
   CMainGameScene* month = GetMainGameScene();

@@ -16,6 +16,8 @@ class CKaisenBattleScene final : public CGameScene {
   void OnEnter() override;
   void OnActivate() override;
   void Update() override;
+  // Left by a scene change while its battle runs (the game goes): the battle is abandoned.
+  void OnLeave() override;
 
  private:
   bool leaveQueued_ = false;

@@ -164,6 +164,8 @@ void CMainGameCallees::UpdateKaisenScene(bool paused) {
   CKaisenScene::Get().Update(paused ? 1 : 0);
 }
 
+void CMainGameCallees::AbandonKaisenScene() { CKaisenScene::Get().AbandonBattle(); }
+
 void CMainGameCallees::ButaiStep() {
   ::UpdateButaiStep();
   // The map's unit display moves its markers one step (it only reads the units).

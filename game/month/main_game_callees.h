@@ -47,6 +47,9 @@ class IMainGameCallees {
   // Once per frame of the month (scenes 8 and 10): the field-battle scene's update, paused
   // while the month's own pause conditions hold.
   virtual void UpdateKaisenScene(bool paused) = 0;
+  // A field battle its game left running (the game went to the main menu or to a load): the
+  // battle is let go and the HUD comes back in the map's mode.
+  virtual void AbandonKaisenScene() = 0;
 
   // ---- the step's work, in the order the step calls it
   virtual void ThinkQueueSlice() = 0;
@@ -111,6 +114,7 @@ class CMainGameCallees : public IMainGameCallees {
 
   void TickEngagement() override;
   void UpdateKaisenScene(bool paused) override;
+  void AbandonKaisenScene() override;
 
   void ThinkQueueSlice() override;
   // The unit step driver.

@@ -44,6 +44,7 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/presentation/recording_battle_view.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -468,6 +469,35 @@ TEST_F(BattleReplayGameTest, TheRecordedGamePlayedAgainLeavesTheSameWorldBytes) 
   EXPECT_EQ(scene.GetState(), kKaisenIdle);
   EXPECT_FALSE(scene.HasBattleHeap());
   EXPECT_EQ(options.Get(option_number::kGameSpeed), speed);
+  // The HUD, which outlives the game, is back in the map's mode: the last word of each
+  // battle switch is the map's, and the battle's veil is down.
+  using HudSwitch = ISimBattleView::HudSwitch;
+  const auto lastWord = [](HudSwitch which) -> std::int64_t {
+    const auto& calls = GetHeadlessBattleView().hudSwitches;
+    const auto last = std::find_if(calls.rbegin(), calls.rend(),
+                                   [which](const auto& call) { return call.which == which; });
+    return last != calls.rend() ? std::int64_t(last->value) : -1;
+  };
+  EXPECT_EQ(lastWord(HudSwitch::kSpeedBarBattleMode), 0);
+  EXPECT_EQ(lastWord(HudSwitch::kMiniMapBattle), 0);
+  EXPECT_EQ(lastWord(HudSwitch::kPart4Disabled), 0);
+  EXPECT_EQ(lastWord(HudSwitch::kMapMarkersSuspended), 0);
+  EXPECT_FALSE(GetHeadlessBattleView().transitionRaised);
+  // The battle was prepared from the engagement's record; the record goes with its game, so
+  // the next game's first day runs no battle of its own.
+  EXPECT_FALSE(GetSetupBlock().IsSpecial());
+  {
+    help_.ClearAll();
+    CHeadlessGame game;
+    LoadBattleFormulas();
+    CGameDate secondDay;
+    secondDay.Set(1560, 4, 2, 0);
+    const HeadlessReplayResult next =
+        game.PlayRecord(DemoBattleStart(), secondDay, kRecordGameFrames);
+    EXPECT_EQ(next.error, "");
+    EXPECT_EQ(next.battles, 0u);
+    EXPECT_EQ(scene.GetState(), kKaisenIdle);
+  }
   scene.Shutdown();
 }
 

@@ -204,6 +204,25 @@ TEST_F(MainGameSceneTest, AMonthEndingDuringABattleEndsTheBattleSceneThenTheMont
   EXPECT_EQ(CurrentType(), scene_type::kPhaseSelect);
   EXPECT_EQ(callees.clockSteps, 1);
   EXPECT_EQ(callees.CountSteps("month over"), 1);
+  // The battle waits for the next month.
+  EXPECT_EQ(callees.kaisenAbandons, 0);
+}
+
+// A game that goes while its battle runs (to the main menu, or to a load) takes the battle
+// with it: the scene change leaves scene 8 without its own end-scene request.
+TEST_F(MainGameSceneTest, AGameThatGoesWhileItsBattleRunsAbandonsTheBattle) {
+  callees.watchMode = true;
+  EnterMonthThroughThePhases();
+  callees.kaisenState = 1;
+  callees.kaisenRunning = true;
+  Manager().Update();
+  ASSERT_EQ(CurrentType(), scene_type::kFieldBattle);
+  Manager().Update();
+  EXPECT_EQ(callees.kaisenAbandons, 0);
+  Manager().ChangeScene(scene_type::kStartup);
+  Manager().Update();
+  EXPECT_EQ(CurrentType(), scene_type::kStartup);
+  EXPECT_EQ(callees.kaisenAbandons, 1);
 }
 
 TEST_F(MainGameSceneTest, TheCommandPhasesSettingsReachTheTablesSceneTen) {

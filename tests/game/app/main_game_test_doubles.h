@@ -46,6 +46,11 @@ class RecordingCallees : public IMainGameCallees {
   // Counted apart from the step log, which lists a step's work.
   void TickEngagement() override { ++engagementTicks; }
   void UpdateKaisenScene(bool paused) override { kaisenUpdates.push_back(paused); }
+  void AbandonKaisenScene() override {
+    ++kaisenAbandons;
+    kaisenState = 0;
+    kaisenRunning = false;
+  }
   void ThinkQueueSlice() override {
     Step("think");
     marked += markedByThink;
@@ -136,6 +141,7 @@ class RecordingCallees : public IMainGameCallees {
   bool realCorpsPasses = false;
   std::int32_t clockSteps = 0;
   std::int32_t engagementTicks = 0;
+  std::int32_t kaisenAbandons = 0;
   std::vector<bool> kaisenUpdates;
   std::vector<std::string> steps;
   std::vector<std::string> passes;
