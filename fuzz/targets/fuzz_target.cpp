@@ -37,7 +37,10 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"param_positional", RunPositionalParamInput, PositionalParamSeeds},
     FuzzTarget{"param_keyed", RunKeyedParamInput, KeyedParamSeeds},
     FuzzTarget{"formula", RunFormulaInput, FormulaSeeds},
-    FuzzTarget{"config_archive", RunConfigArchiveInput, ConfigArchiveSeeds},
+    // Small inputs, but some two million of them in five minutes: libFuzzer's feature tables
+    // take it past the default.
+    FuzzTarget{"config_archive", RunConfigArchiveInput, ConfigArchiveSeeds, nullptr,
+               kFuzzSettledMb},
     FuzzTarget{"world_record", RunWorldRecordInput, WorldRecordSeeds},
     FuzzTarget{"registry_text", RunRegistryTextInput, RegistryTextSeeds},
     FuzzTarget{"message_file", RunMessageFileInput, MessageFileSeeds},
