@@ -2,7 +2,7 @@
 # libFuzzer programs (fuzz/CMakeLists.txt) and the normal test run's replay of the kept
 # inputs (tests/CMakeLists.txt).
 if(NOT TARGET hz_fuzz_targets)
-  file(GLOB HZ_FUZZ_TARGET_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/targets/*.cpp")
+  file(GLOB_RECURSE HZ_FUZZ_TARGET_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/targets/*.cpp")
   add_library(hz_fuzz_targets STATIC ${HZ_FUZZ_TARGET_SOURCES})
   target_include_directories(hz_fuzz_targets PUBLIC "${PROJECT_SOURCE_DIR}")
   hz_link_modules(hz_fuzz_targets PUBLIC fixtures_gfx fixtures_effect fixtures_model fixtures_shader fixtures_owinsys fixtures_params

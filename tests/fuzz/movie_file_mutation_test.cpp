@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/targets/fuzz_target.h"
-#include "fuzz/targets/movie_file_target.h"
+#include "fuzz/targets/media/movie_file_target.h"
 
 namespace {
 

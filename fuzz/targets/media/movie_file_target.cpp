@@ -2,7 +2,7 @@
 // every sound resampled), then rendered by a movie graph and played on the manual clock,
 // stepped while the graph's streaming thread waits, until the graph tells the end or an
 // error.
-#include "fuzz/targets/movie_file_target.h"
+#include "fuzz/targets/media/movie_file_target.h"
 
 #include <algorithm>
 #include <cstdint>
