@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "game/screens/editor/bushou_joutai_list.h"
@@ -414,7 +416,10 @@ TEST_F(BushouJoutaiDlgTest, TheMapJobKeepsTheWorldLoadFlagUpFromStartToStop) {
   // Scenario 1 loads nothing: the job only runs and ends.
   ASSERT_TRUE(job.Start(1));
   EXPECT_NE(GetWorldLoadInProgress(), 0);
-  for (int32_t i = 0; i < 10000 && !job.IsDone(); ++i) plat::os::SwitchToThread();
+  // A loaded machine may not run the job's thread for a while: wait generously, by the clock.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!job.IsDone() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(job.IsDone());
   EXPECT_NE(GetWorldLoadInProgress(), 0);
   job.Stop();
