@@ -4,12 +4,16 @@
 // one game, and for each row of the table its command opened from the menu (the page tab, the
 // pointer on the category, a click on the row), its first-time help page closed by a click on
 // its close button, its targets picked (rows of its lists, buttons of its pages, bases and
-// points on the map where the frame shows them) and its confirmation clicked as the row's walk
-// says, and the world's change its rules give read back; a command the first month refuses has
-// its refusal's speech checked instead, and a walk that waits on the map pick is told and its
-// command left. Each row's command is opened a second time, which shows no help page, and left
-// by its Back button. A frame of each row's confirmation (or of its open command, when it is
-// left) is written as a PNG (command_walk_<command>.png in the build's test folder).
+// points on the map where the frame shows them; a command that holds its camera at a view of
+// its own is opened with the camera brought over its target by a click on the mini map, as a
+// player does) and its confirmation clicked as the row's walk says, and the world's change its
+// rules give read back; a command the first month refuses has its refusal's speech checked
+// instead, with the world left as it was and the menu at rest. Each row's command is opened a
+// second time, which shows no help page, and left by its Back button. The two rows an earlier
+// row shuts off are walked in a second game. A row that fails ends its game there; one that
+// hangs ends the process with its name. A frame of each row's confirmation (or of its open
+// command, when it is left) is written as a PNG (command_walk_<command>.png in the build's test
+// folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +21,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixtures/formula/formula_file_builder.h"
@@ -27,6 +33,7 @@
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/params/param_file_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/demo_commands.h"
 #include "fixtures/world/map/map_data_files.h"
 #include "game/ai/diplomacy/clan_relations.h"
@@ -45,6 +52,7 @@
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/gundan_new_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/gundan_plan_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
@@ -74,6 +82,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/mini_map.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/widget_input.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -100,36 +109,20 @@ namespace sw = strategy_wizard;
 
 class CommandWalkProgram;
 
-// What the first month of "Demo Commands" gives a command: it opens (0), or it is refused with
-// the message its rules name (the message id, which the demo texts carry at their end). An open
-// command with a walk has its targets picked, its confirmation clicked and its change of the
-// world checked by the walk; one without is left at its first step. A walk that waits names
-// what it waits on: until then the command is opened and left, and the wait is told.
+// What the first month of "Demo Commands" gives a command after the rows before it: it opens
+// (0), or it is refused with the message its rules name (the message id, which the demo texts
+// carry at their end). An open command with a walk has its targets picked, its confirmation
+// clicked and its change of the world checked by the walk; one without is left at its first
+// step.
 struct WalkRow {
   std::int32_t command;
   const char* name;
   std::int32_t refusal;
   void (CommandWalkProgram::*walk)(CStrategyBaseWizardCmdCtrl* panel) = nullptr;
-  const char* waits = nullptr;
+  // Where the player brings the camera before he opens the command, when its targets lie
+  // outside the view it holds while it runs (null: where it stands).
+  MapPoint (*look)() = nullptr;
 };
-// Fortify a point's one key point, the castle site west of Takane, lies under the command's own
-// list page in the view it holds its camera at (locked while it runs).
-constexpr const char* kWaitsUnderItsPage =
-    "its key point lies under its own list page, and its camera is held where it is";
-// The commands that hold their camera at zoom level 2 over Takane (the Aki count one castle):
-// their candidates lie outside that view, and the wheel, which reaches the map, does not move
-// it (Investigation locks it while it runs).
-constexpr const char* kWaitsOnTheCamera =
-    "its candidates lie outside the view it holds its camera at (zoom level 2)";
-// Reinforcements' destinations (the Ine's castle Minase first) lie outside the view its
-// destination step takes the camera to (zoom level 2 over the asked clan's pick).
-constexpr const char* kWaitsOnTheDestinationView =
-    "its destinations lie outside the view its destination step holds the camera at";
-// Conquest target takes no corps the lord leads, and the Aki have no other until Corps
-// organisation founds one.
-constexpr const char* kWaitsOnANewCorps =
-    "its corps pick takes no corps the lord leads, and Corps organisation founds no other yet";
-
 class CommandWalkProgram : public PlayerWalkProgram {
  protected:
   // The demo data's map, messages, parameter and formula files, the demo scenarios with "Demo
@@ -157,7 +150,8 @@ class CommandWalkProgram : public PlayerWalkProgram {
             button == nullptr && b != nullptr && !b->HasState(widget_state::kHidden))
           button = b;
       if (button != nullptr) {
-        Click(*button);
+        // Leaving a step past the first asks whether to give the command up: Yes.
+        AnswerNextQuestion("Yes", [&] { Click(*button); });
       } else {
         win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM(kEscapeKey), 0);
         win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM(kEscapeKey), 0);
@@ -263,9 +257,21 @@ class CommandWalkProgram : public PlayerWalkProgram {
                               ReadRootStageFrame(false, true));
   }
   static CGundan* PlayerCorps() { return GetWorld()->GetGameState()->GetPlayerGundan(); }
+  // The castle where the clan's lord stays.
+  static const CKyoten* LordsCastle(std::int32_t clan) {
+    return dynamic_cast<const CKyoten*>(GetWorld()->GetSeiryoku(clan)->GetDaimyouLocation());
+  }
   static CSeiryoku* PlayerClan() { return GetWorld()->GetGameState()->GetPlayerSeiryoku(); }
 
  public:
+  // ---- where the player looks before a command opens
+  static const CKyoten* TheInesCastle() { return LordsCastle(fixtures::kDemoCommandsEnemyClan); }
+  static MapPoint AtTheInesCastle() { return TheInesCastle()->GetPosition(); }
+  static MapPoint AtTheCastleSite() { return fixtures::kDemoCastleSitePoint; }
+  // The Aki's fort Nagase, their one base besides the lord's castle.
+  static const CKyoten* TheAkisFort() { return GetWorld()->GetKyoten(fixtures::kPlayableBases[1]); }
+  static MapPoint AtTheAkisFort() { return TheAkisFort()->GetPosition(); }
+
   // ---- the rows' walks
   // Officers for gold: the masterless officer at Takane chosen on the list, Next, Execute; he
   // serves the Aki, and the corps paid his hiring cost.
@@ -399,6 +405,27 @@ class CommandWalkProgram : public PlayerWalkProgram {
     return dynamic_cast<const CScreenBase*>(view) != nullptr && hovered->width == view->width &&
            hovered->height == view->height;
   }
+  // The camera brought over the map point as a player brings it before he opens a command
+  // whose camera holds its view (zoomed in keeping its target, locked while it runs): a click
+  // on the mini map where it shows the point, which jumps the camera there.
+  void LookAt(MapPoint point) {
+    const mini_map_ctrl_widget* map = GetMainHud().MiniMap();
+    const CMiniMapProjector* projector = GetMiniMapProjector();
+    ASSERT_TRUE(map != nullptr && projector != nullptr);
+    // The mini map back in its place after the command before it.
+    for (int i = 0; i < 30 && (map->IsRunning() || !map->IsShownNow()); ++i) {
+      plat::os::AdvanceTestClockMs(100);
+      RunUnreadRedrawnFrames(*app_, 1);
+    }
+    const obgl::S_DX9_GD_POINT2 shown =
+        projector->WorldToMiniMap(MapPointToWorld(GetStageRoot()->Render(), point, true));
+    const CPoint at{std::int32_t(shown.x), std::int32_t(shown.y)};
+    MoveTo(at);
+    ASSERT_EQ(GetHoveredWidget(), map) << "the mini map shows (" << point.x << ", " << point.y
+                                       << ") at (" << at.x << ", " << at.y << ")";
+    ClickAt(at);
+    RunUnreadRedrawnFrames(*app_, 2);
+  }
   // The running orders of a kind led by the officer.
   static bool RunsOrderLedBy(std::int32_t kind, const CBushou* leader) {
     bool found = false;
@@ -408,9 +435,10 @@ class CommandWalkProgram : public PlayerWalkProgram {
     });
     return found;
   }
-  // Fortify a point: the castle site west of Takane, the Aki's key point, clicked on the map
-  // (its plan raised one level), Next, the first officer listed, Next, Execute; a fortify
-  // order (kind 0) led by him is registered.
+  // Fortify a point (the camera brought over the castle site west of Takane before): the site,
+  // the Aki's key point, clicked on the map (its plan raised one level), Next, the first
+  // officer listed clicked (the click chooses him), Execute; a fortify order (kind 0) led by
+  // him is registered.
   void FortifyTheKeyPoint(CStrategyBaseWizardCmdCtrl* panel) {
     auto* fortify = static_cast<CStrategySetsueiCmdCtrl*>(panel);
     ASSERT_FALSE(fortify->Clickable().empty());
@@ -418,9 +446,11 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickMapPoint(panel, fixtures::kDemoCastleSitePoint)) << "the frame shows it";
     ASSERT_EQ(fortify->GetPlan().CountPlannedPoints(), 1) << "the click plans the key point";
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
-    CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
+    CBushou* officer = nullptr;
+    AnswerNextQuestion("Yes", [&] { officer = ChooseFirstListed<CBushou>(panel->GetPage()); });
     ASSERT_NE(officer, nullptr);
-    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    Settle(panel);
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep)) << "the click chooses him";
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_TRUE(RunsOrderLedBy(0, officer)) << "he goes to fortify it";
@@ -438,10 +468,6 @@ class CommandWalkProgram : public PlayerWalkProgram {
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_EQ(treasure->GetState(), CKahou::kStateSetAside) << "the gift is on its way";
-  }
-  // The castle where the clan's lord stays.
-  static const CKyoten* LordsCastle(std::int32_t clan) {
-    return dynamic_cast<const CKyoten*>(GetWorld()->GetSeiryoku(clan)->GetDaimyouLocation());
   }
   // Diplomacy budget: the castle where the Sena's lord stays picked on the map, the budget
   // page's Appoint, the first officer listed, the page's Confirm; an envoy order (kind 11) led
@@ -509,6 +535,26 @@ class CommandWalkProgram : public PlayerWalkProgram {
     Settle(panel);
     EXPECT_EQ(edited->GetRivalCorps(), enemy->GetGundan()) << "the Ine's corps is its rival";
   }
+  // Move headquarters (the camera brought over Nagase before): the fort Nagase picked on the
+  // map, Execute on the preview page; Nagase heads the lord's corps. Then back, so that
+  // Nagase may head a corps of its own: the camera over Takane, the command opened again,
+  // Takane picked, Execute; Takane heads the lord's corps again.
+  void MoveTheHeadquartersToTheFortAndBack(CStrategyBaseWizardCmdCtrl* panel) {
+    CKyoten* castle = PlayerCorps()->GetHeadquarters();
+    for (const CKyoten* base : {TheAkisFort(), static_cast<const CKyoten*>(castle)}) {
+      if (base == castle) {
+        ASSERT_NO_FATAL_FAILURE(LookAt(castle->GetPosition()));
+        ASSERT_EQ(OpenFromMenu(headquarters_panel::kCommand), panel);
+        ASSERT_TRUE(panel->IsRunning());
+      }
+      ASSERT_TRUE(PickOnMap(panel, *base)) << "the map shows " << base->GetName();
+      ASSERT_TRUE(panel->IsStepCurrent(headquarters_panel::kConfirmStep)) << "the pick takes it";
+      if (base != castle) WriteRowPng(panel);
+      ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+      EXPECT_EQ(PlayerCorps()->GetHeadquarters(), base)
+          << base->GetName() << " heads the lord's corps";
+    }
+  }
   // Corps organisation: the first main base the command offers clicked on the map, Next with
   // its bases as listed, the first commander listed, Next, Execute (its question answered Yes);
   // the Aki hold a second corps, led by him from that base.
@@ -516,7 +562,6 @@ class CommandWalkProgram : public PlayerWalkProgram {
     auto* plan = static_cast<CGundanPlanCmdCtrl*>(panel);
     ASSERT_FALSE(plan->Candidates().empty()) << "a base may head a new corps";
     CKyoten* main = plan->Candidates().front();
-    const std::int32_t corps = PlayerClan()->GetGundanCount();
     ASSERT_TRUE(PickOnMap(panel, *main)) << "the map shows " << main->GetName();
     ASSERT_TRUE(panel->IsStepCurrent(gundan_new_panel::kBasesStep)) << "the pick takes it";
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
@@ -528,11 +573,13 @@ class CommandWalkProgram : public PlayerWalkProgram {
     WriteRowPng(panel);
     AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kExecute)); });
     Settle(panel);
-    EXPECT_EQ(PlayerClan()->GetGundanCount(), corps + 1) << "the Aki hold a new corps";
-    const CGundan* founded = main->GetGundan();
+    CGundan* founded = main->GetGundan();
     ASSERT_NE(founded, nullptr);
     EXPECT_NE(founded, PlayerCorps());
     EXPECT_EQ(founded->GetHeadquarters(), main);
+    // The clan holds the lord's corps and the new one (the plan the command kept while it ran
+    // is gone).
+    EXPECT_EQ(PlayerClan()->GetGundanList(), (GameList<CGundan*>{PlayerCorps(), founded}));
     EXPECT_EQ(commander->GetGundan(), founded) << "he leads it";
   }
   // Negotiation: the castle where the Sena's lord stays picked on the map, on the dialog the
@@ -567,19 +614,21 @@ class CommandWalkProgram : public PlayerWalkProgram {
     Settle(panel);
     EXPECT_GT(GetNegotiationDays(ally, PlayerClan()), 0) << "the negotiation is on its way";
   }
-  // Reinforcements: the castle where the Sena's lord stays picked on the map (the clan asked),
-  // then the first base the command offers their troops to reach, Execute on the confirmation
-  // page; the Sena's friendship toward the Aki fell by the request's price, as the page
-  // foretold.
+  // Reinforcements (the camera brought over the Ine lord's castle before): the castle where
+  // the Sena's lord stays picked on the map (the clan asked), then the Ine's castle, which the
+  // command offers their troops to reach, Execute on the confirmation page; the Sena's friendship
+  // toward the Aki fell by the request's price, as the page foretold.
   void AskTheSenaForReinforcements(CStrategyBaseWizardCmdCtrl* panel) {
     auto* request = static_cast<CStrategyDiplomacyRequestCmdCtrl*>(panel);
     CSeiryoku* ally = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
     ASSERT_TRUE(PickOnMap(panel, *LordsCastle(fixtures::kDemoCommandsAllyClan)))
         << "the map shows the Sena lord's castle";
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick asks the Sena";
-    ASSERT_FALSE(request->GetDestinations().empty()) << "a base their troops may reach";
-    const auto* destination = dynamic_cast<const CKyoten*>(request->GetDestinations().front());
-    ASSERT_NE(destination, nullptr);
+    const CKyoten* destination = TheInesCastle();
+    ASSERT_NE(std::find(request->GetDestinations().begin(), request->GetDestinations().end(),
+                        destination),
+              request->GetDestinations().end())
+        << "their troops may reach the Ine's castle";
     ASSERT_TRUE(PickOnMap(panel, *destination)) << "the map shows " << destination->GetName();
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep)) << "the pick takes it";
     const FriendshipPreview preview = PreviewDiplomacyRequest(ally);
@@ -620,18 +669,23 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_EQ(base->GetJoushu(), officer) << "he holds " << base->GetName();
   }
-  // Investigation: the first base of another clan the command marks picked on the map, the
-  // first officer listed, Next, Execute; an investigation order (kind 3) led by him is
+  // Investigation (the camera brought over the Ine lord's castle before): that castle, which
+  // the command marks, picked on the map, the first officer listed, Next (his development
+  // post's question answered Yes), Execute; an investigation order (kind 3) led by him is
   // registered.
   void InvestigateABase(CStrategyBaseWizardCmdCtrl* panel) {
     auto* survey = static_cast<CStrategyChousaCmdCtrl*>(panel);
-    ASSERT_FALSE(survey->GetTargets().empty());
-    CKyoten* target = survey->GetTargets().front();
+    const CKyoten* target = TheInesCastle();
+    ASSERT_NE(std::find(survey->GetTargets().begin(), survey->GetTargets().end(), target),
+              survey->GetTargets().end())
+        << "the command marks the Ine's castle";
     ASSERT_TRUE(PickOnMap(panel, *target)) << "the map draws the target";
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
     CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(officer, nullptr);
-    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    // His development post's question answered Yes.
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep));
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_TRUE(RunsOrderLedBy(3, officer)) << "an investigation led by him is registered";
@@ -790,6 +844,35 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(after.items, delegated);
   }
 
+  // The world's records as a save writes them, without its tail's scene section (the running
+  // scene's clock, which every frame moves on).
+  static fixtures::WorldBodyImage CaptureWorldRecords() {
+    fixtures::WorldBodyImage image = fixtures::CaptureWorldBody();
+    const auto scenes = std::find_if(
+        image.marks.begin(), image.marks.end(),
+        [](const SaveBodyMark& mark) { return std::string_view(mark.section) == "scenes"; });
+    if (scenes != image.marks.end()) {
+      image.bytes.resize(std::size_t(scenes->position));
+      image.marks.erase(scenes, image.marks.end());
+    }
+    return image;
+  }
+  void Walk(const WalkRow& row);
+  void WalkRows(std::span<const WalkRow> rows);
+  // The command menu at rest and shown, as after a command it takes the next.
+  bool MenuAtRest() {
+    const CMainCommandMenu* menu = GetMainHud().CommandMenu();
+    for (int i = 0; i < 30 && menu != nullptr &&
+                    (menu->FoldState() != command_menu::kAtRest || menu->IsBusy() ||
+                     menu->HasState(widget_state::kHidden));
+         ++i) {
+      plat::os::AdvanceTestClockMs(100);
+      RunUnreadRedrawnFrames(*app_, 1);
+    }
+    return menu != nullptr && menu->FoldState() == command_menu::kAtRest && !menu->IsBusy() &&
+           !menu->HasState(widget_state::kHidden);
+  }
+
   // The groom of the marriage: a retainer of the Aki at Nagase.
   static constexpr std::int32_t kGroom = 2;
   bool drawn_ = false;
@@ -807,11 +890,11 @@ constexpr WalkRow kWalkRows[] = {
     {9, "Facilities", 16771},
     {17, "Castle renovation", 16889},
     {4, "Castle repair", 16801},
-    {7, "Fortify a point", 0, &CommandWalkProgram::FortifyTheKeyPoint, kWaitsUnderItsPage},
     {8, "Road building", 16775},
     {15, "District expansion", 16781},
     {16, "District change", 16784},
     {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
+    {7, "Fortify a point", 16852},  // Build a castle took the key point (see kOwnGameRows)
     {14, "Demolition", 16795},
     {22, "Reassign officers", 0},
     {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena},
@@ -832,23 +915,33 @@ constexpr WalkRow kWalkRows[] = {
     {41, "Succession", 0, &CommandWalkProgram::HandTheHeadshipToTheSon},
     {42, "Banishment", 0, &CommandWalkProgram::BanishTheHiredOfficer},
     {44, "Posts", 16526},
-    {6, "Investigation", 0, &CommandWalkProgram::InvestigateABase, kWaitsOnTheCamera},
-    {45, "Corps organisation", 0, &CommandWalkProgram::FoundANewCorps, kWaitsOnTheCamera},
-    {46, "Corps members", 17720},
-    {47, "Corps bases", 17704},
-    {50, "Move headquarters", 0},
-    {48, "Conquest target", 0, &CommandWalkProgram::SetTheConquestTarget, kWaitsOnANewCorps},
-    {49, "Transport", 17685},
+    {6, "Investigation", 0, &CommandWalkProgram::InvestigateABase,
+     &CommandWalkProgram::AtTheInesCastle},
+    {50, "Move headquarters", 0, &CommandWalkProgram::MoveTheHeadquartersToTheFortAndBack,
+     &CommandWalkProgram::AtTheAkisFort},
+    {45, "Corps organisation", 0, &CommandWalkProgram::FoundANewCorps,
+     &CommandWalkProgram::AtTheAkisFort},
+    {46, "Corps members", 0},
+    {47, "Corps bases", 0},
+    {48, "Conquest target", 0, &CommandWalkProgram::SetTheConquestTarget},
+    {49, "Transport", 0},
     {51, "Delegation", 0, &CommandWalkProgram::DelegateTheDomesticWork},
-    {24, "Reinforcements", 0, &CommandWalkProgram::AskTheSenaForReinforcements,
-     kWaitsOnTheDestinationView},
     {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
+    {24, "Reinforcements", 15982},  // at truce with the Ine (see kOwnGameRows)
     {25, "Truce", 16314},
     {26, "Truce mediation", 16317},
-    {64, "Capture", 17726},
-    {65, "Support", 17735},
-    {66, "Defence", 17730},
+    {64, "Capture", 16656},
+    {65, "Support", 16656},
+    {66, "Defence", 16656},
     {67, "Corps order", 16353},
+};
+
+// The rows the walk above precludes, walked in a game of their own.
+constexpr WalkRow kOwnGameRows[] = {
+    {7, "Fortify a point", 0, &CommandWalkProgram::FortifyTheKeyPoint,
+     &CommandWalkProgram::AtTheCastleSite},
+    {24, "Reinforcements", 0, &CommandWalkProgram::AskTheSenaForReinforcements,
+     &CommandWalkProgram::AtTheInesCastle},
 };
 
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
@@ -867,61 +960,90 @@ std::string LongestPlainRun(const std::string& message) {
   return longest;
 }
 
-TEST_F(CommandWalkProgram, EveryCommandOfTheMenuIsCarriedOutByMouseOrSaysWhyNot) {
-  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
-  for (const WalkRow& row : kWalkRows) {
-    SCOPED_TRACE(row.name);
-    const std::int32_t page = strategy_cmd_ctrl::HelpPageOf(row.command);
-    const Opening first = Open(row);
-    ASSERT_NE(first.panel, nullptr);
-    if (row.refusal != 0) {
-      // Refused: no help page, the best officer says why in the words of the message its rules
-      // name (up to its first inserted value), and the command closes.
-      EXPECT_TRUE(first.help.empty());
-      ASSERT_EQ(first.speeches.size(), 1u);
-      const std::string message = fixtures::DemoMessageText(row.refusal);
-      const std::string words = LongestPlainRun(message);
-      ASSERT_GT(words.size(), 12u) << "message " << row.refusal << " has words: " << message;
-      // The speech box breaks its lines where the words' spaces were.
-      std::string speech = first.speeches[0];
-      std::replace(speech.begin(), speech.end(), '\n', ' ');
-      EXPECT_NE(speech.find(words), std::string::npos)
-          << "message " << row.refusal << ": " << first.speeches[0];
-      EXPECT_FALSE(first.panel->IsRunning());
+// A row of the walk: its command opened from the menu, its first-time help page closed by a
+// click; refused: the refusal's words said, the world as it was and the menu at rest for the
+// next command; open: walked to its end (or left); then opened a second time, which shows no
+// help page and opens or refuses as before.
+void CommandWalkProgram::Walk(const WalkRow& row) {
+  const std::int32_t page = strategy_cmd_ctrl::HelpPageOf(row.command);
+  if (row.look != nullptr) ASSERT_NO_FATAL_FAILURE(LookAt(row.look()));
+  const fixtures::WorldBodyImage before =
+      row.refusal != 0 ? CaptureWorldRecords() : fixtures::WorldBodyImage{};
+  const Opening first = Open(row);
+  ASSERT_NE(first.panel, nullptr);
+  if (row.refusal != 0) {
+    // Refused: no help page, the best officer says why in the words of the message its rules
+    // name (up to its first inserted value), and the command closes, leaving the world as it
+    // was and the menu at rest and shown.
+    EXPECT_TRUE(first.help.empty());
+    ASSERT_EQ(first.speeches.size(), 1u);
+    const std::string message = fixtures::DemoMessageText(row.refusal);
+    const std::string words = LongestPlainRun(message);
+    ASSERT_GT(words.size(), 12u) << "message " << row.refusal << " has words: " << message;
+    // The speech box breaks its lines where the words' spaces were.
+    std::string speech = first.speeches[0];
+    std::replace(speech.begin(), speech.end(), '\n', ' ');
+    EXPECT_NE(speech.find(words), std::string::npos)
+        << "message " << row.refusal << ": " << first.speeches[0];
+    EXPECT_FALSE(first.panel->IsRunning());
+    EXPECT_EQ(fixtures::DescribeBodyDifferences(before, CaptureWorldRecords(), 8),
+              std::vector<std::string>{})
+        << "the refusal changed the world";
+    EXPECT_TRUE(MenuAtRest()) << "the menu takes the next command";
+  } else {
+    // Open: its help page once (closed by its close button), the command at its first step;
+    // walked to its end, or left.
+    EXPECT_EQ(first.help,
+              page >= 0 ? std::vector<std::int32_t>{page} : std::vector<std::int32_t>{});
+    EXPECT_TRUE(first.speeches.empty()) << first.speeches.front();
+    ASSERT_TRUE(first.panel->IsRunning());
+    EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), first.panel);
+    if (row.walk != nullptr) {
+      ASSERT_NO_FATAL_FAILURE((this->*row.walk)(first.panel));
+      Settle(first.panel);
     } else {
-      // Open: its help page once (closed by its close button), the command at its first step;
-      // walked to its end, or left.
-      EXPECT_EQ(first.help,
-                page >= 0 ? std::vector<std::int32_t>{page} : std::vector<std::int32_t>{});
-      EXPECT_TRUE(first.speeches.empty()) << first.speeches.front();
-      ASSERT_TRUE(first.panel->IsRunning());
-      EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), first.panel);
-      if (row.walk != nullptr && row.waits == nullptr) {
-        (this->*row.walk)(first.panel);
-        Settle(first.panel);
-      } else {
-        if (row.waits != nullptr)
-          std::printf("[ WAITING  ] %s (%d) is not carried out: %s\n", row.name, row.command,
-                      row.waits);
-        WriteRowPng(first.panel);
-      }
-      Leave(first.panel);
-      EXPECT_FALSE(first.panel->IsRunning()) << "the command closed";
+      WriteRowPng(first.panel);
     }
-    // The second opening shows no help page; a command not carried out opens or refuses as
-    // before.
-    const Opening second = Open(row);
-    ASSERT_NE(second.panel, nullptr);
-    EXPECT_TRUE(second.help.empty()) << ::testing::PrintToString(second.help);
-    if (row.walk == nullptr || row.waits != nullptr) {
-      EXPECT_EQ(second.panel->IsRunning(), row.refusal == 0);
-      EXPECT_EQ(second.speeches.size(), row.refusal != 0 ? 1u : 0u);
-    }
-    if (second.panel->IsRunning()) Leave(second.panel);
-    ASSERT_FALSE(second.panel->IsRunning()) << "the command was left";
+    Leave(first.panel);
+    EXPECT_FALSE(first.panel->IsRunning()) << "the command closed";
+  }
+  // The second opening (by the menu again) shows no help page; a command not carried out
+  // opens or refuses as before.
+  const Opening second = Open(row);
+  ASSERT_NE(second.panel, nullptr);
+  EXPECT_TRUE(second.help.empty()) << ::testing::PrintToString(second.help);
+  if (row.walk == nullptr) {
+    EXPECT_EQ(second.panel->IsRunning(), row.refusal == 0);
+    EXPECT_EQ(second.speeches.size(), row.refusal != 0 ? 1u : 0u);
+  }
+  if (second.panel->IsRunning()) Leave(second.panel);
+  ASSERT_FALSE(second.panel->IsRunning()) << "the command was left";
+}
+
+// The rows in order, in the game started; a row that fails ends the walk there, named by its
+// trace, and a row that does not end within its time ends the process with its name.
+void CommandWalkProgram::WalkRows(std::span<const WalkRow> rows) {
+  for (const WalkRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A row takes a few seconds on a loaded machine.
+    const WalkHangGuard guard("the walk of " + std::string(row.name), std::chrono::seconds(90));
+    Walk(row);
+    if (HasFatalFailure()) return;
   }
   EXPECT_EQ(dynamic_cast<CImageHelpDlg*>(GetTopModalWindow()), nullptr);
   EXPECT_EQ(host_->unansweredBoxes, 0) << "every box closed by its click";
+}
+
+TEST_F(CommandWalkProgram, EveryCommandOfTheMenuIsCarriedOutByMouseOrSaysWhyNot) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kWalkRows);
+}
+
+// Fortify a point and Reinforcements in a game of their own: in the walk above Build a castle
+// takes the one key point, and the truce ends the war the Sena's troops would join.
+TEST_F(CommandWalkProgram, FortifyAPointAndReinforcementsAreCarriedOutInAGameOfTheirOwn) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kOwnGameRows);
 }
 
 }  // namespace

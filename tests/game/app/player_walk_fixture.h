@@ -9,9 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
@@ -52,6 +59,41 @@ inline bool OnSecondPage(std::int32_t category) {
   return (command_menu::kSecondPage & (1u << category)) != 0 &&
          (command_menu::kFirstPage & (1u << category)) == 0;
 }
+
+// A step of a walk that must end within its time: past it, the process ends with the step's
+// name in the log, so that a walk that hangs (a box nobody answers, a loop that never ends)
+// fails at once and says where, instead of running until the test's time-out.
+class WalkHangGuard {
+ public:
+  WalkHangGuard(std::string step, std::chrono::seconds limit)
+      : step_(std::move(step)), watch_([this, limit] { Watch(limit); }) {}
+  WalkHangGuard(const WalkHangGuard&) = delete;
+  WalkHangGuard& operator=(const WalkHangGuard&) = delete;
+  ~WalkHangGuard() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    watch_.join();
+  }
+
+ private:
+  void Watch(std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    if (ended_.wait_for(lock, limit, [this] { return done_; })) return;
+    std::fprintf(stderr, "\n[  HUNG    ] %s did not end within %lld s: the walk is stopped\n",
+                 step_.c_str(), static_cast<long long>(limit.count()));
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+  }
+  std::string step_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  // Last: it starts watching once the rest is made.
+  std::thread watch_;
+};
 
 class PlayerWalkProgram : public StartupProgram {
  protected:

@@ -342,6 +342,12 @@ void CStrategySetsueiCmdCtrl::LayoutBarButtons() {
                                                   corps->GetGold() >= plan_.GetPlanCost());
 }
 
+std::int32_t CStrategySetsueiCmdCtrl::GetButtonState() {
+  const CStrategyWizardPage* page = GetPage();
+  if (page == nullptr || page->GetTransitionState() == 0) return setsuei_panel::kPlanningButtons;
+  return CStrategyPanelWizardCmdCtrl::GetButtonState();
+}
+
 void CStrategySetsueiCmdCtrl::OnNext() {
   if (!IsPlanningStepShown()) {
     CStrategyPanelWizardCmdCtrl::OnNext();

@@ -37,6 +37,8 @@ inline constexpr std::int32_t kBarIcon = 29214;
 inline constexpr std::uint32_t kBarFieldMask = 15;
 inline constexpr std::int32_t kBarPageCount = 3;
 inline constexpr std::int32_t kTopBarState = 5;
+// The planning step (no page, or a page still opening) shows Next and Back.
+inline constexpr std::int32_t kPlanningButtons = 4;
 // The game state's help bit that keeps "Auto" off once it has been used.
 inline constexpr std::int32_t kAutoUsedHelpBit = help_flag::kFortifyAutoUsed;
 // The key points are picked below this zoom level.
@@ -136,6 +138,7 @@ class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   void OnAutoLeave() override;
   void OnReturnToConfirm() override;
   void LayoutBarButtons() override;
+  std::int32_t GetButtonState() override;
   std::int32_t GetCameraMode() override { return 0; }
 
   // The plan's click on a clickable key point (see CSetsueiPlan::Click).
