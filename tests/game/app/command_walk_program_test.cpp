@@ -55,6 +55,7 @@
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/yobiyose_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
@@ -76,6 +77,7 @@
 #include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
+#include "game/screens/command/wizard/strategy_2list_sel_bushou.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/guide/image_help_dlg.h"
@@ -535,6 +537,31 @@ class CommandWalkProgram : public PlayerWalkProgram {
     Settle(panel);
     EXPECT_EQ(edited->GetRivalCorps(), enemy->GetGundan()) << "the Ine's corps is its rival";
   }
+  // Reassign officers: the first base the command offers as the destination picked on the map,
+  // the first officer its candidates' list shows clicked, Next (any question answered Yes),
+  // Execute; he is sent there under a summons order (kind 7).
+  void SummonAnOfficer(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* summons = static_cast<CStrategyYobiyoseCmdCtrl*>(panel);
+    ASSERT_FALSE(summons->Candidates().empty()) << "a base may summon someone";
+    const CKyoten* destination = summons->Candidates().front();
+    ASSERT_TRUE(PickOnMap(panel, *destination)) << "the map shows " << destination->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(yobiyose_panel::kOfficerStep)) << "the pick takes it";
+    auto* page = dynamic_cast<CStrategy2ListSelBushouWidget*>(panel->GetPage());
+    ASSERT_NE(page, nullptr) << "the two lists' page";
+    const column_list_widget* list = page->GetCandidateList()->GetCurrentList();
+    ASSERT_TRUE(list != nullptr && list->GetRowCount() > list->GetFirstRow());
+    auto* officer = static_cast<CBushou*>(list->GetRowData(list->GetFirstRow()));
+    ASSERT_TRUE(ClickRow(page->GetCandidateList(), officer));
+    Settle(panel);
+    std::vector<CBushou*> chosen;
+    page->GetSelection(&chosen);
+    ASSERT_EQ(chosen, std::vector<CBushou*>{officer}) << "the click chose him";
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
+    ASSERT_TRUE(panel->IsStepCurrent(yobiyose_panel::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(7, officer)) << "he is summoned to " << destination->GetName();
+  }
   // Move headquarters (the camera brought over Nagase before): the fort Nagase picked on the
   // map, Execute on the preview page; Nagase heads the lord's corps. Then back, so that
   // Nagase may head a corps of its own: the camera over Takane, the command opened again,
@@ -896,7 +923,7 @@ constexpr WalkRow kWalkRows[] = {
     {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
     {7, "Fortify a point", 16852},  // Build a castle took the key point (see kOwnGameRows)
     {14, "Demolition", 16795},
-    {22, "Reassign officers", 0},
+    {22, "Reassign officers", 0, &CommandWalkProgram::SummonAnOfficer},
     {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena},
     {28, "Negotiation", 0, &CommandWalkProgram::NegotiateWithTheSena},
     {29, "Gifts of treasure", 0, &CommandWalkProgram::SendAGift},
