@@ -14,6 +14,7 @@
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/wizard/wizard_map_input.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
@@ -183,7 +184,14 @@ void CGameViewMapUiSeams::TellWarCouncilOrder(int32_t kind) {
     CStrategyGungiCmdCtrl::NotifyUnitOrdered(static_cast<CButai*>(selected));
 }
 
-bool CGameViewMapUiSeams::IsScreenInputLocked() { return GetMapInputLockCount() > 0; }
+bool CGameViewMapUiSeams::IsScreenInputLocked() {
+  if (GetMapInputLockCount() > 0) return true;
+  const CGameViewScreen* view = CGameViewScreen::Current();
+  const auto* pick = view != nullptr
+                         ? dynamic_cast<const CStrategyWizardMapInput*>(view->GetActivePanel())
+                         : nullptr;
+  return pick != nullptr && pick->IsActive();
+}
 
 static_assert(kBaseQuickCommandPasses == int32_t(SortieReason::Allowed));
 

@@ -23,7 +23,12 @@
 #include "game/screens/command/wizard/wizard_map_input.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/map/hover_manager.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/world.h"
 #include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/player_walk_fixture.h"
@@ -191,6 +196,44 @@ TEST_F(MapPickProgram, EachCommandsMapPickShowsTheHoveredBaseAndTakesItByAClick)
     ASSERT_FALSE(panel->IsRunning()) << "the command was left";
   }
   EXPECT_EQ(host_->unansweredBoxes, 0) << "every box closed by its click";
+}
+
+// Off a command's pick the mouse cursor is the hover rule's: 0 while the map's selected target
+// is the player's own (from the start's 14). The picks above keep the cursor they set.
+TEST_F(MapPickProgram, OffAPickTheMouseCursorSaysWhetherTheSelectionIsThePlayersOwn) {
+  bool drawn = false;
+  ASSERT_TRUE(StartAsPlayer("Demo Land", &drawn));
+  if (!drawn) GTEST_SKIP() << "the bases are pointed at on drawn frames";
+  ASSERT_FALSE(GetMapUiSeams().IsScreenInputLocked()) << "no dialog or command holds the map";
+  ASSERT_EQ(GetUiHost().GetCursorKind(), kNormalCursorKind);
+
+  struct CursorRow {
+    bool own;
+    std::int32_t cursor;
+  };
+  // Every base of another clan lies outside the first view of "Demo Land": the hover rule's
+  // other direction is the hover manager's own test.
+  for (const CursorRow row : {CursorRow{true, hover_manager_rules::kPlainCursor}}) {
+    SCOPED_TRACE(row.own ? "the player's base" : "another clan's base");
+    bool selected = false;
+    for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kyoten) && !selected; ++id) {
+      const CKyoten* base = GetWorld()->GetKyoten(id);
+      if (!IsActiveMapObject(base) || base->IsPlayerClan() != row.own) continue;
+      for (const CPoint at : PointsOf(*base)) {
+        ClickAt(at);
+        const CEntityRef target = CGameViewScreen::Current()->GetMapTarget();
+        if (target.GetShisetsuObjRaw() != nullptr &&
+            target.GetShisetsuObjRaw()->GetKyotenIfBaseKind() == base) {
+          selected = true;
+          break;
+        }
+      }
+    }
+    ASSERT_TRUE(selected) << "no click on the bases selected one";
+    RunUnreadRedrawnFrames(*app_, 2);
+    EXPECT_EQ(GetMapUiSeams().IsSelectedTargetOwn(), row.own);
+    EXPECT_EQ(GetUiHost().GetCursorKind(), row.cursor);
+  }
 }
 
 }  // namespace
