@@ -20,6 +20,7 @@
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_columns_status.h"
+#include "game/world/map/map_node.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/map/view/map_effects_test_support.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
@@ -71,6 +72,20 @@ TEST_F(SetsueiPanelTest, ThreeClicksPlanOneThenTwoThenDropThePoint) {
   Fortify()->ClickKeyPoint(KeyPoint());
   EXPECT_EQ(Planned(KeyPoint()), 1);
   EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kNone);
+}
+
+// The open panel owns the key-point markers (as their class override, whose use the marker's
+// own test shows): a planned point's node shows its planned level, an unplanned one its own.
+TEST_F(SetsueiPanelTest, TheKeyPointMarkersShowThePlannedLevels) {
+  Open<CStrategySetsueiCmdCtrl>();
+  const CMapNode* node = GetObjectNode(KeyPoint());
+  ASSERT_NE(node, nullptr);
+  for (const std::int32_t level : {-1, 1, 2, -1}) {
+    if (level != -1 || Planned(KeyPoint()) != -1) ClickPoint(KeyPoint());
+    std::int32_t nodeClass = -1;
+    EXPECT_EQ(Fortify()->FindNodeClass(*node, &nodeClass), level > 0) << level;
+    if (level > 0) EXPECT_EQ(nodeClass, level);
+  }
 }
 
 TEST_F(SetsueiPanelTest, EveryKeyPointClickPlaysTheMarkerBurst) {
