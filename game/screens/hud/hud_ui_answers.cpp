@@ -7,6 +7,7 @@
 #include "game/army/butai.h"
 #include "game/command/military/quick_sortie.h"
 #include "game/command/order_frame.h"
+#include "game/map/route/route_overlay.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
@@ -187,10 +188,12 @@ void CGameViewMapUiSeams::TellWarCouncilOrder(int32_t kind) {
 bool CGameViewMapUiSeams::IsScreenInputLocked() {
   if (GetMapInputLockCount() > 0) return true;
   const CGameViewScreen* view = CGameViewScreen::Current();
-  const auto* pick = view != nullptr
-                         ? dynamic_cast<const CStrategyWizardMapInput*>(view->GetActivePanel())
-                         : nullptr;
-  return pick != nullptr && pick->IsActive();
+  const CGameViewSubPanel* panel = view != nullptr ? view->GetActivePanel() : nullptr;
+  // A command's map pick, or a march route's pick.
+  if (const auto* pick = dynamic_cast<const CStrategyWizardMapInput*>(panel))
+    return pick->IsActive();
+  const auto* route = dynamic_cast<const CRoutePickHandler*>(panel);
+  return route != nullptr && route->IsEnabled();
 }
 
 static_assert(kBaseQuickCommandPasses == int32_t(SortieReason::Allowed));
