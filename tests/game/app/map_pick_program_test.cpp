@@ -55,6 +55,8 @@ constexpr MapPickRow kMapPickRows[] = {
 constexpr std::int32_t kMapPickCursor = 0;
 // Open ground of the map in every command's view: no base, plate or panel there.
 constexpr CPoint kMapPickOpenGround{80, 220};
+// Open map in the first view of the game, away from the HUD: a click there selects nothing.
+constexpr CPoint kOpenMap{500, 150};
 // A pixel counts as changed when its channels' summed change passes this; the hover shows when
 // more pixels than the threshold changed, away from the pointer's own picture.
 constexpr int kMapPickPixelTolerance = 24;
@@ -199,7 +201,8 @@ TEST_F(MapPickProgram, EachCommandsMapPickShowsTheHoveredBaseAndTakesItByAClick)
 }
 
 // Off a command's pick the mouse cursor is the hover rule's: 0 while the map's selected target
-// is the player's own (from the start's 14). The picks above keep the cursor they set.
+// is the player's own (one of his castles clicked), 14 once a click on the open map took the
+// selection away. The picks above keep the cursor they set.
 TEST_F(MapPickProgram, OffAPickTheMouseCursorSaysWhetherTheSelectionIsThePlayersOwn) {
   bool drawn = false;
   ASSERT_TRUE(StartAsPlayer("Demo Land", &drawn));
@@ -207,33 +210,29 @@ TEST_F(MapPickProgram, OffAPickTheMouseCursorSaysWhetherTheSelectionIsThePlayers
   ASSERT_FALSE(GetMapUiSeams().IsScreenInputLocked()) << "no dialog or command holds the map";
   ASSERT_EQ(GetUiHost().GetCursorKind(), kNormalCursorKind);
 
-  struct CursorRow {
-    bool own;
-    std::int32_t cursor;
-  };
-  // Every base of another clan lies outside the first view of "Demo Land": the hover rule's
-  // other direction is the hover manager's own test.
-  for (const CursorRow row : {CursorRow{true, hover_manager_rules::kPlainCursor}}) {
-    SCOPED_TRACE(row.own ? "the player's base" : "another clan's base");
-    bool selected = false;
-    for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kyoten) && !selected; ++id) {
-      const CKyoten* base = GetWorld()->GetKyoten(id);
-      if (!IsActiveMapObject(base) || base->IsPlayerClan() != row.own) continue;
-      for (const CPoint at : PointsOf(*base)) {
-        ClickAt(at);
-        const CEntityRef target = CGameViewScreen::Current()->GetMapTarget();
-        if (target.GetShisetsuObjRaw() != nullptr &&
-            target.GetShisetsuObjRaw()->GetKyotenIfBaseKind() == base) {
-          selected = true;
-          break;
-        }
+  bool selected = false;
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kyoten) && !selected; ++id) {
+    const CKyoten* base = GetWorld()->GetKyoten(id);
+    if (!IsActiveMapObject(base) || !base->IsPlayerClan()) continue;
+    for (const CPoint at : PointsOf(*base)) {
+      ClickAt(at);
+      const CShisetsuObj* castle = CGameViewScreen::Current()->GetMapTarget().GetShisetsuObjRaw();
+      if (castle != nullptr && castle->GetKyotenIfBaseKind() == base) {
+        selected = true;
+        break;
       }
     }
-    ASSERT_TRUE(selected) << "no click on the bases selected one";
-    RunUnreadRedrawnFrames(*app_, 2);
-    EXPECT_EQ(GetMapUiSeams().IsSelectedTargetOwn(), row.own);
-    EXPECT_EQ(GetUiHost().GetCursorKind(), row.cursor);
   }
+  ASSERT_TRUE(selected) << "no click on the player's bases selected one";
+  RunUnreadRedrawnFrames(*app_, 2);
+  EXPECT_TRUE(GetMapUiSeams().IsSelectedTargetOwn());
+  EXPECT_EQ(GetUiHost().GetCursorKind(), hover_manager_rules::kPlainCursor);
+
+  // A click on the open map takes the selection away.
+  ClickAt(kOpenMap);
+  RunUnreadRedrawnFrames(*app_, 2);
+  EXPECT_FALSE(GetMapUiSeams().IsSelectedTargetOwn());
+  EXPECT_EQ(GetUiHost().GetCursorKind(), hover_manager_rules::kForeignCursor);
 }
 
 }  // namespace
