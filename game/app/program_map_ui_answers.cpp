@@ -14,6 +14,7 @@
 #include "game/month/main_game_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/core/ui_host.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -95,12 +96,18 @@ bool CProgramMapUiSeams::IsSelectedTargetOwn() {
   const CGameViewScreen* view = CGameViewScreen::Current();
   if (view == nullptr) return false;
   const CEntityRef target = view->GetMapTarget();
-  if (const CMapObject* object = target.GetMapObjectDirect(); object != nullptr)
-    return object->IsButai() && object->IsPlayerClan();
-  const CShisetsuObj* facility = target.GetShisetsuObjRaw();
-  const CSeiryoku* owner = facility != nullptr ? facility->GetOwnerClan() : nullptr;
-  return owner != nullptr && owner->IsPlayer();
+  // A facility's reference also names its base's map object: the facility decides.
+  if (const CShisetsuObj* facility = target.GetShisetsuObjRaw(); facility != nullptr) {
+    const CSeiryoku* owner = facility->GetOwnerClan();
+    return owner != nullptr && owner->IsPlayer();
+  }
+  const CMapObject* object = target.GetMapObjectDirect();
+  return object != nullptr && object->IsButai() && object->IsPlayerClan();
 }
+
+int32_t CProgramMapUiSeams::GetMapCursorKind() { return GetUiHost().GetCursorKind(); }
+
+void CProgramMapUiSeams::SetMapCursorKind(int32_t kind) { GetUiHost().SetCursorKind(kind); }
 
 bool CProgramMapUiSeams::IsTutorialActionAllowed(int32_t action) {
   const CWorld* world = GetWorld();

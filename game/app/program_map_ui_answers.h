@@ -38,10 +38,10 @@ class CProgramMapUiSeams final : public CForwardingMapUiSeams {
   void SetHoverPause(bool on) override;
   // The screen's selected target is the player's own army unit or facility.
   bool IsSelectedTargetOwn() override;
-  // The map cursor's kind (0 over the player's own selection, else 14), kept apart from the
-  // application's mouse cursor, which the commands' map picks set while they run.
-  int32_t GetMapCursorKind() override { return mapCursorKind_; }
-  void SetMapCursorKind(int32_t kind) override { mapCursorKind_ = kind; }
+  // The map cursor is the application's mouse cursor, its one owner: the hover rule sets it
+  // while no command's map pick takes the map's input, the pick while one does.
+  int32_t GetMapCursorKind() override;
+  void SetMapCursorKind(int32_t kind) override;
   bool IsTutorialActionAllowed(int32_t action) override;
   bool IsTutorialRunning() override;
 
@@ -61,9 +61,6 @@ class CProgramMapUiSeams final : public CForwardingMapUiSeams {
   // 38); the guns' price is the player's clan's own choice, and the list button needs officers
   // at the base.
   base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) override;
-
- private:
-  int32_t mapCursorKind_ = 0;
 };
 
 // The program's layer of the dialogs' answers over the game view's: the tutorial is the

@@ -171,14 +171,16 @@ CBushou* ReadPrevOfficerFile(CEditBushouStore& store, const std::string& path, s
 
 std::vector<CBushou*> ImportFiles(CEditBushouStore& store, const std::vector<EditFileRecord>& files,
                                   const std::string& documents) {
-  std::vector<CBushou*> added;
+  CEditBushouLoadJob job(store);
   for (const EditFileRecord& file : files) {
-    if (store.NextFreeEditId() == kEditIdFull) break;
-    const std::string path = MakeOfficerFilePath(file, documents);
-    if (path.empty()) continue;
-    if (CBushou* officer = ReadOfficerFile(store, path)) added.push_back(officer);
+    std::string path = MakeOfficerFilePath(file, documents);
+    if (!path.empty()) job.FileNames().push_back(std::move(path));
   }
-  return added;
+  for (std::size_t i = 0; i < job.FileNames().size(); ++i) {
+    if (store.NextFreeEditId() == kEditIdFull) break;
+    job.Run(static_cast<std::int32_t>(i));
+  }
+  return job.Added();
 }
 
 std::vector<CBushou*> ImportPrevFiles(CEditBushouStore& store,
@@ -196,5 +198,6 @@ std::vector<CBushou*> ImportPrevFiles(CEditBushouStore& store,
 
 void CEditBushouLoadJob::Run(std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= fileNames_.size()) return;
-  ReadOfficerFile(store_, fileNames_[static_cast<std::size_t>(index)]);
+  if (CBushou* officer = ReadOfficerFile(store_, fileNames_[static_cast<std::size_t>(index)]))
+    added_.push_back(officer);
 }

@@ -74,7 +74,8 @@ std::string MakePrevFilePath(const EditFileRecord& record, const std::string& do
 CBushou* ReadOfficerFile(CEditBushouStore& store, const std::string& path);
 // Reads a previous-title file of the kind, converts it and adds it to the store.
 CBushou* ReadPrevOfficerFile(CEditBushouStore& store, const std::string& path, std::int32_t kind);
-// Imports the files in order until one has no free slot; the officers added.
+// Imports the files in order through a load job until one has no free slot; the officers
+// added.
 std::vector<CBushou*> ImportFiles(CEditBushouStore& store, const std::vector<EditFileRecord>& files,
                                   const std::string& documents);
 std::vector<CBushou*> ImportPrevFiles(CEditBushouStore& store,
@@ -97,9 +98,14 @@ class CEditDataJob {
   std::vector<std::string> folders_;
 };
 
-// Run(i) reads officer file i into a new entry of the store.
+// Run(i) reads officer file i into a new entry of the store; the officers it added are kept in
+// the order read (the import selects them).
 class CEditBushouLoadJob final : public CEditDataJob {
  public:
   using CEditDataJob::CEditDataJob;
   void Run(std::int32_t index) override;
+  const std::vector<CBushou*>& Added() const { return added_; }
+
+ private:
+  std::vector<CBushou*> added_;
 };

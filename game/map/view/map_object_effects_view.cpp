@@ -6,6 +6,7 @@
 #include "game/map/view/map_projection.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/map/map_object.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/turn_predicates.h"
@@ -136,8 +137,14 @@ bool CStageMapObjectEffectsView::HighlightFlag(const void* subject, EffectSubjec
     case EffectSubjectKind::kEntityCell:
     case EffectSubjectKind::kEntityPointCell:
       return (static_cast<const MapEffectEntity*>(subject)->ownerFlags & kOwnerHighlightBit) != 0;
+    case EffectSubjectKind::kBase:
+      return static_cast<const CMapObject*>(subject)->IsPlayerClan();
+    case EffectSubjectKind::kFacility: {
+      // The owner's bit value 2 is the clan's player mark.
+      const CSeiryoku* owner = static_cast<const CShisetsuObj*>(subject)->GetOwnerSeiryoku();
+      return owner != nullptr && owner->IsPlayer();
+    }
     default:
-      // The world keeps no highlight flag of bases and facilities' owners yet.
       return false;
   }
 }

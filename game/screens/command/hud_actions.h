@@ -74,7 +74,8 @@ bool WaitForSaveWriter(WorkerThread& writer, std::uint32_t reportAfterMs);
 // The data list screen, modal; scene 10's second halt flag comes back as it was when the
 // screen changed it.
 void OpenDataListScreen();
-// The HUD's two popup lists come with the top bar: none is open.
+// The HUD's two popup lists: the HUD builds none (what they list is nowhere given), so none
+// is open.
 void CloseHudPopupLists();
 bool IsHudPopupListOpen();
 // The hover manager's two indicator widgets off, then the current scene's target cleared.

@@ -70,8 +70,10 @@ constexpr std::int32_t kRoleShift = 3;
 constexpr std::int32_t kRoleMask = 7;
 constexpr std::int32_t kBetterGroupStyle = 6;
 constexpr std::int32_t kCardPlainStyle = 0;
-// The heights of the officer cards and of the item cards beside a selection list.
+// The heights of the officer cards (beside the tall page's list, and beside the others') and of
+// the item and maiden cards beside a selection list.
 constexpr std::int32_t kOfficerCardHeight = 348;
+constexpr std::int32_t kShortOfficerCardHeight = 325;
 constexpr std::int32_t kItemCardHeight = 207;
 
 struct card_widgets {
@@ -314,12 +316,15 @@ void CButaiLeaderCard::SetOfficerList(std::vector<CBushou*> officers) {
 }
 
 CInfoCardBase* MakePreviewCard(widget* page, preview_card kind, CListCtrlBase* list,
-                               std::int32_t top) {
+                               std::int32_t top, bool tall) {
   switch (kind) {
     case preview_card::kOfficer:
+      return new CBushouCard(page, info_card::kX, top, info_card::kWidth,
+                             tall ? kOfficerCardHeight : kShortOfficerCardHeight, nullptr, list,
+                             false, false, false);
     case preview_card::kMaiden:
-      return new CBushouCard(page, info_card::kX, top, info_card::kWidth, kOfficerCardHeight,
-                             nullptr, list, false, false, kind == preview_card::kMaiden);
+      return new CBushouMiniCard(page, info_card::kX, top, info_card::kWidth, kItemCardHeight,
+                                 nullptr, list);
     case preview_card::kTreasure:
       return new CKahouCard(page, info_card::kX, top, info_card::kWidth, kItemCardHeight, nullptr,
                             list);

@@ -156,6 +156,7 @@ class CButaiLeaderCard final : public CInfoCardBase {
 };
 
 // The card of the kind beside a selection page's list, following the list's cursor: at x 622,
-// 152 wide, from the list's top; null for kNone.
+// 152 wide, from the list's top (the officer card taller beside the tall page's list); null for
+// kNone.
 CInfoCardBase* MakePreviewCard(widget* page, preview_card kind, CListCtrlBase* list,
-                               std::int32_t top);
+                               std::int32_t top, bool tall);

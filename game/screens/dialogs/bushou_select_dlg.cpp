@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/screens/details/info_cards.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr int32_t kRefusingGuideMsg = 18824;
 // The unit's guidance without a commander among the selected.
 constexpr int32_t kNoCommanderGuideMsg = 18991;
+// The side pages' heights: the officer card, and the smaller unit leader card.
+constexpr int32_t kOfficerSidePageHeight = 348;
+constexpr int32_t kLeaderSidePageHeight = 306;
 
 std::vector<CBushou*> AsOfficers(const std::vector<void*>& records) {
   std::vector<CBushou*> officers;
@@ -51,6 +55,11 @@ CListCtrlBase* CH07BushouSelectDlg::CreateList(const CRect& place) {
               r.candidates.begin(), r.candidates.end(), &GetBushouColumn, 0, true,
               !IsSingleChoice());
   return list;
+}
+
+CInfoCardBase* CH07BushouSelectDlg::CreateSidePage() {
+  return new CBushouCard(GetPanel(), info_card::kX, kSidePageTop, info_card::kWidth,
+                         kOfficerSidePageHeight, nullptr, GetList(), false, false, false);
 }
 
 std::vector<CBushou*> CH07BushouSelectDlg::GetChosenOfficers() const {
@@ -112,9 +121,15 @@ std::vector<CBushou*> CUnitOfficerSelectDlg::Selected() const {
   return AsOfficers(SelectedRecords());
 }
 
+CInfoCardBase* CUnitOfficerSelectDlg::CreateSidePage() {
+  return new CButaiLeaderCard(GetPanel(), info_card::kX, kSidePageTop, info_card::kWidth,
+                              kLeaderSidePageHeight, nullptr, 0);
+}
+
 void CUnitOfficerSelectDlg::RefreshControls() {
   const std::vector<CBushou*> selected = Selected();
   ApplyUnitRoleMarks(Candidates(), selected);
+  if (auto* card = static_cast<CButaiLeaderCard*>(GetSidePage())) card->SetOfficerList(selected);
   if (observer_) observer_(selected);
   CH07BushouSelectDlg::RefreshControls();
 }

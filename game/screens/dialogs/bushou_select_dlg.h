@@ -34,6 +34,8 @@ class CH07BushouSelectDlg : public CSelectDlgBase {
 
  protected:
   CListCtrlBase* CreateList(const CRect& place) override;
+  // The officer card following the list's cursor, 152 x 348.
+  CInfoCardBase* CreateSidePage() override;
 };
 
 // Officers who refuse employment with the clan are named and deselected on confirm.
@@ -78,10 +80,14 @@ class CUnitOfficerSelectDlg final : public CH07BushouSelectDlg {
   void RefreshControls() override;
   void UpdateConfirmButton() override;
 
-  // Told the selected officers at each refresh.
+  // Told the selected officers at each refresh, after the side page.
   void SetObserver(std::function<void(std::span<CBushou* const>)> observer) {
     observer_ = std::move(observer);
   }
+
+ protected:
+  // The unit leader card: the commander of the selected officers with their best abilities.
+  CInfoCardBase* CreateSidePage() override;
 
  private:
   std::vector<CBushou*> Candidates() const;

@@ -9,6 +9,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/window_widget.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/shared/resource_icon_widget.h"
 
 widget* MakeDialogPart(widget* parent, const dialog_part& part) {
   const layout_rect& r = part.rect;
@@ -27,6 +28,8 @@ widget* MakeDialogPart(widget* parent, const dialog_part& part) {
       button->click_sound = part.sound;
       return button;
     }
+    case dialog_part_kind::kResourceIcon:
+      return new CResourceIconWidget(parent, std::uint32_t(part.style), CPoint(r.x, r.y));
   }
   return nullptr;
 }

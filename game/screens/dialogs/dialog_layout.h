@@ -14,11 +14,13 @@ class modal_window;
 class widget;
 
 enum class dialog_part_kind : std::uint8_t {
-  kFrame,    // nine-slice frame of `image`
-  kPicture,  // picture `image` (-1: none yet)
-  kLine,     // picture `image` through the placeholder rule (separator lines)
-  kLabel,    // text label of text style `style`, `text` (null: empty)
-  kButton,   // image button of `button`: five state images, no label, click sound `sound`
+  kFrame,         // nine-slice frame of `image`
+  kPicture,       // picture `image` (-1: none yet)
+  kLine,          // picture `image` through the placeholder rule (separator lines)
+  kLabel,         // text label of text style `style`, `text` (null: empty)
+  kButton,        // image button of `button`: five state images, no label, click sound `sound`
+  kResourceIcon,  // 20 x 20 resource icon of kind `style` (0 gold, 1 horses, 2 supplies,
+                  // 3 muskets) that names its resource in a tooltip
 };
 
 struct dialog_part {

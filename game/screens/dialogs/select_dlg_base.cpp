@@ -56,6 +56,7 @@ void CSelectDlgBase::Initialize() {
       SelectRows(record_.preselected, true, true);
       list_->UpdateJumpButton();
     }
+    side_page_ = CreateSidePage();
     // Connected after the preselection, which must not confirm a single choice.
     list_->Signal(list_signal::kSelect).Connect([this](widget*) { OnSelectionChanged(); });
     using B = decision_button;

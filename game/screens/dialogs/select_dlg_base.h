@@ -16,6 +16,7 @@
 #include "game/world/columns/column_desc.h"
 #include "lib/owinsys/types/geometry.h"
 
+class CInfoCardBase;
 class CListCtrlBase;
 class CWizardProgressBar;
 class image_button;
@@ -73,6 +74,8 @@ class CSelectDlgBase : public dialog_base {
 
   picture_widget* GetPanel() const { return panel_; }
   CListCtrlBase* GetList() const { return list_; }
+  // The card beside the list (null when the step has none).
+  CInfoCardBase* GetSidePage() const { return side_page_; }
   // Either may be null (single choice, back not allowed).
   image_button* GetConfirmButton() const { return confirm_; }
   image_button* GetBackButton() const { return back_; }
@@ -84,6 +87,9 @@ class CSelectDlgBase : public dialog_base {
   const select_dlg_record& Record() const { return record_; }
   // The list control in the panel; the officer list carries the details buttons.
   virtual CListCtrlBase* CreateList(const CRect& place);
+  // The card beside the list in the panel, at (622, 59); none by default.
+  virtual CInfoCardBase* CreateSidePage() { return nullptr; }
+  static constexpr int32_t kSidePageTop = 59;
   // Whether Back asks its question (when there is one).
   virtual bool AsksBackQuestion() const { return true; }
   void SetConfirmEnabled(bool on);
@@ -98,6 +104,7 @@ class CSelectDlgBase : public dialog_base {
   std::vector<void*> result_;
   picture_widget* panel_ = nullptr;
   CListCtrlBase* list_ = nullptr;
+  CInfoCardBase* side_page_ = nullptr;
   image_button* confirm_ = nullptr;
   image_button* back_ = nullptr;
   CWizardProgressBar* progress_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "game/command/list_select_params.h"
 #include "game/save/system_config.h"
+#include "game/screens/details/info_cards.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/world/columns/tokusei_columns.h"
 #include "game/world/sim_presentation.h"
@@ -18,6 +19,12 @@ constexpr int32_t kGiveUpTraitBackQuestion = 17319;
 
 CH07TokuseiSelectDlg::CH07TokuseiSelectDlg(const select_dlg_record& record)
     : CSelectDlgBase(record, &GetTokuseiColumn) {}
+
+CInfoCardBase* CH07TokuseiSelectDlg::CreateSidePage() {
+  constexpr int32_t kTraitSidePageHeight = 207;
+  return new CTokuseiCard(GetPanel(), info_card::kX, kSidePageTop, info_card::kWidth,
+                          kTraitSidePageHeight, nullptr, GetList());
+}
 
 bool CH07TokuseiSelectDlg::AsksBackQuestion() const {
   return CSystemConfig::GetInstance().GetOptions().Get(kTraitBackQuestionOption) != 0;

@@ -27,6 +27,8 @@ class CH07TokuseiSelectDlg final : public CSelectDlgBase {
 
  protected:
   bool AsksBackQuestion() const override;
+  // The trait card following the list's cursor, 152 x 207.
+  CInfoCardBase* CreateSidePage() override;
 };
 
 // The record of a trait choice.

@@ -7,6 +7,7 @@
 #include "game/army/butai.h"
 #include "game/command/military/quick_sortie.h"
 #include "game/command/order_frame.h"
+#include "game/map/route/route_overlay.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
@@ -14,6 +15,7 @@
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/wizard/wizard_map_input.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
@@ -183,7 +185,16 @@ void CGameViewMapUiSeams::TellWarCouncilOrder(int32_t kind) {
     CStrategyGungiCmdCtrl::NotifyUnitOrdered(static_cast<CButai*>(selected));
 }
 
-bool CGameViewMapUiSeams::IsScreenInputLocked() { return GetMapInputLockCount() > 0; }
+bool CGameViewMapUiSeams::IsScreenInputLocked() {
+  if (GetMapInputLockCount() > 0) return true;
+  const CGameViewScreen* view = CGameViewScreen::Current();
+  const CGameViewSubPanel* panel = view != nullptr ? view->GetActivePanel() : nullptr;
+  // A command's map pick, or a march route's pick.
+  if (const auto* pick = dynamic_cast<const CStrategyWizardMapInput*>(panel))
+    return pick->IsActive();
+  const auto* route = dynamic_cast<const CRoutePickHandler*>(panel);
+  return route != nullptr && route->IsEnabled();
+}
 
 static_assert(kBaseQuickCommandPasses == int32_t(SortieReason::Allowed));
 

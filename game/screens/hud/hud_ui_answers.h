@@ -55,7 +55,8 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   bool IsHudTopBarPushed() override;
   // A HUD popup list is open.
   bool IsHudModal() override;
-  // A game dialog locks the map.
+  // A game dialog locks the map, or a command's map pick (or a march route's) takes its
+  // input: the pick then sets the mouse cursor itself, and the hover rule leaves it.
   bool IsScreenInputLocked() override;
   // The screen top of the HUD's command menu once the HUD is built.
   int32_t GetHudCommandMenuTop() override;

@@ -6,6 +6,7 @@
 
 #include "game/resource/get_msg.h"
 #include "game/save/system_config.h"
+#include "game/screens/photo/facebook_wait_dlg.h"
 #include "game/screens/startup/kaizoudo_dialog.h"
 #include "game/screens/startup/startup_widgets.h"
 #include "game/ui/controls/element_widgets.h"
@@ -215,7 +216,11 @@ int32_t GetConfigGroupOption(int32_t group) {
                                                : -1;
 }
 
-int32_t GetSocialAccountState() { return GetSocialService().IsAvailable() ? 0 : 1; }
+int32_t GetSocialAccountState() {
+  // A linked service is asked through the enable-application box, whose outcome is the state.
+  if (!GetSocialService().IsAvailable()) return 1;
+  return RunFacebookEnableAppDlg(nullptr, 1, 1);
+}
 
 config_system::config_system(widget* parentWidget, CSystemOptions* options, CPlayConfigCtrl* owner,
                              bool firstBoot)

@@ -69,8 +69,9 @@ std::array<int32_t, 6> GetConfigButtonImages(int32_t index);
 // The group's option (-1 for none).
 int32_t GetConfigGroupOption(int32_t group);
 
-// The social-network account's link state from the installed service: 0 when it can link, 1
-// (not linked) otherwise.
+// The social-network account's link state: without a linked service 1 (not linked); else the
+// enable-application box asks the service to authorise the game for the account of the
+// options, and its outcome is the state (0 authorised, 4 the login failed, ...).
 int32_t GetSocialAccountState();
 
 class config_system final : public config_page_base {

@@ -2,6 +2,7 @@
 #include "game/screens/strategy/strategy_command_table.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
@@ -157,6 +158,9 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
 };
 
 }  // namespace
+
+static_assert(std::size(kStrategyCommandRows) == kStrategyCommandOrder.size(),
+              "every command of the build order has its row");
 
 std::span<const StrategyCommandRow> StrategyCommandRows() { return kStrategyCommandRows; }
 

@@ -1,9 +1,8 @@
 // The command table of the command phase: which panel each strategy command has, in the
 // order the strategy screen builds them. A row names the command's place in the full order,
 // its number, its help text id (-1 none) and the constructor of its panel (parent = the
-// screen). The rows of commands whose panels have no code yet are absent; the screens that
-// build panels (the strategy screen, the time-running screen) make every panel they have
-// through this table.
+// screen). Every command of the build order has its row; the screens that build panels (the
+// strategy screen, the time-running screen) make every panel they have through this table.
 #pragma once
 
 #include <array>

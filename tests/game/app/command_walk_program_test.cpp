@@ -80,11 +80,12 @@
 #include "game/screens/command/wizard/strategy_2list_sel_bushou.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/screens/details/info_cards.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/mini_map.h"
 #include "game/screens/mapplate/map_plate_manager.h"
-#include "game/screens/view/game_view_screen.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_input.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -753,6 +754,15 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickRow(panel->GetPage(), groom)) << "the grooms' list shows him";
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     ASSERT_TRUE(ClickRow(panel->GetPage(), bride)) << "the brides' list shows her";
+    // Beside the brides' list the maiden card shows the one under the cursor.
+    const auto* page = dynamic_cast<const CStrategySelListPage*>(panel->GetPage());
+    ASSERT_NE(page, nullptr);
+    const auto* card = dynamic_cast<const CBushouMiniCard*>(page->GetCard());
+    ASSERT_NE(card, nullptr) << "the maiden page stands the maiden card";
+    EXPECT_EQ(card->height, 207);
+    EXPECT_EQ(card->GetSubject(), bride);
+    EXPECT_STREQ(card->GetName()->GetText(), bride->GetNameTwoLines());
+    EXPECT_TRUE(card->GetFace()->IsActive()) << "her face shows";
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     EXPECT_TRUE(panel->IsStepCurrent(marriage_cmd::kConfirmStep));
     WriteRowPng(panel);

@@ -19,11 +19,13 @@
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/month/main_game_callees.h"
+#include "game/screens/details/info_cards.h"
 #include "game/screens/dialogs/bushou_select_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
 #include "game/screens/dialogs/quest_notice_dlg.h"
 #include "game/screens/dialogs/treat_ikki_dlg.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/dialog_base.h"
 #include "game/ui/dialogs/message_box.h"
@@ -273,6 +275,13 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
       auto* box = dynamic_cast<message_box*>(top);
       if (auto* employ = dynamic_cast<CEmployOfficerSelectDlg*>(top)) {
         if (first) kinds_.push_back("employ");
+        // The side page shows the officer the last click put the cursor on.
+        if (const auto* card = dynamic_cast<const CBushouCard*>(employ->GetSidePage()))
+          if (const auto* shown = static_cast<const CBushou*>(card->GetSubject())) {
+            if (carded_.empty() || carded_.back() != shown->GetIndex())
+              carded_.push_back(shown->GetIndex());
+            if (std::string(card->GetName()->GetText()) != shown->GetNameTwoLines()) ++misnamed_;
+          }
         if (!rowsToClick_.empty()) {
           ClickOfficerRow(*employ, GetWorld()->GetBushou(rowsToClick_.front()));
           rowsToClick_.erase(rowsToClick_.begin());
@@ -409,6 +418,9 @@ class DecisionDialogsGameTest : public box_game::BoxGameTest {
 
   std::vector<std::string> kinds_;
   std::vector<std::int32_t> rowsToClick_;
+  // The officers the employment's side page showed in turn, and how often it named one wrong.
+  std::vector<std::int32_t> carded_;
+  std::int32_t misnamed_ = 0;
   // The officers of the captured fort, in its list's order.
   std::vector<std::int32_t> prisonerIds_;
   // The prisoner questions the dialogs answered.
@@ -440,6 +452,10 @@ TEST_F(DecisionDialogsGameTest, PrisonersEmployedWithClicksLeaveTheScriptedWorld
   EXPECT_EQ(asked_, (std::vector<std::string>{"employ", "execute", "confirm", "confirm"}));
   EXPECT_EQ(kinds_, (std::vector<std::string>{"box", "employ", "box", "employ", "box", "execute",
                                               "confirm", "box", "box"}));
+  // Beside the list the officer card followed the clicks: each prisoner shown, by his name.
+  for (const std::int32_t id : prisonerIds_)
+    EXPECT_NE(std::find(carded_.begin(), carded_.end(), id), carded_.end()) << id;
+  EXPECT_EQ(misnamed_, 0);
   ExpectSameWorld(1, 2);
 }
 

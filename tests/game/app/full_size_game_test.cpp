@@ -1143,8 +1143,8 @@ class FullSizeGameWorld : public HeadlessGameTest {
 
   fixtures::ScenarioFileDesc desc_ = fixtures::FullSizeScenarioDesc();
   std::int32_t setting4_;
-  // The game plays by the program's parameters, loaded before the world is built.
-  fixtures::ScopedProgramParams params_{folder_.Path()};
+  // The game plays by the full-size world's parameter file, loaded before the world is built.
+  fixtures::ScopedProgramParams params_{folder_.Path(), fixtures::FullSizeParamPairs()};
   // The program's order registry: the planners' orders are stepped, end and are saved.
   fixtures::GridRoadWorld grid_{fixtures::FullSizeShape::NewGame,
                                 fixtures::TestOrderRegistry::kProgram};

@@ -26,6 +26,7 @@
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/okurimono_command.h"
 #include "game/command/domestic/kaishuu_candidates.h"
+#include "game/command/trade/merchant_visit.h"
 #include "game/headless_game.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
@@ -184,6 +185,49 @@ void ExpectStill(const fixtures::RuleCensus& census) {
     EXPECT_EQ(census.Count(row.act), 0)
         << CensusActName(row.act) << " acted (" << census.FirstSeen(row.act)
         << ") though it stays still in this world: " << row.because;
+}
+
+// The scenario's economy is at a scenario's scale from its start: the autumn harvest about
+// feeds the soldiers the bases can hold, every merchant offers a corps thousands, and the
+// people grow by well under a hundredth a month (the campaign allows fourfold in ten years).
+TEST(FullSizeRulesTest, TheHarvestFeedsTheSoldiersAndTheMerchantsTradeAtTheScaleOfTheWorld) {
+  fixtures::FullSizeGameHost host;
+  ASSERT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  constexpr std::int32_t kAutumn = 2;
+  std::int64_t harvest = 0;
+  std::int64_t soldiers = 0;
+  std::int64_t people = 0;
+  std::int64_t growth = 0;
+  for (const CKyoten* base : GetWorld()->GetKyotenList()) {
+    const std::int32_t rice = CalcRiceIncomeOfBase(base, kAutumn, nullptr);
+    const std::int32_t hold = CKyoten::CalcMaxSoldiers(base);
+    // A castle's harvest is a share of its soldiers that a branch castle's nearly fills.
+    EXPECT_GE(rice * 100, hold * 30) << base->GetIndex();
+    EXPECT_LE(rice * 100, hold * 150) << base->GetIndex();
+    harvest += rice;
+    soldiers += hold;
+    std::int32_t gain = 0;
+    CalcPopulationChange(base, &gain, nullptr, false);
+    growth += gain;
+    people += base->GetJinkou();
+  }
+  EXPECT_GE(harvest * 2, soldiers);
+  EXPECT_LE(harvest, soldiers);
+  EXPECT_GT(growth, 0);
+  EXPECT_LT(growth * 100, people);
+  for (const CGundan* corps : GetWorld()->GetGundanList()) {
+    SCOPED_TRACE(corps->GetIndex());
+    for (std::int32_t kind = 0; kind < 3; ++kind) {
+      std::int32_t amounts[4] = {};
+      CalcTradeAmounts(corps, kind, &amounts[0], &amounts[1], &amounts[2], &amounts[3]);
+      for (const std::int32_t amount : amounts) {
+        EXPECT_GE(amount, 1000) << kind;
+        EXPECT_LT(amount, 10000) << kind;
+      }
+    }
+  }
 }
 
 // The scenario's bases in the seventh castle slot deliver horses and guns every year.

@@ -23,7 +23,12 @@
 #include "game/screens/command/wizard/wizard_map_input.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/map/hover_manager.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/world.h"
 #include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/player_walk_fixture.h"
@@ -50,6 +55,8 @@ constexpr MapPickRow kMapPickRows[] = {
 constexpr std::int32_t kMapPickCursor = 0;
 // Open ground of the map in every command's view: no base, plate or panel there.
 constexpr CPoint kMapPickOpenGround{80, 220};
+// Open map in the first view of the game, away from the HUD: a click there selects nothing.
+constexpr CPoint kOpenMap{500, 150};
 // A pixel counts as changed when its channels' summed change passes this; the hover shows when
 // more pixels than the threshold changed, away from the pointer's own picture.
 constexpr int kMapPickPixelTolerance = 24;
@@ -191,6 +198,41 @@ TEST_F(MapPickProgram, EachCommandsMapPickShowsTheHoveredBaseAndTakesItByAClick)
     ASSERT_FALSE(panel->IsRunning()) << "the command was left";
   }
   EXPECT_EQ(host_->unansweredBoxes, 0) << "every box closed by its click";
+}
+
+// Off a command's pick the mouse cursor is the hover rule's: 0 while the map's selected target
+// is the player's own (one of his castles clicked), 14 once a click on the open map took the
+// selection away. The picks above keep the cursor they set.
+TEST_F(MapPickProgram, OffAPickTheMouseCursorSaysWhetherTheSelectionIsThePlayersOwn) {
+  bool drawn = false;
+  ASSERT_TRUE(StartAsPlayer("Demo Land", &drawn));
+  if (!drawn) GTEST_SKIP() << "the bases are pointed at on drawn frames";
+  ASSERT_FALSE(GetMapUiSeams().IsScreenInputLocked()) << "no dialog or command holds the map";
+  ASSERT_EQ(GetUiHost().GetCursorKind(), kNormalCursorKind);
+
+  bool selected = false;
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kyoten) && !selected; ++id) {
+    const CKyoten* base = GetWorld()->GetKyoten(id);
+    if (!IsActiveMapObject(base) || !base->IsPlayerClan()) continue;
+    for (const CPoint at : PointsOf(*base)) {
+      ClickAt(at);
+      const CShisetsuObj* castle = CGameViewScreen::Current()->GetMapTarget().GetShisetsuObjRaw();
+      if (castle != nullptr && castle->GetKyotenIfBaseKind() == base) {
+        selected = true;
+        break;
+      }
+    }
+  }
+  ASSERT_TRUE(selected) << "no click on the player's bases selected one";
+  RunUnreadRedrawnFrames(*app_, 2);
+  EXPECT_TRUE(GetMapUiSeams().IsSelectedTargetOwn());
+  EXPECT_EQ(GetUiHost().GetCursorKind(), hover_manager_rules::kPlainCursor);
+
+  // A click on the open map takes the selection away.
+  ClickAt(kOpenMap);
+  RunUnreadRedrawnFrames(*app_, 2);
+  EXPECT_FALSE(GetMapUiSeams().IsSelectedTargetOwn());
+  EXPECT_EQ(GetUiHost().GetCursorKind(), hover_manager_rules::kForeignCursor);
 }
 
 }  // namespace

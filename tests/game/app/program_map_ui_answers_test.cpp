@@ -188,11 +188,15 @@ TEST_F(ProgramMapUiAnswersTest, TheGameAnswersWhereAnObjectIsAndWhetherItIsListe
   }
   unit_->SetFlags(flags);
 
-  // The map cursor is the layer's own: the mouse cursor a command's pick sets stays.
+  // The map cursor is the application's mouse cursor: what the hover rule sets is drawn.
   const int32_t cursor = GetUiHost().GetCursorKind();
-  layer_.SetMapCursorKind(14);
-  EXPECT_EQ(layer_.GetMapCursorKind(), 14);
-  EXPECT_EQ(GetUiHost().GetCursorKind(), cursor);
+  for (const int32_t kind : {14, 0}) {
+    layer_.SetMapCursorKind(kind);
+    EXPECT_EQ(GetUiHost().GetCursorKind(), kind);
+    GetUiHost().SetCursorKind(kind == 0 ? 14 : 0);
+    EXPECT_EQ(layer_.GetMapCursorKind(), kind == 0 ? 14 : 0);
+  }
+  GetUiHost().SetCursorKind(cursor);
 }
 
 // The dialogs' layer: the tutorial is the game's.

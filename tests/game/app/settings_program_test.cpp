@@ -36,6 +36,7 @@
 #include "game/screens/extras/play_record_dlg.h"
 #include "game/screens/extras/various_setting_menu_dlg.h"
 #include "game/screens/extras/viewing_dlg.h"
+#include "game/screens/photo/facebook_wait_dlg.h"
 #include "game/screens/photo/post_facebook_pages.h"
 #include "game/screens/photo/sns_ctrl.h"
 #include "game/screens/startup/config_system.h"
@@ -44,7 +45,9 @@
 #include "game/screens/system/system_menu_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/group_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/dialogs/message_body.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/dialogs/message_boxes.h"
@@ -54,6 +57,7 @@
 #include "tests/game/app/posted_player.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/ui/social/scripted_social_service.h"
 
 namespace app_test {
 namespace {
@@ -463,6 +467,73 @@ TEST_F(SettingsProgram,
   EXPECT_TRUE(Play(next));
   EXPECT_FALSE(firstStartPageAgain);
   EXPECT_EQ(host_->titles, 1);
+}
+
+// Facebook ON on the settings page asks the social service through the enable-application
+// box ("Querying" while the request runs): a login the service refuses is told (17517) and the
+// choice goes back to OFF; an authorised account keeps ON. The service is the tests' scripted
+// one in place of the web library's.
+TEST_F(SettingsProgram, FacebookOnAsksTheServiceThroughTheEnableBoxAndKeepsOnlyALink) {
+  social_test::ScriptedSocialService service;
+  service.pendingPolls = 60;
+  service.result = 1;  // the login failed
+  StartAsTheProgram(plat::DriverKind::kNull);
+  ASSERT_FALSE(HasFatalFailure());
+  // In place of the one the program's start installed.
+  ISocialService* previous = SetSocialService(&service);
+  const auto enableBox = []() -> widget* {
+    auto* box = dynamic_cast<CFacebookEnableAppDlg*>(GetTopModalWindow());
+    return box != nullptr && !box->IsClosing() ? box : nullptr;
+  };
+  const auto notice = []() -> widget* {
+    return dynamic_cast<CFacebookWaitDlg*>(GetTopModalWindow()) == nullptr ? MessagePanel()
+                                                                           : nullptr;
+  };
+  const auto querying = [](widget& box) {
+    EXPECT_EQ(static_cast<CFacebookWaitDlg&>(box).GetKind(), FacebookBoxKind::kEnableApplication);
+    EXPECT_TRUE(box.IsActive()) << "the box shows while the service answers";
+  };
+  CPostedPlayer player;
+  player.Look("the first start's settings page", [] { return SettingsButton(16); }, {})
+      .Then("the page tab to sub-page 2", [] { return SettingsButton(cs::kNextPageButton); })
+      .Then("the page tab to sub-page 3", [] { return SettingsButton(cs::kNextPageButton); })
+      .Then("Facebook ON", [] { return SettingsButton(cs::kFacebookOnButton); })
+      .Look("the enable-application box", enableBox, querying)
+      .Look("the refused login told", notice,
+            [](widget&) {
+              const auto* box = dynamic_cast<const plain_message_box*>(GetTopModalWindow());
+              ASSERT_NE(box, nullptr);
+              std::string shown = box->GetBody()->GetLabel()->GetText();
+              std::replace(shown.begin(), shown.end(), '\n', ' ');  // as the box wraps it
+              EXPECT_EQ(shown, GetMsg(17517));
+            })
+      .Then("the notice closed", notice)
+      .Look(
+          "Facebook back to OFF", [] { return SettingsButton(cs::kFacebookOffButton); },
+          [&service](widget&) {
+            ExpectChosen(cs::kFacebookOffButton, cs::kFacebookOnButton);
+            EXPECT_EQ(SettingsPage()->Options()->Get(cs::kFacebookOption), 0);
+            service.result = 0;
+            service.pendingPolls = 60;
+          })
+      .Then("Facebook ON again", [] { return SettingsButton(cs::kFacebookOnButton); })
+      .Look("the enable-application box again", enableBox, querying)
+      .Look(
+          "Facebook ON kept", [] { return SettingsButton(cs::kFacebookOnButton); },
+          [](widget&) {
+            ExpectChosen(cs::kFacebookOnButton, cs::kFacebookOffButton);
+            EXPECT_EQ(SettingsPage()->Options()->Get(cs::kFacebookOption), 1);
+          })
+      .Then("decide", [] { return SettingsDecide(); })
+      .Then("Quit", [] { return StartMenuItem(kQuitItem); })
+      .Then("yes", [] { return QuestionButton(0); });
+  EXPECT_TRUE(Play(player));
+  EXPECT_EQ(EndAsTheProgram(), 0);
+  SetSocialService(previous);
+  EXPECT_EQ(service.enables, 2) << "one request for each ON";
+  EXPECT_EQ(service.starts, 2);
+  EXPECT_EQ(service.stops, 2) << "each box stops the service as it closes";
+  EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().Get(cs::kFacebookOption), 1);
 }
 
 // The system menu opened with Esc offers its photo entries: the creation map's photo mode

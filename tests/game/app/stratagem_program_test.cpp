@@ -18,6 +18,8 @@
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/ui/shared/popup_text_window.h"
+#include "game/ui/shared/resource_icon_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/meirei_registry.h"
@@ -136,6 +138,27 @@ TEST_F(StratagemProgram, ATribeIsWonOverThroughThePanel) {
   EXPECT_NE(texel(before, bandX, bandY), texel(confirmation, bandX, bandY))
       << "the confirmation page's band stands over the map";
   if (drawn) fixtures::WriteFramePng("stratagem_winning_over_confirmation", confirmation);
+
+  // The pointer rests on the gold band's icon: its tooltip names the resource over the page.
+  const CResourceIconWidget* icon = nullptr;
+  for (widget* w = panel->GetPage()->FirstChild(); w != nullptr && icon == nullptr;
+       w = w->NextSibling())
+    icon = dynamic_cast<const CResourceIconWidget*>(w);
+  ASSERT_NE(icon, nullptr) << "the gold band's icon is the resource icon";
+  EXPECT_EQ(icon->GetKind(), 0u);
+  EXPECT_FALSE(icon->GetTooltip()->IsActive()) << "no tooltip before the pointer comes";
+  const CPoint over = CentreOf(*icon);
+  win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0,
+                   win::LPARAM((std::uint32_t(over.y) << 16) | std::uint32_t(over.x)));
+  RunDrawnFrames(2);
+  const CPopupTextWindow& tooltip = *icon->GetTooltip();
+  ASSERT_TRUE(tooltip.IsActive()) << "the tooltip shows while the pointer rests on the icon";
+  EXPECT_EQ(tooltip.GetText(), "Gold");
+  const fixtures::FrameImage tooltipFrame = ReadRootStageFrame(false, true);
+  const CPoint tip = CentreOf(tooltip);
+  EXPECT_NE(texel(confirmation, tip.x, tip.y), texel(tooltipFrame, tip.x, tip.y))
+      << "the tooltip is drawn over the page";
+  if (drawn) fixtures::WriteFramePng("stratagem_winning_over_gold_tooltip", tooltipFrame);
 
   const std::int32_t gold = corps->GetGold();
   PostClickAtCentre(*panel->GetBarButton(sw::kExecute));

@@ -144,6 +144,8 @@ TEST_F(EditOfficerFilesTest, TheLoadJobReadsOneFilePerRun) {
   job.Run(1);
   job.Run(2);
   EXPECT_EQ(store_.GetEntryCount(), 1u);
+  ASSERT_EQ(job.Added().size(), 1u) << "the missing file adds nothing";
+  EXPECT_GE(store_.GetSlotOfDisplay(job.Added().front()), 10000) << "a registered officer's";
 }
 
 TEST_F(EditOfficerFilesTest, AFullStoreTakesNoMoreImports) {

@@ -36,6 +36,8 @@ inline constexpr label_record kNowLook = {"", 2, 0};
 inline constexpr label_record kAfterLook = {"", 1, 0};
 inline constexpr label_record kDetailsLook = {"", 12, 0};
 inline constexpr std::int32_t kGoldIcon = 30121;
+// The resource icon's kind of gold (its tooltip names it).
+inline constexpr std::int32_t kGoldResource = 0;
 inline constexpr std::int32_t kWorkerIcon = 31199;
 // The question before a development officer leaves his base's post.
 inline constexpr std::int32_t kKaihatsuLeavingQuestion = 17605;

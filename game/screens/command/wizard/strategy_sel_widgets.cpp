@@ -167,7 +167,7 @@ void CStrategySelListPage::SetItems(const ListDefinition* tabs, std::span<void* 
   list_->SetPassEventsToParent(true);
   list_->Signal(list_signal::kSelect).Connect([this](widget*) { OnSelectionChanged(); });
   if (HasState(widget_state::kInitialized)) list_->Initialize();
-  card_ = MakePreviewCard(this, layout_.card, list_, r.top);
+  card_ = MakePreviewCard(this, layout_.card, list_, r.top, layout_.tall);
   if (card_ != nullptr && HasState(widget_state::kInitialized)) card_->Initialize();
   if (immediate_ == 0)
     static_cast<CListCtrl<void>*>(list_)->FocusRecords(selected.begin(), selected.end(), true);

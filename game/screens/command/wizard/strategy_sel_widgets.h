@@ -99,6 +99,8 @@ class CStrategySelListPage : public CStrategyWizardPage {
 
   void SetConfirmButton(button_wrapper* button) { confirmButton_ = button; }
   CListCtrlBase* GetList() const { return list_; }
+  // The card beside the list (null for a page without one).
+  CInfoCardBase* GetCard() const { return card_; }
   CStrategyBaseWizardCmdCtrl* GetOwner() const { return owner_; }
   bool IsImmediate() const { return immediate_ != 0; }
   std::int32_t CountChosen() const;

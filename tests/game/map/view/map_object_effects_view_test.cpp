@@ -9,7 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "fixtures/world/test_world.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_object.h"
 
 namespace {
 
@@ -72,6 +77,35 @@ TEST(StageMapObjectEffectsView, EntityHighlightsReadTheOwnersBitTwoAndAFreedReco
   EXPECT_EQ(kept.y, 2.0f);
   EXPECT_EQ(kept.z, 3.0f);
   EXPECT_FALSE(view.IsMainCastle(&entity, EffectSubjectKind::kEntityPoint));
+}
+
+// A base's and a facility's highlight is the player's own: the selection highlight plays its
+// own variant over the player's bases and castles, the other over everyone else's.
+TEST(StageMapObjectEffectsView, BasesAndFacilitiesAreHighlightedAsThePlayersOwn) {
+  fixtures::TestWorld world;
+  CSeiryoku& player = world.Seiryoku(1);
+  CSeiryoku& other = world.Seiryoku(2);
+  world.MakeSeiryokuValid(&player);
+  world.MakeSeiryokuValid(&other);
+  player.SetPlayer(true);
+  CKyoten* own = world.PlaceKyoten(20, &player);
+  CKyoten* foreign = world.PlaceKyoten(21, &other);
+  world.SetMapObjectSeiryoku(own, &player);
+  world.SetMapObjectSeiryoku(foreign, &other);
+  CStageMapObjectEffectsView view;
+  struct Row {
+    const CKyoten* base;
+    bool highlight;
+  };
+  for (const Row row : {Row{own, true}, Row{foreign, false}}) {
+    SCOPED_TRACE(row.base->GetIndex());
+    EXPECT_EQ(
+        view.HighlightFlag(static_cast<const CMapObject*>(row.base), EffectSubjectKind::kBase),
+        row.highlight);
+    const CShisetsuObj* castle = row.base->GetMainBuilding();
+    ASSERT_NE(castle, nullptr);
+    EXPECT_EQ(view.HighlightFlag(castle, EffectSubjectKind::kFacility), row.highlight);
+  }
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ TEST_F(SelectionCardsTest, TheOfficerPageCardFollowsTheListCursorBesideTheList) 
   EXPECT_EQ(card->x, 622);
   EXPECT_EQ(card->width, 152);
   EXPECT_EQ(card->y, page->GetList()->y);
+  EXPECT_EQ(card->height, 325) << "beside the tall page's list it is 348";
   EXPECT_EQ(card->GetSubject(), page->GetList()->GetCursorData());
 
   column_list_widget* rows = page->GetList()->GetCurrentList();
@@ -84,7 +85,9 @@ TEST_F(SelectionCardsTest, EachPageKindStandsItsCard) {
   }
   Frame(16);
   ASSERT_EQ(Cards(maidens).size(), 1u);
-  EXPECT_NE(dynamic_cast<CBushouCard*>(Cards(maidens)[0]), nullptr);
+  EXPECT_NE(dynamic_cast<CBushouMiniCard*>(Cards(maidens)[0]), nullptr)
+      << "a maiden's card has no ability rows";
+  EXPECT_EQ(Cards(maidens)[0]->height, 207);
   ASSERT_EQ(Cards(treasures).size(), 1u);
   EXPECT_NE(dynamic_cast<CKahouCard*>(Cards(treasures)[0]), nullptr);
   EXPECT_EQ(Cards(treasures)[0]->height, 207);

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/details/info_cards.h"
 #include "game/screens/guide/main_menu_help_dlg.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -257,6 +259,12 @@ TEST_F(BushouSelectDlgTest, ALordSelectedWithOthersCommandsTheUnit) {
   EXPECT_EQ(GetFormationRole(*officers_[2]), kRoleNone);
   ASSERT_FALSE(observed.empty());
   EXPECT_EQ(observed.back().size(), 3u);
+  // The side page is the unit leader card: the commander, beside the list.
+  const auto* card = dynamic_cast<const CButaiLeaderCard*>(dialog.GetSidePage());
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(CRect(card->x, card->y, card->x + card->width, card->y + card->height),
+            CRect(622, 59, 622 + 152, 59 + 306));
+  EXPECT_STREQ(card->GetName()->GetText(), lord_->GetNameTwoLines()) << "the lord commands";
 }
 
 TEST_F(BushouSelectDlgTest, TheRightButtonGoesBackOnlyWhereBackIsAllowed) {

@@ -1,5 +1,6 @@
-// The trait selection step: one click returns the trait in single-choice mode, Back asks its
-// question only under option 66, and the sort settings' slots are chosen through it.
+// The trait selection step: one click returns the trait in single-choice mode (the trait card
+// beside the list following it), Back asks its question only under option 66, and the sort
+// settings' slots are chosen through it.
 #include "game/screens/dialogs/tokusei_select_dlg.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "game/command/list_select_params.h"
 #include "game/save/system_config.h"
+#include "game/screens/details/info_cards.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/message_box.h"
@@ -62,16 +64,25 @@ class TokuseiSelectDlgTest : public DecisionDialogsTest {
 TEST_F(TokuseiSelectDlgTest, OneClickReturnsTheTraitInSingleChoice) {
   CH07TokuseiSelectDlg dialog(MakeTokuseiSelectRecord(Request()));
   bool confirmShown = true;
+  const CTokuseiCard* card = nullptr;
   EXPECT_EQ(Run(dialog,
                 [&](int32_t step) {
                   if (step != 6) return;
                   confirmShown = dialog.GetConfirmButton() != nullptr;
                   ASSERT_NE(dialog.GetBackButton(), nullptr);
+                  // Beside the list the trait card shows the trait under its cursor.
+                  card = dynamic_cast<const CTokuseiCard*>(dialog.GetSidePage());
+                  ASSERT_NE(card, nullptr);
+                  EXPECT_EQ(CRect(card->x, card->y, card->x + card->width, card->y + card->height),
+                            CRect(622, 59, 622 + 152, 59 + 207));
+                  EXPECT_EQ(card->GetSubject(), dialog.GetList()->GetCursorData());
                   ClickRow(dialog, 1);
                 }),
             1);
   EXPECT_FALSE(confirmShown) << "single choice has no Confirm";
   EXPECT_EQ(dialog.GetChosenTraits(), std::vector<CTokusei*>{traits_[1]});
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->GetSubject(), traits_[1]) << "the card followed the click";
   EXPECT_EQ(dialog.GetGuideMessage(), 18777);
 }
 

@@ -17,6 +17,7 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/shared/resource_icon_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -49,7 +50,8 @@ constexpr std::int32_t kYusouRowsY[yu::kRowCount] = {98, 124, 150, 176, 224, 249
 constexpr const char* kYusouRowCaptions[yu::kRowCount] = {"Base", "Officer", "Soldiers", "Balance",
                                                           "",     "",        "",         ""};
 constexpr std::int32_t kYusouGoodsY[yu::kSliderCount] = {225, 251, 277, 303};
-constexpr std::int32_t kYusouIcons[yu::kSliderCount] = {30121, 30122, 30126, 30113};
+// The goods' resource icons: gold, supplies, horses, muskets.
+constexpr std::uint32_t kYusouResources[yu::kSliderCount] = {0, 2, 1, 3};
 constexpr dialog_part kYusouParts[] = {
     {dialog_part_kind::kFrame, {0, 0, yu::kWidth, yu::kHeight}, 30168},
     {dialog_part_kind::kFrame, {10, 32, 486, 56}, 31368},
@@ -138,8 +140,8 @@ void CSelectYusouWidget::Initialize() {
   for (std::size_t i = 0; i < labels_.size(); ++i)
     labels_[i] = BuildPanelValue(host, kYusouLabels[i]);
   for (std::int32_t i = 0; i < yu::kSliderCount; ++i) {
-    CreatePictureWidget(host, 14, kYusouGoodsY[i], 20, 20, 0, true, kYusouIcons[i]);
-    CreatePictureWidget(host, 294, kYusouGoodsY[i], 20, 20, 0, true, kYusouIcons[i]);
+    new CResourceIconWidget(host, kYusouResources[i], CPoint(14, kYusouGoodsY[i]));
+    new CResourceIconWidget(host, kYusouResources[i], CPoint(294, kYusouGoodsY[i]));
   }
   portrait_ = CreatePictureWidget(host, 13, 35, 0, 0, 0, true, -1);
   crest_ = CreatePictureWidget(host, 4, 8, 20, 20, 0, true, -1);

@@ -41,7 +41,7 @@ constexpr std::array<dialog_part, 7> kKaijuuConfirmParts = {{
     {K::kLabel, {192, 227, 60, 20}, -1, 1, "Support Ratio"},
     {K::kPicture, {192, 183, 404, 2}, kKaijuuSeparator},
     {K::kPicture, {192, 247, 404, 2}, kKaijuuSeparator},
-    {K::kPicture, {246, 189, 20, 20}, panel_values::kGoldIcon},
+    {K::kResourceIcon, {246, 189, 20, 20}, -1, panel_values::kGoldResource},
 }};
 constexpr std::array<AnimatedPictureLayout, 2> kKaijuuConfirmArrows = {{
     {373, 190, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},

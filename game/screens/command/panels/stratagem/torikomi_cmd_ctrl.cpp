@@ -46,7 +46,7 @@ constexpr std::array<dialog_part, 16> kTorikomiConfirmParts = {{
     {K::kPicture, {192, 230, 404, 2}, kTorikomiSeparator},
     {K::kPicture, {192, 294, 404, 2}, kTorikomiSeparator},
     {K::kPicture, {192, 358, 404, 2}, kTorikomiSeparator},
-    {K::kPicture, {246, 108, 20, 20}, panel_values::kGoldIcon},
+    {K::kResourceIcon, {246, 108, 20, 20}, -1, panel_values::kGoldResource},
 }};
 constexpr std::array<AnimatedPictureLayout, 3> kTorikomiConfirmArrows = {{
     {373, 109, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},

@@ -19,6 +19,7 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_columns_status.h"
 #include "game/world/columns/bushou_list_layouts.h"
@@ -156,6 +157,7 @@ CStrategySetsueiCmdCtrl::CStrategySetsueiCmdCtrl(widget* parent)
 }
 
 CStrategySetsueiCmdCtrl::~CStrategySetsueiCmdCtrl() {
+  ReleaseKeyPointMarkers();
   if (g_setsueiCommand == this) g_setsueiCommand = nullptr;
 }
 
@@ -266,9 +268,24 @@ void CStrategySetsueiCmdCtrl::OnActivate() {
     const CGameState* state = GetGameState();
     bar->SetAutoButtonEnabled(state != nullptr && !state->TestHelpFlag(stp::kAutoUsedHelpBit));
   }
+  if (CMapOverlaySet* overlays = GetMapOverlaySet()) overlays->Marker().SetOverride(this);
+}
+
+bool CStrategySetsueiCmdCtrl::FindNodeClass(const CMapNode& node, std::int32_t* nodeClass) const {
+  const std::int32_t level = plan_.GetPlannedLevel(&node);
+  if (level < 0) return false;
+  if (nodeClass != nullptr) *nodeClass = level;
+  return true;
+}
+
+void CStrategySetsueiCmdCtrl::ReleaseKeyPointMarkers() {
+  if (CMapOverlaySet* overlays = GetMapOverlaySet();
+      overlays != nullptr && overlays->Marker().Override() == this)
+    overlays->Marker().SetOverride(nullptr);
 }
 
 void CStrategySetsueiCmdCtrl::OnDeactivate() {
+  ReleaseKeyPointMarkers();
   SetPostsShown(false);
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
   SyncTopBarCommandState();
@@ -372,6 +389,11 @@ void CStrategySetsueiCmdCtrl::OpenOfficerStep() {
   SetPostsShown(false);
   if (request_.targets.empty()) return;
   std::vector<CBushou*> candidates = SetsueiWorkers(GetCommandGundan(), request_.targets.front());
+  // Only officers whose base reaches every planned key point are offered.
+  std::erase_if(candidates, [this](const CBushou* officer) {
+    const CMapObject* place = officer->GetLocationObject();
+    return !plan_.IsAllowedBase(IsActiveMapObject(place) ? AsKyoten(place) : nullptr);
+  });
   if (candidates.empty()) return;
   std::stable_sort(candidates.begin(), candidates.end(), [](const CBushou* a, const CBushou* b) {
     return a->GetSeiji() > b->GetSeiji();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/command/strategy/setsuei_command.h"
+#include "game/map/overlay/map_object_marker.h"
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
@@ -37,7 +38,7 @@ inline constexpr std::int32_t kBarIcon = 29214;
 inline constexpr std::uint32_t kBarFieldMask = 15;
 inline constexpr std::int32_t kBarPageCount = 3;
 inline constexpr std::int32_t kTopBarState = 5;
-// The planning step (no page, or a page still opening) shows Next and Back.
+// The planning step (no page, or a page in its first state) shows Next and Back.
 inline constexpr std::int32_t kPlanningButtons = 4;
 // The game state's help bit that keeps "Auto" off once it has been used.
 inline constexpr std::int32_t kAutoUsedHelpBit = help_flag::kFortifyAutoUsed;
@@ -119,7 +120,10 @@ class CSetsueiConfirmWidget final : public CStrategyPanelConfirmPage {
   CStrategySetsueiCmdCtrl* panel_;
 };
 
-class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
+// While it is open the panel owns the map's key-point markers: a planned key point's marker
+// shows its planned level as the node's class, highlighted.
+class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl,
+                                      public IMarkerClassOverride {
  public:
   explicit CStrategySetsueiCmdCtrl(widget* parent);
   ~CStrategySetsueiCmdCtrl() override;
@@ -140,6 +144,8 @@ class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   void LayoutBarButtons() override;
   std::int32_t GetButtonState() override;
   std::int32_t GetCameraMode() override { return 0; }
+  // The planned level of the entry standing on the node.
+  bool FindNodeClass(const CMapNode& node, std::int32_t* nodeClass) const override;
 
   // The plan's click on a clickable key point (see CSetsueiPlan::Click).
   void ClickKeyPoint(CMapGraphElement* keyPoint);
@@ -181,6 +187,8 @@ class CStrategySetsueiCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
 
  private:
   bool AffordsAnotherStep();
+  // The map's key-point markers no longer ask this panel.
+  void ReleaseKeyPointMarkers();
   void ShowPlannedPosts();
   void SetPostsShown(bool shown);
 

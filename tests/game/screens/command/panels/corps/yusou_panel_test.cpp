@@ -12,6 +12,8 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/shared/popup_text_window.h"
+#include "game/ui/shared/resource_icon_widget.h"
 #include "tests/game/screens/command/panels/corps_panel_fixture.h"
 
 namespace {
@@ -105,6 +107,28 @@ TEST_F(YusouPanelTest, TheSliderHintsNameTheRatesAtTheKnobsPlaces) {
     ASSERT_FALSE(Page()->Hint()->HasState(widget_state::kHidden));
     EXPECT_STREQ(Page()->Hint()->GetText(), Msg(position == 0 ? 17775 : 17774).c_str());
     EXPECT_EQ(Page()->Hint()->x, Page()->Slider(0)->x + position * 36);
+  }
+}
+
+TEST_F(YusouPanelTest, TheGoodsIconsNameTheirResourcesUnderThePointer) {
+  preset_ = true;
+  BuildWorld();
+  Open(*panel_);
+  PickAt(corpsBase_, 500, 600);
+  ASSERT_NE(Page(), nullptr);
+  std::vector<const CResourceIconWidget*> icons;
+  for (widget* w = Page()->FirstChild(); w != nullptr; w = w->NextSibling())
+    if (const auto* icon = dynamic_cast<const CResourceIconWidget*>(w)) icons.push_back(icon);
+  // Gold, supplies, horses, muskets, each on the left and on the right.
+  const char* const names[] = {"Gold", "Supplies", "Horses", "Muskets"};
+  ASSERT_EQ(icons.size(), 8u);
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    SCOPED_TRACE(i);
+    const CPoint at = icons[i]->GetAbsolutePosition();
+    PostMouse(toolkit_test::win::WM_MOUSEMOVE, at.x + 10, at.y + 10);
+    Frame(16);
+    EXPECT_TRUE(icons[i]->GetTooltip()->IsActive());
+    EXPECT_EQ(icons[i]->GetTooltip()->GetText(), names[i / 2]);
   }
 }
 

@@ -4,7 +4,8 @@
 // with gold for one step more only the planned point stays clickable; a plan through the
 // panel (two clicks, the officer, Execute) leaves the same world, log, speech and ledger as
 // IssueSetsueiOrder with the request it describes; "Auto" runs the camp planner and ends the
-// command, after which it stays off; the summary page's labor and advice.
+// command, after which it stays off; the summary page's labor and advice; the key-point
+// markers show the planned levels, and the officer page offers only the plan's bases' officers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,8 +19,11 @@
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/hud/trays/main_info_tray_base.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_columns_status.h"
+#include "game/world/map/map_node.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/map/view/map_effects_test_support.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
@@ -71,6 +75,48 @@ TEST_F(SetsueiPanelTest, ThreeClicksPlanOneThenTwoThenDropThePoint) {
   Fortify()->ClickKeyPoint(KeyPoint());
   EXPECT_EQ(Planned(KeyPoint()), 1);
   EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kNone);
+}
+
+// The open panel owns the key-point markers (as their class override, whose use the marker's
+// own test shows): a planned point's node shows its planned level, an unplanned one its own.
+TEST_F(SetsueiPanelTest, TheKeyPointMarkersShowThePlannedLevels) {
+  Open<CStrategySetsueiCmdCtrl>();
+  const CMapNode* node = GetObjectNode(KeyPoint());
+  ASSERT_NE(node, nullptr);
+  for (const std::int32_t level : {-1, 1, 2, -1}) {
+    if (level != -1 || Planned(KeyPoint()) != -1) ClickPoint(KeyPoint());
+    std::int32_t nodeClass = -1;
+    EXPECT_EQ(Fortify()->FindNodeClass(*node, &nodeClass), level > 0) << level;
+    if (level > 0) EXPECT_EQ(nodeClass, level);
+  }
+}
+
+// The officer page offers only the officers whose base reaches every planned key point (the
+// bases of the plan's workers): one who came to another base of the corps after the point was
+// planned can work on it, but is not offered.
+TEST_F(SetsueiPanelTest, TheOfficerPageOffersOnlyTheOfficersOfThePlansBases) {
+  Open<CStrategySetsueiCmdCtrl>();
+  ClickPoint(KeyPoint());
+  ASSERT_EQ(Planned(KeyPoint()), 1);
+  CBushou* late = &world_.Bushou(12);
+  late->SetLocationKyoten(Base(1));
+  late->SetStatus(BushouStatus::General);
+  late->SetGundan(lordCorps_);
+  Base(1)->Residents(0)->push_back(late);
+  GameList<CBushou*> workers;
+  CountSeibiBushou(lordCorps_, KeyPoint(), nullptr, &workers, 0, nullptr);
+  ASSERT_TRUE(IsInObjectList(workers, late)) << "he can work on the point";
+  ASSERT_TRUE(IsInObjectList(workers, leader_));
+  Fortify()->OnNext();
+  Settle();
+  auto* officers = dynamic_cast<CSetsueiSelBushouWidget*>(Page());
+  ASSERT_NE(officers, nullptr);
+  const column_list_widget* rows = officers->GetList()->GetCurrentList();
+  ASSERT_NE(rows, nullptr);
+  std::vector<const void*> offered;
+  for (std::int32_t row = 0; row < rows->GetRowCount(); ++row)
+    offered.push_back(rows->GetRowData(row));
+  EXPECT_EQ(offered, (std::vector<const void*>{leader_}));
 }
 
 TEST_F(SetsueiPanelTest, EveryKeyPointClickPlaysTheMarkerBurst) {
