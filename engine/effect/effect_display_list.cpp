@@ -107,7 +107,9 @@ CDX9EffectDisplayList* CDX9EffectDisplayList::Create(CDX9GraphicsDevice* device,
   const size_t entriesAt = AlignUp16(framesAt + frameCount * sizeof(S_EFFECT_DL_FRAME));
   const size_t batchesAt = AlignUp16(entriesAt + capacity * sizeof(S_EFFECT_DL_ENTRY));
   const size_t bucketsAt = AlignUp64(batchesAt + frameCount * batchBytes);
-  const size_t partiesAt = bucketsAt + bucketCount * sizeof(S_BUCKET);
+  const size_t rowStride =
+      AlignUp64(bucketCount * sizeof(S_EFFECT_DL_ENTRY*)) / sizeof(S_EFFECT_DL_ENTRY*);
+  const size_t partiesAt = bucketsAt + (kParties + 1) * rowStride * sizeof(S_EFFECT_DL_ENTRY*);
   const size_t verticesAt = AlignUp16(partiesAt + kParties * sizeof(S_PARTY));
   const size_t total = verticesAt + frameCount * vertexBytes;
   if (vertexBytes > size_t(INT32_MAX)) return nullptr;
@@ -134,7 +136,8 @@ CDX9EffectDisplayList* CDX9EffectDisplayList::Create(CDX9GraphicsDevice* device,
   list->vertexCapacity_ = vertexCapacity;
   list->stream_ = stream;
   list->entries_ = new (block + entriesAt) S_EFFECT_DL_ENTRY[capacity];
-  list->buckets_ = new (block + bucketsAt) S_BUCKET[bucketCount];
+  list->heads_ = new (block + bucketsAt) S_EFFECT_DL_ENTRY*[(kParties + 1) * rowStride]();
+  list->rowStride_ = static_cast<uint32_t>(rowStride);
   list->parties_ = new (block + partiesAt) S_PARTY[kParties];
   list->frames_ = new (block + framesAt) S_EFFECT_DL_FRAME[frameCount];
   for (uint32_t i = 0; i < frameCount; ++i) {
@@ -207,7 +210,9 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   const float range = camera != nullptr ? ApproxLog2(camera->farZ / camera->nearZ) : 0.0f;
   depthScale_ =
       range > 0.0f && std::isfinite(range) ? 1.0f / range : std::numeric_limits<float>::quiet_NaN();
-  for (uint32_t b = 0; b < bucketCount_; ++b) buckets_[b].head = nullptr;
+  for (uint32_t row = 0; row <= kParties; ++row) {
+    if (RowInUse(row)) std::fill_n(&Head(row, 0), bucketCount_, nullptr);
+  }
   for (uint32_t p = 0; p < kParties; ++p) {
     parties_[p].owner.store(0, std::memory_order_relaxed);
     parties_[p].block.store(0, std::memory_order_relaxed);
@@ -258,13 +263,23 @@ uint32_t CDX9EffectDisplayList::Accepted() const {
   return std::min(claims_.load(std::memory_order_acquire), capacity_) - unused;
 }
 
-const S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::BucketHead(uint32_t bucket) const {
-  if (bucket >= bucketCount_) return nullptr;
-  return std::atomic_ref<S_EFFECT_DL_ENTRY*>(buckets_[bucket].head).load(std::memory_order_acquire);
+bool CDX9EffectDisplayList::RowInUse(uint32_t row) const {
+  return row == kSharedRow || parties_[row].owner.load(std::memory_order_acquire) != 0;
 }
 
-void CDX9EffectDisplayList::PushToBucket(uint32_t bucket, S_EFFECT_DL_ENTRY* entry) {
-  std::atomic_ref<S_EFFECT_DL_ENTRY*> head(buckets_[bucket].head);
+const S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::BucketHead(uint32_t bucket) const {
+  if (bucket >= bucketCount_) return nullptr;
+  for (uint32_t row = 0; row <= kParties; ++row) {
+    if (!RowInUse(row)) continue;
+    if (const S_EFFECT_DL_ENTRY* first =
+            std::atomic_ref<S_EFFECT_DL_ENTRY*>(Head(row, bucket)).load(std::memory_order_acquire))
+      return first;
+  }
+  return nullptr;
+}
+
+void CDX9EffectDisplayList::PushToBucket(uint32_t row, uint32_t bucket, S_EFFECT_DL_ENTRY* entry) {
+  std::atomic_ref<S_EFFECT_DL_ENTRY*> head(Head(row, bucket));
   S_EFFECT_DL_ENTRY* next = head.load(std::memory_order_relaxed);
   do {
     entry->next = next;
@@ -277,13 +292,17 @@ S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::EvictFarther(uint32_t b) {
   // again (no ABA); registrations that still had room may push meanwhile.
   uint32_t high = highest_.load(std::memory_order_acquire);
   for (; high > b; --high) {
-    std::atomic_ref<S_EFFECT_DL_ENTRY*> head(buckets_[high].head);
-    S_EFFECT_DL_ENTRY* entry = head.load(std::memory_order_acquire);
-    while (entry != nullptr &&
-           !head.compare_exchange_weak(entry, entry->next, std::memory_order_acquire,
-                                       std::memory_order_acquire)) {}
+    S_EFFECT_DL_ENTRY* entry = nullptr;
+    for (uint32_t row = 0; row <= kParties && entry == nullptr; ++row) {
+      if (!RowInUse(row)) continue;
+      std::atomic_ref<S_EFFECT_DL_ENTRY*> head(Head(row, high));
+      entry = head.load(std::memory_order_acquire);
+      while (entry != nullptr &&
+             !head.compare_exchange_weak(entry, entry->next, std::memory_order_acquire,
+                                         std::memory_order_acquire)) {}
+    }
     if (entry == nullptr) continue;
-    if (head.load(std::memory_order_acquire) == nullptr) {
+    if (BucketHead(high) == nullptr) {
       // Down to the nearest non-empty bucket still above b, else b itself; a registration
       // that raised the highest bucket meanwhile keeps its value.
       uint32_t lower = high;
@@ -304,7 +323,7 @@ void CDX9EffectDisplayList::RaiseHighest(uint32_t bucket) {
                                                           std::memory_order_relaxed)) {}
 }
 
-S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::ClaimEntry() {
+S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::ClaimEntry(uint32_t* row) {
   const uint32_t self = plat::os::GetCurrentThreadId();
   S_PARTY* party = nullptr;
   for (uint32_t i = 0, p = self % kParties; i < kParties && party == nullptr;
@@ -315,6 +334,7 @@ S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::ClaimEntry() {
       owner = self;
     if (owner == self) party = &parties_[p];
   }
+  *row = party != nullptr ? static_cast<uint32_t>(party - parties_) : kSharedRow;
   if (party == nullptr) {
     // More registering threads than blocks: one entry at a time.
     const uint32_t claim = claims_.fetch_add(1, std::memory_order_acq_rel);
@@ -331,6 +351,10 @@ S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::ClaimEntry() {
   const uint32_t first = taken ? claim : capacity_;
   const uint32_t end = taken ? claim + std::min(kBlockEntries, capacity_ - claim) : capacity_;
   party->block.store(BlockWord(taken ? first + 1 : first, end), std::memory_order_release);
+  // The block's lines were last read by the thread that chained the previous frame: fetch
+  // them all at once rather than one miss per registration.
+  for (uint32_t i = first; i < end; i += kCacheLine / sizeof(S_EFFECT_DL_ENTRY))
+    __builtin_prefetch(&entries_[i], 1);
   return taken ? &entries_[first] : nullptr;
 }
 
@@ -359,7 +383,8 @@ void CDX9EffectDisplayList::Register(S_EFFECT_DRAW_CMD* command, float depth, ui
   if (!(d >= 0.0f && d < 1.0f)) return;
   const uint32_t b =
       std::min(static_cast<uint32_t>(static_cast<float>(bucketCount_) * d), bucketCount_ - 1);
-  S_EFFECT_DL_ENTRY* entry = ClaimEntry();
+  uint32_t row = kSharedRow;
+  S_EFFECT_DL_ENTRY* entry = ClaimEntry(&row);
   if (entry == nullptr) {
     CDisplayListGuard guard(lock_);
     entry = TakeUnclaimedEntry();
@@ -377,7 +402,7 @@ void CDX9EffectDisplayList::Register(S_EFFECT_DRAW_CMD* command, float depth, ui
   entry->command = command;
   entry->sortKey = sortKey;
   entry->depth = d;
-  PushToBucket(b, entry);
+  PushToBucket(row, b, entry);
 }
 
 uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
@@ -387,10 +412,20 @@ uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
   }
   S_EFFECT_DL_ENTRY* chain = nullptr;
   S_EFFECT_DL_ENTRY** tail = &chain;
+  uint32_t rows[kParties + 1];
+  uint32_t rowCount = 0;
+  for (uint32_t row = 0; row <= kParties; ++row) {
+    if (RowInUse(row)) rows[rowCount++] = row;
+  }
   // Every bucket: a registration that raced an eviction may sit above the highest one.
   for (uint32_t b = bucketCount_; b-- > 0;) {
-    for (S_EFFECT_DL_ENTRY* e = buckets_[b].head; e != nullptr; e = e->next) {
+    for (uint32_t i = 0; i < rowCount; ++i) {
+      // A bucket's row is already linked most recent first: only its last entry's link is
+      // written, so the registering threads find their entries' lines unchanged next frame.
+      S_EFFECT_DL_ENTRY* e = Head(rows[i], b);
+      if (e == nullptr) continue;
       *tail = e;
+      while (e->next != nullptr) e = e->next;
       tail = &e->next;
     }
   }

@@ -110,8 +110,8 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t Pending() const;
   uint32_t HighestBucket() const { return highest_.load(std::memory_order_relaxed); }
   float DepthScale() const { return depthScale_; }
-  // The first entry of a bucket while registering; after the last End, the chain handed to
-  // the builder (far to near).
+  // The first entry of a bucket while registering (of its first row holding one); after the
+  // last End, the chain handed to the builder (far to near).
   const S_EFFECT_DL_ENTRY* BucketHead(uint32_t bucket) const;
   const S_EFFECT_DL_ENTRY* Chain() const { return chain_; }
   // Frames built and drawn since creation.
@@ -130,17 +130,25 @@ class CDX9EffectDisplayList final : public CResource {
   // A full list's registration, under the lock: the farthest entry makes room for a nearer
   // one.
   S_EFFECT_DL_ENTRY* EvictFarther(uint32_t bucket);
-  void PushToBucket(uint32_t bucket, S_EFFECT_DL_ENTRY* entry);
+  void PushToBucket(uint32_t row, uint32_t bucket, S_EFFECT_DL_ENTRY* entry);
   // An entry of the registering thread's block (a new block when it is used up), else of the
-  // shared count; null when every entry is claimed.
-  S_EFFECT_DL_ENTRY* ClaimEntry();
+  // shared count; null when every entry is claimed. `row` receives the thread's bucket row.
+  S_EFFECT_DL_ENTRY* ClaimEntry(uint32_t* row);
+  // Whether a row of bucket heads may hold entries this frame.
+  bool RowInUse(uint32_t row) const;
+  S_EFFECT_DL_ENTRY*& Head(uint32_t row, uint32_t bucket) const {
+    return heads_[size_t(row) * rowStride_ + bucket];
+  }
   // Under the lock: an entry a block holds unused (a full list's entries are all in use).
   S_EFFECT_DL_ENTRY* TakeUnclaimedEntry();
   void RaiseHighest(uint32_t bucket);
 
   // A registering thread's block of entries: `block` holds the next entry in its low word and
-  // the end in its high word. The owner takes its entries without touching a line another
-  // thread writes; a registration that finds no entry left takes what blocks still hold.
+  // the end in its high word. The owner takes its entries and pushes them on its own row of
+  // bucket heads without touching a line another thread writes; a registration that finds no
+  // entry left takes what blocks still hold, and a full list's eviction looks at every row.
+  // Threads beyond the parties' rows share one more row. The last End chains every bucket's
+  // rows in row order.
   static constexpr size_t kCacheLine = 64;
   static constexpr uint32_t kParties = 32;
   static constexpr uint32_t kBlockEntries = 16;
@@ -152,13 +160,8 @@ class CDX9EffectDisplayList final : public CResource {
     std::atomic<uint64_t> block{0};
     uint8_t padding[kCacheLine - 2 * sizeof(uint64_t)] = {};
   };
-  // Bucket heads on lines of their own: registrations of neighbouring buckets from different
-  // threads would otherwise fight over one line.
-  struct S_BUCKET {
-    S_EFFECT_DL_ENTRY* head = nullptr;
-    uint8_t padding[kCacheLine - sizeof(S_EFFECT_DL_ENTRY*)] = {};
-  };
-  static_assert(sizeof(S_PARTY) == kCacheLine && sizeof(S_BUCKET) == kCacheLine);
+  static constexpr uint32_t kSharedRow = kParties;
+  static_assert(sizeof(S_PARTY) == kCacheLine);
 
   CEffectRegister register_;
   IMemoryAllocator* allocator_ = nullptr;
@@ -173,7 +176,9 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t current_ = 0;
   S_EFFECT_DL_FRAME* frames_ = nullptr;
   S_EFFECT_BLEND_TABLES blendTables_ = kEffectBlendTables;
-  S_BUCKET* buckets_ = nullptr;
+  // kParties + 1 rows of bucketCount_ heads, each row on lines of its own.
+  S_EFFECT_DL_ENTRY** heads_ = nullptr;
+  uint32_t rowStride_ = 0;
   S_PARTY* parties_ = nullptr;
   uint32_t bucketCount_ = 0;
   // Registrations take entries and push them on their buckets without the lock while the
