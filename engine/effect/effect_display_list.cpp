@@ -344,17 +344,14 @@ S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::ClaimEntry(uint32_t* row) {
   // the owner replaces it.
   const uint64_t word = party->block.fetch_add(1, std::memory_order_relaxed);
   if (BlockNext(word) < BlockEnd(word)) return &entries_[BlockNext(word)];
-  if (claims_.load(std::memory_order_relaxed) >= capacity_) return nullptr;
+  // Acquire: a full list's registration must then see every block claimed before.
+  if (claims_.load(std::memory_order_acquire) >= capacity_) return nullptr;
   party->block.store(kClaimingBlock, std::memory_order_relaxed);
   const uint32_t claim = claims_.fetch_add(kBlockEntries, std::memory_order_acq_rel);
   const bool taken = claim < capacity_;
   const uint32_t first = taken ? claim : capacity_;
   const uint32_t end = taken ? claim + std::min(kBlockEntries, capacity_ - claim) : capacity_;
   party->block.store(BlockWord(taken ? first + 1 : first, end), std::memory_order_release);
-  // The block's lines were last read by the thread that chained the previous frame: fetch
-  // them all at once rather than one miss per registration.
-  for (uint32_t i = first; i < end; i += kCacheLine / sizeof(S_EFFECT_DL_ENTRY))
-    __builtin_prefetch(&entries_[i], 1);
   return taken ? &entries_[first] : nullptr;
 }
 
