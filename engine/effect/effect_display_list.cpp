@@ -35,6 +35,8 @@ float ApproxLog2(float x) {
 namespace obgl {
 
 static_assert(alignof(S_EFFECT_DL_FRAME) <= 16 && alignof(CDX9EffectDisplayList) <= 16);
+static_assert(std::atomic<uint32_t>::is_always_lock_free &&
+              std::atomic<uint64_t>::is_always_lock_free);
 
 namespace {
 
@@ -42,6 +44,11 @@ constexpr int kDisplayListWaitLogKind = 8;
 std::atomic<uint32_t> g_displayListWaitReports{0};
 
 constexpr size_t AlignUp16(size_t n) { return (n + 15) & ~size_t(15); }
+constexpr size_t AlignUp64(size_t n) { return (n + 63) & ~size_t(63); }
+
+constexpr uint64_t BlockWord(uint32_t next, uint32_t end) { return uint64_t{end} << 32 | next; }
+constexpr uint32_t BlockNext(uint64_t word) { return static_cast<uint32_t>(word); }
+constexpr uint32_t BlockEnd(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
 
 // Spins with Sleep(0) while `busy` holds; in debug builds a wait past the report time is
 // logged once.
@@ -99,13 +106,16 @@ CDX9EffectDisplayList* CDX9EffectDisplayList::Create(CDX9GraphicsDevice* device,
   const size_t framesAt = AlignUp16(objectAt + sizeof(CDX9EffectDisplayList));
   const size_t entriesAt = AlignUp16(framesAt + frameCount * sizeof(S_EFFECT_DL_FRAME));
   const size_t batchesAt = AlignUp16(entriesAt + capacity * sizeof(S_EFFECT_DL_ENTRY));
-  const size_t bucketsAt = AlignUp16(batchesAt + frameCount * batchBytes);
-  const size_t verticesAt = AlignUp16(bucketsAt + bucketCount * sizeof(S_EFFECT_DL_ENTRY*));
+  const size_t bucketsAt = AlignUp64(batchesAt + frameCount * batchBytes);
+  const size_t rowStride =
+      AlignUp64(bucketCount * sizeof(S_EFFECT_DL_ENTRY*)) / sizeof(S_EFFECT_DL_ENTRY*);
+  const size_t partiesAt = bucketsAt + (kParties + 1) * rowStride * sizeof(S_EFFECT_DL_ENTRY*);
+  const size_t verticesAt = AlignUp16(partiesAt + kParties * sizeof(S_PARTY));
   const size_t total = verticesAt + frameCount * vertexBytes;
   if (vertexBytes > size_t(INT32_MAX)) return nullptr;
 
-  auto* block =
-      static_cast<uint8_t*>(allocator->AllocateAlignedZeroed(total, 16, kEffectDisplayListTag));
+  auto* block = static_cast<uint8_t*>(
+      allocator->AllocateAlignedZeroed(total, kCacheLine, kEffectDisplayListTag));
   if (block == nullptr) return nullptr;
   CDX9VertexStream* stream =
       device->CreateVertexStream(nullptr, static_cast<int32_t>(vertexBytes), kStreamUsageDynamic);
@@ -126,7 +136,9 @@ CDX9EffectDisplayList* CDX9EffectDisplayList::Create(CDX9GraphicsDevice* device,
   list->vertexCapacity_ = vertexCapacity;
   list->stream_ = stream;
   list->entries_ = new (block + entriesAt) S_EFFECT_DL_ENTRY[capacity];
-  list->buckets_ = new (block + bucketsAt) S_EFFECT_DL_ENTRY*[bucketCount]();
+  list->heads_ = new (block + bucketsAt) S_EFFECT_DL_ENTRY*[(kParties + 1) * rowStride]();
+  list->rowStride_ = static_cast<uint32_t>(rowStride);
+  list->parties_ = new (block + partiesAt) S_PARTY[kParties];
   list->frames_ = new (block + framesAt) S_EFFECT_DL_FRAME[frameCount];
   for (uint32_t i = 0; i < frameCount; ++i) {
     S_EFFECT_DL_FRAME& frame = list->frames_[i];
@@ -198,7 +210,13 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   const float range = camera != nullptr ? ApproxLog2(camera->farZ / camera->nearZ) : 0.0f;
   depthScale_ =
       range > 0.0f && std::isfinite(range) ? 1.0f / range : std::numeric_limits<float>::quiet_NaN();
-  std::fill(buckets_, buckets_ + bucketCount_, nullptr);
+  for (uint32_t row = 0; row <= kParties; ++row) {
+    if (RowInUse(row)) std::fill_n(&Head(row, 0), bucketCount_, nullptr);
+  }
+  for (uint32_t p = 0; p < kParties; ++p) {
+    parties_[p].owner.store(0, std::memory_order_relaxed);
+    parties_[p].block.store(0, std::memory_order_relaxed);
+  }
   highest_.store(0, std::memory_order_relaxed);
   chain_ = nullptr;
   claims_.store(0, std::memory_order_relaxed);
@@ -236,16 +254,32 @@ void CDX9EffectDisplayList::SubmitDuplicator(CEffectDuplicator* duplicator) {
 }
 
 uint32_t CDX9EffectDisplayList::Accepted() const {
-  return std::min(claims_.load(std::memory_order_relaxed), capacity_);
+  uint32_t unused = 0;
+  for (uint32_t p = 0; p < kParties; ++p) {
+    const uint64_t word = parties_[p].block.load(std::memory_order_acquire);
+    if (word != kClaimingBlock && BlockNext(word) < BlockEnd(word))
+      unused += BlockEnd(word) - BlockNext(word);
+  }
+  return std::min(claims_.load(std::memory_order_acquire), capacity_) - unused;
+}
+
+bool CDX9EffectDisplayList::RowInUse(uint32_t row) const {
+  return row == kSharedRow || parties_[row].owner.load(std::memory_order_acquire) != 0;
 }
 
 const S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::BucketHead(uint32_t bucket) const {
   if (bucket >= bucketCount_) return nullptr;
-  return std::atomic_ref<S_EFFECT_DL_ENTRY*>(buckets_[bucket]).load(std::memory_order_acquire);
+  for (uint32_t row = 0; row <= kParties; ++row) {
+    if (!RowInUse(row)) continue;
+    if (const S_EFFECT_DL_ENTRY* first =
+            std::atomic_ref<S_EFFECT_DL_ENTRY*>(Head(row, bucket)).load(std::memory_order_acquire))
+      return first;
+  }
+  return nullptr;
 }
 
-void CDX9EffectDisplayList::PushToBucket(uint32_t bucket, S_EFFECT_DL_ENTRY* entry) {
-  std::atomic_ref<S_EFFECT_DL_ENTRY*> head(buckets_[bucket]);
+void CDX9EffectDisplayList::PushToBucket(uint32_t row, uint32_t bucket, S_EFFECT_DL_ENTRY* entry) {
+  std::atomic_ref<S_EFFECT_DL_ENTRY*> head(Head(row, bucket));
   S_EFFECT_DL_ENTRY* next = head.load(std::memory_order_relaxed);
   do {
     entry->next = next;
@@ -258,13 +292,17 @@ S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::EvictFarther(uint32_t b) {
   // again (no ABA); registrations that still had room may push meanwhile.
   uint32_t high = highest_.load(std::memory_order_acquire);
   for (; high > b; --high) {
-    std::atomic_ref<S_EFFECT_DL_ENTRY*> head(buckets_[high]);
-    S_EFFECT_DL_ENTRY* entry = head.load(std::memory_order_acquire);
-    while (entry != nullptr &&
-           !head.compare_exchange_weak(entry, entry->next, std::memory_order_acquire,
-                                       std::memory_order_acquire)) {}
+    S_EFFECT_DL_ENTRY* entry = nullptr;
+    for (uint32_t row = 0; row <= kParties && entry == nullptr; ++row) {
+      if (!RowInUse(row)) continue;
+      std::atomic_ref<S_EFFECT_DL_ENTRY*> head(Head(row, high));
+      entry = head.load(std::memory_order_acquire);
+      while (entry != nullptr &&
+             !head.compare_exchange_weak(entry, entry->next, std::memory_order_acquire,
+                                         std::memory_order_acquire)) {}
+    }
     if (entry == nullptr) continue;
-    if (head.load(std::memory_order_acquire) == nullptr) {
+    if (BucketHead(high) == nullptr) {
       // Down to the nearest non-empty bucket still above b, else b itself; a registration
       // that raised the highest bucket meanwhile keeps its value.
       uint32_t lower = high;
@@ -279,30 +317,89 @@ S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::EvictFarther(uint32_t b) {
   return nullptr;
 }
 
+void CDX9EffectDisplayList::RaiseHighest(uint32_t bucket) {
+  uint32_t high = highest_.load(std::memory_order_relaxed);
+  while (high < bucket && !highest_.compare_exchange_weak(high, bucket, std::memory_order_acq_rel,
+                                                          std::memory_order_relaxed)) {}
+}
+
+S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::ClaimEntry(uint32_t* row) {
+  const uint32_t self = plat::os::GetCurrentThreadId();
+  S_PARTY* party = nullptr;
+  for (uint32_t i = 0, p = self % kParties; i < kParties && party == nullptr;
+       ++i, p = (p + 1) % kParties) {
+    uint32_t owner = parties_[p].owner.load(std::memory_order_relaxed);
+    if (owner == 0 &&
+        parties_[p].owner.compare_exchange_strong(owner, self, std::memory_order_relaxed))
+      owner = self;
+    if (owner == self) party = &parties_[p];
+  }
+  *row = party != nullptr ? static_cast<uint32_t>(party - parties_) : kSharedRow;
+  if (party == nullptr) {
+    // More registering threads than blocks: one entry at a time.
+    const uint32_t claim = claims_.fetch_add(1, std::memory_order_acq_rel);
+    return claim < capacity_ ? &entries_[claim] : nullptr;
+  }
+  // Only the owner raises the next entry past the end, so a used-up block stays used up until
+  // the owner replaces it.
+  const uint64_t word = party->block.fetch_add(1, std::memory_order_relaxed);
+  if (BlockNext(word) < BlockEnd(word)) return &entries_[BlockNext(word)];
+  // Acquire: a full list's registration must then see every block claimed before.
+  if (claims_.load(std::memory_order_acquire) >= capacity_) return nullptr;
+  party->block.store(kClaimingBlock, std::memory_order_relaxed);
+  const uint32_t claim = claims_.fetch_add(kBlockEntries, std::memory_order_acq_rel);
+  const bool taken = claim < capacity_;
+  const uint32_t first = taken ? claim : capacity_;
+  const uint32_t end = taken ? claim + std::min(kBlockEntries, capacity_ - claim) : capacity_;
+  party->block.store(BlockWord(taken ? first + 1 : first, end), std::memory_order_release);
+  return taken ? &entries_[first] : nullptr;
+}
+
+S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::TakeUnclaimedEntry() {
+  for (uint32_t p = 0; p < kParties; ++p) {
+    std::atomic<uint64_t>& block = parties_[p].block;
+    uint64_t word = block.load(std::memory_order_acquire);
+    for (;;) {
+      if (word == kClaimingBlock) {
+        plat::os::Sleep(0);
+        word = block.load(std::memory_order_acquire);
+        continue;
+      }
+      if (BlockNext(word) >= BlockEnd(word)) break;
+      if (block.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
+                                      std::memory_order_acquire))
+        return &entries_[BlockNext(word)];
+    }
+  }
+  return nullptr;
+}
+
 void CDX9EffectDisplayList::Register(S_EFFECT_DRAW_CMD* command, float depth, uint32_t sortKey) {
   const float d = depthScale_ * ApproxLog2(depth) + 1.0f;
   // Written so that NaN, which fails every comparison, is refused as well.
   if (!(d >= 0.0f && d < 1.0f)) return;
   const uint32_t b =
       std::min(static_cast<uint32_t>(static_cast<float>(bucketCount_) * d), bucketCount_ - 1);
-  S_EFFECT_DL_ENTRY* entry = nullptr;
-  const uint32_t claim = claims_.fetch_add(1, std::memory_order_relaxed);
-  if (claim < capacity_) {
-    entry = &entries_[claim];
-    uint32_t high = highest_.load(std::memory_order_relaxed);
-    while (high < b && !highest_.compare_exchange_weak(high, b, std::memory_order_acq_rel,
-                                                       std::memory_order_relaxed)) {}
-  } else {
-    refused_.fetch_add(1, std::memory_order_relaxed);
+  uint32_t row = kSharedRow;
+  S_EFFECT_DL_ENTRY* entry = ClaimEntry(&row);
+  if (entry == nullptr) {
     CDisplayListGuard guard(lock_);
-    if (b >= highest_.load(std::memory_order_acquire)) return;
-    entry = EvictFarther(b);
-    if (entry == nullptr) return;
+    entry = TakeUnclaimedEntry();
+    if (entry == nullptr) {
+      refused_.fetch_add(1, std::memory_order_relaxed);
+      if (b >= highest_.load(std::memory_order_acquire)) return;
+      entry = EvictFarther(b);
+      if (entry == nullptr) return;
+    } else {
+      RaiseHighest(b);
+    }
+  } else {
+    RaiseHighest(b);
   }
   entry->command = command;
   entry->sortKey = sortKey;
   entry->depth = d;
-  PushToBucket(b, entry);
+  PushToBucket(row, b, entry);
 }
 
 uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
@@ -312,10 +409,20 @@ uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
   }
   S_EFFECT_DL_ENTRY* chain = nullptr;
   S_EFFECT_DL_ENTRY** tail = &chain;
+  uint32_t rows[kParties + 1];
+  uint32_t rowCount = 0;
+  for (uint32_t row = 0; row <= kParties; ++row) {
+    if (RowInUse(row)) rows[rowCount++] = row;
+  }
   // Every bucket: a registration that raced an eviction may sit above the highest one.
   for (uint32_t b = bucketCount_; b-- > 0;) {
-    for (S_EFFECT_DL_ENTRY* e = buckets_[b]; e != nullptr; e = e->next) {
+    for (uint32_t i = 0; i < rowCount; ++i) {
+      // A bucket's row is already linked most recent first: only its last entry's link is
+      // written, so the registering threads find their entries' lines unchanged next frame.
+      S_EFFECT_DL_ENTRY* e = Head(rows[i], b);
+      if (e == nullptr) continue;
       *tail = e;
+      while (e->next != nullptr) e = e->next;
       tail = &e->next;
     }
   }

@@ -100,6 +100,8 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t CurrentFrameIndex() const { return current_; }
   S_EFFECT_DL_FRAME& Frame(uint32_t index) { return frames_[index]; }
   const S_EFFECT_DL_FRAME& CurrentFrame() const { return frames_[current_]; }
+  // Exact once the registrations of the frame have returned; while they run it may count a
+  // block another thread is still taking as used.
   uint32_t Accepted() const;
   uint32_t Refused() const { return refused_.load(std::memory_order_relaxed); }
   uint32_t PeakDemand() const { return peakDemand_; }
@@ -108,8 +110,8 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t Pending() const;
   uint32_t HighestBucket() const { return highest_.load(std::memory_order_relaxed); }
   float DepthScale() const { return depthScale_; }
-  // The first entry of a bucket while registering; after the last End, the chain handed to
-  // the builder (far to near).
+  // The first entry of a bucket while registering (of its first row holding one); after the
+  // last End, the chain handed to the builder (far to near).
   const S_EFFECT_DL_ENTRY* BucketHead(uint32_t bucket) const;
   const S_EFFECT_DL_ENTRY* Chain() const { return chain_; }
   // Frames built and drawn since creation.
@@ -128,7 +130,38 @@ class CDX9EffectDisplayList final : public CResource {
   // A full list's registration, under the lock: the farthest entry makes room for a nearer
   // one.
   S_EFFECT_DL_ENTRY* EvictFarther(uint32_t bucket);
-  void PushToBucket(uint32_t bucket, S_EFFECT_DL_ENTRY* entry);
+  void PushToBucket(uint32_t row, uint32_t bucket, S_EFFECT_DL_ENTRY* entry);
+  // An entry of the registering thread's block (a new block when it is used up), else of the
+  // shared count; null when every entry is claimed. `row` receives the thread's bucket row.
+  S_EFFECT_DL_ENTRY* ClaimEntry(uint32_t* row);
+  // Whether a row of bucket heads may hold entries this frame.
+  bool RowInUse(uint32_t row) const;
+  S_EFFECT_DL_ENTRY*& Head(uint32_t row, uint32_t bucket) const {
+    return heads_[size_t(row) * rowStride_ + bucket];
+  }
+  // Under the lock: an entry a block holds unused (a full list's entries are all in use).
+  S_EFFECT_DL_ENTRY* TakeUnclaimedEntry();
+  void RaiseHighest(uint32_t bucket);
+
+  // A registering thread's block of entries: `block` holds the next entry in its low word and
+  // the end in its high word. The owner takes its entries and pushes them on its own row of
+  // bucket heads without touching a line another thread writes; a registration that finds no
+  // entry left takes what blocks still hold, and a full list's eviction looks at every row.
+  // Threads beyond the parties' rows share one more row. The last End chains every bucket's
+  // rows in row order.
+  static constexpr size_t kCacheLine = 64;
+  static constexpr uint32_t kParties = 32;
+  static constexpr uint32_t kBlockEntries = 16;
+  // The word of a block whose entries are being claimed: a full list's registration waits
+  // for it, so that no entry claimed is overlooked.
+  static constexpr uint64_t kClaimingBlock = ~uint64_t{0};
+  struct S_PARTY {
+    std::atomic<uint32_t> owner{0};  // thread id, 0 when free
+    std::atomic<uint64_t> block{0};
+    uint8_t padding[kCacheLine - 2 * sizeof(uint64_t)] = {};
+  };
+  static constexpr uint32_t kSharedRow = kParties;
+  static_assert(sizeof(S_PARTY) == kCacheLine);
 
   CEffectRegister register_;
   IMemoryAllocator* allocator_ = nullptr;
@@ -143,15 +176,18 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t current_ = 0;
   S_EFFECT_DL_FRAME* frames_ = nullptr;
   S_EFFECT_BLEND_TABLES blendTables_ = kEffectBlendTables;
-  S_EFFECT_DL_ENTRY** buckets_ = nullptr;
+  // kParties + 1 rows of bucketCount_ heads, each row on lines of its own.
+  S_EFFECT_DL_ENTRY** heads_ = nullptr;
+  uint32_t rowStride_ = 0;
+  S_PARTY* parties_ = nullptr;
   uint32_t bucketCount_ = 0;
   // Registrations take entries and push them on their buckets without the lock while the
-  // list has room: `claims_` counts the entries asked for (past the capacity, the rest go
-  // through the lock and evict), the bucket heads are swapped atomically.
+  // list has room: `claims_` counts the entries handed out, in blocks to the registering
+  // threads (past the capacity, the rest go through the lock, take what blocks left unused,
+  // then evict), the bucket heads are swapped atomically.
   float depthScale_ = 0.0f;
   // The counters every registration writes sit on cache lines of their own, apart from the
   // fields every registration reads.
-  static constexpr size_t kCacheLine = 64;
   uint8_t beforeCounters_[kCacheLine] = {};
   std::atomic<uint32_t> claims_{0};
   uint8_t betweenCounters_[kCacheLine - sizeof(std::atomic<uint32_t>)] = {};

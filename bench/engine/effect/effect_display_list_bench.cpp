@@ -2,11 +2,15 @@
 // threads at once (the list's entry count and bucket heads are the shared points), beside the
 // same 2,048 from one thread and the 16-thread frame without registrations. Each frame is
 // opened, registered and closed; the commands draw nothing, so the build adds only the walk of
-// the chain. Target: the 16-thread frame within 0.5 ms.
+// the chain. Target: the 16-thread frame within 0.5 ms, and its registrations' work within 3x
+// one thread's. The counter `registration_cpu_us` is the processor time the registering threads
+// spent inside Register, summed over the threads, per frame: on a loaded machine the frame's
+// wall time is mostly the wait for a core, which this leaves out.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -21,6 +25,24 @@ using namespace obgl;
 constexpr uint32_t kRegistrations = 2048;
 constexpr uint32_t kThreads = 16;
 constexpr uint32_t kEach = kRegistrations / kThreads;
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// One registering thread's processor time, on a cache line of its own.
+struct alignas(64) RegistrationCpu {
+  double seconds = 0;
+};
+
+void ReportRegistrationCpu(benchmark::State& state, const std::vector<RegistrationCpu>& cpu) {
+  double seconds = 0;
+  for (const RegistrationCpu& c : cpu) seconds += c.seconds;
+  state.counters["registration_cpu_us"] =
+      state.iterations() > 0 ? 1e6 * seconds / static_cast<double>(state.iterations()) : 0.0;
+}
 
 struct RegistrationFrame {
   RegistrationFrame() : commands(kRegistrations), depths(kRegistrations) {
@@ -56,12 +78,16 @@ void BM_RegisterFromOneThread(benchmark::State& state) {
     state.SkipWithError("no display list");
     return;
   }
+  std::vector<RegistrationCpu> cpu(1);
   for (auto _ : state) {
     f.list->Begin(1, &f.camera, nullptr, nullptr);
+    const double start = ThreadCpuSeconds();
     f.Register(0, kRegistrations);
+    cpu[0].seconds += ThreadCpuSeconds() - start;
     f.list->End(nullptr);
   }
   if (f.list->Accepted() != kRegistrations) state.SkipWithError("registrations were lost");
+  ReportRegistrationCpu(state, cpu);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRegistrations);
 }
 BENCHMARK(BM_RegisterFromOneThread)->Unit(benchmark::kMicrosecond);
@@ -81,6 +107,7 @@ void SixteenThreadFrames(benchmark::State& state, bool registering) {
   std::atomic<uint32_t> closed{0};
   std::atomic<bool> running{true};
   std::vector<std::thread> threads;
+  std::vector<RegistrationCpu> cpu(kThreads);
   for (uint32_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       uint32_t seen = 0;
@@ -91,7 +118,11 @@ void SixteenThreadFrames(benchmark::State& state, bool registering) {
           std::this_thread::yield();
         }
         seen = frame;
-        if (registering) f.Register(t * kEach, kEach);
+        if (registering) {
+          const double start = ThreadCpuSeconds();
+          f.Register(t * kEach, kEach);
+          cpu[t].seconds += ThreadCpuSeconds() - start;
+        }
         f.list->End(nullptr);
         closed.fetch_add(1, std::memory_order_acq_rel);
       }
@@ -107,6 +138,7 @@ void SixteenThreadFrames(benchmark::State& state, bool registering) {
   for (std::thread& thread : threads) thread.join();
   if (registering && f.list->Accepted() != kRegistrations)
     state.SkipWithError("registrations were lost");
+  if (registering) ReportRegistrationCpu(state, cpu);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
                           (registering ? kRegistrations : 0));
 }

@@ -330,6 +330,35 @@ TEST_F(EffectDisplayListTest, ParallelRegistrationsKeepTheCapacityAndTheNearest)
   EXPECT_EQ(list->CurrentFrame().state.load(), EffectFrameState::Built);
 }
 
+TEST_F(EffectDisplayListTest, EntriesAnotherThreadHoldsUnusedStillCountAndAreTakenBeforeEviction) {
+  // A thread that registers once leaves most of the entries it claimed at once unused: they
+  // count as free, and a thread that runs out takes them before the list evicts.
+  constexpr uint32_t kCapacity = 32, kMany = 40;
+  CDX9EffectDisplayList* list = Make(kCapacity);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->Begin(2, &camera_, nullptr, nullptr));
+  std::vector<S_EFFECT_DRAW_CMD> commands(1 + kMany, NothingCommand());
+  std::thread once([&] {
+    list->Register(&commands[0], kDepthD09, 0);
+    list->End(nullptr);
+  });
+  once.join();
+  EXPECT_EQ(list->Accepted(), 1u);
+  EXPECT_FALSE(list->IsFull());
+  std::thread many([&] {
+    for (uint32_t i = 1; i <= kMany; ++i) list->Register(&commands[i], kDepthD01, 0);
+    list->End(nullptr);
+  });
+  many.join();
+  EXPECT_EQ(list->Accepted(), kCapacity);
+  EXPECT_EQ(list->Refused(), 1 + kMany - kCapacity);
+  // The far entry made room for a near one; every entry kept is near.
+  const std::vector<const S_EFFECT_DRAW_CMD*> chain = ChainOf(*list);
+  ASSERT_EQ(chain.size(), kCapacity);
+  for (const S_EFFECT_DL_ENTRY* e = list->Chain(); e != nullptr; e = e->next)
+    EXPECT_NEAR(e->depth, 0.1f, 1e-6f);
+}
+
 TEST(EffectApproxLog2, ExactAtPowersOfTwoAndLinearBetween) {
   EXPECT_EQ(ApproxLog2(1.0f), 0.0f);
   EXPECT_EQ(ApproxLog2(256.0f), 8.0f);
