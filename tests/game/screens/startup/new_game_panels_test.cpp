@@ -14,6 +14,7 @@
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/core/param_table.h"
 #include "game/resource/text_format.h"
 #include "game/save/game_settings.h"
 #include "game/save/system_config.h"
@@ -303,13 +304,16 @@ TEST_F(NewGamePanelsTest, TheClanSummaryShowsTheClansRows) {
   EXPECT_EQ(panel->GetShownClan(), clan);
 }
 
-// The demo's player clan holds Takane (3,200 soldiers) and Nagase (900): the summary's
-// Soldiers row shows what its garrisons hold.
-TEST_F(NewGamePanelsTest, TheClanSummaryShowsTheSoldiersOfTheClansBases) {
+// The demo's player clan holds Takane (3,200 soldiers) and Nagase (900), each with a newly
+// built castle's crops: the summary's Crops and Soldiers rows show what its bases hold.
+TEST_F(NewGamePanelsTest, TheClanSummaryShowsTheCropsAndSoldiersOfTheClansBases) {
   auto* panel = MakePanel<CDaimyouSelectCtrl>(0, nullptr);
   panel->Open(false);
   CSeiryoku* clan = world_.World().GetSeiryoku(fixtures::kPlayableClanPlayer);
   panel->ShowClanInfo(clan);
+  const std::int32_t crops = GetParam(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_SYOKIKOKUDAKA);
+  ASSERT_GT(crops, 0);
+  EXPECT_STREQ(panel->InfoRow(6)->GetValueLabel()->GetText(), NumToText(2 * crops));
   EXPECT_STREQ(panel->InfoRow(7)->GetValueLabel()->GetText(), NumToText(4100));
 }
 
