@@ -16,6 +16,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/resource/text_format.h"
+#include "game/resource/text_measure.h"
 #include "game/save/game_settings.h"
 #include "game/save/system_config.h"
 #include "game/screens/startup/bushou_select_dlg.h"
@@ -27,6 +28,7 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
+#include "game/ui/elements/text_flags.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/ui/map/map_info_display.h"
 #include "game/ui/shared/info_row_widget.h"
@@ -185,6 +187,22 @@ TEST_F(NewGamePanelsTest, TheListScrollsByPixelsAndTheDescriptionBreaksItsLines)
   std::strcpy(reinterpret_cast<char*>(info.scenarioBlock), "First line.\\nSecond line.");
   panel->ShowScenarioInfo(&info);
   EXPECT_STREQ(panel->DescriptionLabel()->GetText(), "First line.\nSecond line.");
+
+  // A description wrapped to the label's 400 pixels keeps every line within them as drawn.
+  std::strcpy(reinterpret_cast<char*>(info.scenarioBlock),
+              "The same land with an empty castle site west of Takane. Found a clan of your own "
+              "there, with its castle, its lord, its retainers and its crest.");
+  panel->ShowScenarioInfo(&info);
+  const framed_text_widget& label = *panel->DescriptionLabel();
+  const std::int32_t size = TextMetricsOf(label.GetTextFlags()).size;
+  std::string text = label.GetText();
+  EXPECT_NE(text.find('\n'), std::string::npos) << text;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    EXPECT_LE(MeasureTextBlock(line.c_str(), size), scenario_select::kDescriptionWidth) << line;
+    start = end + 1;
+  }
 }
 
 TEST_F(NewGamePanelsTest, TheScenarioShownGivesTheMapItsProvinceCrestsAndAPresetSetsTheThirdFlag) {
