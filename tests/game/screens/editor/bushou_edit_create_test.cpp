@@ -45,6 +45,9 @@ TEST_F(BushouEditCreateTest, TheNewOfficerRowCreatesAnActiveOfficerThatIsEditedW
   bool okAfterName = false;
   std::string nameOfSecondSheet;
   std::string guide;
+  // The list is hidden while the sheet and its pages run over it, and shows again after.
+  bool hiddenUnderTheNamePage = false;
+  bool shownAfter = false;
   const int32_t result = Run(
       dialog,
       [&](int32_t) {
@@ -64,6 +67,7 @@ TEST_F(BushouEditCreateTest, TheNewOfficerRowCreatesAnActiveOfficerThatIsEditedW
           }
         } else if (phase == 2) {
           if (CBushouEditNameDlg* page = Ready<CBushouEditNameDlg>()) {
+            hiddenUnderTheNamePage = dialog.HasState(widget_state::kHidden);
             // Tab from the family name walks on to the given name at once.
             inputs_.script.push_back({"Aki", true});
             inputs_.script.push_back({"Ren", false});
@@ -84,6 +88,7 @@ TEST_F(BushouEditCreateTest, TheNewOfficerRowCreatesAnActiveOfficerThatIsEditedW
             ClickOn(*sheet->GetButton(bushou_edit_dlg::kOk));
           }
         } else if (phase == 5 && Ready<CBushouEditCreateDlg>() != nullptr) {
+          shownAfter = !dialog.HasState(widget_state::kHidden);
           secondRows = dialog.ListedOfficers();
           countsAfter[0] = dialog.Usage().GetValue(0);
           countsAfter[1] = dialog.Usage().GetValue(1);
@@ -104,6 +109,8 @@ TEST_F(BushouEditCreateTest, TheNewOfficerRowCreatesAnActiveOfficerThatIsEditedW
       400);
   EXPECT_EQ(phase, 8);
   EXPECT_EQ(result, 0);
+  EXPECT_TRUE(hiddenUnderTheNamePage);
+  EXPECT_TRUE(shownAfter);
   ASSERT_EQ(firstRows.size(), 1u);
   EXPECT_EQ(counts[0], "   0/1000");
   EXPECT_EQ(counts[1], "   0/1000");
