@@ -125,6 +125,8 @@ void CBushouEditCreateDlg::OnDecide(CBushou* item) {
   if (item == nullptr || store_ == nullptr) return;
   const std::vector<CBushou*> order = ListedOfficers();
   CEditBushouData* record = store_->GetRecord(store_->GetSlotOfDisplay(item));
+  // The list hides while the sheet and its pages run over it.
+  SetDisabled(true);
   CBushouEditDlg sheet;
   if (record != nullptr) {
     sheet.Setup(bushou_edit_dlg::kRegistered, record, store_);
@@ -154,6 +156,7 @@ void CBushouEditCreateDlg::OnDecide(CBushou* item) {
   if (!sheet.HasState(widget_state::kFinalized)) sheet.Finalize();
   RebuildList();
   usage_.Refresh();
+  SetDisabled(false);
 }
 
 void CBushouEditCreateDlg::Update() {

@@ -19,7 +19,9 @@ constexpr EditPageLayout kNameLayout{.size = {580, 290},
                                      .guide = {60, 53, 460, 46},
                                      .titleY = 10,
                                      .buttonsFromBottom = 64,
-                                     .lowerRuleFromBottom = -37};
+                                     // Above the buttons, within the frame, as on the
+                                     // other pages.
+                                     .lowerRuleFromBottom = 74};
 constexpr int32_t kNameGuide = 19632;
 constexpr int32_t kNameGuideWrap = 460;
 constexpr int32_t kNameGuideSize = 18;

@@ -8,6 +8,8 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 
+#include <algorithm>
+
 namespace {
 
 namespace be = bushou_edit;
@@ -42,9 +44,16 @@ void CBushouEditHensyuuBaseDlg::BuildPageFrame() {
         frame_, {kPageRuleInset, h - layout_.lowerRuleFromBottom, w - 2 * kPageRuleInset, 2}, 1,
         true, be::kRuleImage);
   }
-  // The default guide place is centred: (W / 2 - 300, 50).
-  const int32_t guideX = layout_.guide.x >= 0 ? layout_.guide.x : w / 2 - layout_.guide.width / 2;
-  guide_.Build(frame_, {guideX, layout_.guide.y, layout_.guide.width, layout_.guide.height});
+  // The guide line is centred over the frame (W / 2 - 300, 50) unless the page places it; on
+  // a frame narrower than the line it starts at the rules' inset, so that its text stays on
+  // the frame. Built in the page at the frame's place on the screen: a line left of the
+  // frame's origin is no place from the frame's right edge.
+  const int32_t guideX = layout_.guide.x >= 0
+                             ? layout_.guide.x
+                             : std::max(w / 2 - layout_.guide.width / 2, kPageRuleInset);
+  guide_.Build(this,
+               {at.x + guideX, at.y + layout_.guide.y,
+                std::min(layout_.guide.width, w - guideX - kPageRuleInset), layout_.guide.height});
   const int32_t titleX = layout_.titleX >= 0 ? layout_.titleX : w / 2 - layout_.titleSize.cx / 2;
   CreatePictureWidgetById(frame_, layout_.titleImage,
                           {titleX, layout_.titleY, layout_.titleSize.cx, layout_.titleSize.cy});

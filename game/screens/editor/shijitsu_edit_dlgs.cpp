@@ -189,7 +189,12 @@ void CShijitsuEditMenuDlg::Initialize() {
     HitWholeButton(back)->user_value = se::kBack;
     back->sig_click.Connect([this](widget*) { OnItem(se::kBack); });
     items_[se::kBack] = back;
-    if (!combatFaces_) items_[se::kCombatFaces]->SetEnabled(false);
+    // Without combat-only faces the fourth item goes with its state frame: the short frame
+    // does not reach it.
+    if (!combatFaces_) {
+      items_[se::kCombatFaces]->SetEnabled(false);
+      items_[se::kCombatFaces]->SetDisabled(true);
+    }
   }
   RefreshStates();
   fade_dialog_base::Initialize();

@@ -16,6 +16,7 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/ui/elements/text_flags.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/ui/map/map_info_display.h"
 #include "game/world/rules/start/scenario_list.h"
@@ -271,7 +272,9 @@ void CScenarioSelectCtrl::Initialize() {
   info->SetPassEventsToParent(true);
   badge_ = CreatePictureWidgetById(frame, ssel::kOtherBadge, kScnBadgeRect);
   nameLabel_ = CreateTextLabel(frame, {"", 0, 0}, kScnNameRect);
-  descriptionLabel_ = CreateTextLabel(frame, {"", 0, 0}, kScnDescriptionRect);
+  // Drawn at the size it is wrapped at, so that its lines keep within the label.
+  static_assert(ssel::kDescriptionTextSize == 13);
+  descriptionLabel_ = CreateTextLabel(frame, {"", text_flag::kSize13, 0}, kScnDescriptionRect);
   auto* host = new part_widget(frame, kScnListHostRect.x, kScnListHostRect.y,
                                kScnListHostRect.width, kScnListHostRect.height);
   host->state |= widget_state::kInput;

@@ -94,9 +94,13 @@ void od3d_app::FlushInputMessages() {
   static constexpr UINT kRanges[3][2] = {{win::WM_COMMAND, win::WM_SYSCOMMAND},
                                          {win::WM_MOUSEMOVE, win::WM_XBUTTONDBLCLK},
                                          {win::WM_KEYDOWN, win::WM_UNICHAR}};
-  for (const auto& range : kRanges)
-    while (win::PeekMessage(&discard, m_hwnd, range[0], range[1], win::PM_REMOVE) &&
-           discard.message != win::WM_QUIT) {}
+  // A peek takes the quit whatever its filter: the flush gives it back, for the loop to end.
+  bool quit = false;
+  for (const auto& range : kRanges) {
+    while (!quit && win::PeekMessage(&discard, m_hwnd, range[0], range[1], win::PM_REMOVE))
+      quit = discard.message == win::WM_QUIT;
+  }
+  if (quit) win::PostQuitMessage(static_cast<int>(discard.wParam));
   m_flush_input = false;
   if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) widgets->ResetWidgetInput();
 }

@@ -337,6 +337,9 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     // clicks that closed them (a windowed run).
     std::vector<std::int32_t> helpRead, helpShown;
     std::int32_t helpClicks = 0;
+    // Each side's commanders the battle's side records named while the scene held the battle
+    // (the status bar's names), in their order.
+    std::array<std::vector<const CBushou*>, 2> commanders;
   };
   // kHostileGeneralDies: the battle is told, once it runs, that the hostile general dies (as
   // the month's deaths tell it of an officer who fights); he dies once the battle is over.
@@ -424,6 +427,12 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
       if (viewed) ViewFrame(static_cast<std::int32_t>(frame), viewCentre);
       if (hud != nullptr) hud->Frame();
       if (!play.states.empty() && play.states.back() == 0) break;
+      for (std::size_t s = 0; s < 2 && scene.GetState() != 0; ++s) {
+        const CBushou* commander = GetUnitManager().sideRecord[s].commander;
+        std::vector<const CBushou*>& named = play.commanders[s];
+        if (std::find(named.begin(), named.end(), commander) == named.end())
+          named.push_back(commander);
+      }
       if (scene.GetState() != kFieldBattleRunningState) continue;
       ++runningFrames;
       if (end == BattleEnd::kClosedUndecided && runningFrames == kFramesBeforeClosing)
@@ -683,6 +692,11 @@ TEST_F(HeadlessFieldBattleTest, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFought
   // The player's general gains the battle's experience; the enemy's is not the player's.
   EXPECT_GT(play.experienceAfter[0], play.experienceBefore[0]);
   EXPECT_EQ(play.experienceAfter[1], play.experienceBefore[1]);
+  // The status bar names each side's general, the one who leads its army, from the battle's
+  // start; the player's side names none once its unit is gone.
+  const CWorld& world = *GetWorld();
+  EXPECT_EQ(play.commanders[0], (std::vector<const CBushou*>{world.GetBushou(1), nullptr}));
+  EXPECT_EQ(play.commanders[1], std::vector<const CBushou*>{world.GetBushou(5)});
   // The month goes on.
   EXPECT_EQ(play.monthAfter, 5);
 }

@@ -45,6 +45,11 @@ TEST_F(BushouEditCreateTest, TheNewOfficerRowCreatesAnActiveOfficerThatIsEditedW
   bool okAfterName = false;
   std::string nameOfSecondSheet;
   std::string guide;
+  // The list is hidden while the sheet and its pages run over it, and shows again after.
+  bool hiddenUnderTheNamePage = false;
+  bool shownAfter = false;
+  // What the name page's frame holds lies on the frame.
+  std::vector<std::string> offTheNameFrame;
   const int32_t result = Run(
       dialog,
       [&](int32_t) {
@@ -64,6 +69,13 @@ TEST_F(BushouEditCreateTest, TheNewOfficerRowCreatesAnActiveOfficerThatIsEditedW
           }
         } else if (phase == 2) {
           if (CBushouEditNameDlg* page = Ready<CBushouEditNameDlg>()) {
+            hiddenUnderTheNamePage = dialog.HasState(widget_state::kHidden);
+            const widget& frame = *page->GetFrame();
+            for (const widget* part = frame.FirstChild(); part != nullptr;
+                 part = widget_list::Next(part))
+              if (part->x < 0 || part->y < 0 || part->x + part->width > frame.width ||
+                  part->y + part->height > frame.height)
+                offTheNameFrame.push_back(std::to_string(part->x) + "," + std::to_string(part->y));
             // Tab from the family name walks on to the given name at once.
             inputs_.script.push_back({"Aki", true});
             inputs_.script.push_back({"Ren", false});
@@ -84,6 +96,7 @@ TEST_F(BushouEditCreateTest, TheNewOfficerRowCreatesAnActiveOfficerThatIsEditedW
             ClickOn(*sheet->GetButton(bushou_edit_dlg::kOk));
           }
         } else if (phase == 5 && Ready<CBushouEditCreateDlg>() != nullptr) {
+          shownAfter = !dialog.HasState(widget_state::kHidden);
           secondRows = dialog.ListedOfficers();
           countsAfter[0] = dialog.Usage().GetValue(0);
           countsAfter[1] = dialog.Usage().GetValue(1);
@@ -104,6 +117,9 @@ TEST_F(BushouEditCreateTest, TheNewOfficerRowCreatesAnActiveOfficerThatIsEditedW
       400);
   EXPECT_EQ(phase, 8);
   EXPECT_EQ(result, 0);
+  EXPECT_TRUE(hiddenUnderTheNamePage);
+  EXPECT_EQ(offTheNameFrame, std::vector<std::string>{});
+  EXPECT_TRUE(shownAfter);
   ASSERT_EQ(firstRows.size(), 1u);
   EXPECT_EQ(counts[0], "   0/1000");
   EXPECT_EQ(counts[1], "   0/1000");

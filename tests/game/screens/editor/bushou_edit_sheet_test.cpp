@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "game/command/edit/bushou_edit_transfer.h"
 #include "game/save/edit_bushou_checks.h"
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
+#include "game/screens/editor/bushou_edit_name_dlg.h"
 #include "game/screens/editor/bushou_edit_pages.h"
 #include "game/screens/editor/bushou_joutai_dlg.h"
 #include "game/screens/editor/bushou_joutai_list.h"
@@ -144,6 +146,32 @@ TEST_F(BushouEditSheetTest, CancelAfterAChangeAsksAndNoKeepsTheSheetWithTheChang
   EXPECT_EQ(result, 0);
   // The caller's record is untouched.
   EXPECT_EQ(start.buyuu, 50);
+}
+
+// A page's guide line stands at the frame's place plus (W / 2 - 300, 50); on a frame narrower
+// than its 600 pixels it starts at the rules' inset, on the frame, not off to its right.
+TEST_F(BushouEditSheetTest, ANarrowPagesGuideLineStandsOnItsFrame) {
+  CBushouEditSeikakuDlg personality;
+  CBushouEditRetsudenDlg biography;
+  for (CBushouEditHensyuuBaseDlg* page :
+       std::initializer_list<CBushouEditHensyuuBaseDlg*>{&personality, &biography}) {
+    page->SetRecord(Named("Aki", "Ren"));
+    CPoint frameAt;
+    CPoint lineAt;
+    std::string text;
+    const int32_t result = Run(*page, [&](int32_t step) {
+      if (step != 12) return;
+      frameAt = page->GetFrame()->GetAbsolutePosition();
+      const text_widget* line = page->Guide().GetWidget();
+      lineAt = line->GetAbsolutePosition();
+      text = line->GetText();
+      ClickOn(*page->GetCancelButton());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(lineAt.x, frameAt.x + 14) << text;
+    EXPECT_EQ(lineAt.y, frameAt.y + 50) << text;
+  }
 }
 
 TEST_F(BushouEditSheetTest, APageOkWritesOnlyItsOwnValuesBack) {

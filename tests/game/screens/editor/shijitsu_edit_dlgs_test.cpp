@@ -125,6 +125,8 @@ TEST_F(ShijitsuEditDlgsTest, WithoutCombatFacesTheMenuIsShortAndItsFourthItemDis
   RunModal(dlg, {[&] {
              EXPECT_EQ(dlg.GetFrame()->height, se::kMenuFrameHeight);
              EXPECT_FALSE(dlg.GetItem(se::kCombatFaces)->IsEnabled());
+             // Not shown below the short frame.
+             EXPECT_TRUE(dlg.GetItem(se::kCombatFaces)->HasState(widget_state::kHidden));
              EXPECT_TRUE(dlg.GetItem(se::kFirstFaceSet)->IsEnabled());
            }});
 }

@@ -14,7 +14,9 @@
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/core/param_table.h"
 #include "game/resource/text_format.h"
+#include "game/resource/text_measure.h"
 #include "game/save/game_settings.h"
 #include "game/save/system_config.h"
 #include "game/screens/startup/bushou_select_dlg.h"
@@ -26,6 +28,7 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
+#include "game/ui/elements/text_flags.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/ui/map/map_info_display.h"
 #include "game/ui/shared/info_row_widget.h"
@@ -184,6 +187,22 @@ TEST_F(NewGamePanelsTest, TheListScrollsByPixelsAndTheDescriptionBreaksItsLines)
   std::strcpy(reinterpret_cast<char*>(info.scenarioBlock), "First line.\\nSecond line.");
   panel->ShowScenarioInfo(&info);
   EXPECT_STREQ(panel->DescriptionLabel()->GetText(), "First line.\nSecond line.");
+
+  // A description wrapped to the label's 400 pixels keeps every line within them as drawn.
+  std::strcpy(reinterpret_cast<char*>(info.scenarioBlock),
+              "The same land with an empty castle site west of Takane. Found a clan of your own "
+              "there, with its castle, its lord, its retainers and its crest.");
+  panel->ShowScenarioInfo(&info);
+  const framed_text_widget& label = *panel->DescriptionLabel();
+  const std::int32_t size = TextMetricsOf(label.GetTextFlags()).size;
+  std::string text = label.GetText();
+  EXPECT_NE(text.find('\n'), std::string::npos) << text;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    EXPECT_LE(MeasureTextBlock(line.c_str(), size), scenario_select::kDescriptionWidth) << line;
+    start = end + 1;
+  }
 }
 
 TEST_F(NewGamePanelsTest, TheScenarioShownGivesTheMapItsProvinceCrestsAndAPresetSetsTheThirdFlag) {
@@ -303,13 +322,16 @@ TEST_F(NewGamePanelsTest, TheClanSummaryShowsTheClansRows) {
   EXPECT_EQ(panel->GetShownClan(), clan);
 }
 
-// The demo's player clan holds Takane (3,200 soldiers) and Nagase (900): the summary's
-// Soldiers row shows what its garrisons hold.
-TEST_F(NewGamePanelsTest, TheClanSummaryShowsTheSoldiersOfTheClansBases) {
+// The demo's player clan holds Takane (3,200 soldiers) and Nagase (900), each with a newly
+// built castle's crops: the summary's Crops and Soldiers rows show what its bases hold.
+TEST_F(NewGamePanelsTest, TheClanSummaryShowsTheCropsAndSoldiersOfTheClansBases) {
   auto* panel = MakePanel<CDaimyouSelectCtrl>(0, nullptr);
   panel->Open(false);
   CSeiryoku* clan = world_.World().GetSeiryoku(fixtures::kPlayableClanPlayer);
   panel->ShowClanInfo(clan);
+  const std::int32_t crops = GetParam(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_SYOKIKOKUDAKA);
+  ASSERT_GT(crops, 0);
+  EXPECT_STREQ(panel->InfoRow(6)->GetValueLabel()->GetText(), NumToText(2 * crops));
   EXPECT_STREQ(panel->InfoRow(7)->GetValueLabel()->GetText(), NumToText(4100));
 }
 

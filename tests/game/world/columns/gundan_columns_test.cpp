@@ -205,7 +205,8 @@ const GoldenCase kGoldenCases[] = {
     {19, Stocks, "5678", 5678},
     {20, Lord, "0", 0},
     {21, Lord, "0", 0},
-    {22, Lord, "0", 0},
+    // The coming harvest of the crops of Takane and Nagase.
+    {22, Lord, "200", 200},
     {23, Lord, "0", 0},
     {24, Lord, "0", 0},
     {25, Lord, "0", 0},

@@ -207,6 +207,18 @@ TEST_F(WindowProcTest, CloseEndsTheLoopWithExitCodeZero) {
   EXPECT_EQ(app_->MainLoop(), 0);
 }
 
+// The window's end posts the quit; an input flush asked for meanwhile (every closing window
+// asks for one) discards the input but keeps the quit, so the loop still ends.
+TEST_F(WindowProcTest, AnInputFlushKeepsTheQuitThatEndsTheLoop) {
+  app_->SetIdleSleep(false);
+  win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, 0);
+  win::DestroyWindow(app_->GetWindow());
+  app_->RequestInputFlush(true);
+  MSG m{};
+  app_->PumpMessages(&m);
+  EXPECT_EQ(m.message, UINT(win::WM_QUIT));
+}
+
 // ---- Overlays ----------------------------------------------------------------------------
 
 // Overlay elements that write their making and their deletion into a shared journal.
