@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scenery/gust.h"
 #include "engine/shaders/shader_state_manager.h"
 #include "fixtures/battle/formation_template_file.h"
 #include "fixtures/gfx/device_host.h"
@@ -46,6 +47,7 @@
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/camera_height_grid.h"
@@ -137,6 +139,11 @@ class BattleStageTest : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitF
     ASSERT_TRUE(device->Reset(display, true));
     manager_ = obgl::CShaderStateManager::Create(device, &heap_);
     ASSERT_NE(manager_, nullptr);
+    // The frames start on the process's first look: the wind's generator at its seed (earlier
+    // drawn grass stepped it, and with it the grass's sway) and the stage's environment at
+    // season 0 and kind 0 (a program run before leaves its game's season).
+    obgl::CGustRandom::SetState(obgl::CGustRandom::kSeed);
+    ResetStageEnvState();
     ResetRenderOptionsForTest();
     CRenderOptions* options = CreateRenderOptions();
     options->capabilitiesChecked = 1;

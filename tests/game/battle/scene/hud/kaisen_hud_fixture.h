@@ -113,7 +113,9 @@ class KaisenHudTest : public game_view_test::GameViewTest {
   void TearDown() override {
     DismantleKaisenHudPanel();
     GetKaisenHudPanel().Source().SetView(nullptr);
-    Controller().Release();
+    // Set up without an allocator, the process's controller gives its lists back and forgets
+    // this battle's units (the selection, the hover, the highlight) for the tests after it.
+    Controller().Init(nullptr);
     GetBattleRangeSelect().Clear();
     harness_.reset();
     clans_.reset();

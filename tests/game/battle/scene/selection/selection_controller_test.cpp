@@ -75,7 +75,9 @@ class SelectionControllerTest : public toolkit_test::ToolkitFrameTest {
     Pump();
   }
   void TearDown() override {
-    Controller().Release();
+    // Set up without an allocator, the process's controller gives its lists back and forgets
+    // this battle's units (the selection, the hover, the highlight) for the tests after it.
+    Controller().Init(nullptr);
     GetBattleRangeSelect().Clear();
     if (screen_ != nullptr) {
       SetRootWidget(nullptr);

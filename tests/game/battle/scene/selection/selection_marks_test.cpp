@@ -49,7 +49,9 @@ class SelectionMarksTest : public ::testing::Test {
     ASSERT_EQ(Controller().Init(&field_.Heap()), 1);
   }
   void TearDown() override {
-    Controller().Release();
+    // Set up without an allocator, the process's controller gives its lists back and forgets
+    // this battle's units (the selection, the hover, the highlight) for the tests after it.
+    Controller().Init(nullptr);
     GetBattleRangeSelect().Clear();
     Manager().Terrain().Release();
     GetHeadlessBattleView().Clear();

@@ -27,7 +27,9 @@ class BattleMiniMapSourceTest : public ::testing::Test {
     ASSERT_EQ(GetSelectionController().Init(&field_.Heap()), 1);
   }
   void TearDown() override {
-    GetSelectionController().Release();
+    // Set up without an allocator, the process's controller gives its lists back and forgets
+    // this battle's units (the selection, the hover, the highlight) for the tests after it.
+    GetSelectionController().Init(nullptr);
     GetUnitManager().Terrain().Release();
   }
 

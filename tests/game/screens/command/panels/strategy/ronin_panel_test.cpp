@@ -148,7 +148,9 @@ TEST_F(RoninPanelTest, TwoHiredOfficersLeaveTheWorldThatHireRoninLeaves) {
   CloseCommand();
   EXPECT_EQ(lordCorps_->GetGold(), 9450);
   EXPECT_EQ(GetKinLedger().GetCategory(7, false), 550);
-  EXPECT_EQ(ui_->helpPages, std::vector<std::int32_t>{21});
+  // Every test starts on a configuration that has seen no help page: the command's page 22
+  // shows before the hire's 21.
+  EXPECT_EQ(ui_->helpPages, (std::vector<std::int32_t>{22, 21}));
   const std::vector<std::uint8_t> panelWorld = SaveWorld();
   const std::vector<std::string> panelLog = LogTexts();
   const std::int32_t panelLedger = GetKinLedger().GetCategory(7, false);
