@@ -22,6 +22,7 @@
 #include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/full_size/full_size_people.h"
 #include "fixtures/world/full_size/full_size_tables.h"
+#include "game/ai/analysis/attack_judgement.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/okurimono_command.h"
@@ -33,6 +34,7 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_houshin.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/kahou.h"
 #include "game/world/sim_presentation.h"
@@ -270,6 +272,40 @@ TEST(FullSizeRulesTest, TheCastleDesignsGradeUpAndRaiseTheMaximumDurability) {
   base->SetDesign(1, walls);
   EXPECT_EQ(CalcMaxTaikyuu(base), before + walls->GetTaikyuuBonus());
   EXPECT_GT(walls->GetTaikyuuBonus(), 0);
+}
+
+// The clan scripts choose corps policies by number: record 3 for a clan that goes all out, record
+// 4 for one under threat. Those records carry the military style of their number, so a computer
+// lord without a script of its own weighs no target against its policy.
+TEST(FullSizeRulesTest, TheClanScriptsPoliciesCarryTheMilitaryStyleOfTheirNumber) {
+  fixtures::FullSizeGameHost host;
+  ASSERT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  for (std::int32_t id = 0; id <= 4; ++id)
+    EXPECT_EQ(GetWorld()->GetGundanHoushin(id)->GetMilitaryStyle(), id) << id;
+  constexpr std::int32_t kAllOutPolicy = 3;
+  std::int32_t allOut = 0;
+  for (const CGundan* corps : GetWorld()->GetGundanList()) {
+    if (!corps->IsDaimyouGundan() || corps->GetPolicy() == nullptr ||
+        corps->GetPolicy()->GetIndex() != kAllOutPolicy)
+      continue;
+    ++allOut;
+    for (const CKyoten* target : GetWorld()->GetKyotenList()) {
+      const CGundan* owner = target->GetGundan();
+      if (owner == nullptr || owner->GetSeiryoku() == corps->GetSeiryoku() ||
+          owner->GetRiskCounter() > 0 || target->GetKuni() == nullptr)
+        continue;
+      bool ownProvince = false;
+      for (const CKyoten* mine : corps->MemberBases())
+        ownProvince = ownProvince || mine->GetKuni() == target->GetKuni();
+      if (ownProvince) continue;
+      EXPECT_EQ(JudgeAttackByPolicy(corps, target), AttackPolicyJudgement::Allowed)
+          << corps->GetIndex() << " against " << target->GetIndex();
+      break;
+    }
+  }
+  EXPECT_GT(allOut, 0);
 }
 
 // The bases within a tribe's reach weigh its support every month; a save does not carry
