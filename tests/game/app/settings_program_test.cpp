@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -687,8 +689,23 @@ TEST_F(SettingsStopSignals, AStopSignalInEveryMenuAndBoxEndsTheProgramWithZero) 
        [] { return SettingsMenuButton(0); }},
       {"the settings menu's options", false, false, throughSettingsMenu(0),
        [] { return SettingsButton(16); }},
+      // Once its track list is read and it shows: a stop while the list is read waits for
+      // the reading thread with sleeps, which the tests' manual clock never ends. The reading
+      // thread is given the real time it needs (a loaded machine may hold it back).
       {"the music assignment", false, false, throughSettingsMenu(1),
-       [] { return TopWindowOf<CChangeBGMDlg>(); }},
+       []() -> widget* {
+         auto* dialog = dynamic_cast<CChangeBGMDlg*>(TopWindowOf<CChangeBGMDlg>());
+         if (dialog == nullptr) return nullptr;
+         if (dialog->LoaderState() == change_bgm::kLoaderRunning) {
+           const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+           while (dialog->Loader().IsIdle() == 0 && std::chrono::steady_clock::now() < giveUp)
+             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         }
+         return dialog->LoaderState() == change_bgm::kLoaderDone &&
+                        !dialog->HasState(widget_state::kHidden)
+                    ? dialog
+                    : nullptr;
+       }},
       {"the gallery", false, false, throughSettingsMenu(2),
        [] { return TopWindowOf<CViewingDlg>(); }},
       {"the historical data menu", false, false, menuItem(2),
