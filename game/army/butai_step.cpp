@@ -302,6 +302,8 @@ void UpdateButaiMove(CButai& unit) {
   CMapObjectGrid& grid = GetMapObjectGrid();
   if (grid.IsReady()) {
     grid.CollectAround(&unit, unit.GetContactRadius() + kMoveQueryMargin + budget, true, false);
+    // One allocation for the walk of every unit of every step, however many are near.
+    nearby.reserve(static_cast<std::size_t>(grid.GetResultCount()));
     for (const MapObjectResult* r = grid.ResultHead(); r != nullptr; r = r->next) {
       CButai* other = AsButai(r->payload);
       if (other != nullptr && other != &unit && other->IsOnMap() && !other->IsKokujinSide())

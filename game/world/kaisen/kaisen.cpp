@@ -12,6 +12,7 @@
 #include "game/world/world_record.h"
 
 #include <algorithm>
+#include <type_traits>
 
 // ---- keyed list pool --------------------------------------------------------------------------
 
@@ -327,6 +328,21 @@ void CKaisenManager::Reset() {
   freeHead_ = &records_[0];
 }
 
+namespace {
+
+// One less under the key; a count that reaches zero leaves the map.
+template <class Key>
+void DropKaisenCount(std::unordered_map<Key, std::int32_t>& counts, std::type_identity_t<Key> key) {
+  const auto it = counts.find(key);
+  if (it == counts.end()) {
+    --counts[key];
+  } else if (--it->second == 0) {
+    counts.erase(it);
+  }
+}
+
+}  // namespace
+
 bool CKaisenManager::AppendListing(std::int32_t slot, const KaisenParticipant& participant) {
   if (!participants_.Append(slot, participant)) return false;
   ++listings_[participant.object];
@@ -335,14 +351,14 @@ bool CKaisenManager::AppendListing(std::int32_t slot, const KaisenParticipant& p
 
 void CKaisenManager::RemoveListing(std::int32_t slot, std::int16_t node) {
   if (!participants_.IsKey(slot) || node == KaisenParticipantPool::kNone) return;
-  --listings_[participants_.At(node).value.object];
+  DropKaisenCount(listings_, participants_.At(node).value.object);
   participants_.Remove(slot, node);
 }
 
 void CKaisenManager::ReleaseListings(std::int32_t slot) {
   for (std::int16_t n = participants_.Head(slot); n != KaisenParticipantPool::kNone;
        n = participants_.At(n).next)
-    --listings_[participants_.At(n).value.object];
+    DropKaisenCount(listings_, participants_.At(n).value.object);
   participants_.ReleaseAll(slot);
 }
 
@@ -353,7 +369,7 @@ std::int32_t CKaisenManager::CountListings(const CMapObject* object) const {
 
 void CKaisenManager::MoveSiege(const CKyoten* from, const CKyoten* to) {
   if (from == to) return;
-  if (from != nullptr) --sieges_[from];
+  if (from != nullptr) DropKaisenCount(sieges_, from);
   if (to != nullptr) ++sieges_[to];
 }
 

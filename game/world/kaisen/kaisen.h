@@ -322,8 +322,8 @@ class CKaisenManager {
   std::int32_t activeCount_ = 0;
   KaisenParticipantPool participants_;
   // Per map object the number of participant nodes naming it, so that the many lookups of
-  // objects in no engagement cost no walk. Entries that fall to zero stay (the objects are
-  // world records, a bounded set); a reset empties the map.
+  // objects in no engagement cost no walk. An entry that falls to zero goes: the map holds
+  // only what is listed now, and while no engagement runs a lookup finds it empty at once.
   std::unordered_map<const CMapObject*, std::int32_t> listings_;
   // Per base the number of engagements fought over it, kept the same way.
   std::unordered_map<const CKyoten*, std::int32_t> sieges_;

@@ -173,7 +173,7 @@ class CKaisenUnitIndex {
   bool built_ = false;
   std::unordered_map<const CMapGraphElement*, std::vector<CButai*>> byStation_;
   std::unordered_map<const CMapObject*, std::int32_t> attached_;
-  const std::vector<CButai*> none_;
+  const std::vector<CButai*> none_{};
 };
 
 void CKaisenManager::Step() {

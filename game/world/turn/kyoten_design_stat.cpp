@@ -53,7 +53,9 @@ std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
 std::array<std::int32_t, 2> CKyoten::SumDesignStatPair(std::int32_t a, std::int32_t b) const {
   std::array<std::int32_t, 2> sums{};
   for (const CKaishuuDesign* design : designs_) {
-    if (design == nullptr) continue;
+    // A design without either stat adds nothing whatever its related districts: most
+    // designs, and the pair is summed for every base at every step.
+    if (design == nullptr || (design->GetStat(a) == 0 && design->GetStat(b) == 0)) continue;
     // The related districts are counted once for both stats.
     const std::int32_t rate = RelatedDistrictRate(this, design);
     sums[0] += ScaleDesignStat(design, a, rate);
