@@ -40,12 +40,14 @@ function(hz_add_suite_tests executable label per_process)
   file(MAKE_DIRECTORY "${tmp}")
   # Mesa's software renderer draws on the calling thread: its worker threads would live to the
   # process's end, where the leak checker stops some thirty of them and now and then crashes
-  # doing so on a loaded machine. Its shader cache writes from a thread of its own too (and
-  # into the user's cache folder): the tests compile without it. The tests draw tiny frames,
-  # where compiling the driver's code costs far more than running it: its compiler skips the
-  # optimisation passes (GALLIVM_PERF=nopt), which halves the time of the OpenGL tests.
+  # doing so on a loaded machine. The tests draw tiny frames, where compiling the driver's code
+  # costs far more than running it: its compiler skips the optimisation passes
+  # (GALLIVM_PERF=nopt), which halves the time of the OpenGL tests, and its shader cache, in a
+  # folder of the build's own rather than the user's, keeps what it compiled: every test makes
+  # a device of its own and the test processes draw with the same shaders, so the cache nearly
+  # halves what is left.
   set(environment "TEST_TMPDIR=${tmp};TMPDIR=${tmp};LP_NUM_THREADS=0"
-                  "MESA_SHADER_CACHE_DISABLE=true;GALLIVM_PERF=nopt")
+                  "MESA_SHADER_CACHE_DIR=${bin}/mesa-shader-cache;GALLIVM_PERF=nopt")
   # The leak checker's record of the dynamic TLS blocks (of the libraries the OpenGL driver
   # loads) can go stale in a process that drew, and its tracer then crashes on it at exit
   # after every test has passed; without the record it still scans every thread's static TLS

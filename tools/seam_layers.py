@@ -95,7 +95,8 @@ class Sources:
         """The class's body: its declarations only, or with nested bodies (nested=True)."""
         head = re.compile(CLASS_HEAD.format(name=re.escape(name)))
         for text in self.texts:
-            m = head.search(text)
+            # The plain search first: the pattern is slow to fail on a large text.
+            m = head.search(text) if name in text else None
             if m:
                 start = m.end() - 1
                 body = text[start + 1:matching(text, start)]
@@ -110,9 +111,11 @@ class Sources:
         raw = self.class_body(layer, nested=True) or ''
         for m in inline.finditer(raw):
             bodies.append(raw[m.end() - 1:matching(raw, m.end() - 1) + 1])
-        outside = re.compile(r'\b' + re.escape(layer) + r'::' + re.escape(op) +
-                             r'\s*\([^;{}]*\)[^;{}]*\{')
+        qualified = f'{layer}::{op}'
+        outside = re.compile(r'\b' + re.escape(qualified) + r'\s*\([^;{}]*\)[^;{}]*\{')
         for text in self.texts:
+            if qualified not in text:
+                continue
             for m in outside.finditer(text):
                 bodies.append(text[m.end() - 1:matching(text, m.end() - 1) + 1])
         return bodies

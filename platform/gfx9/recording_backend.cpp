@@ -148,7 +148,9 @@ bool RecordingBackend::StretchRect(IDirect3DSurface9& source, const RECT& source
                    static_cast<size_t>(dest_rect.left) * size;
     const uint8_t* source_row = from + static_cast<size_t>(sy) * source.Pitch();
     if (columns.empty()) {
-      std::memmove(row, source_row + static_cast<size_t>(source_rect.left) * size, row_bytes);
+      // The device refuses a copy within one surface, so the rows never overlap: memcpy, which
+      // the address sanitizer's runtime does not replace with its byte-by-byte memmove.
+      std::memcpy(row, source_row + static_cast<size_t>(source_rect.left) * size, row_bytes);
       continue;
     }
     for (size_t x = 0; x < columns.size(); ++x)
