@@ -1,20 +1,24 @@
 // Think module 0: general retreat. Every base that the corps' capture units attack is
-// reviewed; when the attack has become hopeless (too weak against the defence, a non-
-// attacking corps, a base the corps must spare, a third clan already at the base) every
-// unit of the corps bound for it is sent home with the retreat code.
+// reviewed; when the attack has become hopeless (too weak against the defence, a siege too
+// weak to wear the castle down, a non-attacking corps, a base the corps must spare, a third
+// clan already at the base) every unit of the corps bound for it is sent home with the
+// retreat code.
 #include "game/ai/analysis/ai_evaluation_peers.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/corps/corps_lists.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
+#include "game/army/combat_formulas.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/entity_ref.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_route_queries.h"
 #include "game/world/world.h"
 
@@ -82,6 +86,23 @@ bool SoutaikyakuIsSupportingCorps(const CMapObject* object, const CGundan* corps
          owner->GetCooperatingCorps() == corps;
 }
 
+// A siege weaker than the castle's durability, whose castle hurts the besiegers at least as
+// much as they hurt it, never takes the base: encircling it wears nothing down and the
+// besiegers refill their provisions while they hold.
+bool SoutaikyakuSiegeIsStuck(const CKyoten* base, std::int64_t attack) {
+  if (!base->TestFlag(kBaseBitBesieged)) return false;
+  const CShisetsuObj* castle = base->GetMainBuilding();
+  if (castle == nullptr || attack >= castle->GetTaikyuu()) return false;
+  const CKaisen* kaisen = FindKaisenOf(base, true);
+  if (kaisen == nullptr) return false;
+  KaisenSideList defenders;
+  KaisenSideList attackers;
+  kaisen->SplitSides(defenders, attackers, base->GetSeiryoku());
+  if (attackers.empty()) return false;
+  return CalcCastleToUnitDamage(attackers, base, -1, -1) >=
+         CalcCastleDurabilityDamage(attackers, base);
+}
+
 // true when the attack on the base is to be called off.
 bool SoutaikyakuIsHopeless(const CGundan* corps, CKyoten* base, std::int64_t attackers,
                            const SoutaikyakuAgreements& agreements) {
@@ -120,6 +141,7 @@ bool SoutaikyakuIsHopeless(const CGundan* corps, CKyoten* base, std::int64_t att
     }
   }
   const std::int64_t attack = std::min(allied + attackers, 2 * attackers + 2 * allied);
+  if (SoutaikyakuSiegeIsStuck(base, attack)) return true;
   const std::int64_t defence = CalcDefencePower(base, false, nullptr);
   std::int64_t relief = 0;
   for (const auto& [other, requestedBase] : agreements.requested) {

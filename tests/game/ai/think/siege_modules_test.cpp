@@ -262,6 +262,39 @@ TEST_F(SiegeModulesTest, ASiegeTheBaseOutlastsIsStormed) {
   EXPECT_FALSE(units.front()->IsOrderAOn()) << "an encircling leader is switched once";
 }
 
+TEST_F(SiegeModulesTest, GeneralRetreatLiftsASiegeTooWeakToWearTheCastleDown) {
+  // Fewer besiegers than the castle's durability, whose castle hurts them at least as much
+  // as they hurt it, take nothing by encircling: the siege is called off even though they
+  // stand at the base themselves. A besieger as strong as the castle, or one at a base that
+  // is not besieged, stays.
+  struct Case {
+    std::int32_t durability;
+    bool besieged;
+    bool recalled;
+  };
+  const Case cases[] = {{2000, true, true}, {2000, false, false}, {1800, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.durability << (c.besieged ? " besieged" : " free"));
+    w_.baseE->GetMainBuilding()->SetTaikyuu(c.durability);
+    ASSERT_EQ(w_.baseE->GetMainBuilding()->GetTaikyuu(), c.durability);
+    w_.baseE->SetFlag(kBaseBitBesieged, c.besieged ? 1 : 0);
+    CButai* unit = Besieger(20, 1800, 100, true);
+    CKaisen* kaisen = Siege({unit});
+    GameList<CMapObject*> defenders;
+    GameList<CMapObject*> attackers;
+    kaisen->SplitSides(defenders, attackers, w_.baseE->GetSeiryoku());
+    ASSERT_GE(CalcCastleToUnitDamage(attackers, w_.baseE, -1, -1),
+              CalcCastleDurabilityDamage(attackers, w_.baseE));
+    AiThinkSoutaikyaku(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit) == kOpRetreat, c.recalled);
+    if (c.recalled) EXPECT_EQ(GoalKyoten(unit), w_.baseA);
+    GetKaisenManager().ReleaseKaisen(kaisen_.back());
+    kaisen_.pop_back();
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
 TEST_F(SiegeModulesTest, TheSiegeDamageIsNoneWhileTheBesiegersAreFewerThanTheCastle) {
   std::vector<CButai*> units = {Besieger(20, 900, 100, true), Besieger(21, 900, 100, false)};
   CKaisen* kaisen = Siege(units);
