@@ -7,6 +7,7 @@
 // as a PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -103,6 +104,30 @@ TEST_F(StrategyScreenProgram, ANewGamesPhaseFliesGreetsTakesAClickAndEndsOnSpace
     } else {
       ADD_FAILURE() << "the player's castle is not on the screen";
     }
+    // The pointer on the first category unfolds its strip: each command on it shows its word
+    // at rest (the rows draw their own three pictures then, not the state pictures).
+    const CCommandOptionWidget* category = menu->CategoryButton(0);
+    const CPoint categoryAt = category->GetAbsolutePosition();
+    Post(win::WM_MOUSEMOVE, 0,
+         win::LPARAM((std::uint32_t(categoryAt.y + category->height / 2) << 16) |
+                     std::uint32_t(categoryAt.x + category->width / 2)));
+    const CMainCommandSubMenu* strip = menu->Strip(0);
+    ASSERT_NE(strip, nullptr);
+    const auto rowsRunning = [strip] {
+      return std::any_of(strip->Rows().begin(), strip->Rows().end(),
+                         [](const CCommandOptionWidget* row) { return row->IsRunning(); });
+    };
+    for (int i = 0; i < 30 && (!strip->IsOpen() || strip->IsRunning() || rowsRunning()); ++i) {
+      plat::os::AdvanceTestClockMs(100);
+      RunRedrawnFrames(*app_, 1);
+    }
+    ASSERT_TRUE(strip->IsOpen()) << "the pointer on the first category unfolds no strip";
+    RunRedrawnFrames(*app_, 1);
+    const fixtures::FrameImage unfolded = ReadRootStageFrame(false, true);
+    fixtures::WriteFramePng("strategy_screen_first_strip", unfolded);
+    for (std::size_t r = 0; r < strip->Rows().size(); ++r)
+      EXPECT_TRUE(app_test::WidgetShowsWord(unfolded, *strip->Rows()[r], 2))
+          << "row " << r << " of the first strip shows no word";
   }
 
   // Demo Land is an ordinary game: no tutorial holds the player's keys. Run as the tutorial
