@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
+#include "game/map/view/map_data_load.h"
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/mapplate/map_plate_manager.h"
@@ -89,6 +91,8 @@ void CStartupScreen::Initialize() {
   dimShape_->SetHidden(true);
   dimTarget_ = 0;
   dimLevel_ = 0.0f;
+  // The set-up stands over the map: the terrain goes into the stage once, before any game.
+  if (GetStageRoot() != nullptr && !IsMapTerrainLoaded()) LoadMapData();
   OwnCamera().StartZoomToLevel(1, sts::kStartZoomLevel);
   SetInfoPanelsVisible(false);
 }

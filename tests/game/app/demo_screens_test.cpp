@@ -248,6 +248,20 @@ void ExpectDemoOverviewShowsTheMap(hazu07app& app) {
   RunUnreadRedrawnFrames(app, 4);
 }
 
+// The set-up's screens stand over the drawn map (its overview: green land), not the frame's
+// clear colour: most probes of a grid over the part of the frame left free of the panels are land.
+void ExpectDemoLandBehind(const fixtures::FrameImage& frame, const CRect& free, const char* where) {
+  int land = 0, probes = 0;
+  for (std::int32_t y = free.top; y < free.bottom; y += 24)
+    for (std::int32_t x = free.left; x < free.right; x += 24, ++probes) {
+      const std::array<int, 3> c = DemoMeanColour(frame, x, y);
+      if (c[1] > c[2] + 16 && c[1] > c[0] + 16) ++land;
+    }
+  ASSERT_GT(probes, 0) << where;
+  EXPECT_GT(land, probes / 2) << where << ": " << land << " of " << probes
+                              << " probes show the map's land";
+}
+
 // The first letter of a text near the rectangle's top left shows its shape (light letters on a
 // darker ground; the clear pixels probed lie beyond the two pixels an outline may take), at
 // whichever of the interface's text sizes it is drawn.
@@ -284,6 +298,16 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   const fixtures::FrameImage& scenarios = host_->screenFrames["scenarios"];
   ASSERT_FALSE(scenarios.rgba.empty());
   fixtures::WriteFramePng("demo_scenario_list", scenarios);
+  // The start menu and the clan choice over the map: beside the menu's column, and between the
+  // clan panel and its bar of buttons.
+  const fixtures::FrameImage& menu = host_->screenFrames["start-menu"];
+  const fixtures::FrameImage& clans = host_->screenFrames["clans"];
+  ASSERT_FALSE(menu.rgba.empty());
+  ASSERT_FALSE(clans.rgba.empty());
+  fixtures::WriteFramePng("demo_start_menu", menu);
+  fixtures::WriteFramePng("demo_clan_choice", clans);
+  ExpectDemoLandBehind(menu, CRect(640, 380, 1000, 540), "the start menu");
+  ExpectDemoLandBehind(clans, CRect(420, 380, 1000, 540), "the clan choice");
   ASSERT_NE(host_->clicked[1].find("Demo Land"), std::string::npos);
   // The row's line ("1560 ...") at its left.
   ExpectDemoLetterIn(scenarios, host_->screenRects["scenarios"], '1', "the scenario list");
