@@ -105,4 +105,59 @@ TEST(LabelledPictures, TheStatesOfAButtonAndOfAChoiceLookApart) {
       0);
 }
 
+// Inside a picture's bevel of two pixels: whether a texel is the word's ink (or near it, where
+// a small font's strokes are thin).
+bool IsInk(const fixtures::PackPicture& p, int x, int y, std::uint32_t ink) {
+  return Distance(p.argb[std::size_t(y) * p.width + std::size_t(x)], ink) <= 100;
+}
+
+// The rows from the word's first ink to its last: the height its lines stand in.
+int InkHeight(const fixtures::PackPicture& p, std::uint32_t ink) {
+  int first = -1, last = -1;
+  for (int y = 2; y < p.height - 2; ++y)
+    for (int x = 2; x < p.width - 2; ++x)
+      if (IsInk(p, x, y, ink)) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// Ink in the first column inside the bevel on either side: a word cut off at the edge.
+bool InkAtTheSides(const fixtures::PackPicture& p, std::uint32_t ink) {
+  for (int y = 2; y < p.height - 2; ++y)
+    if (IsInk(p, 2, y, ink) || IsInk(p, p.width - 3, y, ink)) return true;
+  return false;
+}
+
+TEST(LabelledPictures, EveryCommandRowsWordStandsWholeAndLargeEnoughToRead) {
+  // The rows are 44 x 38: a long caption shows its short form, or two lines, not a word of a
+  // few pixels cut off at both sides.
+  const std::uint32_t ink = fixtures::PictureLookInk(fixtures::PictureLook::kNormal);
+  for (const command_menu::CategoryRecord& category : command_menu::kCategories)
+    for (const command_menu::CommandRow& row : category.rows)
+      for (const std::int32_t id : {row.images, row.overlays}) {
+        SCOPED_TRACE(id);
+        const fixtures::PackPicture picture = DemoPicture(id);
+        ASSERT_EQ(picture.width, command_menu::kRowWidth);
+        EXPECT_FALSE(InkAtTheSides(picture, ink)) << "the word is cut off";
+        EXPECT_GE(InkHeight(picture, ink), 6) << "the word is too small to read";
+      }
+}
+
+TEST(LabelledPictures, TheAdviceMarksAreSmallSignsAtTheButtonsCorner) {
+  // The mark stands over the button's top-left corner: a sign, small enough to leave the
+  // button's word readable.
+  for (const std::int32_t id :
+       {command_menu::kCategoryAdviceImage, command_menu::kRowAdviceImage}) {
+    SCOPED_TRACE(id);
+    const fixtures::PackPicture mark = DemoPicture(id);
+    EXPECT_LE(mark.width, 16);
+    EXPECT_LE(mark.height, 16);
+    EXPECT_GE(InkHeight(mark, fixtures::PictureLookInk(fixtures::PictureLook::kNormal)), 5)
+        << "the mark shows no sign";
+  }
+}
+
 }  // namespace
