@@ -1,7 +1,8 @@
 // The start-up screen while the new daimyou's creation panel shows, on the game view's fixture
 // over the pages' fixture world with the HUD built: what a click on the map selects is gone
 // again on the next frame, while the castle under the pointer stays hovered (the site pick
-// reads the hover) and sounds only once.
+// reads the hover) and sounds only once; the panel marks the game as starting until the start
+// menu shows again.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -73,6 +74,18 @@ TEST_F(StartupCreationScreenTest, AClickOnTheMapSelectsNothingAndTheHoverStays) 
   EXPECT_EQ(screen_->Tracker().Hovered().GetShisetsuObjRaw(), castle);
   EXPECT_EQ(screen_->Host().Current().GetShisetsuObjRaw(), castle);
   EXPECT_EQ(HoverSounds(), 1) << "the hover sounds once, not every frame";
+}
+
+// A panel over the map marks the game as starting (the screen's end then shows the wait
+// cursor); back at the start menu none is, as after the panel's hide.
+TEST_F(StartupCreationScreenTest, TheMapPanelMarksTheGameStartingUntilTheStartMenuShowsAgain) {
+  EXPECT_TRUE(screen_->IsGameStarting());
+  screen_->ShowStartMenu(true, false);
+  EXPECT_FALSE(screen_->IsGameStarting());
+  screen_->ShowPanel(StartupPanel::kCreation, true);
+  EXPECT_TRUE(screen_->IsGameStarting());
+  screen_->ShowPanel(StartupPanel::kCreation, false);
+  EXPECT_FALSE(screen_->IsGameStarting());
 }
 
 }  // namespace
