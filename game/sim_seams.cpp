@@ -619,8 +619,8 @@ constexpr std::array kSimSeams = {
             &InstallMapGroundTownGrid, &RemoveMapGroundTownGrid, &MapGroundTownGridAnswers},
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),
     UiSeam("SetUiHost",
-           "the application's toolkit host (modal depth, cursor, sounds, main-loop step); the "
-           "toolkit's own default headless",
+           "the application's toolkit host (modal depth, cursor, sounds, main-loop step, the "
+           "wait frames of a blocking step); the toolkit's own default headless",
            Layers("IUiHost", "CAppUiHost",
                   "GetModalDepth, GetScreenSize, IsBusyCursor, NowMs: the toolkit host's own "
                   "answers (the depth it counts, its screen, the busy cursor kinds, the clock) "

@@ -2,6 +2,7 @@
 // sound manager.
 #include "game/app/app_ui_host.h"
 
+#include "game/app/app_fades.h"
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/sound/sound_manager.h"
@@ -65,3 +66,6 @@ void CAppUiHost::SetScreenBlurPower(float power) {
   blur_power_ = power;
   if (CStageRoot* root = GetStageRoot()) root->PostEffect().SetScreenBlurPower(power);
 }
+
+void CAppUiHost::PresentWaitFrame(bool withMap) { app_.PresentWaitFrame(withMap); }
+bool CAppUiHost::IsFadeSkipped() { return GetFadeSwitch(); }

@@ -1,8 +1,8 @@
 // The program's answers to the toolkit: the application's modal depth behind its close
 // lock, its cursor kinds and input flush, the sound manager, the main-loop step (the
 // application's frame at the top level, a nested frame inside a scene's update), the
-// program's close, and the stage's blur, kept here and handed to the stage's post-effect
-// chain while the stage exists.
+// program's close, the stage's blur, kept here and handed to the stage's post-effect chain
+// while the stage exists, and the application's wait frames and fade switch.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,9 @@ class CAppUiHost final : public IUiHost {
   int32_t GetFaceState(int32_t faceIndex) override;
   void SetScreenBlur(bool on) override;
   void SetScreenBlurPower(float power) override;
+  // The application's wait frame; its fade switch (on: the fades are left out).
+  void PresentWaitFrame(bool withMap) override;
+  bool IsFadeSkipped() override;
 
   bool IsScreenBlurOn() const { return blur_; }
   float GetScreenBlurPower() const { return blur_power_; }

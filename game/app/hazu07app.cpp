@@ -81,6 +81,8 @@ namespace {
 
 // The close button's question; no data file gives its text.
 constexpr char kCloseQuestion[] = "End the game?";
+// A wait frame's ground, under the map's picture.
+constexpr uint32_t kWaitFrameColour = 0xFF000000;
 
 // The toolkit's boxes for ShowMessage.
 bool AskYesNoBox(const std::string& text) { return AskYesNoStr(text); }
@@ -465,6 +467,10 @@ HRESULT hazu07app::OnRender() {
   // A frame asked for between the limit's last frame and the close (a redraw request, a
   // loaded machine's late close) is not drawn: --frames N draws N frames.
   if (FrameLimitReached()) return 0;
+  if (m_wait_frame != WaitFrame::kNone) {
+    DrawWaitFrame(device, m_wait_frame == WaitFrame::kMap);
+    return 0;
+  }
   const bool backgroundChanged = m_background_colour != m_drawn_background;
   Stage().BeginStageFrame();
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
@@ -526,6 +532,25 @@ HRESULT hazu07app::OnRender() {
   if (began2D) device->End2D();
   CountDrawnFrame();
   return 0;
+}
+
+void hazu07app::PresentWaitFrame(bool withMap) {
+  m_wait_frame = withMap ? WaitFrame::kMap : WaitFrame::kBlack;
+  Render();
+  m_wait_frame = WaitFrame::kNone;
+}
+
+// Neither the stage nor the scenes nor the widgets draw: the step that holds the frames may be
+// taking them down (a root widget in its destructor).
+void hazu07app::DrawWaitFrame(obgl::CDX9GraphicsDevice* device, bool withMap) {
+  device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, kWaitFrameColour,
+                1.0f, 0);
+  if (withMap && m_map_picture.IsHeld(device)) m_map_picture.Draw(device);
+  const bool began2D = device->Begin2D();
+  ResetUiRenderStates();
+  DrawCursor();
+  if (began2D) device->End2D();
+  CountDrawnFrame();
 }
 
 bool hazu07app::HasFrameContentChanged() {

@@ -58,6 +58,10 @@ class hazu07app : public od3d_app {
   bool HasFrameContentChanged() override;
   // Marks the map's picture changed when the game view says so or another view is the root.
   void TakeMapPictureChange();
+  // One frame of a step that holds the main thread, rendered and presented in place of the
+  // frame's own drawing: the screen cleared to black, the map's held picture over it when asked
+  // (and one is held), the cursor.
+  void PresentWaitFrame(bool withMap);
   const char* GetProfileName() override { return "HAZU07ZV_EN"; }
   const char* GetProductFolderName() override { return "HAZU07ZV_EN"; }
   const char* GetBaseFolderName() override { return "HAZU07_EN"; }
@@ -223,6 +227,8 @@ class hazu07app : public od3d_app {
   void TakeStopSignal();
   void CountDrawnFrame();
   IAppStage& Stage() { return m_stage != nullptr ? *m_stage : GetMapAppStage(); }
+  // The render body of PresentWaitFrame.
+  void DrawWaitFrame(obgl::CDX9GraphicsDevice* device, bool withMap);
 
   std::string m_base_folder;
   std::string m_base_data_folder;
@@ -263,6 +269,9 @@ class hazu07app : public od3d_app {
   CHeldFrame m_map_picture;
   CScreenBase* m_map_picture_view = nullptr;
   bool m_map_picture_changed = true;
+  // The frame Render draws is a wait frame (PresentWaitFrame), with the map's picture or not.
+  enum class WaitFrame { kNone, kBlack, kMap };
+  WaitFrame m_wait_frame = WaitFrame::kNone;
   // The background colour of the last drawn frame.
   uint32_t m_drawn_background = 0;
   // A stop signal or the frame limit taken but not yet turned into a close: the framework

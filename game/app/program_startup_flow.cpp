@@ -132,7 +132,14 @@ void CProgramStartupFlow::CancelStartupScreen() {
 
 void CProgramStartupFlow::PumpLoadingFrame() { RunOneFrame(static_cast<float>(kNestedFrameMs), 0); }
 
-widget* CProgramStartupFlow::CreateLoadingWindow() { return new CLoadingWindow(); }
+// Initialized at once, before it becomes the root: it takes the cursor (and gives it back at
+// its end) before the start-up screen it replaces shows its wait cursor as it goes, which gives
+// back the window's.
+widget* CProgramStartupFlow::CreateLoadingWindow() {
+  auto* window = new CLoadingWindow();
+  window->Initialize();
+  return window;
+}
 bool CProgramStartupFlow::WaitLoadingShown(std::int32_t ms) { return ::WaitLoadingShown(ms); }
 widget* CProgramStartupFlow::CreateBlankWindow() { return new CSceneBlankWindow(); }
 

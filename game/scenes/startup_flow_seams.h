@@ -89,7 +89,8 @@ class IStartupFlowSeams {
   virtual void PumpLoadingFrame() = 0;
 
   // ---- the loading scene ---------------------------------------------------------------------
-  // A new loading window, or null; the caller makes it the root.
+  // A new loading window, initialized (it holds the loading cursor from now on), or null; the
+  // caller makes it the root.
   virtual widget* CreateLoadingWindow() = 0;
   // Whether the loading window has been shown for at least the time (it keeps the cursor it
   // set until then).

@@ -31,6 +31,14 @@ namespace sts = startup_screen;
 constexpr uint32_t kDimColour = 0x00000000;
 constexpr int32_t kClanHoverSound = 66;
 constexpr int32_t kClanChosenSound = 35;
+constexpr int32_t kGameStartWaitCursor = 7;
+
+// The wait cursor's frames as the set-up's game starts: the map's last picture over black,
+// unless the application leaves its fades out.
+void DrawGameStartFrame() {
+  IUiHost& host = GetUiHost();
+  host.PresentWaitFrame(!host.IsFadeSkipped());
+}
 
 std::array<StartupPanelMaker, kStartupPanelCount>& PanelMakers() {
   static std::array<StartupPanelMaker, kStartupPanelCount> makers{};
@@ -48,6 +56,13 @@ CStartupScreen::CStartupScreen() { RegisterPumpedWidget(this); }
 
 CStartupScreen::~CStartupScreen() {
   UnregisterPumpedWidget(this);
+  // The game the set-up chose starts: the loading window took this screen's place as the root
+  // (at the program's end the toolkit has no root). The wait cursor's two frames show while
+  // the map view goes. The HUD is neither built nor hidden here: its widgets come at play
+  // begin, over the loaded world, and the loading scene's own fade covers the screen.
+  if (const widget* root = GetRootWidget(); gameStarting_ != 0 && root != nullptr && root != this) {
+    const CWaitCursor wait(kGameStartWaitCursor, &DrawGameStartFrame);
+  }
   if (CurrentStartupScreen() == this) CurrentStartupScreen() = nullptr;
 }
 
@@ -154,6 +169,9 @@ void CStartupScreen::SetDim(bool on) {
 
 void CStartupScreen::ShowStartMenu(bool show, bool withEntrance) {
   EnterMapViewMode();
+  // Back at the menu no game is starting: the set-up's map panels end by their own close,
+  // never hidden through the screen.
+  if (show) gameStarting_ = 0;
   CStartupMenuCtrl* menu = StartMenu();
   if (menu != nullptr) {
     if (show) {

@@ -79,6 +79,9 @@ class CStartupScreen : public CGameViewScreen {
   bool IsStartMenuShowing() const { return IsPanelShowing(StartupPanel::kStartMenu); }
   // Cancels every showing panel (a right click with option 43, Backspace, the scene's cancel).
   void CancelShowingPanels();
+  // A panel over the map (the clan choice, the shuffle, the new daimyou's creation) showed
+  // since the start menu last did: the screen giving way to another root starts the game.
+  bool IsGameStarting() const { return gameStarting_ != 0; }
 
   // ---- the map view
   void EnterMapViewMode();

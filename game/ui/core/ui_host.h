@@ -1,8 +1,9 @@
 // IUiHost: what the widget toolkit asks of the program around it. The application installs
 // its answers (its modal depth and close lock, cursor kinds, the sound manager, the main-loop
-// step, the glyph bookkeeping, the stage's blur); tests install a recorder. Without an
-// installed host the toolkit runs on a default that keeps the modal depth, plays nothing and
-// whose main-loop step runs one widget frame, so a modal loop still sees its handlers.
+// step, the glyph bookkeeping, the stage's blur, the frames of a blocking step); tests install
+// a recorder. Without an installed host the toolkit runs on a default that keeps the modal
+// depth, plays nothing and whose main-loop step runs one widget frame, so a modal loop still
+// sees its handlers.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,15 @@ class IUiHost {
   // The full-screen blur behind a screen and its strength.
   virtual void SetScreenBlur(bool on) { static_cast<void>(on); }
   virtual void SetScreenBlurPower(float power) { static_cast<void>(power); }
+
+  // ---- Frames of a step that holds the main thread ---------------------------------------
+  // One whole frame drawn and presented in place of the application's own: the screen black,
+  // with the last picture of the map held by the application over it when asked, then the
+  // cursor. Nothing is drawn without an application.
+  virtual void PresentWaitFrame(bool withMap) { static_cast<void>(withMap); }
+  // The application's fade-skip flag: the screen's fades and the pictures they fade from are
+  // left out.
+  virtual bool IsFadeSkipped() { return false; }
 
  protected:
   ~IUiHost() = default;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/app_fades.h"
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/app/toolkit_scene_hook.h"
@@ -104,6 +105,17 @@ TEST(AppUiHost, TheProgramIsClosingOnceTheLoopTookTheQuitMessage) {
   app.GetMessageRecord()->message = plat::win::WM_QUIT;
   EXPECT_TRUE(host.IsClosing());
   app.GetMessageRecord()->message = 0;
+}
+
+TEST(AppUiHost, TheFadesAreLeftOutWhileTheApplicationsFadeSwitchIsOn) {
+  hazu07app app;
+  CSceneManager scenes(&MakeScriptedScene);
+  CAppUiHost host(app, scenes);
+  EXPECT_FALSE(host.IsFadeSkipped());
+  SetFadeSwitch(true);
+  EXPECT_TRUE(host.IsFadeSkipped());
+  SetFadeSwitch(false);
+  EXPECT_FALSE(host.IsFadeSkipped());
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class ForwardingUiHost : public IUiHost {
   }
   void SetScreenBlur(bool on) override { inner_.SetScreenBlur(on); }
   void SetScreenBlurPower(float power) override { inner_.SetScreenBlurPower(power); }
+  void PresentWaitFrame(bool withMap) override { inner_.PresentWaitFrame(withMap); }
+  bool IsFadeSkipped() override { return inner_.IsFadeSkipped(); }
 
  protected:
   ~ForwardingUiHost() = default;

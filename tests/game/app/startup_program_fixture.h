@@ -86,6 +86,16 @@ inline CStrategyScreen* RootStrategyScreen() {
              : nullptr;
 }
 
+// The start-up screen's panel while it shows and takes input, else null.
+template <class Panel>
+Panel* ShownStartupPanel(StartupPanel which) {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  auto* panel = screen != nullptr && screen->IsPanelShowing(which)
+                    ? dynamic_cast<Panel*>(screen->Panel(which))
+                    : nullptr;
+  return panel != nullptr && panel->GetState() == startup_state::kShown ? panel : nullptr;
+}
+
 // The start menu when the root is a start-up screen that shows it, else null.
 inline CStartupMenuCtrl* ShowingStartMenu() {
   const CStartupScreen* screen = GetRootStartupScreen();

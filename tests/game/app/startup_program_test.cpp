@@ -61,6 +61,7 @@ namespace {
 
 using app_test::HeadlessOnProgramData;
 using app_test::MenuRecordingHost;
+using app_test::ShownStartupPanel;
 using app_test::StartupProgram;
 namespace win = plat::win;
 
@@ -128,16 +129,6 @@ TEST_F(StartupProgram, AStopSignalInTheGreetingBoxEndsTheLoopWithZero) {
   EXPECT_LT(framesAfter, 30);
   EXPECT_EQ(app_->MainLoop(), 0);
   host_->onInput = nullptr;
-}
-
-// The start-up screen's panel while it shows and takes input, else null.
-template <class Panel>
-Panel* ShownStartupPanel(StartupPanel which) {
-  const CStartupScreen* screen = GetRootStartupScreen();
-  auto* panel = screen != nullptr && screen->IsPanelShowing(which)
-                    ? dynamic_cast<Panel*>(screen->Panel(which))
-                    : nullptr;
-  return panel != nullptr && panel->GetState() == startup_state::kShown ? panel : nullptr;
 }
 
 // The bytes of save slot 1 in the program's save store.

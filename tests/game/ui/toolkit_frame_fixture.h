@@ -64,6 +64,11 @@ class RecordingUiHost final : public IUiHost {
   void RequestInputFlush(bool flush) override { flushes += flush ? 1 : 0; }
   void NotifyModalClosed() override { ++modalClosed; }
   bool IsClosing() override { return closing; }
+  void PresentWaitFrame(bool withMap) override {
+    waitFrames.push_back(withMap);
+    waitCursors.push_back(app != nullptr ? app->GetCursorId() : 0);
+  }
+  bool IsFadeSkipped() override { return fadeSkipped; }
 
   od3d_app* app = nullptr;
   std::function<void(int32_t)> onStep;
@@ -77,6 +82,11 @@ class RecordingUiHost final : public IUiHost {
   int32_t flushes = 0;
   int32_t modalClosed = 0;
   bool closing = false;
+  // The wait frames asked for (with the map's picture or not) and the cursor each was drawn
+  // under; the fade-skip flag answered.
+  std::vector<bool> waitFrames;
+  std::vector<int32_t> waitCursors;
+  bool fadeSkipped = false;
 };
 
 inline win::LPARAM PackPoint(int32_t px, int32_t py) {

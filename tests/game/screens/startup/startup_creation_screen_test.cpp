@@ -1,11 +1,13 @@
 // The start-up screen while the new daimyou's creation panel shows, on the game view's fixture
 // over the pages' fixture world with the HUD built: what a click on the map selects is gone
 // again on the next frame, while the castle under the pointer stays hovered (the site pick
-// reads the hover) and sounds only once.
+// reads the hover) and sounds only once; the panel marks the game as starting until the start
+// menu shows again, and the screen giving way to another root then draws the wait frames.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "fixtures/world/sim_test_messages.h"
 #include "game/screens/hud/main_hud.h"
@@ -73,6 +75,62 @@ TEST_F(StartupCreationScreenTest, AClickOnTheMapSelectsNothingAndTheHoverStays) 
   EXPECT_EQ(screen_->Tracker().Hovered().GetShisetsuObjRaw(), castle);
   EXPECT_EQ(screen_->Host().Current().GetShisetsuObjRaw(), castle);
   EXPECT_EQ(HoverSounds(), 1) << "the hover sounds once, not every frame";
+}
+
+// A panel over the map marks the game as starting (the screen's end then shows the wait
+// cursor); back at the start menu none is, as after the panel's hide.
+TEST_F(StartupCreationScreenTest, TheMapPanelMarksTheGameStartingUntilTheStartMenuShowsAgain) {
+  EXPECT_TRUE(screen_->IsGameStarting());
+  screen_->ShowStartMenu(true, false);
+  EXPECT_FALSE(screen_->IsGameStarting());
+  screen_->ShowPanel(StartupPanel::kCreation, true);
+  EXPECT_TRUE(screen_->IsGameStarting());
+  screen_->ShowPanel(StartupPanel::kCreation, false);
+  EXPECT_FALSE(screen_->IsGameStarting());
+}
+
+// The screen's end: given way to another root while a game starts, it shows the wait cursor
+// over two wait frames (the map's picture in them unless the fades are left out) and puts the
+// cursor back; back at the start menu, or at the program's end (no root), it draws nothing.
+TEST_F(StartupCreationScreenTest, TheScreenGivingWayAsTheGameStartsDrawsTwoWaitFrames) {
+  struct EndCase {
+    const char* name;
+    bool backToMenu;
+    bool replaced;
+    bool fadeSkipped;
+    std::vector<bool> frames;
+  };
+  const EndCase cases[] = {
+      {"another root", false, true, false, {true, true}},
+      {"fades left out", false, true, true, {false, false}},
+      {"back at the menu", true, true, false, {}},
+      {"the program's end", false, false, false, {}},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (screen_ == nullptr) {
+      screen_ = MakeScreen<CStartupScreen>();
+      screen_->ShowPanel(StartupPanel::kCreation, true);
+    }
+    if (c.backToMenu) screen_->ShowStartMenu(true, false);
+    host_.fadeSkipped = c.fadeSkipped;
+    host_.waitFrames.clear();
+    host_.waitCursors.clear();
+    app_->SetCursorId(14, 0, 0);
+    // As the toolkit changes its root: the new root in place, then the old one finalized and
+    // deleted.
+    GetMainHud().AttachTo(nullptr);
+    auto* next = c.replaced ? new widget(nullptr, 0, 0, 1280, 720, 1) : nullptr;
+    SetRootWidget(next);
+    screen_->Finalize();
+    delete screen_;
+    screen_ = nullptr;
+    EXPECT_EQ(host_.waitFrames, c.frames);
+    for (const std::int32_t cursor : host_.waitCursors) EXPECT_EQ(cursor, 7);
+    EXPECT_EQ(app_->GetCursorId(), 14);
+    SetRootWidget(nullptr);
+    delete next;
+  }
 }
 
 }  // namespace
