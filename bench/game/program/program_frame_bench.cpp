@@ -40,7 +40,7 @@
 // view 43 passes, 612 draws, 9.20 a pixel (3.9 of it the post effects: the bright pass, the
 // multi-level blur's five downsamples, fifteen blurs and five-draw composite, the final pass);
 // zoomed out 11.46; under the reply 6.45. With the post-effect option off the first view is
-// 21 passes and 5.30 a pixel, and its frame 15 to 20 ms of process CPU shorter.
+// 21 passes and 5.30 a pixel, and its frame 15 to 33 ms of process CPU shorter (of 63 to 80 ms).
 //
 // Mesa's software renderer counts a pixel-shader invocation for every pixel a draw covers,
 // also where the depth test then drops it: the order of the opaque draws changes the figure
