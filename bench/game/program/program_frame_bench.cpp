@@ -39,7 +39,12 @@
 // Counts of the first frame, with the sky backdrop left out where the dome hides it: first
 // view 43 passes, 612 draws, 9.20 a pixel (3.9 of it the post effects: the bright pass, the
 // multi-level blur's five downsamples, fifteen blurs and five-draw composite, the final pass);
-// zoomed out 11.46; under the reply 6.45.
+// zoomed out 11.46; under the reply 6.45. With the post-effect option off the first view is
+// 21 passes and 5.30 a pixel, and its frame 15 to 33 ms of process CPU shorter (of 63 to 80 ms).
+//
+// Mesa's software renderer counts a pixel-shader invocation for every pixel a draw covers,
+// also where the depth test then drops it: the order of the opaque draws changes the figure
+// nothing, only the shading work behind it.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -68,6 +73,7 @@
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
+#include "game/save/system_options.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/ui/core/widget_frame.h"
@@ -91,19 +97,27 @@ constexpr int kFadeFrameLimit = 600;
 // The map's view, and whether the negotiation reply dialog stands over the first view: with a
 // redraw asked for every frame as the map's frames, or with none asked for and the pointer
 // moved from one of its answer buttons to the other every frame, so that the program draws
-// each frame for that input.
-enum class MapView { kFirst, kZoomedOut, kUnderANegotiationReply, kUnderAPointedNegotiationReply };
+// each frame for that input. Last, the first view with the post-effect option off: what the
+// post effects cost is the first view's frame less this one.
+enum class MapView {
+  kFirst,
+  kZoomedOut,
+  kUnderANegotiationReply,
+  kUnderAPointedNegotiationReply,
+  kFirstWithoutPostEffects
+};
 
 struct MapViewNames {
   const char* name;
   // Of the PNG of its frame.
   const char* file;
 };
-constexpr std::array<MapViewNames, 4> kMapViewNames = {{
+constexpr std::array<MapViewNames, 5> kMapViewNames = {{
     {"first view", "program_map_first_view"},
     {"zoomed out", "program_map_zoomed_out"},
     {"first view under a negotiation reply", "program_map_negotiation_reply"},
     {"first view under a negotiation reply, the pointer moving", "program_map_pointed_reply"},
+    {"first view without post effects", "program_map_first_view_plain"},
 }};
 
 class ProgramMapFrame {
@@ -120,6 +134,8 @@ class ProgramMapFrame {
     // before the application), and the first view over the player's base, not where an
     // earlier program's stopped.
     CSystemConfig::GetInstance().ResetToDefaults();
+    if (view == MapView::kFirstWithoutPostEffects)
+      CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kPostEffects, false);
     CScreenBase::ClearSavedCameraState();
     app_ = std::make_unique<hazu07app>();
     app_->SetDataFolder(folder_.DataFolder());
@@ -269,6 +285,9 @@ struct NegotiationReplyFrame : ProgramMapFrame {
 struct PointedNegotiationReplyFrame : ProgramMapFrame {
   PointedNegotiationReplyFrame() : ProgramMapFrame(MapView::kUnderAPointedNegotiationReply) {}
 };
+struct FirstViewWithoutPostEffectsFrame : ProgramMapFrame {
+  FirstViewWithoutPostEffectsFrame() : ProgramMapFrame(MapView::kFirstWithoutPostEffects) {}
+};
 
 ProgramMapFrame& TheProgramMapFrame(MapView view) {
   switch (view) {
@@ -279,9 +298,11 @@ ProgramMapFrame& TheProgramMapFrame(MapView view) {
     case MapView::kUnderANegotiationReply:
       return hzbench::Fixture<NegotiationReplyFrame>();
     case MapView::kUnderAPointedNegotiationReply:
+      return hzbench::Fixture<PointedNegotiationReplyFrame>();
+    case MapView::kFirstWithoutPostEffects:
       break;
   }
-  return hzbench::Fixture<PointedNegotiationReplyFrame>();
+  return hzbench::Fixture<FirstViewWithoutPostEffectsFrame>();
 }
 
 const char* ViewName(MapView view) { return kMapViewNames[std::size_t(view)].name; }
@@ -367,6 +388,13 @@ void BM_ProgramMapFrameUnderANegotiationReplyPointedAt(benchmark::State& state) 
   RunProgramMapFrame(state, MapView::kUnderAPointedNegotiationReply);
 }
 BENCHMARK(BM_ProgramMapFrameUnderANegotiationReplyPointedAt)->Unit(benchmark::kMillisecond);
+
+// The first view's frame with the post-effect option off, beside the first view's frame
+// (BM_ProgramMapFrameFirstView): the difference is what the post effects cost.
+void BM_ProgramMapFrameFirstViewWithoutPostEffects(benchmark::State& state) {
+  RunProgramMapFrame(state, MapView::kFirstWithoutPostEffects);
+}
+BENCHMARK(BM_ProgramMapFrameFirstViewWithoutPostEffects)->Unit(benchmark::kMillisecond);
 
 void RunPlainFrameOfTheView(benchmark::State& state, MapView view) {
   const auto found = CountsOfTheViews().find(view);

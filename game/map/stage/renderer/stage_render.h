@@ -666,9 +666,12 @@ class CStageRender : public IStageDeviceResource {
   void Update();
   // The effect clock alone (shared parameter slot 30), for screens without the full update.
   void AdvanceEffectClock();
-  // The terrain pass: far, mid, sea floor, near meshes in two passes, town patches, overlay,
-  // under the constant depth bias.
+  // The terrain pass: near, far and mid meshes, sea floor, the near meshes' overlays, town
+  // patches, marks, under the constant depth bias.
   void DrawTerrain();
+  // The terrain pass's opaque meshes with the near ones last instead of first: the same
+  // picture at a higher cost, for tests that compare the two.
+  void SetNearTerrainDrawnLast(bool last) { nearTerrainDrawnLast_ = last; }
   // The stage view's preparation of a frame, before anything is drawn: the model table's
   // budgets cleared, the shadow queues begun, the scenery pool's drawable elements queued in
   // its own queue and (shadows on) in the shadow queue of instanced or plain casters, and the
@@ -1102,6 +1105,7 @@ class CStageRender : public IStageDeviceResource {
   Vector4 battleCentre_{};
   bool groundFloorDrawn_ = true;
   bool groundLayerDrawn_ = true;
+  bool nearTerrainDrawnLast_ = false;
   // The backdrop objects go with the renderer.
   struct BackdropRelease {
     CStageRender* stage;

@@ -232,6 +232,15 @@ void CStageRender::DrawTerrain() {
   BeginPass(frameState_);
   device->SetDepthBiasMode(1);
   device->SetDepthBias(0.0f, depthBias_);
+  // Every mesh up to the overlays is opaque and depth-tested, so that any order gives the same
+  // picture: the near blocks, which cover most of the view, go first and the depth test drops
+  // the pixels of the farther meshes behind them before they are shaded.
+  const auto drawNearBlocks = [&] {
+    MarkStageSection(device, "terrain near blocks");
+    terrainDetail_->DrawBaseLayer(frameState_);
+    terrainDetail2_->DrawBaseLayer(frameState_);
+  };
+  if (!nearTerrainDrawnLast_) drawNearBlocks();
   MarkStageSection(device, "terrain sheet");
   terrainSheet_->Draw(frameState_);
   terrainSheet2_->Draw(frameState_);
@@ -240,9 +249,7 @@ void CStageRender::DrawTerrain() {
   terrainReduced2_->Draw(frameState_);
   MarkStageSection(device, "sea floor");
   if (groundFloorDrawn_) layerE_->DrawFloor(frameState_);
-  MarkStageSection(device, "terrain near blocks");
-  terrainDetail_->DrawBaseLayer(frameState_);
-  terrainDetail2_->DrawBaseLayer(frameState_);
+  if (nearTerrainDrawnLast_) drawNearBlocks();
   MarkStageSection(device, "terrain near overlays");
   terrainDetail_->DrawOverlayLayers(frameState_);
   terrainDetail2_->DrawOverlayLayers(frameState_);
