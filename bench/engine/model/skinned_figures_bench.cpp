@@ -1,6 +1,6 @@
 // A frame of 200 skinned figures of 128 bones: each samples a compact motion into a
 // transform pose, blends two motions into its matrix pose, computes its world matrices and
-// builds its three skinning palettes; beside it, in the same run, the same number of
+// builds its three skinning palettes (in one walk); beside it, in the same run, the same number of
 // figures' worth of plain 4x4 products (one a bone). Target: at most 25 us a figure and
 // within 4x the plain loop.
 #include <benchmark/benchmark.h>
@@ -115,6 +115,13 @@ void BM_SkinnedFiguresFrame(benchmark::State& state) {
   }
   std::vector<BoneTransform> pose(kFigureBones);
   std::vector<uint8_t> palettes(kFigureBones * (48 + 96 + 48));
+  uint8_t* const dual = palettes.data();
+  uint8_t* const scaled = dual + 48 * kFigureBones;
+  uint8_t* const matrices = scaled + 96 * kFigureBones;
+  const CModelObject::SkinPaletteRequest requests[] = {
+      {SkinPaletteFormat::kDualQuaternion, dual, 48 * kFigureBones},
+      {SkinPaletteFormat::kDualQuaternionScale, scaled, 96 * kFigureBones},
+      {SkinPaletteFormat::kMatrix, matrices, 48 * kFigureBones}};
   Matrix44 world{};
   MatrixScaling(&world, {1, 1, 1, 1});
   float time = 0.0f;
@@ -129,12 +136,7 @@ void BM_SkinnedFiguresFrame(benchmark::State& state) {
       BlendMotions(target, {walk, 0, t}, {run, 0, t * 0.5f}, 0.3f, false);
       world.m[3][0] = static_cast<float>(i);
       figure.ComputeWorldMatrices(&world);
-      uint8_t* out = palettes.data();
-      out +=
-          48 * figure.BuildSkinPalette(SkinPaletteFormat::kDualQuaternion, out, 48 * kFigureBones);
-      out += 96 * figure.BuildSkinPalette(SkinPaletteFormat::kDualQuaternionScale, out,
-                                          96 * kFigureBones);
-      figure.BuildSkinPalette(SkinPaletteFormat::kMatrix, out, 48 * kFigureBones);
+      figure.BuildSkinPalettes(requests);
       benchmark::DoNotOptimize(palettes.data());
       benchmark::DoNotOptimize(pose.data());
     }
