@@ -2,6 +2,8 @@
 // samplers over the image.
 #include "engine/model/motion_data.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -201,11 +203,54 @@ inline float EvaluateComponent(const uint8_t* base, uint32_t component, float x,
   return ((a * t + b) * t + c) * t + d;
 }
 
+// Components [first, first + count) of the track (count 3 or 4), every one with keys and
+// the same key times, into out[0..3] (the fallback's fourth word past a count of 3): the
+// segment of the first as EvaluateComponent finds it, then the cubics side by side, one lane
+// a component, with the very products and sums EvaluateComponent makes one at a time.
+inline void EvaluateSharedPart(const uint8_t* base, uint32_t first, uint32_t count, float x,
+                               const float* fallback, uint32_t sharedTimes, float* out,
+                               SegmentMemo* memo) {
+  const uint8_t* pair = base + 4 + first * 8;
+  const uint32_t n = MotionWord(pair);
+  if (((sharedTimes >> first) & 1u) == 0) {
+    const auto* ends = reinterpret_cast<const float*>(base + uint64_t{MotionWord(pair + 4)} * 16 +
+                                                      uint64_t{n} * 16);
+    memo->k = CurveSegment(n, ends, x, &memo->t);
+  }
+  // Row c: component c's coefficients a, b, c, d of the segment (a fourth row for a count of
+  // 3 repeats the first); transposed, row 0 holds every component's a, and so on.
+  auto block = [&](uint32_t c) {
+    const uint8_t* at = base + 4 + (first + (c < count ? c : 0)) * 8;
+    return _mm_loadu_ps(reinterpret_cast<const float*>(base + uint64_t{MotionWord(at + 4)} * 16 +
+                                                       uint64_t{memo->k} * 16));
+  };
+  __m128 a = block(0), b = block(1), c = block(2), d = block(3);
+  _MM_TRANSPOSE4_PS(a, b, c, d);
+  const __m128 t = _mm_set1_ps(memo->t);
+  __m128 v =
+      _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(a, t), b), t), c), t), d);
+  if (count == 3) {
+    // Lanes 0..2 of v, then the fallback's fourth word.
+    const __m128 high = _mm_shuffle_ps(v, _mm_set1_ps(fallback[3]), _MM_SHUFFLE(0, 0, 2, 2));
+    v = _mm_shuffle_ps(v, high, _MM_SHUFFLE(2, 0, 1, 0));
+  }
+  _mm_storeu_ps(out, v);
+}
+
 // A part of a bone track into out[0..3]: `count` components from `first`, the fallback's
 // values for a component without keys and for the words past the count. Each word is
 // stored as it is evaluated, straight into its place.
 inline void EvaluatePart(const MotionTrack& track, int first, int count, float x,
                          const float* fallback, float* out, SegmentMemo* memo) {
+  // The components after the first share its key times (so all have keys): side by side.
+  const auto from = static_cast<uint32_t>(first);
+  const uint32_t after = ((1u << count) - 2u) << from;
+  if (count >= 3 && (track.SharedTimes() & after) == after &&
+      MotionWord(track.Base() + 4 + from * 8) != 0) {
+    EvaluateSharedPart(track.Base(), from, static_cast<uint32_t>(count), x, fallback,
+                       track.SharedTimes(), out, memo);
+    return;
+  }
   for (int c = 0; c < 4; ++c) {
     out[c] = c < count ? EvaluateComponent(track.Base(), static_cast<uint32_t>(first + c), x,
                                            fallback[c], track.SharedTimes(), memo)

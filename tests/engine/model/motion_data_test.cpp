@@ -288,6 +288,43 @@ TEST_F(MotionDataTest, ComponentsSharingTheirKeyTimesSampleAsEachSearchedAlone) 
   }
 }
 
+// A part whose components all share the key times of its first (the usual bone track) is
+// evaluated side by side: every word as the component searched and evaluated alone gives it,
+// bit for bit, with few keys (searched straight) and many (searched by halves).
+TEST_F(MotionDataTest, APartOfSharedKeyTimesSamplesAsEachComponentAlone) {
+  const TwoBoneSkeleton skeleton;
+  std::vector<float> many;
+  for (int k = 0; k <= 12; ++k) many.push_back(static_cast<float>(k) / 12);
+  for (const std::vector<float>& times : {std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}, many}) {
+    fixtures::MotionTrackContent track{6, {}};
+    for (int c = 0; c < 10; ++c) {
+      std::vector<fixtures::CurveKey> keys;
+      for (const float t : times) keys.push_back({t, std::sin(2.0f * t + 0.3f * c), 0.1f * c - t});
+      track.components.push_back(fixtures::HermiteCurve(keys));
+    }
+    ASSERT_TRUE(LoadMotion(OneTrack(track, 1)));
+    const MotionTrack entry = motion_->EntryTrack(0, 0);
+    ASSERT_EQ(entry.SharedTimes(), 0x3FEu);
+    const BoneTransform& bind = skeleton.bones[1];
+    for (const float x : {-0.5f, 0.0f, 0.1f, 0.25f, 0.3f, 0.5f, 0.6f, 0.74f, 0.9f, 1.0f, 1.5f}) {
+      SCOPED_TRACE(x);
+      float alone[10];
+      for (uint32_t c = 0; c < 10; ++c) alone[c] = entry.Evaluate(c, x);
+      BoneParts parts;
+      ASSERT_EQ(CMotionData::SampleBoneParts(entry, bind, x, &parts),
+                BonePartsKind::kSampledQuaternion);
+      const float scale[4] = {alone[0], alone[1], alone[2], bind.scale[3]};
+      const float rotation[4] = {alone[3], alone[4], alone[5], alone[6]};
+      const float move[4] = {alone[7], alone[8], alone[9], bind.translation[3]};
+      EXPECT_EQ(std::memcmp(&parts.scale, scale, sizeof scale), 0);
+      EXPECT_EQ(std::memcmp(&parts.rotation, rotation, sizeof rotation), 0);
+      EXPECT_EQ(std::memcmp(&parts.translation, move, sizeof move), 0);
+    }
+    motion_->Release();
+    motion_ = nullptr;
+  }
+}
+
 TEST_F(MotionDataTest, SampleBoneByIdFindsTheKeyOrLeavesTheOutputAlone) {
   const TwoBoneSkeleton skeleton;
   ASSERT_TRUE(LoadMotion(fixtures::BendMotion()));
