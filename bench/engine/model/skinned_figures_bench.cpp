@@ -1,12 +1,13 @@
 // A frame of 200 skinned figures of 128 bones: each samples a compact motion into a
 // transform pose, blends two motions into its matrix pose, computes its world matrices and
-// builds its three skinning palettes (in one walk); beside it, in the same run, the same number of
-// figures' worth of plain 4x4 products (one a bone). Target: at most 25 us a figure and
-// within 4x the plain loop.
+// builds its three skinning palettes (in one walk); the same figures with only the palette the
+// game's skinned draw reads; beside them, in the same run, the same number of figures' worth of
+// plain 4x4 products (one a bone). Target: at most 25 us a figure and within 4x the plain loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "bench/engine/gfx/recorder_device.h"
@@ -95,7 +96,8 @@ Motion* LoadFigureMotion(const std::vector<uint8_t>& bytes, IMemoryAllocator* he
   return Motion::Load(stream, heap);
 }
 
-void BM_SkinnedFiguresFrame(benchmark::State& state) {
+// The frames of the figures, each building the palettes of `formats` in one walk.
+void SkinnedFiguresFrames(benchmark::State& state, std::span<const SkinPaletteFormat> formats) {
   bench::RecorderDevice r;
   const std::vector<uint8_t> file = FigureModelFile();
   CByteArrayInputStream stream;
@@ -114,14 +116,12 @@ void BM_SkinnedFiguresFrame(benchmark::State& state) {
     figures.back()->SetModel(model);
   }
   std::vector<BoneTransform> pose(kFigureBones);
-  std::vector<uint8_t> palettes(kFigureBones * (48 + 96 + 48));
-  uint8_t* const dual = palettes.data();
-  uint8_t* const scaled = dual + 48 * kFigureBones;
-  uint8_t* const matrices = scaled + 96 * kFigureBones;
-  const CModelObject::SkinPaletteRequest requests[] = {
-      {SkinPaletteFormat::kDualQuaternion, dual, 48 * kFigureBones},
-      {SkinPaletteFormat::kDualQuaternionScale, scaled, 96 * kFigureBones},
-      {SkinPaletteFormat::kMatrix, matrices, 48 * kFigureBones}};
+  std::vector<std::vector<uint8_t>> palettes;
+  std::vector<CModelObject::SkinPaletteRequest> requests;
+  for (const SkinPaletteFormat format : formats) {
+    const uint32_t bytes = SkinPaletteEntryBytes(format) * kFigureBones;
+    requests.push_back({format, palettes.emplace_back(bytes).data(), bytes});
+  }
   Matrix44 world{};
   MatrixScaling(&world, {1, 1, 1, 1});
   float time = 0.0f;
@@ -137,7 +137,7 @@ void BM_SkinnedFiguresFrame(benchmark::State& state) {
       world.m[3][0] = static_cast<float>(i);
       figure.ComputeWorldMatrices(&world);
       figure.BuildSkinPalettes(requests);
-      benchmark::DoNotOptimize(palettes.data());
+      benchmark::DoNotOptimize(requests.data());
       benchmark::DoNotOptimize(pose.data());
     }
   }
@@ -150,7 +150,19 @@ void BM_SkinnedFiguresFrame(benchmark::State& state) {
   sway->Release();
   model->Release();
 }
+
+constexpr SkinPaletteFormat kEveryPalette[] = {SkinPaletteFormat::kDualQuaternion,
+                                               SkinPaletteFormat::kDualQuaternionScale,
+                                               SkinPaletteFormat::kMatrix};
+void BM_SkinnedFiguresFrame(benchmark::State& state) { SkinnedFiguresFrames(state, kEveryPalette); }
 BENCHMARK(BM_SkinnedFiguresFrame)->Unit(benchmark::kMicrosecond);
+
+// The same figures with only the palette the game's skinned draw reads (the matrix one).
+void BM_SkinnedFiguresFrameAsDrawn(benchmark::State& state) {
+  constexpr SkinPaletteFormat kDrawn[] = {SkinPaletteFormat::kMatrix};
+  SkinnedFiguresFrames(state, kDrawn);
+}
+BENCHMARK(BM_SkinnedFiguresFrameAsDrawn)->Unit(benchmark::kMicrosecond);
 
 // The same number of figures' worth of plain 4x4 products, one a bone.
 void BM_PlainProductsOfAFiguresFrame(benchmark::State& state) {
