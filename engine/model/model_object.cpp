@@ -392,10 +392,19 @@ uint32_t CModelObject::PaletteEntryCount() const {
 
 uint32_t CModelObject::BuildSkinPalette(SkinPaletteFormat format, void* out,
                                         uint32_t capacityBytes) const {
+  const SkinPaletteRequest request{format, out, capacityBytes};
+  return BuildSkinPalettes({&request, 1});
+}
+
+uint32_t CModelObject::BuildSkinPalettes(std::span<const SkinPaletteRequest> requests) const {
   const MeshGroup* group = Group();
-  const uint32_t entryBytes = SkinPaletteEntryBytes(format);
-  if (group == nullptr || uint64_t{PaletteEntryCount()} * entryBytes > capacityBytes) return 0;
-  auto* cursor = static_cast<uint8_t*>(out);
+  if (group == nullptr || requests.empty()) return 0;
+  const uint64_t entries = PaletteEntryCount();
+  bool rotated = false;
+  for (const SkinPaletteRequest& r : requests) {
+    if (entries * SkinPaletteEntryBytes(r.format) > r.capacityBytes) return 0;
+    rotated = rotated || r.format != SkinPaletteFormat::kMatrix;
+  }
   uint32_t written = 0;
   // A block of entries at a time: their matrices, then their rotations, then the entries.
   // A rotation is a long chain of a root and divisions; in a loop of its own the chains of
@@ -407,12 +416,17 @@ uint32_t CModelObject::BuildSkinPalette(SkinPaletteFormat format, void* out,
     for (uint32_t start = 0; start < map.count; start += kBlock) {
       const uint32_t n = std::min(kBlock, map.count - start);
       for (uint32_t k = 0; k < n; ++k) PaletteMatrix(map.entries[start + k], &matrices[k]);
-      if (format != SkinPaletteFormat::kMatrix) {
+      if (rotated) {
         for (uint32_t k = 0; k < n; ++k) rotations[k] = PaletteRotation(matrices[k]);
       }
-      for (uint32_t k = 0; k < n; ++k, ++written) {
-        WritePaletteEntry(cursor + size_t{written} * entryBytes, format, matrices[k], rotations[k]);
+      for (const SkinPaletteRequest& r : requests) {
+        const uint32_t entryBytes = SkinPaletteEntryBytes(r.format);
+        uint8_t* cursor = static_cast<uint8_t*>(r.out) + size_t{written} * entryBytes;
+        for (uint32_t k = 0; k < n; ++k, cursor += entryBytes) {
+          WritePaletteEntry(cursor, r.format, matrices[k], rotations[k]);
+        }
       }
+      written += n;
     }
   });
   return written;

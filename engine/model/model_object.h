@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/resource.h"
@@ -118,6 +119,16 @@ class CModelObject final : public IModelAttachment {
   // Writes the palette into `out`; the number of entries written (0 when the buffer is
   // too small or there is no model).
   uint32_t BuildSkinPalette(SkinPaletteFormat format, void* out, uint32_t capacityBytes) const;
+  // Several palettes of the pose in one walk, each entry's matrix (and, for the
+  // dual-quaternion formats, its rotation) made once for all of them; each palette is the
+  // one BuildSkinPalette writes. The entries each holds, or 0 (nothing written) when a
+  // buffer is too small or there is no model.
+  struct SkinPaletteRequest {
+    SkinPaletteFormat format = SkinPaletteFormat::kMatrix;
+    void* out = nullptr;
+    uint32_t capacityBytes = 0;
+  };
+  uint32_t BuildSkinPalettes(std::span<const SkinPaletteRequest> requests) const;
   // The shader's hook 17 with the texture array's first texture and the array (both null
   // without an array).
   bool BindTextureArray(IShaderHook& shader) const;

@@ -2,6 +2,8 @@
 // samplers over the image.
 #include "engine/model/motion_data.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -173,11 +175,35 @@ uint32_t TrackSharedTimes(const uint8_t* track) {
   return shared;
 }
 
-// The segment and local time of the last component a bone sample searched.
-struct SegmentMemo {
-  uint32_t k = 0;
-  float t = 0.0f;
+// The end times of a curve: their count and where they lie.
+struct CurveEnds {
+  uint32_t count = 0;
+  const uint8_t* at = nullptr;
 };
+
+// Whether every component with keys of a checked track (whose shared times are `shared`) has
+// the end times `ends`; `ends` is taken from the first such component when it has none yet.
+bool SharesTimesWith(const uint8_t* track, uint32_t shared, CurveEnds* ends) {
+  const uint32_t components = MotionComponentCount(MotionWord(track));
+  for (uint32_t c = 0; c < components; ++c) {
+    const uint8_t* pair = track + 4 + c * 8;
+    const uint32_t n = MotionWord(pair);
+    if (n == 0) continue;
+    // The first keyed component: every later one with keys must share its times.
+    uint32_t keyed = 0;
+    for (uint32_t later = c + 1; later < components; ++later) {
+      if (MotionWord(track + 4 + later * 8) != 0) keyed |= 1u << later;
+    }
+    if (shared != keyed) return false;
+    const uint8_t* at = track + uint64_t{MotionWord(pair + 4)} * 16 + uint64_t{n} * 16;
+    if (ends->at == nullptr) *ends = {n, at};
+    return n == ends->count && SameEnds(n, at, ends->at);
+  }
+  return true;
+}
+
+// The segment and local time of the last component a bone sample searched.
+using SegmentMemo = CurveSegmentMemo;
 
 // Component `component` of the track at `base` at time x: segment search, then the cubic of
 // that segment; `fallback` for a component without keys. A component whose bit is set in
@@ -193,6 +219,7 @@ inline float EvaluateComponent(const uint8_t* base, uint32_t component, float x,
     // The image is one block of 16-byte units, so the end times are aligned floats.
     const auto* ends = reinterpret_cast<const float*>(data + n * 16);
     memo->k = CurveSegment(n, ends, x, &memo->t);
+    memo->found = true;
   }
   const float t = memo->t;
   const uint8_t* block = data + memo->k * 16;
@@ -201,14 +228,60 @@ inline float EvaluateComponent(const uint8_t* base, uint32_t component, float x,
   return ((a * t + b) * t + c) * t + d;
 }
 
+// Components [first, first + count) of the track (count 3 or 4), every one with keys and
+// the same key times, into out[0..3] (the fallback's fourth word past a count of 3): the
+// segment of the first as EvaluateComponent finds it, then the cubics side by side, one lane
+// a component, with the very products and sums EvaluateComponent makes one at a time.
+inline void EvaluateSharedPart(const uint8_t* base, uint32_t first, uint32_t count, float x,
+                               const float* fallback, uint32_t memoTimes, float* out,
+                               SegmentMemo* memo) {
+  const uint8_t* pair = base + 4 + first * 8;
+  const uint32_t n = MotionWord(pair);
+  if (((memoTimes >> first) & 1u) == 0) {
+    const auto* ends = reinterpret_cast<const float*>(base + uint64_t{MotionWord(pair + 4)} * 16 +
+                                                      uint64_t{n} * 16);
+    memo->k = CurveSegment(n, ends, x, &memo->t);
+    memo->found = true;
+  }
+  // Row c: component c's coefficients a, b, c, d of the segment (a fourth row for a count of
+  // 3 repeats the first); transposed, row 0 holds every component's a, and so on.
+  auto block = [&](uint32_t c) {
+    const uint8_t* at = base + 4 + (first + (c < count ? c : 0)) * 8;
+    return _mm_loadu_ps(reinterpret_cast<const float*>(base + uint64_t{MotionWord(at + 4)} * 16 +
+                                                       uint64_t{memo->k} * 16));
+  };
+  __m128 a = block(0), b = block(1), c = block(2), d = block(3);
+  _MM_TRANSPOSE4_PS(a, b, c, d);
+  const __m128 t = _mm_set1_ps(memo->t);
+  __m128 v =
+      _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(a, t), b), t), c), t), d);
+  if (count == 3) {
+    // Lanes 0..2 of v, then the fallback's fourth word.
+    const __m128 high = _mm_shuffle_ps(v, _mm_set1_ps(fallback[3]), _MM_SHUFFLE(0, 0, 2, 2));
+    v = _mm_shuffle_ps(v, high, _MM_SHUFFLE(2, 0, 1, 0));
+  }
+  _mm_storeu_ps(out, v);
+}
+
 // A part of a bone track into out[0..3]: `count` components from `first`, the fallback's
 // values for a component without keys and for the words past the count. Each word is
-// stored as it is evaluated, straight into its place.
+// stored as it is evaluated, straight into its place. The components whose bit is set in
+// `memoTimes` take the memo's segment (the track's shared times, or every component when the
+// memo holds the segment of times the whole list shares).
 inline void EvaluatePart(const MotionTrack& track, int first, int count, float x,
-                         const float* fallback, float* out, SegmentMemo* memo) {
+                         const float* fallback, float* out, SegmentMemo* memo, uint32_t memoTimes) {
+  // The components after the first share its key times (so all have keys): side by side.
+  const auto from = static_cast<uint32_t>(first);
+  const uint32_t after = ((1u << count) - 2u) << from;
+  if (count >= 3 && (track.SharedTimes() & after) == after &&
+      MotionWord(track.Base() + 4 + from * 8) != 0) {
+    EvaluateSharedPart(track.Base(), from, static_cast<uint32_t>(count), x, fallback, memoTimes,
+                       out, memo);
+    return;
+  }
   for (int c = 0; c < 4; ++c) {
     out[c] = c < count ? EvaluateComponent(track.Base(), static_cast<uint32_t>(first + c), x,
-                                           fallback[c], track.SharedTimes(), memo)
+                                           fallback[c], memoTimes, memo)
                        : fallback[c];
   }
 }
@@ -225,25 +298,33 @@ static_assert(PartsInComponentOrder());
 
 // The parts a bone track animates at time x into scale, rotation and translation, in the
 // order of their components (so that shared key times are searched once); the others are
-// left as they are. Null for a track type that samples no bone.
+// left as they are. Null for a track type that samples no bone. With `listSegment`, the
+// track's list shares one set of key times: a segment already found is taken without a
+// search, else the one this track finds is kept there.
 const BonePartLayout* SampleAnimatedParts(const MotionTrack& track, const BoneTransform& bind,
                                           float x, Vector4* scale, Vector4* rotation,
-                                          Vector4* translation) {
+                                          Vector4* translation, CurveSegmentMemo* listSegment) {
   const uint32_t type = track.Type();
   if (type >= std::size(kBonePartLayouts)) return nullptr;
   const BonePartLayout& layout = kBonePartLayouts[type];
-  SegmentMemo memo;
-  if (layout.scale >= 0) EvaluatePart(track, layout.scale, 3, x, bind.scale, &scale->x, &memo);
+  const bool known = listSegment != nullptr && listSegment->found;
+  SegmentMemo memo = known ? *listSegment : SegmentMemo{};
+  const uint32_t memoTimes = known ? ~0u : track.SharedTimes();
+  if (layout.scale >= 0) {
+    EvaluatePart(track, layout.scale, 3, x, bind.scale, &scale->x, &memo, memoTimes);
+  }
   if (layout.rotationCount == 3) {
     // Euler angles: a component without keys is no turn about its axis.
     constexpr float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    EvaluatePart(track, layout.rotation, 3, x, kNoTurn, &rotation->x, &memo);
+    EvaluatePart(track, layout.rotation, 3, x, kNoTurn, &rotation->x, &memo, memoTimes);
   } else if (layout.rotationCount == 4) {
-    EvaluatePart(track, layout.rotation, 4, x, bind.rotation, &rotation->x, &memo);
+    EvaluatePart(track, layout.rotation, 4, x, bind.rotation, &rotation->x, &memo, memoTimes);
   }
   if (layout.translation >= 0) {
-    EvaluatePart(track, layout.translation, 3, x, bind.translation, &translation->x, &memo);
+    EvaluatePart(track, layout.translation, 3, x, bind.translation, &translation->x, &memo,
+                 memoTimes);
   }
+  if (listSegment != nullptr && !known) *listSegment = memo;
   return &layout;
 }
 
@@ -286,7 +367,8 @@ CMotionData::CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t l
       duration_(MotionFloat(image + 16)),
       entryTables_(entryTables),
       listFirst_(entryTables),
-      sharedTimes_(entryTables != nullptr ? entryTables + listCount : nullptr) {
+      listSharesTimes_(entryTables != nullptr ? entryTables + listCount : nullptr),
+      sharedTimes_(entryTables != nullptr ? entryTables + 2 * size_t{listCount} : nullptr) {
   refCount_ = 1;
 }
 
@@ -322,7 +404,8 @@ CMotionData* CMotionData::Load(IInputStream& stream, IMemoryAllocator* allocator
     allocator->Free(block);
     return nullptr;
   }
-  // Per list the index of its first entry, then the shared key times of every entry's track.
+  // Per list the index of its first entry and whether it shares its key times, then the
+  // shared key times of every entry's track.
   uint32_t* tables = nullptr;
   if (lists > 0) {
     uint64_t entries = 0;
@@ -331,7 +414,7 @@ CMotionData* CMotionData::Load(IInputStream& stream, IMemoryAllocator* allocator
                             uint64_t{MotionWord(image + kMotionListTable + l * 4)} * 16);
     }
     tables = static_cast<uint32_t*>(
-        allocator->Allocate(static_cast<size_t>(lists + entries) * 4, kMotionTag));
+        allocator->Allocate(static_cast<size_t>(2 * lists + entries) * 4, kMotionTag));
     if (tables == nullptr) {
       allocator->Free(block);
       return nullptr;
@@ -341,9 +424,15 @@ CMotionData* CMotionData::Load(IInputStream& stream, IMemoryAllocator* allocator
       const uint8_t* list =
           image + kMotionListTable + uint64_t{MotionWord(image + kMotionListTable + l * 4)} * 16;
       tables[l] = next;
+      CurveEnds listEnds;
+      bool sharing = true;
       for (uint32_t e = 0; e < MotionHalf(list); ++e, ++next) {
-        tables[lists + next] = TrackSharedTimes(list + uint64_t{MotionWord(list + 8 + e * 8)} * 16);
+        const uint8_t* track = list + uint64_t{MotionWord(list + 8 + e * 8)} * 16;
+        const uint32_t shared = TrackSharedTimes(track);
+        tables[2 * lists + next] = shared;
+        sharing = sharing && SharesTimesWith(track, shared, &listEnds);
       }
+      tables[lists + l] = sharing ? 1 : 0;
     }
   }
   return new (image + objectAt) CMotionData(allocator, image, static_cast<uint32_t>(lists), tables);
@@ -404,8 +493,8 @@ void CMotionData::BindSample(TrackSample* sample, uint32_t list, const SkeletonH
 bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track, int32_t bone,
                                   float x) {
   const BoneTransform& bind = sample->bones[bone];
-  const BonePartLayout* layout =
-      SampleAnimatedParts(track, bind, x, &sample->scale, &sample->rotation, &sample->translation);
+  const BonePartLayout* layout = SampleAnimatedParts(
+      track, bind, x, &sample->scale, &sample->rotation, &sample->translation, nullptr);
   if (layout == nullptr) return true;
   sample->bone = bone;
   sample->useScale = layout->scale >= 0 ? &sample->scale.x : bind.scale;
@@ -421,9 +510,9 @@ bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track,
 }
 
 BonePartsKind CMotionData::SampleBoneParts(const MotionTrack& track, const BoneTransform& bind,
-                                           float x, BoneParts* out) {
-  const BonePartLayout* layout =
-      SampleAnimatedParts(track, bind, x, &out->scale, &out->rotation, &out->translation);
+                                           float x, BoneParts* out, CurveSegmentMemo* listSegment) {
+  const BonePartLayout* layout = SampleAnimatedParts(track, bind, x, &out->scale, &out->rotation,
+                                                     &out->translation, listSegment);
   if (layout == nullptr) return BonePartsKind::kNone;
   if (layout->scale < 0) CopyPart(bind.scale, &out->scale);
   if (layout->translation < 0) CopyPart(bind.translation, &out->translation);

@@ -119,6 +119,14 @@ struct BoneParts {
   Vector4 rotation{};
   Vector4 translation{};
 };
+// The segment of a curve a search found at a time, and the local time in it; `found` once a
+// search has filled it. Curves with the same end times take it at that time unsearched.
+struct CurveSegmentMemo {
+  uint32_t k = 0;
+  float t = 0.0f;
+  bool found = false;
+};
+
 // What SampleBoneParts gave: nothing (a track type that samples no bone), the bind
 // rotation, a sampled quaternion still to be normalised, or Euler angles.
 enum class BonePartsKind : uint8_t { kNone, kBindRotation, kSampledQuaternion, kEuler };
@@ -162,9 +170,16 @@ class CMotionData final : public CResource {
   // record's for the rest, as SampleBoneTrack's sample and bind record give them; a sampled
   // quaternion is left as the curves give it, for NormaliseSampledRotation. Poses sample a
   // run of bones this way and normalise afterwards, so that no value is read back while
-  // its parts are still being stored.
+  // its parts are still being stored. `listSegment` (for the tracks of a list that shares
+  // its key times, all sampled at the same x) carries the segment one search found to the
+  // next tracks.
   static BonePartsKind SampleBoneParts(const MotionTrack& track, const BoneTransform& bind, float x,
-                                       BoneParts* out);
+                                       BoneParts* out, CurveSegmentMemo* listSegment = nullptr);
+  // Whether every curve with keys of every entry of the list has, bit for bit, the same end
+  // times (the loader finds it): one segment search then serves all of them at a time.
+  bool ListSharesKeyTimes(uint32_t list) const {
+    return list < listCount_ && listSharesTimes_[list] != 0;
+  }
   // A sampled quaternion of unit length; the fallback (the bind rotation) for one of zero
   // or undefined length.
   static void NormaliseSampledRotation(Vector4* q, const float* fallback) {
@@ -208,9 +223,11 @@ class CMotionData final : public CResource {
   uint32_t listCount_;
   float duration_;
   // One block from the allocator (null without lists): per list the index of its first
-  // entry in the shared key times, then MotionTrack::SharedTimes of every entry.
+  // entry in the shared key times, per list whether it shares its key times, then
+  // MotionTrack::SharedTimes of every entry.
   uint32_t* entryTables_;
   const uint32_t* listFirst_;
+  const uint32_t* listSharesTimes_;
   const uint32_t* sharedTimes_;
 };
 

@@ -55,6 +55,9 @@ void SampleBlock(const PoseTarget& target, const MotionInput& m, uint32_t start,
                  BoneSample* out, Wanted wanted) {
   const SkeletonHeader& skeleton = *target.skeleton;
   const float x = m.motion->ClampTime(m.time);
+  // A list whose curves all end at the same times is searched once a block.
+  CurveSegmentMemo listSegment;
+  CurveSegmentMemo* segment = m.motion->ListSharesKeyTimes(m.list) ? &listSegment : nullptr;
   bool normalise[kSampleBlock];
   for (uint32_t k = 0; k < n; ++k) {
     BoneSample& s = out[k];
@@ -64,7 +67,7 @@ void SampleBlock(const PoseTarget& target, const MotionInput& m, uint32_t start,
     const int32_t bone = m.motion->EntryBone(m.list, start + k, skeleton);
     if (bone < 0 || bone >= skeleton.boneCount) continue;
     const BonePartsKind kind = CMotionData::SampleBoneParts(m.motion->EntryTrack(m.list, start + k),
-                                                            target.bones[bone], x, &s);
+                                                            target.bones[bone], x, &s, segment);
     if (kind == BonePartsKind::kNone) continue;
     s.bone = bone;
     s.quaternion = kind != BonePartsKind::kEuler;

@@ -1,12 +1,13 @@
 // A frame of 200 skinned figures of 128 bones: each samples a compact motion into a
 // transform pose, blends two motions into its matrix pose, computes its world matrices and
-// builds its three skinning palettes; beside it, in the same run, the same number of
-// figures' worth of plain 4x4 products (one a bone). Target: at most 25 us a figure and
-// within 4x the plain loop.
+// builds its three skinning palettes (in one walk); the same figures with only the palette the
+// game's skinned draw reads; beside them, in the same run, the same number of figures' worth of
+// plain 4x4 products (one a bone). Target: at most 25 us a figure and within 4x the plain loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "bench/engine/gfx/recorder_device.h"
@@ -95,7 +96,8 @@ Motion* LoadFigureMotion(const std::vector<uint8_t>& bytes, IMemoryAllocator* he
   return Motion::Load(stream, heap);
 }
 
-void BM_SkinnedFiguresFrame(benchmark::State& state) {
+// The frames of the figures, each building the palettes of `formats` in one walk.
+void SkinnedFiguresFrames(benchmark::State& state, std::span<const SkinPaletteFormat> formats) {
   bench::RecorderDevice r;
   const std::vector<uint8_t> file = FigureModelFile();
   CByteArrayInputStream stream;
@@ -114,7 +116,12 @@ void BM_SkinnedFiguresFrame(benchmark::State& state) {
     figures.back()->SetModel(model);
   }
   std::vector<BoneTransform> pose(kFigureBones);
-  std::vector<uint8_t> palettes(kFigureBones * (48 + 96 + 48));
+  std::vector<std::vector<uint8_t>> palettes;
+  std::vector<CModelObject::SkinPaletteRequest> requests;
+  for (const SkinPaletteFormat format : formats) {
+    const uint32_t bytes = SkinPaletteEntryBytes(format) * kFigureBones;
+    requests.push_back({format, palettes.emplace_back(bytes).data(), bytes});
+  }
   Matrix44 world{};
   MatrixScaling(&world, {1, 1, 1, 1});
   float time = 0.0f;
@@ -129,13 +136,8 @@ void BM_SkinnedFiguresFrame(benchmark::State& state) {
       BlendMotions(target, {walk, 0, t}, {run, 0, t * 0.5f}, 0.3f, false);
       world.m[3][0] = static_cast<float>(i);
       figure.ComputeWorldMatrices(&world);
-      uint8_t* out = palettes.data();
-      out +=
-          48 * figure.BuildSkinPalette(SkinPaletteFormat::kDualQuaternion, out, 48 * kFigureBones);
-      out += 96 * figure.BuildSkinPalette(SkinPaletteFormat::kDualQuaternionScale, out,
-                                          96 * kFigureBones);
-      figure.BuildSkinPalette(SkinPaletteFormat::kMatrix, out, 48 * kFigureBones);
-      benchmark::DoNotOptimize(palettes.data());
+      figure.BuildSkinPalettes(requests);
+      benchmark::DoNotOptimize(requests.data());
       benchmark::DoNotOptimize(pose.data());
     }
   }
@@ -148,7 +150,19 @@ void BM_SkinnedFiguresFrame(benchmark::State& state) {
   sway->Release();
   model->Release();
 }
+
+constexpr SkinPaletteFormat kEveryPalette[] = {SkinPaletteFormat::kDualQuaternion,
+                                               SkinPaletteFormat::kDualQuaternionScale,
+                                               SkinPaletteFormat::kMatrix};
+void BM_SkinnedFiguresFrame(benchmark::State& state) { SkinnedFiguresFrames(state, kEveryPalette); }
 BENCHMARK(BM_SkinnedFiguresFrame)->Unit(benchmark::kMicrosecond);
+
+// The same figures with only the palette the game's skinned draw reads (the matrix one).
+void BM_SkinnedFiguresFrameAsDrawn(benchmark::State& state) {
+  constexpr SkinPaletteFormat kDrawn[] = {SkinPaletteFormat::kMatrix};
+  SkinnedFiguresFrames(state, kDrawn);
+}
+BENCHMARK(BM_SkinnedFiguresFrameAsDrawn)->Unit(benchmark::kMicrosecond);
 
 // The same number of figures' worth of plain 4x4 products, one a bone.
 void BM_PlainProductsOfAFiguresFrame(benchmark::State& state) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -222,6 +224,30 @@ TEST_F(ModelObjectTest, ALongBoneMapWritesEachEntryAsTheShortMapDoes) {
           << i;
     }
   }
+  // The three palettes in one walk are, byte for byte, those built one at a time; a buffer
+  // too small for its palette writes none of them.
+  const SkinPaletteFormat formats[] = {SkinPaletteFormat::kDualQuaternion,
+                                       SkinPaletteFormat::kMatrix,
+                                       SkinPaletteFormat::kDualQuaternionScale};
+  std::vector<std::vector<uint8_t>> alone, together;
+  std::vector<CModelObject::SkinPaletteRequest> requests;
+  for (const SkinPaletteFormat format : formats) {
+    const uint32_t bytes = kEntries * SkinPaletteEntryBytes(format);
+    alone.emplace_back(bytes);
+    together.emplace_back(bytes, uint8_t{0xAB});
+    ASSERT_EQ(longObject.BuildSkinPalette(format, alone.back().data(), bytes), kEntries);
+    requests.push_back({format, together.back().data(), bytes});
+  }
+  requests[1].capacityBytes -= 1;
+  EXPECT_EQ(longObject.BuildSkinPalettes(requests), 0u);
+  for (const std::vector<uint8_t>& palette : together) {
+    EXPECT_EQ(std::count(palette.begin(), palette.end(), uint8_t{0xAB}),
+              static_cast<std::ptrdiff_t>(palette.size()));
+  }
+  requests[1].capacityBytes += 1;
+  EXPECT_EQ(longObject.BuildSkinPalettes(requests), kEntries);
+  for (size_t f = 0; f < std::size(formats); ++f) EXPECT_EQ(together[f], alone[f]) << f;
+  EXPECT_EQ(longObject.BuildSkinPalettes({}), 0u);
   shortObject.ReleaseResources();
   longObject.ReleaseResources();
   shortModel->Release();

@@ -288,6 +288,112 @@ TEST_F(MotionDataTest, ComponentsSharingTheirKeyTimesSampleAsEachSearchedAlone) 
   }
 }
 
+// A part whose components all share the key times of its first (the usual bone track) is
+// evaluated side by side: every word as the component searched and evaluated alone gives it,
+// bit for bit, with few keys (searched straight) and many (searched by halves).
+TEST_F(MotionDataTest, APartOfSharedKeyTimesSamplesAsEachComponentAlone) {
+  const TwoBoneSkeleton skeleton;
+  std::vector<float> many;
+  for (int k = 0; k <= 12; ++k) many.push_back(static_cast<float>(k) / 12);
+  for (const std::vector<float>& times : {std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}, many}) {
+    fixtures::MotionTrackContent track{6, {}};
+    for (int c = 0; c < 10; ++c) {
+      std::vector<fixtures::CurveKey> keys;
+      for (const float t : times) keys.push_back({t, std::sin(2.0f * t + 0.3f * c), 0.1f * c - t});
+      track.components.push_back(fixtures::HermiteCurve(keys));
+    }
+    ASSERT_TRUE(LoadMotion(OneTrack(track, 1)));
+    const MotionTrack entry = motion_->EntryTrack(0, 0);
+    ASSERT_EQ(entry.SharedTimes(), 0x3FEu);
+    const BoneTransform& bind = skeleton.bones[1];
+    for (const float x : {-0.5f, 0.0f, 0.1f, 0.25f, 0.3f, 0.5f, 0.6f, 0.74f, 0.9f, 1.0f, 1.5f}) {
+      SCOPED_TRACE(x);
+      float alone[10];
+      for (uint32_t c = 0; c < 10; ++c) alone[c] = entry.Evaluate(c, x);
+      BoneParts parts;
+      ASSERT_EQ(CMotionData::SampleBoneParts(entry, bind, x, &parts),
+                BonePartsKind::kSampledQuaternion);
+      const float scale[4] = {alone[0], alone[1], alone[2], bind.scale[3]};
+      const float rotation[4] = {alone[3], alone[4], alone[5], alone[6]};
+      const float move[4] = {alone[7], alone[8], alone[9], bind.translation[3]};
+      EXPECT_EQ(std::memcmp(&parts.scale, scale, sizeof scale), 0);
+      EXPECT_EQ(std::memcmp(&parts.rotation, rotation, sizeof rotation), 0);
+      EXPECT_EQ(std::memcmp(&parts.translation, move, sizeof move), 0);
+    }
+    motion_->Release();
+    motion_ = nullptr;
+  }
+}
+
+// A list whose curves with keys all end at the same times searches one segment for all its
+// entries: the loader finds such lists, and their entries sampled with the list's segment are,
+// bit for bit, those sampled alone. One time moved, or one key more, in any curve, and the
+// list searches every track again.
+TEST_F(MotionDataTest, AListSharingItsKeyTimesSamplesEveryEntryAsAlone) {
+  const TwoBoneSkeleton skeleton;
+  const std::vector<float> even = {0, 0.25f, 0.5f, 0.75f, 1};
+  auto track = [&](uint32_t type, int components, float phase, const std::vector<float>& times) {
+    fixtures::MotionTrackContent t{type, {}};
+    for (int c = 0; c < components; ++c) {
+      std::vector<fixtures::CurveKey> keys;
+      for (const float x : times) keys.push_back({x, std::sin(2.0f * x + phase + c), phase - x});
+      t.components.push_back(fixtures::HermiteCurve(keys));
+    }
+    return t;
+  };
+  // A quaternion track with a translation, one with scale too, one without keys for its
+  // second component, and a scalar track.
+  fixtures::MotionTrackContent gap = track(6, 10, 0.5f, even);
+  gap.components[1] = {};
+  const fixtures::MotionTrackContent sharing[] = {track(4, 7, 0.1f, even), track(6, 10, 0.3f, even),
+                                                  gap, track(401, 1, 0.7f, even)};
+  const struct {
+    const char* name;
+    int entry;      // -1: none changed
+    int component;  // the curve changed
+    std::vector<float> times;
+    bool shares;
+  } cases[] = {
+      {"all the same", -1, 0, {}, true},
+      {"a time moved", 1, 4, {0, 0.25f, 0.6f, 0.75f, 1}, false},
+      {"a key more", 2, 9, {0, 0.25f, 0.5f, 0.75f, 0.9f, 1}, false},
+      {"the first curve moved", 0, 0, {0, 0.3f, 0.5f, 0.75f, 1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MotionContent content;
+    content.lists.emplace_back();
+    for (uint32_t e = 0; e < std::size(sharing); ++e) {
+      fixtures::MotionTrackContent t = sharing[e];
+      if (static_cast<int>(e) == c.entry) {
+        t.components[c.component] = track(6, 10, 0.9f, c.times).components[c.component];
+      }
+      content.lists.back().entries.push_back({e, t});
+    }
+    ASSERT_TRUE(LoadMotion(content));
+    EXPECT_EQ(motion_->ListSharesKeyTimes(0), c.shares);
+    EXPECT_FALSE(motion_->ListSharesKeyTimes(1));
+    for (const float x : {0.0f, 0.1f, 0.25f, 0.6f, 0.9f, 1.0f}) {
+      SCOPED_TRACE(x);
+      // As a pose samples a list: with the list's segment only when the list shares it.
+      CurveSegmentMemo segment;
+      CurveSegmentMemo* used = motion_->ListSharesKeyTimes(0) ? &segment : nullptr;
+      for (uint32_t e = 0; e < std::size(sharing); ++e) {
+        const MotionTrack entry = motion_->EntryTrack(0, e);
+        const BoneTransform& bind = skeleton.bones[1];
+        BoneParts alone, listed;
+        const BonePartsKind kind = CMotionData::SampleBoneParts(entry, bind, x, &alone);
+        ASSERT_EQ(CMotionData::SampleBoneParts(entry, bind, x, &listed, used), kind);
+        EXPECT_EQ(std::memcmp(&alone, &listed, sizeof alone), 0) << e;
+      }
+      // The list's segment was found by the first track that searched.
+      EXPECT_EQ(segment.found, c.shares);
+    }
+    motion_->Release();
+    motion_ = nullptr;
+  }
+}
+
 TEST_F(MotionDataTest, SampleBoneByIdFindsTheKeyOrLeavesTheOutputAlone) {
   const TwoBoneSkeleton skeleton;
   ASSERT_TRUE(LoadMotion(fixtures::BendMotion()));
