@@ -2,7 +2,9 @@
 // samplers over the image.
 #include "engine/model/motion_data.h"
 
+#if defined(__SSE__)
 #include <xmmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -244,13 +246,17 @@ inline void EvaluateSharedPart(const uint8_t* base, uint32_t first, uint32_t cou
     memo->found = true;
   }
   // Row c: component c's coefficients a, b, c, d of the segment (a fourth row for a count of
-  // 3 repeats the first); transposed, row 0 holds every component's a, and so on.
-  auto block = [&](uint32_t c) {
+  // 3 repeats the first).
+  auto row = [&](uint32_t c) {
     const uint8_t* at = base + 4 + (first + (c < count ? c : 0)) * 8;
-    return _mm_loadu_ps(reinterpret_cast<const float*>(base + uint64_t{MotionWord(at + 4)} * 16 +
-                                                       uint64_t{memo->k} * 16));
+    return base + uint64_t{MotionWord(at + 4)} * 16 + uint64_t{memo->k} * 16;
   };
-  __m128 a = block(0), b = block(1), c = block(2), d = block(3);
+#if defined(__SSE__)
+  // Transposed, register 0 holds every component's a, and so on.
+  const auto load = [&](uint32_t c) {
+    return _mm_loadu_ps(reinterpret_cast<const float*>(row(c)));
+  };
+  __m128 a = load(0), b = load(1), c = load(2), d = load(3);
   _MM_TRANSPOSE4_PS(a, b, c, d);
   const __m128 t = _mm_set1_ps(memo->t);
   __m128 v =
@@ -261,6 +267,15 @@ inline void EvaluateSharedPart(const uint8_t* base, uint32_t first, uint32_t cou
     v = _mm_shuffle_ps(v, high, _MM_SHUFFLE(2, 0, 1, 0));
   }
   _mm_storeu_ps(out, v);
+#else
+  const float t = memo->t;
+  for (uint32_t c = 0; c < count; ++c) {
+    const uint8_t* k = row(c);
+    out[c] = ((MotionFloat(k) * t + MotionFloat(k + 4)) * t + MotionFloat(k + 8)) * t +
+             MotionFloat(k + 12);
+  }
+  if (count == 3) out[3] = fallback[3];
+#endif
 }
 
 // A part of a bone track into out[0..3]: `count` components from `first`, the fallback's
