@@ -717,19 +717,21 @@ TEST_F(DemoNewGame, TheNewGamesScreensKeepTheirTextsOnTheirPlates) {
   CRect previous, next;
   std::int32_t greetingFrames = 0, helpFrames = 0;
   bool dimmed = false;
-  host_->captureMessages = true;
   host_->onInput = [&] {
     modal_window* top = GetTopModalWindow();
-    if (dynamic_cast<officer_speech_box*>(top) != nullptr && greeting.rgba.empty() &&
-        ++greetingFrames == MenuRecordingHost::kClickFrame) {
+    auto* page = dynamic_cast<CImageHelpDlg*>(top);
+    const bool speech = dynamic_cast<officer_speech_box*>(top) != nullptr;
+    // The frames are drawn with their pixels from the greeting on until the help page is read.
+    if (speech && greeting.rgba.empty()) host_->captureMessages = true;
+    if (speech && greeting.rgba.empty() && ++greetingFrames == MenuRecordingHost::kClickFrame) {
       greeting = ReadPresentedFrame();
       const CStrategyScreen* screen = RootStrategyScreen();
       dimmed = screen != nullptr && screen->IsPhaseOverlayShown();
     }
-    auto* page = dynamic_cast<CImageHelpDlg*>(top);
     if (page != nullptr && !page->IsClosing() && help.rgba.empty() &&
         ++helpFrames == MenuRecordingHost::kClickFrame) {
       help = ReadPresentedFrame();
+      host_->captureMessages = false;
       previous = DemoScreenRect(*page->GetPreviousButton());
       next = DemoScreenRect(*page->GetNextButton());
     }
