@@ -307,8 +307,14 @@ void CBushouEditDlg::SetRowShown(int32_t row, bool shown) {
 }
 
 void CBushouEditDlg::RefreshSheet() {
+  // A value on a plate keeps to it ("Mid-Age: Earnest" is wider than the Voice plate leaves).
   auto set = [this](int32_t row, const std::string& text) {
-    if (framed_text_widget* value = values_[static_cast<std::size_t>(row)]) value->SetText(text);
+    framed_text_widget* value = values_[static_cast<std::size_t>(row)];
+    if (value == nullptr) return;
+    if (kSheetRows[row].plate >= 0)
+      SetFittingText(*value, text.c_str());
+    else
+      value->SetText(text);
   };
   const CEditBushouData& w = working_;
   // A face decided on its page shows at once.
@@ -317,7 +323,7 @@ void CBushouEditDlg::RefreshSheet() {
   set(1, slot >= 0 && IsSingleWordNameId(slot) ? std::string(w.familyName)
                                                : std::string(w.givenName) + " " + w.familyName);
   set(3, w.male != 0 ? "Male" : "Female");
-  set(4, GetVoiceTypeLabel(w.voiceType));
+  set(bed::kVoiceRow, GetVoiceTypeLabel(w.voiceType));
   set(5, EditOfficerName(FindEditOfficer(store_, w.father)));
   set(6, EditOfficerName(FindEditOfficer(store_, w.relative)));
   set(8, kPolicyStanceLabels[static_cast<std::size_t>(EditTenetStance(w.tenet))]);

@@ -32,6 +32,8 @@ inline constexpr int32_t kTypeId = 418;
 inline constexpr int32_t kRowCount = 28;
 inline constexpr int32_t kButtonCount = 13;
 inline constexpr int32_t kTraitRows = 20;
+// The row of the officer's voice.
+inline constexpr int32_t kVoiceRow = 4;
 inline constexpr int32_t kPageCount = 3;
 // Buttons.
 inline constexpr int32_t kFace = 0;

@@ -15,9 +15,11 @@
 #include "game/screens/startup/framed_panel.h"
 #include "game/screens/startup/startup_scene_link.h"
 #include "game/screens/startup/startup_widgets.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/ui/shared/info_row_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/column_desc.h"
 #include "game/world/columns/seiryoku_columns.h"
@@ -81,11 +83,14 @@ constexpr layout_rect kCfgCardNameRect{190, 226, 170, 20};
 constexpr layout_rect kCfgCardStatusRect{190, 250, 170, 20};
 constexpr layout_rect kCfgCardCrestRect{14, 262, 20, 20};
 constexpr layout_rect kCfgCardClanRect{40, 262, 140, 20};
+// The clan's figures (castles, soldiers, gold), each under its column's caption as the clan
+// choice shows them, in a line over the setting rows: clear of the portrait, which they
+// covered as bare numbers beside the name.
 constexpr int32_t kCfgCardValueColumns[] = {60, 4, 9};
-constexpr int32_t kCfgCardValueX = 190;
-constexpr int32_t kCfgCardValueTop = 112;
-constexpr int32_t kCfgCardValuePitch = 28;
-constexpr int32_t kCfgCardValueWidth = 170;
+constexpr CPoint kCfgCardValueAt{378, 116};
+constexpr int32_t kCfgCardValuePitch = 148;
+constexpr int32_t kCfgCardCaptionWidth = 90;
+constexpr int32_t kCfgCardValueWidth = 58;
 constexpr int32_t kCfgPortraitSize = 2;
 
 framed_text_widget* MakeLineText(widget* parent, const layout_rect& rect, int32_t style) {
@@ -106,12 +111,14 @@ CConfigSettingRow::CConfigSettingRow(widget* parent, int32_t x, int32_t y, int32
                            {kCfgRowLabelRect.left, kCfgRowLabelRect.top, kCfgRowLabelRect.Width(),
                             kCfgRowLabelRect.Height()});
   label_->SetTextColour(kCfgRowLabelColour);
+  // A long label ("Maiden Officers") keeps to its part of the plate, clear of the value.
+  SetFittingText(*label_, label);
   value_ = CreateTextLabel(this, {"", 0, kCfgRowStyle},
                            {valueRect.left, valueRect.top, valueRect.Width(), valueRect.Height()});
 }
 
 void CConfigSettingRow::SetValue(const char* text) {
-  if (value_ != nullptr) value_->SetText(text != nullptr ? text : "");
+  if (value_ != nullptr) SetFittingText(*value_, text != nullptr ? text : "");
 }
 
 CConfigCheckCtrl::CConfigCheckCtrl(widget* parent) : CStartupBaseCtrl(parent, cc::kButtonFlags) {}
@@ -139,11 +146,17 @@ void CConfigCheckCtrl::Initialize() {
   cardStatus_ = CreateTextLabel(card_, {"", 0, 0}, kCfgCardStatusRect);
   cardCrest_ = CreatePictureWidgetInRect(card_, kCfgCardCrestRect, 0, true, -1);
   cardClan_ = CreateTextLabel(card_, {"", 0, 0}, kCfgCardClanRect);
-  for (std::size_t v = 0; v < cardValues_.size(); ++v)
-    cardValues_[v] =
-        CreateTextLabel(card_, {"", 0, 0},
-                        {kCfgCardValueX, kCfgCardValueTop + kCfgCardValuePitch * int32_t(v),
-                         kCfgCardValueWidth, 20});
+  for (std::size_t v = 0; v < cardValues_.size(); ++v) {
+    info_row_layout layout;
+    layout.x = kCfgCardValueAt.x + kCfgCardValuePitch * int32_t(v);
+    layout.y = kCfgCardValueAt.y;
+    layout.captionWidth = kCfgCardCaptionWidth;
+    layout.captionText = GetClanColumn(kCfgCardValueColumns[v])->caption;
+    layout.valueWidth = kCfgCardValueWidth;
+    layout.hasValue = 1;
+    cardValues_[v] = new CInfoRowWidget(card_, layout);
+    cardValues_[v]->SetPassEventsToParent(true);
+  }
   changeButton_ =
       new image_button(panel, cc::kChangeLordLabel, kCfgChangeRect.x, kCfgChangeRect.y,
                        kCfgChangeRect.width, kCfgChangeRect.height, kCfgChangeImages, 1, 0);
@@ -216,9 +229,10 @@ void CConfigCheckCtrl::ShowLordOnCard(const CBushou* lord) {
   const bool valid = IsValidRecord(lord);
   for (widget* part : std::initializer_list<widget*>{cardPortrait_, cardCrest_})
     if (part != nullptr) part->SetHidden(!valid);
+  for (CInfoRowWidget* row : cardValues_) row->SetHidden(!valid);
   if (!valid) {
     for (framed_text_widget* text : {cardName_, cardStatus_, cardClan_}) text->SetText("");
-    for (framed_text_widget* text : cardValues_) text->SetText("");
+    for (CInfoRowWidget* row : cardValues_) row->SetValueText("");
     return;
   }
   CSeiryoku* clan = lord->GetSeiryoku();
@@ -230,7 +244,8 @@ void CConfigCheckCtrl::ShowLordOnCard(const CBushou* lord) {
     cardCrest_->SetImage(clan->GetKamonPictureId(0));
     cardClan_->SetText(clan->GetName());
     for (std::size_t v = 0; v < cardValues_.size(); ++v)
-      cardValues_[v]->SetText(GetColumnCellText(*GetClanColumn(kCfgCardValueColumns[v]), clan));
+      cardValues_[v]->SetValueText(
+          GetColumnCellText(*GetClanColumn(kCfgCardValueColumns[v]), clan));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "game/screens/startup/startup_base_ctrl.h"
 
 class CBushou;
+class CInfoRowWidget;
 class bar_frame_widget;
 class framed_text_widget;
 class image_button;
@@ -81,6 +82,9 @@ class CConfigCheckCtrl final : public CStartupBaseCtrl {
   framed_text_widget* ScenarioNameText() const { return name_; }
   framed_text_widget* CardName() const { return cardName_; }
   framed_text_widget* CardStatus() const { return cardStatus_; }
+  picture_widget* CardPortrait() const { return cardPortrait_; }
+  // The card's clan figures (castles, soldiers, gold), each under its caption.
+  CInfoRowWidget* CardValue(int32_t i) const { return cardValues_[std::size_t(i)]; }
 
  private:
   void RefreshChangeButton();
@@ -99,7 +103,7 @@ class CConfigCheckCtrl final : public CStartupBaseCtrl {
   framed_text_widget* cardStatus_ = nullptr;
   picture_widget* cardCrest_ = nullptr;
   framed_text_widget* cardClan_ = nullptr;
-  std::array<framed_text_widget*, 3> cardValues_{};
+  std::array<CInfoRowWidget*, 3> cardValues_{};
   std::array<CConfigSettingRow*, config_check::kSettingRowCount> rows_{};
   CBushou* firstShownLord_ = nullptr;
 };

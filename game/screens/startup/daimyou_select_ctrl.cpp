@@ -139,6 +139,20 @@ int32_t GetViewMode() { return ViewModeState(); }
 void SetViewModeValue(int32_t mode) { ViewModeState() = mode; }
 void SetHoveredClan(CSeiryoku* clan) { HoveredClanState() = clan; }
 CSeiryoku* GetHoveredClan() { return HoveredClanState(); }
+
+bool GetClanSummaryPanelRect(CRect* out) {
+  const CStartupScreen* screen = GetRootStartupScreen();
+  if (screen == nullptr || !screen->IsPanelShowing(StartupPanel::kDaimyouSelect) ||
+      ViewModeState() != ds::kMapView)
+    return false;
+  const auto* choice =
+      static_cast<const CDaimyouSelectCtrl*>(screen->Panel(StartupPanel::kDaimyouSelect));
+  const widget* panel = choice->MapPanel();
+  if (panel == nullptr || (panel->state & widget_state::kHidden) != 0) return false;
+  const CPoint at = panel->GetAbsolutePosition();
+  *out = CRect(at.x, at.y, at.x + panel->width, at.y + panel->height);
+  return true;
+}
 bool IsListChoicePending() {
   return ViewModeState() == ds::kListView && HoveredClanState() != nullptr;
 }

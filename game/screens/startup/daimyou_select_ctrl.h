@@ -48,6 +48,9 @@ CSeiryoku* GetHoveredClan();
 // The list view with a clan chosen in it: the panel closes without its fade.
 bool IsListChoicePending();
 void ResetDaimyouSelectMode();
+// The clan choice's summary panel on the screen while it stands over the map (the map view
+// of a shown clan choice): the window in front that the map's information pages keep clear of.
+bool GetClanSummaryPanelRect(CRect* out);
 
 class CDaimyouSelectCtrl final : public CStartupBaseCtrl {
  public:

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int32_t kStyledLabelColour = 15;
+// The pixels an effect adds beside the letters (the outer outline's ring).
+constexpr int32_t kLabelEffectMargin = 2;
 
 CPoint LabelTextSize(const char* text, uint32_t flags) {
   const ui_font* font = GetUiFont();
@@ -137,6 +139,28 @@ void text_widget::SetTextFlags(uint32_t flags) {
 
 uint32_t text_widget::GetTextFlags() const {
   return text_elem_ ? text_elem_->GetTextFlags() : text_flag::kAlignLeft;
+}
+
+void SetFittingText(text_widget& label, const char* text, int32_t largest) {
+  static constexpr int32_t kSizes[] = {28, 22, 18, 16, 15, 13};
+  const text_element* element = label.GetTextElement();
+  if (element == nullptr) return;
+  // An outline or a shadow reaches past the measured letters.
+  const uint32_t current = label.GetTextFlags();
+  const int32_t width =
+      element->GetWidth() - ((current & text_flag::kEffectMask) != 0 ? kLabelEffectMargin : 0);
+  const uint32_t others = current & ~text_flag::kSizeMask;
+  uint32_t flags = others | SizeFlagOfFontSize(13.f);
+  for (const int32_t size : kSizes) {
+    if (size > largest) continue;
+    const uint32_t sized = others | SizeFlagOfFontSize(float(size));
+    if (LabelTextSize(text, sized).x <= width) {
+      flags = sized;
+      break;
+    }
+  }
+  label.SetTextFlags(flags);
+  label.SetText(text);
 }
 
 void text_widget::SetTextColour(int32_t paletteId) {

@@ -85,6 +85,11 @@ class text_widget : public widget {
   std::unique_ptr<draw_element> extra_elem_;
 };
 
+// Sets the label's text in the largest of the interface's font sizes, up to `largest`, at
+// which it fits the label's width, so that a long text keeps to its plate instead of running
+// over the next one; a text too wide even at the smallest size takes the smallest.
+void SetFittingText(text_widget& label, const char* text, int32_t largest = 18);
+
 class framed_text_widget : public text_widget {
  public:
   // Explicit colours: no style (-1).

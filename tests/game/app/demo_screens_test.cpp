@@ -35,17 +35,24 @@
 #include "game/map/view/map_camera.h"
 #include "game/resource/get_msg.h"
 #include "game/save/system_options.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_page_base.h"
+#include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_body.h"
 #include "game/ui/dialogs/message_box_kinds.h"
+#include "game/ui/map/map_ui_seams.h"
+#include "game/ui/shared/info_row_widget.h"
 #include "game/units/presentation/display/butai_display.h"
 #include "game/units/presentation/display/map_object_display.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/app/drawn_castle_point.h"
+#include "tests/game/app/player_walk_fixture.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -554,6 +561,214 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
         changed += DemoColourDistance(a, b) > 40;
       }
     EXPECT_GT(changed, 150) << look.name << ": the army hardly shows";
+  }
+}
+
+// The widget's rectangle on the screen.
+CRect DemoScreenRect(const widget& w) {
+  const CPoint at = w.GetAbsolutePosition();
+  return CRect(at.x, at.y, at.x + w.width, at.y + w.height);
+}
+
+// A label's text box on the screen (the label itself has no size).
+CRect DemoLabelRect(const text_widget& label) {
+  const CPoint at = label.GetAbsolutePosition();
+  const text_element* text = label.GetTextElement();
+  return CRect(at.x, at.y, at.x + text->GetWidth(), at.y + text->GetHeight());
+}
+
+// The share of the rectangle's pixels (every 2nd each way) farther than `tolerance` from the
+// colour in some channel.
+double DemoShareUnlike(const fixtures::FrameImage& frame, const CRect& rect,
+                       const std::array<int, 3>& colour, int tolerance) {
+  std::int32_t unlike = 0, all = 0;
+  for (std::int32_t y = rect.top; y < rect.bottom; y += 2)
+    for (std::int32_t x = rect.left; x < rect.right; x += 2, ++all) {
+      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+      unlike += DemoColourDistance({p[0], p[1], p[2]}, colour) > tolerance;
+    }
+  return all == 0 ? 0.0 : double(unlike) / double(all);
+}
+
+// Main-loop frames until the start-up panel is shown and takes input.
+bool RunUntilPanelShown(hazu07app& app, StartupPanel which) {
+  return RunFramesUntil(app, 3000, [which] {
+    const CStartupScreen* screen = GetRootStartupScreen();
+    return screen != nullptr && screen->IsPanelShowing(which) &&
+           screen->Panel(which)->GetState() == startup_state::kShown;
+  });
+}
+
+// The demo's whole map under a new game's screens, played as a player plays them (the boxes
+// answering as in a window, every help page unread).
+class DemoNewGame : public PlayerWalkProgram {
+ protected:
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+};
+
+// A new game's screens as a player meets them, each written as a PNG (demo_new_game_*.png): on
+// the clan choice the page of a castle under the pointer stands clear of the clan's summary
+// panel; the confirmation's lord card shows the clan's figures under their captions, clear of
+// the portrait, and its setting rows keep each label clear of its value; at the map the first
+// help page's arrows show their signs.
+TEST_F(DemoNewGame, TheNewGamesScreensKeepTheirTextsOnTheirPlates) {
+  bool drawn = false;
+  ASSERT_TRUE(StartPlaying(&drawn));
+  if (!drawn) GTEST_SKIP() << "no EGL surfaceless context";
+
+  // The clan choice, the pointer on the first offered clan's castle.
+  host_->script = {"New game", "Demo Land"};
+  ASSERT_TRUE(RunUntilPanelShown(*app_, StartupPanel::kDaimyouSelect)) << Describe();
+  RunRedrawnFrames(*app_, 2);
+  const CKyoten* castle = nullptr;
+  for (CSeiryoku* clan : GetWorld()->GetSeiryokuList())
+    if (castle == nullptr && CDaimyouSelectCtrl::IsClanOffered(clan) && clan->GetDaimyou())
+      castle = clan->GetDaimyou()->GetLocationKyoten();
+  ASSERT_NE(castle, nullptr);
+  IMapUiSeams& seams = GetMapUiSeams();
+  CRect plate;
+  const CPoint marker = seams.GetNamePlate(castle, &plate)
+                            ? plate.CenterPoint()
+                            : seams.WorldToScreen(seams.DescribeTarget(castle).world);
+  win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0,
+                   win::LPARAM((std::uint32_t(marker.y) << 16) | std::uint32_t(marker.x)));
+  RunRedrawnFrames(*app_, 8);
+  const fixtures::FrameImage clans = ReadPresentedFrame();
+  ASSERT_FALSE(clans.rgba.empty());
+  fixtures::WriteFramePng("demo_new_game_castle_page", clans);
+  CRect summary;
+  ASSERT_TRUE(GetClanSummaryPanelRect(&summary));
+  const std::array<int, 3> panelColour = DemoMeanColour(clans, summary.left + 6, summary.top + 120);
+  CGameViewScreen* view = GetRootGameView();
+  ASSERT_NE(view, nullptr);
+  std::int32_t pages = 0;
+  for (std::int32_t slot = 0; slot <= std::int32_t(InfoPageSlot::kShisetsu); ++slot) {
+    const CInfoPageBase* page = view->Host().Page(InfoPageSlot(slot));
+    if (page == nullptr || !page->IsShown()) continue;
+    ++pages;
+    const CRect rect = DemoScreenRect(*page);
+    EXPECT_FALSE(rect.left < summary.right && summary.left < rect.right &&
+                 rect.top < summary.bottom && summary.top < rect.bottom)
+        << "the castle's page " << slot << " stands behind the clan's summary";
+    // Drawn, not behind the panel: none of it shows the panel's colour.
+    EXPECT_LT(1.0 - DemoShareUnlike(clans, rect, panelColour, 6), 0.02)
+        << "the castle's page " << slot << " shows the panel over it";
+  }
+  EXPECT_GT(pages, 0) << "no page for the castle under the pointer at " << marker.x << ", "
+                      << marker.y;
+
+  // The confirmation.
+  host_->script.emplace_back("");
+  ASSERT_TRUE(RunUntilPanelShown(*app_, StartupPanel::kConfigCheck)) << Describe();
+  RunRedrawnFrames(*app_, 2);
+  const fixtures::FrameImage confirmation = ReadPresentedFrame();
+  ASSERT_FALSE(confirmation.rgba.empty());
+  fixtures::WriteFramePng("demo_new_game_confirmation", confirmation);
+  const auto* check = static_cast<const CConfigCheckCtrl*>(
+      GetRootStartupScreen()->Panel(StartupPanel::kConfigCheck));
+
+  // The portrait box holds the portrait alone: no figure stands over it.
+  const CRect portrait = DemoScreenRect(*check->CardPortrait());
+  const std::array<int, 3> face =
+      DemoMeanColour(confirmation, portrait.left + 4, portrait.bottom - 4);
+  EXPECT_LT(DemoShareUnlike(confirmation, portrait, face, 24), 0.01)
+      << "something is drawn over the portrait";
+  // Each figure under its caption, both beside the portrait.
+  const std::array<std::pair<const char*, std::uint8_t>, 3> figures = {
+      {{"Castle", 'C'}, {"Soldiers", 'S'}, {"Gold", 'G'}}};
+  for (std::int32_t v = 0; v < 3; ++v) {
+    const CInfoRowWidget* row = check->CardValue(v);
+    ASSERT_NE(row, nullptr);
+    const CRect rect = DemoScreenRect(*row);
+    EXPECT_FALSE(rect.left < portrait.right && portrait.left < rect.right &&
+                 rect.top < portrait.bottom && portrait.top < rect.bottom)
+        << figures[std::size_t(v)].first << " covers the portrait";
+    ExpectDemoLetterIn(confirmation, CRect(rect.left + 8, rect.top, rect.right, rect.bottom),
+                       figures[std::size_t(v)].second, figures[std::size_t(v)].first);
+  }
+
+  // Between each setting row's label and its value the plate shows as in the row of its
+  // column whose label is shortest ("Lifespan", "Quests"): no label runs on into its value.
+  for (std::int32_t i = 0; i < config_check::kSettingRowCount; ++i) {
+    const CConfigSettingRow* row = check->SettingRow(i);
+    const CConfigSettingRow* shortest = check->SettingRow(i < 5 ? 1 : 7);
+    const CRect label = DemoLabelRect(*row->Label());
+    const CRect value = DemoLabelRect(*row->Value());
+    const CPoint at = row->GetAbsolutePosition();
+    const CPoint other = shortest->GetAbsolutePosition();
+    int worst = 0;
+    for (std::int32_t y = label.top; y < label.bottom; ++y)
+      for (std::int32_t x = label.right; x < value.left; ++x) {
+        const std::int32_t ox = other.x + (x - at.x), oy = other.y + (y - at.y);
+        const std::uint8_t* p =
+            &confirmation.rgba[(std::size_t(y) * confirmation.width + std::size_t(x)) * 4];
+        const std::uint8_t* q =
+            &confirmation.rgba[(std::size_t(oy) * confirmation.width + std::size_t(ox)) * 4];
+        worst = std::max(worst, DemoColourDistance({p[0], p[1], p[2]}, {q[0], q[1], q[2]}));
+      }
+    EXPECT_LE(worst, 24) << '"' << row->Label()->GetText() << "\" runs into its value";
+    ExpectDemoLetterIn(confirmation, label, std::uint8_t(row->Label()->GetText()[0]),
+                       row->Label()->GetText());
+  }
+
+  // On to the map: the first greeting, then the first help page, each read back as the player
+  // sees it just before his click answers it.
+  fixtures::FrameImage greeting, help;
+  CRect previous, next;
+  std::int32_t greetingFrames = 0, helpFrames = 0;
+  bool dimmed = false;
+  host_->onInput = [&] {
+    modal_window* top = GetTopModalWindow();
+    auto* page = dynamic_cast<CImageHelpDlg*>(top);
+    const bool speech = dynamic_cast<officer_speech_box*>(top) != nullptr;
+    // The frames are drawn with their pixels from the greeting on until the help page is read.
+    if (speech && greeting.rgba.empty()) host_->captureMessages = true;
+    if (speech && greeting.rgba.empty() && ++greetingFrames == MenuRecordingHost::kClickFrame) {
+      greeting = ReadPresentedFrame();
+      const CStrategyScreen* screen = RootStrategyScreen();
+      dimmed = screen != nullptr && screen->IsPhaseOverlayShown();
+    }
+    if (page != nullptr && !page->IsClosing() && help.rgba.empty() &&
+        ++helpFrames == MenuRecordingHost::kClickFrame) {
+      help = ReadPresentedFrame();
+      host_->captureMessages = false;
+      previous = DemoScreenRect(*page->GetPreviousButton());
+      next = DemoScreenRect(*page->GetNextButton());
+    }
+  };
+  host_->script.emplace_back("Start the game");
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  host_->onInput = nullptr;
+  host_->captureMessages = false;
+
+  ASSERT_FALSE(greeting.rgba.empty()) << "no greeting at the new game's start";
+  fixtures::WriteFramePng("demo_new_game_greeting", greeting);
+
+  // The help page's arrows show their signs.
+  ASSERT_FALSE(help.rgba.empty()) << "no help page at the new game's start; pages: "
+                                  << host_->helpPages.size();
+  fixtures::WriteFramePng("demo_new_game_help_page", help);
+  // Its arrows show their signs: light strokes in the buttons' middles, on their plain ground.
+  for (const auto& [button, where] : {std::pair{previous, "previous"}, std::pair{next, "next"}}) {
+    const std::array<int, 3> ground = DemoMeanColour(help, button.left + 6, button.top + 6);
+    const CRect middle(button.left + button.Width() / 3, button.top + 4,
+                       button.right - button.Width() / 3, button.bottom - 4);
+    EXPECT_GT(DemoShareUnlike(help, middle, ground, 60), 0.05)
+        << "the help page's " << where << " button shows no sign";
+  }
+
+  // The greeting's dimming lies evenly over the whole map: across the sky at the top of the
+  // view, smooth from side to side, no band (a square picture fitted to the screen's height
+  // dimmed x 280..1000 alone) shows its edges.
+  EXPECT_TRUE(dimmed) << "the map was not dimmed under the greeting";
+  const std::int32_t bandLeft = std::int32_t(greeting.width - greeting.height) / 2;
+  for (const std::int32_t x : {bandLeft, std::int32_t(greeting.width) - bandLeft}) {
+    int worst = 0;
+    for (std::int32_t y = 8; y < 90; y += 4)
+      worst = std::max(worst, DemoColourDistance(DemoMeanColour(greeting, x - 8, y),
+                                                 DemoMeanColour(greeting, x + 8, y)));
+    EXPECT_LE(worst, 8) << "the dimming has an edge at x " << x;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/gfx/glyph_shape_probe.h"
 #include "game/save/edit_bushou_store.h"
 #include "game/save/edit_data_files.h"
 #include "game/save/edit_officer_files.h"
@@ -40,6 +41,7 @@
 #include "game/world/tactics/senpou.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 #include "tests/game/screens/editor/officer_editor_boxes.h"
 
@@ -370,6 +372,86 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   ASSERT_NE(placed, nullptr);
   EXPECT_STREQ(placed->GetFamilyNameText(), "Aki");
   EXPECT_STREQ(placed->GetGivenNameText(), "Ren");
+}
+
+// The sheet of the editor's first listed officer as the player opens it, drawn with OpenGL on
+// EGL and written as demo_officer_sheet.png: the Voice plate holds its value ("Mid-Age:
+// Earnest" ran 5 pixels past it), whose letters show.
+class OfficerSheetProgram : public OfficerEditorProgram {};
+
+TEST_F(OfficerSheetProgram, TheVoiceValueKeepsToItsPlate) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDrawing(&drawn));
+  if (!drawn) GTEST_SKIP() << "no EGL surfaceless context";
+  host_->script = {"Officer editor"};
+  host_->captureMessages = true;
+  fixtures::FrameImage frame;
+  CRect plate, value;
+  std::string voice;
+  std::int32_t step = 0, shown = 0;
+  host_->onInput = [&] {
+    if (step == 0) {
+      if (CBushouEditMenuDlg* menu = Ready<CBushouEditMenuDlg>()) {
+        PostClickAtCentre(*menu->GetCommand(0));
+        ++step;
+      }
+    } else if (step == 1) {
+      if (CBushouEditCreateDlg* create = Ready<CBushouEditCreateDlg>()) {
+        const std::vector<CBushou*> rows = create->ListedOfficers();
+        if (rows.empty()) return;
+        const std::vector<CBushou*> one = {rows.front()};
+        create->List()->FocusRecords(one.begin(), one.end(), true);
+        ++step;
+      }
+    } else if (step == 2) {
+      // The sheet a few frames after its fade: read as the player sees it, then left.
+      CBushouEditDlg* sheet = Ready<CBushouEditDlg>();
+      if (sheet == nullptr || ++shown < MenuRecordingHost::kClickFrame) return;
+      frame = ReadPresentedFrame();
+      const widget* bar = sheet->GetRowPlate(bushou_edit_dlg::kVoiceRow);
+      const framed_text_widget* text = sheet->GetRowValue(bushou_edit_dlg::kVoiceRow);
+      const CPoint at = bar->GetAbsolutePosition(), textAt = text->GetAbsolutePosition();
+      plate = CRect(at.x, at.y, at.x + bar->width, at.y + bar->height);
+      value = CRect(textAt.x, textAt.y, textAt.x + text->GetTextElement()->GetWidth(),
+                    textAt.y + text->GetTextElement()->GetHeight());
+      voice = text->GetText();
+      ++step;
+    } else if (modal_window* top = GetTopModalWindow()) {
+      top->modal_window::EndModal();
+    }
+  };
+  const bool back = RunFramesUntil(*app_, 3000, [&] {
+    const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
+    return step == 3 && GetTopModalWindow() == nullptr && scene != nullptr &&
+           scene->GetType() == scene_type::kStartup;
+  });
+  host_->onInput = nullptr;
+  host_->captureMessages = false;
+  ASSERT_TRUE(back) << "step " << step << ": " << Describe();
+  ASSERT_FALSE(frame.rgba.empty());
+  fixtures::WriteFramePng("demo_officer_sheet", frame);
+  EXPECT_EQ(voice, "Mid-Age: Earnest");
+  // Right of the plate, along its height, the sheet's ground alone: no letter reaches there.
+  const auto pixel = [&frame](std::int32_t x, std::int32_t y) {
+    const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const std::array<int, 3> ground = pixel(plate.right + 12, plate.top + plate.Height() / 2);
+  std::int32_t lit = 0;
+  for (std::int32_t y = plate.top; y < plate.bottom; ++y)
+    for (std::int32_t x = plate.right; x < plate.right + 10; ++x) {
+      const std::array<int, 3> c = pixel(x, y);
+      lit += std::max({std::abs(c[0] - ground[0]), std::abs(c[1] - ground[1]),
+                       std::abs(c[2] - ground[2])}) > 40;
+    }
+  EXPECT_EQ(lit, 0) << "the Voice value runs past its plate";
+  // Its first letter shows within the value's box, at one of the interface's text sizes.
+  bool shows = false;
+  for (const std::int32_t size : {13, 15, 16, 18})
+    shows = shows || fixtures::FindGlyphShape(frame, 'M', size, value.left - 2, value.top - 4,
+                                              value.right, value.bottom + 4, 0x90, 2)
+                         .Shows();
+  EXPECT_TRUE(shows) << "the Voice value's letters do not show";
 }
 
 }  // namespace

@@ -114,6 +114,19 @@ class PlayerWalkProgram : public StartupProgram {
   // the player. False, with the failure recorded, when a step fails.
   bool StartAsPlayer(const std::string& scenario, bool* drawn, const std::string& clan = "",
                      plat::DriverKind graphics = plat::DriverKind::kReal) {
+    if (!StartPlaying(drawn, graphics)) return false;
+    host_->script = {"New game", scenario, clan, "Start the game"};
+    if (!RunUntil(scene_type::kStrategy)) {
+      ADD_FAILURE() << "the command phase never began: " << Describe();
+      return false;
+    }
+    return RunUntilCommandPhaseWaits();
+  }
+
+  // The program started as StartAsPlayer starts it, at its title with no script yet: drawing
+  // on EGL (on the null driver when asked), the boxes answering as in a window, every help
+  // page unread and the command phases waiting for the player.
+  bool StartPlaying(bool* drawn, plat::DriverKind graphics = plat::DriverKind::kReal) {
     if (graphics == plat::DriverKind::kReal) {
       if (!StartDrawing(drawn)) return false;
     } else {
@@ -135,13 +148,8 @@ class PlayerWalkProgram : public StartupProgram {
         [] {});
     previousUiHost_ = SetUiHost(stepped_.get());
     unread_ = std::make_unique<fixtures::UnreadHelpPages>();
-    host_->script = {"New game", scenario, clan, "Start the game"};
     EndsCommandPhases() = false;
-    if (!RunUntil(scene_type::kStrategy)) {
-      ADD_FAILURE() << "the command phase never began: " << Describe();
-      return false;
-    }
-    return RunUntilCommandPhaseWaits();
+    return true;
   }
 
   // The pointer moved to the screen point, frames on for its hover.

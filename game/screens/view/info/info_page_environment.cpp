@@ -10,6 +10,7 @@
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/hud/trays/main_info_tray_base.h"
+#include "game/screens/startup/daimyou_select_ctrl.h"
 #include "game/screens/view/info/info_page_base.h"
 #include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/core/ui_host.h"
@@ -72,6 +73,8 @@ class CProgramInfoPageEnvironment final : public IInfoPageEnvironment {
     facts.hudTop = ShownRect(hud.TopBar());
     facts.hudRight = ShownRect(hud.CurrentTray());
     facts.hudCommandSide = ShownRect(hud.CommandMenu());
+    // Over the map of a new game's clan choice its summary panel is the window in front.
+    if (CRect front; GetClanSummaryPanelRect(&front)) facts.hudFront = front;
     return facts;
   }
 
