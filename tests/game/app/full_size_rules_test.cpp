@@ -22,14 +22,18 @@
 #include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/full_size/full_size_people.h"
 #include "fixtures/world/full_size/full_size_tables.h"
+#include "fixtures/world/map/grid_road_world.h"
 #include "game/ai/analysis/attack_judgement.h"
 #include "game/ai/analysis/kokuryoku.h"
+#include "game/ai/corps/corps_lists.h"
+#include "game/army/kuni_search.h"
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/okurimono_command.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/trade/merchant_visit.h"
 #include "game/headless_game.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
@@ -306,6 +310,38 @@ TEST(FullSizeRulesTest, TheClanScriptsPoliciesCarryTheMilitaryStyleOfTheirNumber
     }
   }
   EXPECT_GT(allOut, 0);
+}
+
+// The provinces of the loaded scenario border one another as the map's blocks do: the load
+// rebuilds every province's neighbours from its saved adjacency, and the province routes, the
+// sortie areas, the front lines and the clans' neighbours all read them.
+TEST(FullSizeRulesTest, TheLoadedProvincesBorderOneAnotherAsTheMapsBlocksDo) {
+  fixtures::FullSizeGameHost host;
+  ASSERT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  using fixtures::GridRoadWorld;
+  constexpr std::int32_t kColumns = GridRoadWorld::kBlockCols;
+  constexpr std::int32_t kRows = GridRoadWorld::kProvinces / kColumns;
+  CKuniSearch& search = CKuniSearch::GetInstance();
+  for (std::int32_t k = 0; k < GridRoadWorld::kProvinces; ++k) {
+    SCOPED_TRACE(k);
+    const CKuni* province = GetWorld()->GetKuni(k);
+    const std::int32_t column = k % kColumns;
+    const std::int32_t row = k / kColumns;
+    const auto borders = (column > 0 ? 1u : 0u) + (column + 1 < kColumns ? 1u : 0u) +
+                         (row > 0 ? 1u : 0u) + (row + 1 < kRows ? 1u : 0u);
+    EXPECT_EQ(province->Neighbours().size(), borders);
+    if (column + 1 < kColumns)
+      EXPECT_EQ(search.KuniDistance(province, GetWorld()->GetKuni(k + 1), false), 1);
+  }
+  const CKuni* corner = GetWorld()->GetKuni(0);
+  const CKuni* far = GetWorld()->GetKuni(GridRoadWorld::kProvinces - 1);
+  EXPECT_EQ(search.KuniDistance(corner, far, false), kColumns - 1 + kRows - 1);
+  // A lord's clan has clans around it.
+  GameList<CSeiryoku*> around;
+  ListNeighbourClans(GetWorld()->GetSeiryoku(0), around, false, -1);
+  EXPECT_GE(around.size(), 2u);
 }
 
 // The bases within a tribe's reach weigh its support every month; a save does not carry
