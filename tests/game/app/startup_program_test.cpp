@@ -762,18 +762,14 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
   fixtures::WriteFramePng("held_map_under_a_box", second);
   // The pixels around the top box are the first frame's, the lower box's text among them (at
   // its place: the picture is not turned over); inside it the new text shows.
-  const auto pixel = [](const fixtures::FrameImage& image, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
-    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-  };
   std::int32_t outsideDiffering = 0, insideDiffering = 0, underText = 0;
   for (std::uint32_t y = 0; y < first.height; ++y)
     for (std::uint32_t x = 0; x < first.width; ++x) {
-      const bool same = pixel(first, x, y) == pixel(second, x, y);
+      const bool same = app_test::FrameRgb(first, x, y) == app_test::FrameRgb(second, x, y);
       const bool inside = boxRect.PtInRect(CPoint(std::int32_t(x), std::int32_t(y)));
       (inside ? insideDiffering : outsideDiffering) += same ? 0 : 1;
       if (x >= 40 && x < 340 && y >= 40 && y < 80)
-        underText += pixel(second, x, y) != pixel(second, 0, 0);
+        underText += app_test::FrameRgb(second, x, y) != app_test::FrameRgb(second, 0, 0);
     }
   EXPECT_EQ(outsideDiffering, 0) << "the held picture differs from what it was taken of";
   EXPECT_GT(underText, 20) << "the lower box's text is not in the held picture";
@@ -830,14 +826,10 @@ TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeld
   ASSERT_FALSE(first.rgba.empty());
   ASSERT_EQ(first.rgba.size(), second.rgba.size());
   fixtures::WriteFramePng("held_map_under_a_widget", second);
-  const auto pixel = [](const fixtures::FrameImage& image, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
-    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-  };
   std::int32_t outsideDiffering = 0, insideDiffering = 0;
   for (std::uint32_t y = 0; y < first.height; ++y)
     for (std::uint32_t x = 0; x < first.width; ++x) {
-      const bool same = pixel(first, x, y) == pixel(second, x, y);
+      const bool same = app_test::FrameRgb(first, x, y) == app_test::FrameRgb(second, x, y);
       const bool inside = textRect.PtInRect(CPoint(std::int32_t(x), std::int32_t(y)));
       (inside ? insideDiffering : outsideDiffering) += same ? 0 : 1;
     }
@@ -905,17 +897,14 @@ TEST_F(StartupProgram, AFrameThatOnlyAWidgetChangedIsDrawnInItsAreaAsTheWholeFra
   ASSERT_FALSE(area.rgba.empty());
   ASSERT_EQ(area.rgba.size(), whole.rgba.size());
   fixtures::WriteFramePng("frame_drawn_in_an_area", area);
-  const auto pixel = [](const fixtures::FrameImage& image, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
-    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-  };
   std::int32_t insideDiffering = 0, outsideDiffering = 0, insideText = 0;
   for (std::uint32_t y = 0; y < area.height; ++y)
     for (std::uint32_t x = 0; x < area.width; ++x) {
       const bool inside = textRect.PtInRect(CPoint(std::int32_t(x), std::int32_t(y)));
-      const bool same = pixel(area, x, y) == pixel(whole, x, y);
+      const bool same = app_test::FrameRgb(area, x, y) == app_test::FrameRgb(whole, x, y);
       (inside ? insideDiffering : outsideDiffering) += same ? 0 : 1;
-      if (inside) insideText += pixel(area, x, y) != pixel(area, 0, 0) ? 1 : 0;
+      if (inside)
+        insideText += app_test::FrameRgb(area, x, y) != app_test::FrameRgb(area, 0, 0) ? 1 : 0;
     }
   EXPECT_EQ(insideDiffering, 0) << "the area's pixels differ from the whole frame's";
   EXPECT_EQ(outsideDiffering, 0) << "the pixels around the area differ from the whole frame's";
