@@ -1,6 +1,7 @@
 // The graphics device's 2D batch: quads, triangles and lines appended to one dynamic vertex
 // buffer and one dynamic index buffer and drawn with one call per batch; 2D stream sets.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -23,6 +24,9 @@ constexpr uint32_t kIndexCapacity = 1536;
 constexpr int32_t kRestartVertex = 959;
 constexpr int32_t kLineList = static_cast<int32_t>(D3DPRIMITIVETYPE::D3DPT_LINELIST);
 constexpr int32_t kTriangleList = static_cast<int32_t>(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST);
+constexpr uint64_t kDigestBasis = 0xCBF29CE484222325ull;  // the FNV-1a offset basis
+// Bounds that hold every pixel of any target.
+constexpr int32_t kBoundsReach = 1 << 30;
 
 struct PixelModeOps {
   DWORD colour;
@@ -346,6 +350,9 @@ void CDX9GraphicsDevice::DrawStreamset(CDX92DStreamset* set, int32_t start, int3
   if (m_digestOn) {
     ++m_digestStreamsetDraws;
     MixDigest(&m_digestStreamsetDraws, sizeof m_digestStreamsetDraws);
+    if (m_digestDrawn != nullptr)
+      m_digestDrawn->push_back(
+          {m_digestState, RECT{-kBoundsReach, -kBoundsReach, kBoundsReach, kBoundsReach}});
     if (m_digestDry) return;
   }
   FlushIfLocked();
@@ -409,10 +416,13 @@ void CDX92DStreamset::Destroy() {
 
 // ---- Drawing digest --------------------------------------------------------------------------
 
-void CDX9GraphicsDevice::BeginDrawDigest(bool dry) {
+void CDX9GraphicsDevice::BeginDrawDigest(bool dry, std::vector<S_DX9_GD_DRAWN>* drawn) {
   m_digestOn = true;
   m_digestDry = dry;
-  m_digest = 0xCBF29CE484222325ull;  // the FNV-1a offset basis
+  m_digest = kDigestBasis;
+  m_digestState = kDigestBasis;
+  m_digestDrawn = drawn;
+  if (drawn != nullptr) drawn->clear();
   m_digestTextureSet[0] = m_digestTextureSet[1] = false;
   m_digestScissorSet = false;
 }
@@ -420,6 +430,7 @@ void CDX9GraphicsDevice::BeginDrawDigest(bool dry) {
 uint64_t CDX9GraphicsDevice::EndDrawDigest() {
   m_digestOn = false;
   m_digestDry = false;
+  m_digestDrawn = nullptr;
   return m_digest;
 }
 
@@ -454,18 +465,20 @@ void CDX9GraphicsDevice::MixDigest(const void* bytes, size_t size) {
     uint64_t word;
     std::memcpy(&word, p, 8);
     m_digest = MixDigestWord(m_digest, word);
+    m_digestState = MixDigestWord(m_digestState, word);
   }
   if (size > 0) {
     uint64_t word = size;
     std::memcpy(reinterpret_cast<uint8_t*>(&word) + 1, p, size);
     m_digest = MixDigestWord(m_digest, word);
+    m_digestState = MixDigestWord(m_digestState, word);
   }
 }
 
 void CDX9GraphicsDevice::MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2* points,
                                             const S_DX9_GD_POINT2* uvs, const uint32_t* colours,
                                             uint32_t count, float z) {
-  uint64_t digest = m_digest;
+  uint64_t digest = m_digestState;
   const auto mix = [&digest](const auto& value) {
     digest = MixDigestWord(digest, DigestWord(value));
   };
@@ -498,7 +511,29 @@ void CDX9GraphicsDevice::MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2*
     mix(uvs[i].y);
     mix(colours[i]);
   }
-  m_digest = digest;
+  m_digest = MixDigestWord(m_digest, digest);
+  if (m_digestDrawn == nullptr) return;
+  // The pixels the primitive may touch: its corners' box, a pixel wider on every side (the
+  // 2D batch's half-pixel shift and a line's pixel), within the scissor rectangle it is cut to.
+  float left = points[0].x, top = points[0].y, right = left, bottom = top;
+  for (uint32_t i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x);
+    top = std::min(top, points[i].y);
+    right = std::max(right, points[i].x);
+    bottom = std::max(bottom, points[i].y);
+  }
+  const auto bound = [](float v, float add) {
+    if (std::isnan(v)) return add < 0.0f ? -kBoundsReach : kBoundsReach;
+    return int32_t(std::clamp(v + add, -float(kBoundsReach), float(kBoundsReach)));
+  };
+  RECT bounds{bound(std::floor(left), -1.0f), bound(std::floor(top), -1.0f),
+              bound(std::ceil(right), 1.0f), bound(std::ceil(bottom), 1.0f)};
+  if (m_scissorTest && m_digestScissorSet) {
+    const S_DX9_GD_RECT& s = m_digestScissor;
+    bounds = RECT{std::max(bounds.left, s.x), std::max(bounds.top, s.y),
+                  std::min(bounds.right, s.x + s.width), std::min(bounds.bottom, s.y + s.height)};
+  }
+  m_digestDrawn->push_back({digest, bounds});
 }
 
 }  // namespace obgl

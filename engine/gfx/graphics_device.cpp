@@ -527,6 +527,7 @@ bool CDX9GraphicsDevice::CreateBackBufferSet() {
 }
 
 bool CDX9GraphicsDevice::Reset(const S_DX9_GD_DISPLAY_SETTINGS& settings, bool full) {
+  ++m_frameSerial;
   S_DX9_GD_DISPLAY_SETTINGS s = settings;
   if (s.backBufferFormat != static_cast<int32_t>(PixelFormat::X8R8G8B8)) {
     s.backBufferFormat = static_cast<int32_t>(PixelFormat::A8R8G8B8);
@@ -602,6 +603,7 @@ bool CDX9GraphicsDevice::BeginFrame(uint32_t clearFlags, uint32_t colour, float 
                                     uint32_t stencil) {
   if (m_lost || m_frameOpen || !m_d3dDevice) return false;
   if (FAILED(m_d3dDevice->BeginScene())) return false;
+  ++m_frameSerial;
   m_drawCalls3D = m_drawCalls2D = 0;
   m_2dMode = false;
   m_frameOpen = true;

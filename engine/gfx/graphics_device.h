@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/critical_section.h"
 #include "engine/core/input_stream.h"
 #include "engine/core/intrusive_list.h"
 #include "engine/core/memory_allocator.h"
 #include "engine/core/resource.h"
+#include "engine/gfx/drawn_area.h"
 #include "engine/gfx/streams.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
@@ -142,6 +144,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   float RefreshRate() const { return m_refreshRate; }
   bool IsLost() const { return m_lost; }
   bool IsFrameOpen() const { return m_frameOpen; }
+  // Counts the frames begun and the resets: a caller that finds it as its last frame left it
+  // knows that the back buffer holds what that frame drew.
+  uint32_t FrameSerial() const { return m_frameSerial; }
   int32_t DrawCalls2D() const { return m_lastDrawCalls2D; }
   int32_t FrameDrawCalls3D() const { return m_drawCalls3D; }
   int32_t FrameDrawCalls2D() const { return m_drawCalls2D; }
@@ -334,7 +339,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // rectangle), and a pixel program's constants as they are set. A dry recording draws
   // nothing, so the same drawing code can tell whether a frame would show what an earlier one
   // showed. A stream-set draw, whose vertices the device does not see, makes each digest new.
-  void BeginDrawDigest(bool dry);
+  // With `drawn`, each primitive is also listed there with its own digest and bounds (the
+  // list is emptied first); a stream-set draw is listed as covering everything.
+  void BeginDrawDigest(bool dry, std::vector<S_DX9_GD_DRAWN>* drawn = nullptr);
   uint64_t EndDrawDigest();
   // A dry digest is being recorded: drawing code with work of its own besides its primitives
   // (stepping an animation, drawing through another channel) leaves it out.
@@ -424,8 +431,13 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool StretchRenderTarget(int32_t index, const gfx9::RECT* source, CDX9Surface* destination,
                            const gfx9::RECT* destinationRect);
   // The other way: copies a surface of the target's size over the whole of colour target
-  // `index` of the current set; false without that target or when the copy fails.
-  bool CopyToRenderTarget(CDX9Surface* source, int32_t index);
+  // `index` of the current set (or over `area` of it alone, from the same place of the
+  // surface); false without that target or when the copy fails.
+  bool CopyToRenderTarget(CDX9Surface* source, int32_t index, const gfx9::RECT* area = nullptr);
+  // While a clip is set (null: none), drawing into the back buffer changes only the pixels
+  // inside it, whatever scissor rectangle the drawing sets; copies are not cut. The back
+  // buffer keeps its pixels from frame to frame, so a frame may draw only what changed.
+  void SetDrawClip(const gfx9::RECT* clip);
   int32_t RenderTargetStackDepth() const { return m_stackDepth; }
 
   // ---- Streams, declarations, shaders ------------------------------------------------
@@ -562,6 +574,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool m_viewportDirty = false;
   bool m_targetsDirty = false;
   bool m_frameOpen = false;
+  uint32_t m_frameSerial = 0;
   bool m_lost = false;
   int32_t m_stackDepth = 0;
   float m_refreshRate = 0.0f;
@@ -587,6 +600,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool m_digestDry = false;
   uint64_t m_digest = 0;
   uint64_t m_digestStreamsetDraws = 0;
+  // The program constants and stream-set draws mixed in so far: each primitive's own digest
+  // starts from it.
+  uint64_t m_digestState = 0;
+  std::vector<S_DX9_GD_DRAWN>* m_digestDrawn = nullptr;
   bool m_digestTextureSet[2] = {};
   // The scissor rectangle the drawing set (also without a render target).
   S_DX9_GD_RECT m_digestScissor;

@@ -392,12 +392,19 @@ bool CDX9GraphicsDevice::StretchRenderTarget(int32_t index, const RECT* source,
                                             destinationRect, D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
 }
 
-bool CDX9GraphicsDevice::CopyToRenderTarget(CDX9Surface* source, int32_t index) {
+bool CDX9GraphicsDevice::CopyToRenderTarget(CDX9Surface* source, int32_t index,
+                                            const gfx9::RECT* area) {
   CDX9Surface* target = GetRenderTarget(index);
   if (!target || !target->m_surface || !source || !source->m_surface || !m_d3dDevice) return false;
   FlushIfLocked();
-  return SUCCEEDED(m_d3dDevice->StretchRect(source->m_surface, nullptr, target->m_surface, nullptr,
+  return SUCCEEDED(m_d3dDevice->StretchRect(source->m_surface, area, target->m_surface, area,
                                             D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
+}
+
+void CDX9GraphicsDevice::SetDrawClip(const gfx9::RECT* clip) {
+  if (!m_d3dDevice) return;
+  FlushIfLocked();
+  m_d3dDevice->SetDrawClip(clip);
 }
 
 uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, int32_t index,

@@ -473,8 +473,17 @@ HRESULT hazu07app::OnRender() {
   }
   const bool backgroundChanged = m_background_colour != m_drawn_background;
   Stage().BeginStageFrame();
-  device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
-                1.0f, 0);
+  // A frame drawn in an area draws there alone, over the last frame the back buffer holds; it
+  // clears nothing unless it must be drawn whole after all.
+  const gfx9::RECT* area = DrawArea();
+  const auto clearFrame = [this, device] {
+    device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
+                  1.0f, 0);
+  };
+  if (area != nullptr)
+    device->SetDrawClip(area);
+  else
+    clearFrame();
   m_drawn_background = m_background_colour;
   Stage().RenderPictureTarget();
   PreDrawWidgets();
@@ -493,12 +502,19 @@ HRESULT hazu07app::OnRender() {
   const bool boxed = widgets != nullptr && GetTopModalWindow() != nullptr;
   const bool held =
       boxed && !widgets->HasUnderTopModalChanged() && !underChanged && m_under_boxes.IsHeld(device);
+  // Over the map with no box open, a map and scene that would look as last drawn are the
+  // picture held of them then: a frame that only the widgets change does not draw the map.
+  const bool overMap = !boxed && GetRootScreenBase() != nullptr;
+  const bool mapHeld = overMap && !mapChanged && m_map_picture.IsHeld(device);
+  // An area is drawn over a held picture of what lies under what changed there.
+  if (area != nullptr && !held && !mapHeld) {
+    device->SetDrawClip(nullptr);
+    area = nullptr;
+    clearFrame();
+  }
   if (!held) {
-    // Over the map with no box open, a map and scene that would look as last drawn are the
-    // picture held of them then: a frame that only the widgets change does not draw the map.
-    const bool overMap = !boxed && GetRootScreenBase() != nullptr;
-    if (overMap && !mapChanged && m_map_picture.IsHeld(device)) {
-      m_map_picture.Draw(device);
+    if (mapHeld) {
+      m_map_picture.Draw(device, area);
     } else {
       Stage().DrawStageFrame();
       scenes.Draw();
@@ -514,7 +530,7 @@ HRESULT hazu07app::OnRender() {
   ResetUiRenderStates();
   if (widgets != nullptr) {
     if (held) {
-      m_under_boxes.Draw(device);
+      m_under_boxes.Draw(device, area);
     } else {
       widgets->DrawWidgetsUnderTopModal();
       if (boxed)
@@ -529,6 +545,7 @@ HRESULT hazu07app::OnRender() {
   DrawCursor();
   DrawFader();
   DrawCapture();
+  if (area != nullptr) device->SetDrawClip(nullptr);
   if (began2D) device->End2D();
   CountDrawnFrame();
   return 0;

@@ -56,6 +56,8 @@ class hazu07app : public od3d_app {
   // window is open (CScreenBase::TakeStagePictureChanged). The widgets tell their own changes
   // (the toolkit's frame hooks). While a frame limit counts, every paced frame is drawn.
   bool HasFrameContentChanged() override;
+  // Over a held picture of the map (or of what lies under the top box) and its scene.
+  bool DrawsFrameAreas() const override { return true; }
   // Marks the map's picture changed when the game view says so or another view is the root.
   void TakeMapPictureChange();
   // One frame of a step that holds the main thread, rendered and presented in place of the

@@ -169,6 +169,7 @@ void IDirect3DDevice9::ReleaseSwapChain() {
   if (back_buffer_) back_buffer_->Release();
   if (auto_depth_) auto_depth_->Release();
   back_buffer_ = auto_depth_ = nullptr;
+  state_.clip_target = nullptr;
 }
 
 void IDirect3DDevice9::ReleaseBindings() {
@@ -213,6 +214,11 @@ void IDirect3DDevice9::SimulateDeviceLoss(uint32_t lost_answers) {
   for (Resource* r = resources_; r; r = r->next_) {
     if (r->pool_ == D3DPOOL::D3DPOOL_DEFAULT) r->lost_ = true;
   }
+}
+
+void IDirect3DDevice9::SetDrawClip(const RECT* clip) {
+  state_.clip_target = clip != nullptr ? back_buffer_ : nullptr;
+  state_.clip = clip != nullptr ? *clip : RECT{};
 }
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {

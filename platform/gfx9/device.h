@@ -155,6 +155,11 @@ class IDirect3DDevice9 : public Unknown {
   // live default-pool resource reports lost until it is released and created again.
   void SimulateDeviceLoss(uint32_t lost_answers);
   bool IsLost() const { return lost_; }
+  // While a clip is set (null: none), draws and clears into the back buffer change only the
+  // pixels inside it: the scissor rectangle the caller sets is cut to it, and without the
+  // scissor test they are cut to it alone. Copies (StretchRect) are not cut. The back buffer
+  // keeps its pixels through Present, so that a frame may draw only what changed.
+  void SetDrawClip(const RECT* clip);
   CallLog& Log() { return log_; }
   // The frame counters (frame_counters.h): started afresh, and stopped with what they
   // counted since the start. Call both on the rendering thread.

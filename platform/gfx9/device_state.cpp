@@ -52,6 +52,21 @@ D3DMATRIX IdentityMatrix() {
   return m;
 }
 
+bool DeviceState::CutRect(RECT* cut) const {
+  const bool scissored = Render(D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE) != 0;
+  const bool clipped = clip_target != nullptr && render_targets[0] == clip_target;
+  if (!scissored && !clipped) return false;
+  if (!clipped) {
+    *cut = scissor;
+  } else if (!scissored) {
+    *cut = clip;
+  } else {
+    *cut = RECT{std::max(scissor.left, clip.left), std::max(scissor.top, clip.top),
+                std::min(scissor.right, clip.right), std::min(scissor.bottom, clip.bottom)};
+  }
+  return true;
+}
+
 void SetDefaultStates(DeviceState& state) {
   using enum D3DRENDERSTATETYPE;
   const RenderDefault defaults[] = {

@@ -47,6 +47,10 @@ struct DeviceState {
   std::array<D3DMATRIX, 8> texture_transform{};
   D3DVIEWPORT9 viewport{};
   RECT scissor{};
+  // The device's draw clip (IDirect3DDevice9::SetDrawClip): while render target 0 is
+  // clip_target, draws and clears change only the pixels inside clip.
+  IDirect3DSurface9* clip_target = nullptr;
+  RECT clip{};
   std::array<std::array<float, 4>, 6> clip_planes{};
   // The fixed-function lights. The OpenGL backend's fixed-function programs do no lighting:
   // the lights and LIGHTING are kept for the callers that read them back.
@@ -64,6 +68,9 @@ struct DeviceState {
   BOOL software_vertex_processing = 0;
 
   DWORD Render(D3DRENDERSTATETYPE state) const { return render[static_cast<uint32_t>(state)]; }
+  // The rectangle draws and clears are cut to: the scissor rectangle while the test is on,
+  // within the draw clip while it applies; false when neither cuts them.
+  bool CutRect(RECT* cut) const;
   DWORD Stage(uint32_t stage_index, D3DTEXTURESTAGESTATETYPE type) const {
     return stage[stage_index][static_cast<uint32_t>(type)];
   }

@@ -880,11 +880,11 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
   RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
             static_cast<int32_t>(state.viewport.X + state.viewport.Width),
             static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
-  if (state.Render(D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE)) {
-    area.left = std::max(area.left, state.scissor.left);
-    area.top = std::max(area.top, state.scissor.top);
-    area.right = std::min(area.right, state.scissor.right);
-    area.bottom = std::min(area.bottom, state.scissor.bottom);
+  if (RECT cut; state.CutRect(&cut)) {
+    area.left = std::max(area.left, cut.left);
+    area.top = std::max(area.top, cut.top);
+    area.right = std::min(area.right, cut.right);
+    area.bottom = std::min(area.bottom, cut.bottom);
   }
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
@@ -1047,9 +1047,8 @@ void GlBackend::ApplyStates(const DeviceState& state) {
   glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
              static_cast<GLsizei>(vp.Height));
   glDepthRange(vp.MinZ, vp.MaxZ);
-  if (state.Render(D3DRS_SCISSORTESTENABLE)) {
+  if (RECT s; state.CutRect(&s)) {
     glEnable(GL_SCISSOR_TEST);
-    const RECT& s = state.scissor;
     glScissor(s.left, s.top, std::max(0, s.right - s.left), std::max(0, s.bottom - s.top));
   } else {
     glDisable(GL_SCISSOR_TEST);

@@ -51,10 +51,7 @@ void RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DREC
   RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
             static_cast<int32_t>(state.viewport.X + state.viewport.Width),
             static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
-  if (state.Render(D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE) &&
-      !Intersect(area, state.scissor)) {
-    return;
-  }
+  if (RECT cut; state.CutRect(&cut) && !Intersect(area, cut)) return;
   std::vector<RECT> parts;
   if (count == 0) {
     parts.push_back(area);

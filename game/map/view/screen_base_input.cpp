@@ -275,11 +275,12 @@ void CScreenBase::UpdateKeyCamera(double seconds) {
                        GetScrollFactor();
   const double rot = seconds * screen_base::kRotateKeySpeed;
 
-  // The edge scroll.
+  // The edge scroll, for a pointer a mouse move placed: before any (and headless, where none
+  // comes) the position is the corner's, not the pointer's.
   const CPoint cursor = GetMousePosition();
   const std::int32_t band = screen_base::kEdgeBand;
-  const bool inside =
-      cursor.x >= band && cursor.x <= width - band && cursor.y >= band && cursor.y <= height - band;
+  const bool inside = !IsMousePositionKnown() || (cursor.x >= band && cursor.x <= width - band &&
+                                                  cursor.y >= band && cursor.y <= height - band);
   if (option == screen_base::kNoEdgeScrollOption || inside) {
     edgeScrolling_ = 0;
   } else {

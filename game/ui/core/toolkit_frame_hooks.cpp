@@ -13,19 +13,25 @@ uint32_t GlyphWritesNow() {
   return font != nullptr ? font->GlyphWrites() : 0;
 }
 
-// Draws a layer of widgets and keeps the digest of what it drew.
-void DrawRecorded(void (*draw)(), uint64_t* digest) {
+}  // namespace
+
+void CToolkitFrameHooks::DrawRecorded(void (*draw)(), LayerRecord* layer) {
   obgl::CDX9GraphicsDevice* device = GetUiDevice();
   if (device == nullptr) {
     draw();
     return;
   }
-  device->BeginDrawDigest(false);
+  device->BeginDrawDigest(false, &layer->drawn);
   draw();
-  *digest = device->EndDrawDigest();
+  layer->drawnDigest = device->EndDrawDigest();
 }
 
-}  // namespace
+bool CToolkitFrameHooks::MeasureUnchanged(void (*draw)(), LayerRecord* layer) {
+  obgl::CDX9GraphicsDevice* device = GetUiDevice();
+  device->BeginDrawDigest(true, &layer->measured);
+  draw();
+  return device->EndDrawDigest() == layer->drawnDigest;
+}
 
 void CToolkitFrameHooks::DrawWidgets() {
   DrawWidgetsUnderTopModal();
@@ -33,7 +39,8 @@ void CToolkitFrameHooks::DrawWidgets() {
 }
 
 void CToolkitFrameHooks::DrawWidgetsUnderTopModal() {
-  DrawRecorded(&::DrawWidgetsUnderTopModal, &drawnUnderDigest_);
+  changedAreaKnown_ = false;
+  DrawRecorded(&::DrawWidgetsUnderTopModal, &under_);
   drawnGlyphWrites_ = GlyphWritesNow();
   drawn_ = true;
   underUnchanged_ = false;
@@ -41,13 +48,15 @@ void CToolkitFrameHooks::DrawWidgetsUnderTopModal() {
 }
 
 void CToolkitFrameHooks::DrawTopModalWindow() {
-  DrawRecorded(&::DrawTopModalWindow, &drawnTopDigest_);
+  changedAreaKnown_ = false;
+  DrawRecorded(&::DrawTopModalWindow, &top_);
   drawnGlyphWrites_ = GlyphWritesNow();
 }
 
 void CToolkitFrameHooks::UpdatePopupWindows() { ::UpdatePopupWindows(); }
 void CToolkitFrameHooks::DrawPopupWindows() {
-  DrawRecorded(&::DrawPopupWindows, &drawnPopupDigest_);
+  changedAreaKnown_ = false;
+  DrawRecorded(&::DrawPopupWindows, &popups_);
 }
 
 plat::win::POINT CToolkitFrameHooks::GetMousePos() {
@@ -60,6 +69,7 @@ void CToolkitFrameHooks::UpdateWidgets(int32_t flag) {
   // The widgets stepped: what was found of their drawing before no longer holds.
   underMeasured_ = false;
   underUnchanged_ = false;
+  changedAreaKnown_ = false;
 }
 void CToolkitFrameHooks::ResetWidgetInput() { ::ResetWidgetInput(); }
 bool CToolkitFrameHooks::HasModalWindow() { return GetTopModalWindow() != nullptr; }
@@ -72,9 +82,7 @@ bool CToolkitFrameHooks::MeasureUnderTopModal() {
   if (!drawn_ || device == nullptr) return false;
   // The drawing starts from the states the render body sets before it.
   ResetUiRenderStates();
-  device->BeginDrawDigest(true);
-  ::DrawWidgetsUnderTopModal();
-  underUnchanged_ = device->EndDrawDigest() == drawnUnderDigest_;
+  underUnchanged_ = MeasureUnchanged(&::DrawWidgetsUnderTopModal, &under_);
   return true;
 }
 
@@ -85,18 +93,30 @@ bool CToolkitFrameHooks::HasUnderTopModalChanged() {
 }
 
 bool CToolkitFrameHooks::HasDrawingChanged() {
+  changedAreaKnown_ = false;
   if (!MeasureUnderTopModal()) return true;
-  obgl::CDX9GraphicsDevice* device = GetUiDevice();
   // Rewritten glyph textures may show the same drawing otherwise; a picture drawn before shows
-  // what it showed.
+  // what it showed. Popup windows step only in drawn frames.
   const bool glyphs = GlyphWritesNow() != drawnGlyphWrites_;
-  if (glyphs || !underUnchanged_ || GetTopPopupWindow() != nullptr) return true;
-  device->BeginDrawDigest(true);
-  ::DrawTopModalWindow();
-  if (device->EndDrawDigest() != drawnTopDigest_) return true;
-  device->BeginDrawDigest(true);
-  ::DrawPopupWindows();
-  return device->EndDrawDigest() != drawnPopupDigest_;
+  if (glyphs || GetTopPopupWindow() != nullptr) return true;
+  // Every layer is measured, so that the area of the change is known.
+  const bool topUnchanged = MeasureUnchanged(&::DrawTopModalWindow, &top_);
+  const bool popupsUnchanged = MeasureUnchanged(&::DrawPopupWindows, &popups_);
+  if (underUnchanged_ && topUnchanged && popupsUnchanged) return false;
+  changedAreaKnown_ = true;
+  changedArea_ = gfx9::RECT{0, 0, 0, 0};
+  for (const LayerRecord* layer : {&under_, &top_, &popups_}) {
+    gfx9::RECT area;
+    if (obgl::ChangedDrawnArea(layer->drawn, layer->measured, &area))
+      obgl::UniteRect(&changedArea_, area);
+  }
+  return true;
+}
+
+bool CToolkitFrameHooks::ChangedArea(gfx9::RECT* area) {
+  if (!changedAreaKnown_) return false;
+  *area = changedArea_;
+  return true;
 }
 
 CToolkitFrameHooks& GetToolkitFrameHooks() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "lib/owinsys/app/d3dapp.h"
 
@@ -31,19 +32,36 @@ class CToolkitFrameHooks final : public WidgetFrameHooks {
   // a frame wanted for another reason (a window message, a redraw request) draws the layer dry
   // here, so that it too may show the picture held of it.
   bool HasUnderTopModalChanged() override;
+  // The primitives of the three layers that the last HasDrawingChanged found unlike the last
+  // drawn frame's, where they lie; not while a popup window is open or the glyph textures
+  // were written.
+  bool ChangedArea(gfx9::RECT* area) override;
 
  private:
   // Draws the layer under the top modal window dry and compares it with its last drawing;
   // false when that cannot be told (nothing drawn yet, no device).
   bool MeasureUnderTopModal();
+  // What a layer drew in the last drawn frame, and what a dry drawing of it draws now.
+  struct LayerRecord {
+    uint64_t drawnDigest = 0;
+    std::vector<obgl::S_DX9_GD_DRAWN> drawn;
+    std::vector<obgl::S_DX9_GD_DRAWN> measured;
+  };
+  // Draws a layer and keeps what it drew.
+  static void DrawRecorded(void (*draw)(), LayerRecord* layer);
+  // Draws a layer dry: whether it draws what it drew in the last drawn frame.
+  static bool MeasureUnchanged(void (*draw)(), LayerRecord* layer);
 
   bool drawn_ = false;
-  uint64_t drawnUnderDigest_ = 0;
-  uint64_t drawnTopDigest_ = 0;
-  uint64_t drawnPopupDigest_ = 0;
+  LayerRecord under_;
+  LayerRecord top_;
+  LayerRecord popups_;
   uint32_t drawnGlyphWrites_ = 0;
   bool underUnchanged_ = false;
   bool underMeasured_ = false;  // underUnchanged_ was found since the layer was last drawn
+  // The area the last HasDrawingChanged found, while it holds.
+  gfx9::RECT changedArea_{};
+  bool changedAreaKnown_ = false;
 };
 
 // The program's one instance.

@@ -94,6 +94,9 @@ constexpr RouterButton kRouterX2{kKeyX2Button, widget_busy::kX2, &widget::OnX2Do
 
 struct RouterState {
   input_event event;
+  // A mouse move told the pointer's place (event.x, event.y) since the state was emptied; a
+  // button message alone may be one the program posts at (0, 0).
+  bool placed = false;
   widget* hovered = nullptr;
   widget* capture = nullptr;
   int32_t hoverDepth = 0;
@@ -283,6 +286,7 @@ win::LRESULT HandleWidgetMessage(win::HWND, win::UINT message, win::WPARAM wPara
   if (message >= 0x200 && message <= 0x209) {
     r.event.x = PackedX(uint32_t(lParam));
     r.event.y = PackedY(uint32_t(lParam));
+    r.placed |= message == win::WM_MOUSEMOVE;
     isMouse = true;
   } else if (message == 0x20A) {
     isMouse = true;
@@ -350,6 +354,7 @@ void RefreshHoveredWidget() {
 // ---- Mouse and keys ------------------------------------------------------------------------
 
 CPoint GetMousePosition() { return CPoint(Router().event.x, Router().event.y); }
+bool IsMousePositionKnown() { return Router().placed; }
 
 bool IsKeyDown(int32_t key) { return key >= 0 && key < 256 && Router().keys[size_t(key)] != 0; }
 int32_t GetToolkitKeyState(int32_t key) { return IsKeyDown(key) ? 1 : 0; }
@@ -412,6 +417,7 @@ void ForgetWidget(widget* w) {
 void ResetWidgetRouting() {
   RouterState& r = Router();
   r.event = input_event{};
+  r.placed = false;
   r.hovered = nullptr;
   r.capture = nullptr;
   r.hoverDepth = 0;

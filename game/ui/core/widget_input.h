@@ -35,6 +35,10 @@ bool IsHoverChanging();
 
 // The mouse position (client pixels) of the last mouse message.
 CPoint GetMousePosition();
+// Whether a mouse move has told the pointer's place since the router was emptied: until one
+// does (never headless) GetMousePosition is no place of the pointer's (the button release the
+// program posts at its start places it at 0, 0).
+bool IsMousePositionKnown();
 // The key states the router saw: 1 down, 0 up; mouse buttons at their virtual-key codes.
 bool IsKeyDown(int32_t key);
 int32_t GetToolkitKeyState(int32_t key);

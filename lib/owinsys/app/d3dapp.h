@@ -76,6 +76,13 @@ class WidgetFrameHooks {
   // drawn: no only when the last HasDrawingChanged since that drawing found it unchanged, and
   // only once.
   virtual bool HasUnderTopModalChanged() { return true; }
+  // After a HasDrawingChanged that found a change, until the widgets step or draw: every pixel
+  // where what they draw may differ from the last drawn frame lies in `area`. False when that
+  // cannot be told, and the whole screen may then differ.
+  virtual bool ChangedArea(gfx9::RECT* area) {
+    static_cast<void>(area);
+    return false;
+  }
 };
 
 // The software cursor: the toolkit's image element of the cursor image, drawn by the base
@@ -272,6 +279,14 @@ class od3d_app {
   // paced frame only when it may: the default answers yes, so a body that does not tell its
   // changes is drawn at every paced frame.
   virtual bool HasFrameContentChanged();
+  // Whether OnRender can draw a frame in an area alone (DrawArea) over the last frame the back
+  // buffer still holds: the default cannot, and every frame is drawn whole.
+  virtual bool DrawsFrameAreas() const { return false; }
+  // During OnRender: the area the frame draws in, or null when it draws the whole frame. A
+  // frame asked for only by a change of the widgets' drawing, over a back buffer that holds
+  // the last frame OnRender drew, begins without a clear and is drawn in the area where that
+  // drawing changed; outside it, the back buffer keeps the last frame's pixels.
+  const gfx9::RECT* DrawArea() const { return m_draw_area_on ? &m_draw_area : nullptr; }
   // The application's start-up steps after the base Create: its image cache, its font.
   virtual HRESULT InitFrameBuffer();
   virtual HRESULT InitFont();
@@ -511,6 +526,16 @@ class od3d_app {
   bool m_idle_sleep = true;
   // Nothing is presented before the first frame.
   bool m_frame_invalid = true;
+  // The area the widgets' drawing changed in, found by the frame's IsFrameWanted (known only
+  // when that change alone wanted the frame), and the area the frame being drawn draws in.
+  gfx9::RECT m_changed_area{};
+  bool m_changed_area_known = false;
+  gfx9::RECT m_draw_area{};
+  bool m_draw_area_on = false;
+  // The device's frame serial after the last frame OnRender drew whole or in an area (with
+  // nothing cleared after it): while the device still shows it, the back buffer holds that frame.
+  uint32_t m_composed_serial = 0;
+  bool m_composed = false;
   bool m_close_frame_installed = false;
   FramePacingState m_pacing;
   MovieFrameSource* m_movie_frame = nullptr;

@@ -201,6 +201,8 @@ void od3d_app::Run_sub_render() {
     ClampFrameTime();
     return;
   }
+  // Only a frame that the widgets' drawing alone wanted may be drawn in its area.
+  if (requested || m_draw_hold > 0) m_changed_area_known = false;
   if (m_ready) {
     HRESULT hr = Render();
     DxErrorLine("Run_sub_render", hr, kSrcD3dAppWin, 949);
@@ -227,11 +229,14 @@ od3d_app::ScreenshotKeys od3d_app::HeldScreenshotKeys() const {
 }
 
 bool od3d_app::IsFrameWanted() {
+  m_changed_area_known = false;
   // The body's answer is asked first and always: it may take the changes it reports.
   if (HasFrameContentChanged()) m_frame_invalid = true;
   if (m_frame_invalid || m_capture_request || m_clear_request || m_fader.IsFading()) return true;
-  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks(); widgets && widgets->HasDrawingChanged())
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks(); widgets && widgets->HasDrawingChanged()) {
+    m_changed_area_known = widgets->ChangedArea(&m_changed_area);
     return true;
+  }
   const ScreenshotKeys keys = HeldScreenshotKeys();
   return keys.bmp || keys.jpeg;
 }
@@ -273,8 +278,30 @@ HRESULT od3d_app::Render() {
   HRESULT pre = system ? system->PreRender() : gfx9::E_FAIL;
   if (pre < 0) return DxErrorLine("PreRender", pre, kSrcD3dApp, 446);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  if (!device || !device->BeginFrame(kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) return pre;
   const ScreenshotKeys keys = HeldScreenshotKeys();
+  // The area is taken by this frame whether it is drawn in it or not.
+  const bool areaKnown = std::exchange(m_changed_area_known, false);
+  // The software cursor is drawn where the mouse is now, whatever the widgets changed.
+  const bool softwareCursor = m_p_cursor_image && m_cursor_mode == 2;
+  m_draw_area_on = areaKnown && device != nullptr && DrawsFrameAreas() && m_composed &&
+                   device->FrameSerial() == m_composed_serial && !m_frame_invalid &&
+                   m_movie_frame == nullptr && !m_capture_request && !m_clear_request &&
+                   !m_fader.IsFading() && !keys.bmp && !keys.jpeg && !m_named_capture_pending &&
+                   !softwareCursor;
+  if (m_draw_area_on) {
+    // Within the back buffer; an empty area draws nothing.
+    const gfx9::RECT& a = m_changed_area;
+    m_draw_area.left = std::clamp(a.left, 0, device->GetBackBufferWidth());
+    m_draw_area.top = std::clamp(a.top, 0, device->GetBackBufferHeight());
+    m_draw_area.right = std::clamp(a.right, m_draw_area.left, device->GetBackBufferWidth());
+    m_draw_area.bottom = std::clamp(a.bottom, m_draw_area.top, device->GetBackBufferHeight());
+  }
+  m_composed = false;
+  if (!device ||
+      !device->BeginFrame(m_draw_area_on ? 0u : kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) {
+    m_draw_area_on = false;
+    return pre;
+  }
   m_bmp_request = keys.bmp;
   const bool named = m_named_capture_pending;
   m_named_capture_pending = false;
@@ -291,6 +318,7 @@ HRESULT od3d_app::Render() {
   } else {
     hr = OnRender();
   }
+  m_draw_area_on = false;
   if (hr < 0) {
     // The frame is ended before returning, so that later frames can begin.
     device->EndFrame();
@@ -314,6 +342,9 @@ HRESULT od3d_app::Render() {
   if (m_clear_request) {
     if (device->BeginFrame(kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) device->EndFrame();
     m_clear_request = false;
+  } else if (m_movie_frame == nullptr) {
+    m_composed = true;
+    m_composed_serial = device->FrameSerial();
   }
   // Cleared before presenting: a device reset inside Present invalidates the frame again.
   m_frame_invalid = false;

@@ -27,8 +27,8 @@ class CHeldFrame : public IDeviceObject {
   bool Hold(obgl::CDX9GraphicsDevice* device);
   // A picture is held and it has the back buffer's size.
   bool IsHeld(const obgl::CDX9GraphicsDevice* device) const;
-  // The held picture copied over the whole of colour target 0.
-  void Draw(obgl::CDX9GraphicsDevice* device) const;
+  // The held picture copied over the whole of colour target 0, or over `area` of it alone.
+  void Draw(obgl::CDX9GraphicsDevice* device, const gfx9::RECT* area = nullptr) const;
   void Drop() { held_ = false; }
 
  private:

@@ -161,4 +161,10 @@ inline bool ProjectOnStageFrame(const Vector4& at, const fixtures::FrameImage& f
          *y + margin < std::int32_t(frame.height);
 }
 
+// The colour of a pixel of a read frame as 0xRRGGBB.
+inline std::uint32_t FrameRgb(const fixtures::FrameImage& image, std::uint32_t x, std::uint32_t y) {
+  const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+  return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+}
+
 }  // namespace app_test

@@ -753,18 +753,14 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
   fixtures::WriteFramePng("held_map_under_a_box", second);
   // The pixels around the top box are the first frame's, the lower box's text among them (at
   // its place: the picture is not turned over); inside it the new text shows.
-  const auto pixel = [](const fixtures::FrameImage& image, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
-    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-  };
   std::int32_t outsideDiffering = 0, insideDiffering = 0, underText = 0;
   for (std::uint32_t y = 0; y < first.height; ++y)
     for (std::uint32_t x = 0; x < first.width; ++x) {
-      const bool same = pixel(first, x, y) == pixel(second, x, y);
+      const bool same = app_test::FrameRgb(first, x, y) == app_test::FrameRgb(second, x, y);
       const bool inside = boxRect.PtInRect(CPoint(std::int32_t(x), std::int32_t(y)));
       (inside ? insideDiffering : outsideDiffering) += same ? 0 : 1;
       if (x >= 40 && x < 340 && y >= 40 && y < 80)
-        underText += pixel(second, x, y) != pixel(second, 0, 0);
+        underText += app_test::FrameRgb(second, x, y) != app_test::FrameRgb(second, 0, 0);
     }
   EXPECT_EQ(outsideDiffering, 0) << "the held picture differs from what it was taken of";
   EXPECT_GT(underText, 20) << "the lower box's text is not in the held picture";
@@ -821,14 +817,10 @@ TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeld
   ASSERT_FALSE(first.rgba.empty());
   ASSERT_EQ(first.rgba.size(), second.rgba.size());
   fixtures::WriteFramePng("held_map_under_a_widget", second);
-  const auto pixel = [](const fixtures::FrameImage& image, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
-    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-  };
   std::int32_t outsideDiffering = 0, insideDiffering = 0;
   for (std::uint32_t y = 0; y < first.height; ++y)
     for (std::uint32_t x = 0; x < first.width; ++x) {
-      const bool same = pixel(first, x, y) == pixel(second, x, y);
+      const bool same = app_test::FrameRgb(first, x, y) == app_test::FrameRgb(second, x, y);
       const bool inside = textRect.PtInRect(CPoint(std::int32_t(x), std::int32_t(y)));
       (inside ? insideDiffering : outsideDiffering) += same ? 0 : 1;
     }
@@ -849,6 +841,70 @@ TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeld
   date.Assign(today);
   ASSERT_TRUE(dayDrawn);
   EXPECT_GT(dayDraws, 0) << "a passed day did not draw the map";
+}
+
+// A frame that only a widget's drawing changed is drawn in the area of the change alone, over
+// the last frame the back buffer holds: its pixels are those of the same frame drawn whole, in
+// and around the area, and it rasterizes a small part of what the whole frame does.
+TEST_F(StartupProgram, AFrameThatOnlyAWidgetChangedIsDrawnInItsAreaAsTheWholeFrameWould) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 4));
+  if (!drawn) return;
+  StartFadeIn(0, 0.0f, false);
+  ASSERT_TRUE(FadeWait());
+  gfx9::IDirect3DDevice9* d3d = obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice();
+  const CRect textRect(40, 40, 340, 80);
+  auto label =
+      std::make_unique<text_widget>(GetRootWidget(), "First text", textRect.left, textRect.top,
+                                    textRect.Width(), textRect.Height(), 0, 29, -1, -1);
+  // One main-loop frame, its counts, and whether it was drawn.
+  gfx9::FrameCounts counts;
+  const auto frame = [&] {
+    const std::uint32_t before = app_->DrawnFrames();
+    plat::os::AdvanceTestClockMs(16);
+    d3d->StartCounting();
+    app_->RunFrame(app_->GetMessageRecord());
+    counts = d3d->StopCounting();
+    return app_->DrawnFrames() == before + 1;
+  };
+  CSceneManager::Instance().RequestRedraw();
+  ASSERT_TRUE(frame());
+  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
+  ASSERT_FALSE(frame()) << "an unchanged frame is not drawn again";
+  // The same glyphs in another order: no glyph texture is written.
+  label->SetText("text First");
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(counts.clears, 0u) << "a frame drawn in an area clears the frame";
+  const std::uint64_t areaRuns = counts.pixel_shader_invocations;
+  const bool counted = counts.invocations_counted;
+  const fixtures::FrameImage area = app_test::ReadPresentedFrame();
+  // The same picture drawn whole.
+  app_->InvalidateFrame();
+  ASSERT_TRUE(frame());
+  const std::uint64_t wholeRuns = counts.pixel_shader_invocations;
+  const fixtures::FrameImage whole = app_test::ReadPresentedFrame();
+  ASSERT_FALSE(area.rgba.empty());
+  ASSERT_EQ(area.rgba.size(), whole.rgba.size());
+  fixtures::WriteFramePng("frame_drawn_in_an_area", area);
+  std::int32_t insideDiffering = 0, outsideDiffering = 0, insideText = 0;
+  for (std::uint32_t y = 0; y < area.height; ++y)
+    for (std::uint32_t x = 0; x < area.width; ++x) {
+      const bool inside = textRect.PtInRect(CPoint(std::int32_t(x), std::int32_t(y)));
+      const bool same = app_test::FrameRgb(area, x, y) == app_test::FrameRgb(whole, x, y);
+      (inside ? insideDiffering : outsideDiffering) += same ? 0 : 1;
+      if (inside)
+        insideText += app_test::FrameRgb(area, x, y) != app_test::FrameRgb(area, 0, 0) ? 1 : 0;
+    }
+  EXPECT_EQ(insideDiffering, 0) << "the area's pixels differ from the whole frame's";
+  EXPECT_EQ(outsideDiffering, 0) << "the pixels around the area differ from the whole frame's";
+  EXPECT_GT(insideText, 20) << "the widget's new text is not drawn";
+  if (counted) {
+    EXPECT_GT(areaRuns, 0u);
+    EXPECT_LT(areaRuns * 10, wholeRuns)
+        << "the area frame rasterized " << areaRuns << " pixels, the whole frame " << wholeRuns;
+  }
 }
 
 }  // namespace

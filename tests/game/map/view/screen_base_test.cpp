@@ -15,6 +15,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/core/widget_input.h"
 #include "lib/owinsys/app/config.h"
 #include "platform/os/clock.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
@@ -278,6 +279,26 @@ TEST_F(ScreenBaseTest, EdgeScrollFollowsTheScrollOption) {
     const bool moved = Target().x != before.x || Target().z != before.z;
     EXPECT_EQ(moved, c.scrolls);
   }
+}
+
+// Until a mouse move places the pointer (headless none comes) the toolkit's mouse position is
+// not the pointer's: the view does not scroll by itself towards the corner, also after the
+// button release the program posts at (0, 0) when it starts. A move to the corner scrolls.
+TEST_F(ScreenBaseTest, APointerNoMouseMovePlacedScrollsNothing) {
+  ResetWidgetRouting();
+  PostMouse(win::WM_LBUTTONUP, 0, 0);
+  Pump();
+  ASSERT_FALSE(IsMousePositionKnown());
+  ASSERT_EQ(GetMousePosition(), CPoint(0, 0));
+  const MapCameraPoint before = Target();
+  for (std::int32_t i = 0; i < 4; ++i) Frame(16);
+  EXPECT_EQ(Target().x, before.x);
+  EXPECT_EQ(Target().z, before.z);
+  Move(1, 1, 0);
+  EXPECT_TRUE(IsMousePositionKnown());
+  Frame(16);
+  Frame(16);
+  EXPECT_TRUE(Target().x != before.x || Target().z != before.z);
 }
 
 TEST_F(ScreenBaseTest, DraggingPastTheMapEdgeKeepsTheTargetOnTheMap) {
