@@ -314,17 +314,22 @@ void CKaisenManager::RemoveEnded() {
 }
 
 void CKaisenManager::MergeKaisen() {
+  // The participants of the engagement asked about, gathered once for all older ones.
+  std::vector<const CMapObject*> members;
   for (CKaisen* e = activeHead_; e != nullptr;) {
     CKaisen* next = e->GetNext();
     bool covered = false;
     if (!e->IsFrozen()) {
+      members.clear();
+      for (auto it = e->ParticipantsBegin(); it != e->ParticipantsEnd(); ++it)
+        members.push_back(it->object);
       for (CKaisen* q = activeHead_; q != nullptr && !covered; q = q->GetNext()) {
         if (q == e || q->GetAge() <= e->GetAge()) continue;
         bool all = true;
         for (auto it = q->ParticipantsBegin(); it != q->ParticipantsEnd() && all; ++it) {
           const CMapObject* o = it->object;
           if (!IsActiveMapObject(o) || o->IsKokujinButai()) continue;
-          all = e->HasParticipant(o);
+          all = std::find(members.begin(), members.end(), o) != members.end();
         }
         covered = all;
       }

@@ -658,11 +658,34 @@ void ListWinOverBases(const CKokujin* tribe, std::vector<CKyoten*>& out, const C
   }
 }
 
+std::vector<const CKokujin*> ListTribesWonOverBy(const CSeiryoku* clan) {
+  std::vector<const CKokujin*> tribes;
+  if (CMeireiManager* manager = GetMeireiManager(); manager != nullptr) {
+    manager->ForEach([&](const CMeirei* order) {
+      if (order->GetOfficerCount() == 0 || !order->IsKind(kokujin_support::kWinOverKind)) return;
+      const CEntityRef* first = order->GetFirstTarget();
+      const CKokujin* tribe = first != nullptr ? first->GetKokujin() : nullptr;
+      if (tribe == nullptr) return;
+      const auto& officers = order->Officers();
+      if (std::any_of(officers.begin(), officers.end(), [clan](const CBushou* officer) {
+            return officer != nullptr && officer->GetSeiryoku() == clan;
+          }))
+        tribes.push_back(tribe);
+    });
+  }
+  return tribes;
+}
+
 void ListWinOverTargets(const CGundan* corps, std::vector<std::int32_t>& codes, std::int32_t flag) {
   codes.clear();
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   const GameList<CKokujin*>* tribes = SupportTribeList();
   if (clan == nullptr || tribes == nullptr) return;
+  // One walk of the orders for every tribe: the list is made for each computer corps' turn.
+  const std::vector<const CKokujin*> wonOver = ListTribesWonOverBy(clan);
+  const auto isWonOver = [&wonOver](const CKokujin* tribe) {
+    return std::find(wonOver.begin(), wonOver.end(), tribe) != wonOver.end();
+  };
   for (const CKokujin* tribe : *tribes) {
     std::int32_t code = 0;
     bool otherHolds = false;
@@ -673,7 +696,7 @@ void ListWinOverTargets(const CGundan* corps, std::vector<std::int32_t>& codes, 
     std::vector<CKyoten*> bases;
     if (tribe == nullptr || tribe->GetHead() == nullptr) {
       code = 1;
-    } else if (IsClanWinningOver(tribe, clan)) {
+    } else if (isWonOver(tribe)) {
       code = 2;
     } else if (tribe->GetRate(clan) == 0) {
       code = 3;
@@ -691,11 +714,9 @@ void ListWinOverTargets(const CGundan* corps, std::vector<std::int32_t>& codes, 
 }
 
 bool IsClanWinningOver(const CKokujin* tribe, const CSeiryoku* clan) {
-  for (const CMeirei* order : CollectWinOverOrders(tribe)) {
-    for (const CBushou* officer : order->Officers())
-      if (officer != nullptr && officer->GetSeiryoku() == clan) return true;
-  }
-  return false;
+  if (tribe == nullptr) return false;
+  const std::vector<const CKokujin*> tribes = ListTribesWonOverBy(clan);
+  return std::find(tribes.begin(), tribes.end(), tribe) != tribes.end();
 }
 
 void ListContestedWinOvers(std::vector<CKokujin*>& out) {

@@ -115,6 +115,9 @@ bool IsWinOverContestDay();
 bool CompareTribesRandom(const CKokujin* a, const CKokujin* b);
 // An officer of the clan serves in a winning-over order on the tribe.
 bool IsClanWinningOver(const CKokujin* tribe, const CSeiryoku* clan);
+// The tribes that IsClanWinningOver holds for the clan, in one walk of the orders (a tribe
+// once for each such order).
+std::vector<const CKokujin*> ListTribesWonOverBy(const CSeiryoku* clan);
 // The running winning-over orders on the tribe that have officers, in registry order.
 std::vector<CMeirei*> CollectWinOverOrders(const CKokujin* tribe);
 

@@ -13,6 +13,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/orders/meirei_manager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -203,6 +204,34 @@ CMeirei* WinOverOrder(fixtures::TestWorld& world, CKokujin* tribe, CSeiryoku* cl
     order->AddOfficer(officer);
   }
   return order;
+}
+
+TEST_F(KokujinSupportTest, AClanWinsOverTheTribesOfTheOrdersItsOfficersServeIn) {
+  CKokujin* second = world_.PlaceKokujin(8, nullptr);
+  CKokujin* third = world_.PlaceKokujin(9, nullptr);
+  WinOverOrder(world_, tribe_, clans_[0], {10});
+  WinOverOrder(world_, second, clans_[1], {11});
+  WinOverOrder(world_, third, clans_[0], {});  // no officers: not at work
+  // An officer of the first clan serving in the second clan's order on the second tribe.
+  CMeirei* mixed = WinOverOrder(world_, second, clans_[1], {12});
+  world_.Bushou(13).SetGundan(world_.CorpsOf(clans_[0]));
+  mixed->AddOfficer(&world_.Bushou(13));
+
+  using Tribes = std::vector<const CKokujin*>;
+  using ::testing::UnorderedElementsAre;
+  EXPECT_THAT(ListTribesWonOverBy(clans_[0]), UnorderedElementsAre(tribe_, second));
+  EXPECT_THAT(ListTribesWonOverBy(clans_[1]), UnorderedElementsAre(second, second));
+  EXPECT_TRUE(ListTribesWonOverBy(clans_[2]).empty());
+  for (const CKokujin* tribe : {tribe_, second, third}) {
+    for (const CSeiryoku* clan : clans_) {
+      const Tribes won = ListTribesWonOverBy(clan);
+      EXPECT_EQ(IsClanWinningOver(tribe, clan),
+                std::find(won.begin(), won.end(), tribe) != won.end());
+    }
+  }
+  EXPECT_TRUE(IsClanWinningOver(second, clans_[0]));
+  EXPECT_FALSE(IsClanWinningOver(third, clans_[0]));
+  EXPECT_FALSE(IsClanWinningOver(nullptr, clans_[0]));
 }
 
 TEST_F(KokujinSupportTest, EqualWinnersAllGainAndTheChosenClanIsARepeatableDraw) {
