@@ -140,8 +140,20 @@ void RefreshNearbyBases(CKokujin* tribe, const CKyoten* excludeBase) {
   }
 }
 
+std::int32_t SupportMaxSoldiersMemo::OfBase(const CKyoten* base) {
+  const auto [it, added] = bases_.try_emplace(base, 0);
+  if (added) it->second = CKyoten::CalcMaxSoldiers(base);
+  return it->second;
+}
+
+std::int32_t SupportMaxSoldiersMemo::OfClan(const CSeiryoku* clan) {
+  const auto [it, added] = clans_.try_emplace(clan, 0);
+  if (added) ForEachSupportClanBase(clan, [&](const CKyoten* base) { it->second += OfBase(base); });
+  return it->second;
+}
+
 std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::int32_t n,
-                               bool clearRates) {
+                               bool clearRates, SupportMaxSoldiersMemo* memo) {
   entries = {};
   if (tribe == nullptr) return 0;
   n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(entries.size()));
@@ -157,8 +169,9 @@ std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::in
     std::int32_t weight = 0;
     std::erase_if(rest, [&](const KokujinNearbyBase& near) {
       if (near.base->GetSeiryoku() != clan) return false;
-      weight +=
-          SupportDistanceEffect(near.distance) * CKyoten::CalcMaxSoldiers(near.base) / chousei;
+      const std::int32_t maxSoldiers =
+          memo != nullptr ? memo->OfBase(near.base) : CKyoten::CalcMaxSoldiers(near.base);
+      weight += SupportDistanceEffect(near.distance) * maxSoldiers / chousei;
       return true;
     });
     if (count < n) entries[static_cast<std::size_t>(count++)] = {clan, weight, 0};
@@ -169,7 +182,8 @@ std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::in
   for (std::int32_t i = 0; i < count; ++i) {
     SupportEntry& entry = entries[static_cast<std::size_t>(i)];
     if (entry.weight > 0 && IsValidRecord(entry.clan))
-      entry.weight += SumClanMaxSoldiers(entry.clan) / chousei;
+      entry.weight +=
+          (memo != nullptr ? memo->OfClan(entry.clan) : SumClanMaxSoldiers(entry.clan)) / chousei;
     total += entry.weight;
   }
   if (total == 0) {
@@ -454,10 +468,11 @@ std::int32_t UpdateSupport(CKokujin* tribe, const SupportEntries& entries, std::
 }
 
 std::int32_t UpdateTribeSupport(CKokujin* tribe, bool monthly, bool quiet, const CSeiryoku* clan,
-                                const CKyoten* base, bool skipWinOver) {
+                                const CKyoten* base, bool skipWinOver,
+                                SupportMaxSoldiersMemo* memo) {
   if (tribe == nullptr) return -1;
   SupportEntries entries;
-  const std::int32_t n = CalcSupportShares(tribe, entries, CKokujin::kSupportSlots);
+  const std::int32_t n = CalcSupportShares(tribe, entries, CKokujin::kSupportSlots, true, memo);
   WinOverResult result;
   CBushou* best = nullptr;
   const bool winOver = monthly && !skipWinOver;
@@ -484,9 +499,12 @@ std::int32_t UpdateTribesAfterBaseChange(CSeiryoku* clan, CKyoten* base) {
   CKokujin* first[3] = {nullptr, nullptr, nullptr};
   if (const GameList<CKokujin*>* tribes = SupportTribeList(); tribes != nullptr) {
     const std::vector<CKokujin*> list(tribes->begin(), tribes->end());
+    // A tribe's update changes its own rates, owner and soldiers, and its owners' tribe
+    // counts: no base's maximum garrison.
+    SupportMaxSoldiersMemo memo;
     for (CKokujin* tribe : list) {
       if (tribe == nullptr || !tribe->IsOnMap()) continue;
-      const std::int32_t code = UpdateTribeSupport(tribe, false, false, clan, base, false);
+      const std::int32_t code = UpdateTribeSupport(tribe, false, false, clan, base, false, &memo);
       if (code < 0 || code > 2) continue;
       if (counts[code]++ == 0) first[code] = tribe;
     }

@@ -110,6 +110,38 @@ TEST_F(KokujinSupportTest, WithTwoOrMoreClansEveryClanKeepsOneAndTheRatesAddUpTo
   }
 }
 
+TEST_F(KokujinSupportTest, TheMaxSoldiersMemoAnswersAsTheBasesAndTheSharesAreTheSame) {
+  CKyoten* first = NearBase(100, clans_[0], 1);
+  CKyoten* second = NearBase(101, clans_[0], 2);
+  second->SetJinkou(50000);
+  CKyoten* third = NearBase(102, clans_[1], 3);
+  third->SetTamichuu(40);
+  // The clans' sums run over their corps' bases.
+  for (CKyoten* base : {first, second, third}) {
+    base->GetGundan()->AddMemberBase(base);
+    base->GetSeiryoku()->AddGundan(base->GetGundan(), false);
+  }
+  RefreshNearbyBases(tribe_, nullptr);
+  SupportMaxSoldiersMemo memo;
+  for (const CKyoten* base : {first, second, third, first})
+    EXPECT_EQ(memo.OfBase(base), CKyoten::CalcMaxSoldiers(base));
+  EXPECT_EQ(memo.OfClan(clans_[0]),
+            CKyoten::CalcMaxSoldiers(first) + CKyoten::CalcMaxSoldiers(second));
+  EXPECT_EQ(memo.OfClan(clans_[1]), CKyoten::CalcMaxSoldiers(third));
+  EXPECT_EQ(memo.OfClan(clans_[2]), 0);
+
+  SupportEntries plain;
+  SupportEntries memoised;
+  const std::int32_t n = CalcSupportShares(tribe_, plain, CKokujin::kSupportSlots, false);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(CalcSupportShares(tribe_, memoised, CKokujin::kSupportSlots, false, &memo), n);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    EXPECT_EQ(memoised[i].clan, plain[i].clan);
+    EXPECT_EQ(memoised[i].weight, plain[i].weight);
+    EXPECT_EQ(memoised[i].share, plain[i].share);
+  }
+}
+
 TEST_F(KokujinSupportTest, ATribeWithNoBaseInRangeEndsWithEveryRateAt0) {
   tribe_->SetRate(clans_[0], 40);
   tribe_->SetRate(clans_[1], 60);
