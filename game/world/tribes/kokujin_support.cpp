@@ -147,9 +147,11 @@ std::int32_t SupportMaxSoldiersMemo::OfBase(const CKyoten* base) {
 }
 
 std::int32_t SupportMaxSoldiersMemo::OfClan(const CSeiryoku* clan) {
-  const auto [it, added] = clans_.try_emplace(clan, 0);
-  if (added) ForEachSupportClanBase(clan, [&](const CKyoten* base) { it->second += OfBase(base); });
-  return it->second;
+  if (const auto found = clans_.find(clan); found != clans_.end()) return found->second;
+  std::int32_t sum = 0;
+  ForEachSupportClanBase(clan, [&](const CKyoten* base) { sum += OfBase(base); });
+  clans_.emplace(clan, sum);
+  return sum;
 }
 
 std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::int32_t n,
