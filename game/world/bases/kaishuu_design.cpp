@@ -9,16 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Position in stats16 of statistics 0..9 (-1 for 2 and 7, which live elsewhere).
-constexpr std::int32_t kDesignStat16Slot[10] = {0, 1, -1, 2, 3, 4, 5, -1, 6, 7};
-constexpr std::int32_t kDesignFirstByteStat = 13;
-constexpr std::uint8_t kDesignFlagStat2 = 1u << 2;
-constexpr std::uint8_t kDesignFlagStat12 = 1u << 3;
-
-}  // namespace
-
 void CKaishuuDesign::Reset() {
   std::memset(name, 0, sizeof name);
   std::memset(name2, 0, sizeof name2);
@@ -78,25 +68,6 @@ bool CKaishuuDesign::SerializeFixed(CArchive& archive) {
 
 const char* CKaishuuDesign::GetName() const { return JoinNameParts(name, name2, ' '); }
 const char* CKaishuuDesign::GetNameTwoLines() const { return JoinNameParts(name, name2, '\n'); }
-
-std::int32_t CKaishuuDesign::GetStat(std::int32_t n) const {
-  if (n < 0 || n >= kStatCount) return 0;
-  if (n < 10 && kDesignStat16Slot[n] >= 0) return stats16[kDesignStat16Slot[n]];
-  switch (n) {
-    case 2:
-      return (flags & kDesignFlagStat2) != 0 ? 1 : 0;
-    case 7:
-      return stat7;
-    case 10:
-      return stat10;
-    case 11:
-      return stat11;
-    case 12:
-      return (flags & kDesignFlagStat12) != 0 ? 1 : 0;
-    default:
-      return stats8[n - kDesignFirstByteStat];
-  }
-}
 
 CKaishuuDesign* CKaishuuDesign::GetNextDesign() const {
   return LookupRecord<CKaishuuDesign>(nextDesign);

@@ -32,8 +32,26 @@ class CKaishuuDesign : public CBasicRecord {
   void Reset();
   std::int32_t GetIndex() const;
 
-  // Statistic n (0..32); 0 for any other n.
-  std::int32_t GetStat(std::int32_t n) const;
+  // Statistic n (0..32); 0 for any other n. Inline: the base formulas sum fixed statistics
+  // of every design of every base at every step.
+  constexpr std::int32_t GetStat(std::int32_t n) const {
+    if (n < 0 || n >= kStatCount) return 0;
+    if (n < 10 && kStat16Slot[n] >= 0) return stats16[kStat16Slot[n]];
+    switch (n) {
+      case 2:
+        return (flags & kFlagStat2) != 0 ? 1 : 0;
+      case 7:
+        return stat7;
+      case 10:
+        return stat10;
+      case 11:
+        return stat11;
+      case 12:
+        return (flags & kFlagStat12) != 0 ? 1 : 0;
+      default:
+        return stats8[n - kFirstByteStat];
+    }
+  }
   std::int32_t GetTaikyuuBonus() const { return taikyuuBonus; }
   std::int32_t GetCost() const { return cost; }
   std::int32_t GetCategory() const { return category; }
@@ -78,6 +96,11 @@ class CKaishuuDesign : public CBasicRecord {
   std::int8_t cost;
   std::int8_t designClass;
   std::int8_t modelId;
+  // Position in stats16 of statistics 0..9 (-1 for 2 and 7, which live elsewhere).
+  static constexpr std::int32_t kStat16Slot[10] = {0, 1, -1, 2, 3, 4, 5, -1, 6, 7};
+  static constexpr std::int32_t kFirstByteStat = 13;
+  static constexpr std::uint8_t kFlagStat2 = 1u << 2;
+  static constexpr std::uint8_t kFlagStat12 = 1u << 3;
   std::int16_t stats16[8];  // stats 0, 1, 3, 4, 5, 6, 8, 9
   std::int8_t stat7;
   std::int16_t extraValues[3];

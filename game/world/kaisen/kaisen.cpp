@@ -369,13 +369,15 @@ std::int32_t CKaisenManager::CountListings(const CMapObject* object) const {
 
 void CKaisenManager::MoveSiege(const CKyoten* from, const CKyoten* to) {
   if (from == to) return;
-  if (from != nullptr) DropKaisenCount(sieges_, from);
-  if (to != nullptr) ++sieges_[to];
+  if (from != nullptr) {
+    if (const auto it = std::find(sieges_.begin(), sieges_.end(), from); it != sieges_.end())
+      sieges_.erase(it);
+  }
+  if (to != nullptr) sieges_.push_back(to);
 }
 
 std::int32_t CKaisenManager::CountSieges(const CKyoten* base) const {
-  const auto it = sieges_.find(base);
-  return it != sieges_.end() ? it->second : 0;
+  return static_cast<std::int32_t>(std::count(sieges_.begin(), sieges_.end(), base));
 }
 
 void CKaisenManager::FreeRecord(CKaisen* k) {

@@ -325,8 +325,9 @@ class CKaisenManager {
   // objects in no engagement cost no walk. An entry that falls to zero goes: the map holds
   // only what is listed now, and while no engagement runs a lookup finds it empty at once.
   std::unordered_map<const CMapObject*, std::int32_t> listings_;
-  // Per base the number of engagements fought over it, kept the same way.
-  std::unordered_map<const CKyoten*, std::int32_t> sieges_;
+  // The base of every engagement fought over one, once for each: few at any time, so that
+  // the lookups of every base at every step find them in a short walk, or none at once.
+  std::vector<const CKyoten*> sieges_;
   CKeyedListPool<CMapObject*> scratch_;
   CKaisen* battle_ = nullptr;
   CKaisen* focus_ = nullptr;

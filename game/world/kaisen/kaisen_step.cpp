@@ -31,8 +31,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 namespace {
@@ -138,22 +139,24 @@ std::vector<CButai*> KaisenParticipantUnits(const CKaisen* kaisen) {
 
 // The world's units as the membership rebuilds ask for them, gathered in one walk of the
 // unit list on the first question: the active units at each station (in list order) and
-// the number of units linked to each object as their group head.
+// the number of units linked to each object as their group head. Both are sorted lists,
+// searched by halving.
 class CKaisenUnitIndex {
  public:
   // The world has a unit list (a world is loaded).
   bool HasUnits() const { return WorldUnits() != nullptr; }
-  const std::vector<CButai*>& AtStation(const CMapGraphElement* station) {
+  std::span<CButai* const> AtStation(const CMapGraphElement* station) {
     Build();
-    const auto it = byStation_.find(station);
-    return it != byStation_.end() ? it->second : none_;
+    const auto [from, to] =
+        std::equal_range(stations_.begin(), stations_.end(), station, std::less<>{});
+    return {stationUnits_.data() + (from - stations_.begin()), static_cast<std::size_t>(to - from)};
   }
   // The units attached to an object: those holding it as their group head.
   std::int32_t CountAttached(const CMapObject* object) {
     if (!object->IsButai()) return 0;
     Build();
-    const auto it = attached_.find(object);
-    return it != attached_.end() ? it->second : 0;
+    const auto [from, to] = std::equal_range(heads_.begin(), heads_.end(), object, std::less<>{});
+    return static_cast<std::int32_t>(to - from);
   }
 
  private:
@@ -162,18 +165,27 @@ class CKaisenUnitIndex {
     built_ = true;
     const GameList<CButai*>* units = WorldUnits();
     if (units == nullptr) return;
+    std::vector<std::pair<const CMapGraphElement*, CButai*>> atStations;
     for (CButai* unit : *units) {
       if (unit->GetGroupLink() != nullptr && unit->GetGroupLink() != unit)
-        ++attached_[unit->GetGroupLink()];
+        heads_.push_back(unit->GetGroupLink());
       if (IsActiveMapObject(unit) && unit->GetStationElement() != nullptr)
-        byStation_[unit->GetStationElement()].push_back(unit);
+        atStations.emplace_back(unit->GetStationElement(), unit);
+    }
+    std::sort(heads_.begin(), heads_.end(), std::less<>{});
+    // A stable sort by station keeps each station's units in list order.
+    std::stable_sort(atStations.begin(), atStations.end(),
+                     [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
+    for (const auto& [station, unit] : atStations) {
+      stations_.push_back(station);
+      stationUnits_.push_back(unit);
     }
   }
 
   bool built_ = false;
-  std::unordered_map<const CMapGraphElement*, std::vector<CButai*>> byStation_;
-  std::unordered_map<const CMapObject*, std::int32_t> attached_;
-  const std::vector<CButai*> none_{};
+  std::vector<const CMapGraphElement*> stations_;
+  std::vector<CButai*> stationUnits_;
+  std::vector<const CMapObject*> heads_;
 };
 
 void CKaisenManager::Step() {
@@ -314,17 +326,22 @@ void CKaisenManager::RemoveEnded() {
 }
 
 void CKaisenManager::MergeKaisen() {
+  // The participants of the engagement asked about, gathered once for all older ones.
+  std::vector<const CMapObject*> members;
   for (CKaisen* e = activeHead_; e != nullptr;) {
     CKaisen* next = e->GetNext();
     bool covered = false;
     if (!e->IsFrozen()) {
+      members.clear();
+      for (auto it = e->ParticipantsBegin(); it != e->ParticipantsEnd(); ++it)
+        members.push_back(it->object);
       for (CKaisen* q = activeHead_; q != nullptr && !covered; q = q->GetNext()) {
         if (q == e || q->GetAge() <= e->GetAge()) continue;
         bool all = true;
         for (auto it = q->ParticipantsBegin(); it != q->ParticipantsEnd() && all; ++it) {
           const CMapObject* o = it->object;
           if (!IsActiveMapObject(o) || o->IsKokujinButai()) continue;
-          all = e->HasParticipant(o);
+          all = std::find(members.begin(), members.end(), o) != members.end();
         }
         covered = all;
       }

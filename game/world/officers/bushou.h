@@ -11,7 +11,9 @@
 #include "game/world/turn/game_date.h"
 #include "game/world/world_record.h"
 
+#include <bit>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 class CArchive;
@@ -329,6 +331,17 @@ class CBushou : public CWorldObject {
 
   // ---- traits and tactics
   std::int32_t HasTokusei(std::int32_t id) const;
+  // Visits the id of every trait held (HasTokusei 1), in id order, by the set bits.
+  template <class Visit>
+  void ForEachHeldTokusei(Visit visit) const {
+    for (std::size_t word = 0; word < std::size(tokuseiBits); ++word) {
+      for (std::uint32_t bits = tokuseiBits[word]; bits != 0; bits &= bits - 1) {
+        const auto id = static_cast<std::int32_t>(word * 32 + std::countr_zero(bits));
+        if (id >= kTokuseiCount) return;
+        visit(id);
+      }
+    }
+  }
   void SetTokusei(std::int32_t id, std::int32_t state);
   void ClearTokusei();
   std::int32_t CountTokusei(std::int32_t state, bool skipCategories6And7) const;

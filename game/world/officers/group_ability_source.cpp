@@ -30,14 +30,13 @@ std::int32_t CWorldGroupAbilitySource::SumTokuseiEffect(const CBushou* bushou, s
     if (tokusei != nullptr) sum += tokusei->GetValue(kind);
   }
   IWorldContract* contract = GetWorldContract();
-  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
-    if (bushou->HasTokusei(id) != 1) continue;
+  bushou->ForEachHeldTokusei([&](std::int32_t id) {
     const CTokusei* tokusei = world->GetTokusei(id);
-    if (!IsValidRecord(tokusei)) continue;
+    if (!IsValidRecord(tokusei)) return;
     // A temporary kind counts through the map above, not through its bit.
-    if (contract != nullptr && contract->IsTokuseiTemporary(tokusei)) continue;
+    if (contract != nullptr && contract->IsTokuseiTemporary(tokusei)) return;
     sum += tokusei->GetValue(kind);
-  }
+  });
   return sum;
 }
 

@@ -140,8 +140,22 @@ void RefreshNearbyBases(CKokujin* tribe, const CKyoten* excludeBase) {
   }
 }
 
+std::int32_t SupportMaxSoldiersMemo::OfBase(const CKyoten* base) {
+  const auto [it, added] = bases_.try_emplace(base, 0);
+  if (added) it->second = CKyoten::CalcMaxSoldiers(base);
+  return it->second;
+}
+
+std::int32_t SupportMaxSoldiersMemo::OfClan(const CSeiryoku* clan) {
+  if (const auto found = clans_.find(clan); found != clans_.end()) return found->second;
+  std::int32_t sum = 0;
+  ForEachSupportClanBase(clan, [&](const CKyoten* base) { sum += OfBase(base); });
+  clans_.emplace(clan, sum);
+  return sum;
+}
+
 std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::int32_t n,
-                               bool clearRates) {
+                               bool clearRates, SupportMaxSoldiersMemo* memo) {
   entries = {};
   if (tribe == nullptr) return 0;
   n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(entries.size()));
@@ -157,8 +171,9 @@ std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::in
     std::int32_t weight = 0;
     std::erase_if(rest, [&](const KokujinNearbyBase& near) {
       if (near.base->GetSeiryoku() != clan) return false;
-      weight +=
-          SupportDistanceEffect(near.distance) * CKyoten::CalcMaxSoldiers(near.base) / chousei;
+      const std::int32_t maxSoldiers =
+          memo != nullptr ? memo->OfBase(near.base) : CKyoten::CalcMaxSoldiers(near.base);
+      weight += SupportDistanceEffect(near.distance) * maxSoldiers / chousei;
       return true;
     });
     if (count < n) entries[static_cast<std::size_t>(count++)] = {clan, weight, 0};
@@ -169,7 +184,8 @@ std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::in
   for (std::int32_t i = 0; i < count; ++i) {
     SupportEntry& entry = entries[static_cast<std::size_t>(i)];
     if (entry.weight > 0 && IsValidRecord(entry.clan))
-      entry.weight += SumClanMaxSoldiers(entry.clan) / chousei;
+      entry.weight +=
+          (memo != nullptr ? memo->OfClan(entry.clan) : SumClanMaxSoldiers(entry.clan)) / chousei;
     total += entry.weight;
   }
   if (total == 0) {
@@ -454,10 +470,11 @@ std::int32_t UpdateSupport(CKokujin* tribe, const SupportEntries& entries, std::
 }
 
 std::int32_t UpdateTribeSupport(CKokujin* tribe, bool monthly, bool quiet, const CSeiryoku* clan,
-                                const CKyoten* base, bool skipWinOver) {
+                                const CKyoten* base, bool skipWinOver,
+                                SupportMaxSoldiersMemo* memo) {
   if (tribe == nullptr) return -1;
   SupportEntries entries;
-  const std::int32_t n = CalcSupportShares(tribe, entries, CKokujin::kSupportSlots);
+  const std::int32_t n = CalcSupportShares(tribe, entries, CKokujin::kSupportSlots, true, memo);
   WinOverResult result;
   CBushou* best = nullptr;
   const bool winOver = monthly && !skipWinOver;
@@ -484,9 +501,12 @@ std::int32_t UpdateTribesAfterBaseChange(CSeiryoku* clan, CKyoten* base) {
   CKokujin* first[3] = {nullptr, nullptr, nullptr};
   if (const GameList<CKokujin*>* tribes = SupportTribeList(); tribes != nullptr) {
     const std::vector<CKokujin*> list(tribes->begin(), tribes->end());
+    // A tribe's update changes its own rates, owner and soldiers, and its owners' tribe
+    // counts: no base's maximum garrison.
+    SupportMaxSoldiersMemo memo;
     for (CKokujin* tribe : list) {
       if (tribe == nullptr || !tribe->IsOnMap()) continue;
-      const std::int32_t code = UpdateTribeSupport(tribe, false, false, clan, base, false);
+      const std::int32_t code = UpdateTribeSupport(tribe, false, false, clan, base, false, &memo);
       if (code < 0 || code > 2) continue;
       if (counts[code]++ == 0) first[code] = tribe;
     }
@@ -658,11 +678,34 @@ void ListWinOverBases(const CKokujin* tribe, std::vector<CKyoten*>& out, const C
   }
 }
 
+std::vector<const CKokujin*> ListTribesWonOverBy(const CSeiryoku* clan) {
+  std::vector<const CKokujin*> tribes;
+  if (CMeireiManager* manager = GetMeireiManager(); manager != nullptr) {
+    manager->ForEach([&](const CMeirei* order) {
+      if (order->GetOfficerCount() == 0 || !order->IsKind(kokujin_support::kWinOverKind)) return;
+      const CEntityRef* first = order->GetFirstTarget();
+      const CKokujin* tribe = first != nullptr ? first->GetKokujin() : nullptr;
+      if (tribe == nullptr) return;
+      const auto& officers = order->Officers();
+      if (std::any_of(officers.begin(), officers.end(), [clan](const CBushou* officer) {
+            return officer != nullptr && officer->GetSeiryoku() == clan;
+          }))
+        tribes.push_back(tribe);
+    });
+  }
+  return tribes;
+}
+
 void ListWinOverTargets(const CGundan* corps, std::vector<std::int32_t>& codes, std::int32_t flag) {
   codes.clear();
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   const GameList<CKokujin*>* tribes = SupportTribeList();
   if (clan == nullptr || tribes == nullptr) return;
+  // One walk of the orders for every tribe: the list is made for each computer corps' turn.
+  const std::vector<const CKokujin*> wonOver = ListTribesWonOverBy(clan);
+  const auto isWonOver = [&wonOver](const CKokujin* tribe) {
+    return std::find(wonOver.begin(), wonOver.end(), tribe) != wonOver.end();
+  };
   for (const CKokujin* tribe : *tribes) {
     std::int32_t code = 0;
     bool otherHolds = false;
@@ -673,7 +716,7 @@ void ListWinOverTargets(const CGundan* corps, std::vector<std::int32_t>& codes, 
     std::vector<CKyoten*> bases;
     if (tribe == nullptr || tribe->GetHead() == nullptr) {
       code = 1;
-    } else if (IsClanWinningOver(tribe, clan)) {
+    } else if (isWonOver(tribe)) {
       code = 2;
     } else if (tribe->GetRate(clan) == 0) {
       code = 3;
@@ -691,11 +734,9 @@ void ListWinOverTargets(const CGundan* corps, std::vector<std::int32_t>& codes, 
 }
 
 bool IsClanWinningOver(const CKokujin* tribe, const CSeiryoku* clan) {
-  for (const CMeirei* order : CollectWinOverOrders(tribe)) {
-    for (const CBushou* officer : order->Officers())
-      if (officer != nullptr && officer->GetSeiryoku() == clan) return true;
-  }
-  return false;
+  if (tribe == nullptr) return false;
+  const std::vector<const CKokujin*> tribes = ListTribesWonOverBy(clan);
+  return std::find(tribes.begin(), tribes.end(), tribe) != tribes.end();
 }
 
 void ListContestedWinOvers(std::vector<CKokujin*>& out) {

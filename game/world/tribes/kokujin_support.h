@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class CBushou;
@@ -60,11 +61,26 @@ using SupportPointsMap = std::map<CSeiryoku*, std::int32_t>;
 // Rebuilds the tribe's nearby bases: every base on a network vertex within
 // KOKUJIN_H07_SHIJI_RANGE_NODE steps of its node, with its steps, except excludeBase.
 void RefreshNearbyBases(CKokujin* tribe, const CKyoten* excludeBase);
+// The maximum garrisons the support shares weigh, each base's and each clan's sum taken
+// once: for a pass over the tribes that changes no base, clan or corps (the rates of every
+// tribe after a base changed hands weigh the same bases again and again).
+class SupportMaxSoldiersMemo {
+ public:
+  // CKyoten::CalcMaxSoldiers of the base.
+  std::int32_t OfBase(const CKyoten* base);
+  // The sum over every base of the clan's corps.
+  std::int32_t OfClan(const CSeiryoku* clan);
+
+ private:
+  std::unordered_map<const CKyoten*, std::int32_t> bases_;
+  std::unordered_map<const CSeiryoku*, std::int32_t> clans_;
+};
 // Fills up to n entries (clans in the order their first base comes among the nearby
 // bases); returns how many. With no influence at all every rate of the tribe becomes 0,
-// unless clearRates is false (a prediction that must not change the tribe).
+// unless clearRates is false (a prediction that must not change the tribe). A memo, when
+// given, answers the maximum garrisons.
 std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::int32_t n,
-                               bool clearRates = true);
+                               bool clearRates = true, SupportMaxSoldiersMemo* memo = nullptr);
 // The points of the running winning-over orders on the tribe by clan; optionally the
 // player clan's best officer (first of equals) and every officer of the best worth.
 void CollectWinOverPoints(const CKokujin* tribe, SupportPointsMap& points,
@@ -79,7 +95,8 @@ std::int32_t UpdateSupport(CKokujin* tribe, const SupportEntries& entries, std::
                            bool quiet, const CSeiryoku* clan, const CKyoten* base);
 // The whole update of one tribe; returns the code of UpdateSupport.
 std::int32_t UpdateTribeSupport(CKokujin* tribe, bool monthly, bool quiet, const CSeiryoku* clan,
-                                const CKyoten* base, bool skipWinOver);
+                                const CKyoten* base, bool skipWinOver,
+                                SupportMaxSoldiersMemo* memo = nullptr);
 // The non-monthly update of every tribe on the map after a base changed hands, then the
 // player's notices; returns how many notices were shown.
 std::int32_t UpdateTribesAfterBaseChange(CSeiryoku* clan, CKyoten* base);
@@ -115,6 +132,9 @@ bool IsWinOverContestDay();
 bool CompareTribesRandom(const CKokujin* a, const CKokujin* b);
 // An officer of the clan serves in a winning-over order on the tribe.
 bool IsClanWinningOver(const CKokujin* tribe, const CSeiryoku* clan);
+// The tribes that IsClanWinningOver holds for the clan, in one walk of the orders (a tribe
+// once for each such order).
+std::vector<const CKokujin*> ListTribesWonOverBy(const CSeiryoku* clan);
 // The running winning-over orders on the tribe that have officers, in registry order.
 std::vector<CMeirei*> CollectWinOverOrders(const CKokujin* tribe);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using fixtures::TestWorld;
@@ -253,6 +255,21 @@ TEST_F(BushouAccessorsTest, TraitsAndTemporaryTraits) {
   EXPECT_TRUE(b.HasAnyTokusei(world_.Record<CTokusei>(246)));
   b.ClearTokusei();
   EXPECT_FALSE(b.HasAnyTokusei(world_.Record<CTokusei>(246)));
+}
+
+TEST_F(BushouAccessorsTest, TheHeldTraitsAreVisitedInIdOrder) {
+  CBushou& b = Officer();
+  b.ClearTokusei();
+  for (std::int32_t id : {246, 32, 0, 100, 31}) b.SetTokusei(id, 1);
+  b.tokuseiBits[7] |= 1u << 31;  // a stray bit past the last trait (id 255)
+  std::vector<std::int32_t> visited;
+  b.ForEachHeldTokusei([&](std::int32_t id) { visited.push_back(id); });
+  EXPECT_EQ(visited, (std::vector<std::int32_t>{0, 31, 32, 100, 246}));
+  // The same ids as HasTokusei over every trait.
+  std::vector<std::int32_t> held;
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id)
+    if (b.HasTokusei(id) == 1) held.push_back(id);
+  EXPECT_EQ(visited, held);
 }
 
 TEST_F(BushouAccessorsTest, Kinship) {

@@ -13,6 +13,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/orders/meirei_manager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -106,6 +107,38 @@ TEST_F(KokujinSupportTest, WithTwoOrMoreClansEveryClanKeepsOneAndTheRatesAddUpTo
     for (std::int32_t rate : rates) EXPECT_GE(rate, 1);
     // Only a clan at exactly 100 owns the tribe.
     EXPECT_EQ(tribe_->GetOwner(), nullptr);
+  }
+}
+
+TEST_F(KokujinSupportTest, TheMaxSoldiersMemoAnswersAsTheBasesAndTheSharesAreTheSame) {
+  CKyoten* first = NearBase(100, clans_[0], 1);
+  CKyoten* second = NearBase(101, clans_[0], 2);
+  second->SetJinkou(50000);
+  CKyoten* third = NearBase(102, clans_[1], 3);
+  third->SetTamichuu(40);
+  // The clans' sums run over their corps' bases.
+  for (CKyoten* base : {first, second, third}) {
+    base->GetGundan()->AddMemberBase(base);
+    base->GetSeiryoku()->AddGundan(base->GetGundan(), false);
+  }
+  RefreshNearbyBases(tribe_, nullptr);
+  SupportMaxSoldiersMemo memo;
+  for (const CKyoten* base : {first, second, third, first})
+    EXPECT_EQ(memo.OfBase(base), CKyoten::CalcMaxSoldiers(base));
+  EXPECT_EQ(memo.OfClan(clans_[0]),
+            CKyoten::CalcMaxSoldiers(first) + CKyoten::CalcMaxSoldiers(second));
+  EXPECT_EQ(memo.OfClan(clans_[1]), CKyoten::CalcMaxSoldiers(third));
+  EXPECT_EQ(memo.OfClan(clans_[2]), 0);
+
+  SupportEntries plain;
+  SupportEntries memoised;
+  const std::int32_t n = CalcSupportShares(tribe_, plain, CKokujin::kSupportSlots, false);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(CalcSupportShares(tribe_, memoised, CKokujin::kSupportSlots, false, &memo), n);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    EXPECT_EQ(memoised[i].clan, plain[i].clan);
+    EXPECT_EQ(memoised[i].weight, plain[i].weight);
+    EXPECT_EQ(memoised[i].share, plain[i].share);
   }
 }
 
@@ -203,6 +236,34 @@ CMeirei* WinOverOrder(fixtures::TestWorld& world, CKokujin* tribe, CSeiryoku* cl
     order->AddOfficer(officer);
   }
   return order;
+}
+
+TEST_F(KokujinSupportTest, AClanWinsOverTheTribesOfTheOrdersItsOfficersServeIn) {
+  CKokujin* second = world_.PlaceKokujin(8, nullptr);
+  CKokujin* third = world_.PlaceKokujin(9, nullptr);
+  WinOverOrder(world_, tribe_, clans_[0], {10});
+  WinOverOrder(world_, second, clans_[1], {11});
+  WinOverOrder(world_, third, clans_[0], {});  // no officers: not at work
+  // An officer of the first clan serving in the second clan's order on the second tribe.
+  CMeirei* mixed = WinOverOrder(world_, second, clans_[1], {12});
+  world_.Bushou(13).SetGundan(world_.CorpsOf(clans_[0]));
+  mixed->AddOfficer(&world_.Bushou(13));
+
+  using Tribes = std::vector<const CKokujin*>;
+  using ::testing::UnorderedElementsAre;
+  EXPECT_THAT(ListTribesWonOverBy(clans_[0]), UnorderedElementsAre(tribe_, second));
+  EXPECT_THAT(ListTribesWonOverBy(clans_[1]), UnorderedElementsAre(second, second));
+  EXPECT_TRUE(ListTribesWonOverBy(clans_[2]).empty());
+  for (const CKokujin* tribe : {tribe_, second, third}) {
+    for (const CSeiryoku* clan : clans_) {
+      const Tribes won = ListTribesWonOverBy(clan);
+      EXPECT_EQ(IsClanWinningOver(tribe, clan),
+                std::find(won.begin(), won.end(), tribe) != won.end());
+    }
+  }
+  EXPECT_TRUE(IsClanWinningOver(second, clans_[0]));
+  EXPECT_FALSE(IsClanWinningOver(third, clans_[0]));
+  EXPECT_FALSE(IsClanWinningOver(nullptr, clans_[0]));
 }
 
 TEST_F(KokujinSupportTest, EqualWinnersAllGainAndTheChosenClanIsARepeatableDraw) {
