@@ -11,6 +11,7 @@ namespace {
 
 // The labels: the caption centred in text style 12, the value in the row's style; a label's
 // box lies 2 pixels below the row's top, the value's 8 pixels inside its frame on each side.
+// Each text takes the largest size up to the usual one at which it keeps to its plate.
 constexpr uint32_t kInfoCaptionFlags = 12;
 constexpr int32_t kInfoCaptionStyle = 12;
 constexpr uint32_t kInfoValueFlags = 0;
@@ -42,6 +43,7 @@ void CInfoRowWidget::Initialize() {
     caption_label_ =
         CreateTextLabel(this, {layout_.captionText, kInfoCaptionFlags, kInfoCaptionStyle},
                         {0, kInfoLabelTop, layout_.captionWidth, th});
+    if (layout_.captionText != nullptr) SetFittingText(*caption_label_, layout_.captionText);
     if (valued)
       value_label_ = CreateTextLabel(this, {"", kInfoValueFlags, layout_.valueStyle},
                                      {layout_.captionWidth + kInfoValueInset, kInfoLabelTop,
@@ -59,7 +61,11 @@ void CInfoRowWidget::Initialize() {
 }
 
 void CInfoRowWidget::SetValueText(const char* text) {
-  if (layout_.hasValue != 0 && value_label_ != nullptr) value_label_->SetText(text);
+  if (layout_.hasValue == 0 || value_label_ == nullptr) return;
+  if (text != nullptr)
+    SetFittingText(*value_label_, text);
+  else
+    value_label_->SetText(text);
 }
 
 void CInfoRowWidget::SetValueNumber(int32_t n) { SetValueText(std::to_string(n).c_str()); }
@@ -69,7 +75,11 @@ void CInfoRowWidget::SetValueStyle(int32_t style) {
 }
 
 void CInfoRowWidget::SetCaptionText(const char* text) {
-  if (caption_label_ != nullptr) caption_label_->SetText(text);
+  if (caption_label_ == nullptr) return;
+  if (text != nullptr)
+    SetFittingText(*caption_label_, text);
+  else
+    caption_label_->SetText(text);
 }
 
 void CInfoRowWidget::SetCaptionTextFlags(uint32_t flags) {

@@ -10,12 +10,14 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/elements/text_flags.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/ui/shared/popup_text_window.h"
 #include "game/ui/shared/resource_icon_widget.h"
 #include "game/ui/shared/shinyou_panels.h"
 #include "tests/game/ui/shared/guide_messages_fixture.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
+#include "tests/game/ui/ui_font_fixture.h"
 
 namespace {
 
@@ -55,6 +57,26 @@ TEST_F(InfoWidgetsTest, ARowIsItsTwoPartsWideWithTheValueInsideItsFrame) {
   row->SetCaptionTextFlags(1);
   EXPECT_EQ(row->GetCaptionLabel()->x, captionX + 16);
   EXPECT_EQ(row->GetCaptionLabel()->GetTextFlags(), 1u);
+}
+
+TEST_F(InfoWidgetsTest, ATextTooLongForItsPlateTakesASizeThatFitsAndAShortOneKeepsItsOwn) {
+  // The load screen's rows: a caption of 110 and a value of 88 pixels; "Fictional Maiden" and
+  // a base's name ran past their plates there, into the value and out of the panel.
+  const uitest::InstalledUiFont font(obgl::CDX9GraphicsDevice::GetDevice());
+  ASSERT_NE(font.Get(), nullptr);
+  auto* row = new CInfoRowWidget(root_, {0, 0, 110, "Fictional Maiden", 88, 0, 1, 0});
+  row->Initialize();
+  const auto size = [](const text_widget* label) {
+    return label->GetTextFlags() & text_flag::kSizeMask;
+  };
+  EXPECT_NE(size(row->GetCaptionLabel()), 0u) << "the long caption keeps the usual size";
+  row->SetValueText("Takane Castle");
+  EXPECT_NE(size(row->GetValueLabel()), 0u) << "the long value keeps the usual size";
+  row->SetValueText("ON");
+  EXPECT_EQ(size(row->GetValueLabel()), 0u);
+  row->SetCaptionText("Gold");
+  EXPECT_EQ(size(row->GetCaptionLabel()), 0u);
+  EXPECT_STREQ(row->GetCaptionLabel()->GetText(), "Gold");
 }
 
 TEST_F(InfoWidgetsTest, ARowWithoutAValueIgnoresTheValueSettersAndADoubleOneHasTallFrames) {
