@@ -4,9 +4,9 @@
 # process) per group, named "<program>/<first suite>" and labelled with the
 # program and every suite it runs (`ctest -L '^SuiteName$'` runs one suite's group). Soak
 # suites (names ending in "Soak") are tests of their own with the label soak.
-# Starting a sanitizer-built test program costs about a second (loading, registering its
-# globals, the leak check at exit), so a process per suite spent most of the test time in
-# start-up; groups keep enough processes for ctest -j to fill the cores.
+# Each test process loads what its tests share once (the OpenGL driver, the fixtures' resource
+# samples and packs), which a process per suite paid again and again; groups keep enough
+# processes for ctest -j to fill the cores.
 
 # hz_add_suite_tests(EXECUTABLE LABEL SUITES_PER_PROCESS CASES_PER_PROCESS)
 # A group ends at SUITES_PER_PROCESS suites or, when CASES_PER_PROCESS is not 0, before the
