@@ -191,15 +191,22 @@ function(hz_even_test_unity_batches name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${batch})
 endfunction()
 
-# hz_tests(NAME DIRS dir... MODULES mod... [LIBS lib...] [SUITES_PER_PROCESS n])
+# hz_tests(NAME DIRS dir... MODULES mod... [LIBS lib...] [SUITES_PER_PROCESS n]
+#          [CASES_PER_PROCESS n])
 # One GoogleTest program per module from tests/<dir>/**/*_test.cpp; its suites are
 # registered with CTest in groups so that ctest -j runs them in parallel. Programs whose
-# suites each take seconds (they start programs or replay corpora) run one suite a process,
-# so that no group becomes the run's long pole.
+# cases each take seconds (they start programs or replay corpora) run groups of a few dozen
+# cases (CASES_PER_PROCESS) or one suite a process, so that no group becomes the run's long
+# pole.
 function(hz_tests name)
-  cmake_parse_arguments(T "" "SUITES_PER_PROCESS" "DIRS;MODULES;LIBS" ${ARGN})
-  if(NOT T_SUITES_PER_PROCESS)
+  cmake_parse_arguments(T "" "SUITES_PER_PROCESS;CASES_PER_PROCESS" "DIRS;MODULES;LIBS" ${ARGN})
+  if(T_CASES_PER_PROCESS AND NOT T_SUITES_PER_PROCESS)
+    set(T_SUITES_PER_PROCESS 0)
+  elseif(NOT T_SUITES_PER_PROCESS)
     set(T_SUITES_PER_PROCESS ${HZ_SUITES_PER_PROCESS})
+  endif()
+  if(NOT T_CASES_PER_PROCESS)
+    set(T_CASES_PER_PROCESS 0)
   endif()
   hz_add_globbed_program(${name} _test "${T_DIRS}" "${T_MODULES}")
   if(NOT TARGET ${name})
@@ -220,7 +227,7 @@ function(hz_tests name)
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   file(GENERATE OUTPUT "${suites_file}" CONTENT
        "include(\"${PROJECT_SOURCE_DIR}/cmake/hz_suite_tests.cmake\")
-hz_add_suite_tests(\"$<TARGET_FILE:${name}>\" \"${name}\" ${T_SUITES_PER_PROCESS})
+hz_add_suite_tests(\"$<TARGET_FILE:${name}>\" \"${name}\" ${T_SUITES_PER_PROCESS} ${T_CASES_PER_PROCESS})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
 endfunction()

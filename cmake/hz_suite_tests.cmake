@@ -1,14 +1,17 @@
 # Read by ctest (through a test program's TEST_INCLUDE_FILES entry) before it runs tests:
-# registers the program's GoogleTest suites in groups of up to HZ_SUITES_PER_PROCESS, one
-# test (one process) per group, named "<program>/<first suite>" and labelled with the
+# registers the program's GoogleTest suites in groups of up to HZ_SUITES_PER_PROCESS (or, for
+# a program whose cases each take seconds, of up to a number of cases), one test (one
+# process) per group, named "<program>/<first suite>" and labelled with the
 # program and every suite it runs (`ctest -L '^SuiteName$'` runs one suite's group). Soak
 # suites (names ending in "Soak") are tests of their own with the label soak.
-# Starting a sanitizer-built test program costs about a second (loading, registering its
-# globals, the leak check at exit), so a process per suite spent most of the test time in
-# start-up; groups keep enough processes for ctest -j to fill the cores.
+# Each test process loads what its tests share once (the OpenGL driver, the fixtures' resource
+# samples and packs), which a process per suite paid again and again; groups keep enough
+# processes for ctest -j to fill the cores.
 
-# hz_add_suite_tests(EXECUTABLE LABEL SUITES_PER_PROCESS)
-function(hz_add_suite_tests executable label per_process)
+# hz_add_suite_tests(EXECUTABLE LABEL SUITES_PER_PROCESS CASES_PER_PROCESS)
+# A group ends at SUITES_PER_PROCESS suites or, when CASES_PER_PROCESS is not 0, before the
+# suite that would take it past that many cases (a suite with more runs alone).
+function(hz_add_suite_tests executable label per_process cases_per_process)
   if(NOT EXISTS "${executable}")
     add_test("${label}_NOT_BUILT" "${executable}")
     return()
@@ -63,10 +66,29 @@ function(hz_add_suite_tests executable label per_process)
     set_tests_properties("${label}/${soak}" PROPERTIES LABELS "${label};${soak};soak"
                          ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${modification}")
   endforeach()
-  list(LENGTH suites count)
-  set(start 0)
-  while(start LESS count)
-    list(SUBLIST suites ${start} ${per_process} group)
+  set(groups 0)
+  set(group_0 "")
+  set(cases 0)
+  set(size 0)
+  foreach(suite IN LISTS suites)
+    math(EXPR with "${cases} + ${cases_${suite}}")
+    if(size GREATER 0 AND (size EQUAL per_process OR
+                           (cases_per_process GREATER 0 AND with GREATER cases_per_process)))
+      math(EXPR groups "${groups} + 1")
+      set(group_${groups} "")
+      set(cases 0)
+      set(size 0)
+    endif()
+    list(APPEND group_${groups} "${suite}")
+    math(EXPR cases "${cases} + ${cases_${suite}}")
+    math(EXPR size "${size} + 1")
+    set(cases_of_${groups} ${cases})
+  endforeach()
+  if(size EQUAL 0)
+    return()
+  endif()
+  foreach(index RANGE ${groups})
+    set(group "${group_${index}}")
     list(GET group 0 first)
     list(JOIN group ".*:" filter)
     add_test("${label}/${first}" "${executable}" "--gtest_filter=${filter}.*")
@@ -74,11 +96,10 @@ function(hz_add_suite_tests executable label per_process)
                          ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${modification}")
     # Without the timings of an earlier run (a fresh checkout, as in CI) ctest starts the
     # tests in the order they were added, and the programs whose suites each take seconds
-    # come last: one of them would end the run alone on one core. Their suites start first,
-    # the suites with the most cases (a fair measure of their time) before the others.
-    if(per_process EQUAL 1)
-      set_tests_properties("${label}/${first}" PROPERTIES COST ${cases_${first}})
+    # come last: one of them would end the run alone on one core. Their groups start first,
+    # those with the most cases (a fair measure of their time) before the others.
+    if(per_process EQUAL 1 OR cases_per_process GREATER 0)
+      set_tests_properties("${label}/${first}" PROPERTIES COST ${cases_of_${index}})
     endif()
-    math(EXPR start "${start} + ${per_process}")
-  endwhile()
+  endforeach()
 endfunction()
