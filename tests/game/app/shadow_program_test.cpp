@@ -38,18 +38,7 @@ namespace {
 // How far the camera stands from a castle it is brought near.
 constexpr float kShadowViewDistance = 30.0f;
 
-class ShadowProgram : public DemoMapProgram {
- protected:
-  // The smallest display the program accepts: the software renderer's cost of the start
-  // menus' frames grows with the back buffer, and the probes look only near the castle.
-  void SetUp() override {
-    DemoMapProgram::SetUp();
-    od3d_config::Instance().width = 1024;
-    od3d_config::Instance().height = 576;
-  }
-  // The demo map and its scenarios, written once for the program suites.
-  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-};
+class ShadowProgram : public SmallDemoMapProgram {};
 
 // The castle keep (part 3, else part 0, as the stage's caster list takes it) nearest the
 // view's look-at point, with its model; null when no castle shows one.

@@ -21,6 +21,7 @@
 #include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/world/scenario_builder.h"
+#include "game/app/app_fades.h"
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
@@ -793,7 +794,23 @@ class StartupProgram : public GameStart {
       return false;
     }
     return true;
+  }  // Demo Land's files written and its game played to the command phase's map as above, four
+  // frames on, with the load's fade in over (or its cover taken away); *drawn false where the
+  // machine draws nothing.
+  bool StartDemoLandSettledOnTheMap(bool* drawn) {
+    if (!fixtures::WriteDemoScenarioFiles((root_ / "data").string()) ||
+        !fixtures::WriteAppCursorFiles((root_ / "data").string())) {
+      ADD_FAILURE() << "the demo's files could not be written";
+      return false;
+    }
+    if (!StartDemoLandOnTheMap(drawn, 4)) return false;
+    if (!*drawn) return true;
+    StartFadeIn(0, 0.0f, false);
+    if (FadeWait()) return true;
+    ADD_FAILURE() << "the load's fade in never ended";
+    return false;
   }
+
   // The screens and boxes, the clicks and the scenes seen, for a failure's message.
   std::string Describe() const {
     std::string text = "titles: " + std::to_string(host_->titles) + " screens:";
@@ -859,6 +876,19 @@ class DemoMapProgram : public StartupProgram {
   const std::filesystem::path& DataTemplate() override { return DemoMapDataTemplate(); }
 
   bool shadowsBefore_ = false;
+};
+
+// The same at the smallest display the program accepts, on the demo map and its scenarios:
+// the software renderer's cost of the start menus' frames grows with the back buffer, and
+// these tests probe only near a base.
+class SmallDemoMapProgram : public DemoMapProgram {
+ protected:
+  void SetUp() override {
+    DemoMapProgram::SetUp();
+    od3d_config::Instance().width = 1024;
+    od3d_config::Instance().height = 576;
+  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
 };
 
 }  // namespace app_test

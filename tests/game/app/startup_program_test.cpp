@@ -708,14 +708,9 @@ TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStand
 // draws the top box over it, without drawing the map again; the pixels around the box stay as
 // they were. A redraw the scene asks for draws the map.
 TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   bool drawn = false;
-  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 4));
+  ASSERT_TRUE(StartDemoLandSettledOnTheMap(&drawn));
   if (!drawn) return;
-  // The load's fade in is over (or the cover taken away, should it still be there).
-  StartFadeIn(0, 0.0f, false);
-  ASSERT_TRUE(FadeWait());
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   // A box with a text near the screen's top left corner, part of what the picture holds, and
   // the top box over it.
@@ -786,13 +781,9 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
 // of the map from its last drawn frame and draws the widgets over it; the pixels around the
 // changed widget stay as they were. A moved camera and a passed game day draw the map again.
 TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeldPicture) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   bool drawn = false;
-  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 4));
+  ASSERT_TRUE(StartDemoLandSettledOnTheMap(&drawn));
   if (!drawn) return;
-  StartFadeIn(0, 0.0f, false);
-  ASSERT_TRUE(FadeWait());
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   const CRect textRect(40, 40, 340, 80);
   auto label =
@@ -847,13 +838,9 @@ TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeld
 // the last frame the back buffer holds: its pixels are those of the same frame drawn whole, in
 // and around the area, and it rasterizes a small part of what the whole frame does.
 TEST_F(StartupProgram, AFrameThatOnlyAWidgetChangedIsDrawnInItsAreaAsTheWholeFrameWould) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   bool drawn = false;
-  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 4));
+  ASSERT_TRUE(StartDemoLandSettledOnTheMap(&drawn));
   if (!drawn) return;
-  StartFadeIn(0, 0.0f, false);
-  ASSERT_TRUE(FadeWait());
   gfx9::IDirect3DDevice9* d3d = obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice();
   const CRect textRect(40, 40, 340, 80);
   auto label =

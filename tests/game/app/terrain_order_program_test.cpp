@@ -18,16 +18,7 @@
 namespace app_test {
 namespace {
 
-class TerrainOrderProgram : public DemoMapProgram {
- protected:
-  // The smallest display the program accepts.
-  void SetUp() override {
-    DemoMapProgram::SetUp();
-    od3d_config::Instance().width = 1024;
-    od3d_config::Instance().height = 576;
-  }
-  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-};
+class TerrainOrderProgram : public SmallDemoMapProgram {};
 
 // The draws of the counted frame's passes marked with this section.
 std::uint64_t DrawsOfSection(const gfx9::FrameCounts& counts, const std::string& section) {
