@@ -1,5 +1,6 @@
 #include "engine/effect/channel/effect_channel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -21,6 +22,7 @@ constexpr int kChannelWaitLogKind = 8;
 constexpr size_t kChannelStackBytes = 16384;
 std::atomic<int32_t> g_effectWorkCounter{0};
 std::atomic<uint32_t> g_channelWaitReports{0};
+std::atomic<uint32_t> g_channelWaitLooks{0};
 
 class CChannelQueueGuard {
  public:
@@ -33,12 +35,22 @@ class CChannelQueueGuard {
   plat::os::CriticalSection& lock_;
 };
 
-// Sleep(0) between two looks at the ring; in debug builds a wait past the report time is
-// logged once per wait.
+// A channel's wait: the first looks at the channel yield (the other side mostly ends the wait
+// within moments), later ones sleep on the event the other side sets for a sleeping waiter. In
+// debug builds a wait past the report time is logged once per wait (a sleep ends at that time).
 class CChannelWait {
  public:
   CChannelWait(const char* what, uint32_t reportMs) : what_(what), reportMs_(reportMs) {}
-  void Pause() {
+  // Whether the next look sleeps: the waiter says so under the queue lock before it looks.
+  bool Sleeps() const { return looks_ >= CEffectChannel::kWaitLooksBeforeSleep; }
+  void Look(plat::os::HANDLE event) {
+    if (Sleeps()) {
+      SleepOn(event);
+    } else {
+      plat::os::Sleep(0);
+    }
+    ++looks_;
+    g_channelWaitLooks.fetch_add(1, std::memory_order_relaxed);
 #ifndef NDEBUG
     if (!reported_ && Clock::now() - start_ >= std::chrono::milliseconds(reportMs_)) {
       reported_ = true;
@@ -47,15 +59,27 @@ class CChannelWait {
                     "effect channel waited %u ms for %s", reportMs_, what_);
     }
 #endif
-    plat::os::Sleep(0);
   }
 
  private:
   using Clock = std::chrono::steady_clock;
+  void SleepOn(plat::os::HANDLE event) {
+    plat::os::DWORD timeout = plat::os::INFINITE;
+#ifndef NDEBUG
+    if (!reported_) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+          start_ + std::chrono::milliseconds(reportMs_) - Clock::now());
+      timeout = static_cast<plat::os::DWORD>(std::max<int64_t>(left.count(), 0));
+    }
+#endif
+    plat::os::WaitForSingleObject(event, timeout);
+  }
+
   [[maybe_unused]] const char* what_;
   [[maybe_unused]] uint32_t reportMs_;
   [[maybe_unused]] Clock::time_point start_ = Clock::now();
   [[maybe_unused]] bool reported_ = false;
+  uint32_t looks_ = 0;
 };
 
 CParticleEffect* ParticleEffectOf(CEffect* effect) {
@@ -96,7 +120,11 @@ CEffectChannel* CEffectChannel::Create(IMemoryAllocator* allocator, CEffectSyste
   channel->entries_ = new (block + entriesAt) S_EFFECT_CHANNEL_ENTRY[desc.capacity];
   channel->objects_ = new (block + objectsAt) void*[desc.capacity]();
   channel->event_ = plat::os::CreateEvent(false, false);
-  if (channel->event_ != nullptr) {
+  channel->roomEvent_ = plat::os::CreateEvent(false, false);
+  channel->entryEvent_ = plat::os::CreateEvent(false, false);
+  channel->idleEvent_ = plat::os::CreateEvent(false, false);
+  if (channel->event_ != nullptr && channel->roomEvent_ != nullptr &&
+      channel->entryEvent_ != nullptr && channel->idleEvent_ != nullptr) {
     channel->worker_ =
         system->CreateThread(&CEffectChannel::WorkerProcedure, channel, kChannelStackBytes,
                              desc.priorityIndex, desc.spare, nullptr);
@@ -113,11 +141,13 @@ void CEffectChannel::Destroy() {
   if (worker_ != nullptr) {
     stop_.store(1, std::memory_order_release);
     plat::os::SetEvent(event_);
+    plat::os::SetEvent(entryEvent_);
     worker_->WaitForExit();
     worker_->Release();
     worker_ = nullptr;
   }
-  if (event_ != nullptr) plat::os::CloseHandle(event_);
+  for (plat::os::HANDLE event : {event_, roomEvent_, entryEvent_, idleEvent_})
+    if (event != nullptr) plat::os::CloseHandle(event);
   CEffectSystem* owner = owner_;
   IMemoryAllocator* allocator = allocator_;
   this->~CEffectChannel();
@@ -287,7 +317,15 @@ int32_t CEffectChannel::PendingBatches() const {
 
 void CEffectChannel::WaitIdle() const {
   CChannelWait wait("its worker to finish", waitReportMs_);
-  while (PendingBatches() != 0) wait.Pause();
+  queueLock_.Enter();
+  while (pending_ != 0) {
+    idleWaiting_ = wait.Sleeps();
+    queueLock_.Leave();
+    wait.Look(idleEvent_);
+    queueLock_.Enter();
+  }
+  idleWaiting_ = false;
+  queueLock_.Leave();
 }
 
 bool CEffectChannel::ReportsWaits() {
@@ -302,42 +340,54 @@ uint32_t CEffectChannel::WaitReports() {
   return g_channelWaitReports.load(std::memory_order_relaxed);
 }
 
+uint32_t CEffectChannel::WaitLooks() { return g_channelWaitLooks.load(std::memory_order_relaxed); }
+
 // ---- the ring
 
 void CEffectChannel::PushEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object) {
   CChannelWait wait("room in its ring", waitReportMs_);
   queueLock_.Enter();
   while (count_ == capacity_) {
+    producerWaiting_ = wait.Sleeps();
     queueLock_.Leave();
-    wait.Pause();
+    wait.Look(roomEvent_);
     queueLock_.Enter();
   }
+  producerWaiting_ = false;
   const uint32_t at = (head_ + count_) % capacity_;
   entries_[at] = entry;
   entries_[at].slot = at;
   objects_[at] = object;
   ++count_;
+  const bool wakeWorker = workerWaiting_;
+  workerWaiting_ = false;
   queueLock_.Leave();
+  if (wakeWorker) plat::os::SetEvent(entryEvent_);
 }
 
 S_EFFECT_CHANNEL_ENTRY CEffectChannel::PopEntry(void** object) {
   CChannelWait wait("an entry", waitReportMs_);
   queueLock_.Enter();
   while (count_ == 0) {
+    workerWaiting_ = wait.Sleeps();
     queueLock_.Leave();
     // A channel torn down inside a batch ends the batch.
     if (stop_.load(std::memory_order_acquire) != 0) {
       *object = nullptr;
       return S_EFFECT_CHANNEL_ENTRY{};
     }
-    wait.Pause();
+    wait.Look(entryEvent_);
     queueLock_.Enter();
   }
+  workerWaiting_ = false;
   const S_EFFECT_CHANNEL_ENTRY entry = entries_[head_];
   *object = objects_[head_];
   head_ = head_ + 1 == capacity_ ? 0 : head_ + 1;
   --count_;
+  const bool wakeProducer = producerWaiting_;
+  producerWaiting_ = false;
   queueLock_.Leave();
+  if (wakeProducer) plat::os::SetEvent(roomEvent_);
   return entry;
 }
 
@@ -370,7 +420,10 @@ void CEffectChannel::RunWorker() {
     queueLock_.Enter();
     if (--pending_ <= 0) {
       pending_ = 0;
+      const bool wakeIdle = idleWaiting_;
+      idleWaiting_ = false;
       queueLock_.Leave();
+      if (wakeIdle) plat::os::SetEvent(idleEvent_);
       plat::os::WaitForSingleObject(event_, plat::os::INFINITE);
     } else {
       plat::os::ResetEvent(event_);
