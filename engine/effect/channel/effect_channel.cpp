@@ -1,7 +1,7 @@
 #include "engine/effect/channel/effect_channel.h"
 
-#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <new>
 
 #include "engine/core/debug_log.h"
@@ -35,19 +35,43 @@ class CChannelQueueGuard {
   plat::os::CriticalSection& lock_;
 };
 
-// A channel's wait: the first looks at the channel yield (the other side mostly ends the wait
-// within moments), later ones sleep on the event the other side sets for a sleeping waiter. In
-// debug builds a wait past the report time is logged once per wait (a sleep ends at that time).
+// The queue lock as a lockable for the channel's condition variables.
+class CChannelQueueLockable {
+ public:
+  explicit CChannelQueueLockable(plat::os::CriticalSection& lock) : lock_(lock) {}
+  void lock() { lock_.Enter(); }
+  void unlock() { lock_.Leave(); }
+
+ private:
+  plat::os::CriticalSection& lock_;
+};
+
+// A channel's wait, called with the queue lock held: the first looks at the channel yield
+// (the other side mostly ends the wait within moments), later ones sleep on the condition the
+// other side notifies for a sleeping waiter. The sleeps are measured in real time, never on
+// the process clock, whose test clock a sleeping worker must not move. In debug builds a wait
+// past the report time is logged once per wait (a sleep ends at that time).
 class CChannelWait {
  public:
   CChannelWait(const char* what, uint32_t reportMs) : what_(what), reportMs_(reportMs) {}
   // Whether the next look sleeps: the waiter says so under the queue lock before it looks.
   bool Sleeps() const { return looks_ >= CEffectChannel::kWaitLooksBeforeSleep; }
-  void Look(plat::os::HANDLE event) {
+  void Look(plat::os::CriticalSection& lock, std::condition_variable_any& condition) {
     if (Sleeps()) {
-      SleepOn(event);
+      CChannelQueueLockable lockable(lock);
+#ifndef NDEBUG
+      if (!reported_) {
+        condition.wait_until(lockable, start_ + std::chrono::milliseconds(reportMs_));
+      } else {
+        condition.wait(lockable);
+      }
+#else
+      condition.wait(lockable);
+#endif
     } else {
+      lock.Leave();
       plat::os::Sleep(0);
+      lock.Enter();
     }
     ++looks_;
     g_channelWaitLooks.fetch_add(1, std::memory_order_relaxed);
@@ -63,18 +87,6 @@ class CChannelWait {
 
  private:
   using Clock = std::chrono::steady_clock;
-  void SleepOn(plat::os::HANDLE event) {
-    plat::os::DWORD timeout = plat::os::INFINITE;
-#ifndef NDEBUG
-    if (!reported_) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-          start_ + std::chrono::milliseconds(reportMs_) - Clock::now());
-      timeout = static_cast<plat::os::DWORD>(std::max<int64_t>(left.count(), 0));
-    }
-#endif
-    plat::os::WaitForSingleObject(event, timeout);
-  }
-
   [[maybe_unused]] const char* what_;
   [[maybe_unused]] uint32_t reportMs_;
   [[maybe_unused]] Clock::time_point start_ = Clock::now();
@@ -120,11 +132,7 @@ CEffectChannel* CEffectChannel::Create(IMemoryAllocator* allocator, CEffectSyste
   channel->entries_ = new (block + entriesAt) S_EFFECT_CHANNEL_ENTRY[desc.capacity];
   channel->objects_ = new (block + objectsAt) void*[desc.capacity]();
   channel->event_ = plat::os::CreateEvent(false, false);
-  channel->roomEvent_ = plat::os::CreateEvent(false, false);
-  channel->entryEvent_ = plat::os::CreateEvent(false, false);
-  channel->idleEvent_ = plat::os::CreateEvent(false, false);
-  if (channel->event_ != nullptr && channel->roomEvent_ != nullptr &&
-      channel->entryEvent_ != nullptr && channel->idleEvent_ != nullptr) {
+  if (channel->event_ != nullptr) {
     channel->worker_ =
         system->CreateThread(&CEffectChannel::WorkerProcedure, channel, kChannelStackBytes,
                              desc.priorityIndex, desc.spare, nullptr);
@@ -141,13 +149,16 @@ void CEffectChannel::Destroy() {
   if (worker_ != nullptr) {
     stop_.store(1, std::memory_order_release);
     plat::os::SetEvent(event_);
-    plat::os::SetEvent(entryEvent_);
+    {
+      // A worker inside a batch looks at the stop flag under the lock before it sleeps.
+      CChannelQueueGuard guard(queueLock_);
+      entryQueued_.notify_one();
+    }
     worker_->WaitForExit();
     worker_->Release();
     worker_ = nullptr;
   }
-  for (plat::os::HANDLE event : {event_, roomEvent_, entryEvent_, idleEvent_})
-    if (event != nullptr) plat::os::CloseHandle(event);
+  if (event_ != nullptr) plat::os::CloseHandle(event_);
   CEffectSystem* owner = owner_;
   IMemoryAllocator* allocator = allocator_;
   this->~CEffectChannel();
@@ -320,9 +331,7 @@ void CEffectChannel::WaitIdle() const {
   queueLock_.Enter();
   while (pending_ != 0) {
     idleWaiting_ = wait.Sleeps();
-    queueLock_.Leave();
-    wait.Look(idleEvent_);
-    queueLock_.Enter();
+    wait.Look(queueLock_, idleReached_);
   }
   idleWaiting_ = false;
   queueLock_.Leave();
@@ -349,9 +358,7 @@ void CEffectChannel::PushEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object
   queueLock_.Enter();
   while (count_ == capacity_) {
     producerWaiting_ = wait.Sleeps();
-    queueLock_.Leave();
-    wait.Look(roomEvent_);
-    queueLock_.Enter();
+    wait.Look(queueLock_, roomFreed_);
   }
   producerWaiting_ = false;
   const uint32_t at = (head_ + count_) % capacity_;
@@ -362,22 +369,21 @@ void CEffectChannel::PushEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object
   const bool wakeWorker = workerWaiting_;
   workerWaiting_ = false;
   queueLock_.Leave();
-  if (wakeWorker) plat::os::SetEvent(entryEvent_);
+  if (wakeWorker) entryQueued_.notify_one();
 }
 
 S_EFFECT_CHANNEL_ENTRY CEffectChannel::PopEntry(void** object) {
   CChannelWait wait("an entry", waitReportMs_);
   queueLock_.Enter();
   while (count_ == 0) {
-    workerWaiting_ = wait.Sleeps();
-    queueLock_.Leave();
     // A channel torn down inside a batch ends the batch.
     if (stop_.load(std::memory_order_acquire) != 0) {
+      queueLock_.Leave();
       *object = nullptr;
       return S_EFFECT_CHANNEL_ENTRY{};
     }
-    wait.Look(entryEvent_);
-    queueLock_.Enter();
+    workerWaiting_ = wait.Sleeps();
+    wait.Look(queueLock_, entryQueued_);
   }
   workerWaiting_ = false;
   const S_EFFECT_CHANNEL_ENTRY entry = entries_[head_];
@@ -387,7 +393,7 @@ S_EFFECT_CHANNEL_ENTRY CEffectChannel::PopEntry(void** object) {
   const bool wakeProducer = producerWaiting_;
   producerWaiting_ = false;
   queueLock_.Leave();
-  if (wakeProducer) plat::os::SetEvent(roomEvent_);
+  if (wakeProducer) roomFreed_.notify_one();
   return entry;
 }
 
@@ -423,7 +429,7 @@ void CEffectChannel::RunWorker() {
       const bool wakeIdle = idleWaiting_;
       idleWaiting_ = false;
       queueLock_.Leave();
-      if (wakeIdle) plat::os::SetEvent(idleEvent_);
+      if (wakeIdle) idleReached_.notify_one();
       plat::os::WaitForSingleObject(event_, plat::os::INFINITE);
     } else {
       plat::os::ResetEvent(event_);

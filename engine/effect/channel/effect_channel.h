@@ -4,10 +4,11 @@
 // queues the back half and the drawing commands and closes the batch; the worker runs the
 // entries in order and registers what is visible with the batch's display list. A full ring,
 // an empty ring inside a batch and an unfinished batch are waited on with a few yields, then
-// slept on: the side that ends the wait sets the waiter's event when the waiter sleeps.
+// slept on: the side that ends the wait notifies the waiter when the waiter sleeps.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 
 #include "engine/core/memory_allocator.h"
@@ -167,12 +168,12 @@ class CEffectChannel final : public CResource {
   CEffectSystem* owner_ = nullptr;
   CDX9SimpleThread* worker_ = nullptr;
   plat::os::HANDLE event_ = nullptr;
-  // Auto-reset events of the three waits, each set only when its waiter's flag (under the
-  // queue lock) says it sleeps: room in the full ring for the producer, an entry for the
+  // The three waits' conditions on the queue lock, each notified only when its waiter's flag
+  // (under the lock) says it sleeps: room in the full ring for the producer, an entry for the
   // worker inside a batch, the last pending batch finished for WaitIdle.
-  plat::os::HANDLE roomEvent_ = nullptr;
-  plat::os::HANDLE entryEvent_ = nullptr;
-  plat::os::HANDLE idleEvent_ = nullptr;
+  std::condition_variable_any roomFreed_;
+  std::condition_variable_any entryQueued_;
+  mutable std::condition_variable_any idleReached_;
   bool producerWaiting_ = false;
   bool workerWaiting_ = false;
   mutable bool idleWaiting_ = false;
