@@ -1,6 +1,7 @@
 #include "engine/effect/channel/effect_channel.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <new>
 
 #include "engine/core/debug_log.h"
@@ -21,6 +22,7 @@ constexpr int kChannelWaitLogKind = 8;
 constexpr size_t kChannelStackBytes = 16384;
 std::atomic<int32_t> g_effectWorkCounter{0};
 std::atomic<uint32_t> g_channelWaitReports{0};
+std::atomic<uint32_t> g_channelWaitLooks{0};
 
 class CChannelQueueGuard {
  public:
@@ -33,12 +35,46 @@ class CChannelQueueGuard {
   plat::os::CriticalSection& lock_;
 };
 
-// Sleep(0) between two looks at the ring; in debug builds a wait past the report time is
-// logged once per wait.
+// The queue lock as a lockable for the channel's condition variables.
+class CChannelQueueLockable {
+ public:
+  explicit CChannelQueueLockable(plat::os::CriticalSection& lock) : lock_(lock) {}
+  void lock() { lock_.Enter(); }
+  void unlock() { lock_.Leave(); }
+
+ private:
+  plat::os::CriticalSection& lock_;
+};
+
+// A channel's wait, called with the queue lock held: the first looks at the channel yield
+// (the other side mostly ends the wait within moments), later ones sleep on the condition the
+// other side notifies for a sleeping waiter. The sleeps are measured in real time, never on
+// the process clock, whose test clock a sleeping worker must not move. In debug builds a wait
+// past the report time is logged once per wait (a sleep ends at that time).
 class CChannelWait {
  public:
   CChannelWait(const char* what, uint32_t reportMs) : what_(what), reportMs_(reportMs) {}
-  void Pause() {
+  // Whether the next look sleeps: the waiter says so under the queue lock before it looks.
+  bool Sleeps() const { return looks_ >= CEffectChannel::kWaitLooksBeforeSleep; }
+  void Look(plat::os::CriticalSection& lock, std::condition_variable_any& condition) {
+    if (Sleeps()) {
+      CChannelQueueLockable lockable(lock);
+#ifndef NDEBUG
+      if (!reported_) {
+        condition.wait_until(lockable, start_ + std::chrono::milliseconds(reportMs_));
+      } else {
+        condition.wait(lockable);
+      }
+#else
+      condition.wait(lockable);
+#endif
+    } else {
+      lock.Leave();
+      plat::os::Sleep(0);
+      lock.Enter();
+    }
+    ++looks_;
+    g_channelWaitLooks.fetch_add(1, std::memory_order_relaxed);
 #ifndef NDEBUG
     if (!reported_ && Clock::now() - start_ >= std::chrono::milliseconds(reportMs_)) {
       reported_ = true;
@@ -47,7 +83,6 @@ class CChannelWait {
                     "effect channel waited %u ms for %s", reportMs_, what_);
     }
 #endif
-    plat::os::Sleep(0);
   }
 
  private:
@@ -56,6 +91,7 @@ class CChannelWait {
   [[maybe_unused]] uint32_t reportMs_;
   [[maybe_unused]] Clock::time_point start_ = Clock::now();
   [[maybe_unused]] bool reported_ = false;
+  uint32_t looks_ = 0;
 };
 
 CParticleEffect* ParticleEffectOf(CEffect* effect) {
@@ -113,6 +149,11 @@ void CEffectChannel::Destroy() {
   if (worker_ != nullptr) {
     stop_.store(1, std::memory_order_release);
     plat::os::SetEvent(event_);
+    {
+      // A worker inside a batch looks at the stop flag under the lock before it sleeps.
+      CChannelQueueGuard guard(queueLock_);
+      entryQueued_.notify_one();
+    }
     worker_->WaitForExit();
     worker_->Release();
     worker_ = nullptr;
@@ -287,7 +328,13 @@ int32_t CEffectChannel::PendingBatches() const {
 
 void CEffectChannel::WaitIdle() const {
   CChannelWait wait("its worker to finish", waitReportMs_);
-  while (PendingBatches() != 0) wait.Pause();
+  queueLock_.Enter();
+  while (pending_ != 0) {
+    idleWaiting_ = wait.Sleeps();
+    wait.Look(queueLock_, idleReached_);
+  }
+  idleWaiting_ = false;
+  queueLock_.Leave();
 }
 
 bool CEffectChannel::ReportsWaits() {
@@ -302,42 +349,51 @@ uint32_t CEffectChannel::WaitReports() {
   return g_channelWaitReports.load(std::memory_order_relaxed);
 }
 
+uint32_t CEffectChannel::WaitLooks() { return g_channelWaitLooks.load(std::memory_order_relaxed); }
+
 // ---- the ring
 
 void CEffectChannel::PushEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object) {
   CChannelWait wait("room in its ring", waitReportMs_);
   queueLock_.Enter();
   while (count_ == capacity_) {
-    queueLock_.Leave();
-    wait.Pause();
-    queueLock_.Enter();
+    producerWaiting_ = wait.Sleeps();
+    wait.Look(queueLock_, roomFreed_);
   }
+  producerWaiting_ = false;
   const uint32_t at = (head_ + count_) % capacity_;
   entries_[at] = entry;
   entries_[at].slot = at;
   objects_[at] = object;
   ++count_;
+  const bool wakeWorker = workerWaiting_;
+  workerWaiting_ = false;
   queueLock_.Leave();
+  if (wakeWorker) entryQueued_.notify_one();
 }
 
 S_EFFECT_CHANNEL_ENTRY CEffectChannel::PopEntry(void** object) {
   CChannelWait wait("an entry", waitReportMs_);
   queueLock_.Enter();
   while (count_ == 0) {
-    queueLock_.Leave();
     // A channel torn down inside a batch ends the batch.
     if (stop_.load(std::memory_order_acquire) != 0) {
+      queueLock_.Leave();
       *object = nullptr;
       return S_EFFECT_CHANNEL_ENTRY{};
     }
-    wait.Pause();
-    queueLock_.Enter();
+    workerWaiting_ = wait.Sleeps();
+    wait.Look(queueLock_, entryQueued_);
   }
+  workerWaiting_ = false;
   const S_EFFECT_CHANNEL_ENTRY entry = entries_[head_];
   *object = objects_[head_];
   head_ = head_ + 1 == capacity_ ? 0 : head_ + 1;
   --count_;
+  const bool wakeProducer = producerWaiting_;
+  producerWaiting_ = false;
   queueLock_.Leave();
+  if (wakeProducer) roomFreed_.notify_one();
   return entry;
 }
 
@@ -370,7 +426,10 @@ void CEffectChannel::RunWorker() {
     queueLock_.Enter();
     if (--pending_ <= 0) {
       pending_ = 0;
+      const bool wakeIdle = idleWaiting_;
+      idleWaiting_ = false;
       queueLock_.Leave();
+      if (wakeIdle) idleReached_.notify_one();
       plat::os::WaitForSingleObject(event_, plat::os::INFINITE);
     } else {
       plat::os::ResetEvent(event_);

@@ -2,11 +2,13 @@
 // channel owns one worker thread and a bounded ring of 16-byte command entries. The submitting
 // thread opens a batch with a display list, runs the front half of every particle step itself,
 // queues the back half and the drawing commands and closes the batch; the worker runs the
-// entries in order and registers what is visible with the batch's display list. Full and empty
-// rings are waited on with Sleep(0), never blocked on.
+// entries in order and registers what is visible with the batch's display list. A full ring,
+// an empty ring inside a batch and an unfinished batch are waited on with a few yields, then
+// slept on: the side that ends the wait notifies the waiter when the waiter sleeps.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 
 #include "engine/core/memory_allocator.h"
@@ -143,6 +145,11 @@ class CEffectChannel final : public CResource {
   static uint32_t WaitReports();
   // Whether this build logs long waits (debug builds only).
   static bool ReportsWaits();
+  // A wait yields this many times, then sleeps until the other side signals it.
+  static constexpr uint32_t kWaitLooksBeforeSleep = 16;
+  // Looks at the channel by waits, over every channel: a long wait adds the yields and then a
+  // few, however long it lasts.
+  static uint32_t WaitLooks();
 
  private:
   CEffectChannel() = default;
@@ -161,6 +168,15 @@ class CEffectChannel final : public CResource {
   CEffectSystem* owner_ = nullptr;
   CDX9SimpleThread* worker_ = nullptr;
   plat::os::HANDLE event_ = nullptr;
+  // The three waits' conditions on the queue lock, each notified only when its waiter's flag
+  // (under the lock) says it sleeps: room in the full ring for the producer, an entry for the
+  // worker inside a batch, the last pending batch finished for WaitIdle.
+  std::condition_variable_any roomFreed_;
+  std::condition_variable_any entryQueued_;
+  mutable std::condition_variable_any idleReached_;
+  bool producerWaiting_ = false;
+  bool workerWaiting_ = false;
+  mutable bool idleWaiting_ = false;
   std::atomic<int32_t> stop_{0};
   int32_t pending_ = 0;
   // The batch's list: the producer's while it queues, the worker's while it runs.

@@ -234,6 +234,65 @@ TEST_F(EffectChannelTest, AProducerWaitingLongOnAFullRingIsReportedOnce) {
   EXPECT_TRUE(pushed.load());
 }
 
+// Each of the three waits is held for a while and then ended by the other side: a waiter that
+// sleeps until it is signalled looks at the channel a bounded number of times, however long
+// it is held; one that polls looks tens of thousands of times.
+TEST_F(EffectChannelTest, WaitsSleepUntilTheOtherSideSignalsThem) {
+  constexpr auto kHold = std::chrono::milliseconds(50);
+  // A few waits of each side, each its yields and a few sleeps.
+  constexpr uint32_t kFewLooks = 16 * CEffectChannel::kWaitLooksBeforeSleep;
+  CEffectChannel* channel = MakeChannel(4);
+  ASSERT_NE(channel, nullptr);
+
+  // WaitIdle while the worker is held inside a batch.
+  CHeldEffect held;
+  channel->BeginBatch(nullptr);
+  channel->PushRegister(&held, 0.5f, 0);
+  channel->EndBatch();
+  while (!held.entered.load()) std::this_thread::yield();
+  uint32_t before = CEffectChannel::WaitLooks();
+  std::atomic<bool> idle{false};
+  std::thread waiter([&] {
+    channel->WaitIdle();
+    idle.store(true);
+  });
+  std::this_thread::sleep_for(kHold);
+  EXPECT_FALSE(idle.load());
+  held.released.store(true);
+  waiter.join();
+  EXPECT_EQ(channel->PendingBatches(), 0);
+  EXPECT_LE(CEffectChannel::WaitLooks() - before, kFewLooks);
+
+  // The worker inside a batch whose next entry has not come yet.
+  before = CEffectChannel::WaitLooks();
+  channel->BeginBatch(nullptr);
+  std::this_thread::sleep_for(kHold);
+  channel->EndBatch();
+  channel->WaitIdle();
+  EXPECT_EQ(channel->BatchesRun(), 2u);
+  EXPECT_LE(CEffectChannel::WaitLooks() - before, kFewLooks);
+
+  // The producer on a full ring while the worker is held.
+  CHeldEffect heldAgain;
+  channel->BeginBatch(nullptr);
+  channel->PushRegister(&heldAgain, 0.5f, 0);
+  while (!heldAgain.entered.load()) std::this_thread::yield();
+  before = CEffectChannel::WaitLooks();
+  std::atomic<bool> pushed{false};
+  std::thread producer([&] {
+    for (int i = 0; i < 6; ++i) channel->Push({0, 0, 0.0f, kNoOpFlag, 0}, nullptr);
+    pushed.store(true);
+    channel->EndBatch();
+  });
+  std::this_thread::sleep_for(kHold);
+  EXPECT_FALSE(pushed.load());
+  heldAgain.released.store(true);
+  producer.join();
+  channel->WaitIdle();
+  EXPECT_EQ(channel->BatchesRun(), 3u);
+  EXPECT_LE(CEffectChannel::WaitLooks() - before, kFewLooks);
+}
+
 TEST_F(EffectChannelTest, TheInFlightCounterHoldsQueuedBackStepsUntilTheWorkerRunsThem) {
   const std::vector<uint8_t> bytes = ParticleSystemFile(60.0f);
   fixtures::EffectPool pool(4 * 1024 * 1024);
