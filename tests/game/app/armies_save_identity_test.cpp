@@ -2,7 +2,8 @@
 // again at once, gives the same bytes (the header's save time and slot aside): a node whose
 // units changed mode keeps its lead unit, a node whose units ranked anew between two of its
 // arrangements is arranged by the unit step as a load arranges it, and an engagement one of
-// whose units was destroyed names that unit no more, in the save and in the loaded game.
+// whose units was destroyed names that unit no more, in the save and in the loaded game; the
+// month-start turn's end arranges every node as the unit step does.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -32,6 +33,8 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/month_turn.h"
+#include "game/world/turn/month_turn_steps.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -149,6 +152,32 @@ TEST_F(ArmiesSaveIdentityTest, TheUnitStepArrangesANodeWhoseUnitsRankedAnewAsALo
   // The group leads the step left, which the AI reads before the next step, come back too.
   EXPECT_EQ(GetWorld()->GetButai(leadId)->GetGroupLink(), GetWorld()->GetButai(followerId));
   EXPECT_EQ(GetWorld()->GetButai(followerId)->GetGroupLink(), GetWorld()->GetButai(followerId));
+}
+
+// The month-start turn changes what ranks the units at a node (hostility, goals, contacts)
+// after the month's last unit step and before the command phase, where the game is saved:
+// its end arranges every node as a load does.
+TEST_F(ArmiesSaveIdentityTest, TheMonthTurnsEndArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  CKyoten* hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
+  ASSERT_NE(hostile, nullptr);
+  CButai* lead = nullptr;
+  CButai* follower = nullptr;
+  ASSERT_NO_FATAL_FAILURE(
+      MarchOutTwo(BaseWithTwoResidents(fixtures::kPlayableClanPlayer), lead, follower));
+
+  CEntityRef goal;
+  goal.SetKyoten(hostile);
+  follower->SetGoal(goal);
+  ASSERT_TRUE(lead->HasFlags(CButai::kFlagGroupHead)) << "the goal arranged the node itself";
+  MonthTurn turn;
+  ASSERT_TRUE(MonthStepEnd(turn));
+  EXPECT_TRUE(follower->HasFlags(CButai::kFlagGroupHead));
+  EXPECT_FALSE(lead->HasFlags(CButai::kFlagGroupHead));
+  EXPECT_EQ(lead->GetGroupLink(), follower);
+
+  ExpectTheRoundTripIsAnIdentity(game);
 }
 
 TEST_F(ArmiesSaveIdentityTest, AnEngagementWhoseUnitWasDestroyedNamesItNoMoreInTheSave) {
