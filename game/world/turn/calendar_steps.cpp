@@ -1,7 +1,6 @@
 // The calendar steps of the month-start turn: the time limit, the map's season, the
 // turn's random seed, the spring weather reset, the periodic province passes, the empty
 // steps and the end of the turn.
-#include "game/army/butai_step.h"
 #include "game/world/quest/quest_manager.h"
 #include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/rules/officers/bushou_placement.h"
@@ -11,7 +10,6 @@
 #include "game/world/turn/month_turn_steps.h"
 #include "game/world/turn/province_pass.h"
 #include "game/world/turn/weather.h"
-#include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
 
 namespace {
@@ -96,9 +94,6 @@ bool MonthStepEnd(MonthTurn& turn) {
   IMonthTurnServices& services = GetMonthTurnServices();
   // The quest scripts check once more at the end of the turn, without a day passing.
   CheckQuests(1);
-  // The turn changed hostility, goals and contacts that rank the units at a node; the
-  // command phase, where the game is saved, holds the arrangement a load gives.
-  if (CWorld* world = GetWorld()) RearrangeNodeGroups(*world);
   if (CGameState* state = GetMonthTurnGameState()) {
     state->SetJustLoaded(false);
     state->SetResumed(false);

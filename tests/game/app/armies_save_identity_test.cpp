@@ -2,8 +2,8 @@
 // again at once, gives the same bytes (the header's save time and slot aside): a node whose
 // units changed mode keeps its lead unit, a node whose units ranked anew between two of its
 // arrangements is arranged by the unit step as a load arranges it, and an engagement one of
-// whose units was destroyed names that unit no more, in the save and in the loaded game; the
-// month-start turn's end arranges every node as the unit step does.
+// whose units was destroyed names that unit no more, in the save and in the loaded game; a
+// frame of the month-start turn ends arranging every node as the unit step does.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -34,7 +34,6 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn.h"
-#include "game/world/turn/month_turn_steps.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -154,10 +153,28 @@ TEST_F(ArmiesSaveIdentityTest, TheUnitStepArrangesANodeWhoseUnitsRankedAnewAsALo
   EXPECT_EQ(GetWorld()->GetButai(followerId)->GetGroupLink(), GetWorld()->GetButai(followerId));
 }
 
-// The month-start turn changes what ranks the units at a node (hostility, goals, contacts)
-// after the month's last unit step and before the command phase, where the game is saved:
-// its end arranges every node as a load does.
-TEST_F(ArmiesSaveIdentityTest, TheMonthTurnsEndArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
+// A month-start turn whose step (the third, which every turn runs) gives a unit a goal and
+// then waits for the next frame.
+CButai* gRankedAnew = nullptr;
+CEntityRef gNewGoal;
+bool NoMonthStep(MonthTurn&) { return true; }
+bool SetGoalAndWait(MonthTurn&) {
+  gRankedAnew->SetGoal(gNewGoal);
+  return false;
+}
+constexpr MonthTurn::StepTable MakeGoalSettingTurn() {
+  MonthTurn::StepTable steps{};
+  for (MonthStepFn& step : steps) step = NoMonthStep;
+  steps[2] = SetGoalAndWait;
+  return steps;
+}
+constexpr MonthTurn::StepTable kGoalSettingTurn = MakeGoalSettingTurn();
+
+// The month-start turn changes what ranks the units at a node (hostility as pacts run out,
+// goals, contacts) after the month's last unit step, and the game may be saved between two
+// of its frames and in the command phase after it: each frame of the turn ends arranging
+// every node as a load does.
+TEST_F(ArmiesSaveIdentityTest, AFrameOfTheMonthTurnArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
   CKyoten* hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
@@ -167,12 +184,12 @@ TEST_F(ArmiesSaveIdentityTest, TheMonthTurnsEndArrangesANodeWhoseUnitsRankedAnew
   ASSERT_NO_FATAL_FAILURE(
       MarchOutTwo(BaseWithTwoResidents(fixtures::kPlayableClanPlayer), lead, follower));
 
-  CEntityRef goal;
-  goal.SetKyoten(hostile);
-  follower->SetGoal(goal);
-  ASSERT_TRUE(lead->HasFlags(CButai::kFlagGroupHead)) << "the goal arranged the node itself";
-  MonthTurn turn;
-  ASSERT_TRUE(MonthStepEnd(turn));
+  gRankedAnew = follower;
+  gNewGoal.SetKyoten(hostile);
+  MonthTurn turn(kGoalSettingTurn);
+  turn.Run();
+  ASSERT_EQ(turn.step, 2) << "the step waits for the next frame";
+  ASSERT_EQ(follower->UnitGoal().GetMapObject(), hostile);
   EXPECT_TRUE(follower->HasFlags(CButai::kFlagGroupHead));
   EXPECT_FALSE(lead->HasFlags(CButai::kFlagGroupHead));
   EXPECT_EQ(lead->GetGroupLink(), follower);
