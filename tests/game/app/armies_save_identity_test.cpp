@@ -81,6 +81,15 @@ class ArmiesSaveIdentityTest : public HeadlessScenarioTest {
     lead = first->HasFlags(CButai::kFlagGroupHead) ? first : second;
     follower = lead == first ? second : first;
   }
+  // The demo game started with a base of the hostile clan and two units of a base of the
+  // player's clan marching out (the one that leads their node and the one that follows).
+  static void StartWithTwoUnitsAndAHostileBase(CHeadlessGame& game, CKyoten*& hostile,
+                                               CButai*& lead, CButai*& follower) {
+    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+    hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
+    ASSERT_NE(hostile, nullptr);
+    MarchOutTwo(BaseWithTwoResidents(fixtures::kPlayableClanPlayer), lead, follower);
+  }
   // Saves into slot 1, loads it, saves into slot 2: the loaded engagements name no gone
   // object (the demo world's other references are not this test's concern), and the loaded
   // world and the second save are as the game was.
@@ -126,13 +135,10 @@ TEST_F(ArmiesSaveIdentityTest, TheLeadUnitOfANodeWhoseLeadChangedModeComesBackAs
 // load gives every unit the group lead the step left it.
 TEST_F(ArmiesSaveIdentityTest, TheUnitStepArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
   CHeadlessGame game;
-  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
-  CKyoten* hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
-  ASSERT_NE(hostile, nullptr);
+  CKyoten* hostile = nullptr;
   CButai* lead = nullptr;
   CButai* follower = nullptr;
-  ASSERT_NO_FATAL_FAILURE(
-      MarchOutTwo(BaseWithTwoResidents(fixtures::kPlayableClanPlayer), lead, follower));
+  ASSERT_NO_FATAL_FAILURE(StartWithTwoUnitsAndAHostileBase(game, hostile, lead, follower));
   ASSERT_FALSE(IsActiveMapObject(follower->UnitGoal().GetMapObject()));
 
   CEntityRef goal;
@@ -176,13 +182,10 @@ constexpr MonthTurn::StepTable kGoalSettingTurn = MakeGoalSettingTurn();
 // every node as a load does.
 TEST_F(ArmiesSaveIdentityTest, AFrameOfTheMonthTurnArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
   CHeadlessGame game;
-  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
-  CKyoten* hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
-  ASSERT_NE(hostile, nullptr);
+  CKyoten* hostile = nullptr;
   CButai* lead = nullptr;
   CButai* follower = nullptr;
-  ASSERT_NO_FATAL_FAILURE(
-      MarchOutTwo(BaseWithTwoResidents(fixtures::kPlayableClanPlayer), lead, follower));
+  ASSERT_NO_FATAL_FAILURE(StartWithTwoUnitsAndAHostileBase(game, hostile, lead, follower));
 
   gRankedAnew = follower;
   gNewGoal.SetKyoten(hostile);
