@@ -169,7 +169,11 @@ std::int32_t ReturnKokujinButai(CButai* unit) {
   }
   if (IsValidRecord(tribe)) {
     tribe->AddSoldiers(unit->GetSoldiers());
-    tribe->SetNode(unit->GetCurrentElement());
+    // The unit's element becomes the tribe's unit target; the tribe itself stays at its camp,
+    // whose node gives its province (and so its reinforcement area, rebuilt from the node on
+    // every load) and which the node's occupant names. A returning unit mostly stands on a
+    // road link, which has no province.
+    tribe->SetUnitTarget(unit->GetCurrentElement());
     tribe->SetStayCountdown(GetParam(ParamId::KOKUJIN_H07_STAY_COUNT_ADJUST) * 24 / 2);
   }
   RemoveUnitNow(unit);

@@ -22,6 +22,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_grid.h"
 #include "game/world/map/map_object_queries.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/map/unit_parts.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
@@ -566,6 +567,11 @@ void ExchangeButaiPlaces(CButai& unit) {
 }
 
 void RefreshButaiGroupHead(CButai& unit) { unit.SetGroupLink(unit.GetGroupHead()); }
+
+void RearrangeNodeGroups(CWorld& world) {
+  RelationCache::GetInstance().RebuildNodeUnits();
+  for (CButai* unit : world.GetButaiList()) RefreshButaiGroupHead(*unit);
+}
 
 TraitValueColumn MarchTraitValues() { return TraitValueColumn(kStepMarchValueIndex); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CButai;
+class CWorld;
 class TraitValueColumn;
 
 // Step constants of the unit movement and settling.
@@ -39,6 +40,10 @@ CButai* ChooseSwapPartner(const CButai& unit, const std::vector<CButai*>& candid
 // The exchange of places with the swap partner after all units moved.
 void ExchangeButaiPlaces(CButai& unit);
 void RefreshButaiGroupHead(CButai& unit);
+// Every map node's units listed and arranged anew from the world's units, and each unit's
+// group lead taken from that arrangement: what a load rebuilds, so that a game that runs it
+// where it may be saved holds what its load gives.
+void RearrangeNodeGroups(CWorld& world);
 void RefreshButaiMarchModifiers(CButai& unit);
 // The same with the march column of the trait table (MarchTraitValues) read once for a
 // pass over many units.

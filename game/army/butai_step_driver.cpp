@@ -87,8 +87,7 @@ void UpdateButaiStep() {
   // node is otherwise arranged only when a unit arrives, leaves or changes mode there, so
   // its lead units would follow priorities (contacts, goals, trait flags) that have changed
   // since, which no save keeps.
-  cache.RebuildNodeUnits();
-  for (CButai* unit : world->GetButaiList()) RefreshButaiGroupHead(*unit);
+  RearrangeNodeGroups(*world);
 
   PlayButaiStepNotice(*world, notice);
 

@@ -730,10 +730,9 @@ void CWorld::ReattachMapObjects() {
   cache.RebuildKokujinAreas();
   cache.RebuildNearestKyoten();
   cache.RebuildRoadUnits();
-  cache.RebuildNodeUnits();
-  // Each unit's group lead, which the AI reads between unit steps, as the step that ended
-  // before the save left it.
-  for (CButai* unit : butaiList_) RefreshButaiGroupHead(*unit);
+  // With each unit's group lead, which the AI reads between unit steps, as the step that
+  // ended before the save left it.
+  RearrangeNodeGroups(*this);
   cache.RebuildNearNodeUnits();
   cache.RebuildKuniUnits();
   // Every province's reach over the route search, which nothing saves.

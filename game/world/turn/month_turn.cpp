@@ -1,6 +1,7 @@
 // The month-start turn's state, its gates and its per-frame driver.
 #include "game/world/turn/month_turn.h"
 
+#include "game/army/butai_step.h"
 #include "game/save/archive.h"
 #include "game/world/turn/durability_sync.h"
 #include "game/world/turn/game_state.h"
@@ -107,13 +108,18 @@ void MonthTurn::Run() {
   while (step < kStepCount) {
     if (stopRequested != 0) {
       stopRequested = 0;
-      return;
+      break;
     }
     if (IsMonthGateOpen(*this, GetMonthStepGate(step)) && IsMonthTurnStepEnabled(step)) {
-      if (!(*steps_)[static_cast<std::size_t>(step)](*this)) return;
+      if (!(*steps_)[static_cast<std::size_t>(step)](*this)) break;
     }
     ++step;
   }
+  // The steps change what ranks the units at a map node (hostility as pacts run out, goals,
+  // contacts) after the month's last unit step arranged every node. Between two frames of
+  // the turn, and in the command phase after it, the game may be saved: it holds the
+  // arrangement a load gives.
+  if (CWorld* world = GetWorld()) RearrangeNodeGroups(*world);
 }
 
 bool MonthTurn::HasWorkingEntries() const {

@@ -2,7 +2,8 @@
 // again at once, gives the same bytes (the header's save time and slot aside): a node whose
 // units changed mode keeps its lead unit, a node whose units ranked anew between two of its
 // arrangements is arranged by the unit step as a load arranges it, and an engagement one of
-// whose units was destroyed names that unit no more, in the save and in the loaded game.
+// whose units was destroyed names that unit no more, in the save and in the loaded game; a
+// frame of the month-start turn ends arranging every node as the unit step does.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -32,6 +33,7 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/month_turn.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -79,6 +81,15 @@ class ArmiesSaveIdentityTest : public HeadlessScenarioTest {
     lead = first->HasFlags(CButai::kFlagGroupHead) ? first : second;
     follower = lead == first ? second : first;
   }
+  // The demo game started with a base of the hostile clan and two units of a base of the
+  // player's clan marching out (the one that leads their node and the one that follows).
+  static void StartWithTwoUnitsAndAHostileBase(CHeadlessGame& game, CKyoten*& hostile,
+                                               CButai*& lead, CButai*& follower) {
+    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+    hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
+    ASSERT_NE(hostile, nullptr);
+    MarchOutTwo(BaseWithTwoResidents(fixtures::kPlayableClanPlayer), lead, follower);
+  }
   // Saves into slot 1, loads it, saves into slot 2: the loaded engagements name no gone
   // object (the demo world's other references are not this test's concern), and the loaded
   // world and the second save are as the game was.
@@ -124,13 +135,10 @@ TEST_F(ArmiesSaveIdentityTest, TheLeadUnitOfANodeWhoseLeadChangedModeComesBackAs
 // load gives every unit the group lead the step left it.
 TEST_F(ArmiesSaveIdentityTest, TheUnitStepArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
   CHeadlessGame game;
-  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
-  CKyoten* hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
-  ASSERT_NE(hostile, nullptr);
+  CKyoten* hostile = nullptr;
   CButai* lead = nullptr;
   CButai* follower = nullptr;
-  ASSERT_NO_FATAL_FAILURE(
-      MarchOutTwo(BaseWithTwoResidents(fixtures::kPlayableClanPlayer), lead, follower));
+  ASSERT_NO_FATAL_FAILURE(StartWithTwoUnitsAndAHostileBase(game, hostile, lead, follower));
   ASSERT_FALSE(IsActiveMapObject(follower->UnitGoal().GetMapObject()));
 
   CEntityRef goal;
@@ -149,6 +157,47 @@ TEST_F(ArmiesSaveIdentityTest, TheUnitStepArrangesANodeWhoseUnitsRankedAnewAsALo
   // The group leads the step left, which the AI reads before the next step, come back too.
   EXPECT_EQ(GetWorld()->GetButai(leadId)->GetGroupLink(), GetWorld()->GetButai(followerId));
   EXPECT_EQ(GetWorld()->GetButai(followerId)->GetGroupLink(), GetWorld()->GetButai(followerId));
+}
+
+// A month-start turn whose step (the third, which every turn runs) gives a unit a goal and
+// then waits for the next frame.
+CButai* gRankedAnew = nullptr;
+CEntityRef gNewGoal;
+bool NoMonthStep(MonthTurn&) { return true; }
+bool SetGoalAndWait(MonthTurn&) {
+  gRankedAnew->SetGoal(gNewGoal);
+  return false;
+}
+constexpr MonthTurn::StepTable MakeGoalSettingTurn() {
+  MonthTurn::StepTable steps{};
+  for (MonthStepFn& step : steps) step = NoMonthStep;
+  steps[2] = SetGoalAndWait;
+  return steps;
+}
+constexpr MonthTurn::StepTable kGoalSettingTurn = MakeGoalSettingTurn();
+
+// The month-start turn changes what ranks the units at a node (hostility as pacts run out,
+// goals, contacts) after the month's last unit step, and the game may be saved between two
+// of its frames and in the command phase after it: each frame of the turn ends arranging
+// every node as a load does.
+TEST_F(ArmiesSaveIdentityTest, AFrameOfTheMonthTurnArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
+  CHeadlessGame game;
+  CKyoten* hostile = nullptr;
+  CButai* lead = nullptr;
+  CButai* follower = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithTwoUnitsAndAHostileBase(game, hostile, lead, follower));
+
+  gRankedAnew = follower;
+  gNewGoal.SetKyoten(hostile);
+  MonthTurn turn(kGoalSettingTurn);
+  turn.Run();
+  ASSERT_EQ(turn.step, 2) << "the step waits for the next frame";
+  ASSERT_EQ(follower->UnitGoal().GetMapObject(), hostile);
+  EXPECT_TRUE(follower->HasFlags(CButai::kFlagGroupHead));
+  EXPECT_FALSE(lead->HasFlags(CButai::kFlagGroupHead));
+  EXPECT_EQ(lead->GetGroupLink(), follower);
+
+  ExpectTheRoundTripIsAnIdentity(game);
 }
 
 TEST_F(ArmiesSaveIdentityTest, AnEngagementWhoseUnitWasDestroyedNamesItNoMoreInTheSave) {

@@ -2,13 +2,17 @@
 // deletion from every registry, resupply and the siege-lift test.
 #include "game/army/butai_cleanup.h"
 
+#include "fixtures/world/checks/counting_allocator.h"
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
 #include "game/army/prisoners.h"
 #include "game/core/param_table.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/live/live_contracts.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/map/site_history.h"
+#include "game/world/map_contract.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/army/army_end_fixture.h"
@@ -205,6 +209,45 @@ TEST_F(ButaiCleanupTest, ATribeUnitReturnsToItsTribeUnlessItsEmployerStandsWithI
   EXPECT_EQ(tribe->GetStayCountdown(), 30 * 24 / 2);
   EXPECT_TRUE(tribe->Units().empty());
   EXPECT_EQ(ReturnKokujinButai(friendUnit), 0);  // not a tribe unit
+}
+
+// A tribe unit mostly goes home from a road link, which has no province: the tribe stays at
+// its camp and keeps its province, so the reinforcement area that every load rebuilds from
+// the tribe's node is the one the game built at its start.
+TEST_F(ButaiCleanupTest, ATribeUnitGoingHomeFromARoadLeavesTheTribeAtItsCampAndInItsArea) {
+  fixtures::CountingAllocator allocator{8 * 1024 * 1024};
+  RelationCache& cache = RelationCache::GetInstance();
+  ASSERT_EQ(cache.Init(&allocator), 1);
+  cache.Reset();
+  IMapContract* previousMap = SetMapContract(&GetLiveMapContract());
+  CMapGraph& graph = CMapGraph::GetInstance();
+  CMapGraphElement* camp = graph.GetNodeVertex(21);
+  ASSERT_NE(camp, nullptr);
+  CKuni* province = world_.Record<CKuni>(7);
+  world_.MakeKuniValid(province);
+  world_.World().GetMapNode(21)->SetKuni(province);
+  CKokujin* tribe = world_.PlaceKokujin(3, other_);
+  tribe->SetNode(camp);
+  tribe->SetSoldierCap(2000);
+  tribe->SetSoldiers(1000);
+  cache.RebuildKokujinAreas();
+  ASSERT_EQ(cache.KokujinAreas().Count(3), 1);
+
+  CMapGraphElement* road = graph.LinkVertices().Get(0);
+  ASSERT_EQ(GetObjectNodeKuni(road), nullptr);
+  CButai* unit = CreateKokujinButai(tribe, 400, {3000, 0}, {2000, 0}, road, camp, nullptr);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_EQ(unit->GetCurrentElement(), road);
+  EXPECT_EQ(ReturnKokujinButai(unit), 1);
+  EXPECT_EQ(tribe->GetNode(), camp);
+  EXPECT_EQ(tribe->GetKuni(), province);
+  EXPECT_EQ(tribe->GetUnitTarget(), road);
+
+  cache.RebuildKokujinAreas();  // what a load does
+  EXPECT_EQ(cache.KokujinAreas().Count(3), 1);
+  EXPECT_NE(cache.KokujinAreas().Find(ToPoolValue(province), 3), nullptr);
+  SetMapContract(previousMap);
+  cache.Release();
 }
 
 TEST_F(ButaiCleanupTest, DeletingForgetsTheUnitEverywhere) {
