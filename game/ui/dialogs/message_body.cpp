@@ -69,6 +69,7 @@ message_body::message_body(widget* parentWidget, int32_t row, const CRect& rect,
   frame_->SetPassEventsToParent(true);
   const message_layout_row* layout = GetMessageLayoutRow(row);
   const CRect textRect = layout != nullptr ? layout->text : CRect(0, 0, width, height);
+  text_width_ = textRect.Width();
   label_ =
       new framed_text_widget(this, "", textRect.left, textRect.top, textRect.Width(),
                              textRect.Height(), kMessageTextFlags, kMessageTextStyle, kNoLabelIcon);
@@ -77,9 +78,8 @@ message_body::message_body(widget* parentWidget, int32_t row, const CRect& rect,
 
 void message_body::SetText(const char* text) {
   std::string wrapped;
-  line_count_ = text != nullptr ? WrapText(text, wrapped, label_->width > 0 ? label_->width : width,
-                                           kMessageTextSize)
-                                : 0;
+  // The label's widget is only as wide as its text: the row's text rectangle is the width.
+  line_count_ = text != nullptr ? WrapText(text, wrapped, text_width_, kMessageTextSize) : 0;
   label_->SetText(wrapped);
 }
 

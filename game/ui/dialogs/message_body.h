@@ -55,6 +55,7 @@ class message_body : public widget {
 
  private:
   int32_t row_;
+  int32_t text_width_ = 0;  // the row's text width, which the text is wrapped to
   int32_t line_count_ = 0;
   frame_widget* frame_ = nullptr;
   framed_text_widget* label_ = nullptr;

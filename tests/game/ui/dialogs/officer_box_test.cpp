@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
+#include "engine/gfx/graphics_device.h"
 #include "fixtures/world/test_world.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
@@ -10,8 +12,11 @@
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/ui/dialogs/officer_name_plate.h"
 #include "game/ui/elements/styled_image_element.h"
+#include "game/ui/resources/ui_font.h"
 #include "game/world/officers/bushou.h"
+#include "lib/owinsys/app/d3dapp.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
+#include "tests/game/ui/ui_font_fixture.h"
 
 namespace {
 
@@ -51,6 +56,26 @@ TEST_F(OfficerBoxTest, AnOfficerQuestionShowsHisFaceAndNameAndAnswersByItsButton
     };
     EXPECT_EQ(AskBushouYesNo("Shall I go?", &Officer()), yes);
     EXPECT_LT(host_.steps, 10);
+  }
+}
+
+TEST_F(OfficerBoxTest, ASpeechWrapsToItsRowsTextWidth) {
+  // The label's widget is as wide as its text, so wrapping to it wrapped to the whole body:
+  // the month's greeting ran 51 pixels past its box.
+  const uitest::InstalledUiFont font(obgl::CDX9GraphicsDevice::GetDevice());
+  ASSERT_NE(font.Get(), nullptr);
+  officer_speech_box box("Lord Harunobu Aki, a new month has begun. What are your orders?",
+                         &Officer(), nullptr, nullptr);
+  ASSERT_NE(box.GetBody(), nullptr);
+  const message_body* body = box.GetBody()->GetBody();
+  ASSERT_NE(body, nullptr);
+  const int32_t textWidth = GetMessageLayoutRow(message_row::kOfficerSpeech)->text.Width();
+  EXPECT_EQ(body->GetLineCount(), 2);
+  std::istringstream lines(body->GetLabel()->GetText());
+  for (std::string line; std::getline(lines, line);) {
+    TextSize size;
+    MeasureTextWith(font.Get()->FontSets(), line.c_str(), &size, body->GetLabel()->GetTextFlags());
+    EXPECT_LE(size.cx, textWidth) << line;
   }
 }
 
