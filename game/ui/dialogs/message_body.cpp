@@ -77,6 +77,7 @@ message_body::message_body(widget* parentWidget, int32_t row, const CRect& rect,
 }
 
 void message_body::SetText(const char* text) {
+  text_ = text != nullptr ? text : "";
   std::string wrapped;
   // The label's widget is only as wide as its text: the row's text rectangle is the width.
   line_count_ = text != nullptr ? WrapText(text, wrapped, text_width_, kMessageTextSize) : 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "game/ui/core/widget.h"
 
@@ -48,6 +49,8 @@ class message_body : public widget {
   message_body(widget* parent, int32_t row, const CRect& rect, const char* text, bool frame);
 
   void SetText(const char* text);
+  // What the box says, as given (the label shows it wrapped).
+  const std::string& GetText() const { return text_; }
   int32_t GetLineCount() const { return line_count_; }
   int32_t GetRow() const { return row_; }
   framed_text_widget* GetLabel() const { return label_; }
@@ -56,6 +59,7 @@ class message_body : public widget {
  private:
   int32_t row_;
   int32_t text_width_ = 0;  // the row's text width, which the text is wrapped to
+  std::string text_;
   int32_t line_count_ = 0;
   frame_widget* frame_ = nullptr;
   framed_text_widget* label_ = nullptr;

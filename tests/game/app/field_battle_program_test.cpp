@@ -234,8 +234,7 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   }
 
   Speech SpeechOf(const officer_speech_box& box) const {
-    const text_widget* words = box.GetBody()->GetBody()->GetLabel();
-    Speech speech{words->GetText(),
+    Speech speech{box.GetBody()->GetBody()->GetText(),
                   box.GetBody()->GetPlate()->GetNamePlate()->GetNameLabel()->GetText(),
                   {},
                   {}};

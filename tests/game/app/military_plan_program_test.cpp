@@ -220,7 +220,7 @@ TEST_F(MilitaryPlanProgram, ACaptureOfANeighbouringEnemyBaseSendsUnits) {
       if (question == nullptr || question->IsClosing()) return;
       const GnrcButton* bar = question->GetChoiceBar();
       if (bar == nullptr || bar->GetButton(0) == nullptr) return;
-      questions.emplace_back(question->GetBody()->GetLabel()->GetText());
+      questions.emplace_back(question->GetBody()->GetText());
       PostClickAtCentre(*bar->GetButton(0));
     };
     InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);

@@ -53,7 +53,7 @@ class PlayRecordDlgTest : public dialogs_test::DialogsTest {
     CPlayRecordDlg dialog;
     Run(dialog, [&](int32_t step) {
       if (auto* box = dynamic_cast<plain_message_box*>(GetTopModalWindow())) {
-        boxes.push_back(box->GetBody()->GetLabel()->GetText());
+        boxes.push_back(box->GetBody()->GetText());
         box->modal_window::EndModal();
         return;
       }

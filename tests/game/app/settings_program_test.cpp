@@ -505,7 +505,7 @@ TEST_F(SettingsProgram, FacebookOnAsksTheServiceThroughTheEnableBoxAndKeepsOnlyA
             [](widget&) {
               const auto* box = dynamic_cast<const plain_message_box*>(GetTopModalWindow());
               ASSERT_NE(box, nullptr);
-              std::string shown = box->GetBody()->GetLabel()->GetText();
+              std::string shown = box->GetBody()->GetText();
               std::replace(shown.begin(), shown.end(), '\n', ' ');  // as the box wraps it
               EXPECT_EQ(shown, GetMsg(17517));
             })

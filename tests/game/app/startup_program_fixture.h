@@ -504,7 +504,7 @@ class MenuRecordingHost final : public INestedFrameHost {
       if (const auto* speech = dynamic_cast<const officer_speech_box*>(box))
         speeches.push_back(
             {speech->GetBody()->GetPlate()->GetNamePlate()->GetNameLabel()->GetText(),
-             speech->GetBody()->GetBody()->GetLabel()->GetText()});
+             speech->GetBody()->GetBody()->GetText()});
     }
     if (++messageAge_ == kGiveUpFrames && !leaveMessages) {
       // A box the click did not answer (one without a click-anywhere close) ends with its
@@ -525,7 +525,7 @@ class MenuRecordingHost final : public INestedFrameHost {
       const std::string& wanted = script[clicked.size()];
       const std::int32_t button = wanted == "Yes" ? 0 : wanted == "No" ? 1 : -1;
       if (button >= 0 && bar->GetButton(button) != nullptr) {
-        questions.emplace_back(question->GetBody()->GetLabel()->GetText());
+        questions.emplace_back(question->GetBody()->GetText());
         PostClickAtCentre(*bar->GetButton(button));
         clicked.push_back(wanted);
         return;

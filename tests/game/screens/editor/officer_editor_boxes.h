@@ -20,7 +20,7 @@ inline std::string TopBoxText() {
     body = plain->GetBody();
   else if (auto* question = dynamic_cast<question_box*>(top))
     body = question->GetBody();
-  return body != nullptr && body->GetLabel() != nullptr ? body->GetLabel()->GetText() : "";
+  return body != nullptr ? body->GetText() : "";
 }
 
 // Answers the question on top; false when none is.

@@ -66,7 +66,7 @@ class SaveLoadScreenTest : public toolkit_test::ToolkitFrameTest {
     host_.onStep = [this, answer](int32_t) {
       if (auto* box = dynamic_cast<message_box*>(GetTopModalWindow())) {
         const auto* question = dynamic_cast<const question_box*>(box);
-        boxes_.emplace_back(question != nullptr ? question->GetBody()->GetLabel()->GetText() : "");
+        boxes_.emplace_back(question != nullptr ? question->GetBody()->GetText() : "");
         box->modal_window::EndModal(answer);
       }
     };

@@ -63,8 +63,8 @@ class TakenSlotsTest : public toolkit_test::ToolkitFrameTest {
       if (box == nullptr) return;
       const auto* question = dynamic_cast<const question_box*>(box);
       const auto* plain = dynamic_cast<const plain_message_box*>(box);
-      boxes_.emplace_back(question != nullptr ? question->GetBody()->GetLabel()->GetText()
-                          : plain != nullptr  ? plain->GetBody()->GetLabel()->GetText()
+      boxes_.emplace_back(question != nullptr ? question->GetBody()->GetText()
+                          : plain != nullptr  ? plain->GetBody()->GetText()
                                               : "");
       box->modal_window::EndModal(answer);
     };

@@ -93,7 +93,7 @@ class PlayConfigTest : public toolkit_test::ToolkitFrameTest {
           plat::os::AdvanceTestClockMs(1000);
           return;
         }
-        asked_.emplace_back(box->GetBody()->GetLabel()->GetText());
+        asked_.emplace_back(box->GetBody()->GetText());
         box->OnChoice(answers_.front());
         answers_.pop_front();
         return;
@@ -102,7 +102,7 @@ class PlayConfigTest : public toolkit_test::ToolkitFrameTest {
         // A plain message is closed as by a click.
         if ((box->state & widget_state::kModalRunning) != 0 && !box->IsClosing()) {
           const auto* plain = dynamic_cast<const plain_message_box*>(box);
-          shown_.emplace_back(plain != nullptr ? plain->GetBody()->GetLabel()->GetText() : "");
+          shown_.emplace_back(plain != nullptr ? plain->GetBody()->GetText() : "");
           box->Close();
         }
         return;
