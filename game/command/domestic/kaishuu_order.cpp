@@ -164,7 +164,12 @@ bool CMeireiKaishuu::Validate() {
     return true;
   }
   const CBushou* leader = GetLeader();
-  if (CanOrderWorkAtBase(*this) && leader->IsGeneral() && leader->GetSeiryoku() == GetClan())
+  // The progress and the design under renovation belong to the castle the order was set up
+  // at: an order re-homed to a retreat base, its own base lost, may not work on another castle.
+  const CEntityRef* site = GetFirstTarget();
+  const bool atSite = site != nullptr && site->GetKyotenRaw() == GetKyoten();
+  if (atSite && CanOrderWorkAtBase(*this) && leader->IsGeneral() &&
+      leader->GetSeiryoku() == GetClan())
     return false;
   if (IsPlayerLordCorps()) ReportOrderStop(*this, kKaishuuStopTexts, nullptr);
   Cancel();

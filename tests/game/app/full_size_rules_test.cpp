@@ -50,9 +50,11 @@ namespace {
 
 using fixtures::CensusAct;
 
-// A clan of eight main castles near the great house: it lives through three years and is
-// called into the coalition against the great house.
-constexpr std::int32_t kRulesPlayerClan = 7;
+// A clan of eight main castles whose lord lives through three years: it holds out that long
+// though the player gives no orders beyond the first two commands, and it is called into a
+// coalition. The computer clans' attacks cross the province graph, and most clans a player
+// leaves idle fall before the third year (clan 7, once the choice, falls in 1571).
+constexpr std::int32_t kRulesPlayerClan = 14;
 constexpr std::int32_t kRulesSoakYears = 3;
 constexpr std::int32_t kRulesFirstMonths = 2;
 

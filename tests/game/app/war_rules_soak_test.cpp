@@ -27,10 +27,12 @@
 
 namespace {
 
-// The player's clan: a clan of eight castles near the great house whose lord lives through
-// the three years (the lords of the first clans die in the second year, and a player's clan
-// whose lord dies without an heir ends the game) and which holds out that long.
-constexpr std::int32_t kWarRulesPlayerClan = 7;
+// The player's clan: a clan of eight castles whose lord lives through the three years (the
+// lords of the first clans die in the second year, and a player's clan whose lord dies
+// without an heir ends the game) and which holds out that long though it gives no commands.
+// The computer clans' attacks cross the province graph, and most idle players' clans fall
+// before the third year (clan 7, once the choice, falls in 1571).
+constexpr std::int32_t kWarRulesPlayerClan = 14;
 static_assert(kWarRulesPlayerClan >= fixtures::kFullSizeLordsDyingInSecondYear);
 
 class WarRulesSoak : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_remarks.h"
 #include "game/world/map/map_node.h"
+#include "game/world/rules/officers/bushou_relocation.h"
 #include "game/world/world.h"
 #include "tests/game/command/domestic/domestic_order_harness.h"
 
@@ -170,6 +171,34 @@ TEST_F(KaishuuOrderTest, ALeaderWhoLeftServiceOrTheCorpsInterrupts) {
   EXPECT_TRUE(PlayedSe(17));
   EXPECT_EQ(CountMessages(19366), 2);
   EXPECT_EQ(CountMessages(19369), 2);
+}
+
+// A base lost to another clan sends its orders with their officers to a retreat base. The
+// work and the design under renovation belong to the castle the order was set up at: the
+// order stops there rather than add its days to the same part of another castle, and the lost
+// castle keeps the progress.
+TEST_F(KaishuuOrderTest, AnOrderReHomedToAnotherBaseStopsThereAndLeavesItsCastleAsItWas) {
+  CKyoten* retreat = world_.PlaceKyoten(21, player_);
+  retreat->SetGundan(lordCorps_);
+  CMeireiKaishuu* order = Issue();
+  ASSERT_NE(order, nullptr);
+  const std::int32_t id = order->GetId();
+  Pass(1, 8);
+  RehomeMeirei(order, retreat);
+  leader_->SetLocationKyoten(retreat);
+  ASSERT_EQ(order->GetKyoten(), retreat);
+  Pass(2, 8);
+  EXPECT_EQ(GetMeireiManager()->Find(id), nullptr);
+  EXPECT_EQ(leader_->GetMeirei(), nullptr);
+  EXPECT_EQ(base_->GetPlannedDesign(0), Design(20));
+  EXPECT_EQ(base_->GetDesignProgress(0), 30);
+  EXPECT_EQ(retreat->GetPlannedDesign(0), nullptr);
+  EXPECT_EQ(retreat->GetDesignProgress(0), 0);
+  for (std::int32_t day = 3; day <= 5; ++day) Pass(day, 8);
+  EXPECT_EQ(retreat->GetDesign(0), nullptr);
+  EXPECT_EQ(base_->GetDesign(0), nullptr);
+  EXPECT_EQ(CountMessages(19366), 1);
+  EXPECT_EQ(CountMessages(19369), 1);
 }
 
 TEST_F(KaishuuOrderTest, AWeakerDesignLowersTheMaximumAndCapsTheBuilding) {
