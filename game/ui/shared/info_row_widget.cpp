@@ -19,6 +19,14 @@ constexpr int32_t kInfoLabelTop = 2;
 constexpr int32_t kInfoValueInset = 8;
 constexpr int32_t kInfoCaptionShift = 8;
 
+// A label's text at the size that keeps it on its plate; a null text as the label takes it.
+void SetRowText(text_widget& label, const char* text) {
+  if (text != nullptr)
+    SetFittingText(label, text);
+  else
+    label.SetText(text);
+}
+
 }  // namespace
 
 CInfoRowWidget::CInfoRowWidget(widget* parentWidget, const info_row_layout& layout)
@@ -43,7 +51,7 @@ void CInfoRowWidget::Initialize() {
     caption_label_ =
         CreateTextLabel(this, {layout_.captionText, kInfoCaptionFlags, kInfoCaptionStyle},
                         {0, kInfoLabelTop, layout_.captionWidth, th});
-    if (layout_.captionText != nullptr) SetFittingText(*caption_label_, layout_.captionText);
+    SetRowText(*caption_label_, layout_.captionText);
     if (valued)
       value_label_ = CreateTextLabel(this, {"", kInfoValueFlags, layout_.valueStyle},
                                      {layout_.captionWidth + kInfoValueInset, kInfoLabelTop,
@@ -61,11 +69,7 @@ void CInfoRowWidget::Initialize() {
 }
 
 void CInfoRowWidget::SetValueText(const char* text) {
-  if (layout_.hasValue == 0 || value_label_ == nullptr) return;
-  if (text != nullptr)
-    SetFittingText(*value_label_, text);
-  else
-    value_label_->SetText(text);
+  if (layout_.hasValue != 0 && value_label_ != nullptr) SetRowText(*value_label_, text);
 }
 
 void CInfoRowWidget::SetValueNumber(int32_t n) { SetValueText(std::to_string(n).c_str()); }
@@ -75,11 +79,7 @@ void CInfoRowWidget::SetValueStyle(int32_t style) {
 }
 
 void CInfoRowWidget::SetCaptionText(const char* text) {
-  if (caption_label_ == nullptr) return;
-  if (text != nullptr)
-    SetFittingText(*caption_label_, text);
-  else
-    caption_label_->SetText(text);
+  if (caption_label_ != nullptr) SetRowText(*caption_label_, text);
 }
 
 void CInfoRowWidget::SetCaptionTextFlags(uint32_t flags) {
