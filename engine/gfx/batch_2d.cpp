@@ -313,6 +313,49 @@ bool CDX9GraphicsDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint
   return true;
 }
 
+bool CDX9GraphicsDevice::DrawSummedRect2D(const S_DX9_GD_TEX_RECORD* const* textures,
+                                          uint32_t count, float left, float top, float right,
+                                          float bottom, float u0, float v0, float u1, float v1) {
+  const int32_t mode = m_2dPixelMode;
+  if (!m_2dMode || m_digestOn || count == 0 || count > kMaxSummedTextures2D || mode < 1 || mode > 4)
+    return false;
+  using enum D3DTEXTURESTAGESTATETYPE;
+  FlushIfLocked();
+  IDirect3DDevice9* d = m_d3dDevice;
+  const bool alpha = mode >= 3, doubled = mode == 2 || mode == 4;
+  const auto setStage = [d](uint32_t stage, DWORD colourOp, DWORD alphaOp, DWORD arg1, DWORD arg2,
+                            DWORD coordinates) {
+    d->SetTextureStageState(stage, D3DTSS_COLOROP, colourOp);
+    d->SetTextureStageState(stage, D3DTSS_COLORARG1, arg1);
+    d->SetTextureStageState(stage, D3DTSS_COLORARG2, arg2);
+    d->SetTextureStageState(stage, D3DTSS_ALPHAOP, alphaOp);
+    d->SetTextureStageState(stage, D3DTSS_ALPHAARG1, arg1);
+    d->SetTextureStageState(stage, D3DTSS_ALPHAARG2, arg2);
+    d->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, coordinates);
+  };
+  for (uint32_t i = 0; i < count; ++i) SetTexture(i, textures[i]);
+  // Stage 0 modulates without doubling; each later stage adds its texture; the doubling, where
+  // the mode has one, comes last.
+  for (uint32_t i = 1; i < count; ++i)
+    setStage(i, D3DTOP_ADD, alpha ? D3DTOP_ADD : D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, 0);
+  uint32_t stages = count;
+  if (doubled) {
+    setStage(stages, D3DTOP_MODULATE2X, alpha ? D3DTOP_MODULATE2X : D3DTOP_DISABLE, D3DTA_CURRENT,
+             D3DTA_DIFFUSE, 0);
+    ++stages;
+  }
+  if (stages < kTextureStageCount) d->SetTextureStageState(stages, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  m_2dPixelMode = alpha ? 3 : 1;
+  const bool drawn = DrawRect2D(left, top, right, bottom, u0, v0, u1, v1, 0xFFFFFFFFu, 0.0f);
+  FlushIfLocked();
+  m_2dPixelMode = mode;
+  // The later stages back at their start-up states, empty.
+  for (uint32_t i = 1; i < stages; ++i)
+    setStage(i, D3DTOP_DISABLE, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, i);
+  for (uint32_t i = 1; i < count; ++i) SetTexture(i, nullptr);
+  return drawn;
+}
+
 CDX92DStreamset* CDX9GraphicsDevice::Create2DStreamset(int32_t layout, int32_t vertexCount,
                                                        int32_t usageKind) {
   if ((usageKind != 0 && usageKind != 1) || vertexCount <= 0 || !m_d3dDevice) return nullptr;

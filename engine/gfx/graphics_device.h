@@ -329,6 +329,17 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool DrawRect2DColours(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0,
                          float v0, float u1, float v1, uint32_t topColour, uint32_t bottomColour,
                          float z);
+  // One white rectangle over the 2D phase's target whose colour is the sum of `count` textures
+  // (at most kMaxSummedTextures2D) sampled at the same coordinates, each term as DrawRect2D
+  // draws it under the current pixel mode: on an 8-bit target under the one-and-one additive
+  // blend, the bits of one DrawRect2D per texture at a fraction of the pixel work (a term is a
+  // whole texel step, and saturating each sum equals saturating the doubled sum once). False,
+  // drawing nothing, for a mode other than the four modulating ones or while the drawing
+  // digest runs; the caller then draws each texture.
+  static constexpr uint32_t kMaxSummedTextures2D = 5;
+  bool DrawSummedRect2D(const S_DX9_GD_TEX_RECORD* const* textures, uint32_t count, float left,
+                        float top, float right, float bottom, float u0, float v0, float u1,
+                        float v1);
   CDX92DStreamset* Create2DStreamset(int32_t layout, int32_t vertexCount, int32_t usageKind);
   void DrawStreamset(CDX92DStreamset* set, int32_t start, int32_t count);
 

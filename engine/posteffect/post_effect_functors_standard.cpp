@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/gfx/graphics_device.h"
+#include "engine/gfx/pixel_format.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/posteffect/post_effect.h"
@@ -277,6 +278,17 @@ void CBrightnessAndContrastFunctor::SetShaderAverageConstants(
 
 // ---- MGF --------------------------------------------------------------------------------------
 
+namespace {
+
+bool HoldsEightBitTexels(const CDX9Texture& texture) {
+  using enum gfx9::D3DFORMAT;
+  const gfx9::D3DFORMAT format = FormatToD3D(texture.Record().Format());
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8B8G8R8 ||
+         format == D3DFMT_X8B8G8R8;
+}
+
+}  // namespace
+
 CPostEffectFunctorMGF::~CPostEffectFunctorMGF() { ReleaseGroups(); }
 
 void CPostEffectFunctorMGF::ReleaseGroups() {
@@ -386,10 +398,22 @@ bool CPostEffectFunctorMGF::Composite(CDX9GraphicsDevice* device) {
     device->SetAlphaTestEnable(false);
     const float width = float(composite_->Record().width);
     const float height = float(composite_->Record().height);
+    const S_DX9_GD_TEX_RECORD* results[kLevels] = {};
+    uint32_t count = 0;
+    bool eightBit = HoldsEightBitTexels(*composite_);
     for (uint32_t level = 0; level < kLevels; ++level) {
-      const CDX9Texture* result = groups_[4 * level + 3].textureB;
-      if (result == nullptr) continue;
-      device->SetTexture(0, &result->Record());
+      if (const CDX9Texture* result = groups_[4 * level + 3].textureB) {
+        results[count++] = &result->Record();
+        eightBit = eightBit && HoldsEightBitTexels(*result);
+      }
+    }
+    // With 8-bit levels and target the levels' sum in one draw gives each pixel the bits of one
+    // draw per level; other formats (float targets keep sums past 1) draw each level.
+    static_assert(kLevels <= CDX9GraphicsDevice::kMaxSummedTextures2D);
+    const bool summed = eightBit && device->DrawSummedRect2D(results, count, 0.0f, 0.0f, width,
+                                                             height, 0.0f, 0.0f, 1.0f, 1.0f);
+    for (uint32_t i = 0; !summed && i < count; ++i) {
+      device->SetTexture(0, results[i]);
       device->DrawRect2D(0.0f, 0.0f, width, height, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f);
     }
     device->End2D();

@@ -130,5 +130,117 @@ TEST_F(Batch2DPixels, PixelModeFiveGivesTheFixedFunctionPixels) {
   texture->Release();
 }
 
+// Five render textures of falling sizes, each filled with two gradients, sampled linearly.
+class SummedRectPixels : public Batch2DPixels {
+ protected:
+  static constexpr int kWidth = 64, kHeight = 40;
+  static constexpr float kRight = kWidth, kBottom = kHeight;
+  static constexpr int kSizes[5][2] = {{64, 40}, {33, 21}, {17, 11}, {9, 6}, {5, 4}};
+
+  void SetUp() override {
+    Batch2DPixels::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(Reset(kHeight));
+    ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
+    for (int i = 0; i < 5; ++i) {
+      const auto w = kSizes[i][0], h = kSizes[i][1];
+      CDX9Texture* texture = device_->CreateTexture(w, h, 1, 1, 0, 0);
+      ASSERT_NE(texture, nullptr);
+      textures_[i] = texture;
+      S_DX9_GD_TEX_SAMPLER& sampler = texture->Record().sampler;
+      sampler.filter = static_cast<uint16_t>((sampler.filter & 0xF011u) | 0x0011u);
+      records_[i] = &texture->Record();
+      CDX9Surface* surface = texture->LevelSurface(0);
+      ASSERT_TRUE(device_->PushColourTargets(&surface, 1, true, kClearColour, 0));
+      ASSERT_TRUE(device_->Begin2D());
+      device_->Set2DPixelMode(0, nullptr);
+      const uint32_t k = 0x05 * static_cast<uint32_t>(i);
+      device_->DrawRect2DColours(0, 0, w, h / 2 + 1, 0.f, 0.f, 1.f, 1.f, 0x180C0410u + k,
+                                 0x0A2E0B07u - k, 0.f);
+      device_->DrawRect2DColours(0, h / 2 + 1, w, h, 0.f, 0.f, 1.f, 1.f, 0xFF03C0A0u ^ (k << 8),
+                                 0x10FFFF11u, 0.f);
+      device_->End2D();
+      device_->PopRenderTarget();
+    }
+    sum_ = device_->CreateTexture(kWidth, kHeight, 1, 1, 0, 0);
+    ASSERT_NE(sum_, nullptr);
+  }
+  void TearDown() override {
+    if (device_ != nullptr) {
+      if (device_->IsFrameOpen()) device_->EndFrame();
+      for (CDX9Texture* t : textures_)
+        if (t != nullptr) t->Release();
+      if (sum_ != nullptr) sum_->Release();
+    }
+    Batch2DPixels::TearDown();
+  }
+  // The textures added up over a cleared target under pixel mode `mode`: in one summed
+  // rectangle or one rectangle each. Empty when the summed rectangle declines.
+  std::vector<uint8_t> Add(int32_t mode, bool summed) {
+    CDX9Surface* surface = sum_->LevelSurface(0);
+    std::vector<uint8_t> pixels;
+    if (!device_->PushColourTargets(&surface, 1, true, kClearColour, 0)) return pixels;
+    bool drawn = device_->Begin2D();
+    device_->Set2DPixelMode(mode, nullptr);
+    device_->SetAlphaBlendEnable(0, true);
+    device_->SetBlendMode(0x111100);
+    device_->SetAlphaTestEnable(false);
+    if (summed) {
+      drawn = drawn &&
+              device_->DrawSummedRect2D(records_, 5, 0.f, 0.f, kRight, kBottom, 0.f, 0.f, 1.f, 1.f);
+    } else {
+      for (const S_DX9_GD_TEX_RECORD* record : records_) {
+        device_->SetTexture(0, record);
+        device_->DrawRect2D(0.f, 0.f, kRight, kBottom, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+      }
+    }
+    device_->End2D();
+    device_->SetAlphaBlendEnable(0, false);
+    if (drawn) {
+      pixels.resize(size_t{kWidth} * kHeight * 4);
+      device_->ReadRenderTarget(pixels.data(), static_cast<uint32_t>(pixels.size()), 0, kWidth * 4);
+    }
+    device_->PopRenderTarget();
+    return pixels;
+  }
+
+  CDX9Texture* textures_[5] = {};
+  const S_DX9_GD_TEX_RECORD* records_[5] = {};
+  CDX9Texture* sum_ = nullptr;
+};
+
+// A summed rectangle gives every pixel the bits of one additive rectangle per texture in each
+// modulating mode: filtered texels of 8-bit textures are whole steps, and the sums saturate
+// alike (some do here, some do not).
+TEST_F(SummedRectPixels, GivesTheBitsOfOneAdditiveRectanglePerTexture) {
+  for (int32_t mode = 1; mode <= 4; ++mode) {
+    SCOPED_TRACE(mode);
+    const std::vector<uint8_t> each = Add(mode, false);
+    const std::vector<uint8_t> summed = Add(mode, true);
+    ASSERT_EQ(each.size(), size_t{kWidth} * kHeight * 4);
+    ASSERT_EQ(summed.size(), each.size());
+    int differing = 0, saturated = 0, partial = 0;
+    for (size_t i = 0; i < each.size(); ++i) {
+      differing += each[i] != summed[i];
+      (each[i] == 0xFF ? saturated : partial) += 1;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(saturated, 0);
+    EXPECT_GT(partial, 0);
+  }
+}
+
+// The unmodulated modes (diffuse alone, a pixel program) and a closed 2D phase decline, and
+// what a later rectangle draws is what it drew before: the stages come back.
+TEST_F(SummedRectPixels, DeclinesWhereTheSumWouldDifferAndLeavesLaterRectanglesAlone) {
+  const std::vector<uint8_t> before = Add(3, false);
+  EXPECT_TRUE(Add(0, true).empty());
+  EXPECT_TRUE(Add(5, true).empty());
+  EXPECT_FALSE(
+      device_->DrawSummedRect2D(records_, 5, 0.f, 0.f, kRight, kBottom, 0.f, 0.f, 1.f, 1.f));
+  EXPECT_FALSE(Add(4, true).empty());
+  EXPECT_EQ(Add(3, false), before);
+}
+
 }  // namespace
 }  // namespace obgl

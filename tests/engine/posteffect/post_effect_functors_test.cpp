@@ -227,6 +227,23 @@ TEST_F(PostEffectFunctorTest, TheBlurPyramidOn1280x720MakesItsLevelsAndAddsThemU
   EXPECT_EQ(effect->TextureList()->Find(1), mgf->GroupAt(0).textureB);
 }
 
+// Over 8-bit levels under a modulating 2D mode (the toolkit leaves mode 4) the composite adds
+// the five levels up in one draw; under mode 0 (diffuse alone) it draws each level.
+TEST_F(PostEffectFunctorTest, ThePyramidsCompositeAddsItsLevelsInOneDrawUnderAModulatingMode) {
+  const S_POST_EFFECT_SCREEN_SIZE screen{1280, 720};
+  CPostEffect* effect = Load(PyramidContent(), &screen);
+  ASSERT_NE(effect, nullptr);
+  CPostEffectParamContainer* container = Container(effect);
+  for (const auto& [mode, draws] : {std::pair{4, 1u}, std::pair{3, 1u}, std::pair{0, 5u}}) {
+    SCOPED_TRACE(mode);
+    device_->Set2DPixelMode(mode, nullptr);
+    const size_t mark = Log().Mark();
+    effect->Render(scene_, 0, container);
+    EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kDrawIndexedPrimitive), draws);
+    EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kDrawPrimitive), 20u);
+  }
+}
+
 TEST_F(PostEffectFunctorTest, ImageBasedColourCorrectionDerivesZ2wFromNearFar) {
   PostEffectFileContent c = OnePassContent("ImabeBasedColorCorrect");
   c.parameters.push_back({"NearFar", "", 23, 0, 1, FloatBytes({10, 1000}), kPostEffectNoIndex16});
