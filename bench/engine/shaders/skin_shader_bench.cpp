@@ -1,7 +1,9 @@
 // The skin shader: its commit without changes on the recording backend beside the standard
 // shader's unchanged commit in the same run (target: at most 1 us), and on the OpenGL backend
 // (Mesa's llvmpipe through EGL surfaceless) its two blur passes over a 256 x 256 target beside
-// one plain full-screen copy quad of the same size (target: within 3x).
+// one plain full-screen copy quad of the same size (target: within 3x), and beside the same
+// three target passes (the light pass's clear, two dependent full-target copies) with copies
+// for work: on a software renderer each pass waits for the one before it.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -158,6 +160,26 @@ class SkinBlurBench {
     device_->DrawPrimitive(4, 0, 4);
     skin_->EndPass();
   }
+  // The blur's three target passes with plain copies for work: target 0 cleared, then copied
+  // into target 1 and that into target 2, each by one full-target 2D quad. What the passes cost
+  // on their own, each waiting for the one before.
+  void CopyChain() {
+    CDX9Surface* surfaces[3];
+    for (int i = 0; i < 3; ++i) surfaces[i] = targets_->textures[i]->LevelSurface(0);
+    device_->PushColorTargetsAndClear(&surfaces[0], 1, true, kClearColour, 0);
+    device_->PopRenderTarget();
+    constexpr float kSide = kSkinBenchSide;
+    for (int i = 1; i < 3; ++i) {
+      device_->PushColorTargets(&surfaces[i], 1, true);
+      device_->Begin2D();
+      device_->Set2DPixelMode(3, nullptr);
+      device_->SetTexture(0, &targets_->textures[i - 1]->Record());
+      device_->DrawRect2D(0.0f, 0.0f, kSide, kSide, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f);
+      device_->End2D();
+      device_->PopRenderTarget();
+    }
+    device_->SetTexture(0, nullptr);
+  }
 
  private:
   std::string error_;
@@ -199,6 +221,21 @@ void BM_CopyQuadBesideSkinBlur256(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyQuadBesideSkinBlur256)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ThreeTargetPassesOfCopiesBesideSkinBlur256(benchmark::State& state) {
+  SkinBlurBench bench;
+  if (!bench.Error().empty()) {
+    state.SkipWithError(bench.Error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    bench.CopyChain();
+    glFinish();
+  }
+}
+BENCHMARK(BM_ThreeTargetPassesOfCopiesBesideSkinBlur256)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace obgl
