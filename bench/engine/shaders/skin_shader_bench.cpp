@@ -196,42 +196,31 @@ class SkinBlurBench {
   CDX9VertexDeclaration* declaration_ = nullptr;
 };
 
-void BM_SkinBlurPasses256(benchmark::State& state) {
+// Runs one step of a fresh bench per iteration, waiting for the renderer after each.
+void RunSkinBlurBench(benchmark::State& state, void (SkinBlurBench::*step)()) {
   SkinBlurBench bench;
   if (!bench.Error().empty()) {
     state.SkipWithError(bench.Error().c_str());
     return;
   }
   for (auto _ : state) {
-    bench.Blur();
+    (bench.*step)();
     glFinish();
   }
+}
+
+void BM_SkinBlurPasses256(benchmark::State& state) {
+  RunSkinBlurBench(state, &SkinBlurBench::Blur);
 }
 BENCHMARK(BM_SkinBlurPasses256)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CopyQuadBesideSkinBlur256(benchmark::State& state) {
-  SkinBlurBench bench;
-  if (!bench.Error().empty()) {
-    state.SkipWithError(bench.Error().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    bench.Copy();
-    glFinish();
-  }
+  RunSkinBlurBench(state, &SkinBlurBench::Copy);
 }
 BENCHMARK(BM_CopyQuadBesideSkinBlur256)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ThreeTargetPassesOfCopiesBesideSkinBlur256(benchmark::State& state) {
-  SkinBlurBench bench;
-  if (!bench.Error().empty()) {
-    state.SkipWithError(bench.Error().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    bench.CopyChain();
-    glFinish();
-  }
+  RunSkinBlurBench(state, &SkinBlurBench::CopyChain);
 }
 BENCHMARK(BM_ThreeTargetPassesOfCopiesBesideSkinBlur256)
     ->Unit(benchmark::kMicrosecond)
