@@ -467,7 +467,7 @@ void CDataListDlg::RebuildList() {
 }
 
 void CDataListDlg::RebuildNameColumn() {
-  if (names_ != nullptr) names_->state |= widget_state::kClosePending;
+  if (names_ != nullptr) names_->RequestClose();
   names_ = nullptr;
   const data_list_view& view = ViewOf(mode_);
   if (view.lookup == nullptr) return;
@@ -705,7 +705,7 @@ void CDataListDlg::Back() {
         ShowList(mode_);
       break;
     case data_list_state::kLog:
-      if (log_panel_ != nullptr) log_panel_->state |= widget_state::kClosePending;
+      if (log_panel_ != nullptr) log_panel_->RequestClose();
       log_panel_ = nullptr;
       ShowMenu();
       break;

@@ -22,11 +22,10 @@ CDataLogPage::CDataLogPage(widget* parent, std::int32_t x, std::int32_t y, std::
     : transition_widget(parent, x, y, width, height, 1) {}
 
 void CDataLogPage::SetDeletePending(bool on) {
-  if (on) {
-    state |= widget_state::kClosePending;
-  } else {
-    state &= ~widget_state::kClosePending;
-  }
+  if (on)
+    RequestClose();
+  else
+    CancelClose();
 }
 
 void CDataLogPage::EnsureList() {

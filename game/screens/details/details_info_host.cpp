@@ -102,7 +102,7 @@ void CDetailsInfoHost::SetSubject(void* record) {
 
 void CDetailsInfoHost::ReleasePanel() {
   if (panel_ == nullptr) return;
-  panel_->state |= widget_state::kClosePending;
+  panel_->RequestClose();
   panel_ = nullptr;
 }
 

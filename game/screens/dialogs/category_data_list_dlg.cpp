@@ -298,7 +298,7 @@ void CCategoryDataListDlg::EnterListLevel() {
 void CCategoryDataListDlg::EnterDetailLevel(void* record) {
   level_ = 1;
   if (list_ctrl_ != nullptr) list_ctrl_->SetHidden(true);
-  if (detail_list_ != nullptr) detail_list_->state |= widget_state::kClosePending;
+  if (detail_list_ != nullptr) detail_list_->RequestClose();
   detail_list_ = nullptr;
   if (view_.tabs != nullptr)
     detail_list_ = AddNameColumnList(

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "game/ui/core/ui_timers.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
 
 namespace ws = widget_state;
@@ -86,6 +87,7 @@ void widget::AttachTo(widget* newParent) {
   if (parent != nullptr) parent->RemoveChild(this);
   parent = newParent;
   if (parent != nullptr) parent->AddChild(this);
+  deferred_close::NoteAttached(this);
 }
 
 void widget::Setup(widget* newParent, int32_t px, int32_t py, int32_t w, int32_t h,
@@ -103,6 +105,8 @@ void widget::Setup(widget* newParent, int32_t px, int32_t py, int32_t w, int32_t
   hit_options &=
       uint8_t(~(widget_hit::kViaChildren | widget_hit::kRightUpBubbles | widget_hit::kReserved));
   state |= (flags & ws::kInput) | ws::kEnabled | ws::kLayoutPending;
+  // A widget set up again under the same parent is new to the deferred close as well.
+  deferred_close::NoteAttached(this);
 }
 
 void widget::SetupByCorners(widget* newParent, int32_t left, int32_t top, int32_t right,
@@ -128,6 +132,7 @@ void widget::Reparent(widget* newParent, int32_t px, int32_t py) {
   if (parent != nullptr) parent->RemoveChild(this);
   parent = newParent;
   if (parent != nullptr) parent->AddChild(this);
+  deferred_close::NoteAttached(this);
   if (px != -1) {
     x = px;
     y = py;
@@ -155,6 +160,16 @@ void widget::SetLayoutPending(bool on) {
     state |= ws::kLayoutPending;
   else
     state &= ~ws::kLayoutPending;
+}
+
+void widget::RequestClose() {
+  state |= ws::kClosePending;
+  deferred_close::ListClosing(this);
+}
+
+void widget::CancelClose() {
+  state &= ~ws::kClosePending;
+  deferred_close::UnlistClosing(this);
 }
 
 void widget::SetVisibleBit(bool on) {

@@ -88,6 +88,7 @@ inline constexpr uint32_t kRepeatFirstMs = 333;
 inline constexpr uint32_t kRepeatNextMs = 120;
 
 class widget;
+class deferred_close;
 
 // An ordered list of widgets linked through the widgets themselves (a widget is in at most
 // one list), kept sorted by layer on insertion; removal and iteration take no allocation.
@@ -137,6 +138,12 @@ class widget {
   // widget is not active.
   widget* FindChildAt(CPoint point) const;
   void SetLayoutPending(bool on);
+  // Marks the widget close_pending and lists it for the deferred close, which hides,
+  // finalizes and deletes it at the next frame that sweeps its tree: the one way to close a
+  // widget from inside its own handlers. Asking twice closes it once.
+  void RequestClose();
+  // Clears close_pending: the widget stays.
+  void CancelClose();
   // Hides (true) or shows the widget: the name the game's screens use for SetHidden.
   void SetDisabled(bool disabled) { SetHidden(disabled); }
   // Sets or clears the input bit: a widget without it is drawn but never hit.
@@ -254,8 +261,13 @@ class widget {
   widget* prev_sibling_ = nullptr;
   widget* next_sibling_ = nullptr;
   widget_list* holder_ = nullptr;
+  // The places of this widget in the deferred close's lists (-1: not there): asked to close,
+  // attached to a parent before it was ever initialized.
+  int32_t closing_slot_ = -1;
+  int32_t uninitialized_slot_ = -1;
 
   friend class widget_list;
+  friend class deferred_close;
 };
 
 // While it lives the widget is disabled under a box that stands over it: neither drawn nor hit.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "game/ui/core/ui_host.h"
@@ -28,6 +29,12 @@ struct WidgetFrameState {
   CRect clip{0, 0, 0, 0};
   // The root's Initialize or Update is on the stack.
   int32_t rootUpdates = 0;
+  // The deferred close's lists, each widget at most once (the widget keeps its place).
+  std::vector<widget*> closing;
+  std::vector<widget*> uninitialized;
+  // The work lists of the sweeps that run now: a close's hooks may run a nested frame.
+  std::vector<std::vector<widget*>*> sweeps;
+  uint64_t sweepVisits = 0;
 };
 
 WidgetFrameState& Frame() {
@@ -52,6 +59,85 @@ void PopFromWidgetStack(std::vector<Window*>& stack, Window* window) {
 
 // A top window that is drawn (not hidden) answers; else the next layer down.
 widget* ShownTop(widget* w) { return w != nullptr && (w->state & ws::kHidden) == 0 ? w : nullptr; }
+
+bool ClosesAtSweep(const widget* w) {
+  return (w->state & ws::kClosePending) != 0 && !IsWidgetProtected(w);
+}
+
+// Only a widget that was never initialized is initialized by the sweep: a finalized one stays
+// finalized until its owner initializes it again.
+bool NeverInitialized(const widget* w) {
+  return (w->state & (ws::kInitialized | ws::kFinalized)) == 0;
+}
+
+void CloseAtSweep(widget* w) {
+  w->SetHidden(true);
+  w->state &= ~ws::kClosePending;
+  w->OnDestroyNotify(0);
+  w->Finalize();
+  delete w;
+}
+
+// Where w stands below top in tree order: the sibling index of each ancestor from top's child
+// down. A parent's key is a prefix of its children's, so it sorts before them.
+std::vector<uint32_t> SweepTreeOrderKey(const widget* top, const widget* w) {
+  std::vector<uint32_t> key;
+  for (; w != top; w = w->GetParent()) {
+    uint32_t index = 0;
+    for (const widget* p = widget_list::Prev(w); p != nullptr; p = widget_list::Prev(p)) ++index;
+    key.push_back(index);
+  }
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+void SortInTreeOrder(const widget* top, std::vector<widget*>& work) {
+  std::vector<std::pair<std::vector<uint32_t>, widget*>> keyed;
+  keyed.reserve(work.size());
+  for (widget* w : work) keyed.emplace_back(SweepTreeOrderKey(top, w), w);
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < work.size(); ++i) work[i] = keyed[i].second;
+}
+
+// A list of the deferred close where each widget knows its place, so that it leaves the list
+// at once; the order means nothing (the sweep sorts what it takes).
+using WidgetListSlot = int32_t widget::*;
+
+void AddToSlotList(std::vector<widget*>& list, WidgetListSlot slot, widget* w) {
+  if (w->*slot >= 0) return;
+  w->*slot = int32_t(list.size());
+  list.push_back(w);
+}
+
+void RemoveFromSlotList(std::vector<widget*>& list, WidgetListSlot slot, widget* w) {
+  const int32_t at = w->*slot;
+  if (at < 0) return;
+  widget* last = list.back();
+  list[size_t(at)] = last;
+  last->*slot = at;
+  list.pop_back();
+  w->*slot = -1;
+}
+
+template <typename Keep>
+void KeepInSlotList(std::vector<widget*>& list, WidgetListSlot slot, Keep keep) {
+  for (size_t i = 0; i < list.size();) {
+    if (keep(list[i]))
+      ++i;
+    else
+      RemoveFromSlotList(list, slot, list[i]);
+  }
+}
+
+// A sweep's work list while it runs, where the deletions null their entries.
+class RunningSweep {
+ public:
+  explicit RunningSweep(std::vector<widget*>* work) { Frame().sweeps.push_back(work); }
+  ~RunningSweep() { Frame().sweeps.pop_back(); }
+  RunningSweep(const RunningSweep&) = delete;
+  RunningSweep& operator=(const RunningSweep&) = delete;
+};
 
 }  // namespace
 
@@ -182,23 +268,93 @@ void DrawPopupWindows() {
 }
 
 bool ProcessDeferredClose(widget* w) {
-  if (IsWidgetProtected(w) || (w->state & ws::kClosePending) == 0) {
-    // Only a widget that was never initialized is initialized here: a finalized one stays
-    // finalized until its owner initializes it again.
-    if ((w->state & (ws::kInitialized | ws::kFinalized)) == 0) w->Initialize();
-    for (widget* c = w->FirstChild(); c != nullptr;) {
-      widget* next = c->NextSibling();
-      ProcessDeferredClose(c);
-      c = next;
-    }
-    return true;
+  if (ClosesAtSweep(w)) {
+    CloseAtSweep(w);
+    return false;
   }
-  w->SetHidden(true);
-  w->state &= ~ws::kClosePending;
-  w->OnDestroyNotify(0);
-  w->Finalize();
-  delete w;
-  return false;
+  if (NeverInitialized(w)) return deferred_close::SweepWhole(w);
+  deferred_close::SweepBelow(w);
+  return true;
+}
+
+void deferred_close::ListClosing(widget* w) {
+  AddToSlotList(Frame().closing, &widget::closing_slot_, w);
+}
+
+void deferred_close::UnlistClosing(widget* w) {
+  RemoveFromSlotList(Frame().closing, &widget::closing_slot_, w);
+}
+
+void deferred_close::NoteAttached(widget* w) {
+  if (w->parent != nullptr && NeverInitialized(w))
+    AddToSlotList(Frame().uninitialized, &widget::uninitialized_slot_, w);
+}
+
+void deferred_close::Forget(widget* w) {
+  WidgetFrameState& f = Frame();
+  RemoveFromSlotList(f.closing, &widget::closing_slot_, w);
+  RemoveFromSlotList(f.uninitialized, &widget::uninitialized_slot_, w);
+  for (std::vector<widget*>* work : f.sweeps)
+    std::replace(work->begin(), work->end(), w, static_cast<widget*>(nullptr));
+}
+
+bool deferred_close::Reaches(const widget* top, const widget* w) {
+  for (; w != top; w = w->parent)
+    if (w->parent == nullptr || !w->parent->children.Contains(w)) return false;
+  return true;
+}
+
+uint64_t deferred_close::Visits() { return Frame().sweepVisits; }
+
+bool deferred_close::SweepWhole(widget* w) {
+  if (ClosesAtSweep(w)) {
+    CloseAtSweep(w);
+    return false;
+  }
+  if (NeverInitialized(w)) w->Initialize();
+  // The next child is taken before the current one is swept, which may delete it.
+  for (widget* c = w->FirstChild(); c != nullptr;) {
+    widget* next = c->NextSibling();
+    ++Frame().sweepVisits;
+    SweepWhole(c);
+    c = next;
+  }
+  return true;
+}
+
+void deferred_close::SweepBelow(widget* top) {
+  WidgetFrameState& f = Frame();
+  // What needs no more work leaves the lists: an initialized widget, a close taken back.
+  KeepInSlotList(f.uninitialized, &widget::uninitialized_slot_, NeverInitialized);
+  KeepInSlotList(f.closing, &widget::closing_slot_,
+                 [](const widget* w) { return (w->state & ws::kClosePending) != 0; });
+  // The listed widgets this sweep has work for; the others (kept, in another tree, not in
+  // any tree yet) stay listed.
+  std::vector<widget*> work;
+  const auto consider = [&](widget* w) {
+    ++f.sweepVisits;
+    if (w != top && Reaches(top, w) && (ClosesAtSweep(w) || NeverInitialized(w))) work.push_back(w);
+  };
+  for (widget* w : f.closing) consider(w);
+  for (widget* w : f.uninitialized)
+    if (w->closing_slot_ < 0) consider(w);
+  if (work.empty()) return;
+  if (work.size() > 1) SortInTreeOrder(top, work);
+  const RunningSweep running(&work);
+  for (size_t i = 0; i < work.size(); ++i) {
+    widget* w = work[i];
+    // Deleted, or moved out of the tree, by an earlier close.
+    if (w == nullptr || !Reaches(top, w)) continue;
+    if (ClosesAtSweep(w)) {
+      CloseAtSweep(w);
+    } else if (NeverInitialized(w)) {
+      SweepWhole(w);
+      // That sweep went through w's subtree, whose entries come next in tree order.
+      while (i + 1 < work.size() && work[i] == w &&
+             (work[i + 1] == nullptr || Reaches(w, work[i + 1])))
+        ++i;
+    }
+  }
 }
 
 void DestroyWidget(widget* w) {

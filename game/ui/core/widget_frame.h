@@ -60,9 +60,36 @@ void DrawTopModalWindow();
 void UpdatePopupWindows();
 void DrawPopupWindows();
 
-// The deferred close: hides, finalizes and deletes the widgets marked close_pending that
-// nothing keeps, initializes those never initialized; whether the widget survives.
+// The deferred close of a tree: hides, finalizes and deletes the widgets marked
+// close_pending that nothing keeps, initializes those never initialized, in tree order
+// (a parent before its children, siblings in list order); whether the widget survives. It
+// looks only at the widgets its lists hold (and at the whole subtree of one never
+// initialized), not at the rest of the tree.
 bool ProcessDeferredClose(widget* w);
+
+// The deferred close's lists: the widgets asked to close (widget::RequestClose) and those
+// attached to a parent before they were ever initialized. Widgets leave them when they are
+// deleted, by whatever means.
+class deferred_close {
+ public:
+  static void ListClosing(widget* w);
+  static void UnlistClosing(widget* w);
+  // Lists w when it has a parent and was never initialized.
+  static void NoteAttached(widget* w);
+  // Drops w from the lists and from the sweeps that are running.
+  static void Forget(widget* w);
+  // Whether the sweep from top reaches w: top itself, or a descendant through the children
+  // lists (a window's owned windows are not its children).
+  static bool Reaches(const widget* top, const widget* w);
+  // How many widgets below their tops the sweeps have looked at: a gauge for tests and
+  // maintainers.
+  static uint64_t Visits();
+  // The sweep below top (ProcessDeferredClose's work once top itself survives).
+  static void SweepBelow(widget* top);
+  // The sweep of every widget of w's subtree, for a subtree new to the sweep (w was never
+  // initialized); whether w survives.
+  static bool SweepWhole(widget* w);
+};
 
 // When the relayout flag is set: the clip rectangle becomes the whole screen and every tree
 // is refreshed.

@@ -411,6 +411,7 @@ void ForgetWidget(widget* w) {
   if (r.capture == w) r.capture = nullptr;
   if (GetRootWidget() == w) SetRootWidget(nullptr);
   UnregisterPumpedWidget(w);
+  deferred_close::Forget(w);
   std::erase_if(r.protectedSet, [w](const auto& entry) { return entry.first == w; });
 }
 

@@ -138,7 +138,7 @@ void window_widget::ProcessDeferredCloseAll() {
 
 void window_widget::SetTooltip(const char* text, widget* anchor) {
   if (tooltip_ != nullptr) {
-    tooltip_->state |= ws::kClosePending;
+    tooltip_->RequestClose();
     tooltip_ = nullptr;
   }
   if (text != nullptr && text[0] != '\0') tooltip_ = CreateTooltip(text, 35, anchor);

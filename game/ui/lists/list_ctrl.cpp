@@ -243,7 +243,10 @@ void CListCtrlBase::OnRButtonUp(const input_event& event) {
 }
 
 void CListCtrlBase::SetRemovePending(bool on) {
-  state = on ? (state | ws::kClosePending) : (state & ~ws::kClosePending);
+  if (on)
+    RequestClose();
+  else
+    CancelClose();
 }
 
 void CListCtrlBase::SetVisible(bool on) {

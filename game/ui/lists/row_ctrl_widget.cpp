@@ -343,7 +343,7 @@ void row_ctrl_widget::Create(int32_t maxSelectionWeight, uint32_t style) {
     scroll_bar_->line_step = GetRowPitch();
     scroll_bar_->SetPassEventsToParent(true);
   } else if (scroll_bar_ != nullptr) {
-    scroll_bar_->state |= widget_state::kClosePending;
+    scroll_bar_->RequestClose();
     scroll_bar_ = nullptr;
   }
   if (scroll_bar_ != nullptr) scroll_bar_->SetRange(0, GetContentHeight(), GetPageHeight(), -1);

@@ -262,10 +262,10 @@ TEST_F(ModalWindowTest, TheDeferredCloseKeepsProtectedWidgetsAndInitializesOnlyN
   EXPECT_TRUE(fresh->IsActive());
   modal_window box(0, 0, 10, 10, false);
   PushModalWindow(&box);
-  box.state |= ws::kClosePending;
+  box.RequestClose();
   EXPECT_TRUE(ProcessDeferredClose(&box));  // on the stack: kept
   PopModalWindow(&box);
-  box.state &= ~ws::kClosePending;
+  box.CancelClose();
 }
 
 TEST_F(ModalWindowTest, ANewTooltipClosesTheOldOneThroughTheDeferredClose) {

@@ -175,7 +175,7 @@ TEST_F(WidgetInputTest, AWidgetClosedInItsOwnHandlerGoesAtTheNextUpdate) {
   widget* root = MakeRoot();
   struct SelfClosing : widget {
     using widget::widget;
-    void OnLButtonUp(const input_event&) override { state |= ws::kClosePending; }
+    void OnLButtonUp(const input_event&) override { RequestClose(); }
   };
   (new SelfClosing(root, 0, 0, 100, 100, 1))->Initialize();
   Click(10, 10);

@@ -461,7 +461,7 @@ void CStrategyKaihatsuCmdCtrl::CloseBasePage(bool revert) {
   // the frame's close pass.
   if (GetPage() == basePage_) SetPage(nullptr);
   basePage_->SetHidden(true);
-  basePage_->state |= widget_state::kClosePending;
+  basePage_->RequestClose();
   basePage_ = nullptr;
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(true);
   GetSimPresentation().RefreshHud();
