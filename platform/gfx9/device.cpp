@@ -31,6 +31,14 @@ bool IsRenderTarget(const IDirect3DSurface9& surface) {
 
 uint64_t Ptr(const void* p) { return p ? 1 : 0; }
 
+// The smallest rectangle holding both; an empty one holds nothing.
+RECT Bounds(const RECT& a, const RECT& b) {
+  if (a.right <= a.left || a.bottom <= a.top) return b;
+  if (b.right <= b.left || b.bottom <= b.top) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* direct3d, UINT adapter,
@@ -154,6 +162,7 @@ HRESULT IDirect3DDevice9::MakeSwapChain(const D3DPRESENT_PARAMETERS& params) {
     }
   }
   SetDefaultStates(state_);
+  NoteBackBufferChange(nullptr);
   state_.render[static_cast<uint32_t>(D3DRENDERSTATETYPE::D3DRS_ZENABLE)] =
       auto_depth_ ? D3DZB_TRUE : D3DZB_FALSE;
   Swap(state_.render_targets[0], back_buffer_);
@@ -210,6 +219,8 @@ void IDirect3DDevice9::SimulateDeviceLoss(uint32_t lost_answers) {
   lost_ = true;
   lost_answers_ = lost_answers;
   in_scene_ = false;
+  // What the output shows after the loss is not known.
+  NoteBackBufferChange(nullptr);
   std::lock_guard<std::mutex> hold(resources_lock_);
   for (Resource* r = resources_; r; r = r->next_) {
     if (r->pool_ == D3DPOOL::D3DPOOL_DEFAULT) r->lost_ = true;
@@ -219,6 +230,48 @@ void IDirect3DDevice9::SimulateDeviceLoss(uint32_t lost_answers) {
 void IDirect3DDevice9::SetDrawClip(const RECT* clip) {
   state_.clip_target = clip != nullptr ? back_buffer_ : nullptr;
   state_.clip = clip != nullptr ? *clip : RECT{};
+}
+
+bool IDirect3DDevice9::ChangedBackBufferArea(RECT* area) const {
+  if (changed_anywhere_ || back_buffer_ == nullptr) return false;
+  *area = changed_;
+  return true;
+}
+
+void IDirect3DDevice9::NoteBackBufferChange(const RECT* area) {
+  if (changed_anywhere_) return;
+  if (area == nullptr || back_buffer_ == nullptr) {
+    changed_anywhere_ = true;
+    return;
+  }
+  const RECT whole = WholeRect(back_buffer_->Desc());
+  const RECT cut{std::max(area->left, whole.left), std::max(area->top, whole.top),
+                 std::min(area->right, whole.right), std::min(area->bottom, whole.bottom)};
+  changed_ = Bounds(changed_, cut);
+}
+
+void IDirect3DDevice9::NoteTargetsChange(DWORD clear_count, const D3DRECT* clear_rects,
+                                         bool clear) {
+  if (back_buffer_ == nullptr ||
+      std::find(state_.render_targets.begin(), state_.render_targets.end(), back_buffer_) ==
+          state_.render_targets.end()) {
+    return;
+  }
+  if (clear) {
+    RECT area = state_.ClearArea();
+    if (clear_count > 0) {
+      RECT listed{};
+      for (const D3DRECT& r : std::span(clear_rects, clear_count))
+        listed = Bounds(listed, RECT{r.x1, r.y1, r.x2, r.y2});
+      area = RECT{std::max(area.left, listed.left), std::max(area.top, listed.top),
+                  std::min(area.right, listed.right), std::min(area.bottom, listed.bottom)};
+    }
+    if (area.right > area.left && area.bottom > area.top) NoteBackBufferChange(&area);
+    return;
+  }
+  // A draw's wide points and lines may reach past the viewport: only the cut bounds it.
+  RECT cut;
+  NoteBackBufferChange(state_.CutRect(&cut) ? &cut : nullptr);
 }
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
@@ -245,8 +298,15 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND des
   log_.Record(Op::kPresent, {Ptr(source), Ptr(dest), Ptr(dest_window), Ptr(dirty)});
   if (lost_) return D3DERR_DEVICELOST;
   if (in_scene_) return D3DERR_INVALIDCALL;
-  const HRESULT result = backend_->Present(*back_buffer_);
-  if (result == D3DERR_DEVICELOST) SimulateDeviceLoss(0);
+  RECT area;
+  const bool known = ChangedBackBufferArea(&area);
+  const HRESULT result = backend_->Present(*back_buffer_, known ? &area : nullptr);
+  if (result == D3DERR_DEVICELOST) {
+    SimulateDeviceLoss(0);
+  } else if (SUCCEEDED(result)) {
+    changed_anywhere_ = false;
+    changed_ = RECT{};
+  }
   return result;
 }
 
@@ -277,7 +337,9 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
     ++CountedPass()->clears;
     ++counts_.clears;
   }
-  if (!lost_) backend_->Clear(state_, count, rects, flags, color, z, stencil);
+  if (lost_) return D3D_OK;
+  if (flags & D3DCLEAR_TARGET) NoteTargetsChange(count, rects, true);
+  backend_->Clear(state_, count, rects, flags, color, z, stencil);
   return D3D_OK;
 }
 
@@ -610,6 +672,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
   }
   if (lost_) return D3D_OK;
   if (counting_) ++CountedPass(dest)->copies;
+  if (dest == back_buffer_) NoteBackBufferChange(&dst);
   return backend_->StretchRect(*source, src, *dest, dst, filter) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
@@ -623,6 +686,7 @@ HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* surface, const RECT* rect
   if (!RectInside(r, surface->Desc())) return D3DERR_INVALIDCALL;
   if (lost_) return D3D_OK;
   if (counting_) ++CountedPass(surface)->copies;
+  if (surface == back_buffer_) NoteBackBufferChange(&r);
   return backend_->ColorFill(*surface, r, color) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
@@ -1094,6 +1158,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
   if (!StreamsHold(state_, start_vertex, vertices, StreamRepeat{})) return D3DERR_INVALIDCALL;
   const DrawCall call{type, false, 0, start_vertex, vertices, start_vertex, primitive_count};
   if (counting_) CountDraw(call);
+  NoteTargetsChange(0, nullptr, false);
   backend_->Draw(state_, call);
   return D3D_OK;
 }
@@ -1118,6 +1183,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
   DrawCall call{type, true, base_vertex, min_index, num_vertices, start_index, primitive_count};
   call.instances = repeat.instances;
   if (counting_) CountDraw(call);
+  NoteTargetsChange(0, nullptr, false);
   backend_->Draw(state_, call);
   return D3D_OK;
 }

@@ -67,6 +67,19 @@ bool DeviceState::CutRect(RECT* cut) const {
   return true;
 }
 
+RECT DeviceState::ClearArea() const {
+  RECT area{static_cast<int32_t>(viewport.X), static_cast<int32_t>(viewport.Y),
+            static_cast<int32_t>(viewport.X + viewport.Width),
+            static_cast<int32_t>(viewport.Y + viewport.Height)};
+  if (RECT cut; CutRect(&cut)) {
+    area.left = std::max(area.left, cut.left);
+    area.top = std::max(area.top, cut.top);
+    area.right = std::min(area.right, cut.right);
+    area.bottom = std::min(area.bottom, cut.bottom);
+  }
+  return area;
+}
+
 void SetDefaultStates(DeviceState& state) {
   using enum D3DRENDERSTATETYPE;
   const RenderDefault defaults[] = {

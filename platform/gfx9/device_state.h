@@ -71,6 +71,8 @@ struct DeviceState {
   // The rectangle draws and clears are cut to: the scissor rectangle while the test is on,
   // within the draw clip while it applies; false when neither cuts them.
   bool CutRect(RECT* cut) const;
+  // The rectangle a clear changes in its targets: the viewport, within CutRect's rectangle.
+  RECT ClearArea() const;
   DWORD Stage(uint32_t stage_index, D3DTEXTURESTAGESTATETYPE type) const {
     return stage[stage_index][static_cast<uint32_t>(type)];
   }

@@ -877,15 +877,7 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
                       D3DCOLOR color, float z, DWORD stencil) {
   if (pixel_work_skipped_ || !Ready() || !BindTargets(state)) return;
   glDisable(GL_FRAMEBUFFER_SRGB);
-  RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
-            static_cast<int32_t>(state.viewport.X + state.viewport.Width),
-            static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
-  if (RECT cut; state.CutRect(&cut)) {
-    area.left = std::max(area.left, cut.left);
-    area.top = std::max(area.top, cut.top);
-    area.right = std::min(area.right, cut.right);
-    area.bottom = std::min(area.bottom, cut.bottom);
-  }
+  const RECT area = state.ClearArea();
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     mask |= GL_COLOR_BUFFER_BIT;
@@ -1015,7 +1007,7 @@ bool GlBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR
   return glGetError() == GL_NO_ERROR;
 }
 
-HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
+HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer, const RECT* area) {
   if (!Ready()) return D3DERR_DEVICELOST;
   if (!context_->HasWindow()) {
     glFlush();
@@ -1023,16 +1015,29 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
   }
   int width = 0, height = 0;
   context_->DrawableSize(&width, &height);
-  if (!BindSingle(read_fbo_, back_buffer)) return D3DERR_DRIVERINTERNALERROR;
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_FRAMEBUFFER_SRGB);
   // Our images keep their top row first; the window's framebuffer has it last. A window of
   // the back buffer's size takes each pixel as it is (a filtered copy costs a software
   // renderer several times as much for the same picture).
   const auto buffer_width = static_cast<GLint>(back_buffer.Desc().Width);
   const auto buffer_height = static_cast<GLint>(back_buffer.Desc().Height);
   const bool same_size = buffer_width == width && buffer_height == height;
+  // A rectangle alone is shown over what the window shows, the last frame presented to it,
+  // where the window system can and the window lost nothing since.
+  const bool in_area = area != nullptr && same_size && context_->PresentsAreas();
+  if (in_area && (area->right <= area->left || area->bottom <= area->top)) return D3D_OK;
+  if (!BindSingle(read_fbo_, back_buffer)) return D3DERR_DRIVERINTERNALERROR;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  if (in_area) {
+    // Image rows top to bottom are the window's rows height - 1 down to 0.
+    glBlitFramebuffer(area->left, area->top, area->right, area->bottom, area->left,
+                      height - area->top, area->right, height - area->bottom, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    context_->PresentArea(area->left, height - area->bottom, area->right - area->left,
+                          area->bottom - area->top);
+    return D3D_OK;
+  }
   glBlitFramebuffer(0, 0, buffer_width, buffer_height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                     same_size ? GL_NEAREST : GL_LINEAR);
   context_->SwapWindow();

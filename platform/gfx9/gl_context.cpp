@@ -1,10 +1,16 @@
-// EGL surfaceless and SDL2 window contexts.
+// EGL surfaceless and SDL2 window contexts. The X headers' names stay in this file, which is
+// built outside the unity batches.
 #include "platform/gfx9/gl_context.h"
+
+// libepoxy's headers go first: they define what the EGL headers would define again.
+#include <epoxy/glx.h>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace gfx9 {
@@ -42,7 +48,10 @@ class WindowContext final : public GlContext {
  public:
   WindowContext(SDL_Window* window, SDL_GLContext context)
       : windowId_(SDL_GetWindowID(window)), context_(context) {}
-  ~WindowContext() override { SDL_GL_DeleteContext(context_); }
+  ~WindowContext() override {
+    if (x_display_ != nullptr) SDL_DelEventWatch(&WindowContext::WatchEvent, this);
+    SDL_GL_DeleteContext(context_);
+  }
   // False once the window is gone: the device then makes no more GL calls.
   bool MakeCurrent() override {
     SDL_Window* window = Window();
@@ -50,7 +59,33 @@ class WindowContext final : public GlContext {
   }
   bool HasWindow() const override { return true; }
   void SwapWindow() override {
+    shown_whole_ = true;
     if (SDL_Window* window = Window()) SDL_GL_SwapWindow(window);
+  }
+  // Not while the window system may have lost what the window showed (uncovered, shown
+  // again, resized) since the last whole present.
+  bool PresentsAreas() const override { return x_display_ != nullptr && shown_whole_; }
+  void PresentArea(int x, int y, int width, int height) override {
+    if (x_display_ != nullptr && Window() != nullptr)
+      glXCopySubBufferMESA(x_display_, x_window_, x, y, width, height);
+  }
+  // With its context current: where SDL made it through GLX on an X window (no EGL context is
+  // current then) and GLX copies a rectangle of the back buffer to the window
+  // (GLX_MESA_copy_sub_buffer), areas are shown that way.
+  void FindAreaCopy() {
+    SDL_Window* window = Window();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11 || eglGetCurrentContext() != EGL_NO_CONTEXT ||
+        glXGetCurrentContext() == nullptr)
+      return;
+    Display* display = info.info.x11.display;
+    if (!epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer"))
+      return;
+    x_display_ = display;
+    x_window_ = info.info.x11.window;
+    SDL_AddEventWatch(&WindowContext::WatchEvent, this);
   }
   void DrawableSize(int* width, int* height) const override {
     *width = *height = 0;
@@ -59,9 +94,31 @@ class WindowContext final : public GlContext {
 
  private:
   SDL_Window* Window() const { return SDL_GetWindowFromID(windowId_); }
+  // Sees the window's events as they are queued (on the thread that pumps them).
+  static int WatchEvent(void* self, SDL_Event* event) {
+    auto* context = static_cast<WindowContext*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == context->windowId_) {
+      switch (event->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          context->shown_whole_ = false;
+          break;
+        default:
+          break;
+      }
+    }
+    return 1;
+  }
 
   Uint32 windowId_;
   SDL_GLContext context_;
+  Display* x_display_ = nullptr;
+  ::Window x_window_ = 0;
+  // The window shows the last frame presented: it was presented whole and nothing was lost
+  // since.
+  std::atomic<bool> shown_whole_{false};
 };
 
 bool HasExtension(const char* list, const char* name) {
@@ -129,7 +186,10 @@ std::unique_ptr<GlContext> CreateWindowContext(plat::NativeWindow native, std::s
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) continue;
     auto result = std::make_unique<WindowContext>(window, context);
-    if (result->MakeCurrent()) return result;
+    if (result->MakeCurrent()) {
+      result->FindAreaCopy();
+      return result;
+    }
   }
   *error = std::string("SDL cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
   return nullptr;

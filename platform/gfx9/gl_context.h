@@ -15,7 +15,13 @@ class GlContext {
   virtual bool MakeCurrent() = 0;
   // Whether a window shows the presented image (false: nothing to present to).
   virtual bool HasWindow() const = 0;
+  // Shows the whole back buffer of the window's framebuffer.
   virtual void SwapWindow() = 0;
+  // Whether PresentArea can show a rectangle of the window's back buffer alone.
+  virtual bool PresentsAreas() const { return false; }
+  // Shows the rectangle of the window's back buffer with its lower left corner at (x, y) (in
+  // OpenGL's window coordinates), the rest of the window as it was. Only where PresentsAreas.
+  virtual void PresentArea(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
   // Size in pixels of the window's drawable; 0 x 0 without a window.
   virtual void DrawableSize(int* width, int* height) const = 0;
 };

@@ -276,6 +276,65 @@ TEST_F(GlDrawTest, AlphaTestAndScissorDropPixels) {
   ExpectNear(Pixel(19, 20), clear, 0, "left of scissor");
 }
 
+// The device knows where the work since the last present changed the back buffer: the bounds
+// of clipped or scissored draws, clears and copies into it, nothing for work into another
+// target, and anywhere for an uncut draw, a new swap chain or a loss.
+TEST_F(GlDrawTest, TheAreaTheWorkChangedInTheBackBufferSinceThePresentIsKnown) {
+  Ref<IDirect3DSurface9> back, target;
+  BackBufferAndTarget(back, target);
+  SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+  RECT area{};
+  const auto changed = [&]() -> std::string {
+    if (!dev()->ChangedBackBufferArea(&area)) return "anywhere";
+    return std::to_string(area.left) + "," + std::to_string(area.top) + "," +
+           std::to_string(area.right) + "," + std::to_string(area.bottom);
+  };
+  EXPECT_EQ(changed(), "anywhere") << "a new swap chain";
+  ASSERT_EQ(dev()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(changed(), "0,0,0,0") << "presented";
+
+  const RECT clip{4, 6, 12, 10};
+  dev()->SetDrawClip(&clip);
+  DrawRect(0, 0, 32, 32, 0xFFFF0000);
+  EXPECT_EQ(changed(), "4,6,12,10") << "a draw within the clip";
+  dev()->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+  const RECT apart{30, 30, 40, 40};
+  dev()->SetScissorRect(&apart);
+  DrawRect(0, 0, 32, 32, 0xFFFF0000);
+  EXPECT_EQ(changed(), "4,6,12,10") << "a scissor outside the clip draws nothing";
+  dev()->SetDrawClip(nullptr);
+  const RECT scissor{20, 2, 28, 4};
+  dev()->SetScissorRect(&scissor);
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  EXPECT_EQ(changed(), "4,2,28,10") << "and a scissored clear";
+  dev()->SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
+  const D3DRECT rects[] = {{1, 20, 3, 22}, {2, 24, 5, 40}};
+  dev()->Clear(2, rects, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  EXPECT_EQ(changed(), "1,2,28,32") << "and listed clear rectangles, within the target";
+  ASSERT_EQ(dev()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+  const RECT from{0, 0, 8, 4}, to{16, 16, 24, 20};
+  ASSERT_EQ(
+      dev()->StretchRect(target.get(), &from, back.get(), &to, D3DTEXTUREFILTERTYPE::D3DTEXF_POINT),
+      D3D_OK);
+  EXPECT_EQ(changed(), "16,16,24,20") << "a copy into it";
+  ASSERT_EQ(dev()->SetRenderTarget(0, target.get()), D3D_OK);
+  DrawRect(0, 0, 16, 8, 0xFF00FF00);
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  ASSERT_EQ(dev()->ColorFill(target.get(), nullptr, kClear), D3D_OK);
+  EXPECT_EQ(changed(), "16,16,24,20") << "work into another target";
+  ASSERT_EQ(dev()->SetRenderTarget(0, back.get()), D3D_OK);
+  const RECT fill{2, 3, 5, 7};
+  ASSERT_EQ(dev()->ColorFill(back.get(), &fill, kClear), D3D_OK);
+  EXPECT_EQ(changed(), "2,3,24,20") << "a fill of it";
+  DrawRect(0, 0, 2, 2, 0xFF00FF00);
+  EXPECT_EQ(changed(), "anywhere") << "a draw nothing cuts";
+  ASSERT_EQ(dev()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(changed(), "0,0,0,0");
+  dev()->SimulateDeviceLoss(0);
+  EXPECT_EQ(changed(), "anywhere") << "a loss";
+}
+
 // A test that only plays frames through skips the pixel work; readbacks go on, and the draws
 // after the switch is off land as ever.
 TEST_F(GlDrawTest, WhileThePixelWorkIsSkippedClearsAndDrawsLeaveTheTargetAsItWas) {

@@ -1,28 +1,63 @@
-// The OpenGL backend on an SDL window (SDL's offscreen video driver: no display needed):
-// Present blits the back buffer to the window flipped, top row last in OpenGL's order.
-#include <gtest/gtest.h>
-
+// The OpenGL backend on an SDL window: SDL's X11 driver on a virtual display where Xvfb is
+// installed, its offscreen video driver (no display needed) elsewhere. Present blits the back
+// buffer to the window flipped, top row last in OpenGL's order; on X a present of an area shows
+// that rectangle alone. The X headers' names keep this file out of the unity batches.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx9/driver_choice.h"
 #include "platform/gfx9/gl_backend.h"
 #include "platform/gfx9/gl_context.h"
 #include "platform/gfx9/recording_backend.h"
 #include "tests/platform/gfx9/test_device.h"
+#include "tests/support/virtual_display.h"
+
+// The leak checker of sanitized builds; absent otherwise.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace gfx9 {
 namespace {
 
 using testing::DeviceHolder;
 
+// SDL's video, started once a process. The virtual display stays as long as the process (the
+// windows' contexts are kept to its end) and ends with it. The desktop-bus connection SDL's
+// X11 start opens keeps its blocks for the life of the process.
+bool StartVideo() {
+  static const bool started = [] {
+    if (__lsan_disable) __lsan_disable();
+    bool on_x = false;
+    if (access("/usr/bin/Xvfb", X_OK) == 0) {
+      const hz_test::VirtualDisplay display = hz_test::StartVirtualDisplay();
+      if (!display.name.empty()) {
+        setenv("DISPLAY", display.name.c_str(), 1);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        on_x = SDL_Init(SDL_INIT_VIDEO) == 0;
+      }
+    }
+    if (!on_x) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const bool up = on_x || SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (__lsan_enable) __lsan_enable();
+    return up;
+  }();
+  return started;
+}
+
 class GlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+    if (!StartVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
     window_ = SDL_CreateWindow("gfx9", 0, 0, 64, 32, SDL_WINDOW_OPENGL);
     if (!window_) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
     std::string why;
@@ -62,6 +97,103 @@ TEST_F(GlWindowTest, PresentShowsTheBackBufferTopRowAtTheTop) {
   EXPECT_EQ(low[2], 255) << "bottom of the window is blue";
   EXPECT_EQ(high[0], 255) << "top of the window is red";
   EXPECT_EQ(high[2], 0);
+}
+
+// What the X server shows of a window, pixel by pixel (0xRRGGBB).
+class XWindowPixels {
+ public:
+  explicit XWindowPixels(SDL_Window* window) {
+    SDL_VERSION(&info_.version);
+    if (SDL_GetWindowWMInfo(window, &info_) && info_.subsystem == SDL_SYSWM_X11)
+      display_ = info_.info.x11.display;
+  }
+  bool OnX() const { return display_ != nullptr; }
+  // Reads the window's pixels as they are now.
+  void Read(int width, int height) {
+    XImage* image =
+        XGetImage(display_, info_.info.x11.window, 0, 0, width, height, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    pixels_.assign(static_cast<size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels_[y * width + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    width_ = width;
+    XDestroyImage(image);
+  }
+  uint32_t At(int x, int y) const { return pixels_[y * width_ + x]; }
+  // Paints the whole window in one colour behind the graphics layer's back.
+  void Paint(uint32_t rgb) {
+    GC gc = XCreateGC(display_, info_.info.x11.window, 0, nullptr);
+    XSetForeground(display_, gc, rgb);
+    XFillRectangle(display_, info_.info.x11.window, gc, 0, 0, 0x7FFF, 0x7FFF);
+    XFreeGC(display_, gc);
+    XSync(display_, False);
+  }
+
+ private:
+  SDL_SysWMinfo info_{};
+  Display* display_ = nullptr;
+  std::vector<uint32_t> pixels_;
+  int width_ = 0;
+};
+
+// On X a frame that changed an area alone shows that rectangle over what the window showed:
+// the same pixels as a whole present, while the rest of the window is left as it is. A window
+// the window system may have lost (uncovered) is presented whole.
+TEST_F(GlWindowTest, APresentOfAnAreaShowsThatRectangleAloneOverWhatTheWindowShows) {
+  XWindowPixels window(window_);
+  if (!window.OnX()) GTEST_SKIP() << "no X display (SDL's offscreen video)";
+  DeviceHolder device(CreateGlDirect3D(context_, OpenGlMachineProfile(*context_)), 64, 32);
+  ASSERT_EQ(device.result(), D3D_OK);
+  // The window's first events (shown, uncovered) come in before the first present.
+  SDL_PumpEvents();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ASSERT_TRUE(context_->PresentsAreas()) << "GLX copies no rectangle of a back buffer";
+  const auto clear_in = [&](const RECT& area, D3DCOLOR colour) {
+    device->SetDrawClip(&area);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+    device->SetDrawClip(nullptr);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  };
+  struct Probe {
+    int x, y;
+    uint32_t rgb;
+  };
+  const auto expect = [&](std::initializer_list<Probe> probes, const char* what) {
+    window.Read(64, 32);
+    for (const Probe& p : probes)
+      EXPECT_EQ(window.At(p.x, p.y), p.rgb) << what << " at " << p.x << "," << p.y;
+  };
+  constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00;
+  clear_in(RECT{8, 4, 24, 12}, 0xFF0000FF);
+  expect({{8, 4, kBlue},
+          {23, 11, kBlue},
+          {7, 4, kRed},
+          {24, 11, kRed},
+          {23, 12, kRed},
+          {8, 3, kRed},
+          {40, 25, kRed},
+          {0, 31, kRed}},
+         "what a whole present shows");
+  window.Paint(kGreen);
+  clear_in(RECT{40, 20, 48, 28}, 0xFFFFFF00);
+  expect({{40, 20, kYellow},
+          {47, 27, kYellow},
+          {39, 20, kGreen},
+          {48, 27, kGreen},
+          {10, 6, kGreen},
+          {0, 0, kGreen}},
+         "the area alone");
+  SDL_Event uncovered{};
+  uncovered.type = SDL_WINDOWEVENT;
+  uncovered.window.windowID = SDL_GetWindowID(window_);
+  uncovered.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&uncovered);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  clear_in(RECT{0, 0, 4, 4}, 0xFFFFFFFF);
+  expect({{1, 1, 0xFFFFFF}, {10, 6, kBlue}, {44, 24, kYellow}, {30, 20, kRed}, {63, 31, kRed}},
+         "after the window was uncovered");
 }
 
 TEST_F(GlWindowTest, DeviceCursorIsTheWindowSystemsCursor) {
