@@ -196,8 +196,9 @@ void ExpectStill(const fixtures::RuleCensus& census) {
 }
 
 // The scenario's economy is at a scenario's scale from its start: the autumn harvest about
-// feeds the soldiers the bases can hold, every merchant offers a corps thousands, and the
-// people grow by well under a hundredth a month (the campaign allows fourfold in ten years).
+// feeds the soldiers the bases can hold, a corps' rice lets it march out for a season or two
+// rather than a decade, every merchant offers a corps thousands, and the people grow by about a
+// hundredth a month (the campaign allows fourfold in ten years; the castles' caps slow it).
 TEST(FullSizeRulesTest, TheHarvestFeedsTheSoldiersAndTheMerchantsTradeAtTheScaleOfTheWorld) {
   fixtures::FullSizeGameHost host;
   ASSERT_TRUE(host.IsReady());
@@ -211,9 +212,9 @@ TEST(FullSizeRulesTest, TheHarvestFeedsTheSoldiersAndTheMerchantsTradeAtTheScale
   for (const CKyoten* base : GetWorld()->GetKyotenList()) {
     const std::int32_t rice = CalcRiceIncomeOfBase(base, kAutumn, nullptr);
     const std::int32_t hold = CKyoten::CalcMaxSoldiers(base);
-    // A castle's harvest is a share of its soldiers that a branch castle's nearly fills.
-    EXPECT_GE(rice * 100, hold * 30) << base->GetIndex();
-    EXPECT_LE(rice * 100, hold * 150) << base->GetIndex();
+    // A castle's harvest is a good share of its soldiers, a branch castle's more than them.
+    EXPECT_GE(rice * 100, hold * 50) << base->GetIndex();
+    EXPECT_LE(rice * 100, hold * 200) << base->GetIndex();
     harvest += rice;
     soldiers += hold;
     std::int32_t gain = 0;
@@ -221,10 +222,16 @@ TEST(FullSizeRulesTest, TheHarvestFeedsTheSoldiersAndTheMerchantsTradeAtTheScale
     growth += gain;
     people += base->GetJinkou();
   }
-  EXPECT_GE(harvest * 2, soldiers);
-  EXPECT_LE(harvest, soldiers);
+  EXPECT_GE(harvest * 10, soldiers * 8);
+  EXPECT_LE(harvest * 10, soldiers * 15);
   EXPECT_GT(growth, 0);
-  EXPECT_LT(growth * 100, people);
+  EXPECT_LT(growth * 80, people);
+  // The corps hold about twice their soldiers in rice: above the march's gate of half again
+  // their number, but spent in a season or two of war.
+  std::int64_t rice = 0;
+  for (const CGundan* corps : GetWorld()->GetGundanList()) rice += corps->GetSupplies();
+  EXPECT_GE(rice * 10, soldiers * 15);
+  EXPECT_LE(rice, soldiers * 3);
   for (const CGundan* corps : GetWorld()->GetGundanList()) {
     SCOPED_TRACE(corps->GetIndex());
     for (std::int32_t kind = 0; kind < 3; ++kind) {
