@@ -106,6 +106,12 @@ std::int32_t CQuadTree::NodeOfSpan(const CellSpan& span) const {
   return node < nodeCount_ ? static_cast<std::int32_t>(node) : 0;
 }
 
+CQuadTree::Placement CQuadTree::Place(float xa, float ya, float xb, float yb) const {
+  if (nodeCount_ == 0) return {};
+  const CellSpan span = SpanOf(xa, ya, xb, yb);
+  return {span, NodeOfSpan(span)};
+}
+
 std::int32_t CQuadTree::NodeOfRect(float xa, float ya, float xb, float yb) const {
   if (nodeCount_ == 0) return 0;
   return NodeOfSpan(SpanOf(xa, ya, xb, yb));

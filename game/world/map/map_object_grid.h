@@ -94,6 +94,21 @@ class CQuadTree {
   void VisitNear(float xa, float ya, float xb, float yb, const CMapObject* skip,
                  Visit&& visit) const;
 
+  // Deepest-level cells of a rectangle clamped into the bounds, both corners inclusive.
+  struct CellSpan {
+    std::uint32_t x0, y0, x1, y1;
+  };
+  // Where a query rectangle falls: its cells and the smallest node holding them. Trees of
+  // equal levels over equal bounds place a rectangle alike, so one placement serves both.
+  struct Placement {
+    CellSpan span;
+    std::int32_t node;
+  };
+  Placement Place(float xa, float ya, float xb, float yb) const;
+  // VisitNear of a placed rectangle.
+  template <class Visit>
+  void VisitPlaced(const Placement& placed, const CMapObject* skip, Visit&& visit) const;
+
   std::int32_t GetNodeCount() const { return nodeCount_; }
   std::int32_t GetLevels() const { return levels_; }
   // Links placed in nodes.
@@ -106,11 +121,6 @@ class CQuadTree {
   float GetCellHeight() const { return cellHeight_; }
 
  private:
-  // Deepest-level cells of a rectangle clamped into the bounds, both corners inclusive.
-  struct CellSpan {
-    std::uint32_t x0, y0, x1, y1;
-  };
-
   // Adds delta to the subtree counts of the node and of its ancestors.
   void AddToSubtreeCounts(std::int32_t node, std::int32_t delta);
   CellSpan SpanOf(float xa, float ya, float xb, float yb) const;
@@ -238,9 +248,14 @@ void CQuadTree::VisitMeeting(std::int32_t node, std::uint32_t cx, std::uint32_t 
 template <class Visit>
 void CQuadTree::VisitNear(float xa, float ya, float xb, float yb, const CMapObject* skip,
                           Visit&& visit) const {
+  VisitPlaced(Place(xa, ya, xb, yb), skip, visit);
+}
+
+template <class Visit>
+void CQuadTree::VisitPlaced(const Placement& placed, const CMapObject* skip, Visit&& visit) const {
   if (nodeCount_ == 0) return;
-  const CellSpan span = SpanOf(xa, ya, xb, yb);
-  std::int32_t node = NodeOfSpan(span);
+  const CellSpan& span = placed.span;
+  std::int32_t node = placed.node;
   if (cells_[node].subtreeCount > 0) {
     const std::int32_t shift = ShiftOf(node);
     VisitNode(node, skip, visit);
@@ -259,8 +274,10 @@ void CMapObjectGrid::VisitNear(std::int32_t x, std::int32_t y, std::int32_t radi
   const float y0 = static_cast<float>(y) - static_cast<float>(radius);
   const float x1 = static_cast<float>(x) + static_cast<float>(radius);
   const float y1 = static_cast<float>(y) + static_cast<float>(radius);
-  if (others) trees_[kOthers].VisitNear(x0, y0, x1, y1, skip, visit);
-  if (bases) trees_[kBases].VisitNear(x0, y0, x1, y1, skip, visit);
+  // Both trees cover the map rectangle with kLevels levels.
+  const CQuadTree::Placement placed = trees_[kOthers].Place(x0, y0, x1, y1);
+  if (others) trees_[kOthers].VisitPlaced(placed, skip, visit);
+  if (bases) trees_[kBases].VisitPlaced(placed, skip, visit);
 }
 
 // The one grid of the game, constructed on first use. Its owner releases it before the
