@@ -245,6 +245,7 @@ std::vector<void*> CRoute::RawElements() const {
 
 std::vector<CMapGraphElement*> CRoute::Elements() const {
   std::vector<CMapGraphElement*> out;
+  out.reserve(static_cast<std::size_t>(Length()));
   for (std::int32_t cell = pool_->FirstCell(GetId()); cell >= 0; cell = pool_->NextCell(cell)) {
     out.push_back(static_cast<CMapGraphElement*>(pool_->CellElement(cell)));
   }

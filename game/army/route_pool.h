@@ -156,6 +156,15 @@ class CRoute {
   void Assign(const CRoute& other);
   // The elements in order.
   std::vector<CMapGraphElement*> Elements() const;
+  // The first element, in order, that `accept` takes; null when it takes none.
+  template <class Accept>
+  CMapGraphElement* FindElement(Accept accept) const {
+    for (std::int32_t cell = pool_->FirstCell(GetId()); cell >= 0; cell = pool_->NextCell(cell)) {
+      auto* element = static_cast<CMapGraphElement*>(pool_->CellElement(cell));
+      if (accept(element)) return element;
+    }
+    return nullptr;
+  }
   std::vector<void*> RawElements() const;
 
   // The saved form: route id, count (at most 128), element ids; see route_pool.cpp. A

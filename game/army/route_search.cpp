@@ -1021,12 +1021,13 @@ CMapGraphElement* RouteRoadEnd(const std::vector<CMapGraphElement*>& elements,
 
 CMapGraphElement* NextRouteVertex(const CRoute& route, const CMapGraphElement* excluded,
                                   bool followRoad) {
-  const std::vector<CMapGraphElement*> elements = route.Elements();
-  for (CMapGraphElement* e : elements) {
-    if (e->IsVertex() && e != excluded) return e;
+  // Most routes hold a vertex: the copy of the elements is made only for the road's end.
+  if (CMapGraphElement* vertex = route.FindElement(
+          [excluded](const CMapGraphElement* e) { return e->IsVertex() && e != excluded; })) {
+    return vertex;
   }
   if (!followRoad) return nullptr;
-  CMapGraphElement* end = RouteRoadEnd(elements, nullptr);
+  CMapGraphElement* end = RouteRoadEnd(route.Elements(), nullptr);
   return end != excluded ? end : nullptr;
 }
 

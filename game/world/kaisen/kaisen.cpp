@@ -230,6 +230,16 @@ bool CKaisen::SwapForClan(const KaisenParticipant& probe, const CSeiryoku* seiry
 
 void CKaisen::SplitSides(GameList<CMapObject*>& first, GameList<CMapObject*>& second,
                          const CSeiryoku* seiryoku) const {
+  SplitSidesInto(first, second, seiryoku);
+}
+
+void CKaisen::SplitSides(std::vector<CMapObject*>& first, std::vector<CMapObject*>& second,
+                         const CSeiryoku* seiryoku) const {
+  SplitSidesInto(first, second, seiryoku);
+}
+
+template <class List>
+void CKaisen::SplitSidesInto(List& first, List& second, const CSeiryoku* seiryoku) const {
   if (IsOneSided()) return;
   bool swap = false;
   bool probed = false;

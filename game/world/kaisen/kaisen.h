@@ -169,6 +169,8 @@ class CKaisen {
   // when the engagement is one-sided.
   void SplitSides(GameList<CMapObject*>& first, GameList<CMapObject*>& second,
                   const CSeiryoku* seiryoku) const;
+  void SplitSides(std::vector<CMapObject*>& first, std::vector<CMapObject*>& second,
+                  const CSeiryoku* seiryoku) const;
   // The same split of the active participants' officers; the swap test looks at the first
   // listed participant, active or not.
   void SplitSideOfficers(GameList<CBushou*>& first, GameList<CBushou*>& second,
@@ -204,6 +206,8 @@ class CKaisen {
   // Whether the participants' sides are to be swapped so that the clan's friends come
   // first, judged by `probe` (the first participant to test).
   static bool SwapForClan(const KaisenParticipant& probe, const CSeiryoku* seiryoku);
+  template <class List>
+  void SplitSidesInto(List& first, List& second, const CSeiryoku* seiryoku) const;
 
   std::int32_t slot_ = -1;
   std::uint32_t age_ = 0;

@@ -469,7 +469,7 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
   }
   SetKyoten(base != nullptr && HasParticipant(base) ? base : nullptr);
 
-  std::array<GameList<CMapObject*>, 2> sides;
+  std::array<std::vector<CMapObject*>, 2> sides;
   SplitSides(sides[0], sides[1], nullptr);
   for (std::size_t s = 0; s < 2; ++s) {
     for (CMapObject* member : sides[s]) {
@@ -480,8 +480,10 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
     }
   }
 
+  std::array<std::vector<CMapObject*>, 2> split;
   for (;;) {
-    std::array<GameList<CMapObject*>, 2> split;
+    split[0].clear();
+    split[1].clear();
     SplitSides(split[0], split[1], nullptr);
     CMapObject* worst = nullptr;
     std::int64_t worstKey = -1;

@@ -156,8 +156,10 @@ std::int32_t GetDisplayedMaxSoldiers(const CMapObject* object, std::int32_t* exa
 
 bool CirclesOverlap(const CMapObject* a, std::int32_t ra, const CMapObject* b, std::int32_t rb) {
   if (a == nullptr || b == nullptr) return false;
-  const MapPoint p = a->GetCenter();
-  const MapPoint q = b->GetPosition();
+  return CirclesOverlap(a->GetCenter(), ra, b->GetPosition(), rb);
+}
+
+bool CirclesOverlap(MapPoint p, std::int32_t ra, MapPoint q, std::int32_t rb) {
   const std::int64_t dx = static_cast<std::int64_t>(p.x) - q.x;
   const std::int64_t dy = static_cast<std::int64_t>(p.y) - q.y;
   const std::int64_t r = static_cast<std::int64_t>(ra) + rb;

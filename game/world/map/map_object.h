@@ -201,3 +201,5 @@ std::int32_t GetDisplayedMaxSoldiers(const CMapObject* object, std::int32_t* exa
 // The squared distance from a's centre to b's position is below (ra + rb) squared, in
 // 64-bit integers; false for null.
 bool CirclesOverlap(const CMapObject* a, std::int32_t ra, const CMapObject* b, std::int32_t rb);
+// The same test between a centre and a position.
+bool CirclesOverlap(MapPoint p, std::int32_t ra, MapPoint q, std::int32_t rb);

@@ -106,6 +106,12 @@ std::int32_t CQuadTree::NodeOfSpan(const CellSpan& span) const {
   return node < nodeCount_ ? static_cast<std::int32_t>(node) : 0;
 }
 
+CQuadTree::Placement CQuadTree::Place(float xa, float ya, float xb, float yb) const {
+  if (nodeCount_ == 0) return {};
+  const CellSpan span = SpanOf(xa, ya, xb, yb);
+  return {span, NodeOfSpan(span)};
+}
+
 std::int32_t CQuadTree::NodeOfRect(float xa, float ya, float xb, float yb) const {
   if (nodeCount_ == 0) return 0;
   return NodeOfSpan(SpanOf(xa, ya, xb, yb));
@@ -167,64 +173,54 @@ void CQuadTree::Unlink(MapObjectLink* link) {
   --count_;
 }
 
+namespace {
+
+// Appends each visited object to a result list until the list's pool runs out.
+class ResultAppender {
+ public:
+  explicit ResultAppender(CMapObjectResultList& out) : out_(out) {}
+  void operator()(CMapObject* object) {
+    if (full_) return;
+    MapObjectResult* entry = out_.Take(true);
+    if (entry == nullptr) {
+      full_ = true;
+      return;
+    }
+    entry->payload = object;
+  }
+
+ private:
+  CMapObjectResultList& out_;
+  bool full_ = false;
+};
+
+}  // namespace
+
 void CQuadTree::CollectNode(std::int32_t node, CMapObjectResultList& out,
                             const CMapObject* skip) const {
-  if (node < 0 || node >= nodeCount_) return;
-  for (const MapObjectLink* link = cells_[node].head; link != nullptr;
-       link = link->payload.cellNext) {
-    if (link->payload.object == skip) continue;
-    MapObjectResult* entry = out.Take(true);
-    if (entry == nullptr) return;
-    entry->payload = link->payload.object;
-  }
+  ResultAppender append(out);
+  VisitNode(node, skip, append);
 }
 
 void CQuadTree::CollectAncestors(std::int32_t node, CMapObjectResultList& out,
                                  const CMapObject* skip) const {
   if (node >= nodeCount_) return;
+  ResultAppender append(out);
   while (node > 0) {
     node = (node - 1) / 4;
-    CollectNode(node, out, skip);
+    VisitNode(node, skip, append);
   }
 }
 
-void CQuadTree::CollectMeeting(std::int32_t node, std::uint32_t cx, std::uint32_t cy,
-                               std::int32_t shift, const CellSpan& span, CMapObjectResultList& out,
-                               const CMapObject* skip) const {
-  if (shift == 0) return;
-  const std::int32_t below = shift - 1;
-  const std::uint32_t x0 = span.x0 >> below, x1 = span.x1 >> below;
-  const std::uint32_t y0 = span.y0 >> below, y1 = span.y1 >> below;
-  // Children in Morton order: column bit first, then row bit.
-  for (std::uint32_t k = 0; k < 4; ++k) {
-    const std::int32_t child = 4 * node + 1 + static_cast<std::int32_t>(k);
-    if (cells_[child].subtreeCount == 0) continue;
-    const std::uint32_t ccx = 2 * cx + (k & 1u);
-    const std::uint32_t ccy = 2 * cy + (k >> 1);
-    if (ccx < x0 || ccx > x1 || ccy < y0 || ccy > y1) continue;
-    CollectNode(child, out, skip);
-    CollectMeeting(child, ccx, ccy, below, span, out, skip);
-  }
+std::int32_t CQuadTree::ShiftOf(std::int32_t node) const {
+  for (std::int32_t level = 0; level <= levels_; ++level)
+    if (node < (levelSize_[level + 1] - 1) / 3) return levels_ - level;
+  return levels_;
 }
 
 void CQuadTree::CollectNear(float xa, float ya, float xb, float yb, CMapObjectResultList& out,
                             const CMapObject* skip) const {
-  if (nodeCount_ == 0) return;
-  const CellSpan span = SpanOf(xa, ya, xb, yb);
-  const std::int32_t node = NodeOfSpan(span);
-  if (cells_[node].subtreeCount > 0) {
-    // The node's cell on its level: the span's corner cells agree above the node's level.
-    std::int32_t shift = levels_;
-    for (std::int32_t level = 0; level <= levels_; ++level) {
-      if (node < (levelSize_[level + 1] - 1) / 3) {
-        shift = levels_ - level;
-        break;
-      }
-    }
-    CollectNode(node, out, skip);
-    CollectMeeting(node, span.x1 >> shift, span.y1 >> shift, shift, span, out, skip);
-  }
-  CollectAncestors(node, out, skip);
+  VisitNear(xa, ya, xb, yb, skip, ResultAppender(out));
 }
 
 // ---- grid
@@ -309,15 +305,7 @@ void CMapObjectGrid::ReindexMoved() {
 void CMapObjectGrid::CollectNear(std::int32_t x, std::int32_t y, std::int32_t radius, bool others,
                                  bool bases, const CMapObject* skip) {
   results_.Clear();
-  const float x0 = static_cast<float>(x) - static_cast<float>(radius);
-  const float y0 = static_cast<float>(y) - static_cast<float>(radius);
-  const float x1 = static_cast<float>(x) + static_cast<float>(radius);
-  const float y1 = static_cast<float>(y) + static_cast<float>(radius);
-  const bool wanted[2] = {others, bases};
-  for (std::int32_t i = 0; i < 2; ++i) {
-    if (!wanted[i]) continue;
-    trees_[i].CollectNear(x0, y0, x1, y1, results_, skip);
-  }
+  VisitNear(x, y, radius, others, bases, skip, ResultAppender(results_));
 }
 
 void CMapObjectGrid::CollectAround(const CMapObject* object, std::int32_t radius, bool others,

@@ -88,6 +88,26 @@ class CQuadTree {
   // cells meet it (depth first, children in order) and of the ancestors, skipping `skip`.
   void CollectNear(float xa, float ya, float xb, float yb, CMapObjectResultList& out,
                    const CMapObject* skip) const;
+  // Calls visit(object) for every object CollectNear would append, in the same order, without
+  // writing a result list. The tree must not change during the walk.
+  template <class Visit>
+  void VisitNear(float xa, float ya, float xb, float yb, const CMapObject* skip,
+                 Visit&& visit) const;
+
+  // Deepest-level cells of a rectangle clamped into the bounds, both corners inclusive.
+  struct CellSpan {
+    std::uint32_t x0, y0, x1, y1;
+  };
+  // Where a query rectangle falls: its cells and the smallest node holding them. Trees of
+  // equal levels over equal bounds place a rectangle alike, so one placement serves both.
+  struct Placement {
+    CellSpan span;
+    std::int32_t node;
+  };
+  Placement Place(float xa, float ya, float xb, float yb) const;
+  // VisitNear of a placed rectangle.
+  template <class Visit>
+  void VisitPlaced(const Placement& placed, const CMapObject* skip, Visit&& visit) const;
 
   std::int32_t GetNodeCount() const { return nodeCount_; }
   std::int32_t GetLevels() const { return levels_; }
@@ -101,20 +121,20 @@ class CQuadTree {
   float GetCellHeight() const { return cellHeight_; }
 
  private:
-  // Deepest-level cells of a rectangle clamped into the bounds, both corners inclusive.
-  struct CellSpan {
-    std::uint32_t x0, y0, x1, y1;
-  };
-
   // Adds delta to the subtree counts of the node and of its ancestors.
   void AddToSubtreeCounts(std::int32_t node, std::int32_t delta);
   CellSpan SpanOf(float xa, float ya, float xb, float yb) const;
   std::int32_t NodeOfSpan(const CellSpan& span) const;
+  // The node's cell on its level, `shift` levels above the deepest: the span's corner cells
+  // agree above the node's level.
+  std::int32_t ShiftOf(std::int32_t node) const;
+  template <class Visit>
+  void VisitNode(std::int32_t node, const CMapObject* skip, Visit& visit) const;
   // The children of the node at cell (cx, cy), `shift` levels above the deepest, whose
   // cells meet the span, and their subtrees likewise.
-  void CollectMeeting(std::int32_t node, std::uint32_t cx, std::uint32_t cy, std::int32_t shift,
-                      const CellSpan& span, CMapObjectResultList& out,
-                      const CMapObject* skip) const;
+  template <class Visit>
+  void VisitMeeting(std::int32_t node, std::uint32_t cx, std::uint32_t cy, std::int32_t shift,
+                    const CellSpan& span, const CMapObject* skip, Visit& visit) const;
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   QuadTreeCell* cells_ = nullptr;
@@ -169,6 +189,11 @@ class CMapObjectGrid {
                    const CMapObject* skip);
   // CollectNear around the object's position, skipping the object.
   void CollectAround(const CMapObject* object, std::int32_t radius, bool others, bool bases);
+  // Calls visit(object) for every object CollectNear would list, in the same order, and
+  // leaves the result list as it was. The grid must not change during the walk.
+  template <class Visit>
+  void VisitNear(std::int32_t x, std::int32_t y, std::int32_t radius, bool others, bool bases,
+                 const CMapObject* skip, Visit&& visit) const;
 
   const MapObjectResult* ResultHead() const { return results_.Head(); }
   std::int32_t GetResultCount() const { return static_cast<std::int32_t>(results_.Count()); }
@@ -190,6 +215,70 @@ class CMapObjectGrid {
   CMapObjectResultList results_;
   std::int32_t refused_ = 0;
 };
+
+template <class Visit>
+void CQuadTree::VisitNode(std::int32_t node, const CMapObject* skip, Visit& visit) const {
+  if (node < 0 || node >= nodeCount_) return;
+  for (const MapObjectLink* link = cells_[node].head; link != nullptr;
+       link = link->payload.cellNext) {
+    if (link->payload.object != skip) visit(link->payload.object);
+  }
+}
+
+template <class Visit>
+void CQuadTree::VisitMeeting(std::int32_t node, std::uint32_t cx, std::uint32_t cy,
+                             std::int32_t shift, const CellSpan& span, const CMapObject* skip,
+                             Visit& visit) const {
+  if (shift == 0) return;
+  const std::int32_t below = shift - 1;
+  const std::uint32_t x0 = span.x0 >> below, x1 = span.x1 >> below;
+  const std::uint32_t y0 = span.y0 >> below, y1 = span.y1 >> below;
+  // Children in Morton order: column bit first, then row bit.
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    const std::int32_t child = 4 * node + 1 + static_cast<std::int32_t>(k);
+    if (cells_[child].subtreeCount == 0) continue;
+    const std::uint32_t ccx = 2 * cx + (k & 1u);
+    const std::uint32_t ccy = 2 * cy + (k >> 1);
+    if (ccx < x0 || ccx > x1 || ccy < y0 || ccy > y1) continue;
+    VisitNode(child, skip, visit);
+    VisitMeeting(child, ccx, ccy, below, span, skip, visit);
+  }
+}
+
+template <class Visit>
+void CQuadTree::VisitNear(float xa, float ya, float xb, float yb, const CMapObject* skip,
+                          Visit&& visit) const {
+  VisitPlaced(Place(xa, ya, xb, yb), skip, visit);
+}
+
+template <class Visit>
+void CQuadTree::VisitPlaced(const Placement& placed, const CMapObject* skip, Visit&& visit) const {
+  if (nodeCount_ == 0) return;
+  const CellSpan& span = placed.span;
+  std::int32_t node = placed.node;
+  if (cells_[node].subtreeCount > 0) {
+    const std::int32_t shift = ShiftOf(node);
+    VisitNode(node, skip, visit);
+    VisitMeeting(node, span.x1 >> shift, span.y1 >> shift, shift, span, skip, visit);
+  }
+  while (node > 0) {
+    node = (node - 1) / 4;
+    VisitNode(node, skip, visit);
+  }
+}
+
+template <class Visit>
+void CMapObjectGrid::VisitNear(std::int32_t x, std::int32_t y, std::int32_t radius, bool others,
+                               bool bases, const CMapObject* skip, Visit&& visit) const {
+  const float x0 = static_cast<float>(x) - static_cast<float>(radius);
+  const float y0 = static_cast<float>(y) - static_cast<float>(radius);
+  const float x1 = static_cast<float>(x) + static_cast<float>(radius);
+  const float y1 = static_cast<float>(y) + static_cast<float>(radius);
+  // Both trees cover the map rectangle with kLevels levels.
+  const CQuadTree::Placement placed = trees_[kOthers].Place(x0, y0, x1, y1);
+  if (others) trees_[kOthers].VisitPlaced(placed, skip, visit);
+  if (bases) trees_[kBases].VisitPlaced(placed, skip, visit);
+}
 
 // The one grid of the game, constructed on first use. Its owner releases it before the
 // allocator it was brought up on goes away.

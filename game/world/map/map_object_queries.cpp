@@ -85,22 +85,25 @@ bool IsHostileMapObject(const CMapObject* object, const CMapObject* other) {
 }
 
 void CMapObject::ScanContacts() {
-  CMapObjectGrid& grid = GetMapObjectGrid();
+  const CMapObjectGrid& grid = GetMapObjectGrid();
   if (!grid.IsReady()) return;
   const std::int32_t scanRadius = GetScanRadius();
-  grid.CollectAround(this, scanRadius + kScanMargin, true, true);
-  for (const MapObjectResult* r = grid.ResultHead(); r != nullptr; r = r->next) {
-    CMapObject* q = r->payload;
-    if (q == nullptr || !CirclesOverlap(this, scanRadius, q, q->GetContactRadius())) continue;
+  const MapPoint centre = GetCenter();
+  const MapPoint at = GetPosition();
+  // The walk reads the grid in place: nothing below moves an object or changes the grid.
+  grid.VisitNear(at.x, at.y, scanRadius + kScanMargin, true, true, this, [&](CMapObject* q) {
+    if (q == nullptr ||
+        !CirclesOverlap(centre, scanRadius, q->GetPosition(), q->GetContactRadius()))
+      return;
     if (IsHostileMapObject(this, q)) {
       // Only army units are kept as hostile contacts, and a tribe's units never.
       CButai* unit = AsButai(q);
       if (unit != nullptr && !q->HasKokujinFlag()) HostileContacts().push_back(unit);
-      continue;
+      return;
     }
-    if ((HasKokujinFlag() || q->HasKokujinFlag()) && GetPosition() == q->GetPosition()) continue;
+    if ((HasKokujinFlag() || q->HasKokujinFlag()) && at == q->GetPosition()) return;
     Neighbours().push_back(q);
-  }
+  });
 }
 
 bool IsInKaisen(const CMapObject* object) {

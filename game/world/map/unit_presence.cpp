@@ -161,7 +161,9 @@ void RelationCache::RebuildNodeUnits() {
       nodeUnits_.Append(ToPoolValue(unit), static_cast<std::uint32_t>(v->mapNodeIndex));
     }
   });
-  for (std::uint32_t n = 0; n < kNodeCount; ++n) ArrangeNode(n);
+  // Most nodes hold no unit and have nothing to arrange.
+  for (std::uint32_t n = 0; n < kNodeCount; ++n)
+    if (nodeUnits_.Count(n) != 0) ArrangeNode(n);
 }
 
 void RelationCache::ArrangeNode(std::uint32_t node) {

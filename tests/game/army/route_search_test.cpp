@@ -732,6 +732,26 @@ TEST(TravelCostTest, LargeProductsDoNotOverflowAndZeroSpeedsCountAsOne) {
 
 namespace {
 
+// The next vertex of a route is its first vertex that is not the excluded one; a route of
+// links alone leads, when asked to follow its road, to the vertex the road runs on to.
+TEST_F(RouteEndpointTest, TheNextVertexIsTheFirstNotExcludedOrTheEndOfTheRoad) {
+  CRoute route;
+  ASSERT_TRUE(route.EnsureId());
+  for (const Handle h : {ab_[1], ab_[2], bv_, bc_[0], c_}) route.Append(E(h));
+  EXPECT_EQ(NextRouteVertex(route, nullptr, false), E(bv_));
+  EXPECT_EQ(NextRouteVertex(route, E(bv_), false), E(c_));
+  EXPECT_EQ(NextRouteVertex(route, E(bv_), true), E(c_));
+
+  CRoute links;
+  ASSERT_TRUE(links.EnsureId());
+  for (const Handle h : {ab_[0], ab_[1]}) links.Append(E(h));
+  EXPECT_EQ(NextRouteVertex(links, nullptr, false), nullptr);
+  EXPECT_EQ(NextRouteVertex(links, nullptr, true), E(bv_));
+  EXPECT_EQ(NextRouteVertex(links, E(bv_), true), nullptr);
+  CRoute none;
+  EXPECT_EQ(NextRouteVertex(none, nullptr, true), nullptr);
+}
+
 TEST_F(RouteEndpointTest, TheMapQueriesReachElementsThroughTheRouteSearch) {
   IMapRouteSearch* previous = SetMapRouteSearch(&GetRouteSearchQueries());
   std::vector<CMapGraphElement*> out;

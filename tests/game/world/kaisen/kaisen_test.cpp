@@ -190,6 +190,12 @@ TEST_F(KaisenTest, SplitSidesPutsTheClansFriendsFirst) {
   second.clear();
   k->SplitSides(first, second, nullptr);  // no clan: by side byte
   EXPECT_EQ(first, GameList<CMapObject*>{mine});
+  // Vectors receive the same split.
+  std::vector<CMapObject*> firstVector;
+  std::vector<CMapObject*> secondVector;
+  k->SplitSides(firstVector, secondVector, &Clan(2));
+  EXPECT_EQ(firstVector, std::vector<CMapObject*>{enemy});
+  EXPECT_EQ(secondVector, std::vector<CMapObject*>{mine});
 
   GameList<CMapObject*> opponents{enemy};
   Registry().CollectOpponents(enemy, opponents);

@@ -218,6 +218,30 @@ TEST_F(MapObjectGridTest, ResultOrderIsNodeSubtreeThenAncestorsNewestFirstAndTre
   EXPECT_EQ(grid_.GetResultCount(), 0);
 }
 
+// A visit walks what a collection lists, in its order and with its skipped object left
+// out, and leaves the last collection's result list as it stood.
+TEST_F(MapObjectGridTest, AVisitSeesWhatACollectionListsInItsOrderAndKeepsTheResultList) {
+  const GridObjectSet set = GridObjectSet::Make(601, 200, 700, 2468u, 5000);
+  for (const auto& object : set.objects) ASSERT_TRUE(grid_.Insert(object.get()));
+  std::mt19937 rng(11u);
+  std::uniform_int_distribution<std::int32_t> radii(0, 40000);
+  std::uniform_int_distribution<std::size_t> picks(0, set.objects.size() - 1);
+  for (std::int32_t q = 0; q < 2000; ++q) {
+    const MapPoint p = GridObjectSet::RandomPoint(rng, 20000);
+    const std::int32_t r = radii(rng);
+    const bool others = q % 3 != 1;
+    const bool bases = q % 3 != 2;
+    const CMapObject* skip = q % 2 == 0 ? set.objects[picks(rng)].get() : nullptr;
+    grid_.CollectNear(p.x, p.y, r, others, bases, skip);
+    const std::vector<const CMapObject*> listed = GridResult(grid_);
+    std::vector<const CMapObject*> visited;
+    grid_.VisitNear(p.x, p.y, r, others, bases, skip,
+                    [&](const CMapObject* o) { visited.push_back(o); });
+    ASSERT_EQ(visited, listed) << "query " << q;
+    ASSERT_EQ(GridResult(grid_), listed) << "query " << q;
+  }
+}
+
 TEST_F(MapObjectGridTest, AMovedUnitIsFoundOnlyAtItsNewPlaceAfterReindexing) {
   const MapPoint from = GridCellCentre(grid_, 2, 2);
   const MapPoint to = GridCellCentre(grid_, 29, 27);
