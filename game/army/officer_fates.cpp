@@ -254,12 +254,23 @@ OfficerFate DecideOfficerFate(CBushou* officer, CMapObject* defeated, CMapObject
 void ResolveDefeatedOfficers(CMapObject* defeated, CMapObject* victor, ButaiStepNotice* notice) {
   if (!IsActiveMapObject(victor) || !IsActiveMapObject(defeated) || victor->IsKokujinButai())
     return;
-  std::vector<CBushou*> officers(defeated->GetResidents().begin(), defeated->GetResidents().end());
+  std::vector<CBushou*> first(defeated->GetResidents().begin(), defeated->GetResidents().end());
   // The commander's fate is decided last, so that his replacement sees the others' fates.
   if (CBushou* commander = CommanderOf(defeated)) {
-    const auto it = std::find(officers.begin(), officers.end(), commander);
-    if (it != officers.end()) std::rotate(it, it + 1, officers.end());
+    const auto it = std::find(first.begin(), first.end(), commander);
+    if (it != first.end()) std::rotate(it, it + 1, first.end());
   }
+  // An officer who comes to the defeated place while the fates are decided (the underage
+  // heir of a lord who fell there comes of age at his lord's place) meets his after them:
+  // none stays in a unit that is removed or a base that the victor takes.
+  std::vector<CBushou*> decided;
+  const auto newcomers = [defeated, &decided] {
+    std::vector<CBushou*> out;
+    for (CBushou* officer : defeated->GetResidents())
+      if (std::find(decided.begin(), decided.end(), officer) == decided.end())
+        out.push_back(officer);
+    return out;
+  };
   ISimPresentation& ui = GetSimPresentation();
   CSeiryoku* lost = defeated->GetSeiryoku();
   const bool lostIsPlayer = defeated->IsPlayerClan();
@@ -268,107 +279,112 @@ void ResolveDefeatedOfficers(CMapObject* defeated, CMapObject* victor, ButaiStep
   CBushou* victorCommander = CommanderOf(victor);
   const MapPoint victorAt = victor->GetPosition();
   const MapPoint defeatedAt = defeated->GetPosition();
-  for (CBushou* officer : officers) {
-    if (!IsValidRecord(officer)) continue;
-    if (defeated->IsKokujinButai()) {
-      CEntityRef tribe;
-      tribe.SetMapObject(static_cast<CButai*>(defeated)->GetKokujin());
-      officer->CopyLocation(tribe);
-      continue;
-    }
-    bool killedOut = false;
-    OfficerFate fate = DecideOfficerFate(officer, defeated, victor, killedOut);
-    if (fate == OfficerFate::Captured) {
-      if (!officer->HasField51()) {
-        std::int32_t log = 0;
-        if (victorIsPlayer) {
-          if (notice != nullptr) notice->Offer(2, officer, victor);
-          log = kLogCapturedByPlayer;
-          ui.PlaySe(kSeUnitBeaten, 0, 0);
-        } else if (lostIsPlayer) {
-          if (notice != nullptr) notice->Offer(3, officer, victor);
-          log = kLogPlayerOfficerCaptured;
-          ui.PlaySe(kSeUnitLost, 0, 0);
-        }
-        if (log != 0)
-          PostActionLogDated2(FateToday(), 3, 0, FateMsg(log, {MsgArg::Of(officer)}), player);
+  for (std::vector<CBushou*> officers = std::move(first); !officers.empty();
+       officers = newcomers()) {
+    decided.insert(decided.end(), officers.begin(), officers.end());
+    for (CBushou* officer : officers) {
+      if (!IsValidRecord(officer)) continue;
+      if (defeated->IsKokujinButai()) {
+        CEntityRef tribe;
+        tribe.SetMapObject(static_cast<CButai*>(defeated)->GetKokujin());
+        officer->CopyLocation(tribe);
+        continue;
       }
-      CSeiryoku* captorClan = victorCommander != nullptr ? victorCommander->GetSeiryoku() : nullptr;
-      if (captorClan != nullptr && officer->GetKahou() != nullptr) {
-        PostActionLog(4, 0, FateMsg(kLogTreasureTaken, {MsgArg::Of(victor), MsgArg::Of(officer)}),
-                      lost);
-        GiveKahou(captorClan, officer->GetKahou());
-      }
-      if (officer->IsDaimyou() &&
-          (defeated->IsButai() || (lost != nullptr && lost->CountKyoten(false) != 1))) {
-        // The captor decides: the player is asked; any other captor releases him.
-        const bool execute = HandleCapturedDaimyou(officer, victor);
-        if (notice != nullptr) notice->Offer(5, officer, victor);
-        fate = execute ? OfficerFate::Executed : OfficerFate::Escapes;
-      } else {
-        if (!officer->IsDaimyou()) {
-          officer->SetCounter41(std::min(officer->GetCounter41() + 1, kMaxCaptures));
-          officer->SetCaptureDate(FateToday());
-          officer->SetChuuseiFactor(kCaptureLoyaltyFactor,
-                                    static_cast<std::int8_t>(-officer->GetCounter41()));
+      bool killedOut = false;
+      OfficerFate fate = DecideOfficerFate(officer, defeated, victor, killedOut);
+      if (fate == OfficerFate::Captured) {
+        if (!officer->HasField51()) {
+          std::int32_t log = 0;
+          if (victorIsPlayer) {
+            if (notice != nullptr) notice->Offer(2, officer, victor);
+            log = kLogCapturedByPlayer;
+            ui.PlaySe(kSeUnitBeaten, 0, 0);
+          } else if (lostIsPlayer) {
+            if (notice != nullptr) notice->Offer(3, officer, victor);
+            log = kLogPlayerOfficerCaptured;
+            ui.PlaySe(kSeUnitLost, 0, 0);
+          }
+          if (log != 0)
+            PostActionLogDated2(FateToday(), 3, 0, FateMsg(log, {MsgArg::Of(officer)}), player);
         }
-        LeaveDevelopmentPost(officer);
+        CSeiryoku* captorClan =
+            victorCommander != nullptr ? victorCommander->GetSeiryoku() : nullptr;
+        if (captorClan != nullptr && officer->GetKahou() != nullptr) {
+          PostActionLog(4, 0, FateMsg(kLogTreasureTaken, {MsgArg::Of(victor), MsgArg::Of(officer)}),
+                        lost);
+          GiveKahou(captorClan, officer->GetKahou());
+        }
+        if (officer->IsDaimyou() &&
+            (defeated->IsButai() || (lost != nullptr && lost->CountKyoten(false) != 1))) {
+          // The captor decides: the player is asked; any other captor releases him.
+          const bool execute = HandleCapturedDaimyou(officer, victor);
+          if (notice != nullptr) notice->Offer(5, officer, victor);
+          fate = execute ? OfficerFate::Executed : OfficerFate::Escapes;
+        } else {
+          if (!officer->IsDaimyou()) {
+            officer->SetCounter41(std::min(officer->GetCounter41() + 1, kMaxCaptures));
+            officer->SetCaptureDate(FateToday());
+            officer->SetChuuseiFactor(kCaptureLoyaltyFactor,
+                                      static_cast<std::int8_t>(-officer->GetCounter41()));
+          }
+          LeaveDevelopmentPost(officer);
+          ReplaceCorpsCommander(officer);
+          CKyoten* held = officer->GetLocationKyoten();
+          const bool wasJoushu = held != nullptr && held->GetJoushu() == officer;
+          CEntityRef captor;
+          captor.SetMapObject(victor);
+          SetBushouStatus(officer, BushouStatus::Prisoner, &captor);
+          if (wasJoushu) PickJoushu(held, nullptr);
+          continue;
+        }
+      }
+      if (fate == OfficerFate::Killed) {
+        if (killedOut) {
+          KillWithKiller(officer, nullptr, true);
+          continue;
+        }
+        if (victorIsPlayer || lostIsPlayer) {
+          PostActionLogDated2(FateToday(), 3, 0, FateMsg(kLogOfficerKilled, {MsgArg::Of(officer)}),
+                              lost);
+          ui.PlaySe(kSeKilled, 0, 0);
+        }
+        if (!IsKaisenActive()) {
+          if (victorIsPlayer) {
+            // The victor's own voice; officer voices play without a map position.
+            if (victorCommander != nullptr) ui.PlayBushouVoice(victorCommander, -1);
+            ui.ShowBushouMessageAt(
+                FateMsg(kMsgVictorKilled, {MsgArg::Of(victorCommander), MsgArg::Of(officer)}),
+                victorCommander, &victorAt);
+          } else if (player != nullptr && lostIsPlayer) {
+            if (notice != nullptr) notice->Offer(4, officer, victor);
+            ui.ShowBushouMessageAt(
+                FateMsg(kMsgOfficerFalls, {MsgArg::Of(officer), MsgArg::Of(player->GetDaimyou())}),
+                officer, &defeatedAt);
+          }
+        }
+        KillWithKiller(officer, victorCommander, false);
+        continue;
+      }
+      if (fate == OfficerFate::Executed) {
+        PostActionLog(4, 0, FateMsg(kLogDaimyouExecuted, {MsgArg::Of(victor), MsgArg::Of(officer)}),
+                      officer->GetSeiryoku());
+        ui.PlaySe(kSeExecuted, 0, 0);
+        KillWithKiller(officer, DaimyouOf(victor), false);
+        continue;
+      }
+      // Escapes.
+      CKyoten* refuge = nullptr;
+      if (CKyoten* base = AsKyoten(defeated))
+        refuge = NearestOtherKyoten(lost, base, base->GetPosition());
+      else if (CButai* unit = AsButai(defeated))
+        refuge = IsActiveMapObject(unit->GetHomeKyoten()) ? unit->GetHomeKyoten() : nullptr;
+      if (refuge == nullptr || refuge->GetGundan() != officer->GetGundan())
         ReplaceCorpsCommander(officer);
-        CKyoten* held = officer->GetLocationKyoten();
-        const bool wasJoushu = held != nullptr && held->GetJoushu() == officer;
-        CEntityRef captor;
-        captor.SetMapObject(victor);
-        SetBushouStatus(officer, BushouStatus::Prisoner, &captor);
-        if (wasJoushu) PickJoushu(held, nullptr);
-        continue;
-      }
+      if (refuge != nullptr && officer->IsDaimyou() && refuge->GetGundan() != officer->GetGundan())
+        MoveKyotenToGundan(refuge, officer->GetGundan());
+      LeaveDevelopmentPost(officer);
+      SendBushouTo(officer, refuge);
     }
-    if (fate == OfficerFate::Killed) {
-      if (killedOut) {
-        KillWithKiller(officer, nullptr, true);
-        continue;
-      }
-      if (victorIsPlayer || lostIsPlayer) {
-        PostActionLogDated2(FateToday(), 3, 0, FateMsg(kLogOfficerKilled, {MsgArg::Of(officer)}),
-                            lost);
-        ui.PlaySe(kSeKilled, 0, 0);
-      }
-      if (!IsKaisenActive()) {
-        if (victorIsPlayer) {
-          // The victor's own voice; officer voices play without a map position.
-          if (victorCommander != nullptr) ui.PlayBushouVoice(victorCommander, -1);
-          ui.ShowBushouMessageAt(
-              FateMsg(kMsgVictorKilled, {MsgArg::Of(victorCommander), MsgArg::Of(officer)}),
-              victorCommander, &victorAt);
-        } else if (player != nullptr && lostIsPlayer) {
-          if (notice != nullptr) notice->Offer(4, officer, victor);
-          ui.ShowBushouMessageAt(
-              FateMsg(kMsgOfficerFalls, {MsgArg::Of(officer), MsgArg::Of(player->GetDaimyou())}),
-              officer, &defeatedAt);
-        }
-      }
-      KillWithKiller(officer, victorCommander, false);
-      continue;
-    }
-    if (fate == OfficerFate::Executed) {
-      PostActionLog(4, 0, FateMsg(kLogDaimyouExecuted, {MsgArg::Of(victor), MsgArg::Of(officer)}),
-                    officer->GetSeiryoku());
-      ui.PlaySe(kSeExecuted, 0, 0);
-      KillWithKiller(officer, DaimyouOf(victor), false);
-      continue;
-    }
-    // Escapes.
-    CKyoten* refuge = nullptr;
-    if (CKyoten* base = AsKyoten(defeated))
-      refuge = NearestOtherKyoten(lost, base, base->GetPosition());
-    else if (CButai* unit = AsButai(defeated))
-      refuge = IsActiveMapObject(unit->GetHomeKyoten()) ? unit->GetHomeKyoten() : nullptr;
-    if (refuge == nullptr || refuge->GetGundan() != officer->GetGundan())
-      ReplaceCorpsCommander(officer);
-    if (refuge != nullptr && officer->IsDaimyou() && refuge->GetGundan() != officer->GetGundan())
-      MoveKyotenToGundan(refuge, officer->GetGundan());
-    LeaveDevelopmentPost(officer);
-    SendBushouTo(officer, refuge);
   }
 }
 

@@ -255,9 +255,39 @@ std::vector<CMapGraphElement*> CRoute::Elements() const {
 namespace {
 // The most elements a saved route carries.
 constexpr std::int32_t kSavedRouteElements = 128;
-// Vertex hops kept at link level after a route is loaded.
-constexpr std::int32_t kLoadedRouteHops = 2;
+// Vertex hops kept at link level after a route is saved or loaded.
+constexpr std::int32_t kSavedRouteHops = 3;
 }  // namespace
+
+std::vector<std::int32_t> CRoute::SavedElementIds() const {
+  // The saved elements are the route expanded to link level, worked out apart from the
+  // pool: the save may run on its own thread while the main thread reads the routes.
+  const std::vector<CMapGraphElement*> live = Elements();
+  std::optional<std::vector<CMapGraphElement*>> expanded;
+  if (!live.empty()) expanded = ExpandRouteElements(live, First(), Last());
+  const std::vector<CMapGraphElement*>& source =
+      expanded.has_value() && !expanded->empty() ? *expanded : live;
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  std::vector<std::int32_t> ids;
+  const std::size_t count = std::min(source.size(), static_cast<std::size_t>(kSavedRouteElements));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t index = graph.GetNodeIndex(source[i]);
+    ids.push_back(index < 0 ? CMapGraph::kNoElementId : index);
+  }
+  return ids;
+}
+
+void CRoute::ReadSavedElements(const std::vector<std::int32_t>& ids) {
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  Clear();
+  for (const std::int32_t id : ids) Append(graph.GetElementById(id));
+  if (!IsEmpty()) CompactRoute(*this, kSavedRouteHops);
+}
+
+void CRoute::TakeSavedForm() {
+  if (!pool_->Exists() || IsEmpty()) return;
+  ReadSavedElements(SavedElementIds());
+}
 
 bool CRoute::Serialize(CArchive& archive) {
   if (!pool_->Exists()) {
@@ -267,24 +297,13 @@ bool CRoute::Serialize(CArchive& archive) {
     archive.Transfer(zero);
     return archive.GetErrorCount() == 0;
   }
-  const CMapGraph& graph = CMapGraph::GetInstance();
   std::int32_t savedId = GetId();
   archive.Transfer(savedId);
   if (!archive.IsLoading()) {
-    // The saved elements are the route expanded to link level, worked out apart from the
-    // pool: the save may run on its own thread while the main thread reads the routes.
-    const std::vector<CMapGraphElement*> live = Elements();
-    std::optional<std::vector<CMapGraphElement*>> expanded;
-    if (!live.empty()) expanded = ExpandRouteElements(live, First(), Last());
-    const std::vector<CMapGraphElement*>& source =
-        expanded.has_value() && !expanded->empty() ? *expanded : live;
-    std::int32_t count = std::min(static_cast<std::int32_t>(source.size()), kSavedRouteElements);
+    std::vector<std::int32_t> ids = SavedElementIds();
+    auto count = static_cast<std::int32_t>(ids.size());
     archive.Transfer(count);
-    for (std::int32_t i = 0; i < count; ++i) {
-      std::int32_t index = graph.GetNodeIndex(source[static_cast<std::size_t>(i)]);
-      if (index < 0) index = CMapGraph::kNoElementId;
-      archive.Transfer(index);
-    }
+    for (std::int32_t& id : ids) archive.Transfer(id);
     return archive.GetErrorCount() == 0;
   }
   Release();
@@ -306,11 +325,8 @@ bool CRoute::Serialize(CArchive& archive) {
     TakeIdNear(savedId);
   }
   if (count == 0) return true;
-  for (std::int32_t i = 0; i < count; ++i) {
-    std::int32_t index = 0;
-    archive.Transfer(index);
-    Append(graph.GetElementById(index));
-  }
-  if (!IsEmpty()) CompactRoute(*this, kLoadedRouteHops);
+  std::vector<std::int32_t> ids(static_cast<std::size_t>(count));
+  for (std::int32_t& id : ids) archive.Transfer(id);
+  ReadSavedElements(ids);
   return archive.GetErrorCount() == 0;
 }

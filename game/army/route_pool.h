@@ -168,11 +168,21 @@ class CRoute {
   std::vector<void*> RawElements() const;
 
   // The saved form: route id, count (at most 128), element ids; see route_pool.cpp. A
-  // non-empty route is written from an expanded copy and compacted to 3 vertex hops after
-  // either direction. True when the archive has counted no error.
+  // non-empty route is written from an expanded copy and read back compacted to 3 vertex
+  // hops. True when the archive has counted no error.
   bool Serialize(CArchive& archive);
+  // The route becomes what a load of its saved form reads back: at link level for its first
+  // 3 vertex hops, vertices beyond, at most the elements saved. A save leaves every route so
+  // (see CWorld::SaveGame): what lies at link level is what the route checks see, and the
+  // saved form cannot tell how far a route was expanded.
+  void TakeSavedForm();
 
  private:
+  // The element ids the saved form holds.
+  std::vector<std::int32_t> SavedElementIds() const;
+  // Replaces the elements (the id kept) with the saved ids', compacted as a load does.
+  void ReadSavedElements(const std::vector<std::int32_t>& ids);
+
   CRoutePool* pool_;
   std::int32_t id_ = -1;
   std::uint32_t generation_ = 0;

@@ -8,6 +8,7 @@
 #include "game/army/route_pool.h"
 #include "game/army/route_search.h"
 #include "game/battle/kaisen_resume_store.h"
+#include "game/save/save_in_progress.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -181,9 +182,15 @@ bool HasNoLinkedMainBuilding(const CKyoten& base) {
   return building == nullptr || building->GetKyoten() == nullptr;
 }
 
+// In id order, as a load lists the records: the rules walk these lists, so a loaded game
+// must find its records in the order the saving game held them.
 template <class T>
-void AppendOnce(GameList<T*>& list, T* record) {
-  if (std::find(list.begin(), list.end(), record) == list.end()) list.push_back(record);
+void InsertOnceInIdOrder(GameList<T*>& list, T* record) {
+  if (std::find(list.begin(), list.end(), record) != list.end()) return;
+  const std::int32_t id = record->GetIndex();
+  list.insert(std::find_if(list.begin(), list.end(),
+                           [id](const T* listed) { return listed->GetIndex() > id; }),
+              record);
 }
 
 const char* FormatWorldMessage(std::int32_t msgId, std::int32_t code) {
@@ -446,7 +453,7 @@ CSeiryoku* CWorld::AllocSeiryoku() {
   for (std::int32_t id = 0; id < kAllocatableClans; ++id) {
     CSeiryoku* clan = GetSeiryoku(id);
     if (clan->IsValid() || clan->GetHouseCode() != -1) continue;
-    seiryokuList_.push_back(clan);
+    InsertOnceInIdOrder(seiryokuList_, clan);
     return clan;
   }
   return nullptr;
@@ -456,7 +463,7 @@ CGundan* CWorld::AllocGundan() {
   for (std::int32_t id = 0; id < kAllocatableClans; ++id) {
     CGundan* corps = GetGundan(id);
     if (corps->IsValid()) continue;
-    gundanList_.push_back(corps);
+    InsertOnceInIdOrder(gundanList_, corps);
     return corps;
   }
   return nullptr;
@@ -483,12 +490,12 @@ CButai* CWorld::FindFreeButai(std::int32_t range) {
 
 void CWorld::AddBushou(CBushou* officer) {
   if (officer == nullptr) return;
-  AppendOnce(bushouList_, officer);
+  InsertOnceInIdOrder(bushouList_, officer);
   const std::int32_t category = GetBushouCategory(officer);
   if (category != kUnwedMaidenCategory && category != kUnwedOfficerCategory) return;
   if (officer->HasSpouse()) return;
   if (officer->IsHime() || CSystemConfig::GetInstance().GetOptions().Get(kOptionUnwedWide) != 0)
-    AppendOnce(unwedBushouList_, officer);
+    InsertOnceInIdOrder(unwedBushouList_, officer);
 }
 
 void CWorld::AddUnwedBushou(CBushou* officer) {
@@ -496,7 +503,7 @@ void CWorld::AddUnwedBushou(CBushou* officer) {
   const std::int32_t category = GetBushouCategory(officer);
   const bool admitted = (category == kUnwedMaidenCategory && officer->IsHime()) ||
                         (category == kUnwedOfficerCategory && !officer->HasSpouse());
-  if (admitted) AppendOnce(unwedBushouList_, officer);
+  if (admitted) InsertOnceInIdOrder(unwedBushouList_, officer);
 }
 
 void CWorld::RemoveBushou(CBushou* officer) {
@@ -508,8 +515,14 @@ void CWorld::RemoveBushou(CBushou* officer) {
 
 void CWorld::AddKyoten(CKyoten* base) {
   if (base == nullptr) return;
-  kyotenList_.push_back(base);
-  kyotenNameList_.push_back(GetKyotenName(base->GetIndex()));
+  // In id order as InsertOnceInIdOrder keeps the other lists; the names stand beside.
+  const std::int32_t id = base->GetIndex();
+  auto at = kyotenList_.begin();
+  auto name = kyotenNameList_.begin();
+  for (; at != kyotenList_.end() && (*at)->GetIndex() <= id; ++at, ++name)
+    if (*at == base) return;
+  kyotenList_.insert(at, base);
+  kyotenNameList_.insert(name, GetKyotenName(id));
 }
 
 void CWorld::RemoveKyoten(CKyoten* base) {
@@ -519,26 +532,18 @@ void CWorld::RemoveKyoten(CKyoten* base) {
 }
 
 void CWorld::AddKokujin(CKokujin* tribe) {
-  if (tribe != nullptr) AppendOnce(kokujinList_, tribe);
+  if (tribe != nullptr) InsertOnceInIdOrder(kokujinList_, tribe);
 }
 
 void CWorld::AddButai(CButai* unit) {
-  if (unit == nullptr || std::find(butaiList_.begin(), butaiList_.end(), unit) != butaiList_.end())
-    return;
-  // In id order, as a load lists them: the unit steps walk the list, so a loaded game must
-  // find its units in the order the saving game held them.
-  const std::int32_t id = unit->GetIndex();
-  const auto at = std::find_if(butaiList_.begin(), butaiList_.end(),
-                               [id](const CButai* listed) { return listed->GetIndex() > id; });
-  butaiList_.insert(at, unit);
+  if (unit != nullptr) InsertOnceInIdOrder(butaiList_, unit);
 }
 
-void CWorld::AddKahou(CKahou* treasure) { kahouList_.push_back(treasure); }
+void CWorld::AddKahou(CKahou* treasure) {
+  if (treasure != nullptr) InsertOnceInIdOrder(kahouList_, treasure);
+}
 void CWorld::AddSeiryoku(CSeiryoku* clan) {
-  for (const CSeiryoku* listed : seiryokuList_) {
-    if (listed == clan) return;
-  }
-  seiryokuList_.push_back(clan);
+  if (clan != nullptr) InsertOnceInIdOrder(seiryokuList_, clan);
 }
 void CWorld::RemoveKahou(CKahou* treasure) { kahouList_.remove(treasure); }
 void CWorld::RemoveShisetsuObj(CShisetsuObj* building) { shisetsuObjList_.remove(building); }
@@ -812,12 +817,30 @@ CSaveManager* CWorld::SaveGame(std::int32_t slot, const char* name, const char* 
   const std::int32_t result =
       manager != nullptr ? manager->Save(slot, name) : kSaveResultUnavailable;
   SetLastError(result < 0 ? result : 0, false);
+  if (result >= 0) {
+    if (IsOnSaveThread())
+      routeSaveFormPending_ = true;
+    else
+      TakeRouteSaveForms();
+  }
   if (result >= 0) return created != nullptr ? created.release() : manager;
   if (manager == pendingSave_.get())
     pendingSave_.reset();
   else if (created == nullptr)
     delete manager;
   return nullptr;
+}
+
+void CWorld::TakeRouteSaveForms() {
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Butai); ++id)
+    GetButai(id)->GetRoute().TakeSavedForm();
+}
+
+void CWorld::ApplySaveMarks() {
+  if (koudouLog_ != nullptr) koudouLog_->ApplySaveMark();
+  if (!routeSaveFormPending_) return;
+  routeSaveFormPending_ = false;
+  TakeRouteSaveForms();
 }
 
 std::int32_t CWorld::FinishSave(CSaveManager* manager) {

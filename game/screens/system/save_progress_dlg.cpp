@@ -9,7 +9,6 @@
 #include "game/ui/elements/frame_element.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/text_element.h"
-#include "game/world/records/koudou_log.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/scoped_lock.h"
 #include "platform/os/clock.h"
@@ -50,7 +49,7 @@ std::int32_t RunProgramSaveStep(const char* fileName) {
 
 // What the save left for the main thread to change.
 void ApplySaveMarks() {
-  if (CKoudouLog* log = GetKoudouLog()) log->ApplySaveMark();
+  if (CWorld* world = GetWorld()) world->ApplySaveMarks();
 }
 
 bool MakeSysThread(CSysThread& thread, plat::os::ThreadProc procedure, void* argument) {

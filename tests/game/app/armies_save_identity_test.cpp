@@ -18,11 +18,14 @@
 #include "fixtures/world/checks/reference_check.h"
 #include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/map/map_data_files.h"
+#include "game/ai/think/think_shared.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
 #include "game/army/butai_step_driver.h"
 #include "game/army/officer_fates.h"
+#include "game/army/route_pool.h"
+#include "game/army/route_search.h"
 #include "game/army/unit_encounter.h"
 #include "game/army/unit_mode.h"
 #include "game/core/param_table.h"
@@ -198,6 +201,47 @@ TEST_F(ArmiesSaveIdentityTest, AFrameOfTheMonthTurnArrangesANodeWhoseUnitsRanked
   EXPECT_EQ(lead->GetGroupLink(), follower);
 
   ExpectTheRoundTripIsAnIdentity(game);
+}
+
+// A unit's route as the route search plans it holds vertices only beyond its first element;
+// its save holds it expanded to links, and a load keeps the links of its first three vertex
+// hops, which the unit walks and the AI's route checks look along. The save leaves the
+// running game's route as the load reads it back, so both games go on alike.
+TEST_F(ArmiesSaveIdentityTest, ASaveLeavesAUnitsRouteAsALoadOfThatSaveReadsItBack) {
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  CButai* unit = MarchOut(BaseWithTwoResidents(fixtures::kPlayableClanPlayer));
+  ASSERT_NE(unit, nullptr);
+  // The longest vertex route from the unit's node to a base.
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  CRoute& route = unit->GetRoute();
+  for (const CKyoten* base : GetWorld()->GetKyotenList()) {
+    CRoute found;
+    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+    if (search.FindRoute(unit->GetCurrentElement(), KyotenVertex(base), found) > 0 &&
+        found.Length() > route.Length())
+      route.Assign(found);
+  }
+  ASSERT_GE(CountRouteVertices(route), 3);
+  route.RemoveFirst();  // the unit stands on it
+  const auto ids = [](const CButai& u) {
+    std::vector<std::int32_t> out;
+    for (const CMapGraphElement* e : u.GetRoute().Elements())
+      out.push_back(CMapGraph::GetInstance().GetNodeIndex(e));
+    return out;
+  };
+  const std::vector<std::int32_t> planned = ids(*unit);
+
+  ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
+  const std::vector<std::int32_t> afterTheSave = ids(*unit);
+  EXPECT_GT(afterTheSave.size(), planned.size()) << "its first hops are links now";
+  const std::int32_t unitId = unit->GetIndex();
+  ASSERT_TRUE(game.StartFromSave(1)) << game.GetError();
+  EXPECT_EQ(ids(*GetWorld()->GetButai(unitId)), afterTheSave);
+  // Saved again, the loaded route stays as it is.
+  ASSERT_TRUE(game.SaveSlot(2)) << game.GetError();
+  EXPECT_EQ(ids(*GetWorld()->GetButai(unitId)), afterTheSave);
+  ExpectSlotsOneAndTwoAlike();
 }
 
 TEST_F(ArmiesSaveIdentityTest, AnEngagementWhoseUnitWasDestroyedNamesItNoMoreInTheSave) {

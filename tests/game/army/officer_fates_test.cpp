@@ -7,6 +7,7 @@
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/army/army_end_fixture.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -158,6 +160,55 @@ TEST_F(OfficerFatesTest, TheCommanderIsHandledLast) {
   ResolveDefeatedOfficers(baseC_, playerUnit_, nullptr);
   EXPECT_EQ(deaths_.killed,
             (std::vector<std::int32_t>{a->GetIndex(), b->GetIndex(), lord->GetIndex()}));
+}
+
+// A clan's lord who falls with his unit leaves the lordship to his underage heir, who comes
+// of age at his lord's place: the unit whose officers meet their fates. He meets his after
+// them, as they do, and stands in no unit that is gone.
+TEST_F(OfficerFatesTest, AnHeirWhoComesOfAgeInTheDefeatedUnitMeetsHisFateWithIt) {
+  SetOptions(0, 1);
+  // The officers whose keyed draws in a battle with the player's unit kill one and let the
+  // other escape.
+  const auto firstWithFate = [this](OfficerFate wanted, std::int32_t from) {
+    for (std::int32_t id = from; id < from + kTrials; ++id) {
+      bool killedOut = false;
+      if (DecideOfficerFate(&world_.Bushou(id), otherUnit_, playerUnit_, killedOut) == wanted)
+        return id;
+    }
+    return -1;
+  };
+  const std::int32_t lordId = firstWithFate(OfficerFate::Killed, 100);
+  const std::int32_t heirId = firstWithFate(OfficerFate::Escapes, 1200);
+  ASSERT_GE(lordId, 0);
+  ASSERT_GE(heirId, 0);
+  CBushou* lord = Officer(lordId, baseC_);
+  other_->SetDaimyou(lord);
+  CBushou* heir = &world_.Bushou(heirId);
+  std::strcpy(heir->familyName, "Heir");
+  heir->SetGundan(baseC_->GetGundan());
+  CEntityRef home;
+  home.SetKyoten(baseC_);
+  heir->SetStatus(BushouStatus::NotBorn);
+  SetBushouStatus(heir, BushouStatus::Underage, &home);
+  ASSERT_TRUE(heir->IsUnderage());
+  other_->AddUnderage(heir);
+  baseC_->SetSoldiers(2000);
+  CEntityRef to;
+  to.SetKyoten(baseB_);
+  CButai* unit = DispatchButaiFromKyoten({lord}, baseC_, 500, 0, 0, 50, to, true, true, true);
+  ASSERT_NE(unit, nullptr);
+  deaths_.beforeRemoval = [lord, heir](CBushou* dead) {
+    if (dead == lord) InstallSuccessor(lord, heir, false);
+  };
+
+  DestroyButai(unit, playerUnit_, nullptr, false);
+  EXPECT_EQ(deaths_.killed, std::vector<std::int32_t>{lordId});
+  EXPECT_EQ(other_->GetDaimyou(), heir);
+  EXPECT_TRUE(heir->IsGeneral());
+  EXPECT_EQ(heir->location.GetButaiRaw(), nullptr) << "he is in no unit";
+  EXPECT_EQ(heir->GetLocationKyoten(), baseC_) << "he escapes to the unit's home";
+  const GameList<CBushou*>& residents = *baseC_->Residents(0);
+  EXPECT_EQ(std::count(residents.begin(), residents.end(), heir), 1);
 }
 
 TEST_F(OfficerFatesTest, AUnitBeatenByATribeUnitLosesNoOfficer) {

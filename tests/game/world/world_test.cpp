@@ -480,6 +480,49 @@ TEST_F(WorldLoadTest, RelinkingTwiceListsEveryRecordOnce) {
   EXPECT_EQ(world_.World().GetKyotenNameList().size(), bases.size());
 }
 
+// Records that join the world's lists in play (an officer, a clan, a corps handed out again)
+// stand where a load of the game lists them, in id order: the rules walk these
+// lists, so a loaded game takes its records in the order the saving game did.
+TEST_F(WorldLoadTest, RecordsJoiningTheListsInPlayStandWhereALoadListsThem) {
+  CWorld& w = world_.World();
+  w.RelinkAllRecords();
+  for (const std::int32_t id : {2700, 2650}) {
+    CBushou& officer = world_.Bushou(id);
+    officer.SetGivenName("New");
+    officer.SetStatus(BushouStatus::General);
+    w.AddBushou(&officer);
+  }
+  CSeiryoku* clan = w.GetSeiryoku(9);
+  for (const std::int32_t id : {9, 3}) {
+    world_.MakeSeiryokuValid(w.GetSeiryoku(id));
+    w.AddSeiryoku(w.GetSeiryoku(id));
+  }
+  std::vector<CGundan*> corps;
+  for (std::int32_t n = 0; n < 3; ++n) {
+    corps.push_back(w.AllocGundan());
+    ASSERT_NE(corps.back(), nullptr);
+    world_.MakeGundanValid(corps.back(), clan);
+  }
+  // The middle corps is dissolved and handed out again, below the last one.
+  world_.SetValid(RecordTable::Gundan, corps[1]->GetIndex(), false);
+  w.RemoveGundan(corps[1]);
+  ASSERT_EQ(w.AllocGundan(), corps[1]);
+  world_.MakeGundanValid(corps[1], clan);
+  const auto ids = [](const auto& list) {
+    std::vector<std::int32_t> out;
+    for (const auto* record : list) out.push_back(record->GetIndex());
+    return out;
+  };
+  const std::vector<std::int32_t> officers = ids(w.GetBushouList());
+  const std::vector<std::int32_t> clans = ids(w.GetSeiryokuList());
+  const std::vector<std::int32_t> corpsIds = ids(w.GetGundanList());
+  EXPECT_TRUE(std::is_sorted(corpsIds.begin(), corpsIds.end()));
+  w.RelinkAllRecords();
+  EXPECT_EQ(ids(w.GetBushouList()), officers);
+  EXPECT_EQ(ids(w.GetSeiryokuList()), clans);
+  EXPECT_EQ(ids(w.GetGundanList()), corpsIds);
+}
+
 TEST_F(WorldLoadTest, BuildingsAreHandedOutAfterTheHighestLoadedOne) {
   saves_.onLoad = [this] {
     for (const std::int32_t id : {3, 41}) world_.PlaceKyoten(400 + id, nullptr);

@@ -173,8 +173,9 @@ TEST_F(AiTurnSequencerTest, EachRequestGivesItsCorpsAndRunKinds) {
   }
 }
 
-// A corps opened in play stands last in the world's list, but a load rebuilds the list in id
-// order: the player's corps keep the order they joined his clan either way.
+// A corps opened in play below the others stands first in the world's list, where a load's
+// list in id order puts it: the player's corps keep the order they joined his clan, before
+// and after the list is rebuilt.
 TEST_F(AiTurnSequencerTest, ThePlayersCorpsKeepTheirOrderWhenALoadRebuildsTheWorldsList) {
   MakePlayer(clanA);
   CGundan* opened = world_.World().AllocGundan();
@@ -195,7 +196,7 @@ TEST_F(AiTurnSequencerTest, ThePlayersCorpsKeepTheirOrderWhenALoadRebuildsTheWor
   };
   for (const bool loaded : {false, true}) {
     if (loaded) world_.World().RelinkAllRecords();
-    ASSERT_EQ(world_.World().GetGundanList().front() == opened, loaded);
+    ASSERT_EQ(world_.World().GetGundanList().front(), opened) << (loaded ? "loaded" : "in play");
     for (const auto& c : cases) {
       gTurnCalls.clear();
       (sequencer_.*c.request)();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -203,8 +204,9 @@ TEST_F(SaveProgressTest, TheFullSizeWorldSavesWhileTheFrameLoopReadsIt) {
 }
 
 // Units marching on routes of up to 1,016 elements (a route with a stop, and the three long
-// roads): the frame loop walks every element of every route while the thread saves, and the
-// window's save is the main thread's save of the same world.
+// roads): the frame loop walks every element of every route while the thread saves, the
+// routes become what a load of the save reads back only once the window has collected the
+// thread, and the window's save is the main thread's save of the same world.
 TEST_F(SaveProgressTest, UnitsOnLongRoutesSaveWhileTheFrameLoopWalksTheirRoutes) {
   previousFactory_ = SetSaveManagerFactory(nullptr);
   previousFactory_installed_ = true;
@@ -226,12 +228,10 @@ TEST_F(SaveProgressTest, UnitsOnLongRoutesSaveWhileTheFrameLoopWalksTheirRoutes)
   EXPECT_EQ(marching.back()->GetRoute().Length(), fixtures::RouteOverlayWorld::kLongRouteElements);
   CKoudouLog& log = *world_.World().GetKoudouLog();
   log.MarkAllRead();
-  ASSERT_EQ(RunSaveStep(world_.World(), "routes main thread"), 0)
-      << world_.World().GetLastErrorText();
-  log.MarkAllRead();
   CSaveProgressDlg window("routes");
   window.poll_ms = 0;
   std::int64_t walked = 0;
+  std::int32_t longestWhileSaving = 0;
   Run(
       window,
       [&](std::int32_t) {
@@ -240,13 +240,20 @@ TEST_F(SaveProgressTest, UnitsOnLongRoutesSaveWhileTheFrameLoopWalksTheirRoutes)
             walked += element != nullptr ? 1 : 0;
           walked += unit->ShownRoute().Length();
         }
+        if (GetSaveInProgress() != 0)
+          longestWhileSaving = std::max(longestWhileSaving, marching.back()->GetRoute().Length());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       },
       60000);
   EXPECT_EQ(window.GetResult(), 0) << world_.World().GetLastErrorText();
   EXPECT_GE(walked, std::int64_t{fixtures::RouteOverlayWorld::kLongRouteElements});
-  // The routes are those the units had before the save.
-  EXPECT_EQ(marching.back()->GetRoute().Length(), fixtures::RouteOverlayWorld::kLongRouteElements);
+  EXPECT_EQ(longestWhileSaving, fixtures::RouteOverlayWorld::kLongRouteElements)
+      << "the routes stay as they were while the thread saves";
+  // Afterwards each route is what a load reads back: the 128 elements saved.
+  EXPECT_EQ(marching.back()->GetRoute().Length(), 128);
+  log.MarkAllRead();
+  ASSERT_EQ(RunSaveStep(world_.World(), "routes main thread"), 0)
+      << world_.World().GetLastErrorText();
   const std::vector<std::uint8_t> saved = fixtures::ReadSaveFileBody("routes");
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(saved, fixtures::ReadSaveFileBody("routes main thread"));

@@ -1,6 +1,7 @@
 // A faithful double of the death rules for the officer rule tests: a killed officer leaves
 // his place and corps and the world's list of live officers with status 8; each call is
-// logged. Installed for its lifetime.
+// logged, and a test may run what the real rules do first (a lord's succession). Installed
+// for its lifetime.
 #pragma once
 
 #include "game/world/rules/lifecycle/death_rules.h"
@@ -8,6 +9,7 @@
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/world.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ class DeathRulesDouble final : public IDeathRules {
     CBushou* officer = request.officer;
     if (officer == nullptr) return;
     killed.push_back(officer->GetIndex());
+    if (beforeRemoval) beforeRemoval(officer);
     SetBushouStatus(officer, BushouStatus::Gone, nullptr);
     SetBushouGundan(officer, nullptr);
     if (CWorld* world = GetWorld()) world->RemoveBushou(officer);
@@ -32,6 +35,7 @@ class DeathRulesDouble final : public IDeathRules {
   void DestroySeiryoku(CSeiryoku*, CGundan*, CKyoten*, CBushou*, bool) override {}
 
   std::vector<std::int32_t> killed;
+  std::function<void(CBushou*)> beforeRemoval;
 
  private:
   IDeathRules* previous_;
