@@ -54,8 +54,16 @@ function(hz_add_suite_tests executable label per_process cases_per_process)
   # The leak checker's record of the dynamic TLS blocks (of the libraries the OpenGL driver
   # loads) can go stale in a process that drew, and its tracer then crashes on it at exit
   # after every test has passed; without the record it still scans every thread's static TLS
-  # and stack. Appended to what the caller gives (scripts/test's options).
-  set(modification "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+  # and stack.
+  # AddressSanitizer zeroes the shadow of a large region (a big block handed out, a thread's
+  # stack) by mapping fresh pages over it, which the next poisoning of the region (the block
+  # freed into the quarantine) faults in again page by page: with the maps' terrain arrays and
+  # the sound's blocks, page faults took a quarter to a half of a program test's CPU time. Up
+  # to 16 MB of shadow (regions of 128 MB) it writes the zeros in place: the same shadow bytes,
+  # so every check and report is as before, at about a fifth fewer page faults.
+  # Appended to what the caller gives (scripts/test's options).
+  set(modification
+      "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0:clear_shadow_mmap_threshold=16777216")
   # A suite whose name ends in "Soak" runs far beyond the default run's time budget: it is a
   # test of its own with the label soak, which scripts/test leaves out and scripts/bench runs.
   set(soaks "${suites}")

@@ -187,7 +187,9 @@ void CTerrainHeightField::RebuildCellTile(std::int32_t x, std::int32_t z) {
 }
 
 // A whole map's tiles are rebuilt at every load: each corner's effective material is taken
-// once, a row ahead, instead of once for each of the four cells that share it.
+// once, a column ahead, instead of once for each of the four cells that share it, and the
+// cells are visited in the order they are stored (column by column), so that a map's rebuild
+// reads and writes its arrays in sequence rather than one page apart.
 void CTerrainHeightField::RebuildTileRect(std::int32_t x0, std::int32_t z0, std::int32_t x1,
                                           std::int32_t z1) {
   if (cells_ == nullptr || materialRects_ == nullptr) return;
@@ -196,26 +198,26 @@ void CTerrainHeightField::RebuildTileRect(std::int32_t x0, std::int32_t z0, std:
   const std::int32_t right = std::min(x1, std::int32_t(cellsX_));
   const std::int32_t bottom = std::min(z1, std::int32_t(cellsZ_));
   if (left >= right || top >= bottom) return;
-  // Row z's corners from column `left` to `right` (the next column of the last cell).
-  const std::size_t width = std::size_t(right - left) + 1;
-  std::vector<std::uint32_t> row(width), next(width);
-  const auto fillRow = [&](std::vector<std::uint32_t>& out, std::uint32_t z) {
-    for (std::size_t i = 0; i < width; ++i) {
-      const std::uint32_t x = std::uint32_t(left) + std::uint32_t(i);
+  // Column x's corners from row `top` to `bottom` (the next row of the last cell).
+  const std::size_t height = std::size_t(bottom - top) + 1;
+  std::vector<std::uint32_t> column(height), next(height);
+  const auto fillColumn = [&](std::vector<std::uint32_t>& out, std::uint32_t x) {
+    for (std::size_t i = 0; i < height; ++i) {
+      const std::uint32_t z = std::uint32_t(top) + std::uint32_t(i);
       out[i] = x < cellsX_ && z < cellsZ_ ? EffectiveMaterial(x, z) : kNoCorner;
     }
   };
-  fillRow(row, std::uint32_t(top));
-  for (std::int32_t z = top; z < bottom; ++z) {
-    const std::uint32_t uz = std::uint32_t(z);
-    fillRow(next, uz + 1);
-    for (std::int32_t x = left; x < right; ++x) {
-      const std::size_t i = std::size_t(x - left);
-      const std::uint32_t corners[4] = {row[i], row[i + 1], next[i], next[i + 1]};
-      const std::uint32_t ux = std::uint32_t(x);
+  fillColumn(column, std::uint32_t(left));
+  for (std::int32_t x = left; x < right; ++x) {
+    const std::uint32_t ux = std::uint32_t(x);
+    fillColumn(next, ux + 1);
+    for (std::int32_t z = top; z < bottom; ++z) {
+      const std::size_t i = std::size_t(z - top);
+      const std::uint32_t corners[4] = {column[i], next[i], column[i + 1], next[i + 1]};
+      const std::uint32_t uz = std::uint32_t(z);
       ComposeCellTiles(cells_[std::size_t(ux) * cellsZ_ + uz], materialRects_, ux, uz, corners);
     }
-    row.swap(next);
+    column.swap(next);
   }
 }
 

@@ -24,11 +24,14 @@ MapGroundState& GroundState() {
 
 }  // namespace
 
-CMapGroundData::CMapGroundData()
-    : storage_(std::uint32_t(MapConstants().mapCellsX), std::uint32_t(MapConstants().mapCellsZ)) {}
-
 StageTerrainFault CMapGroundData::Load(std::span<const std::uint8_t> file) {
-  const StageTerrainArrays arrays = storage_.Arrays();
+  const auto cellsX = std::uint32_t(MapConstants().mapCellsX);
+  const auto cellsZ = std::uint32_t(MapConstants().mapCellsZ);
+  if (const StageTerrainFault fault = CheckStageTerrainFile(file, cellsX, cellsZ, false);
+      fault != StageTerrainFault::kNone)
+    return fault;
+  if (!storage_) storage_.emplace(cellsX, cellsZ);
+  const StageTerrainArrays arrays = storage_->Arrays();
   const StageTerrainFault fault = ReadStageTerrainFile(file, arrays, false);
   if (fault != StageTerrainFault::kNone) return fault;
   TerrainDesc desc;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,18 +16,19 @@
 
 class CMapGroundData {
  public:
-  CMapGroundData();
+  CMapGroundData() = default;
   CMapGroundData(const CMapGroundData&) = delete;
   CMapGroundData& operator=(const CMapGroundData&) = delete;
 
   // Reads a strategy-map "STAG" file and builds the height field over it; a refused file
-  // leaves what was loaded before.
+  // leaves what was loaded before. The arrays (some 30 MB for the map) are made for the first
+  // file taken: a program whose data holds no usable terrain never fills them.
   StageTerrainFault Load(std::span<const std::uint8_t> file);
   bool IsLoaded() const { return loaded_; }
   const CTerrainHeightField& Terrain() const { return field_; }
 
  private:
-  StageTerrainStorage storage_;
+  std::optional<StageTerrainStorage> storage_;
   CTerrainHeightField field_;
   bool loaded_ = false;
 };

@@ -125,18 +125,30 @@ std::size_t StageTerrainFileBytes(const StageTerrainHeader& h) {
   return std::size_t(std::min<std::uint64_t>(bytes, SIZE_MAX));
 }
 
-StageTerrainFault ReadStageTerrainFile(std::span<const std::uint8_t> file,
-                                       const StageTerrainArrays& target, bool dropLeadingColumns,
-                                       StageTerrainHeader* headerOut) {
+StageTerrainFault CheckStageTerrainFile(std::span<const std::uint8_t> file, std::uint32_t cellsX,
+                                        std::uint32_t cellsZ, bool dropLeadingColumns,
+                                        StageTerrainHeader* headerOut) {
   StageTerrainHeader h;
   if (const StageTerrainFault fault = ReadStageTerrainHeader(file, &h);
       fault != StageTerrainFault::kNone)
     return fault;
   if (headerOut != nullptr) *headerOut = h;
-  const bool widthFits = dropLeadingColumns ? h.cellsX >= target.cellsX : h.cellsX == target.cellsX;
-  if (!widthFits || h.cellsZ != target.cellsZ) return StageTerrainFault::kWrongSize;
+  const bool widthFits = dropLeadingColumns ? h.cellsX >= cellsX : h.cellsX == cellsX;
+  if (!widthFits || h.cellsZ != cellsZ) return StageTerrainFault::kWrongSize;
   // Nothing is copied from a file that does not hold its whole layout.
   if (file.size() < StageTerrainFileBytes(h)) return StageTerrainFault::kTruncated;
+  return StageTerrainFault::kNone;
+}
+
+StageTerrainFault ReadStageTerrainFile(std::span<const std::uint8_t> file,
+                                       const StageTerrainArrays& target, bool dropLeadingColumns,
+                                       StageTerrainHeader* headerOut) {
+  StageTerrainHeader local;
+  StageTerrainHeader& h = headerOut != nullptr ? *headerOut : local;
+  if (const StageTerrainFault fault =
+          CheckStageTerrainFile(file, target.cellsX, target.cellsZ, dropLeadingColumns, &h);
+      fault != StageTerrainFault::kNone)
+    return fault;
 
   const std::size_t skip = h.cellsX - target.cellsX;
   const std::size_t cellsZ = target.cellsZ;

@@ -55,6 +55,14 @@ StageTerrainFault ReadStageTerrainHeader(std::span<const std::uint8_t> file,
 // The bytes a file of this header has, the coarse block included.
 std::size_t StageTerrainFileBytes(const StageTerrainHeader& header);
 
+// Whether ReadStageTerrainFile would take the file for a target of cellsX x cellsZ cells (the
+// fault it would give, kNone when it takes it), without a target's arrays: a reader that
+// allocates its arrays only for a file it can use. `header` gets the file's header when its
+// magic and format are known.
+StageTerrainFault CheckStageTerrainFile(std::span<const std::uint8_t> file, std::uint32_t cellsX,
+                                        std::uint32_t cellsZ, bool dropLeadingColumns,
+                                        StageTerrainHeader* header = nullptr);
+
 // Fills the target's arrays from the file. The file's H must equal the target's cellsZ; its W
 // equals the target's cellsX, or with `dropLeadingColumns` may exceed it, the first
 // W - cellsX columns then being dropped. The whole layout must be present; a refused file
