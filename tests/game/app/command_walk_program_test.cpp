@@ -49,7 +49,6 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/minimap_projector.h"
-#include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/gundan_new_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/gundan_plan_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
@@ -69,6 +68,7 @@
 #include "game/screens/command/panels/domestic/seisaku_page.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
+#include "game/screens/command/panels/mission_cmd_ctrl.h"
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/panels/personnel/joushu_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
@@ -697,26 +697,32 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_EQ(base->GetJoushu(), officer) << "he holds " << base->GetName();
   }
-  // Investigation (the camera brought over the Ine lord's castle before): that castle, which
-  // the command marks, picked on the map, the first officer listed, Next (his development
-  // post's question answered Yes), Execute; an investigation order (kind 3) led by him is
-  // registered.
-  void InvestigateABase(CStrategyBaseWizardCmdCtrl* panel) {
-    auto* survey = static_cast<CStrategyChousaCmdCtrl*>(panel);
-    const CKyoten* target = TheInesCastle();
-    ASSERT_NE(std::find(survey->GetTargets().begin(), survey->GetTargets().end(), target),
-              survey->GetTargets().end())
-        << "the command marks the Ine's castle";
+  // A survey command: the target base, which the command marks, picked on the map, the first
+  // officer listed, Next (any question, such as his development post's, answered Yes),
+  // Execute; an order of the kind led by him is registered.
+  void SendOnAMission(CStrategyBaseWizardCmdCtrl* panel, const CKyoten* target,
+                      std::int32_t orderKind) {
+    const auto& targets = static_cast<CStrategyMissionCmdCtrl*>(panel)->GetTargets();
+    ASSERT_NE(std::find(targets.begin(), targets.end(), target), targets.end())
+        << "the command marks " << target->GetName();
     ASSERT_TRUE(PickOnMap(panel, *target)) << "the map draws the target";
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
     CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(officer, nullptr);
-    // His development post's question answered Yes.
     AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep));
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
-    EXPECT_TRUE(RunsOrderLedBy(3, officer)) << "an investigation led by him is registered";
+    EXPECT_TRUE(RunsOrderLedBy(orderKind, officer)) << "an order led by him is registered";
+  }
+  // Patrol (the camera brought over the Aki's fort before): a patrol (order kind 4) of the fort.
+  void PatrolTheFort(CStrategyBaseWizardCmdCtrl* panel) {
+    ASSERT_NO_FATAL_FAILURE(SendOnAMission(panel, TheAkisFort(), 4));
+  }
+  // Investigation (the camera brought over the Ine lord's castle before): an investigation
+  // (order kind 3) of that castle.
+  void InvestigateABase(CStrategyBaseWizardCmdCtrl* panel) {
+    ASSERT_NO_FATAL_FAILURE(SendOnAMission(panel, TheInesCastle(), 3));
   }
   // Banishment: the officer hired for gold clicked on the officers' list, Next (any question
   // answered Yes), Execute; he leaves the clan, masterless again.
@@ -917,9 +923,8 @@ class CommandWalkProgram : public PlayerWalkProgram {
 
 // The commands of the menu's two pages, in the menu's order. Left out: the war council (63,
 // category 8), whose walk sends an army and belongs to the army and battle walk; "Move officers"
-// (21) and "Patrol" (10), the first rows of their strips, which the menu click here reached
-// before the unfolded rows came to rest (it opened the row below); the walk's menu clicks that
-// wait for the rows let them join.
+// (21), the first row of its strip, which the menu click here reached before the unfolded rows
+// came to rest (it opened the row below).
 constexpr WalkRow kWalkRows[] = {
     {2, "Development", 0, &CommandWalkProgram::DevelopTheCastle},
     {12, "Clan policies", 0, &CommandWalkProgram::AdoptTheHouseLaw},
@@ -952,6 +957,7 @@ constexpr WalkRow kWalkRows[] = {
     {41, "Succession", 0, &CommandWalkProgram::HandTheHeadshipToTheSon},
     {42, "Banishment", 0, &CommandWalkProgram::BanishTheHiredOfficer},
     {44, "Posts", 16526},
+    {10, "Patrol", 0, &CommandWalkProgram::PatrolTheFort, &CommandWalkProgram::AtTheAkisFort},
     {6, "Investigation", 0, &CommandWalkProgram::InvestigateABase,
      &CommandWalkProgram::AtTheInesCastle},
     {50, "Move headquarters", 0, &CommandWalkProgram::MoveTheHeadquartersToTheFortAndBack,
