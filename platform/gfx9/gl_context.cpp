@@ -30,7 +30,11 @@ class SurfacelessContext final : public GlContext {
     eglDestroyContext(display_, context_);
     // The display stays initialised: EGL counts nothing, and other contexts may share it.
   }
+  // A thread holds the current context of one window-system interface at a time: a window's
+  // context still current on it (SDL's, through GLX) is let go first.
   bool MakeCurrent() override {
+    if (SDL_GL_GetCurrentContext() != nullptr)
+      SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
   }
   bool HasWindow() const override { return false; }
@@ -53,9 +57,13 @@ class WindowContext final : public GlContext {
     SDL_GL_DeleteContext(context_);
   }
   // False once the window is gone: the device then makes no more GL calls.
+  // A surfaceless context still current on the thread is let go first (see above).
   bool MakeCurrent() override {
     SDL_Window* window = Window();
-    return window != nullptr && SDL_GL_MakeCurrent(window, context_) == 0;
+    if (window == nullptr) return false;
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT && SDL_GL_GetCurrentContext() != context_)
+      eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    return SDL_GL_MakeCurrent(window, context_) == 0;
   }
   bool HasWindow() const override { return true; }
   void SwapWindow() override {

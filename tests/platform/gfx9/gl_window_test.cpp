@@ -76,6 +76,19 @@ class GlWindowTest : public ::testing::Test {
   std::shared_ptr<GlContext> context_;
 };
 
+// A window's context and a surfaceless one take the thread from each other: each made current
+// lets the other go, whichever was current (a process that drew in a window can still draw
+// headless, and back).
+TEST_F(GlWindowTest, AWindowsContextAndASurfacelessOneTakeTheThreadFromEachOther) {
+  ASSERT_TRUE(context_->MakeCurrent());
+  std::string why;
+  std::unique_ptr<GlContext> surfaceless = CreateSurfacelessContext(&why);
+  ASSERT_NE(surfaceless, nullptr) << "with the window's context current: " << why;
+  EXPECT_TRUE(context_->MakeCurrent()) << "the window's again: " << SDL_GetError();
+  EXPECT_TRUE(surfaceless->MakeCurrent()) << "the surfaceless one again";
+  EXPECT_TRUE(context_->MakeCurrent());
+}
+
 TEST_F(GlWindowTest, PresentShowsTheBackBufferTopRowAtTheTop) {
   const MachineProfile profile = OpenGlMachineProfile(*context_);
   SDL_DisplayMode desktop;
