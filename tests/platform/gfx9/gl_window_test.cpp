@@ -1,15 +1,12 @@
 // The OpenGL backend on an SDL window: SDL's X11 driver on a virtual display where Xvfb is
 // installed, its offscreen video driver (no display needed) elsewhere. Present blits the back
 // buffer to the window flipped, top row last in OpenGL's order; on X a present of an area shows
-// that rectangle alone. The X headers' names keep this file out of the unity batches.
+// that rectangle alone (read back through the graphics layer's shown-window probe).
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -19,6 +16,7 @@
 #include "platform/gfx9/gl_backend.h"
 #include "platform/gfx9/gl_context.h"
 #include "platform/gfx9/recording_backend.h"
+#include "platform/gfx9/shown_window.h"
 #include "tests/platform/gfx9/test_device.h"
 #include "tests/support/virtual_display.h"
 
@@ -112,49 +110,11 @@ TEST_F(GlWindowTest, PresentShowsTheBackBufferTopRowAtTheTop) {
   EXPECT_EQ(high[2], 0);
 }
 
-// What the X server shows of a window, pixel by pixel (0xRRGGBB).
-class XWindowPixels {
- public:
-  explicit XWindowPixels(SDL_Window* window) {
-    SDL_VERSION(&info_.version);
-    if (SDL_GetWindowWMInfo(window, &info_) && info_.subsystem == SDL_SYSWM_X11)
-      display_ = info_.info.x11.display;
-  }
-  bool OnX() const { return display_ != nullptr; }
-  // Reads the window's pixels as they are now.
-  void Read(int width, int height) {
-    XImage* image =
-        XGetImage(display_, info_.info.x11.window, 0, 0, width, height, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    pixels_.assign(static_cast<size_t>(width) * height, 0);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        pixels_[y * width + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
-    width_ = width;
-    XDestroyImage(image);
-  }
-  uint32_t At(int x, int y) const { return pixels_[y * width_ + x]; }
-  // Paints the whole window in one colour behind the graphics layer's back.
-  void Paint(uint32_t rgb) {
-    GC gc = XCreateGC(display_, info_.info.x11.window, 0, nullptr);
-    XSetForeground(display_, gc, rgb);
-    XFillRectangle(display_, info_.info.x11.window, gc, 0, 0, 0x7FFF, 0x7FFF);
-    XFreeGC(display_, gc);
-    XSync(display_, False);
-  }
-
- private:
-  SDL_SysWMinfo info_{};
-  Display* display_ = nullptr;
-  std::vector<uint32_t> pixels_;
-  int width_ = 0;
-};
-
 // On X a frame that changed an area alone shows that rectangle over what the window showed:
 // the same pixels as a whole present, while the rest of the window is left as it is. A window
 // the window system may have lost (uncovered) is presented whole.
 TEST_F(GlWindowTest, APresentOfAnAreaShowsThatRectangleAloneOverWhatTheWindowShows) {
-  XWindowPixels window(window_);
+  const ShownWindow window(plat::NativeWindow{window_});
   if (!window.OnX()) GTEST_SKIP() << "no X display (SDL's offscreen video)";
   DeviceHolder device(CreateGlDirect3D(context_, OpenGlMachineProfile(*context_)), 64, 32);
   ASSERT_EQ(device.result(), D3D_OK);
@@ -174,9 +134,10 @@ TEST_F(GlWindowTest, APresentOfAnAreaShowsThatRectangleAloneOverWhatTheWindowSho
     uint32_t rgb;
   };
   const auto expect = [&](std::initializer_list<Probe> probes, const char* what) {
-    window.Read(64, 32);
+    const std::vector<uint32_t> shown = window.Read(64, 32);
+    ASSERT_EQ(shown.size(), 64u * 32u) << "the X server gives the window's pixels";
     for (const Probe& p : probes)
-      EXPECT_EQ(window.At(p.x, p.y), p.rgb) << what << " at " << p.x << "," << p.y;
+      EXPECT_EQ(shown[p.y * 64 + p.x], p.rgb) << what << " at " << p.x << "," << p.y;
   };
   constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00;
   clear_in(RECT{8, 4, 24, 12}, 0xFF0000FF);
