@@ -6,7 +6,8 @@ usage: check_layers.py ROOT
 A file may include headers of its own layer and of the layers below it, never of a layer
 above it or beside it (sound and net are side by side, as are the platform layers' peers
 that come later in the list). Programs' fixtures, tests, benchmarks and generators may include
-anything; no library may include them. SDL's headers belong to the platform layers only.
+every layer; no library may include them. SDL's headers belong to the platform layers only, in
+the free folders too: a test reaches the desktop through the platform layer it tests.
 wxWidgets' headers (and the headers that include them) belong to platform/toolui/wx/ and the
 programs' ui/ folders under apps/ only, so their shared code and models build and test without
 wx. The programs under apps/ (apps/tool_common, the portrait editor, the launcher) stand on the
@@ -77,7 +78,9 @@ def layer_of(path):
 
 def check(root):
     problems = []
-    for top in ('platform', 'engine', 'lib', 'sound', 'net', 'game', 'apps'):
+    tops = ['platform', 'engine', 'lib', 'sound', 'net', 'game', 'apps']
+    tops += [folder.rstrip('/') for folder in FREE]
+    for top in tops:
         for base, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 if not name.endswith(('.h', '.cpp', '.c')):
@@ -85,7 +88,7 @@ def check(root):
                 full = os.path.join(base, name)
                 path = os.path.relpath(full, root).replace(os.sep, '/')
                 own = layer_of(path)
-                if own is None:
+                if own is None and not any(path.startswith(p) for p in FREE):
                     continue
                 with open(full, encoding='utf-8', errors='replace') as f:
                     for number, line in enumerate(f, 1):
@@ -94,10 +97,15 @@ def check(root):
                             continue
                         bracket, target = m.groups()
                         where = f'{path}:{number}'
+                        if bracket == '<' and target.startswith('SDL') and (
+                                own is None or not own[0].startswith('platform')):
+                            who = own[0] if own else next(p for p in FREE if path.startswith(p))
+                            problems.append(f'{where}: {who} includes <{target}>; SDL '
+                                            'belongs to the platform layers')
+                            continue
+                        if own is None:
+                            continue
                         if bracket == '<':
-                            if target.startswith('SDL') and not own[0].startswith('platform'):
-                                problems.append(f'{where}: {own[0]} includes <{target}>; SDL '
-                                                'belongs to the platform layers')
                             if target.startswith('wx/') and not WX_FOLDERS.match(path):
                                 problems.append(f'{where}: includes <{target}>; wx belongs to '
                                                 'platform/toolui/wx/ and apps/*/ui/')

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Tests check_layers.py on small trees of its own: an include up the layer order, the map
-reaching into the field battle's code and wx outside the windows' folders are each found;
-the same tree without them passes.
+reaching into the field battle's code, wx outside the windows' folders and SDL outside the
+platform layers (tests, benchmarks and fixtures too) are each found; the same tree without
+them passes.
 
 usage: check_layers_test.py TOOLS_FOLDER
 """
@@ -19,6 +20,14 @@ CASES = [
     ('the map to the units', 'game/map/view/a.cpp', 'game/units/presentation/unit_scene.h', None),
     ('the screens into the battle', 'game/screens/a.cpp', 'game/battle/kaisen_scene.h', None),
     ('wx outside the windows', 'apps/launcher/model/a.cpp', '<wx/frame.h>', 'wx belongs to'),
+    ('SDL in the platform', 'platform/win/a.cpp', '<SDL.h>', None),
+    ('SDL above the platform', 'game/app/a.cpp', '<SDL.h>', 'SDL belongs to the platform layers'),
+    ('SDL in a test', 'tests/platform/win/a_test.cpp', '<SDL.h>',
+     'tests/ includes <SDL.h>; SDL belongs to the platform layers'),
+    ('SDL in a benchmark', 'bench/a.cpp', '<SDL2/SDL.h>', 'SDL belongs to the platform layers'),
+    ('SDL in a fixture builder', 'fixtures/a.cpp', '<SDL_syswm.h>',
+     'SDL belongs to the platform layers'),
+    ('a test includes any layer', 'tests/game/a_test.cpp', 'game/world/world.h', None),
 ]
 
 

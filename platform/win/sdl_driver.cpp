@@ -531,6 +531,14 @@ void SdlDriver::Translate(const SDL_Event& e) {
 
 }  // namespace
 
+bool QueueWheelTurn(NativeWindow window, int notches) {
+  SDL_Event turn{};
+  turn.type = SDL_MOUSEWHEEL;
+  turn.wheel.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(window.handle));
+  turn.wheel.y = notches;
+  return SDL_PushEvent(&turn) == 1;
+}
+
 int KeyCharacter(int32_t keycode, bool shift, bool capsLock) {
   if (keycode < 0x20 || keycode > 0x7E) return 0;
   if (keycode >= 'a' && keycode <= 'z') return shift != capsLock ? keycode - 'a' + 'A' : keycode;

@@ -17,6 +17,11 @@ namespace plat::win {
 std::unique_ptr<Driver> CreateSdlDriver(std::string* why = nullptr,
                                         const char* videoDriver = nullptr);
 
+// Puts a turn of the mouse wheel over a desktop window into the desktop's event queue, as
+// the window system does (notches positive away from the user), for tests of the driver's
+// events; false when the queue refuses it.
+bool QueueWheelTurn(NativeWindow window, int notches);
+
 // The character of a printable key's press from its SDL keycode (a printable key's keycode
 // is its unshifted character in the current layout); Shift, and Caps Lock for letters, in
 // the US arrangement. 0 for a key without a character.

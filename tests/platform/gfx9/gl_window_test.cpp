@@ -1,8 +1,7 @@
-// The OpenGL backend on an SDL window: SDL's X11 driver on a virtual display where Xvfb is
-// installed, its offscreen video driver (no display needed) elsewhere. Present blits the back
+// The OpenGL backend on a desktop window: the desktop's X11 video on a virtual display where
+// Xvfb is installed, its offscreen video (no display needed) elsewhere. Present blits the back
 // buffer to the window flipped, top row last in OpenGL's order; on X a present of an area shows
 // that rectangle alone (read back through the graphics layer's shown-window probe).
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "platform/gfx9/gl_context.h"
 #include "platform/gfx9/recording_backend.h"
 #include "platform/gfx9/shown_window.h"
+#include "platform/gfx9/test_desktop.h"
 #include "tests/platform/gfx9/test_device.h"
 #include "tests/support/virtual_display.h"
 
@@ -29,9 +29,9 @@ namespace {
 
 using testing::DeviceHolder;
 
-// SDL's video, started once a process. The virtual display stays as long as the process (the
-// windows' contexts are kept to its end) and ends with it. The desktop-bus connection SDL's
-// X11 start opens keeps its blocks for the life of the process.
+// The desktop's video, started once a process. The virtual display stays as long as the
+// process (the windows' contexts are kept to its end) and ends with it. The desktop-bus
+// connection the X11 start opens keeps its blocks for the life of the process.
 bool StartVideo() {
   static const bool started = [] {
     if (__lsan_disable) __lsan_disable();
@@ -40,12 +40,10 @@ bool StartVideo() {
       const hz_test::VirtualDisplay display = hz_test::StartVirtualDisplay();
       if (!display.name.empty()) {
         setenv("DISPLAY", display.name.c_str(), 1);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        on_x = SDL_Init(SDL_INIT_VIDEO) == 0;
+        on_x = test_desktop::StartVideo("x11");
       }
     }
-    if (!on_x) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    const bool up = on_x || SDL_Init(SDL_INIT_VIDEO) == 0;
+    const bool up = on_x || test_desktop::StartVideo("offscreen");
     if (__lsan_enable) __lsan_enable();
     return up;
   }();
@@ -55,22 +53,22 @@ bool StartVideo() {
 class GlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!StartVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
-    window_ = SDL_CreateWindow("gfx9", 0, 0, 64, 32, SDL_WINDOW_OPENGL);
-    if (!window_) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+    if (!StartVideo()) GTEST_SKIP() << "no desktop video: " << test_desktop::LastError();
+    window_ = test_desktop::OpenWindow("gfx9", 64, 32, /*opengl=*/true);
+    if (!window_) GTEST_SKIP() << "no OpenGL window: " << test_desktop::LastError();
     std::string why;
-    context_ = CreateWindowContext(plat::NativeWindow{window_}, &why);
+    context_ = CreateWindowContext(window_, &why);
     if (!context_) GTEST_SKIP() << why;
   }
-  // The window, its context and SDL stay until the process ends: tearing down the last
-  // OpenGL context unloads the driver, whose own small allocations would then show as leaks.
+  // The window, its context and the desktop's video stay until the process ends: tearing down the
+  // last OpenGL context unloads the driver, whose own small allocations would then show as leaks.
   void TearDown() override { KeptContext() = std::move(context_); }
   static std::shared_ptr<GlContext>& KeptContext() {
     static std::shared_ptr<GlContext> kept;
     return kept;
   }
 
-  SDL_Window* window_ = nullptr;
+  plat::NativeWindow window_;
   std::shared_ptr<GlContext> context_;
 };
 
@@ -82,16 +80,16 @@ TEST_F(GlWindowTest, AWindowsContextAndASurfacelessOneTakeTheThreadFromEachOther
   std::string why;
   std::unique_ptr<GlContext> surfaceless = CreateSurfacelessContext(&why);
   ASSERT_NE(surfaceless, nullptr) << "with the window's context current: " << why;
-  EXPECT_TRUE(context_->MakeCurrent()) << "the window's again: " << SDL_GetError();
+  EXPECT_TRUE(context_->MakeCurrent()) << "the window's again: " << test_desktop::LastError();
   EXPECT_TRUE(surfaceless->MakeCurrent()) << "the surfaceless one again";
   EXPECT_TRUE(context_->MakeCurrent());
 }
 
 TEST_F(GlWindowTest, PresentShowsTheBackBufferTopRowAtTheTop) {
   const MachineProfile profile = OpenGlMachineProfile(*context_);
-  SDL_DisplayMode desktop;
-  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
-  EXPECT_EQ(profile.adapters[0].desktop.Width, static_cast<UINT>(desktop.w));
+  int desktopWidth = 0;
+  ASSERT_TRUE(test_desktop::DesktopWidth(&desktopWidth));
+  EXPECT_EQ(profile.adapters[0].desktop.Width, static_cast<UINT>(desktopWidth));
   DeviceHolder device(CreateGlDirect3D(context_, profile), 64, 32);
   ASSERT_EQ(device.result(), D3D_OK);
   const D3DRECT top{0, 0, 64, 16};
@@ -114,12 +112,12 @@ TEST_F(GlWindowTest, PresentShowsTheBackBufferTopRowAtTheTop) {
 // the same pixels as a whole present, while the rest of the window is left as it is. A window
 // the window system may have lost (uncovered) is presented whole.
 TEST_F(GlWindowTest, APresentOfAnAreaShowsThatRectangleAloneOverWhatTheWindowShows) {
-  const ShownWindow window(plat::NativeWindow{window_});
-  if (!window.OnX()) GTEST_SKIP() << "no X display (SDL's offscreen video)";
+  const ShownWindow window(window_);
+  if (!window.OnX()) GTEST_SKIP() << "no X display (the desktop's offscreen video)";
   DeviceHolder device(CreateGlDirect3D(context_, OpenGlMachineProfile(*context_)), 64, 32);
   ASSERT_EQ(device.result(), D3D_OK);
   // The window's first events (shown, uncovered) come in before the first present.
-  SDL_PumpEvents();
+  test_desktop::PumpEvents();
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   ASSERT_TRUE(context_->PresentsAreas()) << "GLX copies no rectangle of a back buffer";
@@ -159,12 +157,7 @@ TEST_F(GlWindowTest, APresentOfAnAreaShowsThatRectangleAloneOverWhatTheWindowSho
           {10, 6, kGreen},
           {0, 0, kGreen}},
          "the area alone");
-  SDL_Event uncovered{};
-  uncovered.type = SDL_WINDOWEVENT;
-  uncovered.window.windowID = SDL_GetWindowID(window_);
-  uncovered.window.event = SDL_WINDOWEVENT_EXPOSED;
-  SDL_PushEvent(&uncovered);
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  test_desktop::TellUncovered(window_);
   clear_in(RECT{0, 0, 4, 4}, 0xFFFFFFFF);
   expect({{1, 1, 0xFFFFFF}, {10, 6, kBlue}, {44, 24, kYellow}, {30, 20, kRed}, {63, 31, kRed}},
          "after the window was uncovered");
@@ -179,21 +172,17 @@ TEST_F(GlWindowTest, DeviceCursorIsTheWindowSystemsCursor) {
             D3D_OK);
   // The offscreen video driver makes no cursors; the image then changes nothing, while
   // the visibility still follows the device.
-  SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Cursor* probeCursor = SDL_CreateColorCursor(probe, 0, 0);
-  const bool cursors = probeCursor != nullptr;
-  if (probeCursor) SDL_FreeCursor(probeCursor);
-  SDL_FreeSurface(probe);
-  SDL_Cursor* before = SDL_GetCursor();
+  const bool cursors = test_desktop::MakesCursors();
+  const void* before = test_desktop::CurrentCursor();
   ASSERT_EQ(device->SetCursorProperties(3, 4, image), D3D_OK);
-  EXPECT_EQ(SDL_GetCursor(), before);  // made, not shown yet
+  EXPECT_EQ(test_desktop::CurrentCursor(), before);  // made, not shown yet
   device->ShowCursor(1);
   if (cursors) {
-    EXPECT_NE(SDL_GetCursor(), before);
+    EXPECT_NE(test_desktop::CurrentCursor(), before);
   }
-  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(test_desktop::CursorVisibilityNow(), test_desktop::CursorVisibility::kShown);
   device->ShowCursor(0);
-  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_EQ(test_desktop::CursorVisibilityNow(), test_desktop::CursorVisibility::kHidden);
   image->Release();
 }
 
@@ -207,7 +196,7 @@ bool InstalledDriverDraws() {
 
 TEST_F(GlWindowTest, TheProgramsDriverOnAWindowIsOpenGlWhateverTheHeadlessChoice) {
   std::string error = "left over";
-  EXPECT_EQ(InstallDriverForWindow(plat::NativeWindow{window_}, plat::DriverKind::kNull, &error),
+  EXPECT_EQ(InstallDriverForWindow(window_, plat::DriverKind::kNull, &error),
             plat::DriverKind::kReal);
   EXPECT_TRUE(error.empty());
   EXPECT_TRUE(InstalledDriverDraws());
@@ -219,14 +208,14 @@ TEST_F(GlWindowTest, TheProgramsDriverOnAWindowIsOpenGlWhateverTheHeadlessChoice
 }
 
 TEST_F(GlWindowTest, AWindowWithoutOpenGlGivesTheRecorderAndTheReason) {
-  SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 16, 16, 0);
-  ASSERT_NE(plain, nullptr) << SDL_GetError();
+  const plat::NativeWindow plain = test_desktop::OpenWindow("plain", 16, 16, /*opengl=*/false);
+  ASSERT_TRUE(plain) << test_desktop::LastError();
   std::string error;
-  EXPECT_EQ(InstallDriverForWindow(plat::NativeWindow{plain}, plat::DriverKind::kReal, &error),
+  EXPECT_EQ(InstallDriverForWindow(plain, plat::DriverKind::kReal, &error),
             plat::DriverKind::kNull);
   EXPECT_EQ(error.rfind("OpenGL window context: ", 0), 0u) << error;
   EXPECT_FALSE(InstalledDriverDraws());
-  SDL_DestroyWindow(plain);
+  test_desktop::CloseWindow(plain);
 }
 
 }  // namespace

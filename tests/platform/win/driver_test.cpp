@@ -2,7 +2,6 @@
 // driver (a scripted one here, the null one in window_test.cpp).
 #include "platform/win/driver.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/clock.h"
+#include "platform/win/sdl_driver.h"
 #include "platform/win/window.h"
 
 // The leak checker of sanitized builds; absent otherwise.
@@ -190,14 +190,10 @@ TEST_F(DriverSelection, TheRealDriverPostsAWheelTurnAsTheWheelMessage) {
   ASSERT_TRUE(RegisterClassEx({"DRIVER_TEST", DriverTestProc}));
   HWND window = CreateWindowEx("DRIVER_TEST", "wheel", WS_CAPTION, 0, 0, 64, 32);
   ASSERT_NE(window, nullptr);
-  auto* native = static_cast<SDL_Window*>(GetNativeWindow(window).handle);
-  ASSERT_NE(native, nullptr);
+  const NativeWindow native = GetNativeWindow(window);
+  ASSERT_TRUE(native);
   for (const int notches : {-1, 2}) {
-    SDL_Event turn{};
-    turn.type = SDL_MOUSEWHEEL;
-    turn.wheel.windowID = SDL_GetWindowID(native);
-    turn.wheel.y = notches;
-    ASSERT_EQ(SDL_PushEvent(&turn), 1);
+    ASSERT_TRUE(QueueWheelTurn(native, notches));
     std::vector<MSG> wheels;
     MSG msg{};
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
