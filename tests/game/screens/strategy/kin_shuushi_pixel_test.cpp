@@ -1,13 +1,15 @@
 // The income-and-expenses report on the OpenGL backend (Mesa's software renderer on EGL
 // surfaceless) at 1280 x 720, every picture of its frame and row rows in a colour of its own:
 // the dialog's frame from its place (327, 64) on, and the first row's background at the
-// dialog's origin + (57, 159). The frame is written as a PNG.
+// dialog's origin + (57, 159); in the demo data's pictures the title plate at origin + (18, 9)
+// carries its caption. The frames are written as PNGs.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
 #include "fixtures/ui/guide_ui_files.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/test_world.h"
 #include "game/screens/strategy/kin_shuushi_dlg.h"
 #include "game/world/clans/seiryoku.h"
@@ -33,22 +35,28 @@ class KinShuushiPixels
             {fixtures::kInterfacePartsArchive,
              fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)}};
   }
+  // The report of an empty world's cleared ledger as it shows at its second step, written as
+  // the PNG; the report is ended then.
+  ui_pixel_test::PixelFrame ReportFrame(CKinShuushiDlg& dialog, const char* png) {
+    world_.ClearWorld();
+    GetKinLedger().Clear();
+    ui_pixel_test::PixelFrame frame;
+    host_.onStep = [&](std::int32_t step) {
+      if (step != 2) return;
+      frame = Frame(png, kKinPixelClear);
+      dialog.EndDialog();
+    };
+    dialog.DoModal();
+    host_.onStep = nullptr;
+    if (!dialog.HasState(widget_state::kFinalized)) dialog.Finalize();
+    return frame;
+  }
+  fixtures::TestWorld world_;
 };
 
 TEST_F(KinShuushiPixels, TheFrameStandsAt327And64AndTheFirstRowAtItsOrigin57And159) {
-  fixtures::TestWorld world;
-  world.ClearWorld();
-  GetKinLedger().Clear();
   CKinShuushiDlg dialog(false);
-  ui_pixel_test::PixelFrame frame;
-  host_.onStep = [&](std::int32_t step) {
-    if (step != 2) return;
-    frame = Frame("kin_shuushi_report", kKinPixelClear);
-    dialog.EndDialog();
-  };
-  dialog.DoModal();
-  host_.onStep = nullptr;
-  if (!dialog.HasState(widget_state::kFinalized)) dialog.Finalize();
+  const ui_pixel_test::PixelFrame frame = ReportFrame(dialog, "kin_shuushi_report");
   ASSERT_EQ(frame.width, 1280);
   const CPoint origin(dialog.x, dialog.y);
   ASSERT_EQ(origin, CPoint(327, 64));
@@ -68,6 +76,32 @@ TEST_F(KinShuushiPixels, TheFrameStandsAt327And64AndTheFirstRowAtItsOrigin57And1
                    colour(kin_shuushi::kRowImage + kKinMiddlePiece), 8));
   EXPECT_TRUE(Near(frame.At(origin.x + 55, origin.y + 159 + 12),
                    colour(kin_shuushi::kFrameImage + kKinMiddlePiece), 8));
+  ShutdownWidgets();
+}
+
+// The demo data's own pictures: the title plate once had no picture of its own, only its
+// row's one colour, and showed no caption.
+class DemoKinShuushiPixels : public KinShuushiPixels {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    return {{fixtures::kInterfacePartsArchive,
+             fixtures::UiResourceEntries().at(fixtures::kInterfacePartsArchive)}};
+  }
+};
+
+TEST_F(DemoKinShuushiPixels, TheTitlePlateCarriesItsCaption) {
+  CKinShuushiDlg dialog(false);
+  const ui_pixel_test::PixelFrame frame = ReportFrame(dialog, "kin_shuushi_demo_title");
+  ASSERT_EQ(frame.width, 1280);
+  // The plate (18, 9)-(210, 41) in the dialog: the caption's white ink along its middle.
+  const CPoint title(dialog.x + 18, dialog.y + 9);
+  std::int32_t ink = 0;
+  for (std::int32_t y = title.y + 8; y < title.y + 24; ++y)
+    for (std::int32_t x = title.x + 4; x < title.x + 188; ++x) {
+      const ui_pixel_test::Rgb p = frame.At(x, y);
+      ink += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  EXPECT_GT(ink, 100) << "the title plate shows no caption";
   ShutdownWidgets();
 }
 

@@ -69,6 +69,13 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
       {30206, 20, 20, 6},
       {command_menu::kCategories[0].images, command_menu::kCategoryWidth,
        command_menu::kCategoryHeight},
+      // The income-and-expenses report's title; the speed control's centre buttons (speed 1,
+      // stopped), a side button and a pop picture.
+      {29221, 192, 32},
+      {30088, 44, 44},
+      {30092, 44, 44},
+      {30105, 22, 22, 3},
+      {30081, 28, 18, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -158,6 +165,30 @@ TEST(LabelledPictures, TheAdviceMarksAreSmallSignsAtTheButtonsCorner) {
     EXPECT_GE(InkHeight(mark, fixtures::PictureLookInk(fixtures::PictureLook::kNormal)), 5)
         << "the mark shows no sign";
   }
+}
+
+// The speed control's dial stands apart from the clan plate under it, and the month gauge's
+// mask turns counter-clockwise from the top: a level shows the gauge over that share of the
+// dial, so that the month's hours uncover the dial clockwise.
+TEST(LabelledPictures, TheSpeedDialStandsApartAndItsGaugeUncoversItClockwise) {
+  const fixtures::PackPicture plate = DemoPicture(30068);
+  const fixtures::PackPicture dial = DemoPicture(30083);
+  ASSERT_FALSE(plate.argb.empty());
+  ASSERT_EQ(dial.width, 66);
+  EXPECT_GE(Distance(Centre(plate), Centre(dial)), 64) << "the dial is the plate's colour";
+  const fixtures::PackPicture gauge = DemoPicture(30901);
+  ASSERT_EQ(gauge.width, 66);
+  EXPECT_GE(Distance(Centre(gauge), Centre(dial)), 64) << "the gauge is the dial's colour";
+  const fixtures::PackPicture mask = DemoPicture(30922);
+  ASSERT_EQ(mask.width, 66);
+  ASSERT_EQ(mask.height, 66);
+  const auto grey = [&](int x, int y) {
+    return int(mask.argb[std::size_t(y) * 66 + x] >> 16 & 0xFF);
+  };
+  // Right after the top, right, bottom, left, and just before the top again.
+  const int turns[] = {grey(34, 1), grey(64, 33), grey(32, 64), grey(1, 32), grey(31, 1)};
+  const int quarters[] = {254, 191, 128, 64, 1};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(turns[i], quarters[i], 8) << i;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // the bar's rectangle (20, 20)-(860, 102), the information strip's beside it, the phase label
 // 30117 at its place on the plate, nothing outside the bar; the month gauge drawn through the
 // UI's mask program shows its picture over the share of a ramp mask that the month's hours
-// leave. Each frame is written as a PNG.
+// leave. In the demo data's own pictures the speed control while time runs shows its state's
+// centre button with its word over a dial, which the month gauge covers as far as the hours
+// leave, and the stop's button while time halts. Each frame is written as a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,10 +15,14 @@
 
 #include "fixtures/gfx/texture_file_builder.h"
 #include "fixtures/ui/ui_pack_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "game/save/system_config.h"
+#include "game/save/system_options.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/hud/top_bar/top_bar_speed.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/resources/ui_shaders.h"
 #include "tests/game/screens/view/game_view_fixture.h"
@@ -153,6 +159,80 @@ TEST_F(TopBarPixels, TheMonthGaugeShowsItsPictureOverTheShareTheHoursLeave) {
   const ui_pixel_test::PixelFrame none = Frame("top_bar_gauge_none", kBarPixelClear);
   EXPECT_TRUE(Near(none.At(tb::kRingAt.x + 2, tb::kRingAt.y + 8), Channels(kBarPixelClear), 12));
   EXPECT_TRUE(speed->Background()->IsPartVisible(0)) << "the ring stays";
+}
+
+// The speed control in the demo data's pictures (the portraits and crests left out) on the
+// time-running screen. The demo once drew every picture of the control in its row's one
+// colour, the plate's: while time ran the control was a dark box.
+class DemoSpeedPixels : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest,
+                                                          kBarPixelWidth, kBarPixelHeight> {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    const auto clear = [](uint32_t count) {
+      return fixtures::BuildFlatColourUiPack(count, 16, 16, 4, {}, 0x00000000u);
+    };
+    return {{kPortraitRow, clear(kPortraitRowCount)}, {kCrestRow, clear(kCrestRowCount)}};
+  }
+  void SetUp() override {
+    UiPixelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(LoadUiShaders());
+    CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+    speed_ = options.Get(option_number::kGameSpeed);
+    options.Set(option_number::kGameSpeed, 1);
+    game_view_test::TestSceneType() = 10;
+    MakeScreen<CProgressScreen>();
+  }
+  void TearDown() override {
+    ShutdownWidgets();
+    ReleaseUiShaders();
+    CSystemConfig::GetInstance().GetOptions().Set(option_number::kGameSpeed, speed_);
+    UiPixelTest::TearDown();
+  }
+  int32_t speed_ = 1;
+};
+
+// The pixels of an area of a frame that are nearly white: a word's ink.
+int32_t InkPixels(const ui_pixel_test::PixelFrame& frame, CRect area) {
+  int32_t count = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x) {
+      const ui_pixel_test::Rgb p = frame.At(x, y);
+      count += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  return count;
+}
+
+TEST_F(DemoSpeedPixels, WhileTimeRunsTheCentreShowsItsStateOverTheDialAndTheGaugeItsShare) {
+  auto* speed = new CTopBarSpeed(GetRootWidget());
+  speed->Initialize();
+  UpdateWidgets(0);
+  ASSERT_EQ(speed->State(), tb::kStateSpeed1);
+  const ui_pixel_test::Rgb row = Channels(fixtures::UiPackColour(kBarRow));
+  // The centre button (21, 20)-(65, 64), its word in the middle; the dial around it from
+  // (10, 9); the gauge hidden in the month's first hour.
+  const CRect centre(21, 20, 65, 64);
+  const auto centreFill = [](const ui_pixel_test::PixelFrame& f) { return f.At(25, 24); };
+  const ui_pixel_test::PixelFrame running = Frame("top_bar_demo_speed_running", kBarPixelClear);
+  EXPECT_FALSE(Near(centreFill(running), row, 40)) << "the centre is the plate's colour";
+  EXPECT_GT(InkPixels(running, centre), 20) << "the centre shows no word";
+  const ui_pixel_test::Rgb dial = running.At(13, 40);
+  EXPECT_FALSE(Near(dial, row, 40)) << "the dial is the plate's colour";
+  EXPECT_FALSE(Near(dial, centreFill(running), 40)) << "the dial and the centre are one";
+  EXPECT_TRUE(Near(running.At(72, 40), dial, 8)) << "the dial right of the centre";
+  // Half the month: the hours have uncovered the dial's right half (clockwise from the top);
+  // the gauge still covers its left.
+  speed->RefreshGauge(360);
+  const ui_pixel_test::PixelFrame half = Frame("top_bar_demo_speed_gauge_half", kBarPixelClear);
+  EXPECT_TRUE(Near(half.At(72, 40), dial, 8)) << "right of the centre";
+  EXPECT_FALSE(Near(half.At(13, 40), dial, 40)) << "the gauge does not show left of it";
+  // The start wait halts time: the stop's button, another colour, with its word.
+  run_.run_sub_state = 0;
+  UpdateWidgets(0);
+  ASSERT_EQ(speed->State(), tb::kStateStopped);
+  const ui_pixel_test::PixelFrame stopped = Frame("top_bar_demo_speed_stopped", kBarPixelClear);
+  EXPECT_FALSE(Near(centreFill(stopped), centreFill(running), 40)) << "stopped looks as running";
+  EXPECT_GT(InkPixels(stopped, centre), 20) << "the stop shows no word";
 }
 
 }  // namespace
