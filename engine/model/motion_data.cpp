@@ -524,8 +524,12 @@ bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track,
   return true;
 }
 
-BonePartsKind CMotionData::SampleBoneParts(const MotionTrack& track, const BoneTransform& bind,
-                                           float x, BoneParts* out, CurveSegmentMemo* listSegment) {
+// Flattened: the layout walk, the parts and their cubics inlined into one body, which a pose
+// calls once a bone and motion.
+[[gnu::flatten]] BonePartsKind CMotionData::SampleBoneParts(const MotionTrack& track,
+                                                            const BoneTransform& bind, float x,
+                                                            BoneParts* out,
+                                                            CurveSegmentMemo* listSegment) {
   const BonePartLayout* layout = SampleAnimatedParts(track, bind, x, &out->scale, &out->rotation,
                                                      &out->translation, listSegment);
   if (layout == nullptr) return BonePartsKind::kNone;

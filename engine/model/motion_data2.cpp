@@ -64,6 +64,26 @@ bool Motion2TracksFit(const uint32_t* descriptors, uint32_t trackCount, const ui
   return true;
 }
 
+// Whether every channel of every (checked) track has, byte for byte, the segment count and
+// start frames of the first: a frame position then lies in the same segment of all of them.
+bool ChannelsShareStarts(const uint32_t* descriptors, uint32_t trackCount,
+                         const uint8_t* channels) {
+  const uint8_t* first = nullptr;
+  for (uint32_t i = 0; i < trackCount; ++i) {
+    const uint8_t* ch = channels + size_t{descriptors[i] >> 16} * 4;
+    for (uint32_t c = 0; c < (descriptors[i] & 0xFu); ++c) {
+      const uint32_t segments = Motion2Read<uint16_t>(ch + 2);
+      if (first == nullptr) first = ch;
+      if (Motion2Read<uint16_t>(first + 2) != segments ||
+          std::memcmp(first + 8, ch + 8, size_t{segments} * 2) != 0) {
+        return false;
+      }
+      ch += 8 + size_t{(segments + 1u) / 2} * 4;
+    }
+  }
+  return true;
+}
+
 // 2^(e - 15) for the 4-bit exponent e.
 constexpr float kPackedScales[16] = {1.0f / 32768, 1.0f / 16384, 1.0f / 8192, 1.0f / 4096,
                                      1.0f / 2048,  1.0f / 1024,  1.0f / 512,  1.0f / 256,
@@ -90,13 +110,17 @@ inline Packed3 DecodePackedWord(uint64_t word) {
           static_cast<float>(z) * scale};
 }
 
-// The value of the channel at `ch` at a frame position: the segment holding the frame (found
-// by halves over the segments' start frames), its local time, then the cubic of the
-// segment's four packed words.
-inline Packed3 DecodeChannelAt(const uint8_t* ch, const uint64_t* keys, uint32_t frameCount,
-                               uint32_t position) {
+// The segment of a channel that holds a frame position, and the local time in it.
+struct ChannelSegment {
+  uint32_t index = 0;
+  float t = 0.0f;
+};
+
+// The segment of the channel at `ch` holding a frame position: found by halves over the
+// segments' start frames, with its local time.
+inline ChannelSegment FindChannelSegment(const uint8_t* ch, uint32_t frameCount,
+                                         uint32_t position) {
   const uint32_t k = Motion2Read<uint16_t>(ch + 2);
-  const uint32_t firstKey = Motion2Read<uint32_t>(ch + 4);
   auto start = [&](uint32_t i) { return uint32_t{Motion2Read<uint16_t>(ch + 8 + i * 2)}; };
   const uint32_t frame = position >> 16;
   uint32_t lo = 0;
@@ -117,7 +141,16 @@ inline Packed3 DecodeChannelAt(const uint8_t* ch, const uint64_t* keys, uint32_t
         static_cast<float>((segmentEnd - segmentStart) << 16);
     t = std::clamp(t, 0.0f, 1.0f);
   }
-  const uint64_t* key = keys + size_t{firstKey + lo} * 4;
+  return {lo, t};
+}
+
+// The value of the channel at `ch` in one of its segments: the cubic of the segment's four
+// packed words.
+inline Packed3 DecodeChannelSegment(const uint8_t* ch, const uint64_t* keys,
+                                    const ChannelSegment& segment) {
+  const uint32_t firstKey = Motion2Read<uint32_t>(ch + 4);
+  const float t = segment.t;
+  const uint64_t* key = keys + size_t{firstKey + segment.index} * 4;
   const Packed3 w0 = DecodePackedWord(key[0]), w1 = DecodePackedWord(key[1]),
                 w2 = DecodePackedWord(key[2]), w3 = DecodePackedWord(key[3]);
   auto cubic = [t](float a0, float a1, float a2, float a3) {
@@ -125,6 +158,12 @@ inline Packed3 DecodeChannelAt(const uint8_t* ch, const uint64_t* keys, uint32_t
   };
   return {cubic(w0.x, w1.x, w2.x, w3.x), cubic(w0.y, w1.y, w2.y, w3.y),
           cubic(w0.z, w1.z, w2.z, w3.z)};
+}
+
+// The value of the channel at `ch` at a frame position.
+inline Packed3 DecodeChannelAt(const uint8_t* ch, const uint64_t* keys, uint32_t frameCount,
+                               uint32_t position) {
+  return DecodeChannelSegment(ch, keys, FindChannelSegment(ch, frameCount, position));
 }
 
 // The channel after the one at `ch` in its track's run.
@@ -263,6 +302,7 @@ CMotionData2* CMotionData2::Load(IInputStream& stream, IMemoryAllocator* allocat
   motion->channelBytes_ = channelBytes;
   motion->keys_ = reinterpret_cast<const uint64_t*>(keys);
   motion->keyCount_ = keyCount;
+  motion->sameStarts_ = ChannelsShareStarts(descriptors, trackCount, channels);
   return motion;
 }
 
@@ -301,16 +341,26 @@ Vector4 CMotionData2::DecodeChannel(uint32_t track, uint32_t channel, uint32_t p
   return {v.x, v.y, v.z, 0.0f};
 }
 
-void CMotionData2::Run(const Sampler& sampler, BoneTransform* out, uint32_t track,
-                       uint32_t position, float x, const BoneTransform* reference) const {
+// Flattened: the channel walk, the segment search and the decoders inlined into one body,
+// which a pose calls once a bone.
+[[gnu::flatten]] void CMotionData2::Run(const Sampler& sampler, BoneTransform* out, uint32_t track,
+                                        uint32_t position, float x,
+                                        const BoneTransform* reference) const {
   if (track >= trackCount_) return;
   const uint32_t count = ChannelCount(track);
   const uint8_t* ch = Channel(track, 0);
   uint32_t c = 0;
+  // Where every channel has the same start frames, the first channel's segment serves all.
+  ChannelSegment segment;
+  bool found = false;
   // The next channel's value when it has the given type; the walk then moves past it.
   auto next = [&](Motion2Channel type, Packed3* v) {
     if (c >= count || Motion2Read<uint16_t>(ch) != static_cast<uint16_t>(type)) return false;
-    *v = DecodeChannelAt(ch, keys_, frameCount_, position);
+    if (!found) {
+      segment = FindChannelSegment(ch, frameCount_, position);
+      found = sameStarts_;
+    }
+    *v = DecodeChannelSegment(ch, keys_, segment);
     ch = NextChannel(ch);
     ++c;
     return true;

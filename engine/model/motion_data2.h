@@ -117,6 +117,8 @@ class CMotionData2 final : public CResource {
   uint32_t channelBytes_ = 0;
   const uint64_t* keys_ = nullptr;
   uint32_t keyCount_ = 0;
+  // Every channel has the same segment count and start frames (the loader finds it).
+  bool sameStarts_ = false;
 };
 
 }  // namespace obgl

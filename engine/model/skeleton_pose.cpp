@@ -242,6 +242,55 @@ Matrix44 ParentMatrix(const PoseTarget& target, const WorldMatrixOptions& o, int
   return target.matrices[parent];
 }
 
+// The side-by-side walk takes skeletons of at most this many chains.
+constexpr uint32_t kSideBySideChains = 64;
+
+// The world walk of the common case: no attached object, no bone scales, no compensation,
+// and every bone after a chain's root hanging on an earlier bone of its own chain. The chains
+// are then independent, and bone k of every chain is multiplied before bone k + 1 of any:
+// a product waits for its parent's, and one chain alone leaves the processor idle between
+// them. The same products as the chains one after another; false (nothing changed) for a
+// skeleton this walk does not take.
+bool WalkChainsSideBySide(const PoseTarget& target, const Matrix44& world) {
+  const SkeletonHeader& skeleton = *target.skeleton;
+  struct ChainRun {
+    uint32_t first;
+    uint32_t count;  // bones, the root included
+  };
+  ChainRun chains[kSideBySideChains];
+  uint32_t n = 0;
+  uint32_t slot = 0;
+  uint32_t longest = 0;
+  for (uint32_t chain = 0; chain < skeleton.ChainCount() && slot < skeleton.boneCount; ++chain) {
+    if (n == kSideBySideChains) return false;
+    const uint32_t first = slot;
+    const auto bones = static_cast<uint16_t>(skeleton.SecondEntry(chain));
+    for (uint32_t k = 0; k < bones && slot + 1 < skeleton.boneCount; ++k) {
+      ++slot;
+      const int32_t parent = target.bones[slot].Parent();
+      if (parent < static_cast<int32_t>(first) || parent >= static_cast<int32_t>(slot)) {
+        return false;
+      }
+    }
+    ++slot;
+    chains[n++] = {first, slot - first};
+    longest = std::max(longest, slot - first);
+  }
+  for (uint32_t c = 0; c < n; ++c) {
+    Matrix44& root = target.matrices[chains[c].first];
+    gfx9::D3DXMatrixMultiply(&root, &root, &world);
+  }
+  for (uint32_t k = 1; k < longest; ++k) {
+    for (uint32_t c = 0; c < n; ++c) {
+      if (k >= chains[c].count) continue;
+      const uint32_t at = chains[c].first + k;
+      Matrix44& m = target.matrices[at];
+      gfx9::D3DXMatrixMultiply(&m, &m, &target.matrices[target.bones[at].Parent()]);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Vector4 EulerToQuat(const Vector4& angles) {
@@ -507,6 +556,10 @@ void ApplyMatrixArray(const PoseTarget& target, MatrixModifier operation, const 
 void ComputeWorldMatrices(const PoseTarget& target, const WorldMatrixOptions& o) {
   const SkeletonHeader& skeleton = *target.skeleton;
   const Matrix44 world = o.world != nullptr ? *o.world : IdentityMatrix44();
+  if (o.attached == nullptr && o.boneScales == nullptr && !o.scaleCompensated &&
+      WalkChainsSideBySide(target, world)) {
+    return;
+  }
   auto parentView = [&](const Matrix44& m) { return o.scaleCompensated ? WithoutScale(m) : m; };
   uint32_t slot = 0;
   for (uint32_t chain = 0; chain < skeleton.ChainCount() && slot < skeleton.boneCount; ++chain) {

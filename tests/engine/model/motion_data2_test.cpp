@@ -191,6 +191,45 @@ TEST_F(MotionData2Test, SegmentSearchAndZeroLengthSegments) {
   EXPECT_EQ(motion_->DecodeChannel(0, 0, 20u << 16).x, 40.0f);
 }
 
+TEST_F(MotionData2Test, ChannelsOfOtherStartFramesEachFindTheirOwnSegment) {
+  // Two tracks of a translation and a scale channel; the second track's scale has the start
+  // frames of every other channel, or frames of its own.
+  auto channel = [](uint16_t type, uint16_t middle, float middleValue, float last) {
+    return fixtures::LinearChannel(type, {{0, {1, 1, 1}},
+                                          {middle, {middleValue, middleValue, middleValue}},
+                                          {30, {last, last, last}}});
+  };
+  const struct {
+    const char* name;
+    uint16_t middle;
+    float scaleAt15;  // track 1's scale at frame 15
+  } cases[] = {{"the same starts", 20, 1.75f}, {"starts of its own", 10, 3.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Motion2Content content;
+    content.tracks.push_back({0, {channel(1, 20, 21, 41), channel(2, 20, 2, 3)}});
+    content.tracks.push_back({1, {channel(1, 20, 11, 31), channel(2, c.middle, 2, 6)}});
+    ASSERT_TRUE(LoadMotion(content));
+    const BoneTransform reference = MakeTransform({9, 9, 9, 0}, {0, 0, 0, 1}, {9, 9, 9, 1});
+    for (const uint32_t position : {5u << 16, (15u << 16) + 0x8000u, 25u << 16, 15u << 16}) {
+      for (uint32_t track = 0; track < 2; ++track) {
+        BoneTransform out = reference;
+        motion_->SampleTrackQuatBind(&out, track, position, &reference, 0);
+        const Vector4 move = motion_->DecodeChannel(track, 0, position);
+        const Vector4 scale = motion_->DecodeChannel(track, 1, position);
+        EXPECT_EQ(out.translation[0], move.x) << position << " " << track;
+        EXPECT_EQ(out.translation[2], move.z) << position << " " << track;
+        EXPECT_EQ(out.scale[0], scale.x) << position << " " << track;
+        EXPECT_EQ(out.scale[2], scale.z) << position << " " << track;
+      }
+    }
+    BoneTransform out = reference;
+    motion_->SampleTrackQuatBind(&out, 1, 15u << 16, &reference, 0);
+    EXPECT_FLOAT_EQ(out.scale[1], c.scaleAt15);
+    EXPECT_FLOAT_EQ(out.translation[1], 8.5f);
+  }
+}
+
 TEST_F(MotionData2Test, SamplersOnATranslationOnlyTrackFollowTheirTable) {
   ASSERT_TRUE(LoadMotion(fixtures::BendMotion2()));
   const BoneTransform reference[1] = {

@@ -61,20 +61,23 @@ Matrix44 WithoutRowScale(const Matrix44& m) {
   return out;
 }
 
-// A skeleton of bones in one chain (root and `bones.size() - 1` bones), ids = indices.
+// A skeleton of bones in one chain (root and `bones.size() - 1` bones), or in chains of the
+// given lengths after their roots; ids = indices.
 struct ChainSkeleton {
   std::vector<int16_t> ids;
   std::vector<BoneTransform> bones;
   SkeletonHeader header;
   std::vector<Matrix44> matrices;
-  explicit ChainSkeleton(std::vector<BoneTransform> chain, uint32_t flags = 0)
+  explicit ChainSkeleton(std::vector<BoneTransform> chain, uint32_t flags = 0,
+                         std::vector<int16_t> chains = {})
       : bones(std::move(chain)), matrices(bones.size()) {
     for (size_t i = 0; i < bones.size(); ++i) ids.push_back(static_cast<int16_t>(i));
-    ids.push_back(static_cast<int16_t>(bones.size() - 1));  // second table: one chain
-    header.flags = flags;
+    if (chains.empty()) chains = {static_cast<int16_t>(bones.size() - 1)};
+    ids.insert(ids.end(), chains.begin(), chains.end());  // the second table
+    header.flags = flags | static_cast<uint32_t>(chains.size() - 1) << 1;
     header.boneCount = static_cast<uint16_t>(bones.size());
     header.idTableLength = static_cast<uint16_t>(bones.size());
-    header.secondTableLength = 1;
+    header.secondTableLength = static_cast<uint16_t>(chains.size());
     header.matrixCount = static_cast<uint16_t>(bones.size());
     header.ids = ids.data();
   }
@@ -137,6 +140,52 @@ TEST(SkeletonPoseTest, WorldMatricesMatchHandProductsInEveryMode) {
     ExpectMatrixNear(s.matrices[0], w0, 1e-5f);
     ExpectMatrixNear(s.matrices[1], w1, 1e-5f);
     ExpectMatrixNear(s.matrices[2], w2, 1e-5f);
+  }
+}
+
+TEST(SkeletonPoseTest, ChainsGiveTheProductsOfOneChainAfterAnother) {
+  // Four chains: a root with a fork (bone 3 on bone 1), a root alone, a run of five and a
+  // root with one bone. The walk multiplies each bone by its parent's matrix as the chains
+  // one after another leave it: a parent on a later chain is still its local matrix.
+  const std::vector<int16_t> chains = {3, 0, 5, 1};
+  const struct {
+    const char* name;
+    uint32_t bone;
+    int32_t parent;
+  } cases[] = {{"parents on their own chains", 3, 1},
+               {"a parent on a later chain", 2, 6},
+               {"a parent on an earlier chain", 12, 3},
+               {"a parent after its bone", 7, 9}};
+  Matrix44 world{};
+  MatrixFromEuler(&world, {1, 1, 1, 0}, {0.2f, 0.4f, -0.3f, 0}, {5, -1, 2, 1});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BoneTransform> bones;
+    const int32_t parents[] = {-1, 0, 1, 1, -1, -1, 5, 6, 7, 8, 9, -1, 11};
+    for (int32_t i = 0; i < 13; ++i) {
+      const float f = static_cast<float>(i);
+      bones.push_back(Bone(i == static_cast<int32_t>(c.bone) ? c.parent : parents[i], {1, 1, 1, 0},
+                           AxisQuat(1, f, 2, 0.3f + 0.1f * f), {0.5f * f, 1, -f, 1}));
+    }
+    ChainSkeleton s(bones, 0, chains);
+    ComputeBindMatrices(s.Target());
+    std::vector<Matrix44> expected = s.matrices;
+    uint32_t slot = 0;
+    for (const int16_t length : chains) {
+      expected[slot] = HandProduct(expected[slot], world);
+      for (int16_t k = 0; k < length; ++k) {
+        ++slot;
+        expected[slot] = HandProduct(expected[slot], expected[s.bones[slot].Parent()]);
+      }
+      ++slot;
+    }
+    WorldMatrixOptions options;
+    options.world = &world;
+    ComputeWorldMatrices(s.Target(), options);
+    for (uint32_t i = 0; i < 13; ++i) {
+      SCOPED_TRACE(i);
+      ExpectMatrixNear(s.matrices[i], expected[i], 0.0f);
+    }
   }
 }
 
