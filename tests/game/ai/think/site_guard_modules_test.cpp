@@ -10,6 +10,8 @@
 #include "game/command/domestic/chikujou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -41,8 +44,8 @@ class SiteGuardModulesTest : public ::testing::Test {
   }
   // A castle of clan 1 being built at the place: its base stands there and its main
   // building occupies the node; the order lists the builder.
-  CMeireiChikujou* Work(std::int32_t baseId, std::int32_t place) {
-    CKyoten* castle = w_.map.PlaceBase(baseId, w_.Clan(1), w_.v[place]);
+  CMeireiChikujou* Work(std::int32_t baseId, std::int32_t place, std::int32_t clan = 1) {
+    CKyoten* castle = w_.map.PlaceBase(baseId, w_.Clan(clan), w_.v[place]);
     CMapNode* node = GetObjectNode(w_.Element(w_.v[place]));
     node->SetOccupantShisetsuObj(castle->GetMainBuilding());
     works_.push_back(std::make_unique<CMeireiChikujou>());
@@ -160,5 +163,48 @@ TEST_F(SiteGuardModulesTest, OfFiveGuardsAtOneWorkTheThreeWithTheMostSoldiersAre
     EXPECT_EQ(HasAiState(guards[static_cast<std::size_t>(i)], kAiState2), stays[i])
         << guards[static_cast<std::size_t>(i)]->GetSoldiers() << " soldiers, unit " << 30 + i;
 }
+
+// The unit review keeps a guard (operation 6) only while its goal is a castle site of its
+// clan that a running castle-building order works on; any other guard is sent back to a base.
+struct GuardReviewCase {
+  const char* name;
+  bool ordered;       // the work's order is running
+  std::int32_t clan;  // the castle's clan
+  bool goalOnSite;    // the guard's goal is the site's vertex (else the road beside it)
+  bool recalled;
+};
+
+void PrintTo(const GuardReviewCase& c, std::ostream* out) { *out << c.name; }
+
+class SiteGuardReviewTest : public SiteGuardModulesTest,
+                            public ::testing::WithParamInterface<GuardReviewCase> {};
+
+TEST_P(SiteGuardReviewTest, UnitReviewKeepsAGuardOnlyAtARunningWorkOfItsClan) {
+  const GuardReviewCase& c = GetParam();
+  CMeireiChikujou* work = Work(101, 2, c.clan);
+  // The castle's main building stands as a keep: the node is a facility site.
+  CShisetsuObj* keep = work->GetShisetsuObj();
+  CShisetsu* kind = w_.world.World().GetShisetsu(7);
+  kind->Category = 0;
+  keep->Place(kind, keep->GetCell(), 0, CShisetsuObj::kStateStanding, false);
+  ASSERT_EQ(GetActiveShisetsuObj(w_.Element(w_.v[2])), keep);
+  if (!c.ordered) w_.world.Registry().Remove(work);
+  CButai* guard = w_.Unit(20, 1, w_.v[2], 1000, kOpGuard, w_.baseA);
+  CEntityRef post;
+  post.SetMapNetworkElement(w_.Element(c.goalOnSite ? w_.v[2] : w_.roads[1].front()));
+  guard->SetGoal(post);
+  guard->Destination() = post;  // standing at its post
+  AiThinkTettai(w_.Corps(1));
+  EXPECT_EQ(GetOperation(guard), c.recalled ? kOpRetreat : kOpGuard);
+  EXPECT_EQ(GoalKyoten(guard) != nullptr, c.recalled) << "sent back to a base of the corps";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SiteGuardReviewTest,
+    ::testing::Values(GuardReviewCase{"RunningWork", true, 1, true, false},
+                      GuardReviewCase{"NoOrder", false, 1, true, true},
+                      GuardReviewCase{"OtherClansCastle", true, 2, true, true},
+                      GuardReviewCase{"GoalBesideTheSite", true, 1, false, true}),
+    [](const ::testing::TestParamInfo<GuardReviewCase>& info) { return info.param.name; });
 
 }  // namespace
