@@ -7,6 +7,7 @@
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/corps/corps_lists.h"
+#include "game/ai/corps/planner_gates.h"
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
@@ -15,6 +16,7 @@
 #include "game/army/route_pool.h"
 #include "game/command/domestic/chikujou_order.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
@@ -26,6 +28,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_route_queries.h"
 #include "game/world/meirei_registry.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/world.h"
 
 #include <algorithm>
@@ -335,48 +338,89 @@ std::int32_t TettaiGarrison(const CKyoten* home) {
                   GetParam(ParamId::ALGO_H07_SAISHOU_SENRYOKU_HEIRYOKU_MAX));
 }
 
-void TettaiReturn(CGundan* corps, CButai* unit, std::int32_t reason,
-                  const AiClanAnalysis& analysis) {
+// A unit of a corps of the player's clan that the computer runs goes straight home unless
+// the player let the corps move the kind of officer it carries: a castle lord (slot flag 0)
+// or another officer (slot flag 1).
+bool IsTettaiReturnRestricted(const CGundan* corps, const CButai* unit) {
+  if (!IsPlayerSideCorps(corps)) return false;
+  return std::any_of(unit->Officers().begin(), unit->Officers().end(), [corps](const CBushou* o) {
+    return o != nullptr && !corps->IsDelegated(o->IsJoushu() ? 0 : 1);
+  });
+}
+
+// The bases a recalled unit may go back to: those of the province of the vertex it last
+// stood on and of the provinces linked to it, then its home base when active and missing.
+GameList<CKyoten*> TettaiAreaBases(const CButai* unit) {
+  GameList<CKyoten*> out;
+  if (const CKuni* province = GetObjectNodeKuni(unit->GetCurrentNode()); IsValidRecord(province)) {
+    for (CKyoten* base : province->Bases()) out.push_back(base);
+    for (const CKuni* next : province->Neighbours()) {
+      if (next == nullptr) continue;
+      for (CKyoten* base : next->Bases()) out.push_back(base);
+    }
+  }
   CKyoten* home = unit->GetHomeKyoten();
+  if (IsActiveMapObject(home) && std::find(out.begin(), out.end(), home) == out.end())
+    out.push_back(home);
+  return out;
+}
+
+// The destination of a recalled unit (null when none is found), and whether it is the home
+// base taken as the last resort of a weak unit.
+struct TettaiDestination {
+  CKyoten* base = nullptr;
+  bool homeFallback = false;
+};
+
+TettaiDestination ChooseTettaiDestination(CGundan* corps, CButai* unit, std::int32_t reason,
+                                          const AiClanAnalysis& analysis) {
+  CKyoten* home = unit->GetHomeKyoten();
+  if (IsActiveMapObject(home) && IsTettaiReturnRestricted(corps, unit)) return {home, false};
   std::vector<std::pair<CKyoten*, std::int32_t>> candidates;
-  GameList<CKyoten*> bases = corps->MemberBases();
-  if (IsActiveMapObject(home) && std::find(bases.begin(), bases.end(), home) == bases.end())
-    bases.push_back(home);
   const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
-  for (CKyoten* base : bases) {
+  for (CKyoten* base : TettaiAreaBases(unit)) {
     if (base == nullptr || !IsActiveMapObject(base) || base->GetGundan() != corps) continue;
     if (BaseAlertForCorps(corps, base, analysis.alertBases) >= 5) continue;
     const std::int32_t days = TettaiDays(corps, unit, base, reason);
     if (days >= 0 && days <= limit) candidates.emplace_back(base, days);
   }
-  bool homeTaken = false;
   if (candidates.empty()) {
-    if (!IsActiveMapObject(home) || IsTettaiHalted(unit) || reason != kTettaiTooWeak) return;
+    if (!IsActiveMapObject(home) || IsTettaiHalted(unit) || reason != kTettaiTooWeak) return {};
     const std::int32_t days = TettaiDays(corps, unit, home, reason);
-    if (days < 0 || days > limit) return;
-    candidates.emplace_back(home, days);
-    homeTaken = true;
+    if (days < 0 || days > limit) return {};
+    return {home, true};
   }
+  // TettaiBaseOrder: the home base first when the unit's supplies reach it and it carries an
+  // officer on a timed order or can garrison it; then fewer days, then the lower base id.
+  const bool homeWanted =
+      unit->GetSoldiers() >= (home != nullptr ? TettaiGarrison(home) : 0) ||
+      std::any_of(unit->Officers().begin(), unit->Officers().end(), HasBlockingOrder);
   const auto homeFirst = [&](const std::pair<CKyoten*, std::int32_t>& c) {
-    return c.first == home && c.second <= unit->GetProvisions() &&
-           unit->GetSoldiers() >= TettaiGarrison(home);
+    return c.first == home && c.second <= unit->GetProvisions() && homeWanted;
   };
   std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
     if (homeFirst(a) != homeFirst(b)) return homeFirst(a);
     if (a.second != b.second) return a.second < b.second;
     return LessKyotenId(a.first, b.first);
   });
+  return {candidates.front().first, false};
+}
+
+void TettaiReturn(CGundan* corps, CButai* unit, std::int32_t reason,
+                  const AiClanAnalysis& analysis) {
+  const TettaiDestination destination = ChooseTettaiDestination(corps, unit, reason, analysis);
+  if (destination.base == nullptr) return;
   const std::uint8_t op = GetOperation(unit);
   const bool supply = op == kOpSupply || HasAiState(unit, kAiState1) || reason == kTettaiTooWeak;
   const bool stalled = reason == kTettaiStalled;
   CEntityRef goal;
-  goal.SetKyoten(candidates.front().first);
+  goal.SetKyoten(destination.base);
   SendThinkUnit(unit, goal, supply ? kOpSupply : kOpRetreat,
                 static_cast<std::uint16_t>((stalled ? 0 : kAiState8) | (supply ? kAiState4 : 0)),
                 static_cast<std::uint16_t>(kAiState1 | kAiState2 | (stalled ? kAiState8 : 0) |
                                            (supply ? 0 : kAiState4)),
                 ThinkMarch::kDirect);
-  if (!stalled && !homeTaken) TettaiReplanGuide(corps, unit);
+  if (!stalled && !destination.homeFallback) TettaiReplanGuide(corps, unit);
 }
 
 void TettaiExecute(CGundan* corps, std::vector<std::pair<CButai*, std::int32_t>>& recalls,

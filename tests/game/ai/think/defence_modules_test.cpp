@@ -9,6 +9,7 @@
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
+#include "game/command/domestic/chikujou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -19,6 +20,7 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
@@ -523,6 +525,69 @@ TEST_F(DefenceModulesTest, UnitReviewPostsAFreeGuardAtItsTargetDestinationOrOrig
     })) << "the guide list is planned again";
     unit->Reset();
     w_.baseA->Units().clear();
+  }
+}
+
+// Where a weak unit goes back to: the nearest base of its corps around the vertex it last
+// stood on (that vertex's province and the provinces linked to it), else its home R; R
+// comes first when an officer of the unit is on a timed order, and a corps of the player's
+// clan that the computer runs sends it straight home unless the player lets it move such
+// officers.
+TEST_F(DefenceModulesTest, UnitReviewSendsAWeakUnitToABaseAroundItOrHome) {
+  struct Case {
+    const char* name;
+    std::int32_t at;
+    bool onOrder;
+    bool playerSide;
+    bool mayMoveOfficers;
+    bool home;
+  };
+  const Case cases[] = {
+      {"A is the nearest base around v1", 1, false, false, false, false},
+      {"A lies outside the provinces around v2", 2, false, false, false, true},
+      {"an officer on a timed order", 1, true, false, false, true},
+      {"a player-side corps that may not move its officers", 1, false, true, false, true},
+      {"a player-side corps that may", 1, false, true, true, false},
+  };
+  Threat(w_.v[2], 3000);
+  CBushou* officer = w_.General(5, w_.baseR);
+  CMeireiChikujou work;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w_.Clan(1)->SetPlayer(c.playerSide);
+    w_.Corps(1)->SetActive(c.playerSide);
+    w_.Corps(1)->SetDelegated(1, c.mayMoveOfficers);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w_.Unit(20, 1, w_.v[c.at], 299, kOpCapture, w_.baseR);
+    unit->SetProvisions(120);
+    unit->Officers().push_back(officer);
+    officer->SetMeirei(c.onOrder ? &work : nullptr);
+    MarchOn(unit, RefOf(w_.baseE));
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), kOpSupply);
+    EXPECT_EQ(GoalKyoten(unit), c.home ? w_.baseR : w_.baseA);
+    officer->ClearMeirei();
+    unit->Reset();
+    w_.baseA->Units().clear();
+    w_.baseR->Units().clear();
+  }
+}
+
+// With no base around it to go to (R at the highest alert, A out of reach of v2's area), a
+// weak unit still falls back to its home R, but only while it is not halted.
+TEST_F(DefenceModulesTest, UnitReviewFallsBackToTheHomeOfAWeakUnitOnlyWhenItIsNotHalted) {
+  w_.analysis.alert[w_.baseR] = 5;
+  for (const bool halted : {false, true}) {
+    SCOPED_TRACE(halted);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w_.Unit(20, 1, w_.v[2], 299, kOpCapture, w_.baseR);
+    MarchOn(unit, RefOf(w_.baseE));
+    if (halted) unit->Actions().Push(1, CEntityRef(), 0);
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), halted ? kOpCapture : kOpSupply);
+    EXPECT_EQ(GoalKyoten(unit), halted ? w_.baseE : w_.baseR);
+    unit->Reset();
+    w_.baseR->Units().clear();
   }
 }
 
