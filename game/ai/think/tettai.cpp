@@ -274,7 +274,8 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
     }
     if (op == kOpRaid) {
       CMapGraphElement* site = GoalElement(unit);
-      if (site == nullptr || HostileSoldiersOn(site, clan) > unit->GetSoldiers())
+      if (site == nullptr || !site->IsVertex() || GetActiveShisetsuObj(site) == nullptr ||
+          HostileSoldiersOn(site, clan) > unit->GetSoldiers())
         return kTettaiRaidLost;
     }
     if (HasAiState(unit, kAiState1) && !route.friendlyBase) return kTettaiNoFriendlyBase;

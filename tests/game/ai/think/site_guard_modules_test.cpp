@@ -58,6 +58,14 @@ class SiteGuardModulesTest : public ::testing::Test {
     w_.world.Registry().Add(order);
     return order;
   }
+  // The castle's main building stands as a keep: the node is a facility site.
+  void StandAsKeep(CMeireiChikujou* work) {
+    CShisetsuObj* keep = work->GetShisetsuObj();
+    CShisetsu* kind = w_.world.World().GetShisetsu(7);
+    kind->Category = 0;
+    keep->Place(kind, keep->GetCell(), 0, CShisetsuObj::kStateStanding, false);
+    ASSERT_EQ(GetActiveShisetsuObj(GetKyotenNetworkVertex(keep->GetKyoten())), keep);
+  }
   // A free capture unit of clan 1 from A at the place, bound for E.
   CButai* Marcher(std::int32_t id, std::int32_t place, std::int32_t soldiers = 1000) {
     CButai* unit = w_.Unit(id, 1, w_.v[place], soldiers, kOpCapture, w_.baseA);
@@ -182,12 +190,7 @@ class SiteGuardReviewTest : public SiteGuardModulesTest,
 TEST_P(SiteGuardReviewTest, UnitReviewKeepsAGuardOnlyAtARunningWorkOfItsClan) {
   const GuardReviewCase& c = GetParam();
   CMeireiChikujou* work = Work(101, 2, c.clan);
-  // The castle's main building stands as a keep: the node is a facility site.
-  CShisetsuObj* keep = work->GetShisetsuObj();
-  CShisetsu* kind = w_.world.World().GetShisetsu(7);
-  kind->Category = 0;
-  keep->Place(kind, keep->GetCell(), 0, CShisetsuObj::kStateStanding, false);
-  ASSERT_EQ(GetActiveShisetsuObj(w_.Element(w_.v[2])), keep);
+  StandAsKeep(work);
   if (!c.ordered) w_.world.Registry().Remove(work);
   CButai* guard = w_.Unit(20, 1, w_.v[2], 1000, kOpGuard, w_.baseA);
   CEntityRef post;
@@ -206,5 +209,45 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardReviewCase{"OtherClansCastle", true, 2, true, true},
                       GuardReviewCase{"GoalBesideTheSite", true, 1, false, true}),
     [](const ::testing::TestParamInfo<GuardReviewCase>& info) { return info.param.name; });
+
+// A raid (operation 5) goes on while its goal is a vertex with a facility site that holds
+// no more hostile soldiers than the raid has; otherwise the review sends it back.
+TEST_F(SiteGuardModulesTest, UnitReviewRecallsARaidWhoseGoalIsNoFacilitySite) {
+  struct Case {
+    const char* name;
+    bool keep;               // the castle's building stands as a keep
+    bool goalOnSite;         // the raid's goal is the site's vertex (else the road beside it)
+    std::int32_t defenders;  // soldiers of clan 2 standing on the site
+    bool recalled;
+  };
+  const Case cases[] = {
+      {"a facility site", true, true, 0, false},
+      {"no facility there", false, true, 0, true},
+      {"the road beside it", true, false, 0, true},
+      {"more defenders than the raid", true, true, 1001, true},
+  };
+  std::int32_t baseId = 101;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMeireiChikujou* work = Work(baseId++, 2, 2);
+    if (c.keep) StandAsKeep(work);
+    CKyoten* castle = work->GetShisetsuObj()->GetKyoten();
+    CButai* defender =
+        c.defenders > 0 ? w_.Unit(11, 2, w_.v[2], c.defenders, kOpCapture, w_.baseE) : nullptr;
+    CButai* raid = w_.Unit(20, 1, w_.v[1], 1000, kOpRaid, w_.baseA);
+    CEntityRef site;
+    site.SetMapNetworkElement(w_.Element(c.goalOnSite ? w_.v[2] : w_.roads[1].front()));
+    raid->SetGoal(site);
+    raid->Destination() = site;  // on its way there
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(raid), c.recalled ? kOpRetreat : kOpRaid);
+    raid->Reset();
+    if (defender != nullptr) defender->Reset();
+    w_.baseA->Units().clear();
+    w_.baseE->Units().clear();
+    w_.world.SetInactive(castle);
+    GetObjectNode(w_.Element(w_.v[2]))->ClearOccupant();
+  }
+}
 
 }  // namespace
