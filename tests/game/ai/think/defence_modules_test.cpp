@@ -44,12 +44,6 @@ CEntityRef RefOf(CMapGraphElement* element) {
   return ref;
 }
 
-// The unit's goal, and the march it is on toward it (the target the unit review reads).
-void MarchOn(CButai* unit, const CEntityRef& goal) {
-  unit->SetGoal(goal);
-  unit->Destination() = goal;
-}
-
 // Units of the corps raised by the module (those beyond the given ones).
 std::vector<CButai*> NewUnits(ThinkWorld& w, const std::vector<CButai*>& before) {
   std::vector<CButai*> out;
@@ -311,7 +305,7 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsWeakUnitsToTheNearestOwnBase) {
     // Sent out from R, standing at v1: A is the nearer own base.
     CButai* unit =
         w_.Unit(20, 1, w_.v[1], c.soldiers, c.op, c.op == kOpCapture ? w_.baseR : w_.baseA);
-    MarchOn(unit, RefOf(c.op == kOpCapture ? w_.baseE : w_.baseA));
+    ThinkWorld::MarchOn(unit, RefOf(c.op == kOpCapture ? w_.baseE : w_.baseA));
     unit->SetAiFlags(kAiState8);
     AiThinkTettai(w_.Corps(1));
     const bool recalled = GetOperation(unit) != c.op;
@@ -340,7 +334,7 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsAUnitItsFightWouldWipeOut) {
        {Case{30000, false, true}, Case{100, false, false}, Case{30000, true, false}}) {
     w_.world.GameState().GetCommandCandidates().DropAnalysis();
     CButai* unit = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseR);
-    MarchOn(unit, RefOf(w_.baseE));
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
     unit->SetAiFlags(kAiState8);
     CButai* enemy = w_.Unit(11, 2, w_.v[1], c.enemySoldiers, 0, w_.baseE);
     CKaisen* fight = GetKaisenManager().CreateKaisen();
@@ -366,7 +360,7 @@ TEST_F(DefenceModulesTest, UnitReviewLetsACaptureUnitMarchOnItsHostileGoal) {
     SCOPED_TRACE(hostileOnTheWay);
     CKyoten* between = hostileOnTheWay ? w_.map.PlaceBase(102, w_.Clan(2), w_.v[2]) : nullptr;
     CButai* unit = w_.Unit(20, 1, w_.v[1], 5000, kOpCapture, w_.baseA);
-    MarchOn(unit, RefOf(w_.baseE));
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
     unit->SetAiFlags(kAiState8);
     CEntityRef from;
     from.SetButai(unit);
@@ -414,7 +408,7 @@ TEST_F(DefenceModulesTest, UnitReviewHoldsAFreeUnitAtAFriendlyGoalAndReportsIt) 
     w_.Clan(1)->SetPlayer(playerSide);
     w_.Corps(1)->SetActive(playerSide);
     CButai* unit = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseA);
-    MarchOn(unit, RefOf(w_.baseR));
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseR));
     const CEntityRef sentinel = RefOf(w_.Element(w_.v[3]));
     unit->RouteConstraints().push_back(sentinel);
     AiThinkTettai(w_.Corps(1));
@@ -562,7 +556,7 @@ TEST_F(DefenceModulesTest, UnitReviewSendsAWeakUnitToABaseAroundItOrHome) {
     unit->SetProvisions(120);
     unit->Officers().push_back(officer);
     officer->SetMeirei(c.onOrder ? &work : nullptr);
-    MarchOn(unit, RefOf(w_.baseE));
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
     AiThinkTettai(w_.Corps(1));
     EXPECT_EQ(GetOperation(unit), kOpSupply);
     EXPECT_EQ(GoalKyoten(unit), c.home ? w_.baseR : w_.baseA);
@@ -581,7 +575,7 @@ TEST_F(DefenceModulesTest, UnitReviewFallsBackToTheHomeOfAWeakUnitOnlyWhenItIsNo
     SCOPED_TRACE(halted);
     w_.world.GameState().GetCommandCandidates().DropAnalysis();
     CButai* unit = w_.Unit(20, 1, w_.v[2], 299, kOpCapture, w_.baseR);
-    MarchOn(unit, RefOf(w_.baseE));
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
     if (halted) unit->Actions().Push(1, CEntityRef(), 0);
     AiThinkTettai(w_.Corps(1));
     EXPECT_EQ(GetOperation(unit), halted ? kOpCapture : kOpSupply);

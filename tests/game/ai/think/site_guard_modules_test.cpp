@@ -66,6 +66,12 @@ class SiteGuardModulesTest : public ::testing::Test {
     keep->Place(kind, keep->GetCell(), 0, CShisetsuObj::kStateStanding, false);
     ASSERT_EQ(GetActiveShisetsuObj(GetKyotenNetworkVertex(keep->GetKyoten())), keep);
   }
+  // The site at v2, or the road beside it on the way from v1.
+  CEntityRef SiteRef(bool onSite) const {
+    CEntityRef ref;
+    ref.SetMapNetworkElement(w_.Element(onSite ? w_.v[2] : w_.roads[1].front()));
+    return ref;
+  }
   // A free capture unit of clan 1 from A at the place, bound for E.
   CButai* Marcher(std::int32_t id, std::int32_t place, std::int32_t soldiers = 1000) {
     CButai* unit = w_.Unit(id, 1, w_.v[place], soldiers, kOpCapture, w_.baseA);
@@ -193,10 +199,7 @@ TEST_P(SiteGuardReviewTest, UnitReviewKeepsAGuardOnlyAtARunningWorkOfItsClan) {
   StandAsKeep(work);
   if (!c.ordered) w_.world.Registry().Remove(work);
   CButai* guard = w_.Unit(20, 1, w_.v[2], 1000, kOpGuard, w_.baseA);
-  CEntityRef post;
-  post.SetMapNetworkElement(w_.Element(c.goalOnSite ? w_.v[2] : w_.roads[1].front()));
-  guard->SetGoal(post);
-  guard->Destination() = post;  // standing at its post
+  ThinkWorld::MarchOn(guard, SiteRef(c.goalOnSite));  // standing at its post
   AiThinkTettai(w_.Corps(1));
   EXPECT_EQ(GetOperation(guard), c.recalled ? kOpRetreat : kOpGuard);
   EXPECT_EQ(GoalKyoten(guard) != nullptr, c.recalled) << "sent back to a base of the corps";
@@ -235,10 +238,7 @@ TEST_F(SiteGuardModulesTest, UnitReviewRecallsARaidWhoseGoalIsNoFacilitySite) {
     CButai* defender =
         c.defenders > 0 ? w_.Unit(11, 2, w_.v[2], c.defenders, kOpCapture, w_.baseE) : nullptr;
     CButai* raid = w_.Unit(20, 1, w_.v[1], 1000, kOpRaid, w_.baseA);
-    CEntityRef site;
-    site.SetMapNetworkElement(w_.Element(c.goalOnSite ? w_.v[2] : w_.roads[1].front()));
-    raid->SetGoal(site);
-    raid->Destination() = site;  // on its way there
+    ThinkWorld::MarchOn(raid, SiteRef(c.goalOnSite));
     AiThinkTettai(w_.Corps(1));
     EXPECT_EQ(GetOperation(raid), c.recalled ? kOpRetreat : kOpRaid);
     raid->Reset();
