@@ -7,19 +7,29 @@
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/corps/corps_lists.h"
+#include "game/ai/corps/planner_gates.h"
+#include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/army/combat_formulas.h"
+#include "game/army/route_pool.h"
+#include "game/command/domestic/chikujou_order.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_route_queries.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 #include <map>
@@ -39,11 +49,86 @@ enum TettaiReason : std::int32_t {
   kTettaiGoalNotBase = 7,
   kTettaiGoalFriendly = 8,
   kTettaiGoalOtherCorps = 9,
+  kTettaiGuardIdle = 11,
   kTettaiPostUseless = 12,
   kTettaiHold = 13,
   kTettaiGuard = 14,
   kTettaiGoalLost = 15,
+  kTettaiStalled = 98,
+  kTettaiIdle = 99,
 };
+
+// How the review reads a unit's movement: its target is the destination of the march in
+// force (Destination), its destination the one an order set for the next state update
+// (RequestedDestination, what SetDestination and OrderMarch write and ClearViaPoints
+// releases), its goal the AI's goal (UnitGoal), its origin element the vertex it last
+// stood on (GetCurrentNode), its planned route the route handle (empty while it holds no
+// pool id), and it is halted while its top action is the plan (kind 1: it stands).
+constexpr std::uint8_t kTettaiHaltedAction = 1;
+
+bool IsTettaiHalted(const CButai* unit) {
+  return unit->Actions().Top().GetKind() == kTettaiHaltedAction;
+}
+
+bool HasTettaiTarget(const CButai* unit) { return !unit->Destination().IsEmpty(); }
+
+bool HasTettaiDestination(const CButai* unit) { return !unit->RequestedDestination().IsEmpty(); }
+
+CEntityRef TettaiOriginRef(const CButai* unit) {
+  CEntityRef ref;
+  if (CMapGraphElement* origin = unit->GetCurrentNode()) ref.SetMapNetworkElement(origin);
+  return ref;
+}
+
+CEntityRef TettaiSelfRef(CButai* unit) {
+  CEntityRef ref;
+  ref.SetButai(unit);
+  return ref;
+}
+
+// The route to the unit's goal is planned again into its guide list.
+void TettaiReplanGuide(const CGundan* corps, CButai* unit) {
+  GameList<CEntityRef>& guide = unit->RouteConstraints();
+  guide.clear();
+  AssignButaiRoute(guide, corps, TettaiSelfRef(unit), unit->UnitGoal());
+}
+
+// A guard keeps its post while the building on its goal vertex is the clan's and a running
+// castle-building order works on it.
+bool IsTettaiGuardedWork(const CButai* unit, const CSeiryoku* clan) {
+  const CMapGraphElement* goal = GoalElement(unit);
+  if (goal == nullptr || !goal->IsVertex()) return false;
+  const CShisetsuObj* building = GetActiveShisetsuObj(goal);
+  if (building == nullptr || building->GetOwnerClan() != clan) return false;
+  const CWorld* world = GetWorld();
+  const IMeireiRegistry* registry = world != nullptr ? world->GetMeireiRegistry() : nullptr;
+  if (registry == nullptr) return false;
+  bool worked = false;
+  registry->ForEach([&](CMeirei* order) {
+    if (order != nullptr && order->GetKind() == CMeireiChikujou::kKind &&
+        static_cast<const CMeireiChikujou*>(order)->GetShisetsuObj() == building)
+      worked = true;
+  });
+  return worked;
+}
+
+// The movement-state reasons: a unit that halted with a target but neither destination nor
+// planned route, and an idle unit away from its goal (or a returning one halted on it).
+std::int32_t TettaiJudgeMovement(const CButai* unit, std::uint8_t op) {
+  const bool target = HasTettaiTarget(unit);
+  const bool destination = HasTettaiDestination(unit);
+  if (target && !destination && IsTettaiHalted(unit) && unit->GetRoute().GetId() < 0)
+    return kTettaiStalled;
+  if (target || destination) return -1;
+  const bool onGoal =
+      GoalElement(unit) != nullptr && GoalElement(unit) == unit->GetCurrentElement();
+  const bool returnedHalted = (op == kOpSupply || op == kOpRetreat) && IsTettaiHalted(unit);
+  if ((onGoal && returnedHalted) || !onGoal) {
+    if (op == kOpCapture && HasAiState(unit, kAiState2)) return -1;
+    return kTettaiIdle;
+  }
+  return -1;
+}
 
 // What the remaining route of the unit meets.
 struct TettaiRoute {
@@ -189,7 +274,8 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
     }
     if (op == kOpRaid) {
       CMapGraphElement* site = GoalElement(unit);
-      if (site == nullptr || HostileSoldiersOn(site, clan) > unit->GetSoldiers())
+      if (site == nullptr || !site->IsVertex() || GetActiveShisetsuObj(site) == nullptr ||
+          HostileSoldiersOn(site, clan) > unit->GetSoldiers())
         return kTettaiRaidLost;
     }
     if (HasAiState(unit, kAiState1) && !route.friendlyBase) return kTettaiNoFriendlyBase;
@@ -200,6 +286,7 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
     if ((op == kOpSupply || op == kOpRetreat) && IsActiveMapObject(goalBase) &&
         goalBase->GetGundan() != corps)
       return kTettaiGoalOtherCorps;
+    if (op == kOpGuard && !IsTettaiGuardedWork(unit, clan)) return kTettaiGuardIdle;
     if (op == kOpFrontPost) {
       CMapGraphElement* post = GoalElement(unit);
       bool covers = false;
@@ -217,6 +304,7 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
         IsActiveMapObject(goalBase) && !TettaiHostile(corps, goalBase))
       return kTettaiGoalFriendly;
   }
+  if (const std::int32_t reason = TettaiJudgeMovement(unit, op); reason >= 0) return reason;
   if (op == kOpCapture) {
     const bool hostileGoal = IsActiveMapObject(goalBase) && TettaiHostile(corps, goalBase);
     if (!HasAiState(unit, kAiState1) && !HasAiState(unit, kAiState2) &&
@@ -228,14 +316,19 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
   return -1;
 }
 
-// Days of march from the unit to the base, or -1.
-std::int32_t TettaiDays(CButai* unit, CKyoten* base) {
-  CEntityRef from;
-  from.SetButai(unit);
+// Days of march from the unit to the base, or -1. A weak or supply-returning unit searches
+// exactly; every reason but a stall expands the route, and plans its way to the base first
+// so that the search keeps to it.
+std::int32_t TettaiDays(const CGundan* corps, CButai* unit, CKyoten* base, std::int32_t reason) {
+  const CEntityRef from = TettaiSelfRef(unit);
   CEntityRef to;
   to.SetKyoten(base);
-  return CalcRouteDistance(from, to, GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY), nullptr, false,
-                           false, nullptr, false);
+  const bool exact = reason == kTettaiTooWeak || GetOperation(unit) == kOpSupply;
+  const bool expand = reason != kTettaiStalled;
+  GameList<CEntityRef> guide;
+  if (reason != kTettaiStalled) AssignButaiRoute(guide, corps, from, to);
+  return CalcRouteDistance(from, to, GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY), nullptr, exact,
+                           expand, guide.empty() ? nullptr : &guide, false);
 }
 
 // The home base's minimum garrison.
@@ -246,43 +339,89 @@ std::int32_t TettaiGarrison(const CKyoten* home) {
                   GetParam(ParamId::ALGO_H07_SAISHOU_SENRYOKU_HEIRYOKU_MAX));
 }
 
-void TettaiReturn(CGundan* corps, CButai* unit, std::int32_t reason,
-                  const AiClanAnalysis& analysis) {
+// A unit of a corps of the player's clan that the computer runs goes straight home unless
+// the player let the corps move the kind of officer it carries: a castle lord (slot flag 0)
+// or another officer (slot flag 1).
+bool IsTettaiReturnRestricted(const CGundan* corps, const CButai* unit) {
+  if (!IsPlayerSideCorps(corps)) return false;
+  return std::any_of(unit->Officers().begin(), unit->Officers().end(), [corps](const CBushou* o) {
+    return o != nullptr && !corps->IsDelegated(o->IsJoushu() ? 0 : 1);
+  });
+}
+
+// The bases a recalled unit may go back to: those of the province of the vertex it last
+// stood on and of the provinces linked to it, then its home base when active and missing.
+GameList<CKyoten*> TettaiAreaBases(const CButai* unit) {
+  GameList<CKyoten*> out;
+  if (const CKuni* province = GetObjectNodeKuni(unit->GetCurrentNode()); IsValidRecord(province)) {
+    for (CKyoten* base : province->Bases()) out.push_back(base);
+    for (const CKuni* next : province->Neighbours()) {
+      if (next == nullptr) continue;
+      for (CKyoten* base : next->Bases()) out.push_back(base);
+    }
+  }
   CKyoten* home = unit->GetHomeKyoten();
+  if (IsActiveMapObject(home) && std::find(out.begin(), out.end(), home) == out.end())
+    out.push_back(home);
+  return out;
+}
+
+// The destination of a recalled unit (null when none is found), and whether it is the home
+// base taken as the last resort of a weak unit.
+struct TettaiDestination {
+  CKyoten* base = nullptr;
+  bool homeFallback = false;
+};
+
+TettaiDestination ChooseTettaiDestination(CGundan* corps, CButai* unit, std::int32_t reason,
+                                          const AiClanAnalysis& analysis) {
+  CKyoten* home = unit->GetHomeKyoten();
+  if (IsActiveMapObject(home) && IsTettaiReturnRestricted(corps, unit)) return {home, false};
   std::vector<std::pair<CKyoten*, std::int32_t>> candidates;
-  GameList<CKyoten*> bases = corps->MemberBases();
-  if (IsActiveMapObject(home) && std::find(bases.begin(), bases.end(), home) == bases.end())
-    bases.push_back(home);
   const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
-  for (CKyoten* base : bases) {
+  for (CKyoten* base : TettaiAreaBases(unit)) {
     if (base == nullptr || !IsActiveMapObject(base) || base->GetGundan() != corps) continue;
     if (BaseAlertForCorps(corps, base, analysis.alertBases) >= 5) continue;
-    const std::int32_t days = TettaiDays(unit, base);
+    const std::int32_t days = TettaiDays(corps, unit, base, reason);
     if (days >= 0 && days <= limit) candidates.emplace_back(base, days);
   }
   if (candidates.empty()) {
-    if (!IsActiveMapObject(home) || reason != kTettaiTooWeak) return;
-    const std::int32_t days = TettaiDays(unit, home);
-    if (days < 0 || days > limit) return;
-    candidates.emplace_back(home, days);
+    if (!IsActiveMapObject(home) || IsTettaiHalted(unit) || reason != kTettaiTooWeak) return {};
+    const std::int32_t days = TettaiDays(corps, unit, home, reason);
+    if (days < 0 || days > limit) return {};
+    return {home, true};
   }
+  // TettaiBaseOrder: the home base first when the unit's supplies reach it and it carries an
+  // officer on a timed order or can garrison it; then fewer days, then the lower base id.
+  const bool homeWanted =
+      unit->GetSoldiers() >= (home != nullptr ? TettaiGarrison(home) : 0) ||
+      std::any_of(unit->Officers().begin(), unit->Officers().end(), HasBlockingOrder);
   const auto homeFirst = [&](const std::pair<CKyoten*, std::int32_t>& c) {
-    return c.first == home && c.second <= unit->GetProvisions() &&
-           unit->GetSoldiers() >= TettaiGarrison(home);
+    return c.first == home && c.second <= unit->GetProvisions() && homeWanted;
   };
   std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
     if (homeFirst(a) != homeFirst(b)) return homeFirst(a);
     if (a.second != b.second) return a.second < b.second;
     return LessKyotenId(a.first, b.first);
   });
+  return {candidates.front().first, false};
+}
+
+void TettaiReturn(CGundan* corps, CButai* unit, std::int32_t reason,
+                  const AiClanAnalysis& analysis) {
+  const TettaiDestination destination = ChooseTettaiDestination(corps, unit, reason, analysis);
+  if (destination.base == nullptr) return;
   const std::uint8_t op = GetOperation(unit);
   const bool supply = op == kOpSupply || HasAiState(unit, kAiState1) || reason == kTettaiTooWeak;
+  const bool stalled = reason == kTettaiStalled;
   CEntityRef goal;
-  goal.SetKyoten(candidates.front().first);
+  goal.SetKyoten(destination.base);
   SendThinkUnit(unit, goal, supply ? kOpSupply : kOpRetreat,
-                static_cast<std::uint16_t>(kAiState8 | (supply ? kAiState4 : 0)),
-                static_cast<std::uint16_t>(kAiState1 | kAiState2 | (supply ? 0 : kAiState4)),
+                static_cast<std::uint16_t>((stalled ? 0 : kAiState8) | (supply ? kAiState4 : 0)),
+                static_cast<std::uint16_t>(kAiState1 | kAiState2 | (stalled ? kAiState8 : 0) |
+                                           (supply ? 0 : kAiState4)),
                 ThinkMarch::kDirect);
+  if (!stalled && !destination.homeFallback) TettaiReplanGuide(corps, unit);
 }
 
 void TettaiExecute(CGundan* corps, std::vector<std::pair<CButai*, std::int32_t>>& recalls,
@@ -296,6 +435,9 @@ void TettaiExecute(CGundan* corps, std::vector<std::pair<CButai*, std::int32_t>>
       onSpot = true;
     } else if (reason == kTettaiGuard) {
       SetOperation(unit, kOpGuard);
+      if (HasTettaiTarget(unit)) unit->SetGoal(unit->Destination());
+      if (HasTettaiDestination(unit)) unit->SetGoal(unit->RequestedDestination());
+      if (!HasTettaiTarget(unit)) unit->SetGoal(TettaiOriginRef(unit));
       onSpot = true;
     } else if (reason == kTettaiGoalLost) {
       if (IsAttackTargetAllowed(corps, GoalKyoten(unit), nullptr, 0, true)) {
@@ -309,6 +451,7 @@ void TettaiExecute(CGundan* corps, std::vector<std::pair<CButai*, std::int32_t>>
       TettaiReturn(corps, unit, reason, analysis);
       continue;
     }
+    TettaiReplanGuide(corps, unit);
     const auto& officers = unit->Officers();
     if (IsPlayerSideCorps(corps) &&
         std::find(officers.begin(), officers.end(), corps->GetCommander()) == officers.end())

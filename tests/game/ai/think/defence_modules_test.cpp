@@ -9,6 +9,7 @@
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
+#include "game/command/domestic/chikujou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -19,6 +20,7 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
@@ -303,7 +305,7 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsWeakUnitsToTheNearestOwnBase) {
     // Sent out from R, standing at v1: A is the nearer own base.
     CButai* unit =
         w_.Unit(20, 1, w_.v[1], c.soldiers, c.op, c.op == kOpCapture ? w_.baseR : w_.baseA);
-    unit->SetGoal(RefOf(c.op == kOpCapture ? w_.baseE : w_.baseA));
+    ThinkWorld::MarchOn(unit, RefOf(c.op == kOpCapture ? w_.baseE : w_.baseA));
     unit->SetAiFlags(kAiState8);
     AiThinkTettai(w_.Corps(1));
     const bool recalled = GetOperation(unit) != c.op;
@@ -332,7 +334,7 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsAUnitItsFightWouldWipeOut) {
        {Case{30000, false, true}, Case{100, false, false}, Case{30000, true, false}}) {
     w_.world.GameState().GetCommandCandidates().DropAnalysis();
     CButai* unit = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseR);
-    unit->SetGoal(RefOf(w_.baseE));
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
     unit->SetAiFlags(kAiState8);
     CButai* enemy = w_.Unit(11, 2, w_.v[1], c.enemySoldiers, 0, w_.baseE);
     CKaisen* fight = GetKaisenManager().CreateKaisen();
@@ -358,7 +360,7 @@ TEST_F(DefenceModulesTest, UnitReviewLetsACaptureUnitMarchOnItsHostileGoal) {
     SCOPED_TRACE(hostileOnTheWay);
     CKyoten* between = hostileOnTheWay ? w_.map.PlaceBase(102, w_.Clan(2), w_.v[2]) : nullptr;
     CButai* unit = w_.Unit(20, 1, w_.v[1], 5000, kOpCapture, w_.baseA);
-    unit->SetGoal(RefOf(w_.baseE));
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
     unit->SetAiFlags(kAiState8);
     CEntityRef from;
     from.SetButai(unit);
@@ -406,13 +408,180 @@ TEST_F(DefenceModulesTest, UnitReviewHoldsAFreeUnitAtAFriendlyGoalAndReportsIt) 
     w_.Clan(1)->SetPlayer(playerSide);
     w_.Corps(1)->SetActive(playerSide);
     CButai* unit = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseA);
-    unit->SetGoal(RefOf(w_.baseR));
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseR));
+    const CEntityRef sentinel = RefOf(w_.Element(w_.v[3]));
+    unit->RouteConstraints().push_back(sentinel);
     AiThinkTettai(w_.Corps(1));
     EXPECT_EQ(GetOperation(unit), kOpHold);
     EXPECT_EQ(GoalKyoten(unit), w_.baseR) << "held in place";
+    const GameList<CEntityRef>& guide = unit->RouteConstraints();
+    EXPECT_TRUE(std::none_of(guide.begin(), guide.end(), [&](const CEntityRef& r) {
+      return r.Equals(sentinel);
+    })) << "the route to the goal is planned again into the guide list";
     EXPECT_EQ(MessagePosted(16554), playerSide);
     unit->Reset();
     w_.baseA->Units().clear();
+  }
+}
+
+// The movement review: a unit halted with a target but neither destination nor planned
+// route (98) goes back without the AI's route-keeping bit and without a new guide list; an
+// idle unit away from its goal, or a returning one halted on it (99), goes back with both.
+TEST_F(DefenceModulesTest, UnitReviewRecallsAStalledOrIdleUnit) {
+  struct Case {
+    const char* name;
+    std::uint8_t op;
+    std::int32_t at;  // the place the unit stands on
+    bool target;
+    bool destination;
+    bool halted;
+    bool routeId;
+    std::uint16_t aiFlags;
+    bool recalled;
+    bool stalled;
+  };
+  const Case cases[] = {
+      {"halted with a target and no route", kOpCapture, 1, true, false, true, false, 0, true, true},
+      {"its route handle taken", kOpCapture, 1, true, false, true, true, 0, false, false},
+      {"not halted", kOpCapture, 1, true, false, false, false, 0, false, false},
+      {"a destination set", kOpCapture, 1, true, true, true, false, 0, false, false},
+      {"idle off its goal", kOpCapture, 1, false, false, false, false, 0, true, false},
+      {"idle off its goal as a guard", kOpCapture, 1, false, false, false, false, kAiState2, false,
+       false},
+      {"returned and halted on its goal", kOpRetreat, 0, false, false, true, false, 0, true, false},
+      {"returned on its goal, not halted", kOpRetreat, 0, false, false, false, false, 0, false,
+       false},
+      {"supply return halted on its goal", kOpSupply, 0, false, false, true, false, 0, true, false},
+  };
+  CEntityRef sentinel = RefOf(w_.Element(w_.v[4]));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w_.Unit(20, 1, w_.v[c.at], 1000, c.op, w_.baseA);
+    CKyoten* goal = c.op == kOpCapture ? w_.baseE : w_.baseA;
+    unit->SetGoal(RefOf(goal));
+    if (c.target) unit->Destination() = RefOf(goal);
+    if (c.destination) unit->RequestedDestination() = RefOf(goal);
+    if (c.halted) unit->Actions().Push(1, CEntityRef(), 0);
+    if (c.routeId) unit->GetRoute().EnsureId();
+    unit->SetAiFlags(static_cast<std::uint16_t>(c.aiFlags | kAiState8));
+    unit->RouteConstraints().push_back(sentinel);
+    AiThinkTettai(w_.Corps(1));
+    // A supply return stays one; any other recall is a retreat to A.
+    const std::uint8_t returnOp = c.op == kOpSupply ? kOpSupply : kOpRetreat;
+    const bool recalled = unit->RequestedDestination().GetKyotenRaw() == w_.baseA &&
+                          GetOperation(unit) == returnOp && GoalKyoten(unit) == w_.baseA;
+    EXPECT_EQ(recalled, c.recalled);
+    if (recalled) {
+      EXPECT_EQ(HasAiState(unit, kAiState8), !c.stalled);
+      const GameList<CEntityRef>& guide = unit->RouteConstraints();
+      const bool kept = std::any_of(guide.begin(), guide.end(),
+                                    [&](const CEntityRef& r) { return r.Equals(sentinel); });
+      EXPECT_EQ(kept, c.stalled) << "the guide list is planned again unless it stalled";
+    }
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+// A free guard (AI state bit 2) whose goal is not a hostile base takes up guard duty where it
+// is: its goal becomes its target, else its destination, or the vertex it last stood on when
+// it has no target; the route to the new goal is planned again into its guide list.
+TEST_F(DefenceModulesTest, UnitReviewPostsAFreeGuardAtItsTargetDestinationOrOrigin) {
+  struct Case {
+    const char* name;
+    bool target;
+    bool destination;
+    std::int32_t goal;  // the place the goal ends on
+  };
+  const Case cases[] = {
+      {"target only", true, false, 2},
+      {"target and destination", true, true, 4},
+      {"destination only", false, true, 1},
+      {"neither", false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseA);
+    unit->SetAiFlags(kAiState2 | kAiState8);
+    unit->SetGoal(RefOf(w_.Element(w_.v[0])));
+    if (c.target) unit->Destination() = RefOf(w_.Element(w_.v[2]));
+    if (c.destination) unit->RequestedDestination() = RefOf(w_.baseR);
+    const CEntityRef sentinel = RefOf(w_.Element(w_.v[3]));
+    unit->RouteConstraints().push_back(sentinel);
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), kOpGuard);
+    EXPECT_EQ(GoalElement(unit), w_.Element(w_.v[c.goal]));
+    const GameList<CEntityRef>& guide = unit->RouteConstraints();
+    EXPECT_TRUE(std::none_of(guide.begin(), guide.end(), [&](const CEntityRef& r) {
+      return r.Equals(sentinel);
+    })) << "the guide list is planned again";
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+// Where a weak unit goes back to: the nearest base of its corps around the vertex it last
+// stood on (that vertex's province and the provinces linked to it), else its home R; R
+// comes first when an officer of the unit is on a timed order, and a corps of the player's
+// clan that the computer runs sends it straight home unless the player lets it move such
+// officers.
+TEST_F(DefenceModulesTest, UnitReviewSendsAWeakUnitToABaseAroundItOrHome) {
+  struct Case {
+    const char* name;
+    std::int32_t at;
+    bool onOrder;
+    bool playerSide;
+    bool mayMoveOfficers;
+    bool home;
+  };
+  const Case cases[] = {
+      {"A is the nearest base around v1", 1, false, false, false, false},
+      {"A lies outside the provinces around v2", 2, false, false, false, true},
+      {"an officer on a timed order", 1, true, false, false, true},
+      {"a player-side corps that may not move its officers", 1, false, true, false, true},
+      {"a player-side corps that may", 1, false, true, true, false},
+  };
+  Threat(w_.v[2], 3000);
+  CBushou* officer = w_.General(5, w_.baseR);
+  CMeireiChikujou work;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w_.Clan(1)->SetPlayer(c.playerSide);
+    w_.Corps(1)->SetActive(c.playerSide);
+    w_.Corps(1)->SetDelegated(1, c.mayMoveOfficers);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w_.Unit(20, 1, w_.v[c.at], 299, kOpCapture, w_.baseR);
+    unit->SetProvisions(120);
+    unit->Officers().push_back(officer);
+    officer->SetMeirei(c.onOrder ? &work : nullptr);
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), kOpSupply);
+    EXPECT_EQ(GoalKyoten(unit), c.home ? w_.baseR : w_.baseA);
+    officer->ClearMeirei();
+    unit->Reset();
+    w_.baseA->Units().clear();
+    w_.baseR->Units().clear();
+  }
+}
+
+// With no base around it to go to (R at the highest alert, A out of reach of v2's area), a
+// weak unit still falls back to its home R, but only while it is not halted.
+TEST_F(DefenceModulesTest, UnitReviewFallsBackToTheHomeOfAWeakUnitOnlyWhenItIsNotHalted) {
+  w_.analysis.alert[w_.baseR] = 5;
+  for (const bool halted : {false, true}) {
+    SCOPED_TRACE(halted);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w_.Unit(20, 1, w_.v[2], 299, kOpCapture, w_.baseR);
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
+    if (halted) unit->Actions().Push(1, CEntityRef(), 0);
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), halted ? kOpCapture : kOpSupply);
+    EXPECT_EQ(GoalKyoten(unit), halted ? w_.baseE : w_.baseR);
+    unit->Reset();
+    w_.baseR->Units().clear();
   }
 }
 

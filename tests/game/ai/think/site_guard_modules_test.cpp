@@ -10,6 +10,8 @@
 #include "game/command/domestic/chikujou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -41,8 +44,8 @@ class SiteGuardModulesTest : public ::testing::Test {
   }
   // A castle of clan 1 being built at the place: its base stands there and its main
   // building occupies the node; the order lists the builder.
-  CMeireiChikujou* Work(std::int32_t baseId, std::int32_t place) {
-    CKyoten* castle = w_.map.PlaceBase(baseId, w_.Clan(1), w_.v[place]);
+  CMeireiChikujou* Work(std::int32_t baseId, std::int32_t place, std::int32_t clan = 1) {
+    CKyoten* castle = w_.map.PlaceBase(baseId, w_.Clan(clan), w_.v[place]);
     CMapNode* node = GetObjectNode(w_.Element(w_.v[place]));
     node->SetOccupantShisetsuObj(castle->GetMainBuilding());
     works_.push_back(std::make_unique<CMeireiChikujou>());
@@ -54,6 +57,20 @@ class SiteGuardModulesTest : public ::testing::Test {
     EXPECT_TRUE(order->Setup(args));
     w_.world.Registry().Add(order);
     return order;
+  }
+  // The castle's main building stands as a keep: the node is a facility site.
+  void StandAsKeep(CMeireiChikujou* work) {
+    CShisetsuObj* keep = work->GetShisetsuObj();
+    CShisetsu* kind = w_.world.World().GetShisetsu(7);
+    kind->Category = 0;
+    keep->Place(kind, keep->GetCell(), 0, CShisetsuObj::kStateStanding, false);
+    ASSERT_EQ(GetActiveShisetsuObj(GetKyotenNetworkVertex(keep->GetKyoten())), keep);
+  }
+  // The site at v2, or the road beside it on the way from v1.
+  CEntityRef SiteRef(bool onSite) const {
+    CEntityRef ref;
+    ref.SetMapNetworkElement(w_.Element(onSite ? w_.v[2] : w_.roads[1].front()));
+    return ref;
   }
   // A free capture unit of clan 1 from A at the place, bound for E.
   CButai* Marcher(std::int32_t id, std::int32_t place, std::int32_t soldiers = 1000) {
@@ -159,6 +176,78 @@ TEST_F(SiteGuardModulesTest, OfFiveGuardsAtOneWorkTheThreeWithTheMostSoldiersAre
   for (std::int32_t i = 0; i < 5; ++i)
     EXPECT_EQ(HasAiState(guards[static_cast<std::size_t>(i)], kAiState2), stays[i])
         << guards[static_cast<std::size_t>(i)]->GetSoldiers() << " soldiers, unit " << 30 + i;
+}
+
+// The unit review keeps a guard (operation 6) only while its goal is a castle site of its
+// clan that a running castle-building order works on; any other guard is sent back to a base.
+struct GuardReviewCase {
+  const char* name;
+  bool ordered;       // the work's order is running
+  std::int32_t clan;  // the castle's clan
+  bool goalOnSite;    // the guard's goal is the site's vertex (else the road beside it)
+  bool recalled;
+};
+
+void PrintTo(const GuardReviewCase& c, std::ostream* out) { *out << c.name; }
+
+class SiteGuardReviewTest : public SiteGuardModulesTest,
+                            public ::testing::WithParamInterface<GuardReviewCase> {};
+
+TEST_P(SiteGuardReviewTest, UnitReviewKeepsAGuardOnlyAtARunningWorkOfItsClan) {
+  const GuardReviewCase& c = GetParam();
+  CMeireiChikujou* work = Work(101, 2, c.clan);
+  StandAsKeep(work);
+  if (!c.ordered) w_.world.Registry().Remove(work);
+  CButai* guard = w_.Unit(20, 1, w_.v[2], 1000, kOpGuard, w_.baseA);
+  ThinkWorld::MarchOn(guard, SiteRef(c.goalOnSite));  // standing at its post
+  AiThinkTettai(w_.Corps(1));
+  EXPECT_EQ(GetOperation(guard), c.recalled ? kOpRetreat : kOpGuard);
+  EXPECT_EQ(GoalKyoten(guard) != nullptr, c.recalled) << "sent back to a base of the corps";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SiteGuardReviewTest,
+    ::testing::Values(GuardReviewCase{"RunningWork", true, 1, true, false},
+                      GuardReviewCase{"NoOrder", false, 1, true, true},
+                      GuardReviewCase{"OtherClansCastle", true, 2, true, true},
+                      GuardReviewCase{"GoalBesideTheSite", true, 1, false, true}),
+    [](const ::testing::TestParamInfo<GuardReviewCase>& info) { return info.param.name; });
+
+// A raid (operation 5) goes on while its goal is a vertex with a facility site that holds
+// no more hostile soldiers than the raid has; otherwise the review sends it back.
+TEST_F(SiteGuardModulesTest, UnitReviewRecallsARaidWhoseGoalIsNoFacilitySite) {
+  struct Case {
+    const char* name;
+    bool keep;               // the castle's building stands as a keep
+    bool goalOnSite;         // the raid's goal is the site's vertex (else the road beside it)
+    std::int32_t defenders;  // soldiers of clan 2 standing on the site
+    bool recalled;
+  };
+  const Case cases[] = {
+      {"a facility site", true, true, 0, false},
+      {"no facility there", false, true, 0, true},
+      {"the road beside it", true, false, 0, true},
+      {"more defenders than the raid", true, true, 1001, true},
+  };
+  std::int32_t baseId = 101;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMeireiChikujou* work = Work(baseId++, 2, 2);
+    if (c.keep) StandAsKeep(work);
+    CKyoten* castle = work->GetShisetsuObj()->GetKyoten();
+    CButai* defender =
+        c.defenders > 0 ? w_.Unit(11, 2, w_.v[2], c.defenders, kOpCapture, w_.baseE) : nullptr;
+    CButai* raid = w_.Unit(20, 1, w_.v[1], 1000, kOpRaid, w_.baseA);
+    ThinkWorld::MarchOn(raid, SiteRef(c.goalOnSite));
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(raid), c.recalled ? kOpRetreat : kOpRaid);
+    raid->Reset();
+    if (defender != nullptr) defender->Reset();
+    w_.baseA->Units().clear();
+    w_.baseE->Units().clear();
+    w_.world.SetInactive(castle);
+    GetObjectNode(w_.Element(w_.v[2]))->ClearOccupant();
+  }
 }
 
 }  // namespace
