@@ -176,9 +176,15 @@ bool CanAffordDevelopment(const CGundan* corps, std::int32_t goldReserve,
 }
 
 bool CanCorpsAfford(const CGundan* corps, std::int32_t gold) {
+  // The income is summed only when the gold at hand suffices.
+  return corps != nullptr && gold <= corps->GetGold() &&
+         CanCorpsAffordWithIncome(corps, gold, SumBaseValueEx(corps, -1, false));
+}
+
+bool CanCorpsAffordWithIncome(const CGundan* corps, std::int32_t gold, std::int64_t income) {
   if (corps == nullptr) return false;
   const std::int64_t have = corps->GetGold();
-  return gold <= have && gold <= have + SumBaseValueEx(corps, -1, false);
+  return gold <= have && gold <= have + income;
 }
 
 std::int32_t SumOfficerTraitBonus(const CBushou* officer) {

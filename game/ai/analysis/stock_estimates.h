@@ -36,6 +36,9 @@ bool CanAffordDevelopment(const CGundan* corps, std::int32_t goldReserve,
                           std::int32_t workerReserve, bool keep);
 // The corps has the gold now and also counting its monthly income.
 bool CanCorpsAfford(const CGundan* corps, std::int32_t gold);
+// The same with the monthly income (SumBaseValueEx) already known, for a caller that asks
+// of several sums while nothing changes.
+bool CanCorpsAffordWithIncome(const CGundan* corps, std::int32_t gold, std::int64_t income);
 // The first values of the officer's traits 18, 19 and 20 that he has.
 std::int32_t SumOfficerTraitBonus(const CBushou* officer);
 // How far the clan's innovation, with the constructions under way, is below its lower

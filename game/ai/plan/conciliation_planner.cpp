@@ -59,8 +59,17 @@ bool IsOnOwnBaseList(const CGundan* corps, const CKyoten* base) {
   return std::find(own.begin(), own.end(), base) != own.end();
 }
 
-bool IsKaijuuThreatenedBase(const CGundan* corps, const CKyoten* base) {
-  return base->GetGundan() == corps && IsBaseUnderAlert(base, nullptr, nullptr);
+// The corps' bases under alert, each learnt once while the planner only looks: an alert is a
+// walk over every unit of the world.
+using KaijuuAlerts = std::map<const CKyoten*, bool>;
+
+bool IsKaijuuThreatenedBase(const CGundan* corps, const CKyoten* base,
+                            KaijuuAlerts* alerts = nullptr) {
+  if (base->GetGundan() != corps) return false;
+  if (alerts == nullptr) return IsBaseUnderAlert(base, nullptr, nullptr);
+  const auto [at, added] = alerts->try_emplace(base, false);
+  if (added) at->second = IsBaseUnderAlert(base, nullptr, nullptr);
+  return at->second;
 }
 
 bool BacksKaijuuBase(const CKokujin* tribe, const CKyoten* base, const CSeiryoku* clan) {
@@ -100,6 +109,21 @@ KaijuuBacking KaijuuBackingOf(const CKokujin* tribe, const CGundan* corps) {
   return backing;
 }
 
+std::int32_t KaijuuTargetSupport(const CKokujin* tribe, const CGundan* corps,
+                                 KaijuuAlerts* alerts) {
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  if (tribe == nullptr || !IsValidRecord(clan)) return 0;
+  const std::int32_t reinforcing = GetParam(ParamId::KOKUJIN_H07_ENGUN_KANOU_SHIJIRITSU);
+  const std::int32_t margin = GetParam(ParamId::ALGO_H07_KAIJUU_SIJI_BUFFER);
+  bool backsKeyBase = false;
+  ForEachKaijuuClanBase(clan, [&](const CKyoten* base) {
+    if (backsKeyBase) return;
+    const bool key = IsKaijuuThreatenedBase(corps, base, alerts) || IsOnOwnBaseList(corps, base);
+    backsKeyBase = key && BacksKaijuuBase(tribe, base, clan);
+  });
+  return backsKeyBase ? reinforcing + margin : 100 - reinforcing + margin;
+}
+
 bool PrepareKaijuu(const CGundan* corps, std::vector<CKokujin*>& candidates,
                    KaijuuSupporterCounts& counts) {
   candidates.clear();
@@ -118,6 +142,7 @@ bool PrepareKaijuu(const CGundan* corps, std::vector<CKokujin*>& candidates,
   ListWinOverTargets(corps, codes, kKaijuuAvailability);
   const CSeiryoku* player = KaijuuPlayerClan();
   const std::int32_t buffer = GetParam(ParamId::ALGO_H07_BESE_SIJI_BUFFER);
+  KaijuuAlerts alerts;
   std::size_t i = 0;
   for (CKokujin* tribe : world->GetKokujinList()) {
     if (i >= codes.size()) break;
@@ -133,7 +158,7 @@ bool PrepareKaijuu(const CGundan* corps, std::vector<CKokujin*>& candidates,
       if (s.seiryoku == player) playerRate = s.rate;
     }
     const std::int32_t own = tribe->GetRate(clan);
-    if (count >= 2 && own >= GetKaijuuTargetSupport(tribe, corps)) continue;
+    if (count >= 2 && own >= KaijuuTargetSupport(tribe, corps, &alerts)) continue;
     const bool nearPlayer =
         playerRate >= 0 && max - playerRate < buffer &&
         GetAiLevel(corps, false) >= GetParam(ParamId::ALGO_H07_NANIDOKAKUDUKE_PARAM);
@@ -262,17 +287,7 @@ void PlanKaijuuOrders(CGundan* corps, std::vector<CKokujin*>& candidates,
 }  // namespace
 
 std::int32_t GetKaijuuTargetSupport(const CKokujin* tribe, const CGundan* corps) {
-  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  if (tribe == nullptr || !IsValidRecord(clan)) return 0;
-  const std::int32_t reinforcing = GetParam(ParamId::KOKUJIN_H07_ENGUN_KANOU_SHIJIRITSU);
-  const std::int32_t margin = GetParam(ParamId::ALGO_H07_KAIJUU_SIJI_BUFFER);
-  bool backsKeyBase = false;
-  ForEachKaijuuClanBase(clan, [&](const CKyoten* base) {
-    if (backsKeyBase) return;
-    const bool key = IsKaijuuThreatenedBase(corps, base) || IsOnOwnBaseList(corps, base);
-    backsKeyBase = key && BacksKaijuuBase(tribe, base, clan);
-  });
-  return backsKeyBase ? reinforcing + margin : 100 - reinforcing + margin;
+  return KaijuuTargetSupport(tribe, corps, nullptr);
 }
 
 void AiPlanKaijuu(CGundan* corps, GameList<CKokujin*>* conciliated) {

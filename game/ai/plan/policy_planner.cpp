@@ -162,10 +162,12 @@ void ExecAiSeisaku(CGundan* corps, std::vector<CSeisaku*>& candidates) {
   const std::int64_t months = GetParam(ParamId::ALGO_H07_KIN_ENOUGH_MONTH_PARAM);
   std::vector<CSeisaku*> adopted;
   std::int64_t adoptedCost = 0;
+  // Nothing changes until the adopted policies are paid at the end: the income read above
+  // serves every test.
   const auto afford = [&](std::int64_t price) {
     const auto has = [&](std::int64_t gold) {
       return gold <= std::numeric_limits<std::int32_t>::max() &&
-             CanCorpsAfford(corps, static_cast<std::int32_t>(gold));
+             CanCorpsAffordWithIncome(corps, static_cast<std::int32_t>(gold), income);
     };
     return (has(price) && income >= price + reserve) || has(price * months);
   };

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -108,8 +109,6 @@ bool SelectChikujouKeigo(const CGundan* corps, std::vector<CButai*>& units,
   sites.clear();
   const CSeiryoku* clan = corps->GetSeiryoku();
   if (!IsValidRecord(clan) || GetClanAiGrade(clan) < 3) return false;
-  const std::vector<const CKyoten*> works = ListKeigoWorkBases(clan);
-  if (works.empty()) return false;
   std::vector<CButai*> stationed;
   ListCorpsStationedUnits(corps, stationed);
   std::vector<const CButai*> guards;
@@ -119,11 +118,15 @@ bool SelectChikujouKeigo(const CGundan* corps, std::vector<CButai*>& units,
   GameList<CButai*> corpsUnits;
   ListCorpsUnits(corps, corpsUnits);
   const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
+  // The works, a walk over every running order, are listed once a unit may go at all.
+  std::optional<std::vector<const CKyoten*>> works;
   for (CButai* unit : corpsUnits) {
     if (!IsKeigoFreeUnit(unit) || HasAiState(unit, kAiState1 | kAiState2)) continue;
     if (const CKyoten* goal = GoalKyoten(unit); goal != nullptr && FindCommonKaisen(unit, goal))
       continue;
     if (unit->GetPendingAttack() != nullptr || unit->UnitGoal().IsEmpty()) continue;
+    if (!works) works = ListKeigoWorkBases(clan);
+    if (works->empty()) return false;
     CEntityRef home;
     home.SetKyoten(unit->GetHomeKyoten());
     CRoute route;
@@ -135,7 +138,7 @@ bool SelectChikujouKeigo(const CGundan* corps, std::vector<CButai*>& units,
     CMapGraphElement* site = nullptr;
     for (CMapGraphElement* element : elements) {
       const CShisetsuObj* building = KeigoBuildingAt(element);
-      if (building != nullptr && IsKeigoWorkBase(works, building->GetKyoten())) site = element;
+      if (building != nullptr && IsKeigoWorkBase(*works, building->GetKyoten())) site = element;
     }
     if (site == nullptr) continue;
     const auto present = std::count_if(guards.begin(), guards.end(),
@@ -174,13 +177,16 @@ bool SelectChikujouKeigoKaijo(const CGundan* corps, std::vector<CButai*>& units)
   units.clear();
   const CSeiryoku* clan = corps->GetSeiryoku();
   if (!IsValidRecord(clan)) return false;
-  const std::vector<const CKyoten*> works = ListKeigoWorkBases(clan);
   GameList<CButai*> corpsUnits;
   ListCorpsUnits(corps, corpsUnits);
   std::vector<CButai*> guards;
   for (CButai* unit : corpsUnits) {
     if (unit != nullptr && HasAiState(unit, kAiState2)) guards.push_back(unit);
   }
+  // Only a guard is ever released: without one the works (a walk over every running order)
+  // are not wanted.
+  if (guards.empty()) return false;
+  const std::vector<const CKyoten*> works = ListKeigoWorkBases(clan);
   for (CButai* unit : corpsUnits) {
     if (!IsKeigoFreeUnit(unit) || !HasAiState(unit, kAiState2)) continue;
     const CShisetsuObj* building = KeigoBuildingAt(KeigoRefElement(unit->GetLocationRef()));

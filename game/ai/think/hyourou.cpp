@@ -41,7 +41,18 @@ constexpr std::int32_t kHyourouPermissionOfficer = 1;
 struct HyourouRun {
   CGundan* corps = nullptr;
   const BaseValueMap* alert = nullptr;
+  // The alert levels of other clans' bases, each a walk over every unit, kept while the
+  // run only looks (no unit has been given new orders); null while it plans.
+  std::map<const CKyoten*, std::int32_t>* friendAlerts = nullptr;
 };
+
+std::int32_t HyourouBaseAlert(const HyourouRun& run, CKyoten* base) {
+  if (run.friendAlerts == nullptr || base->GetSeiryoku() == run.corps->GetSeiryoku())
+    return BaseAlertForCorps(run.corps, base, *run.alert);
+  const auto [at, added] = run.friendAlerts->try_emplace(base, 0);
+  if (added) at->second = BaseAlertForCorps(run.corps, base, *run.alert);
+  return at->second;
+}
 
 // The owner of the base may supply the clan's units: the clan itself, a marriage partner,
 // an agreement of two months or more, a suzerain or vassal, or a coalition partner.
@@ -73,7 +84,7 @@ void ListHyourouKyoten(HyourouRun& run, CButai* unit, std::vector<CKyoten*>& out
     }
     const CSeiryoku* owner = base->GetSeiryoku();
     if (!IsValidRecord(owner) || !IsHyourouFriend(clan, owner)) continue;
-    if (BaseAlertForCorps(run.corps, base, *run.alert) >= kHyourouBarredAlert) continue;
+    if (HyourouBaseAlert(run, base) >= kHyourouBarredAlert) continue;
     if (GetOperation(unit) == kOpHold && base == routedTo) continue;
     out.push_back(base);
   }
@@ -117,8 +128,7 @@ bool IsHyourouReliefShort(const HyourouRun& run, CButai* unit, const CKyoten* ne
       HyourouSquaredDistance(unit, nearest) < HyourouSquaredDistance(unit, goal))
     return true;
   if (CKyoten* base = GoalKyoten(unit);
-      IsActiveMapObject(base) &&
-      BaseAlertForCorps(run.corps, base, *run.alert) >= kHyourouBarredAlert)
+      IsActiveMapObject(base) && HyourouBaseAlert(run, base) >= kHyourouBarredAlert)
     return true;
   if (CountHyourouOccupants(unit->UnitGoal().GetNetworkElement()) >= kHyourouCrowdedGoal)
     return true;
@@ -133,6 +143,8 @@ bool CollectHyourouButai(HyourouRun& run, std::vector<CButai*>& out) {
   const std::int32_t margin =
       GetParam(ParamId::ALGO_H07_KOME_BUFFER) + GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL);
   std::vector<CKyoten*> candidates;
+  std::map<const CKyoten*, std::int32_t> friendAlerts;
+  run.friendAlerts = &friendAlerts;
   for (CButai* unit : units) {
     if (!IsActiveMapObject(unit) || IsHyourouUnitOutOfReach(unit)) continue;
     if (FindKaisenOf(unit, true) != nullptr) continue;
@@ -155,6 +167,7 @@ bool CollectHyourouButai(HyourouRun& run, std::vector<CButai*>& out) {
     if (GetOperation(unit) != kOpHold || IsHyourouReliefShort(run, unit, nearest))
       out.push_back(unit);
   }
+  run.friendAlerts = nullptr;
   return !out.empty();
 }
 

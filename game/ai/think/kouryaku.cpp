@@ -44,6 +44,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -430,14 +431,24 @@ void BuildKouryakuSources(const CGundan* corps, std::vector<CKyoten*>& targets,
   out.clear();
   const bool twoSteps = KouryakuTwoSortieSteps();
   std::vector<const CKuni*> area;
+  // The targets of one province share their area: its bases of the corps are listed once.
+  std::vector<std::pair<const CKuni*, std::vector<CKyoten*>>> byProvince;
   for (const CKyoten* target : targets) {
-    KouryakuSourceArea(target->GetKuni(), twoSteps, area);
-    std::vector<CKyoten*>& list = out[target];
-    for (const CKuni* province : area) {
-      for (CKyoten* base : province->Bases()) {
-        if (base != nullptr && base->GetGundan() == corps) list.push_back(base);
+    const CKuni* province = target->GetKuni();
+    auto known = std::find_if(byProvince.begin(), byProvince.end(),
+                              [province](const auto& entry) { return entry.first == province; });
+    if (known == byProvince.end()) {
+      KouryakuSourceArea(province, twoSteps, area);
+      std::vector<CKyoten*> bases;
+      for (const CKuni* near : area) {
+        for (CKyoten* base : near->Bases()) {
+          if (base != nullptr && base->GetGundan() == corps) bases.push_back(base);
+        }
       }
+      known = byProvince.emplace(byProvince.end(), province, std::move(bases));
     }
+    std::vector<CKyoten*>& list = out[target];
+    list.insert(list.end(), known->second.begin(), known->second.end());
   }
   std::erase_if(targets, [&out](const CKyoten* t) { return out[t].empty(); });
 }

@@ -67,6 +67,24 @@ TEST_F(StockEstimatesTest, ACorpsAffordsWhatItsGoldCovers) {
   EXPECT_FALSE(CanCorpsAfford(nullptr, 0));
 }
 
+// With the income given, a sum must be covered by the gold at hand and by the gold with a
+// month's income, which a loss of income can make the smaller.
+TEST_F(StockEstimatesTest, ACorpsAffordsWhatItsGoldCoversWithAKnownIncome) {
+  CGundan* corps = world_.NewCorps(own_);
+  corps->SetGold(1000);
+  struct Case {
+    std::int32_t gold;
+    std::int64_t income;
+    bool affords;
+  };
+  for (const Case c : {Case{1000, 500, true}, Case{1001, 500, false}, Case{700, -300, true},
+                       Case{701, -300, false}, Case{0, 0, true}}) {
+    EXPECT_EQ(CanCorpsAffordWithIncome(corps, c.gold, c.income), c.affords)
+        << c.gold << " " << c.income;
+  }
+  EXPECT_FALSE(CanCorpsAffordWithIncome(nullptr, 0, 0));
+}
+
 TEST_F(StockEstimatesTest, DevelopmentIsAffordableWithTheReservesKept) {
   CGundan* corps = world_.NewCorps(own_);
   world_.Params()

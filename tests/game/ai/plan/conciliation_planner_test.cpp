@@ -2,6 +2,7 @@
 // tribes are worth it, the order they are taken in, and where the run stops for gold.
 #include "game/ai/plan/conciliation_planner.h"
 
+#include "fixtures/world/doubles/ai_evaluation_peers_double.h"
 #include "fixtures/world/doubles/kokujin_services_double.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/ai/analysis/force_estimates.h"
@@ -113,6 +114,25 @@ TEST_F(KaijuuPlannerTest, CandidatesAreLoneSupportsOrTribesCloseToTheLead) {
     rivalCorps_->SetGold(20000);
     EXPECT_EQ(Plan() == std::vector<CKokujin*>{tribe}, c.candidate) << c.what;
     Retire(tribe);
+  }
+}
+
+// Whether a base of the corps is under alert is a walk over every unit of the world: a run
+// asks it once for each of the corps' three bases, however many contested tribes weigh
+// their target support against it, and the next run asks again.
+TEST_F(KaijuuPlannerTest, ARunAsksTheAlertOfEachBaseOfTheCorpsOnce) {
+  fixtures::AiEvaluationPeersDouble peers;
+  std::int32_t id = 5;
+  for (const std::int32_t tribes : {1, 2, 3}) {
+    SCOPED_TRACE(tribes);
+    std::vector<CKokujin*> contested;
+    for (std::int32_t i = 0; i < tribes; ++i)
+      contested.push_back(Tribe(id++, Base(4), 75, other_, 76));
+    rivalCorps_->SetGold(20000);
+    peers.alertCalls = 0;
+    EXPECT_TRUE(Plan().empty());
+    EXPECT_EQ(peers.alertCalls, 3);
+    for (CKokujin* tribe : contested) Retire(tribe);
   }
 }
 

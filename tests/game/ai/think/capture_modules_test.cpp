@@ -9,6 +9,8 @@
 #include "fixtures/world/doubles/ai_evaluation_peers_double.h"
 #include "fixtures/world/doubles/front_line_test_double.h"
 #include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "fixtures/world/map/road_map.h"
+#include "fixtures/world/test_world.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/diplomacy/attitude.h"
@@ -27,6 +29,7 @@
 #include "game/world/corps/gundan_remarks.h"
 #include "game/world/entity_ref.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/game_date.h"
 #include "game/world/turn/game_state.h"
 #include "lib/owinsys/system/random.h"
 
@@ -556,6 +559,54 @@ TEST_F(CaptureModulesTest, TheModulePlaysTheTargetsThatKeepASourceAsTheFullListW
   d->SetRefreshPending(true);
   EXPECT_TRUE(sourcedList(sourced));
   EXPECT_EQ(sourced, full);
+}
+
+// Targets of one province share the corps' bases of their area, each target keeping its
+// own list; a target of another province gets that province's, with one sortie step and
+// with two. Provinces 1 - 2 - 3 - 4 in a row: clan 1's corps holds S in 2 and B in 4,
+// clan 2 the targets T and U in 1 and V in 4.
+TEST(KouryakuSourcesTest, EachTargetGetsTheSourcesOfItsOwnProvincesArea) {
+  fixtures::TestWorld world;
+  fixtures::RoadMap map(world);
+  world.StartGame(CGameDate{});
+  CSeiryoku* own = &world.Seiryoku(1);
+  CSeiryoku* enemy = &world.Seiryoku(2);
+  world.SetSeiryokuInPlay({own, enemy});
+  fixtures::ParamOverride params;
+  CKuni* p[4] = {map.Province(1), map.Province(2), map.Province(3), map.Province(4)};
+  for (std::int32_t i = 0; i < 3; ++i) map.Neighbours(p[i], p[i + 1]);
+  const auto t = map.Place(p[0], {0, 0});
+  const auto u = map.Place(p[0], {0, 1000});
+  const auto s = map.Place(p[1], {1000, 0});
+  const auto b = map.Place(p[3], {3000, 0});
+  const auto v = map.Place(p[3], {3000, 1000});
+  map.Road(t, s);
+  map.Road(u, s);
+  map.Road(s, b);
+  map.Road(b, v);
+  map.Build(2000, 1000);
+  CKyoten* baseS = map.PlaceBase(100, own, s);
+  CKyoten* baseB = map.PlaceBase(101, own, b);
+  CKyoten* targetT = map.PlaceBase(102, enemy, t);
+  CKyoten* targetU = map.PlaceBase(103, enemy, u);
+  CKyoten* targetV = map.PlaceBase(104, enemy, v);
+  struct Case {
+    std::int32_t steps;
+    std::vector<CKyoten*> ofFirst;
+    std::vector<CKyoten*> ofFourth;
+  };
+  const Case cases[] = {{1, {baseS}, {baseB}}, {2, {baseS}, {baseB, baseS}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    params.Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, c.steps);
+    std::vector<CKyoten*> targets{targetT, targetV, targetU};
+    KouryakuSources sources;
+    BuildKouryakuSources(world.CorpsOf(own), targets, sources);
+    EXPECT_EQ(targets, (std::vector<CKyoten*>{targetT, targetV, targetU}));
+    EXPECT_EQ(sources[targetT], c.ofFirst);
+    EXPECT_EQ(sources[targetU], c.ofFirst);
+    EXPECT_EQ(sources[targetV], c.ofFourth);
+  }
 }
 
 // ---- the submission demand

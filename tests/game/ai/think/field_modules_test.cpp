@@ -429,6 +429,42 @@ TEST_F(SupplyModuleTest, SupplyBasesBelongToFriendlyClans) {
   }
 }
 
+// A friend's base is barred by its own alert, which the run reads from the units of the
+// world: a clan 2 unit standing on clan 3's base at s1 puts it under the highest alert. Units
+// at e1 whose provisions last the march to s1 with the margin, but not to M or H, are left
+// while that base serves them and handled (by way of another base) while it is barred, every
+// unit of the run alike.
+TEST_F(SupplyModuleTest, AFriendsBaseUnderTheHighestAlertIsUsedByNoUnitOfTheRun) {
+  CSeiryoku* third = w_.ThirdClan();
+  CKyoten* other = w_.map.PlaceBase(203, third, w_.s1);
+  w_.Clan(1)->SetDoumeiMonths(third, 2);
+  CButai* probe = w_.Unit(1, 1, w_.e1, 1000, kOpCapture, 0);
+  const std::int32_t toOther = w_.RouteDays(probe, w_.Element(w_.s1), nullptr);
+  const std::int32_t toM = w_.RouteDays(probe, w_.Element(w_.m), nullptr);
+  const std::int32_t toH = w_.RouteDays(probe, w_.Element(w_.h), nullptr);
+  probe->Reset();
+  w_.baseH->Units().clear();
+  ASSERT_GE(toOther, 0);
+  ASSERT_LT(toOther, std::min(toM, toH));
+  const std::int32_t provisions = 3 + 5 + toOther;
+  std::int32_t id = 1;
+  for (const bool occupied : {false, true}) {
+    SCOPED_TRACE(occupied);
+    CButai* occupier = occupied ? w_.Unit(10, 2, w_.s1, 1000, kOpCapture, 100) : nullptr;
+    CButai* first = w_.Unit(id++, 1, w_.e1, 1000, kOpCapture, provisions);
+    CButai* second = w_.Unit(id++, 1, w_.e1, 1000, kOpCapture, provisions);
+    FieldRunModule(w_, AiThinkModule::Hyourou);
+    for (CButai* unit : {first, second}) {
+      EXPECT_EQ(HasAiState(unit, kAiState8), occupied);
+      EXPECT_TRUE(ViaPoints(unit).empty() || ViaPoints(unit).front().GetKyotenRaw() != other);
+      EXPECT_NE(GoalKyoten(unit), other);
+      unit->Reset();
+    }
+    if (occupier != nullptr) occupier->Reset();
+    w_.baseH->Units().clear();
+  }
+}
+
 TEST_F(SupplyModuleTest, AnOwnBaseUnderTheHighestAlertIsNeverUsedForSupply) {
   struct Case {
     std::int32_t alert;
