@@ -4,7 +4,8 @@
 // the bar's rectangle (20, 20)-(860, 102), the information strip's beside it, the phase label
 // 30117 at its place on the plate, nothing outside the bar; the month gauge drawn through the
 // UI's mask program shows its picture over the share of a ramp mask that the month's hours
-// leave. Each frame is written as a PNG.
+// leave, and a new level of it changes the drawing where the gauge lies alone. Each frame is
+// written as a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/hud/top_bar/top_bar_speed.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/core/toolkit_frame_hooks.h"
+#include "game/ui/elements/image_element.h"
 #include "game/ui/resources/ui_shaders.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
@@ -153,6 +156,45 @@ TEST_F(TopBarPixels, TheMonthGaugeShowsItsPictureOverTheShareTheHoursLeave) {
   const ui_pixel_test::PixelFrame none = Frame("top_bar_gauge_none", kBarPixelClear);
   EXPECT_TRUE(Near(none.At(tb::kRingAt.x + 2, tb::kRingAt.y + 8), Channels(kBarPixelClear), 12));
   EXPECT_TRUE(speed->Background()->IsPartVisible(0)) << "the ring stays";
+}
+
+// A new month-gauge level (the month's hours passed a step of it while time runs) changes the
+// drawing where the gauge lies alone: a picture drawn after the gauge elsewhere on the screen
+// stays as it was, so the frame is drawn in the gauge's area, not over both.
+TEST_F(TopBarPixels, ANewGaugeLevelChangesTheDrawingWhereTheGaugeLiesAlone) {
+  game_view_test::TestSceneType() = 10;
+  auto* speed = new CTopBarSpeed(screen_);
+  speed->Initialize();
+  auto* later = new part_widget(screen_, 600, 300, 64, 16);
+  later->AddPart(new image_element(tb::kInfoBackground.image), nullptr, true, true);
+  speed->RefreshGauge(360);
+  CToolkitFrameHooks& hooks = GetToolkitFrameHooks();
+  // A frame drawn as the program draws it: the toolkit keeps what each layer drew.
+  const auto drawnFrame = [&] {
+    UpdateWidgets(0);
+    ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour, 0, 1.0f, 0));
+    ASSERT_TRUE(device_->Begin2D());
+    ResetUiRenderStates();
+    hooks.DrawWidgets();
+    hooks.UpdatePopupWindows();
+    hooks.DrawPopupWindows();
+    device_->End2D();
+    device_->EndFrame();
+  };
+  drawnFrame();
+  UpdateWidgets(0);
+  ASSERT_FALSE(hooks.HasDrawingChanged()) << "a frame that changed nothing";
+  speed->RefreshGauge(372);
+  UpdateWidgets(0);
+  ASSERT_TRUE(hooks.HasDrawingChanged());
+  gfx9::RECT area{};
+  ASSERT_TRUE(hooks.ChangedArea(&area));
+  // The gauge: 64 x 16 at (10, 9), a pixel around it.
+  EXPECT_GE(area.left, tb::kRingAt.x - 2);
+  EXPECT_GE(area.top, tb::kRingAt.y - 2);
+  EXPECT_LE(area.right, tb::kRingAt.x + kPictureWidth + 2);
+  EXPECT_LE(area.bottom, tb::kRingAt.y + kPictureHeight + 2);
+  EXPECT_LT(area.left, area.right);
 }
 
 }  // namespace
