@@ -185,19 +185,14 @@ TEST_F(Batch2DTest, StreamsetDrawsItsLayoutsPrimitiveType) {
 // makes them look changed, while a primitive drawn without a program after it keeps its digest
 // (a gauge's new level changes the gauge's area alone, not every picture drawn after it).
 TEST_F(Batch2DTest, AProgramConstantCountsInTheDigestsOfThePrimitivesDrawnThroughAProgram) {
-  fixtures::ShaderConstantTable table;
-  fixtures::ShaderConstant param;
-  param.name = "param";
-  table.constants.push_back(param);
-  const fixtures::AssembledShader assembled = fixtures::AssembleShader(
+  const std::vector<uint32_t> code = fixtures::AssembleWithConstantTable(
       "ps_3_0\n"
       "dcl_color v1\n"
       "mul r0, v1, c0\n"
       "mov oC0, r0\n",
-      &table);
-  ASSERT_TRUE(assembled.ok()) << assembled.error;
-  CDX9HLPixelShader* shader =
-      device_->CreatePixelShader(assembled.code.data(), assembled.code.size());
+      {fixtures::FloatConstant("param", 0)});
+  ASSERT_FALSE(code.empty());
+  CDX9HLPixelShader* shader = device_->CreatePixelShader(code.data(), code.size());
   ASSERT_NE(shader, nullptr);
   ASSERT_NE(shader->ConstantTable(), nullptr);
   const D3DXHANDLE handle = shader->ConstantTable()->GetConstantByName(nullptr, "param");
