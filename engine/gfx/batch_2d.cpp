@@ -465,6 +465,7 @@ void CDX9GraphicsDevice::BeginDrawDigest(bool dry, std::vector<S_DX9_GD_DRAWN>* 
   m_digest = kDigestBasis;
   m_digestState = kDigestBasis;
   m_digestDrawn = drawn;
+  m_digestConstants.clear();
   if (drawn != nullptr) drawn->clear();
   m_digestTextureSet[0] = m_digestTextureSet[1] = false;
   m_digestScissorSet = false;
@@ -500,22 +501,39 @@ uint64_t DigestWord(const T& value) {
   return word;
 }
 
-}  // namespace
-
-void CDX9GraphicsDevice::MixDigest(const void* bytes, size_t size) {
+// Bytes in whole words, a shorter rest above its length.
+uint64_t MixDigestBytes(uint64_t digest, const void* bytes, size_t size) {
   const auto* p = static_cast<const uint8_t*>(bytes);
   for (; size >= 8; p += 8, size -= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
-    m_digest = MixDigestWord(m_digest, word);
-    m_digestState = MixDigestWord(m_digestState, word);
+    digest = MixDigestWord(digest, word);
   }
   if (size > 0) {
     uint64_t word = size;
     std::memcpy(reinterpret_cast<uint8_t*>(&word) + 1, p, size);
-    m_digest = MixDigestWord(m_digest, word);
-    m_digestState = MixDigestWord(m_digestState, word);
+    digest = MixDigestWord(digest, word);
   }
+  return digest;
+}
+
+}  // namespace
+
+void CDX9GraphicsDevice::MixDigest(const void* bytes, size_t size) {
+  m_digest = MixDigestBytes(m_digest, bytes, size);
+  m_digestState = MixDigestBytes(m_digestState, bytes, size);
+}
+
+void CDX9GraphicsDevice::MixDigestConstant(gfx9::D3DXHANDLE constant, const void* bytes,
+                                           size_t size) {
+  const uint64_t value = MixDigestBytes(kDigestBasis, bytes, size);
+  m_digest = MixDigestWord(MixDigestWord(m_digest, DigestWord(constant)), value);
+  const auto same = [constant](const auto& entry) { return entry.first == constant; };
+  if (auto it = std::find_if(m_digestConstants.begin(), m_digestConstants.end(), same);
+      it != m_digestConstants.end())
+    it->second = value;
+  else
+    m_digestConstants.emplace_back(constant, value);
 }
 
 void CDX9GraphicsDevice::MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2* points,
@@ -528,6 +546,12 @@ void CDX9GraphicsDevice::MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2*
   mix(type);
   mix(m_2dPixelMode);
   mix(m_2dPixelMode == 5 ? static_cast<const void*>(m_2dPixelShader) : nullptr);
+  if (m_2dPixelMode == 5) {
+    for (const auto& [constant, value] : m_digestConstants) {
+      mix(constant);
+      mix(value);
+    }
+  }
   // A stage's texture counts once the drawing has set it: one left by earlier drawing is
   // not the drawing's (stage 1's is read only by the drawing that sets it).
   for (uint32_t stage = 0; stage < 2; ++stage)

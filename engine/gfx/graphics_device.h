@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/critical_section.h"
@@ -351,7 +352,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // nothing, so the same drawing code can tell whether a frame would show what an earlier one
   // showed. A stream-set draw, whose vertices the device does not see, makes each digest new.
   // With `drawn`, each primitive is also listed there with its own digest and bounds (the
-  // list is emptied first); a stream-set draw is listed as covering everything.
+  // list is emptied first); a stream-set draw is listed as covering everything. A primitive
+  // drawn through a pixel program counts the values the drawing gave the constants so far; one
+  // drawn without a program reads none, so a constant set for another primitive leaves it be.
   void BeginDrawDigest(bool dry, std::vector<S_DX9_GD_DRAWN>* drawn = nullptr);
   uint64_t EndDrawDigest();
   // A dry digest is being recorded: drawing code with work of its own besides its primitives
@@ -533,6 +536,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool PrepareAppend(uint32_t limit, int32_t type);
   // Mixes bytes into the digest being recorded; a primitive's vertices with its states.
   void MixDigest(const void* bytes, size_t size);
+  // A constant's new value into the digest being recorded and into the constants' values.
+  void MixDigestConstant(gfx9::D3DXHANDLE constant, const void* bytes, size_t size);
   void MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2* points, const S_DX9_GD_POINT2* uvs,
                           const uint32_t* colours, uint32_t count, float z);
   void Set2DVertex(uint32_t index, float x, float y, float z, uint32_t colour, float u, float v);
@@ -611,9 +616,11 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool m_digestDry = false;
   uint64_t m_digest = 0;
   uint64_t m_digestStreamsetDraws = 0;
-  // The program constants and stream-set draws mixed in so far: each primitive's own digest
-  // starts from it.
+  // The stream-set draws mixed in so far: each primitive's own digest starts from it.
   uint64_t m_digestState = 0;
+  // Each program constant the drawing set, with the digest of its last value, in the order
+  // first set: a primitive drawn through a program mixes them in.
+  std::vector<std::pair<gfx9::D3DXHANDLE, uint64_t>> m_digestConstants;
   std::vector<S_DX9_GD_DRAWN>* m_digestDrawn = nullptr;
   bool m_digestTextureSet[2] = {};
   // The scissor rectangle the drawing set (also without a render target).

@@ -378,7 +378,7 @@ void CDX9GraphicsDevice::SetPixelShader(CDX9HLPixelShader* shader) {
 void CDX9GraphicsDevice::SetShaderConstant(D3DXHANDLE constant, const void* eightBytes) {
   if (!m_pixelShader || !m_pixelShader->ConstantTable() || !constant) return;
   FlushIfLocked();
-  if (m_digestOn) MixDigest(eightBytes, 8);
+  if (m_digestOn) MixDigestConstant(constant, eightBytes, 8);
   m_pixelShader->ConstantTable()->SetValue(m_d3dDevice, constant, eightBytes, 8);
 }
 
@@ -386,7 +386,7 @@ void CDX9GraphicsDevice::SetShaderConstantFloats(D3DXHANDLE constant, const floa
                                                  uint32_t count) {
   if (!m_pixelShader || !m_pixelShader->ConstantTable() || !constant) return;
   FlushIfLocked();
-  if (m_digestOn) MixDigest(values, sizeof(float) * count);
+  if (m_digestOn) MixDigestConstant(constant, values, sizeof(float) * count);
   m_pixelShader->ConstantTable()->SetFloatArray(m_d3dDevice, constant, values, count);
 }
 

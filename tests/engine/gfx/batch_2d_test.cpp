@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/stream_set_2d.h"
+#include "fixtures/shader/shader_assembler.h"
 #include "tests/engine/gfx/device_fixture.h"
 
 namespace obgl {
@@ -177,6 +179,60 @@ TEST_F(Batch2DTest, StreamsetDrawsItsLayoutsPrimitiveType) {
     EXPECT_EQ(draw->Arg(2), c.primitives) << "layout " << c.layout;
     set->Release();
   }
+}
+
+// A program constant is read by the primitives drawn through a program: a new value of it
+// makes them look changed, while a primitive drawn without a program after it keeps its digest
+// (a gauge's new level changes the gauge's area alone, not every picture drawn after it).
+TEST_F(Batch2DTest, AProgramConstantCountsInTheDigestsOfThePrimitivesDrawnThroughAProgram) {
+  const std::vector<uint32_t> code = fixtures::AssembleWithConstantTable(
+      "ps_3_0\n"
+      "dcl_color v1\n"
+      "mul r0, v1, c0\n"
+      "mov oC0, r0\n",
+      {fixtures::FloatConstant("param", 0)});
+  ASSERT_FALSE(code.empty());
+  CDX9HLPixelShader* shader = device_->CreatePixelShader(code.data(), code.size());
+  ASSERT_NE(shader, nullptr);
+  ASSERT_NE(shader->ConstantTable(), nullptr);
+  const D3DXHANDLE handle = shader->ConstantTable()->GetConstantByName(nullptr, "param");
+  ASSERT_NE(handle, nullptr);
+  // Plain, through the program after the level is set, through the program once more, plain.
+  const auto draw = [&](float level, std::vector<S_DX9_GD_DRAWN>* drawn) {
+    device_->BeginDrawDigest(true, drawn);
+    EXPECT_TRUE(device_->Begin2D());
+    device_->Set2DPixelMode(0, nullptr);
+    device_->DrawRect2D(0, 0, 10, 10, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+    device_->Set2DPixelMode(5, shader);
+    const float block[4] = {level, 0.f, 0.f, 0.f};
+    device_->SetShaderConstantFloats(handle, block, 4);
+    device_->DrawRect2D(20, 0, 30, 10, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+    device_->DrawRect2D(40, 0, 50, 10, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+    device_->Set2DPixelMode(0, nullptr);
+    device_->DrawRect2D(60, 0, 70, 10, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+    device_->End2D();
+    return device_->EndDrawDigest();
+  };
+  std::vector<S_DX9_GD_DRAWN> low, lowAgain, high;
+  const uint64_t lowDigest = draw(0.25f, &low);
+  EXPECT_EQ(draw(0.25f, &lowAgain), lowDigest);
+  const uint64_t highDigest = draw(0.75f, &high);
+  EXPECT_NE(highDigest, lowDigest) << "the run's digest misses the constant";
+  ASSERT_EQ(low.size(), 4u);
+  ASSERT_EQ(high.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(low[i].digest, lowAgain[i].digest) << i;
+  EXPECT_EQ(low[0].digest, high[0].digest) << "drawn before the constant was set";
+  EXPECT_NE(low[1].digest, high[1].digest) << "drawn through the program";
+  EXPECT_NE(low[2].digest, high[2].digest) << "drawn through the program later";
+  EXPECT_EQ(low[3].digest, high[3].digest) << "drawn without a program after the constant";
+  // The two drawn through the program, and not the last one.
+  RECT area;
+  ASSERT_TRUE(ChangedDrawnArea(low, high, &area));
+  EXPECT_GE(area.left, 17);
+  EXPECT_LE(area.left, 20);
+  EXPECT_GE(area.right, 50);
+  EXPECT_LE(area.right, 53);
+  shader->Release();
 }
 
 }  // namespace

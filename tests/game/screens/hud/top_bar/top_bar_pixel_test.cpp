@@ -4,9 +4,10 @@
 // the bar's rectangle (20, 20)-(860, 102), the information strip's beside it, the phase label
 // 30117 at its place on the plate, nothing outside the bar; the month gauge drawn through the
 // UI's mask program shows its picture over the share of a ramp mask that the month's hours
-// leave. In the demo data's own pictures the speed control while time runs shows its state's
-// centre button with its word over a dial, which the month gauge covers as far as the hours
-// leave, and the stop's button while time halts. Each frame is written as a PNG.
+// leave, and a new level of it changes the drawing where the gauge lies alone. In the demo
+// data's own pictures the speed control while time runs shows its state's centre button with
+// its word over a dial, which the month gauge covers as far as the hours leave, and the stop's
+// button while time halts. Each frame is written as a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,6 +25,8 @@
 #include "game/screens/hud/top_bar/top_bar_speed.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/core/toolkit_frame_hooks.h"
+#include "game/ui/elements/image_element.h"
 #include "game/ui/resources/ui_shaders.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
@@ -233,6 +236,45 @@ TEST_F(DemoSpeedPixels, WhileTimeRunsTheCentreShowsItsStateOverTheDialAndTheGaug
   const ui_pixel_test::PixelFrame stopped = Frame("top_bar_demo_speed_stopped", kBarPixelClear);
   EXPECT_FALSE(Near(centreFill(stopped), centreFill(running), 40)) << "stopped looks as running";
   EXPECT_GT(InkPixels(stopped, centre), 20) << "the stop shows no word";
+}
+
+// A new month-gauge level (the month's hours passed a step of it while time runs) changes the
+// drawing where the gauge lies alone: a picture drawn after the gauge elsewhere on the screen
+// stays as it was, so the frame is drawn in the gauge's area, not over both.
+TEST_F(TopBarPixels, ANewGaugeLevelChangesTheDrawingWhereTheGaugeLiesAlone) {
+  game_view_test::TestSceneType() = 10;
+  auto* speed = new CTopBarSpeed(screen_);
+  speed->Initialize();
+  auto* later = new part_widget(screen_, 600, 300, 64, 16);
+  later->AddPart(new image_element(tb::kInfoBackground.image), nullptr, true, true);
+  speed->RefreshGauge(360);
+  CToolkitFrameHooks& hooks = GetToolkitFrameHooks();
+  // A frame drawn as the program draws it: the toolkit keeps what each layer drew.
+  const auto drawnFrame = [&] {
+    UpdateWidgets(0);
+    ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour, 0, 1.0f, 0));
+    ASSERT_TRUE(device_->Begin2D());
+    ResetUiRenderStates();
+    hooks.DrawWidgets();
+    hooks.UpdatePopupWindows();
+    hooks.DrawPopupWindows();
+    device_->End2D();
+    device_->EndFrame();
+  };
+  drawnFrame();
+  UpdateWidgets(0);
+  ASSERT_FALSE(hooks.HasDrawingChanged()) << "a frame that changed nothing";
+  speed->RefreshGauge(372);
+  UpdateWidgets(0);
+  ASSERT_TRUE(hooks.HasDrawingChanged());
+  gfx9::RECT area{};
+  ASSERT_TRUE(hooks.ChangedArea(&area));
+  // The gauge: 64 x 16 at (10, 9), a pixel around it.
+  EXPECT_GE(area.left, tb::kRingAt.x - 2);
+  EXPECT_GE(area.top, tb::kRingAt.y - 2);
+  EXPECT_LE(area.right, tb::kRingAt.x + kPictureWidth + 2);
+  EXPECT_LE(area.bottom, tb::kRingAt.y + kPictureHeight + 2);
+  EXPECT_LT(area.left, area.right);
 }
 
 }  // namespace
