@@ -150,7 +150,7 @@ bool CollectBoueiTeisenTargets(const CGundan* corps, const AiClanAnalysis& analy
     if (std::find(defended.begin(), defended.end(), base) != defended.end()) continue;
     const std::int64_t shortfall =
         static_cast<std::int64_t>(ThreatSoldiersAt(corps, base, analysis.threatSoldiers)) -
-        static_cast<std::int64_t>(CalcDefencePower(base, false, nullptr)) *
+        static_cast<std::int64_t>(CalcDefencePower(base, true, nullptr)) *
             GetParam(ParamId::ALGO_H07_BOUEI_TEISEN_DEMAND_MAX_PER) / 100;
     if (shortfall > 0)
       threatened.push_back({base, static_cast<std::int32_t>(std::min<std::int64_t>(

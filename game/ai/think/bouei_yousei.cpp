@@ -67,7 +67,7 @@ bool CollectBoueiYouseiTargets(const CGundan* corps, const AiClanAnalysis& analy
     if (std::find(defended.begin(), defended.end(), base) != defended.end()) continue;
     const std::int64_t shortfall =
         static_cast<std::int64_t>(ThreatSoldiersAt(corps, base, analysis.threatSoldiers)) -
-        static_cast<std::int64_t>(CalcDefencePower(base, false, nullptr)) *
+        static_cast<std::int64_t>(CalcDefencePower(base, true, nullptr)) *
             GetParam(ParamId::ALGO_H07_BOUEI_YOUSEI_DEMAND_MAX_PER) / 100;
     if (shortfall > 0)
       threatened.push_back({base, static_cast<std::int32_t>(std::min<std::int64_t>(

@@ -56,9 +56,11 @@ std::int32_t KyuuenAlert(const KyuuenRun& run, CKyoten* base) {
 
 std::int32_t CalcKyuuenDemand(const CGundan* corps, CKyoten* base, const AiClanAnalysis& analysis) {
   const std::int64_t threat = ThreatSoldiersAt(corps, base, analysis.threatSoldiers);
+  // The base's own defence, without the help the clan's other bases could send: that help is
+  // what this demand asks for.
   return static_cast<std::int32_t>(threat * GetParam(ParamId::ALGO_H07_KYUUEN_DEMAND_MAX_PER) /
                                        100 -
-                                   CalcDefencePower(base, false, nullptr));
+                                   CalcDefencePower(base, true, nullptr));
 }
 
 namespace {

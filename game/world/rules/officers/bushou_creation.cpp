@@ -55,6 +55,21 @@ IChildBushouChoices& ActiveChildChoices() {
   return gChildBushouChoices != nullptr ? *gChildBushouChoices : rules;
 }
 
+// Where a new child of the parent stands: the parent's place, but the home base of a unit he
+// marches in (the corps' headquarters when it has none). The child is no member of the unit,
+// so nothing would move him out of it when it ends.
+CEntityRef NewbornPlace(const CBushou* parent) {
+  const CEntityRef& place = parent->location;
+  if (place.GetKind() != EntityKind::Butai) return place;
+  const CMapObject* unit = place.GetMapObject();
+  CKyoten* home = unit != nullptr ? unit->GetHomeKyoten() : nullptr;
+  const CGundan* corps = parent->GetGundan();
+  if (home == nullptr && corps != nullptr) home = corps->GetHeadquarters();
+  CEntityRef base;
+  base.SetKyoten(home);
+  return base;
+}
+
 bool IsInheritableSenpou(const CSenpou* tactic, std::int32_t id) {
   if (!IsValidRecord(tactic) || tactic->HasFlag() ||
       tactic->GetCategory() == kNotInheritedSenpouCategory)
@@ -181,7 +196,7 @@ CBushou* CreateChildBushou(CBushou* parent, std::int32_t kind) {
   d.debutYear = year;
   d.deathYear = year + kChildLifeBase + RandomKeyed(30, 1, id, 0, 0, 0);
   d.status = static_cast<std::int32_t>(BushouStatus::General);
-  d.location = parent->location;
+  d.location = NewbornPlace(parent);
   d.grade = parent->GetFlagField19();
   d.aishou = parent->aishou;
   d.tousotsu = InheritedAbility(parent->tousotsu, 30, id, 2);
@@ -272,7 +287,7 @@ CBushou* CreateKakuuHime(CBushou* father) {
   d.tokuseiProfile = choices.ChooseSeichouType(d);
   d.status = static_cast<std::int32_t>(BushouStatus::Underage);
   d.father = father;
-  d.location = father->location;
+  d.location = NewbornPlace(father);
   CBushou* princess = CreateBushouFromDescription(kKakuuHimeRange, d);
   if (princess == nullptr) return nullptr;
   // The corps change keeps the corps' officer list in step.

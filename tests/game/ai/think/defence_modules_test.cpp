@@ -586,7 +586,12 @@ TEST_F(DefenceModulesTest, UnitReviewFallsBackToTheHomeOfAWeakUnitOnlyWhenItIsNo
 }
 
 TEST_F(DefenceModulesTest, ReliefDemandIsThreatTimesOneAndAQuarterLessDefence) {
-  const std::int32_t defence = CalcDefencePower(w_.baseA, false, nullptr);
+  // The rear base could send help: the demand still counts only A's own defence, since that
+  // help is what the demand asks for.
+  w_.baseR->SetSoldiers(60000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+  const std::int32_t defence = CalcDefencePower(w_.baseA, true, nullptr);
+  ASSERT_GT(CalcDefencePower(w_.baseA, false, nullptr), defence) << "R can reinforce A";
   for (const std::int32_t threat : {0, 4000, 10001}) {
     w_.analysis.soldiers[w_.baseA] = threat;
     w_.world.GameState().GetCommandCandidates().DropAnalysis();

@@ -6,6 +6,7 @@
 #include "fixtures/world/ai/think_world.h"
 #include "fixtures/world/doubles/ai_evaluation_peers_double.h"
 #include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "game/ai/analysis/force_estimates.h"
 #include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
@@ -165,6 +166,26 @@ TEST_F(DefenceRequestModulesTest, NoRequestWithoutAShortfallOrFromACorpsOtherTha
   w_.Clan(2)->SetTeisenMonths(w_.Clan(3), 6);
   Run(AiThinkBoueiYousei);
   EXPECT_TRUE(gDefenceRequests.empty());
+}
+
+TEST_F(DefenceRequestModulesTest, AShortfallCountsOnlyTheBasesOwnDefenceNotTheHelpItCouldGet) {
+  // R could send A help: the shortfall that makes the corps ask another clan still weighs the
+  // threat against A's own defence, in the defence request and in the ceasefire request.
+  w_.baseR->SetSoldiers(60000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+  const std::int64_t own = CalcDefencePower(w_.baseA, true, nullptr);
+  const std::int64_t helped = CalcDefencePower(w_.baseA, false, nullptr);
+  // Between A's own defence and its helped defence, at the requests' 150 %.
+  const std::int32_t threat = static_cast<std::int32_t>((own + helped) * 150 / 200);
+  ASSERT_GT(threat, own * 150 / 100);
+  ASSERT_LT(threat, helped * 150 / 100) << "R can reinforce A";
+  Threaten(w_.baseA, 4, threat);
+  Run(AiThinkBoueiYousei);
+  using Requests = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  EXPECT_EQ(gDefenceRequests, (Requests{{3, w_.baseA->GetIndex()}}));
+  w_.Clan(2)->SetKousenMonths(w_.Clan(1), 5);
+  Run(AiThinkBoueiTeisen);
+  EXPECT_EQ(rules_.calls, std::vector<std::string>{"ceasefire 1 2 3"});
 }
 
 TEST_F(DefenceRequestModulesTest, ACeasefireNeverEndsAWarOlderThanTheLimit) {

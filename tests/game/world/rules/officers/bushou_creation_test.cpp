@@ -2,13 +2,19 @@
 // classes, the list registrations and the generated heads of tribes.
 #include "game/world/rules/officers/bushou_creation.h"
 
+#include "fixtures/world/checks/reference_check.h"
 #include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/doubles/map_double.h"
+#include "game/army/butai_cleanup.h"
+#include "game/army/butai_create.h"
+#include "game/core/param_table.h"
 #include "game/world/tribes/kokujin.h"
+#include "tests/game/army/army_end_fixture.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -162,6 +168,42 @@ TEST_F(ChildBushouTest, WithEveryNameBorneTheGivenNameStaysEmpty) {
   ASSERT_NE(child, nullptr);
   EXPECT_STREQ(child->GetGivenNameText(), "");
   EXPECT_STREQ(child->GetFamilyNameText(), "Azai");
+}
+
+// A parent marching in a unit: his new child and princess stay at the unit's home base, so
+// the unit's end leaves them no reference to it.
+class NewbornOfAMarchingParentTest : public army_test::ArmyEndTest {};
+
+TEST_F(NewbornOfAMarchingParentTest, TheNewbornStaysAtTheUnitsHomeBaseAndOutlivesTheUnit) {
+  CBushou* parent = Officer(60, baseA_);
+  CBushou* member = Officer(61, baseA_);
+  baseA_->SetSoldiers(1000);
+  corps_->SetSupplies(100000);
+  CEntityRef to;
+  to.SetKyoten(baseB_);
+  CButai* unit =
+      DispatchButaiFromKyoten({parent, member}, baseA_, 1000, 0, 0,
+                              GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), to, true, true, true);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_EQ(parent->GetLocation().GetButaiRaw(), unit);
+  CBushou* child = CreateChildBushou(parent, kChildBushouRange);
+  CBushou* princess = CreateKakuuHime(parent);
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(princess, nullptr);
+  EXPECT_EQ(child->GetLocationKyoten(), baseA_);
+  EXPECT_EQ(princess->GetLocationKyoten(), baseA_);
+  const GameList<CBushou*>& residents = *baseA_->Residents(0);
+  EXPECT_NE(std::find(residents.begin(), residents.end(), child), residents.end());
+
+  ButaiEnterKyoten(unit, baseB_, true, false);
+  EXPECT_EQ(parent->GetLocationKyoten(), baseB_);
+  EXPECT_EQ(child->GetLocationKyoten(), baseA_);
+  // The small world holds other unsound references: only the newborns' own are read.
+  const std::vector<std::string> broken = fixtures::FindBrokenReferences();
+  for (const CBushou* newborn : {child, princess}) {
+    const std::string holder = "CBushou " + std::to_string(newborn->GetIndex()) + ":";
+    for (const std::string& line : broken) EXPECT_NE(line.rfind(holder, 0), 0U) << line;
+  }
 }
 
 }  // namespace
