@@ -49,7 +49,7 @@ void CButai::Reset() {
   orderFlags_ = 0;
   routeConstraints_.clear();
   currentRoad_ = nullptr;
-  marchState_ = kMarchStateReset;
+  marchState_ = kNoMission;
   posture_ = postureState_ = 0;
   std::fill(std::begin(stepCounters_), std::end(stepCounters_), std::uint8_t{0});
   contacts_.clear();
@@ -64,7 +64,6 @@ void CButai::Reset() {
   reportSubject_.Release();
   pendingAttack_ = nullptr;
   spottedBy_.clear();
-  missionKind_ = kNoMission;
   threatExempt_ = false;
 }
 
@@ -274,17 +273,7 @@ bool CButai::Serialize(CArchive& archive) {
   TransferNarrowByte(archive, marchState_, narrow);
   TransferNarrowByte(archive, posture_, narrow);
   TransferNarrowByte(archive, postureState_, narrow);
-  // The third step counter is a spare byte: it carries the AI's mission for the unit, which
-  // a loaded game needs as the saving game held it.
-  for (std::size_t i = 0; i < std::size(stepCounters_); ++i) {
-    std::uint8_t counter = i == kMissionCounter ? missionKind_ : stepCounters_[i];
-    archive.Transfer(counter);
-    if (!archive.IsLoading()) continue;
-    if (i == kMissionCounter)
-      missionKind_ = counter;
-    else
-      stepCounters_[i] = counter;
-  }
+  for (std::uint8_t& counter : stepCounters_) archive.Transfer(counter);
   TransferElementRef(archive, stationElement_);
   if (services != nullptr) services->RegisterButaiStationElement(this);
   TransferButaiRefList(archive, contacts_);

@@ -76,7 +76,6 @@ class CButai : public CMapObject, public CWorldRecord {
 
   // Values after a reset.
   static constexpr std::uint8_t kRestValueReset = 12;
-  static constexpr std::uint8_t kMarchStateReset = 9;
   static constexpr std::uint8_t kNoReport = 26;
   static constexpr std::int32_t kMaxSoldiers = 65535;
 
@@ -234,8 +233,6 @@ class CButai : public CMapObject, public CWorldRecord {
   void SetPosture(std::uint8_t posture) { posture_ = posture; }
   std::uint8_t GetPostureState() const { return postureState_; }
   void SetPostureState(std::uint8_t state) { postureState_ = state; }
-  std::uint8_t GetMarchState() const { return marchState_; }
-  void SetMarchState(std::uint8_t state) { marchState_ = state; }
   std::uint8_t GetRestValue() const { return restValue_; }
   void SetRestValue(std::uint8_t value) { restValue_ = value; }
   std::uint8_t GetHaltCountdown() const { return haltCountdown_; }
@@ -421,14 +418,14 @@ class CButai : public CMapObject, public CWorldRecord {
   void GetPlacement(Placement& out) const;
 
   // ---- the AI's hold on the unit
-  // The mission: 9 = none (a new unit, or one handed to the player); 0 = sent against a
-  // hostile target; 1..7 other missions of the goal assignment. Saved in the spare step
-  // counter's byte.
+  // The mission, which is the unit's march state byte: 9 = none (a new unit, or one handed to
+  // the player); 0 = sent against a hostile target; 1..7 the other missions of the goal
+  // assignment and the think modules, 2 heading for a friendly place. Only a unit sent against
+  // a target (or one the player steers) keeps its nearby bases from step to step, so that is
+  // what lets it threaten a base before it stands at the gate.
   static constexpr std::uint8_t kNoMission = 9;
-  // The step counter whose saved byte carries the mission.
-  static constexpr std::size_t kMissionCounter = 2;
-  std::uint8_t GetMissionKind() const { return missionKind_; }
-  void SetMissionKind(std::uint8_t kind) { missionKind_ = kind; }
+  std::uint8_t GetMissionKind() const { return marchState_; }
+  void SetMissionKind(std::uint8_t kind) { marchState_ = kind; }
   // Left out of the threat tests of the bases it heads for.
   bool IsThreatExempt() const { return threatExempt_; }
   void SetThreatExempt(bool exempt) { threatExempt_ = exempt; }
@@ -499,7 +496,7 @@ class CButai : public CMapObject, public CWorldRecord {
   std::uint16_t orderFlags_ = 0;
   GameList<CEntityRef> routeConstraints_;
   CKaidou* currentRoad_ = nullptr;
-  std::uint8_t marchState_ = kMarchStateReset;
+  std::uint8_t marchState_ = kNoMission;
   std::uint8_t posture_ = 0;
   std::uint8_t postureState_ = 0;
   std::uint8_t stepCounters_[4] = {0, 0, 0, 0};
@@ -520,7 +517,6 @@ class CButai : public CMapObject, public CWorldRecord {
   CMarchTrail* marchTrail_ = nullptr;
   std::uint16_t frozenSoldiers_ = 0;
   std::vector<CButai*> spottedBy_;
-  std::uint8_t missionKind_ = kNoMission;
   bool threatExempt_ = false;
 };
 

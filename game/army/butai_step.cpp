@@ -438,7 +438,7 @@ void UpdateButaiMove(CButai& unit) {
       ResupplyButai(&unit, corps, base);
     }
   }
-  if (unit.GetMarchState() != 0 && !unit.IsPlayerDirect())
+  if (unit.GetMissionKind() != 0 && !unit.IsPlayerDirect())
     unit.NearbyBases().clear();
   else if (reachedNode || unit.GetCurrentRoad() != roadBefore)
     unit.SetFlags(unit.GetFlags() | CButai::kFlagNearbyRefreshDue);
@@ -667,7 +667,7 @@ bool ChooseButaiTargetByTrait(CButai& unit) {
   CEntityRef goal;
   goal.SetMapObject(chosen);
   unit.SetGoal(goal);
-  unit.SetMarchState(2);
+  unit.SetMissionKind(2);
   if (chosen != base) {
     unit.SetFlags(unit.GetFlags() & CButai::kDestinationResetMask);
     unit.RouteConstraints().clear();
@@ -699,7 +699,7 @@ bool ChooseButaiNearestEnemyByTrait(CButai& unit) {
   target.SetMapObject(nearest);
   unit.RequestedDestination() = target;
   if (target.GetKind() != EntityKind::Butai) unit.SetGoal(target);
-  unit.SetMarchState(0);
+  unit.SetMissionKind(0);
   return true;
 }
 

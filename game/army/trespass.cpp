@@ -172,7 +172,7 @@ void CheckUnitsOnTheWay(CButai* unit, const std::vector<CMapGraphElement*>& step
       if (StanceOf(clan) == kStanceNeverAsked || !MayTreatAsEnemy(player, clan)) continue;
       if (ListHas(known, clan) || GoalIsNamedByPlayer(player, other)) continue;
       const CKyoten* goal = other->UnitGoal().GetKyotenRaw();
-      if (other->GetMarchState() == kMarchStateToGoal && goal != nullptr &&
+      if (other->GetMissionKind() == kMarchStateToGoal && goal != nullptr &&
           ListHas(known, goal->GetSeiryoku()))
         continue;
       ConfirmTrespassForObject(other, unit, true);

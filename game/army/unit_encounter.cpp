@@ -76,7 +76,7 @@ bool EncDeclineOrdered(CButai* p, CButai* q) {
   const CKyoten* goal = q->UnitGoal().GetKyotenRaw();
   if (EncGoalIsPlayersCommitment(player, goal)) return false;
   const CKyoten* pBase = EncLocationKyoten(p);
-  if (q->GetMarchState() == kEncMarchStateToGoal && goal != nullptr && pBase != nullptr &&
+  if (q->GetMissionKind() == kEncMarchStateToGoal && goal != nullptr && pBase != nullptr &&
       goal->GetSeiryoku() == pBase->GetSeiryoku()) {
     return false;
   }

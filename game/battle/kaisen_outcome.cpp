@@ -393,7 +393,7 @@ CBushou* KaisenAftermathSpeaker() {
       if (!IsValidRecord(officer)) continue;
       std::int64_t key = officer->GetChiryaku();
       if (officer != lord) key |= std::int64_t{1} << 30;
-      if (unit->GetMarchState() != 0) key |= std::int64_t{1} << 29;
+      if (unit->GetMissionKind() != 0) key |= std::int64_t{1} << 29;
       if (player != nullptr && officer->GetSeiryoku() == player) key |= std::int64_t{1} << 28;
       if (key > bestKey) {
         bestKey = key;
@@ -474,7 +474,7 @@ void WriteBattleAftermath(KaisenSettlement settlement) {
           const CBushou* officer =
               entry.officerIds[0] != -1 ? GetBushou(entry.officerIds[0]) : nullptr;
           const CButai* unit = OutcomeUsableUnit(officer);
-          if (unit != nullptr && unit->GetMarchState() == 0) ++standing;
+          if (unit != nullptr && unit->GetMissionKind() == 0) ++standing;
         }
         if (!traits.empty()) GrantTraitSpoils(speaker, traits, standing / 2);
         if (!treasures.empty()) GrantTreasureSpoils(speaker, treasures, 1);

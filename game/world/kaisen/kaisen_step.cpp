@@ -262,7 +262,7 @@ bool CKaisenManager::Update() {
     for (CButai* unit : KaisenParticipantUnits(k))
       if (k->GetAge() == 0 || !before.Contains(unit)) CheckFusenActivation(unit);
     for (CButai* unit : KaisenParticipantUnits(k))
-      if (unit->GetMarchState() != CButai::kMarchStateReset) ReleaseEngagedPlanMarker(unit);
+      if (unit->GetMissionKind() != CButai::kNoMission) ReleaseEngagedPlanMarker(unit);
   }
 
   std::vector<const CMapObject*> spreadDone;

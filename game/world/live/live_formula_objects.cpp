@@ -63,7 +63,7 @@ std::uint16_t CLiveFormulaButai::GetSecondFlags() const { return unit_->GetOrder
 // The forming argument kept in the record is the provisions counter.
 std::uint8_t CLiveFormulaButai::GetCreationByte() const { return unit_->GetProvisions(); }
 // The march state (9 after a reset) precedes the posture, which is the unit's mode.
-std::uint8_t CLiveFormulaButai::GetByteBeforeMode() const { return unit_->GetMarchState(); }
+std::uint8_t CLiveFormulaButai::GetByteBeforeMode() const { return unit_->GetMissionKind(); }
 std::uint8_t CLiveFormulaButai::GetMode() const { return unit_->GetPosture(); }
 // The delay value is the rest value (12 after a reset) with the halt countdown; the march
 // modifier follows it.

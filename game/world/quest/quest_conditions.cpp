@@ -432,7 +432,7 @@ bool TestOfficer(std::int32_t code, const std::byte* r) {
     case 750: {
       // The unit's state number is its march state (9 after a reset).
       const CButai* unit = UnitOf(officer);
-      return unit != nullptr && unit->GetMarchState() == Op(r, 3);
+      return unit != nullptr && unit->GetMissionKind() == Op(r, 3);
     }
     case 760:
       return IsInKaisen(UnitOf(officer));

@@ -154,7 +154,7 @@ TEST_F(ButaiRecordTest, TheRecordRoundTripsFieldByFieldAtVersion34) {
   EXPECT_EQ(copy.NearbyBases().at(world_.World().GetKyoten(8)), -3);
   EXPECT_EQ(copy.Opponents(), GameList<CButai*>{world_.World().GetButai(9)});
   EXPECT_EQ(copy.GetRestValue(), CButai::kRestValueReset);
-  EXPECT_EQ(copy.GetMarchState(), CButai::kMarchStateReset);
+  EXPECT_EQ(copy.GetMissionKind(), CButai::kNoMission);
 }
 
 TEST_F(ButaiRecordTest, AUnitWrittenAtVersion9LoadsToTheSameRecord) {

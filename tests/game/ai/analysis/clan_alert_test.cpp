@@ -8,6 +8,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai.h"
+#include "game/army/butai_step.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -79,6 +80,36 @@ TEST_F(ClanAlertTest, LevelsFollowTheNearestBaseOfTheClan) {
   EXPECT_EQ(UnitThreatLevel(base_[1], Clan(2), unit, nearest), 0)
       << "a viewpoint that is not near the unit";
   EXPECT_EQ(UnitThreatLevel(base_[2], Clan(2), unit, nearest), 0) << "4 + 1 steps: level 0";
+}
+
+// The unit's own movement step keeps the nearby bases of a unit the AI sent against a target,
+// so that it threatens the base it nears before it stands at the gate; a unit on any other
+// mission, or on none, forgets them at the end of each step.
+TEST_F(ClanAlertTest, AMarchingUnitSentAgainstATargetAlertsTheBaseItNears) {
+  struct Case {
+    std::uint8_t mission;
+    std::int32_t alert;  // base C's level; 0 = no entry
+  };
+  const Case cases[] = {{0, 3}, {CButai::kNoMission, 0}, {2, 0}};
+  for (const Case& c : cases) {
+    CButai* unit = map_.PlaceUnit(3, Clan(2), v_[3]);
+    unit->SetSoldiers(800);
+    unit->SetMissionKind(c.mission);
+    RefreshButaiNearbyKyoten(*unit);
+    ASSERT_EQ(unit->NearbyBases().at(base_[2]), 1) << "the base one road step away";
+    // A step of its march: it stands short of its place and walks onto it.
+    const MapPoint place = unit->GetPosition();
+    unit->SetPosition({place.x + 20, place.y});
+    UpdateButaiMove(*unit);
+    ASSERT_EQ(unit->GetPosition(), place);
+    BaseValueMap soldiers;
+    BaseValueMap alert;
+    ClanAlert(Clan(1), &soldiers, &alert, nullptr, nullptr, nullptr);
+    EXPECT_EQ(alert.contains(base_[2]) ? alert.at(base_[2]) : 0, c.alert)
+        << "mission " << int{c.mission};
+    EXPECT_EQ(unit->NearbyBases().empty(), c.alert == 0) << "mission " << int{c.mission};
+    unit->Reset();
+  }
 }
 
 TEST_F(ClanAlertTest, AUnitAtAHostileBaseGivesLevelFiveForThatBaseOnly) {

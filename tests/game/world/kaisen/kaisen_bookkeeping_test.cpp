@@ -225,7 +225,7 @@ TEST_F(KaisenBookkeepingTest, AFightingUnitLeavesItsCorpsPlanWhoseTargetIsAnEnem
       {"the last marked unit", 2, 0, false, false, false},
       {"another marked unit remains", 2, 0, true, false, true},
       {"an allied target", 3, 0, false, true, true},
-      {"not on the march", 2, CButai::kMarchStateReset, false, true, true},
+      {"not on the march", 2, CButai::kNoMission, false, true, true},
   };
   CKyoten* home = world_.PlaceKyoten(40, &Clan(1));
   CGundan* corps = world_.CorpsOf(&Clan(1));
@@ -239,7 +239,7 @@ TEST_F(KaisenBookkeepingTest, AFightingUnitLeavesItsCorpsPlanWhoseTargetIsAnEnem
     home->Units().clear();
     home->AddButai(mine);
     home->AddButai(waiting);
-    mine->SetMarchState(c.marchState);
+    mine->SetMissionKind(c.marchState);
     CKyoten* target = world_.PlaceKyoten(targetId++, &Clan(c.targetClan));
     std::vector<CButai*> planned = {mine};
     if (c.secondMarked) planned.push_back(waiting);

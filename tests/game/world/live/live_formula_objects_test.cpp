@@ -98,7 +98,7 @@ TEST_F(LiveFormulaObjectsTest, AnArmyUnitGivesItsActionsCountersRoadElementAndMo
     std::int32_t value;
   };
   for (const Case& c :
-       {Case{9, 4}, Case{10, 77}, Case{11, 1500}, Case{14, 44}, Case{15, CButai::kMarchStateReset},
+       {Case{9, 4}, Case{10, 77}, Case{11, 1500}, Case{14, 44}, Case{15, CButai::kNoMission},
         Case{35, -12}, Case{48, 1}, Case{58, 1}, Case{59, 0}, Case{60, 0}, Case{62, 17},
         Case{63, 1}, Case{64, 2}, Case{67, 1}, Case{71, 1}, Case{72, 1000}, Case{73, 0}}) {
     EXPECT_EQ(Read(c.opcode, unit), c.value) << c.opcode;

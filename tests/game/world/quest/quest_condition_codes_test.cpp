@@ -332,7 +332,7 @@ TEST(QuestConditionCodes, UnitEngagementAndStateTests) {
   enemy->Officers() = {&rivalLord};
   rivalLord.SetLocationButai(enemy);
   unit->SetSoldiers(3000);
-  unit->SetMarchState(2);
+  unit->SetMissionKind(2);
   w.World().Contract().JoinKaisen(unit, 0);
   w.World().Contract().JoinKaisen(enemy, 0);
   w.Other().Units().push_back(enemy);
