@@ -172,7 +172,7 @@ void CKaisen::Clear() {
 }
 
 void CKaisen::SetKyoten(CKyoten* base) {
-  GetKaisenManager().MoveSiege(kyoten_, base);
+  GetKaisenManager().MoveSiege(this, base);
   kyoten_ = base;
 }
 
@@ -437,17 +437,27 @@ CKaisen* CKaisenManager::EarliestListingOf(const CMapObject* object, bool inBase
   return best;
 }
 
-void CKaisenManager::MoveSiege(const CKyoten* from, const CKyoten* to) {
+void CKaisenManager::MoveSiege(const CKaisen* kaisen, const CKyoten* to) {
+  const CKyoten* from = kaisen->kyoten_;
   if (from == to) return;
   if (from != nullptr) {
-    if (const auto it = std::find(sieges_.begin(), sieges_.end(), from); it != sieges_.end())
+    if (const auto it = std::find(sieges_.begin(), sieges_.end(), kaisen); it != sieges_.end())
       sieges_.erase(it);
   }
-  if (to != nullptr) sieges_.push_back(to);
+  if (to != nullptr) sieges_.push_back(kaisen);
 }
 
 std::int32_t CKaisenManager::CountSieges(const CKyoten* base) const {
-  return static_cast<std::int32_t>(std::count(sieges_.begin(), sieges_.end(), base));
+  return static_cast<std::int32_t>(std::count_if(
+      sieges_.begin(), sieges_.end(), [base](const CKaisen* k) { return k->kyoten_ == base; }));
+}
+
+CKaisen* CKaisenManager::FirstSiegeOf(const CKyoten* base) const {
+  const CKaisen* first = nullptr;
+  for (const CKaisen* k : sieges_)
+    if (k->kyoten_ == base && k->serial_ != 0 && (first == nullptr || k->serial_ < first->serial_))
+      first = k;
+  return first != nullptr ? &records_[static_cast<std::size_t>(first->slot_)] : nullptr;
 }
 
 void CKaisenManager::FreeRecord(CKaisen* k) {
@@ -606,12 +616,8 @@ const CSeiryoku* KaisenSideClan(const CMapObject* object) {
 
 CKaisen* FindKaisenOf(const CMapObject* object, bool inBases) {
   if (!IsActiveMapObject(object)) return nullptr;
-  if (object->IsKyoten()) {
-    if (GetKaisenManager().CountSieges(static_cast<const CKyoten*>(object)) == 0) return nullptr;
-    for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr; k = k->GetNext())
-      if (k->GetKyoten() == object) return k;
-    return nullptr;
-  }
+  if (object->IsKyoten())
+    return GetKaisenManager().FirstSiegeOf(static_cast<const CKyoten*>(object));
   return GetKaisenManager().EarliestListingOf(object, inBases);
 }
 

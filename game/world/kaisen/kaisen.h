@@ -261,6 +261,9 @@ class CKaisenManager {
   CKaisen* EarliestListingOf(const CMapObject* object, bool inBases) const;
   // How many engagements are fought over the base.
   std::int32_t CountSieges(const CKyoten* base) const;
+  // Of the active engagements fought over the base, the first in creation order; null when
+  // none.
+  CKaisen* FirstSiegeOf(const CKyoten* base) const;
   // Takes the object off every engagement's list: a unit that leaves the game, whose record
   // may be handed out again before the next step rebuilds the lists. An engagement left
   // one-sided ends at that step.
@@ -323,8 +326,8 @@ class CKaisenManager {
   void ReleaseListings(std::int32_t slot);
   // The node leaves its object's entry.
   void DropNodeListing(std::int16_t node);
-  // An engagement's base changes from `from` to `to` (either may be null).
-  void MoveSiege(const CKyoten* from, const CKyoten* to);
+  // The engagement's base changes from the one it holds to `to` (either may be null).
+  void MoveSiege(const CKaisen* kaisen, const CKyoten* to);
 
   // Clears an active record and moves it from the active list onto the free list.
   void FreeRecord(CKaisen* kaisen);
@@ -359,9 +362,9 @@ class CKaisenManager {
   // The entry of a null participant (kept apart: a null object holds no index).
   std::int32_t nullListing_ = -1;
   std::uint64_t nextSerial_ = 0;
-  // The base of every engagement fought over one, once for each: few at any time, so that
-  // the lookups of every base at every step find them in a short walk, or none at once.
-  std::vector<const CKyoten*> sieges_;
+  // Every engagement fought over a base, once each: few at any time, so that the lookups
+  // of every base at every step find them in a short walk, or none at once.
+  std::vector<const CKaisen*> sieges_;
   CKeyedListPool<CMapObject*> scratch_;
   CKaisen* battle_ = nullptr;
   CKaisen* focus_ = nullptr;

@@ -485,6 +485,24 @@ TEST_F(KaisenTest, TheSiegeCountsFollowEveryEngagementsBase) {
   EXPECT_EQ(FindKaisenOf(other, true), nullptr);
 }
 
+TEST_F(KaisenTest, ABaseFindsTheFirstSiegeInCreationOrder) {
+  CKyoten* base = Base(3, 1);
+  CKaisen* a = Registry().CreateKaisen();
+  CKaisen* b = Registry().CreateKaisen();
+  b->SetKyoten(base);
+  Registry().ReleaseKaisen(a);
+  // The freed lower slot is handed out again, after b.
+  CKaisen* c = Registry().CreateKaisen();
+  ASSERT_EQ(c, a);
+  c->SetKyoten(base);
+  EXPECT_EQ(Registry().CountSieges(base), 2);
+  EXPECT_EQ(FindKaisenOf(base, true), b);
+  b->SetKyoten(nullptr);
+  EXPECT_EQ(FindKaisenOf(base, false), c);
+  EXPECT_EQ(Registry().CountSieges(base), 1);
+  ExpectLookupsAsWalked("one siege left", {base});
+}
+
 TEST_F(KaisenTest, PhasesCentreAndEmptyLists) {
   CKaisen* k = Registry().CreateKaisen();
   EXPECT_EQ(Registry().GetCycleLength(), 36u);
