@@ -326,7 +326,19 @@ void CKaisenManager::RemoveEnded() {
 }
 
 void CKaisenManager::MergeKaisen() {
-  // The participants of the engagement asked about, gathered once for all older ones.
+  // What an older engagement must share to cover a younger one, its active participants
+  // other than tribe units, gathered once per engagement: a dissolution changes no other
+  // list.
+  std::vector<const CMapObject*> counted;
+  std::array<std::pair<std::size_t, std::size_t>, kKaisenCapacity> countedOf{};
+  for (const CKaisen* q = activeHead_; q != nullptr; q = q->GetNext()) {
+    const std::size_t from = counted.size();
+    for (auto it = q->ParticipantsBegin(); it != q->ParticipantsEnd(); ++it)
+      if (IsActiveMapObject(it->object) && !it->object->IsKokujinButai())
+        counted.push_back(it->object);
+    countedOf[static_cast<std::size_t>(q->GetSlotIndex())] = {from, counted.size()};
+  }
+  // The participants of the engagement asked about, sorted once for all older ones.
   std::vector<const CMapObject*> members;
   for (CKaisen* e = activeHead_; e != nullptr;) {
     CKaisen* next = e->GetNext();
@@ -335,15 +347,15 @@ void CKaisenManager::MergeKaisen() {
       members.clear();
       for (auto it = e->ParticipantsBegin(); it != e->ParticipantsEnd(); ++it)
         members.push_back(it->object);
+      std::sort(members.begin(), members.end(), std::less<>{});
       for (CKaisen* q = activeHead_; q != nullptr && !covered; q = q->GetNext()) {
         if (q == e || q->GetAge() <= e->GetAge()) continue;
-        bool all = true;
-        for (auto it = q->ParticipantsBegin(); it != q->ParticipantsEnd() && all; ++it) {
-          const CMapObject* o = it->object;
-          if (!IsActiveMapObject(o) || o->IsKokujinButai()) continue;
-          all = std::find(members.begin(), members.end(), o) != members.end();
-        }
-        covered = all;
+        const auto [from, to] = countedOf[static_cast<std::size_t>(q->GetSlotIndex())];
+        covered = std::all_of(
+            counted.begin() + static_cast<std::ptrdiff_t>(from),
+            counted.begin() + static_cast<std::ptrdiff_t>(to), [&members](const CMapObject* o) {
+              return std::binary_search(members.begin(), members.end(), o, std::less<>{});
+            });
       }
     }
     if (covered) DissolveKaisen(*this, e);

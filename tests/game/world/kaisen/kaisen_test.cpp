@@ -503,6 +503,35 @@ TEST_F(KaisenTest, ABaseFindsTheFirstSiegeInCreationOrder) {
   ExpectLookupsAsWalked("one siege left", {base});
 }
 
+TEST_F(KaisenTest, AnEngagementAnOlderOneCoversDissolves) {
+  CButai* a = Unit(1, 1);
+  CButai* b = Unit(2, 2);
+  CButai* c = Unit(3, 2);
+  CButai* gone = Unit(4, 2);
+  const auto create = [&](std::initializer_list<CButai*> units, std::uint32_t age) {
+    CKaisen* k = Registry().CreateKaisen();
+    for (CButai* unit : units) k->AddParticipant(unit);
+    k->SetAge(age);
+    return k;
+  };
+  // An inactive participant of the older one need not be shared.
+  CKaisen* older = create({a, b, gone}, 10);
+  CKaisen* covered = create({c, b, a}, 3);
+  CKaisen* lacking = create({a, c}, 3);
+  CKaisen* sameAge = create({a, b}, 10);
+  CKaisen* frozen = create({a, b}, 1);
+  frozen->SetFlags(frozen->GetFlags() | kKaisenFrozen);
+  world_.SetInactive(gone);
+
+  Registry().MergeKaisen();
+
+  std::vector<const CKaisen*> active;
+  for (const CKaisen* k = Registry().GetFirstKaisen(); k != nullptr; k = k->GetNext())
+    active.push_back(k);
+  EXPECT_EQ(active, (std::vector<const CKaisen*>{older, lacking, sameAge, frozen}));
+  EXPECT_FALSE(covered->HasParticipants());
+}
+
 TEST_F(KaisenTest, PhasesCentreAndEmptyLists) {
   CKaisen* k = Registry().CreateKaisen();
   EXPECT_EQ(Registry().GetCycleLength(), 36u);
