@@ -330,7 +330,10 @@ void CKaisenManager::Reset() {
   freeListings_.clear();
   std::fill(nodeListings_.begin(), nodeListings_.end(), -1);
   nullListing_ = -1;
-  sieges_.clear();
+  // A free record keeps the base it was given after its release (nothing looks at it), but
+  // not its entry.
+  for (std::int32_t i = 0; i < kKaisenCapacity; ++i)
+    records_[static_cast<std::size_t>(i)].siegeListing_ = -1;
   // The free list goes back to slot order, so a new or loaded game hands out the same slots
   // (which saves record) whatever battles the game before left behind.
   for (std::int32_t i = 0; i < kKaisenCapacity; ++i)
@@ -343,7 +346,33 @@ std::int32_t CKaisenManager::ListingIndexOf(const CMapObject* object) const {
   const std::int32_t entry = object != nullptr ? object->GetKaisenListing() : nullListing_;
   if (entry < 0 || entry >= static_cast<std::int32_t>(listings_.size())) return -1;
   const Listing& listing = listings_[static_cast<std::size_t>(entry)];
-  return listing.object == object && !listing.links.empty() ? entry : -1;
+  return listing.object == object && (!listing.links.empty() || !listing.sieges.empty()) ? entry
+                                                                                         : -1;
+}
+
+std::int32_t CKaisenManager::TakeListing(CMapObject* object) {
+  std::int32_t entry = ListingIndexOf(object);
+  if (entry >= 0) return entry;
+  if (!freeListings_.empty()) {
+    entry = freeListings_.back();
+    freeListings_.pop_back();
+  } else {
+    entry = static_cast<std::int32_t>(listings_.size());
+    listings_.emplace_back();
+  }
+  listings_[static_cast<std::size_t>(entry)].object = object;
+  if (object != nullptr)
+    object->SetKaisenListing(entry);
+  else
+    nullListing_ = entry;
+  return entry;
+}
+
+void CKaisenManager::FreeListingIfUnused(std::int32_t entry) {
+  Listing& listing = listings_[static_cast<std::size_t>(entry)];
+  if (!listing.links.empty() || !listing.sieges.empty()) return;
+  listing.object = nullptr;
+  freeListings_.push_back(entry);
 }
 
 const CKaisenManager::Listing* CKaisenManager::FindListing(const CMapObject* object) const {
@@ -353,21 +382,7 @@ const CKaisenManager::Listing* CKaisenManager::FindListing(const CMapObject* obj
 
 bool CKaisenManager::AppendListing(std::int32_t slot, const KaisenParticipant& participant) {
   if (!participants_.Append(slot, participant)) return false;
-  std::int32_t entry = ListingIndexOf(participant.object);
-  if (entry < 0) {
-    if (!freeListings_.empty()) {
-      entry = freeListings_.back();
-      freeListings_.pop_back();
-    } else {
-      entry = static_cast<std::int32_t>(listings_.size());
-      listings_.emplace_back();
-    }
-    listings_[static_cast<std::size_t>(entry)].object = participant.object;
-    if (participant.object != nullptr)
-      participant.object->SetKaisenListing(entry);
-    else
-      nullListing_ = entry;
-  }
+  const std::int32_t entry = TakeListing(participant.object);
   const std::int16_t node = participants_.Tail(slot);
   listings_[static_cast<std::size_t>(entry)].links.push_back(
       {static_cast<std::int16_t>(slot), node});
@@ -382,10 +397,7 @@ void CKaisenManager::DropNodeListing(std::int16_t node) {
   const auto it = std::find_if(listing.links.begin(), listing.links.end(),
                                [node](const ListingLink& link) { return link.node == node; });
   if (it != listing.links.end()) listing.links.erase(it);
-  if (listing.links.empty()) {
-    listing.object = nullptr;
-    freeListings_.push_back(entry);
-  }
+  FreeListingIfUnused(entry);
   entry = -1;
 }
 
@@ -437,26 +449,33 @@ CKaisen* CKaisenManager::EarliestListingOf(const CMapObject* object, bool inBase
   return best;
 }
 
-void CKaisenManager::MoveSiege(const CKaisen* kaisen, const CKyoten* to) {
-  const CKyoten* from = kaisen->kyoten_;
-  if (from == to) return;
-  if (from != nullptr) {
-    if (const auto it = std::find(sieges_.begin(), sieges_.end(), kaisen); it != sieges_.end())
-      sieges_.erase(it);
+void CKaisenManager::MoveSiege(CKaisen* kaisen, CKyoten* to) {
+  if (kaisen->kyoten_ == to) return;
+  if (kaisen->siegeListing_ >= 0) {
+    std::vector<const CKaisen*>& sieges =
+        listings_[static_cast<std::size_t>(kaisen->siegeListing_)].sieges;
+    if (const auto it = std::find(sieges.begin(), sieges.end(), kaisen); it != sieges.end())
+      sieges.erase(it);
+    FreeListingIfUnused(kaisen->siegeListing_);
+    kaisen->siegeListing_ = -1;
   }
-  if (to != nullptr) sieges_.push_back(kaisen);
+  if (to != nullptr) {
+    kaisen->siegeListing_ = TakeListing(to);
+    listings_[static_cast<std::size_t>(kaisen->siegeListing_)].sieges.push_back(kaisen);
+  }
 }
 
 std::int32_t CKaisenManager::CountSieges(const CKyoten* base) const {
-  return static_cast<std::int32_t>(std::count_if(
-      sieges_.begin(), sieges_.end(), [base](const CKaisen* k) { return k->kyoten_ == base; }));
+  const Listing* listing = FindListing(base);
+  return listing != nullptr ? static_cast<std::int32_t>(listing->sieges.size()) : 0;
 }
 
 CKaisen* CKaisenManager::FirstSiegeOf(const CKyoten* base) const {
+  const Listing* listing = FindListing(base);
+  if (listing == nullptr) return nullptr;
   const CKaisen* first = nullptr;
-  for (const CKaisen* k : sieges_)
-    if (k->kyoten_ == base && k->serial_ != 0 && (first == nullptr || k->serial_ < first->serial_))
-      first = k;
+  for (const CKaisen* k : listing->sieges)
+    if (k->serial_ != 0 && (first == nullptr || k->serial_ < first->serial_)) first = k;
   return first != nullptr ? &records_[static_cast<std::size_t>(first->slot_)] : nullptr;
 }
 

@@ -214,6 +214,8 @@ class CKaisen {
   std::int32_t slot_ = -1;
   // The place in creation order, which is the active list's order; 0 while free.
   std::uint64_t serial_ = 0;
+  // The registry's entry of the base fought over; -1 when none.
+  std::int32_t siegeListing_ = -1;
   std::uint32_t age_ = 0;
   std::uint32_t flags_ = 0;
   std::int32_t signature_ = 0;
@@ -327,7 +329,7 @@ class CKaisenManager {
   // The node leaves its object's entry.
   void DropNodeListing(std::int16_t node);
   // The engagement's base changes from the one it holds to `to` (either may be null).
-  void MoveSiege(const CKaisen* kaisen, const CKyoten* to);
+  void MoveSiege(CKaisen* kaisen, CKyoten* to);
 
   // Clears an active record and moves it from the active list onto the free list.
   void FreeRecord(CKaisen* kaisen);
@@ -340,20 +342,27 @@ class CKaisenManager {
   CKaisen* freeHead_ = nullptr;
   std::int32_t activeCount_ = 0;
   KaisenParticipantPool participants_;
-  // Per listed map object the participant nodes naming it, so that finding an object's
-  // engagements and sides walks no list. The object holds the index of its entry, and the
-  // entry names its object: an index left behind (the entry freed, or given to another
-  // object since) finds nothing. Releasing a node looks at its entry, never at the object,
-  // so a list may outlive the objects it names.
+  // Per listed map object the participant nodes naming it, and per base fought over the
+  // engagements over it, so that finding an object's engagements and sides walks no list
+  // and a base in no fight is answered at once. The object holds the index of its entry,
+  // and the entry names its object: an index left behind (the entry freed, or given to
+  // another object since) finds nothing. Releasing a node or a siege looks at its entry,
+  // never at the object, so a list may outlive the objects it names.
   struct ListingLink {
     std::int16_t slot = -1;
     std::int16_t node = KaisenParticipantPool::kNone;
   };
+  // An entry lives while the object is listed or a base fought over.
   struct Listing {
     const CMapObject* object = nullptr;
     std::vector<ListingLink> links;
+    // The engagements fought over the object (a base), in no order.
+    std::vector<const CKaisen*> sieges;
   };
   std::int32_t ListingIndexOf(const CMapObject* object) const;
+  // The object's entry, made when it has none.
+  std::int32_t TakeListing(CMapObject* object);
+  void FreeListingIfUnused(std::int32_t entry);
   const Listing* FindListing(const CMapObject* object) const;
   std::vector<Listing> listings_;
   std::vector<std::int32_t> freeListings_;
@@ -362,9 +371,6 @@ class CKaisenManager {
   // The entry of a null participant (kept apart: a null object holds no index).
   std::int32_t nullListing_ = -1;
   std::uint64_t nextSerial_ = 0;
-  // Every engagement fought over a base, once each: few at any time, so that the lookups
-  // of every base at every step find them in a short walk, or none at once.
-  std::vector<const CKaisen*> sieges_;
   CKeyedListPool<CMapObject*> scratch_;
   CKaisen* battle_ = nullptr;
   CKaisen* focus_ = nullptr;

@@ -338,18 +338,23 @@ void CKaisenManager::MergeKaisen() {
         counted.push_back(it->object);
     countedOf[static_cast<std::size_t>(q->GetSlotIndex())] = {from, counted.size()};
   }
-  // The participants of the engagement asked about, sorted once for all older ones.
+  // The participants of the engagement asked about, sorted once for all older ones when
+  // the first older one comes.
   std::vector<const CMapObject*> members;
   for (CKaisen* e = activeHead_; e != nullptr;) {
     CKaisen* next = e->GetNext();
     bool covered = false;
     if (!e->IsFrozen()) {
-      members.clear();
-      for (auto it = e->ParticipantsBegin(); it != e->ParticipantsEnd(); ++it)
-        members.push_back(it->object);
-      std::sort(members.begin(), members.end(), std::less<>{});
+      bool gathered = false;
       for (CKaisen* q = activeHead_; q != nullptr && !covered; q = q->GetNext()) {
         if (q == e || q->GetAge() <= e->GetAge()) continue;
+        if (!gathered) {
+          gathered = true;
+          members.clear();
+          for (auto it = e->ParticipantsBegin(); it != e->ParticipantsEnd(); ++it)
+            members.push_back(it->object);
+          std::sort(members.begin(), members.end(), std::less<>{});
+        }
         const auto [from, to] = countedOf[static_cast<std::size_t>(q->GetSlotIndex())];
         covered = std::all_of(
             counted.begin() + static_cast<std::ptrdiff_t>(from),

@@ -503,6 +503,35 @@ TEST_F(KaisenTest, ABaseFindsTheFirstSiegeInCreationOrder) {
   ExpectLookupsAsWalked("one siege left", {base});
 }
 
+TEST_F(KaisenTest, ABaseIsFoundWhileItIsListedOrFoughtOver) {
+  CKyoten* base = Base(3, 1);
+  CButai* unit = Unit(1, 2);
+  CKaisen* k = Registry().CreateKaisen();
+  k->AddParticipant(unit);
+  k->AddParticipant(base);
+  k->SetKyoten(base);
+  k->RemoveParticipant(base);
+  // Fought over, not listed.
+  EXPECT_EQ(FindKaisenOf(base, true), k);
+  EXPECT_EQ(Registry().CountListings(base), 0);
+  EXPECT_EQ(Registry().CountSieges(base), 1);
+  ExpectLookupsAsWalked("fought over", {base, unit});
+  // Listed, not fought over.
+  k->AddParticipant(base);
+  k->SetKyoten(nullptr);
+  EXPECT_EQ(FindKaisenOf(base, true), nullptr);
+  EXPECT_EQ(Registry().CountSieges(base), 0);
+  EXPECT_EQ(Registry().CountListings(base), 1);
+  ExpectLookupsAsWalked("listed", {base, unit});
+  // Neither: what the base held goes to the next object listed.
+  k->RemoveParticipant(base);
+  CKaisen* other = Registry().CreateKaisen();
+  other->AddParticipant(Unit(2, 1));
+  other->SetKyoten(Base(4, 2));
+  ExpectLookupsAsWalked("neither", {base, unit});
+  EXPECT_EQ(Registry().CountSieges(base), 0);
+}
+
 TEST_F(KaisenTest, AnEngagementAnOlderOneCoversDissolves) {
   CButai* a = Unit(1, 1);
   CButai* b = Unit(2, 2);
