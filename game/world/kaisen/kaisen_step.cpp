@@ -326,41 +326,24 @@ void CKaisenManager::RemoveEnded() {
 }
 
 void CKaisenManager::MergeKaisen() {
-  // What an older engagement must share to cover a younger one, its active participants
-  // other than tribe units, gathered once per engagement: a dissolution changes no other
-  // list.
-  std::vector<const CMapObject*> counted;
-  std::array<std::pair<std::size_t, std::size_t>, kKaisenCapacity> countedOf{};
-  for (const CKaisen* q = activeHead_; q != nullptr; q = q->GetNext()) {
-    const std::size_t from = counted.size();
-    for (auto it = q->ParticipantsBegin(); it != q->ParticipantsEnd(); ++it)
-      if (IsActiveMapObject(it->object) && !it->object->IsKokujinButai())
-        counted.push_back(it->object);
-    countedOf[static_cast<std::size_t>(q->GetSlotIndex())] = {from, counted.size()};
-  }
-  // The participants of the engagement asked about, sorted once for all older ones when
-  // the first older one comes.
+  // The participants of the engagement asked about, gathered once for all older ones.
   std::vector<const CMapObject*> members;
   for (CKaisen* e = activeHead_; e != nullptr;) {
     CKaisen* next = e->GetNext();
     bool covered = false;
     if (!e->IsFrozen()) {
-      bool gathered = false;
+      members.clear();
+      for (auto it = e->ParticipantsBegin(); it != e->ParticipantsEnd(); ++it)
+        members.push_back(it->object);
       for (CKaisen* q = activeHead_; q != nullptr && !covered; q = q->GetNext()) {
         if (q == e || q->GetAge() <= e->GetAge()) continue;
-        if (!gathered) {
-          gathered = true;
-          members.clear();
-          for (auto it = e->ParticipantsBegin(); it != e->ParticipantsEnd(); ++it)
-            members.push_back(it->object);
-          std::sort(members.begin(), members.end(), std::less<>{});
+        bool all = true;
+        for (auto it = q->ParticipantsBegin(); it != q->ParticipantsEnd() && all; ++it) {
+          const CMapObject* o = it->object;
+          if (!IsActiveMapObject(o) || o->IsKokujinButai()) continue;
+          all = std::find(members.begin(), members.end(), o) != members.end();
         }
-        const auto [from, to] = countedOf[static_cast<std::size_t>(q->GetSlotIndex())];
-        covered = std::all_of(
-            counted.begin() + static_cast<std::ptrdiff_t>(from),
-            counted.begin() + static_cast<std::ptrdiff_t>(to), [&members](const CMapObject* o) {
-              return std::binary_search(members.begin(), members.end(), o, std::less<>{});
-            });
+        covered = all;
       }
     }
     if (covered) DissolveKaisen(*this, e);
