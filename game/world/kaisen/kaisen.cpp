@@ -12,7 +12,6 @@
 #include "game/world/world_record.h"
 
 #include <algorithm>
-#include <type_traits>
 
 // ---- keyed list pool --------------------------------------------------------------------------
 
@@ -157,10 +156,9 @@ bool CKaisen::AddParticipant(CMapObject* object) {
 }
 
 void CKaisen::RemoveParticipant(const CMapObject* object) {
-  if (GetKaisenManager().CountListings(object) == 0) return;
-  const std::int16_t n =
-      KaisenPool().Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
-  if (n != KaisenParticipantPool::kNone) GetKaisenManager().RemoveListing(slot_, n);
+  CKaisenManager& registry = GetKaisenManager();
+  const std::int16_t n = registry.FindListingNode(slot_, object);
+  if (n != KaisenParticipantPool::kNone) registry.RemoveListing(slot_, n);
 }
 
 void CKaisen::ReleaseParticipants() { GetKaisenManager().ReleaseListings(slot_); }
@@ -174,7 +172,7 @@ void CKaisen::Clear() {
 }
 
 void CKaisen::SetKyoten(CKyoten* base) {
-  GetKaisenManager().MoveSiege(kyoten_, base);
+  GetKaisenManager().MoveSiege(this, base);
   kyoten_ = base;
 }
 
@@ -196,11 +194,9 @@ bool CKaisen::HasParticipants() const {
 bool CKaisen::HasParticipant(const CMapObject* object) const { return GetSideOf(object) >= 0; }
 
 std::int32_t CKaisen::GetSideOf(const CMapObject* object) const {
-  if (GetKaisenManager().CountListings(object) == 0) return -1;
-  const KaisenParticipantPool& pool = KaisenPool();
-  const std::int16_t n =
-      pool.Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
-  return n != KaisenParticipantPool::kNone ? pool.At(n).value.side : -1;
+  const CKaisenManager& registry = GetKaisenManager();
+  const std::int16_t n = registry.FindListingNode(slot_, object);
+  return n != KaisenParticipantPool::kNone ? registry.ParticipantPool().At(n).value.side : -1;
 }
 
 bool CKaisen::IsOneSided() const {
@@ -306,6 +302,7 @@ bool CKaisenManager::Initialize() {
   activeHead_ = activeTail_ = nullptr;
   activeCount_ = 0;
   participants_.Create(kKaisenParticipantNodes, kKaisenCapacity, false);
+  nodeListings_.assign(static_cast<std::size_t>(kKaisenParticipantNodes), -1);
   scratch_.Create(kKaisenScratchNodes, kKaisenScratchKeys, true);
   Reset();
   return true;
@@ -316,6 +313,7 @@ void CKaisenManager::Shutdown() {
   Reset();
   scratch_.Destroy();
   participants_.Destroy();
+  nodeListings_.clear();
   records_.reset();
   activeHead_ = activeTail_ = freeHead_ = nullptr;
   activeCount_ = 0;
@@ -329,7 +327,13 @@ void CKaisenManager::Reset() {
   while (activeHead_ != nullptr) FreeRecord(activeHead_);
   for (std::int32_t key = 0; key < kKaisenCapacity; ++key) participants_.ReleaseAll(key);
   listings_.clear();
-  sieges_.clear();
+  freeListings_.clear();
+  std::fill(nodeListings_.begin(), nodeListings_.end(), -1);
+  nullListing_ = -1;
+  // A free record keeps the base it was given after its release (nothing looks at it), but
+  // not its entry.
+  for (std::int32_t i = 0; i < kKaisenCapacity; ++i)
+    records_[static_cast<std::size_t>(i)].siegeListing_ = -1;
   // The free list goes back to slot order, so a new or loaded game hands out the same slots
   // (which saves record) whatever battles the game before left behind.
   for (std::int32_t i = 0; i < kKaisenCapacity; ++i)
@@ -338,61 +342,147 @@ void CKaisenManager::Reset() {
   freeHead_ = &records_[0];
 }
 
-namespace {
-
-// One less under the key; a count that reaches zero leaves the map.
-template <class Key>
-void DropKaisenCount(std::unordered_map<Key, std::int32_t>& counts, std::type_identity_t<Key> key) {
-  const auto it = counts.find(key);
-  if (it == counts.end()) {
-    --counts[key];
-  } else if (--it->second == 0) {
-    counts.erase(it);
-  }
+std::int32_t CKaisenManager::ListingIndexOf(const CMapObject* object) const {
+  const std::int32_t entry = object != nullptr ? object->GetKaisenListing() : nullListing_;
+  if (entry < 0 || entry >= static_cast<std::int32_t>(listings_.size())) return -1;
+  const Listing& listing = listings_[static_cast<std::size_t>(entry)];
+  return listing.object == object && (!listing.links.empty() || !listing.sieges.empty()) ? entry
+                                                                                         : -1;
 }
 
-}  // namespace
+std::int32_t CKaisenManager::TakeListing(CMapObject* object) {
+  std::int32_t entry = ListingIndexOf(object);
+  if (entry >= 0) return entry;
+  if (!freeListings_.empty()) {
+    entry = freeListings_.back();
+    freeListings_.pop_back();
+  } else {
+    entry = static_cast<std::int32_t>(listings_.size());
+    listings_.emplace_back();
+  }
+  listings_[static_cast<std::size_t>(entry)].object = object;
+  if (object != nullptr)
+    object->SetKaisenListing(entry);
+  else
+    nullListing_ = entry;
+  return entry;
+}
+
+void CKaisenManager::FreeListingIfUnused(std::int32_t entry) {
+  Listing& listing = listings_[static_cast<std::size_t>(entry)];
+  if (!listing.links.empty() || !listing.sieges.empty()) return;
+  listing.object = nullptr;
+  freeListings_.push_back(entry);
+}
+
+const CKaisenManager::Listing* CKaisenManager::FindListing(const CMapObject* object) const {
+  const std::int32_t entry = ListingIndexOf(object);
+  return entry >= 0 ? &listings_[static_cast<std::size_t>(entry)] : nullptr;
+}
 
 bool CKaisenManager::AppendListing(std::int32_t slot, const KaisenParticipant& participant) {
   if (!participants_.Append(slot, participant)) return false;
-  ++listings_[participant.object];
+  const std::int32_t entry = TakeListing(participant.object);
+  const std::int16_t node = participants_.Tail(slot);
+  listings_[static_cast<std::size_t>(entry)].links.push_back(
+      {static_cast<std::int16_t>(slot), node});
+  nodeListings_[static_cast<std::size_t>(node)] = entry;
   return true;
+}
+
+void CKaisenManager::DropNodeListing(std::int16_t node) {
+  std::int32_t& entry = nodeListings_[static_cast<std::size_t>(node)];
+  if (entry < 0) return;
+  Listing& listing = listings_[static_cast<std::size_t>(entry)];
+  const auto it = std::find_if(listing.links.begin(), listing.links.end(),
+                               [node](const ListingLink& link) { return link.node == node; });
+  if (it != listing.links.end()) listing.links.erase(it);
+  FreeListingIfUnused(entry);
+  entry = -1;
 }
 
 void CKaisenManager::RemoveListing(std::int32_t slot, std::int16_t node) {
   if (!participants_.IsKey(slot) || node == KaisenParticipantPool::kNone) return;
-  DropKaisenCount(listings_, participants_.At(node).value.object);
+  DropNodeListing(node);
   participants_.Remove(slot, node);
 }
 
 void CKaisenManager::ReleaseListings(std::int32_t slot) {
   for (std::int16_t n = participants_.Head(slot); n != KaisenParticipantPool::kNone;
        n = participants_.At(n).next)
-    DropKaisenCount(listings_, participants_.At(n).value.object);
+    DropNodeListing(n);
   participants_.ReleaseAll(slot);
 }
 
 std::int32_t CKaisenManager::CountListings(const CMapObject* object) const {
-  const auto it = listings_.find(object);
-  return it != listings_.end() ? it->second : 0;
+  const Listing* listing = FindListing(object);
+  return listing != nullptr ? static_cast<std::int32_t>(listing->links.size()) : 0;
 }
 
-void CKaisenManager::MoveSiege(const CKyoten* from, const CKyoten* to) {
-  if (from == to) return;
-  if (from != nullptr) {
-    if (const auto it = std::find(sieges_.begin(), sieges_.end(), from); it != sieges_.end())
-      sieges_.erase(it);
+std::int16_t CKaisenManager::FindListingNode(std::int32_t slot, const CMapObject* object) const {
+  const Listing* listing = FindListing(object);
+  if (listing == nullptr) return KaisenParticipantPool::kNone;
+  std::int16_t found = KaisenParticipantPool::kNone;
+  std::int32_t matches = 0;
+  for (const ListingLink& link : listing->links) {
+    if (link.slot != slot) continue;
+    found = link.node;
+    ++matches;
   }
-  if (to != nullptr) sieges_.push_back(to);
+  if (matches <= 1) return found;
+  // Named more than once there: the first in list order.
+  return participants_.Find(slot,
+                            [object](const KaisenParticipant& p) { return p.object == object; });
+}
+
+CKaisen* CKaisenManager::EarliestListingOf(const CMapObject* object, bool inBases) const {
+  const Listing* listing = FindListing(object);
+  if (listing == nullptr) return nullptr;
+  CKaisen* best = nullptr;
+  for (const ListingLink& link : listing->links) {
+    CKaisen* k = &records_[static_cast<std::size_t>(link.slot)];
+    if (k->serial_ == 0 || (k->GetKyoten() != nullptr) != inBases) continue;
+    if (best == nullptr || k->GetPhase() < best->GetPhase() ||
+        (k->GetPhase() == best->GetPhase() && k->serial_ < best->serial_))
+      best = k;
+  }
+  return best;
+}
+
+void CKaisenManager::MoveSiege(CKaisen* kaisen, CKyoten* to) {
+  if (kaisen->kyoten_ == to) return;
+  if (kaisen->siegeListing_ >= 0) {
+    std::vector<const CKaisen*>& sieges =
+        listings_[static_cast<std::size_t>(kaisen->siegeListing_)].sieges;
+    if (const auto it = std::find(sieges.begin(), sieges.end(), kaisen); it != sieges.end())
+      sieges.erase(it);
+    FreeListingIfUnused(kaisen->siegeListing_);
+    kaisen->siegeListing_ = -1;
+  }
+  if (to != nullptr) {
+    kaisen->siegeListing_ = TakeListing(to);
+    listings_[static_cast<std::size_t>(kaisen->siegeListing_)].sieges.push_back(kaisen);
+  }
 }
 
 std::int32_t CKaisenManager::CountSieges(const CKyoten* base) const {
-  return static_cast<std::int32_t>(std::count(sieges_.begin(), sieges_.end(), base));
+  const Listing* listing = FindListing(base);
+  return listing != nullptr ? static_cast<std::int32_t>(listing->sieges.size()) : 0;
+}
+
+CKaisen* CKaisenManager::FirstSiegeOf(const CKyoten* base) const {
+  const Listing* listing = FindListing(base);
+  if (listing == nullptr) return nullptr;
+  const CKaisen* first = nullptr;
+  for (const CKaisen* k : listing->sieges)
+    if (k->serial_ != 0 && (first == nullptr || k->serial_ < first->serial_)) first = k;
+  return first != nullptr ? &records_[static_cast<std::size_t>(first->slot_)] : nullptr;
 }
 
 void CKaisenManager::FreeRecord(CKaisen* k) {
   k->Clear();
   Unlink(k);
+  k->serial_ = 0;
   // The free list stays in slot order: the lowest free slot is handed out first, so the
   // slots that saves record follow from the engagements alive, not from their history.
   CKaisen** link = &freeHead_;
@@ -429,6 +519,7 @@ CKaisen* CKaisenManager::CreateKaisen(std::int32_t slot) {
   *link = k->next_;
   // Free records are cleared when they are freed.
   k->flags_ = kKaisenChanged;
+  k->serial_ = ++nextSerial_;
   k->next_ = nullptr;
   k->prev_ = activeTail_;
   if (activeTail_ != nullptr)
@@ -544,29 +635,9 @@ const CSeiryoku* KaisenSideClan(const CMapObject* object) {
 
 CKaisen* FindKaisenOf(const CMapObject* object, bool inBases) {
   if (!IsActiveMapObject(object)) return nullptr;
-  if (object->IsKyoten()) {
-    if (GetKaisenManager().CountSieges(static_cast<const CKyoten*>(object)) == 0) return nullptr;
-    for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr; k = k->GetNext())
-      if (k->GetKyoten() == object) return k;
-    return nullptr;
-  }
-  // The walk ends once every listing of the object is found: the engagements after it
-  // cannot list it.
-  std::int32_t unseen = GetKaisenManager().CountListings(object);
-  CKaisen* best = nullptr;
-  const KaisenParticipantPool& pool = KaisenPool();
-  for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr && unseen > 0;
-       k = k->GetNext()) {
-    std::int32_t listed = 0;
-    for (std::int16_t n = pool.Head(k->GetSlotIndex()); n != KaisenParticipantPool::kNone;
-         n = pool.At(n).next)
-      if (pool.At(n).value.object == object) ++listed;
-    unseen -= listed;
-    if (listed > 0 && (k->GetKyoten() != nullptr) == inBases &&
-        (best == nullptr || k->GetPhase() < best->GetPhase()))
-      best = k;
-  }
-  return best;
+  if (object->IsKyoten())
+    return GetKaisenManager().FirstSiegeOf(static_cast<const CKyoten*>(object));
+  return GetKaisenManager().EarliestListingOf(object, inBases);
 }
 
 CKaisen* FindCommonKaisen(const CMapObject* unit, const CMapObject* other) {

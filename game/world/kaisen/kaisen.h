@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class CArchive;
@@ -73,6 +72,9 @@ class CKeyedListPool {
   }
   std::int16_t Head(std::int32_t key) const {
     return IsKey(key) ? heads_[static_cast<std::size_t>(key)] : kNone;
+  }
+  std::int16_t Tail(std::int32_t key) const {
+    return IsKey(key) ? tails_[static_cast<std::size_t>(key)] : kNone;
   }
   const Node& At(std::int16_t node) const { return nodes_[static_cast<std::size_t>(node)]; }
   Node& At(std::int16_t node) { return nodes_[static_cast<std::size_t>(node)]; }
@@ -210,6 +212,10 @@ class CKaisen {
   void SplitSidesInto(List& first, List& second, const CSeiryoku* seiryoku) const;
 
   std::int32_t slot_ = -1;
+  // The place in creation order, which is the active list's order; 0 while free.
+  std::uint64_t serial_ = 0;
+  // The registry's entry of the base fought over; -1 when none.
+  std::int32_t siegeListing_ = -1;
   std::uint32_t age_ = 0;
   std::uint32_t flags_ = 0;
   std::int32_t signature_ = 0;
@@ -249,8 +255,17 @@ class CKaisenManager {
   bool IsParticipantAnywhere(const CMapObject* object) const;
   // How many participant nodes name the object, over every engagement.
   std::int32_t CountListings(const CMapObject* object) const;
+  // The participant node naming the object in the slot's list, the first in list order;
+  // kNone when the list does not name it.
+  std::int16_t FindListingNode(std::int32_t slot, const CMapObject* object) const;
+  // Of the active engagements listing the object, the siege ones (inBases) or the field
+  // ones, the one earliest in its cycle (the first of equal ones in creation order).
+  CKaisen* EarliestListingOf(const CMapObject* object, bool inBases) const;
   // How many engagements are fought over the base.
   std::int32_t CountSieges(const CKyoten* base) const;
+  // Of the active engagements fought over the base, the first in creation order; null when
+  // none.
+  CKaisen* FirstSiegeOf(const CKyoten* base) const;
   // Takes the object off every engagement's list: a unit that leaves the game, whose record
   // may be handed out again before the next step rebuilds the lists. An engagement left
   // one-sided ends at that step.
@@ -311,8 +326,10 @@ class CKaisenManager {
   bool AppendListing(std::int32_t slot, const KaisenParticipant& participant);
   void RemoveListing(std::int32_t slot, std::int16_t node);
   void ReleaseListings(std::int32_t slot);
-  // An engagement's base changes from `from` to `to` (either may be null).
-  void MoveSiege(const CKyoten* from, const CKyoten* to);
+  // The node leaves its object's entry.
+  void DropNodeListing(std::int16_t node);
+  // The engagement's base changes from the one it holds to `to` (either may be null).
+  void MoveSiege(CKaisen* kaisen, CKyoten* to);
 
   // Clears an active record and moves it from the active list onto the free list.
   void FreeRecord(CKaisen* kaisen);
@@ -325,13 +342,35 @@ class CKaisenManager {
   CKaisen* freeHead_ = nullptr;
   std::int32_t activeCount_ = 0;
   KaisenParticipantPool participants_;
-  // Per map object the number of participant nodes naming it, so that the many lookups of
-  // objects in no engagement cost no walk. An entry that falls to zero goes: the map holds
-  // only what is listed now, and while no engagement runs a lookup finds it empty at once.
-  std::unordered_map<const CMapObject*, std::int32_t> listings_;
-  // The base of every engagement fought over one, once for each: few at any time, so that
-  // the lookups of every base at every step find them in a short walk, or none at once.
-  std::vector<const CKyoten*> sieges_;
+  // Per listed map object the participant nodes naming it, and per base fought over the
+  // engagements over it, so that finding an object's engagements and sides walks no list
+  // and a base in no fight is answered at once. The object holds the index of its entry,
+  // and the entry names its object: an index left behind (the entry freed, or given to
+  // another object since) finds nothing. Releasing a node or a siege looks at its entry,
+  // never at the object, so a list may outlive the objects it names.
+  struct ListingLink {
+    std::int16_t slot = -1;
+    std::int16_t node = KaisenParticipantPool::kNone;
+  };
+  // An entry lives while the object is listed or a base fought over.
+  struct Listing {
+    const CMapObject* object = nullptr;
+    std::vector<ListingLink> links;
+    // The engagements fought over the object (a base), in no order.
+    std::vector<const CKaisen*> sieges;
+  };
+  std::int32_t ListingIndexOf(const CMapObject* object) const;
+  // The object's entry, made when it has none.
+  std::int32_t TakeListing(CMapObject* object);
+  void FreeListingIfUnused(std::int32_t entry);
+  const Listing* FindListing(const CMapObject* object) const;
+  std::vector<Listing> listings_;
+  std::vector<std::int32_t> freeListings_;
+  // Per participant node, the entry of the object it names; -1 for a free node.
+  std::vector<std::int32_t> nodeListings_;
+  // The entry of a null participant (kept apart: a null object holds no index).
+  std::int32_t nullListing_ = -1;
+  std::uint64_t nextSerial_ = 0;
   CKeyedListPool<CMapObject*> scratch_;
   CKaisen* battle_ = nullptr;
   CKaisen* focus_ = nullptr;

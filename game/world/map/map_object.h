@@ -104,6 +104,12 @@ class CMapObject {
   virtual void RegisterInGrid();
   virtual void UnregisterFromGrid();
 
+  // The object's entry in the engagement registry's listings, written only by the registry
+  // (which checks that the entry still names the object); -1 before the first listing.
+  // Outlives a reset of the record, as the registry's listings of it do.
+  std::int32_t GetKaisenListing() const { return kaisenListing_; }
+  void SetKaisenListing(std::int32_t entry) { kaisenListing_ = entry; }
+
   // ---- soldiers: each class bounds them its own way; the defaults only keep them >= 0.
   std::int32_t GetSoldiers() const { return soldiers_; }
   virtual std::int32_t SetSoldiers(std::int32_t n);
@@ -174,6 +180,7 @@ class CMapObject {
   std::int32_t pendingLoss_ = 0;
   GameList<CMapObject*> neighbours_;
   std::int32_t gridNode_ = -1;
+  std::int32_t kaisenListing_ = -1;
 };
 
 // Null-safe active test: false for null, else the object's IsOnMap.

@@ -92,16 +92,16 @@ void CMapObject::ScanContacts() {
   const MapPoint at = GetPosition();
   // The walk reads the grid in place: nothing below moves an object or changes the grid.
   grid.VisitNear(at.x, at.y, scanRadius + kScanMargin, true, true, this, [&](CMapObject* q) {
-    if (q == nullptr ||
-        !CirclesOverlap(centre, scanRadius, q->GetPosition(), q->GetContactRadius()))
-      return;
+    if (q == nullptr) return;
+    const MapPoint qAt = q->GetPosition();
+    if (!CirclesOverlap(centre, scanRadius, qAt, q->GetContactRadius())) return;
     if (IsHostileMapObject(this, q)) {
       // Only army units are kept as hostile contacts, and a tribe's units never.
       CButai* unit = AsButai(q);
       if (unit != nullptr && !q->HasKokujinFlag()) HostileContacts().push_back(unit);
       return;
     }
-    if ((HasKokujinFlag() || q->HasKokujinFlag()) && at == q->GetPosition()) return;
+    if ((HasKokujinFlag() || q->HasKokujinFlag()) && at == qAt) return;
     Neighbours().push_back(q);
   });
 }

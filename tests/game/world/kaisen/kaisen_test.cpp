@@ -51,6 +51,16 @@ class KaisenTest : public ::testing::Test {
     return registry.Serialize(archive);
   }
 
+  // A saved form: little-endian words, then the tail's bytes.
+  static std::vector<std::uint8_t> Bytes(std::initializer_list<std::int32_t> words,
+                                         std::vector<std::uint8_t> tail) {
+    std::vector<std::uint8_t> out;
+    for (std::int32_t w : words)
+      for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+  }
+
   fixtures::TestWorld world_;
   fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
 };
@@ -319,6 +329,141 @@ TEST_F(KaisenTest, TheListingCountsFollowEveryChangeToTheLists) {
   EXPECT_EQ(Registry().CountListings(enemy), 0);
 }
 
+// The lookups as a walk of every active list answers them: a base finds the first
+// engagement fought over it.
+CKaisen* WalkedKaisenOf(const CMapObject* object, bool inBases) {
+  CKaisen* best = nullptr;
+  for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr; k = k->GetNext()) {
+    if (object->IsKyoten()) {
+      if (k->GetKyoten() == object) return k;
+      continue;
+    }
+    bool listed = false;
+    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it)
+      listed = listed || it->object == object;
+    if (listed && (k->GetKyoten() != nullptr) == inBases &&
+        (best == nullptr || k->GetPhase() < best->GetPhase()))
+      best = k;
+  }
+  return best;
+}
+
+std::int32_t WalkedSideOf(const CKaisen* k, const CMapObject* object) {
+  for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it)
+    if (it->object == object) return it->side;
+  return -1;
+}
+
+std::int32_t WalkedListings(const CMapObject* object) {
+  std::int32_t n = 0;
+  for (const CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr; k = k->GetNext())
+    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it)
+      n += it->object == object ? 1 : 0;
+  return n;
+}
+
+void ExpectLookupsAsWalked(const char* after, std::initializer_list<CMapObject*> objects) {
+  SCOPED_TRACE(after);
+  for (CMapObject* o : objects) {
+    SCOPED_TRACE(o->GetIndex());
+    EXPECT_EQ(FindKaisenOf(o, false), WalkedKaisenOf(o, false));
+    EXPECT_EQ(FindKaisenOf(o, true), WalkedKaisenOf(o, true));
+    EXPECT_EQ(GetKaisenManager().CountListings(o), WalkedListings(o));
+    EXPECT_EQ(GetKaisenManager().IsParticipantAnywhere(o), WalkedListings(o) > 0);
+    for (std::int32_t slot = 0; slot < kKaisenCapacity; ++slot) {
+      const CKaisen* k = GetKaisenManager().GetKaisenAtSlot(slot);
+      EXPECT_EQ(k->GetSideOf(o), WalkedSideOf(k, o)) << "slot " << slot;
+    }
+  }
+}
+
+TEST_F(KaisenTest, EveryChangeToTheListsKeepsTheObjectsLookupsCurrent) {
+  CButai* mine = Unit(1, 1);
+  CButai* enemy = Unit(2, 2);
+  CButai* helper = Unit(3, 2);
+  CButai* other = Unit(4, 4);
+  CKyoten* castle = Base(10, 2);
+  const auto expect = [&](const char* after) {
+    ExpectLookupsAsWalked(after, {mine, enemy, helper, other, castle});
+  };
+  expect("nothing listed");
+
+  CKaisen* a = Registry().CreateKaisen();
+  a->AddParticipant(mine);
+  a->AddParticipant(enemy);
+  CKaisen* siege = Registry().CreateKaisen();
+  siege->AddParticipant(mine);
+  siege->AddParticipant(castle);
+  siege->SetKyoten(castle);
+  CKaisen* c = Registry().CreateKaisen();
+  c->AddParticipant(other);
+  c->AddParticipant(helper);
+  a->SetAge(5);
+  c->SetAge(3);
+  expect("additions");
+
+  Registry().JoinKaisenOf(helper, enemy);
+  ASSERT_TRUE(a->HasParticipant(helper));
+  expect("a join");
+  a->RemoveParticipant(enemy);
+  EXPECT_FALSE(a->HasParticipant(enemy));
+  expect("a leave");
+
+  // The record freed first is handed out again, after the later ones: an equal phase goes
+  // to the engagement created first, not to the lower slot.
+  Registry().ReleaseKaisen(a);
+  expect("an engagement ended");
+  CKaisen* d = Registry().CreateKaisen();
+  ASSERT_EQ(d, a);
+  d->AddParticipant(other);
+  d->AddParticipant(mine);
+  d->SetAge(3);
+  EXPECT_EQ(FindKaisenOf(other, false), c);
+  expect("a record handed out again");
+
+  Registry().DropParticipant(mine);
+  EXPECT_FALSE(Registry().IsParticipantAnywhere(mine));
+  expect("a unit removed");
+  Registry().EndKaisenAt(castle);
+  EXPECT_EQ(FindKaisenOf(castle, true), nullptr);
+  expect("the siege ended");
+
+  siege = Registry().CreateKaisen();
+  siege->AddParticipant(enemy);
+  siege->AddParticipant(castle);
+  siege->AddParticipant(enemy);  // named twice
+  siege->SetKyoten(castle);
+  const std::vector<std::uint8_t> saved = Save(Registry(), 34);
+  Registry().Reset();
+  expect("a reset");
+  // The load hands the entries out in another order than the play did.
+  ASSERT_TRUE(Load(Registry(), saved, 34));
+  expect("a load");
+  EXPECT_EQ(Save(Registry(), 34), saved);
+  Registry().GetKaisenAtSlot(siege->GetSlotIndex())->RemoveParticipant(enemy);
+  expect("one of two listings removed");
+}
+
+TEST_F(KaisenTest, AnObjectNamedTwiceHasTheSideOfItsFirstListing) {
+  CButai* a = Unit(1, 1);
+  CButai* b = Unit(2, 2);
+  // A saved list may name an object twice, on different sides: slot 0, age 0, unit 1 on
+  // side 0, unit 2 on side 1, unit 1 again on side 1.
+  ASSERT_TRUE(Load(Registry(), Bytes({1, 0, 0, 3}, {0, 1, 1, 0, 1, 1, 2, 0, 1, 1, 1, 0}), 34));
+  CKaisen* loaded = Registry().GetFirstKaisen();
+  ASSERT_EQ(loaded->GetParticipantCount(), 3);
+  EXPECT_EQ(Registry().CountListings(a), 2);
+  EXPECT_EQ(loaded->GetSideOf(a), 0);
+  EXPECT_EQ(loaded->GetSideOf(b), 1);
+  loaded->RemoveParticipant(a);
+  EXPECT_EQ(loaded->GetSideOf(a), 1);
+  EXPECT_EQ(Registry().CountListings(a), 1);
+  loaded->RemoveParticipant(a);
+  EXPECT_EQ(loaded->GetSideOf(a), -1);
+  EXPECT_EQ(FindKaisenOf(b, false), loaded);
+  EXPECT_EQ(FindKaisenOf(a, false), nullptr);
+}
+
 TEST_F(KaisenTest, TheSiegeCountsFollowEveryEngagementsBase) {
   CKyoten* base = Base(3, 1);
   CKyoten* other = Base(4, 2);
@@ -338,6 +483,82 @@ TEST_F(KaisenTest, TheSiegeCountsFollowEveryEngagementsBase) {
   Registry().Reset();
   EXPECT_EQ(Registry().CountSieges(other), 0);
   EXPECT_EQ(FindKaisenOf(other, true), nullptr);
+}
+
+TEST_F(KaisenTest, ABaseFindsTheFirstSiegeInCreationOrder) {
+  CKyoten* base = Base(3, 1);
+  CKaisen* a = Registry().CreateKaisen();
+  CKaisen* b = Registry().CreateKaisen();
+  b->SetKyoten(base);
+  Registry().ReleaseKaisen(a);
+  // The freed lower slot is handed out again, after b.
+  CKaisen* c = Registry().CreateKaisen();
+  ASSERT_EQ(c, a);
+  c->SetKyoten(base);
+  EXPECT_EQ(Registry().CountSieges(base), 2);
+  EXPECT_EQ(FindKaisenOf(base, true), b);
+  b->SetKyoten(nullptr);
+  EXPECT_EQ(FindKaisenOf(base, false), c);
+  EXPECT_EQ(Registry().CountSieges(base), 1);
+  ExpectLookupsAsWalked("one siege left", {base});
+}
+
+TEST_F(KaisenTest, ABaseIsFoundWhileItIsListedOrFoughtOver) {
+  CKyoten* base = Base(3, 1);
+  CButai* unit = Unit(1, 2);
+  CKaisen* k = Registry().CreateKaisen();
+  k->AddParticipant(unit);
+  k->AddParticipant(base);
+  k->SetKyoten(base);
+  k->RemoveParticipant(base);
+  // Fought over, not listed.
+  EXPECT_EQ(FindKaisenOf(base, true), k);
+  EXPECT_EQ(Registry().CountListings(base), 0);
+  EXPECT_EQ(Registry().CountSieges(base), 1);
+  ExpectLookupsAsWalked("fought over", {base, unit});
+  // Listed, not fought over.
+  k->AddParticipant(base);
+  k->SetKyoten(nullptr);
+  EXPECT_EQ(FindKaisenOf(base, true), nullptr);
+  EXPECT_EQ(Registry().CountSieges(base), 0);
+  EXPECT_EQ(Registry().CountListings(base), 1);
+  ExpectLookupsAsWalked("listed", {base, unit});
+  // Neither: what the base held goes to the next object listed.
+  k->RemoveParticipant(base);
+  CKaisen* other = Registry().CreateKaisen();
+  other->AddParticipant(Unit(2, 1));
+  other->SetKyoten(Base(4, 2));
+  ExpectLookupsAsWalked("neither", {base, unit});
+  EXPECT_EQ(Registry().CountSieges(base), 0);
+}
+
+TEST_F(KaisenTest, AnEngagementAnOlderOneCoversDissolves) {
+  CButai* a = Unit(1, 1);
+  CButai* b = Unit(2, 2);
+  CButai* c = Unit(3, 2);
+  CButai* gone = Unit(4, 2);
+  const auto create = [&](std::initializer_list<CButai*> units, std::uint32_t age) {
+    CKaisen* k = Registry().CreateKaisen();
+    for (CButai* unit : units) k->AddParticipant(unit);
+    k->SetAge(age);
+    return k;
+  };
+  // An inactive participant of the older one need not be shared.
+  CKaisen* older = create({a, b, gone}, 10);
+  CKaisen* covered = create({c, b, a}, 3);
+  CKaisen* lacking = create({a, c}, 3);
+  CKaisen* sameAge = create({a, b}, 10);
+  CKaisen* frozen = create({a, b}, 1);
+  frozen->SetFlags(frozen->GetFlags() | kKaisenFrozen);
+  world_.SetInactive(gone);
+
+  Registry().MergeKaisen();
+
+  std::vector<const CKaisen*> active;
+  for (const CKaisen* k = Registry().GetFirstKaisen(); k != nullptr; k = k->GetNext())
+    active.push_back(k);
+  EXPECT_EQ(active, (std::vector<const CKaisen*>{older, lacking, sameAge, frozen}));
+  EXPECT_FALSE(covered->HasParticipants());
 }
 
 TEST_F(KaisenTest, PhasesCentreAndEmptyLists) {
@@ -417,13 +638,7 @@ TEST_F(KaisenTest, TheSavedFormCountsItsBytesAndLoadsAsChanged) {
 }
 
 TEST_F(KaisenTest, CorruptCountsAndGoneParticipantsLoadSafely) {
-  auto bytes = [](std::initializer_list<std::int32_t> words, std::vector<std::uint8_t> tail) {
-    std::vector<std::uint8_t> out;
-    for (std::int32_t w : words)
-      for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
-    out.insert(out.end(), tail.begin(), tail.end());
-    return out;
-  };
+  const auto bytes = &KaisenTest::Bytes;
   EXPECT_FALSE(Load(Registry(), bytes({129}, {}), 34));
   EXPECT_FALSE(Load(Registry(), bytes({-1}, {}), 34));
   EXPECT_FALSE(Load(Registry(), bytes({1, 0, 0, 1'000'000'000}, {}), 34));
