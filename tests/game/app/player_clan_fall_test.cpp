@@ -1,5 +1,6 @@
 // The full-size world played with a small player's clan that gives no commands and answers no
-// to every question, until the clan falls and the game ends by its rules: the world the game
+// to every question, until the clan falls (its last base taken, or its lord dead with no heir
+// named) and the game ends by its rules: the world the game
 // ends on is consistent and holds no broken reference, though the fall happened in the frame
 // the game ended in (the other clans' months of war toward the fallen clan, the finished
 // orders its dissolved corps paid). Suite PlayerClanFallSoak, CTest label soak.
@@ -36,8 +37,12 @@ TEST(PlayerClanFallSoak, APlayersGameEndsAtTheClansFallWithNoBrokenReference) {
     std::int32_t months = 0;
     while (months < kFallMonthsAtMost && runner.RunTo(fixtures::GamePoint::kMonthStart)) ++months;
     ASSERT_TRUE(runner.Ended()) << "after " << months << " months: " << runner.GetError();
-    EXPECT_NE(runner.GetError().find("its last base was taken"), std::string::npos)
-        << runner.GetError();
+    // The clan falls one of two ways: its last base is taken, or its lord dies in the war
+    // (in battle, or as a prisoner) before that and the player, answering no, names no heir.
+    const std::string& end = runner.GetError();
+    EXPECT_TRUE(end.find("its last base was taken") != std::string::npos ||
+                end.find("died without an heir of his blood") != std::string::npos)
+        << end;
     EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
     EXPECT_EQ(fixtures::FindBrokenReferences(), std::vector<std::string>{});
   }
