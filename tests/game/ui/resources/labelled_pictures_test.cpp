@@ -69,9 +69,10 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
       {30206, 20, 20, 6},
       {command_menu::kCategories[0].images, command_menu::kCategoryWidth,
        command_menu::kCategoryHeight},
-      // The income-and-expenses report's title; the speed control's centre buttons (speed 1,
-      // stopped), a side button and a pop picture.
+      // The income-and-expenses report's and the monthly report's titles; the speed control's
+      // centre buttons (speed 1, stopped), a side button and a pop picture.
       {29221, 192, 32},
+      {29184, 162, 32},
       {30088, 44, 44},
       {30092, 44, 44},
       {30105, 22, 22, 3},
