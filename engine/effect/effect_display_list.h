@@ -165,7 +165,7 @@ class CDX9EffectDisplayList final : public CResource {
   // The last End chains every bucket's rows in row order.
   static constexpr size_t kCacheLine = 64;
   static constexpr uint32_t kParties = 32;
-  static constexpr uint32_t kBlockEntries = 16;
+  static constexpr uint32_t kBlockEntries = 64;
   struct S_PARTY {
     std::atomic<uint32_t> owner{0};  // thread id, 0 when free
     std::atomic<uint32_t> busy{0};   // 1 while the owner registers without the lock
