@@ -135,6 +135,7 @@ CDX9EffectDisplayList* CDX9EffectDisplayList::Create(CDX9GraphicsDevice* device,
   list->bucketCount_ = bucketCount;
   list->vertexCapacity_ = vertexCapacity;
   list->stream_ = stream;
+  list->flushes_ = plat::os::FlushProcessWriteBuffers();
   list->entries_ = new (block + entriesAt) S_EFFECT_DL_ENTRY[capacity];
   list->heads_ = new (block + bucketsAt) S_EFFECT_DL_ENTRY*[(kParties + 1) * rowStride]();
   list->rowStride_ = static_cast<uint32_t>(rowStride);
@@ -220,6 +221,7 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   highest_.store(0, std::memory_order_relaxed);
   chain_ = nullptr;
   claims_.store(0, std::memory_order_relaxed);
+  full_.store(false, std::memory_order_relaxed);
   refused_.store(0, std::memory_order_relaxed);
   return true;
 }
@@ -257,8 +259,7 @@ uint32_t CDX9EffectDisplayList::Accepted() const {
   uint32_t unused = 0;
   for (uint32_t p = 0; p < kParties; ++p) {
     const uint64_t word = parties_[p].block.load(std::memory_order_acquire);
-    if (word != kClaimingBlock && BlockNext(word) < BlockEnd(word))
-      unused += BlockEnd(word) - BlockNext(word);
+    if (BlockNext(word) < BlockEnd(word)) unused += BlockEnd(word) - BlockNext(word);
   }
   return std::min(claims_.load(std::memory_order_acquire), capacity_) - unused;
 }
@@ -280,11 +281,8 @@ const S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::BucketHead(uint32_t bucket) cons
 
 void CDX9EffectDisplayList::PushToBucket(uint32_t row, uint32_t bucket, S_EFFECT_DL_ENTRY* entry) {
   std::atomic_ref<S_EFFECT_DL_ENTRY*> head(Head(row, bucket));
-  S_EFFECT_DL_ENTRY* next = head.load(std::memory_order_relaxed);
-  do {
-    entry->next = next;
-  } while (!head.compare_exchange_weak(next, entry, std::memory_order_release,
-                                       std::memory_order_relaxed));
+  entry->next = head.load(std::memory_order_relaxed);
+  head.store(entry, std::memory_order_release);
 }
 
 S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::EvictFarther(uint32_t b) {
@@ -323,52 +321,94 @@ void CDX9EffectDisplayList::RaiseHighest(uint32_t bucket) {
                                                           std::memory_order_relaxed)) {}
 }
 
-S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::ClaimEntry(uint32_t* row) {
-  const uint32_t self = plat::os::GetCurrentThreadId();
-  S_PARTY* party = nullptr;
-  for (uint32_t i = 0, p = self % kParties; i < kParties && party == nullptr;
-       ++i, p = (p + 1) % kParties) {
+CDX9EffectDisplayList::S_PARTY* CDX9EffectDisplayList::PartyOf(uint32_t threadId) {
+  for (uint32_t i = 0, p = threadId % kParties; i < kParties; ++i, p = (p + 1) % kParties) {
     uint32_t owner = parties_[p].owner.load(std::memory_order_relaxed);
     if (owner == 0 &&
-        parties_[p].owner.compare_exchange_strong(owner, self, std::memory_order_relaxed))
-      owner = self;
-    if (owner == self) party = &parties_[p];
+        parties_[p].owner.compare_exchange_strong(owner, threadId, std::memory_order_relaxed))
+      owner = threadId;
+    if (owner == threadId) return &parties_[p];
   }
-  *row = party != nullptr ? static_cast<uint32_t>(party - parties_) : kSharedRow;
-  if (party == nullptr) {
-    // More registering threads than blocks: one entry at a time.
-    const uint32_t claim = claims_.fetch_add(1, std::memory_order_acq_rel);
-    return claim < capacity_ ? &entries_[claim] : nullptr;
+  return nullptr;
+}
+
+S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::TakeFromBlock(S_PARTY& party) {
+  const uint64_t word = party.block.load(std::memory_order_relaxed);
+  if (BlockNext(word) < BlockEnd(word)) {
+    party.block.store(word + 1, std::memory_order_relaxed);
+    return &entries_[BlockNext(word)];
   }
-  // Only the owner raises the next entry past the end, so a used-up block stays used up until
-  // the owner replaces it.
-  const uint64_t word = party->block.fetch_add(1, std::memory_order_relaxed);
-  if (BlockNext(word) < BlockEnd(word)) return &entries_[BlockNext(word)];
-  // Acquire: a full list's registration must then see every block claimed before.
-  if (claims_.load(std::memory_order_acquire) >= capacity_) return nullptr;
-  party->block.store(kClaimingBlock, std::memory_order_relaxed);
-  const uint32_t claim = claims_.fetch_add(kBlockEntries, std::memory_order_acq_rel);
-  const bool taken = claim < capacity_;
-  const uint32_t first = taken ? claim : capacity_;
-  const uint32_t end = taken ? claim + std::min(kBlockEntries, capacity_ - claim) : capacity_;
-  party->block.store(BlockWord(taken ? first + 1 : first, end), std::memory_order_release);
-  return taken ? &entries_[first] : nullptr;
+  if (claims_.load(std::memory_order_relaxed) >= capacity_) return nullptr;
+  const uint32_t claim = claims_.fetch_add(kBlockEntries, std::memory_order_relaxed);
+  if (claim >= capacity_) return nullptr;
+  const uint32_t end = claim + std::min(kBlockEntries, capacity_ - claim);
+  party.block.store(BlockWord(claim + 1, end), std::memory_order_relaxed);
+  return &entries_[claim];
+}
+
+bool CDX9EffectDisplayList::RegisterAsOwner(S_PARTY& party, uint32_t bucket,
+                                            S_EFFECT_DRAW_CMD* command, float d, uint32_t sortKey) {
+  party.busy.store(1, std::memory_order_relaxed);
+  // Pairs with the flush of the registration that marks the list full: either it sees this
+  // party busy, or this load sees the list full.
+  if (flushes_) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  } else {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  }
+  S_EFFECT_DL_ENTRY* entry = full_.load(std::memory_order_relaxed) ? nullptr : TakeFromBlock(party);
+  if (entry != nullptr) {
+    RaiseHighest(bucket);
+    entry->command = command;
+    entry->sortKey = sortKey;
+    entry->depth = d;
+    PushToBucket(static_cast<uint32_t>(&party - parties_), bucket, entry);
+  }
+  party.busy.store(0, std::memory_order_release);
+  return entry != nullptr;
+}
+
+void CDX9EffectDisplayList::RegisterLocked(S_PARTY* party, uint32_t b, S_EFFECT_DRAW_CMD* command,
+                                           float d, uint32_t sortKey) {
+  CDisplayListGuard guard(lock_);
+  S_EFFECT_DL_ENTRY* entry = nullptr;
+  if (party != nullptr) {
+    entry = full_.load(std::memory_order_relaxed) ? TakeFromBlock(*party) : nullptr;
+  } else if (claims_.load(std::memory_order_relaxed) < capacity_) {
+    const uint32_t claim = claims_.fetch_add(1, std::memory_order_relaxed);
+    if (claim < capacity_) entry = &entries_[claim];
+  }
+  if (entry == nullptr && !full_.load(std::memory_order_relaxed)) {
+    full_.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (flushes_) plat::os::FlushProcessWriteBuffers();
+    for (uint32_t p = 0; p < kParties; ++p) {
+      SpinWhile([&] { return parties_[p].busy.load(std::memory_order_acquire) != 0; },
+                "a registration without the lock");
+    }
+  }
+  if (entry == nullptr) entry = TakeUnclaimedEntry();
+  if (entry == nullptr) {
+    refused_.fetch_add(1, std::memory_order_relaxed);
+    if (b >= highest_.load(std::memory_order_acquire)) return;
+    entry = EvictFarther(b);
+    if (entry == nullptr) return;
+  } else {
+    RaiseHighest(b);
+  }
+  entry->command = command;
+  entry->sortKey = sortKey;
+  entry->depth = d;
+  PushToBucket(party != nullptr ? static_cast<uint32_t>(party - parties_) : kSharedRow, b, entry);
 }
 
 S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::TakeUnclaimedEntry() {
   for (uint32_t p = 0; p < kParties; ++p) {
     std::atomic<uint64_t>& block = parties_[p].block;
-    uint64_t word = block.load(std::memory_order_acquire);
-    for (;;) {
-      if (word == kClaimingBlock) {
-        plat::os::Sleep(0);
-        word = block.load(std::memory_order_acquire);
-        continue;
-      }
-      if (BlockNext(word) >= BlockEnd(word)) break;
-      if (block.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
-                                      std::memory_order_acquire))
-        return &entries_[BlockNext(word)];
+    const uint64_t word = block.load(std::memory_order_relaxed);
+    if (BlockNext(word) < BlockEnd(word)) {
+      block.store(word + 1, std::memory_order_relaxed);
+      return &entries_[BlockNext(word)];
     }
   }
   return nullptr;
@@ -380,26 +420,9 @@ void CDX9EffectDisplayList::Register(S_EFFECT_DRAW_CMD* command, float depth, ui
   if (!(d >= 0.0f && d < 1.0f)) return;
   const uint32_t b =
       std::min(static_cast<uint32_t>(static_cast<float>(bucketCount_) * d), bucketCount_ - 1);
-  uint32_t row = kSharedRow;
-  S_EFFECT_DL_ENTRY* entry = ClaimEntry(&row);
-  if (entry == nullptr) {
-    CDisplayListGuard guard(lock_);
-    entry = TakeUnclaimedEntry();
-    if (entry == nullptr) {
-      refused_.fetch_add(1, std::memory_order_relaxed);
-      if (b >= highest_.load(std::memory_order_acquire)) return;
-      entry = EvictFarther(b);
-      if (entry == nullptr) return;
-    } else {
-      RaiseHighest(b);
-    }
-  } else {
-    RaiseHighest(b);
-  }
-  entry->command = command;
-  entry->sortKey = sortKey;
-  entry->depth = d;
-  PushToBucket(row, b, entry);
+  S_PARTY* party = PartyOf(plat::os::GetCurrentThreadId());
+  if (party == nullptr || !RegisterAsOwner(*party, b, command, d, sortKey))
+    RegisterLocked(party, b, command, d, sortKey);
 }
 
 uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {

@@ -130,10 +130,21 @@ class CDX9EffectDisplayList final : public CResource {
   // A full list's registration, under the lock: the farthest entry makes room for a nearer
   // one.
   S_EFFECT_DL_ENTRY* EvictFarther(uint32_t bucket);
+  // Only one thread at a time pushes on a row: its owner, or the lock's holder.
   void PushToBucket(uint32_t row, uint32_t bucket, S_EFFECT_DL_ENTRY* entry);
-  // An entry of the registering thread's block (a new block when it is used up), else of the
-  // shared count; null when every entry is claimed. `row` receives the thread's bucket row.
-  S_EFFECT_DL_ENTRY* ClaimEntry(uint32_t* row);
+  struct S_PARTY;
+  // The registering thread's party, taken when free; null when every party has another owner.
+  S_PARTY* PartyOf(uint32_t threadId);
+  // An entry of the party's block (a new block when it is used up); null when every entry is
+  // claimed. Only the party's owner calls it, or the lock's holder once the list is full.
+  S_EFFECT_DL_ENTRY* TakeFromBlock(S_PARTY& party);
+  // The registration of a party's owner while the list has room: no locked operation but the
+  // party's claim of a new block. False, having changed nothing, once the list is full.
+  bool RegisterAsOwner(S_PARTY& party, uint32_t bucket, S_EFFECT_DRAW_CMD* command, float d,
+                       uint32_t sortKey);
+  // Under the lock, with no owner's registration running.
+  void RegisterLocked(S_PARTY* party, uint32_t bucket, S_EFFECT_DRAW_CMD* command, float d,
+                      uint32_t sortKey);
   // Whether a row of bucket heads may hold entries this frame.
   bool RowInUse(uint32_t row) const;
   S_EFFECT_DL_ENTRY*& Head(uint32_t row, uint32_t bucket) const {
@@ -144,19 +155,20 @@ class CDX9EffectDisplayList final : public CResource {
   void RaiseHighest(uint32_t bucket);
 
   // A registering thread's block of entries: `block` holds the next entry in its low word and
-  // the end in its high word. The owner takes its entries and pushes them on its own row of
-  // bucket heads without touching a line another thread writes; a registration that finds no
-  // entry left takes what blocks still hold, and a full list's eviction looks at every row.
-  // Threads beyond the parties' rows share one more row. The last End chains every bucket's
-  // rows in row order.
+  // the end in its high word. While the list has room the owner takes its entries and pushes
+  // them on its own row of bucket heads with plain stores, marking the party `busy` meanwhile.
+  // The first registration that finds no entry left marks the list `full_`, makes every
+  // thread's stores visible (FlushProcessWriteBuffers) and waits until no party is busy; from
+  // then on every registration of the frame runs under the lock, takes what blocks still hold
+  // and evicts. The owners' hot path thus orders its `busy` store before its `full_` load with
+  // a compiler fence only. Threads beyond the parties register under the lock on one more row.
+  // The last End chains every bucket's rows in row order.
   static constexpr size_t kCacheLine = 64;
   static constexpr uint32_t kParties = 32;
-  static constexpr uint32_t kBlockEntries = 16;
-  // The word of a block whose entries are being claimed: a full list's registration waits
-  // for it, so that no entry claimed is overlooked.
-  static constexpr uint64_t kClaimingBlock = ~uint64_t{0};
+  static constexpr uint32_t kBlockEntries = 64;
   struct S_PARTY {
     std::atomic<uint32_t> owner{0};  // thread id, 0 when free
+    std::atomic<uint32_t> busy{0};   // 1 while the owner registers without the lock
     std::atomic<uint64_t> block{0};
     uint8_t padding[kCacheLine - 2 * sizeof(uint64_t)] = {};
   };
@@ -181,11 +193,13 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t rowStride_ = 0;
   S_PARTY* parties_ = nullptr;
   uint32_t bucketCount_ = 0;
-  // Registrations take entries and push them on their buckets without the lock while the
-  // list has room: `claims_` counts the entries handed out, in blocks to the registering
-  // threads (past the capacity, the rest go through the lock, take what blocks left unused,
-  // then evict), the bucket heads are swapped atomically.
+  // `claims_` counts the entries handed out, in blocks to the registering threads' parties,
+  // one at a time to the threads beyond them.
   float depthScale_ = 0.0f;
+  // Read by every registration, written when the list fills and by Begin.
+  std::atomic<bool> full_{false};
+  // Whether FlushProcessWriteBuffers works here; else the owners' hot path fences fully.
+  bool flushes_ = false;
   // The counters every registration writes sit on cache lines of their own, apart from the
   // fields every registration reads.
   uint8_t beforeCounters_[kCacheLine] = {};

@@ -2,9 +2,11 @@
 // known when CreateThread returns), then waits there while its suspend count is above 0.
 #include "platform/os/thread.h"
 
+#include <linux/membarrier.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -218,5 +220,15 @@ void SleepUntilCounter(std::int64_t count) {
 }
 
 bool SwitchToThread() { return sched_yield() == 0; }
+
+bool FlushProcessWriteBuffers() {
+  // The expedited barrier interrupts only the processors running this process's threads; it
+  // needs the process registered once. The global one waits for every processor to pass a
+  // scheduling point: correct, but milliseconds.
+  static const bool expedited =
+      syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+  if (expedited) return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+  return syscall(SYS_membarrier, MEMBARRIER_CMD_GLOBAL, 0, 0) == 0;
+}
 
 }  // namespace plat::os

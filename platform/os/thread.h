@@ -65,5 +65,9 @@ void Sleep(DWORD milliseconds);
 void SleepUntilCounter(std::int64_t count);
 // Gives the rest of the time slice to another ready thread.
 bool SwitchToThread();
+// Makes every store a thread of this process has issued so far visible to every other thread,
+// as if each had run a full fence; false when the kernel offers no way to. Lets a rarely taken
+// path pair with hot paths that order their stores with compiler fences only.
+bool FlushProcessWriteBuffers();
 
 }  // namespace plat::os

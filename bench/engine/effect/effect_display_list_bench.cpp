@@ -1,5 +1,6 @@
 // One frame's registrations with an effect display list: 2,048 draw commands registered by 16
-// threads at once (the list's entry count and bucket heads are the shared points), beside the
+// threads at once (the block claims are the shared point; the entries and bucket heads move
+// between the threads' caches from frame to frame), beside the
 // same 2,048 from one thread and the 16-thread frame without registrations. Each frame is
 // opened, registered and closed; the commands draw nothing, so the build adds only the walk of
 // the chain. Target: the 16-thread frame within 0.5 ms, and its registrations' work within 3x

@@ -359,6 +359,46 @@ TEST_F(EffectDisplayListTest, EntriesAnotherThreadHoldsUnusedStillCountAndAreTak
     EXPECT_NEAR(e->depth, 0.1f, 1e-6f);
 }
 
+TEST_F(EffectDisplayListTest, AFrameThatFilledUpLeavesTheNextFrameItsWholeCapacity) {
+  // A full frame's registrations run under the lock; the next frame opens with room again and
+  // keeps every registration up to the capacity, from several threads, in push order per row.
+  constexpr uint32_t kCapacity = 64, kThreads = 4, kEach = kCapacity / kThreads;
+  CDX9EffectDisplayList* list = Make(kCapacity);
+  ASSERT_NE(list, nullptr);
+  std::vector<S_EFFECT_DRAW_CMD> commands(kCapacity + 8, NothingCommand());
+  ASSERT_TRUE(list->Begin(1, &camera_, nullptr, nullptr));
+  for (S_EFFECT_DRAW_CMD& command : commands) list->Register(&command, kDepthD09, 0);
+  list->End(nullptr);
+  EXPECT_EQ(list->Accepted(), kCapacity);
+  EXPECT_EQ(list->Refused(), 8u);
+
+  ASSERT_TRUE(list->Begin(kThreads, &camera_, nullptr, nullptr));
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (uint32_t i = 0; i < kEach; ++i)
+        list->Register(&commands[t * kEach + i], i % 2 == 0 ? kDepthD09 : kDepthD01, 0);
+      list->End(nullptr);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(list->Accepted(), kCapacity);
+  EXPECT_EQ(list->Refused(), 0u);
+  // Far bucket first; within a bucket each thread's registrations run most recent first.
+  const std::vector<const S_EFFECT_DRAW_CMD*> chain = ChainOf(*list);
+  ASSERT_EQ(chain.size(), kCapacity);
+  for (uint32_t k = 0; k < kCapacity; ++k) {
+    const auto index = static_cast<uint32_t>(chain[k] - commands.data());
+    EXPECT_EQ(index % 2 == 0, k < kCapacity / 2) << k;
+  }
+  for (const S_EFFECT_DL_ENTRY* e = list->Chain(); e != nullptr && e->next != nullptr;
+       e = e->next) {
+    const auto here = static_cast<uint32_t>(e->command - commands.data());
+    const auto after = static_cast<uint32_t>(e->next->command - commands.data());
+    if (here / kEach == after / kEach && here % 2 == after % 2) EXPECT_GT(here, after);
+  }
+}
+
 TEST(EffectApproxLog2, ExactAtPowersOfTwoAndLinearBetween) {
   EXPECT_EQ(ApproxLog2(1.0f), 0.0f);
   EXPECT_EQ(ApproxLog2(256.0f), 8.0f);

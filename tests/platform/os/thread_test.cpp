@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace plat::os {
 namespace {
@@ -165,6 +166,19 @@ TEST(Thread, HandleClosedWhileRunningLetsTheThreadFinish) {
 
 TEST(Thread, NullProcedureIsRefused) {
   EXPECT_EQ(CreateThread(0, nullptr, nullptr, 0, nullptr), nullptr);
+}
+
+TEST(Thread, FlushProcessWriteBuffersWorksWhileOtherThreadsRun) {
+  // The first call registers the process for the expedited barrier, the later ones use it.
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> stores{0};
+  std::thread writer([&] {
+    while (!stop.load(std::memory_order_relaxed)) stores.fetch_add(1, std::memory_order_relaxed);
+  });
+  EXPECT_TRUE(FlushProcessWriteBuffers());
+  EXPECT_TRUE(FlushProcessWriteBuffers());
+  stop.store(true);
+  writer.join();
 }
 
 }  // namespace
