@@ -13,6 +13,7 @@
 #include "engine/gfx/streams.h"
 #include "engine/shaders/map/static_illumination_shader.h"
 #include "fixtures/shader/map_shader_libraries_layers.h"
+#include "game/map/stage/render_options.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/world/map/ground/stage_terrain_file.h"
@@ -67,6 +68,9 @@ class StageDeviceEventsTest : public obgl::testing::DeviceTest {
  protected:
   void SetUp() override { SetUpWithMaxVertexIndex(0xFFFFFF); }
   void SetUpWithMaxVertexIndex(gfx9::DWORD maxVertexIndex) {
+    // The stage reads the published render options: start from their defaults, whatever a
+    // test before this one published.
+    ResetRenderOptionsForTest();
     gfx9::MachineProfile profile = gfx9::DefaultMachineProfile();
     profile.adapters[0].caps.MaxVertexIndex = maxVertexIndex;
     SetUpWith(std::move(profile));
@@ -77,6 +81,7 @@ class StageDeviceEventsTest : public obgl::testing::DeviceTest {
     if (stage_) stage_->InvalidateDeviceObjects();
     stage_.reset();
     DeviceTest::TearDown();
+    ResetRenderOptionsForTest();
   }
   // Every device role answered by a recording double.
   void RecordMembers() {
