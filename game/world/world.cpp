@@ -59,12 +59,87 @@
 #include "game/world/tutorial.h"
 #include "game/world/world_misc.h"
 #include "game/world/world_services.h"
+#include "lib/owinsys/system/memory_poison.h"
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <utility>
 
 namespace {
+
+// The record arrays of the world that went, one a table, kept for the next world: a process
+// that makes many worlds (a test program makes hundreds) would otherwise map, fault in and
+// free some megabytes of fresh pages for each. A block handed out again holds zeros, as fresh
+// pages do, so that a world made on it is the world fresh storage makes.
+class RecordStorageCache {
+ public:
+  static RecordStorageCache& Instance() {
+    static RecordStorageCache cache;
+    return cache;
+  }
+  RecordStorageCache(const RecordStorageCache&) = delete;
+  RecordStorageCache& operator=(const RecordStorageCache&) = delete;
+  ~RecordStorageCache() { Release(); }
+
+  // Zeroed storage of the given size for the table's array.
+  void* Take(RecordTable table, std::size_t bytes, std::size_t align) {
+    void* block = nullptr;
+    {
+      const std::lock_guard lock(lock_);
+      Block& kept = blocks_[static_cast<std::size_t>(table)];
+      if (kept.data != nullptr && kept.bytes == bytes && kept.align == align) {
+        block = kept.data;
+        kept = Block{};
+      }
+    }
+    if (block == nullptr) block = ::operator new (bytes, std::align_val_t{align});
+    UnpoisonMemory(block, bytes);
+    std::memset(block, 0, bytes);
+    return block;
+  }
+
+  // Keeps a table's array, its records destroyed, for the next world (or frees it when one
+  // is kept already). A kept array is poisoned: a read of a gone world's record is still
+  // reported.
+  void Give(RecordTable table, void* block, std::size_t bytes, std::size_t align) {
+    PoisonMemory(block, bytes);
+    Block old{block, bytes, align};
+    {
+      const std::lock_guard lock(lock_);
+      std::swap(old, blocks_[static_cast<std::size_t>(table)]);
+    }
+    Free(old);
+  }
+
+  void Release() {
+    std::array<Block, kRecordTableCount> blocks{};
+    {
+      const std::lock_guard lock(lock_);
+      std::swap(blocks, blocks_);
+    }
+    for (const Block& block : blocks) Free(block);
+  }
+
+ private:
+  struct Block {
+    void* data = nullptr;
+    std::size_t bytes = 0;
+    std::size_t align = 0;
+  };
+  RecordStorageCache() = default;
+  static void Free(const Block& block) {
+    if (block.data == nullptr) return;
+    UnpoisonMemory(block.data, block.bytes);
+    ::operator delete (block.data, std::align_val_t{block.align});
+  }
+
+  std::mutex lock_;
+  std::array<Block, kRecordTableCount> blocks_{};
+};
 
 // The process-wide objects a world calls while it ends: its Clear resets the route searches,
 // the map graph's occupants, the relation cache and the battle stores, and its units' routes
@@ -263,19 +338,30 @@ CWorld::~CWorld() {
 template <class T>
 void CWorld::AllocateTable(RecordTable table) {
   const std::int32_t count = GetRecordTableCount(table);
-  T* records = new T[static_cast<std::size_t>(count)];
+  const auto n = static_cast<std::size_t>(count);
+  T* records =
+      static_cast<T*>(RecordStorageCache::Instance().Take(table, n * sizeof(T), alignof(T)));
+  std::uninitialized_default_construct_n(records, n);
   Table& t = tables_[static_cast<std::size_t>(table)];
   views_[static_cast<std::size_t>(table)] = {reinterpret_cast<const std::byte*>(records), sizeof(T),
                                              count};
   // One call a table, over the array itself: a clear resets some 14,000 records.
-  t.reset = [](void* array, std::int32_t n) {
+  t.reset = [](void* array, std::int32_t size) {
     T* first = static_cast<T*>(array);
-    for (T* record = first; record != first + n; ++record) record->Reset();
+    for (T* record = first; record != first + size; ++record) record->Reset();
   };
-  t.destroy = [](void* array) { delete[] static_cast<T*>(array); };
-  t.records.resize(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) t.records[static_cast<std::size_t>(i)] = &records[i];
+  // The records go last to first, as an array's do; the storage is kept for the next world.
+  t.destroy = [](RecordTable id, void* array, std::int32_t size) {
+    T* first = static_cast<T*>(array);
+    for (T* record = first + size; record != first;) (--record)->~T();
+    RecordStorageCache::Instance().Give(id, array, static_cast<std::size_t>(size) * sizeof(T),
+                                        alignof(T));
+  };
+  t.records.resize(n);
+  for (std::size_t i = 0; i < n; ++i) t.records[i] = &records[i];
 }
+
+void ReleaseKeptRecordStorage() { RecordStorageCache::Instance().Release(); }
 
 void CWorld::AllocateTables() {
   pendingSaveResult_.store(0);
@@ -337,7 +423,9 @@ void CWorld::ReleaseTables() {
   for (std::size_t t = 0; t < kRecordTableCount; ++t) {
     Table& table = tables_[t];
     table.records.clear();
-    if (table.destroy != nullptr) table.destroy(const_cast<std::byte*>(views_[t].base));
+    if (table.destroy != nullptr)
+      table.destroy(static_cast<RecordTable>(t), const_cast<std::byte*>(views_[t].base),
+                    views_[t].count);
     table = Table{};
     views_[t] = RecordTableView{};
   }

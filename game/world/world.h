@@ -296,7 +296,8 @@ class CWorld final : public ISaveFinisher {
     std::vector<CWorldRecord*> records;
     // Resets the table's records, given its array and count.
     void (*reset)(void* records, std::int32_t count) = nullptr;
-    void (*destroy)(void* records) = nullptr;
+    // Destroys the table's records and gives their storage back.
+    void (*destroy)(RecordTable table, void* records, std::int32_t count) = nullptr;
   };
   template <class T>
   void AllocateTable(RecordTable table);
@@ -352,5 +353,8 @@ void DestroyWorld();
 // When the world exists: resets the game's UI state, clears the world and sets up the save
 // folder again.
 void ResetWorld();
+// Frees the record storage a destroyed world left for the next one (the next world is made
+// on fresh storage); for tests and leak checks.
+void ReleaseKeptRecordStorage();
 // One line naming every table with its record count, for the process log.
 std::string DescribeWorldTables(const CWorld& world);

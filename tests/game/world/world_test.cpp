@@ -12,6 +12,7 @@
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/resource/kao_store.h"
+#include "game/save/archive.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kuni.h"
@@ -47,6 +48,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <thread>
@@ -175,6 +179,52 @@ TEST(WorldTest, TableSizesAreThoseOfTheGame) {
   for (const char* entry : {" CBushou 3622", " CKyoten 601", " CSeiryoku 120", " CKahou 160",
                             " CButai 700", " CRengou 2", " CKaishuuDesign 85"}) {
     EXPECT_NE(text.find(entry), std::string::npos) << entry;
+  }
+}
+
+// Every record of every table in its save form, one after another.
+std::vector<std::uint8_t> SavedRecords(const CWorld& world) {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> buffer(1 << 20);
+  for (std::size_t t = 0; t < kRecordTableCount; ++t) {
+    const auto table = static_cast<RecordTable>(t);
+    for (std::int32_t id = 0; id < GetRecordTableInfo(table).count; ++id) {
+      CArchive archive;
+      archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                              CArchive::kModeSave, false);
+      EXPECT_TRUE(world.GetRecord(table, id)->Serialize(archive))
+          << GetRecordTableInfo(table).className << " " << id;
+      bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + archive.GetPosition());
+    }
+  }
+  return bytes;
+}
+
+// A world made on the storage a played and destroyed world left is the world fresh storage
+// makes, record by record.
+TEST(WorldTest, AWorldOnAGoneWorldsStorageIsAWorldOnFreshStorage) {
+  ReleaseKeptRecordStorage();
+  std::vector<std::uint8_t> fresh;
+  std::array<const std::byte*, kRecordTableCount> bases{};
+  {
+    TestWorld world;
+    fresh = SavedRecords(world.World());
+    for (std::size_t t = 0; t < kRecordTableCount; ++t)
+      bases[t] = world.World().GetTableView(static_cast<RecordTable>(t)).base;
+    CSeiryoku& clan = world.Seiryoku(3);
+    world.MakeSeiryokuValid(&clan, &world.Bushou(40));
+    world.PlaceKyoten(120, &clan);
+    world.PlaceButai(5, &clan);
+    world.World().RelinkAllRecords();
+    ASSERT_FALSE(SavedRecords(world.World()) == fresh);
+  }
+  {
+    TestWorld world;
+    for (std::size_t t = 0; t < kRecordTableCount; ++t) {
+      EXPECT_EQ(world.World().GetTableView(static_cast<RecordTable>(t)).base, bases[t])
+          << GetRecordTableInfo(static_cast<RecordTable>(t)).className;
+    }
+    EXPECT_TRUE(SavedRecords(world.World()) == fresh);
   }
 }
 
