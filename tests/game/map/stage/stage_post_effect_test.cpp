@@ -111,6 +111,8 @@ class StagePostEffectTest : public obgl::testing::ShaderTest {
     SetHdr(false);
     dir_ = std::make_unique<owtest::TempDir>();
     SetHostFolder(dir_->Path().string());
+    // The record another test published would be taken as it stands: start from the defaults.
+    ResetRenderOptionsForTest();
     options_ = CreateRenderOptions();
     liveResources_ = device_->D3DDevice()->LiveDefaultPoolResources();
     root_ = std::make_unique<CStageRoot>();
