@@ -56,6 +56,15 @@ const CSeiryoku* AlertClanOf(const CGundan* corps) {
   return corps != nullptr ? corps->GetSeiryoku() : nullptr;
 }
 
+// A unit counts for one base only when it stands on it or has it among its nearby bases:
+// BaseAlert walks every unit of the world, and this rules out nearly all of them before the
+// owners and hostility of the bases they stand on are read.
+bool MayAlertBase(CButai& unit, CKyoten* base) {
+  const CMapGraphElement* element = unit.GetCurrentElement();
+  if (element != nullptr && element->GetKyoten() == base) return true;
+  return unit.NearbyBases().count(base) != 0;
+}
+
 }  // namespace
 
 std::int32_t UnitThreatLevel(const CMapObject* viewpoint, const CSeiryoku* clan, const CButai* unit,
@@ -107,7 +116,7 @@ std::int32_t BaseAlert(CKyoten* base, std::int32_t* level, GameList<CButai*>* un
   bool anyAiUnit = false;
   std::vector<CKyoten*> nearest;
   for (CButai* unit : world->GetButaiList()) {
-    if (!IsActiveMapObject(unit)) continue;
+    if (!IsActiveMapObject(unit) || !MayAlertBase(*unit, base)) continue;
     const std::int32_t l = UnitThreatLevel(base, nullptr, unit, nearest);
     const AlertCount rule = AlertCountRule(*unit, l, nearest);
     if (rule == AlertCount::No) continue;

@@ -259,6 +259,31 @@ TEST_F(ClanAlertTest, LookupsAnswerOwnBasesFromTheTablesAndOthersOnTheSpot) {
   EXPECT_EQ(out, GameList<CButai*>{unit});
 }
 
+// Another clan's base is alerted by the units standing on it (whatever their nearby bases)
+// and by those that have it near, not by a unit held at another base of its clan.
+TEST_F(ClanAlertTest, ABaseCountsTheUnitsOnItAndThoseThatHaveItNear) {
+  CButai* onB = Unit(3, 900, {}, v_[1]);
+  CButai* onA = Unit(4, 700, {{base_[1], 1}}, v_[0]);
+  CButai* nearC = Unit(5, 500, {{base_[1], 2}, {base_[2], 1}}, v_[3]);
+  struct Case {
+    CKyoten* base;
+    std::int32_t soldiers;
+    std::int32_t level;
+    GameList<CButai*> units;
+  };
+  const Case cases[] = {
+      {base_[0], 700, 5, {onA}}, {base_[1], 900, 5, {onB}}, {base_[2], 500, 3, {nearC}}};
+  for (const Case& c : cases) {
+    std::int32_t level = -1;
+    GameList<CButai*> units;
+    UnitValueMap levels;
+    EXPECT_EQ(BaseAlert(c.base, &level, &units, &levels), c.soldiers) << c.base->GetIndex();
+    EXPECT_EQ(level, c.level) << c.base->GetIndex();
+    EXPECT_EQ(units, c.units) << c.base->GetIndex();
+    EXPECT_EQ(levels.size(), 1u) << c.base->GetIndex();
+  }
+}
+
 TEST_F(ClanAlertTest, EarliestThreatArrivalByRoad) {
   CGundan* corps = world_.CorpsOf(Clan(1));
   AiClanAnalysis analysis;
