@@ -336,9 +336,15 @@ class KouryakuSourcedProvinces {
     if (province == nullptr) return false;
     Slot* slot = SlotOf(province);
     if (slot != nullptr && slot->sourced >= 0) return slot->sourced != 0;
-    KouryakuSourceArea(province, twoSteps_, area_);
-    const bool sourced = std::any_of(area_.begin(), area_.end(),
-                                     [this](const CKuni* p) { return HoldsCorpsBase(p); });
+    // The province's source area (KouryakuSourceArea) ring by ring, without listing it: a
+    // province met twice is answered the second time from the memo.
+    const bool sourced =
+        HoldsCorpsBase(province) ||
+        std::any_of(province->Neighbours().begin(), province->Neighbours().end(),
+                    [this](const CKuni* next) {
+                      return next != nullptr &&
+                             (HoldsCorpsBase(next) || (twoSteps_ && NeighbourHolds(next)));
+                    });
     // The slot stays where it is: a lookup only ever fills free slots.
     if (slot != nullptr) slot->sourced = sourced ? 1 : 0;
     return sourced;
@@ -369,6 +375,12 @@ class KouryakuSourcedProvinces {
     }
   }
 
+  bool NeighbourHolds(const CKuni* province) {
+    return std::any_of(
+        province->Neighbours().begin(), province->Neighbours().end(),
+        [this](const CKuni* next) { return next != nullptr && HoldsCorpsBase(next); });
+  }
+
   bool HoldsCorpsBase(const CKuni* province) {
     Slot* slot = SlotOf(province);
     if (slot != nullptr && slot->holds >= 0) return slot->holds != 0;
@@ -382,7 +394,6 @@ class KouryakuSourcedProvinces {
 
   const CGundan* corps_;
   bool twoSteps_;
-  std::vector<const CKuni*> area_;
   std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
   std::size_t known_ = 0;
 };

@@ -561,6 +561,37 @@ TEST_F(CaptureModulesTest, TheModulePlaysTheTargetsThatKeepASourceAsTheFullListW
   EXPECT_EQ(sourced, full);
 }
 
+// A base B of the corps at v1, two provinces from E's (S in another corps): E keeps B as
+// its source with two sortie steps, not with one, and the module plays it as the full list
+// would.
+TEST_F(CaptureModulesTest, WithTwoSortieStepsATargetTwoProvincesAwayKeepsItsSource) {
+  CGundan* other = w_.world.World().GetGundan(0);
+  ASSERT_FALSE(other->IsValid());
+  other->SetSeiryoku(w_.Clan(1));
+  source_->SetGundanOnly(other);
+  CKyoten* b = w_.map.PlaceBase(105, w_.Clan(1), w_.v[1]);
+  Stock(b);
+  ASSERT_EQ(b->GetGundan(), Corps());
+  struct Case {
+    std::int32_t steps;
+    std::vector<CKyoten*> targets;
+  };
+  for (const Case& c : {Case{1, {}}, Case{2, {w_.baseE}}}) {
+    SCOPED_TRACE(c.steps);
+    w_.params.Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, c.steps);
+    GameList<CKyoten*> found;
+    GameList<CKyoten*> agreements;
+    ASSERT_TRUE(CollectKouryakuTargets(Corps(), found, agreements));
+    std::vector<CKyoten*> full(found.begin(), found.end());
+    KouryakuSources sources;
+    BuildKouryakuSources(Corps(), full, sources);
+    EXPECT_EQ(full, c.targets);
+    std::vector<CKyoten*> sourced;
+    CollectSourcedKouryakuTargets(Corps(), sourced, agreements);
+    EXPECT_EQ(sourced, full);
+  }
+}
+
 // Targets of one province share the corps' bases of their area, each target keeping its
 // own list; a target of another province gets that province's, with one sortie step and
 // with two. Provinces 1 - 2 - 3 - 4 in a row: clan 1's corps holds S in 2 and B in 4,
