@@ -336,15 +336,13 @@ class KouryakuSourcedProvinces {
     if (province == nullptr) return false;
     Slot* slot = SlotOf(province);
     if (slot != nullptr && slot->sourced >= 0) return slot->sourced != 0;
-    // The province's source area (KouryakuSourceArea) ring by ring, without listing it: a
-    // province met twice is answered the second time from the memo.
+    // The province's source area (KouryakuSourceArea) without listing it: the province with
+    // its neighbours, and with two sortie steps each neighbour's with theirs.
     const bool sourced =
-        HoldsCorpsBase(province) ||
-        std::any_of(province->Neighbours().begin(), province->Neighbours().end(),
-                    [this](const CKuni* next) {
-                      return next != nullptr &&
-                             (HoldsCorpsBase(next) || (twoSteps_ && NeighbourHolds(next)));
-                    });
+        NearHolds(province) ||
+        (twoSteps_ &&
+         std::any_of(province->Neighbours().begin(), province->Neighbours().end(),
+                     [this](const CKuni* next) { return next != nullptr && NearHolds(next); }));
     // The slot stays where it is: a lookup only ever fills free slots.
     if (slot != nullptr) slot->sourced = sourced ? 1 : 0;
     return sourced;
@@ -356,6 +354,8 @@ class KouryakuSourcedProvinces {
     // -1 unknown, else 0 or 1.
     std::int8_t sourced = -1;
     std::int8_t holds = -1;
+    // The province or one of its neighbours holds a base of the corps.
+    std::int8_t nearHolds = -1;
   };
   // Open addressing on the address; a world has far fewer provinces than slots, and a table
   // half full stops memoising.
@@ -375,10 +375,15 @@ class KouryakuSourcedProvinces {
     }
   }
 
-  bool NeighbourHolds(const CKuni* province) {
-    return std::any_of(
-        province->Neighbours().begin(), province->Neighbours().end(),
-        [this](const CKuni* next) { return next != nullptr && HoldsCorpsBase(next); });
+  bool NearHolds(const CKuni* province) {
+    Slot* slot = SlotOf(province);
+    if (slot != nullptr && slot->nearHolds >= 0) return slot->nearHolds != 0;
+    const bool holds =
+        HoldsCorpsBase(province) ||
+        std::any_of(province->Neighbours().begin(), province->Neighbours().end(),
+                    [this](const CKuni* next) { return next != nullptr && HoldsCorpsBase(next); });
+    if (slot != nullptr) slot->nearHolds = holds ? 1 : 0;
+    return holds;
   }
 
   bool HoldsCorpsBase(const CKuni* province) {
