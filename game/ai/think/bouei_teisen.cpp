@@ -132,6 +132,13 @@ bool CollectBoueiTeisenTargets(const CGundan* corps, const AiClanAnalysis& analy
   candidates.clear();
   threatened.clear();
   if (!BoueiTeisenGatesPass(corps)) return false;
+  // Only a base at alert 4 or more can want a ceasefire: most corps have none, and the
+  // clans in reach are a walk over every base, tribe and unit of the world.
+  const auto highAlert = [&](CKyoten* base) {
+    return base != nullptr && BaseAlertForCorps(corps, base, analysis.alertBases) >= 4;
+  };
+  if (std::none_of(corps->MemberBases().begin(), corps->MemberBases().end(), highAlert))
+    return false;
   CSeiryoku* own = corps->GetSeiryoku();
   const std::vector<const CSeiryoku*> attacked = BoueiTeisenAttackedClans(corps);
   GameList<CSeiryoku*> targets;
@@ -146,7 +153,7 @@ bool CollectBoueiTeisenTargets(const CGundan* corps, const AiClanAnalysis& analy
     if (base != nullptr && corps->HasMemberBase(base)) defended.push_back(base);
   }
   for (CKyoten* base : corps->MemberBases()) {
-    if (base == nullptr || BaseAlertForCorps(corps, base, analysis.alertBases) < 4) continue;
+    if (!highAlert(base)) continue;
     if (std::find(defended.begin(), defended.end(), base) != defended.end()) continue;
     const std::int64_t shortfall =
         static_cast<std::int64_t>(ThreatSoldiersAt(corps, base, analysis.threatSoldiers)) -
