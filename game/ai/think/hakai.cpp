@@ -80,10 +80,12 @@ bool CollectHakaiTargets(CGundan* corps, std::vector<HakaiTarget>& targets) {
   CollectCorpsProvinces(corps, provinces);
   for (const CKuni* province : provinces) {
     for (const CMapNode* node : province->Nodes()) {
-      CMapGraphVertex* vertex = node != nullptr ? GetNodeNetworkVertex(node) : nullptr;
-      if (vertex == nullptr || !HasForeignShisetsuObj(vertex, nullptr)) continue;
-      const CShisetsuObj* building = node->GetOccupant().GetShisetsuObjRaw();
+      // Most nodes hold no facility: that is read before the node's vertex is looked up.
+      const CShisetsuObj* building =
+          node != nullptr ? node->GetOccupant().GetShisetsuObjRaw() : nullptr;
       if (building == nullptr) continue;
+      CMapGraphVertex* vertex = GetNodeNetworkVertex(node);
+      if (vertex == nullptr || !HasForeignShisetsuObj(vertex, nullptr)) continue;
       const CSeiryoku* owner = building->GetOwnerSeiryoku();
       if (!IsValidRecord(owner) || !CheckSeiryokuHostility(clan, owner, false, nullptr)) continue;
       const std::int32_t defenders = HakaiDefenders(vertex, clan);
