@@ -13,10 +13,13 @@
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
+#include "game/world/record_table.h"
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -39,19 +42,43 @@ void CorpsAddUnique(GameList<T*>& list, T* value) {
 
 bool IsValidProvince(const CKuni* province) { return IsValidRecord(province); }
 
+// Values of the provinces met in one collection: by record id for the world's provinces
+// (a sortie spread asks them hundreds of times), in a map for any other.
+class CorpsProvinceMarks {
+ public:
+  explicit CorpsProvinceMarks(std::int32_t absent)
+      : absent_(absent),
+        byId_(static_cast<std::size_t>(std::max(RecordCountOf<CKuni>(), 0)), absent) {}
+
+  // The province's value; absent until set.
+  std::int32_t& operator[](const CKuni* province) {
+    const std::int32_t id = RecordIdOf(province);
+    if (id >= 0 && static_cast<std::size_t>(id) < byId_.size())
+      return byId_[static_cast<std::size_t>(id)];
+    return others_.try_emplace(province, absent_).first->second;
+  }
+
+ private:
+  std::int32_t absent_;
+  std::vector<std::int32_t> byId_;
+  std::map<const CKuni*, std::int32_t> others_;
+};
+
+constexpr std::int32_t kCorpsNotReached = std::numeric_limits<std::int32_t>::min();
+
 // Spreads the remaining sortie steps from a province to its neighbours.
 void CorpsSpread(const CKuni* from, std::int32_t steps, GameList<CKuni*>& out,
-                 std::map<const CKuni*, std::int32_t>& remaining) {
+                 CorpsProvinceMarks& remaining) {
   for (CKuni* next : from->Neighbours()) {
     if (next == nullptr) continue;
     const std::int32_t left = steps - 1;
-    auto found = remaining.find(next);
-    if (found == remaining.end()) {
+    std::int32_t& reached = remaining[next];
+    if (reached == kCorpsNotReached) {
       out.push_back(next);
-      remaining[next] = left;
+      reached = left;
       if (left > 0) CorpsSpread(next, left, out, remaining);
-    } else if (found->second < left) {
-      found->second = left;
+    } else if (reached < left) {
+      reached = left;
       CorpsSpread(next, left, out, remaining);
     }
   }
@@ -187,26 +214,27 @@ void CollectCorpsProvinces(GameList<CKuni*>& sortieProvinces, GameList<CKuni*>& 
   }
   // Each province examined once: a border province holds a base of another clan (or of
   // none).
-  std::map<const CKuni*, bool> border;
+  CorpsProvinceMarks border(-1);
   auto isBorder = [&](const CKuni* province) {
-    auto found = border.find(province);
-    if (found != border.end()) return found->second;
+    std::int32_t& known = border[province];
+    if (known >= 0) return known != 0;
     bool foreign = false;
     for (const CKyoten* base : province->Bases())
       if (base != nullptr && base->GetSeiryoku() != clan) foreign = true;
-    border[province] = foreign;
+    known = foreign ? 1 : 0;
     return foreign;
   };
   const std::int32_t steps = GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM);
-  std::map<const CKuni*, std::int32_t> remaining;
+  CorpsProvinceMarks remaining(kCorpsNotReached);
   for (CKuni* province : ownProvinces) {
     bool frontier = isBorder(province);
     for (const CKuni* next : province->Neighbours())
       if (!frontier && next != nullptr) frontier = isBorder(next);
     if (!frontier) continue;
-    if (remaining.find(province) == remaining.end()) {
+    std::int32_t& reached = remaining[province];
+    if (reached == kCorpsNotReached) {
       sortieProvinces.push_back(province);
-      remaining[province] = steps;
+      reached = steps;
     }
     CorpsSpread(province, steps, sortieProvinces, remaining);
   }

@@ -124,6 +124,21 @@ TEST_F(CorpsListsTest, SortieProvincesSpreadFromTheFrontierProvinces) {
             (GameList<CKuni*>{world_.Kuni(1), world_.Kuni(0), world_.Kuni(2), world_.Kuni(3)}));
 }
 
+// A province that is no record of the world's table (a stand-in, say) is spread into as the
+// world's are.
+TEST_F(CorpsListsTest, TheSortieSpreadReachesAProvinceOutsideTheWorldsTable) {
+  world_.Params().Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, 2);
+  world_.PlaceIn(102, enemy_, 2);
+  CKuni stray;
+  world_.Kuni(2)->Neighbours().push_back(&stray);
+  GameList<CKuni*> sortie;
+  GameList<CKuni*> own;
+  CollectCorpsProvinces(sortie, own, corps_);
+  world_.Kuni(2)->Neighbours().remove(&stray);
+  EXPECT_EQ(sortie, (GameList<CKuni*>{world_.Kuni(1), world_.Kuni(0), world_.Kuni(2),
+                                      world_.Kuni(3), &stray}));
+}
+
 TEST_F(CorpsListsTest, NeglectedRequestersAreThoseJudgedTwo) {
   CSeiryoku* third = world_.Clan(3);
   own_->SetEngunTarget(enemy_->GetIndex(), b_);
