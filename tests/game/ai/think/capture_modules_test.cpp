@@ -104,6 +104,16 @@ class CaptureModulesTest : public ::testing::Test {
     for (CKuni* province : {w_.baseA->GetKuni(), w_.baseR->GetKuni(), w_.map.Province(11)})
       province->Bases().remove(none);
   }
+  // The allowed targets of the corps that keep a source, as the full target list and the
+  // source lists give them; true when any target at all is allowed.
+  bool SourcedFullList(std::vector<CKyoten*>& targets, KouryakuSources& sources,
+                       GameList<CKyoten*>& agreements) {
+    GameList<CKyoten*> found;
+    const bool any = CollectKouryakuTargets(Corps(), found, agreements);
+    targets.assign(found.begin(), found.end());
+    BuildKouryakuSources(Corps(), targets, sources);
+    return any;
+  }
   // One run of the capture sortie with a fresh analysis.
   void RunKouryaku() {
     State().GetCommandCandidates().DropAnalysis();
@@ -439,12 +449,10 @@ void CaptureFarApartTest::EmptyTargetDefendedByE(CKyoten*& d) {
   // sources would march on it.
   Corps()->GoalBases().push_back(d);
   State().GetCommandCandidates().DropAnalysis();
-  GameList<CKyoten*> found;
   GameList<CKyoten*> agreements;
-  ASSERT_TRUE(CollectKouryakuTargets(Corps(), found, agreements));
-  std::vector<CKyoten*> targets(found.begin(), found.end());
+  std::vector<CKyoten*> targets;
   KouryakuSources sources;
-  BuildKouryakuSources(Corps(), targets, sources);
+  ASSERT_TRUE(SourcedFullList(targets, sources, agreements));
   SortKouryakuTargets({Corps(), &agreements, &sources}, targets);
   ASSERT_EQ(targets, (std::vector<CKyoten*>{d, w_.baseE}));
 }
@@ -524,13 +532,9 @@ TEST_F(CaptureModulesTest, TheModulePlaysTheTargetsThatKeepASourceAsTheFullListW
   other->SetSeiryoku(w_.Clan(1));
   source_->SetGundanOnly(other);
   const auto fullList = [this](std::vector<CKyoten*>& targets) {
-    GameList<CKyoten*> found;
     GameList<CKyoten*> agreements;
-    const bool any = CollectKouryakuTargets(Corps(), found, agreements);
-    targets.assign(found.begin(), found.end());
     KouryakuSources sources;
-    BuildKouryakuSources(Corps(), targets, sources);
-    return any;
+    return SourcedFullList(targets, sources, agreements);
   };
   const auto sourcedList = [this](std::vector<CKyoten*>& targets) {
     GameList<CKyoten*> agreements;
@@ -579,12 +583,10 @@ TEST_F(CaptureModulesTest, WithTwoSortieStepsATargetTwoProvincesAwayKeepsItsSour
   for (const Case& c : {Case{1, {}}, Case{2, {w_.baseE}}}) {
     SCOPED_TRACE(c.steps);
     w_.params.Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, c.steps);
-    GameList<CKyoten*> found;
     GameList<CKyoten*> agreements;
-    ASSERT_TRUE(CollectKouryakuTargets(Corps(), found, agreements));
-    std::vector<CKyoten*> full(found.begin(), found.end());
+    std::vector<CKyoten*> full;
     KouryakuSources sources;
-    BuildKouryakuSources(Corps(), full, sources);
+    ASSERT_TRUE(SourcedFullList(full, sources, agreements));
     EXPECT_EQ(full, c.targets);
     std::vector<CKyoten*> sourced;
     CollectSourcedKouryakuTargets(Corps(), sourced, agreements);
