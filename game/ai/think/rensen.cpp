@@ -153,12 +153,20 @@ bool RensenKouryakuCollect(const CGundan* corps, const AiClanAnalysis& analysis,
   const bool cautious =
       !corps->IsPlayerClan() && policy != nullptr && policy->GetMilitaryStyle() == 3;
   if (!bold || cautious) return false;
+  std::vector<CButai*> stationed;
+  ListCorpsStationedUnits(corps, stationed);
+  // Only a unit that retreats or holds may go on: most corps have none, and the rice reserve
+  // is summed over the corps' front area.
+  const auto retreatsOrHolds = [](const CButai* unit) {
+    const std::uint8_t op = GetOperation(unit);
+    return (op == kOpRetreat || op == kOpHold) && !HasAiState(unit, kAiStateSupport) &&
+           RensenUsable(unit);
+  };
+  if (std::none_of(stationed.begin(), stationed.end(), retreatsOrHolds)) return false;
   // Rice for the standing troops of the corps' front area, as many as its bases can hold.
   const std::int64_t reserve = std::int64_t{SumCorpsKeySoldiers(corps, false)} *
                                GetParam(ParamId::ALGO_H07_RENSEN_KOURYAKU_JOUBI_HYOUROU_RATE) / 100;
   if (corps->GetSupplies() < reserve) return false;
-  std::vector<CButai*> stationed;
-  ListCorpsStationedUnits(corps, stationed);
   for (CButai* unit : stationed) {
     if (HasAiState(unit, kAiStateSupport) || !RensenUsable(unit)) continue;
     const std::uint8_t op = GetOperation(unit);

@@ -970,6 +970,29 @@ TEST_F(FieldCaptureTest, ARetreatingUnitTakesANearTargetOnlyWithOneAndAHalfTimes
   }
 }
 
+// A unit in the field goes on to a near target when it retreats, or holds at a goal that is
+// gone or calm; one on another operation, or one supporting another corps' attack, does not.
+TEST_F(FieldCaptureTest, OnlyARetreatingOrHoldingUnitGoesOnToANearTarget) {
+  w_.baseE->SetSoldiers(1000);
+  struct Case {
+    const char* what;
+    std::uint8_t op;
+    bool support;
+    bool sent;
+  };
+  for (const Case c :
+       {Case{"retreating", kOpRetreat, false, true},
+        Case{"holding without a goal", kOpHold, false, true},
+        Case{"capturing", kOpCapture, false, false}, Case{"supporting", kOpRetreat, true, false}}) {
+    CButai* unit = w_.Unit(20, 1, w_.v[2], 5000, c.op, w_.baseA);
+    if (c.support) ChangeAiState(unit, kAiStateSupport, 0);
+    RunConsecutive();
+    EXPECT_EQ(GetOperation(unit) == kOpCapture && GoalKyoten(unit) == w_.baseE, c.sent) << c.what;
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
 TEST_F(FieldCaptureTest, TheRiceReserveCoversHalfOfWhatTheFrontBasesCanHold) {
   // As for the capture sortie: S's and A's room counts, R's garrison in the rear does not.
   Hinterland();
