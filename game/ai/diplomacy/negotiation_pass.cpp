@@ -253,6 +253,12 @@ void ProcessNegotiation(CSeiryoku* r, CSeiryoku* p) {
 void ProcessNegotiations(CSeiryoku* clan) {
   const CWorld* world = GetWorld();
   if (clan == nullptr || world == nullptr) return;
+  // Every hour asks every pair of clans, and few clans have a negotiation running: one look
+  // along the clan's relations spares the walk over the others.
+  bool running = false;
+  for (std::int32_t id = 0; id < CSeiryoku::kCount && !running; ++id)
+    running = clan->GetRelation(id)->negotiationDays >= 1;
+  if (!running) return;
   // A resolution may open modal loops that change the live clan list (absorptions, base
   // transfers, break-offs): walk a copy.
   const auto& live = world->GetSeiryokuList();
