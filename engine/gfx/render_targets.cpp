@@ -454,4 +454,37 @@ uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, in
   return written;
 }
 
+bool CDX9GraphicsDevice::IsRenderTextureColourBlank(CDX9Texture& texture) {
+  CDX9Surface* target = texture.LevelSurface(0);
+  const auto format = static_cast<PixelFormat>(target != nullptr ? target->m_format : 0);
+  if (!m_d3dDevice || !m_d3dDevice->GetBackend().Rasterizes() || !target || !target->m_surface ||
+      target->m_multisample != 0 ||
+      (format != PixelFormat::A8R8G8B8 && format != PixelFormat::X8R8G8B8))
+    return false;
+  IDirect3DSurface9* system = nullptr;
+  if (FAILED(m_d3dDevice->CreateOffscreenPlainSurface(
+          static_cast<UINT>(target->m_width), static_cast<UINT>(target->m_height),
+          D3DFormat(target->m_format), D3DPOOL::D3DPOOL_SYSTEMMEM, &system, nullptr)))
+    return false;
+  FlushIfLocked();
+  bool blank = false;
+  D3DLOCKED_RECT locked{};
+  if (SUCCEEDED(m_d3dDevice->GetRenderTargetData(target->m_surface, system)) &&
+      SUCCEEDED(system->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    // Texels of four bytes, blue, green, red, alpha: the first three of each must be zero.
+    const auto* rows = static_cast<const uint8_t*>(locked.pBits);
+    blank = target->m_width > 0 && target->m_height > 0;
+    for (int32_t y = 0; blank && y < target->m_height; ++y) {
+      const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(locked.Pitch);
+      uint8_t lit = 0;
+      for (int32_t x = 0; x < target->m_width; ++x)
+        lit |= row[4 * x] | row[4 * x + 1] | row[4 * x + 2];
+      blank = lit == 0;
+    }
+    system->UnlockRect();
+  }
+  system->Release();
+  return blank;
+}
+
 }  // namespace obgl

@@ -422,9 +422,33 @@ bool CPostEffectFunctorMGF::Composite(CDX9GraphicsDevice* device) {
   return drawing;
 }
 
+bool CPostEffectFunctorMGF::ClearTargets(CDX9GraphicsDevice* device) {
+  // Level 0 draws into the list's textures, which later passes may read; the deeper levels'
+  // textures are the pyramid's own, each drawn whole before it is read.
+  CDX9Texture* cleared[4] = {};
+  uint32_t count = 0;
+  for (CDX9Texture* texture :
+       {groups_[0].textureB, groups_[1].textureB, groups_[2].textureB, composite_}) {
+    if (texture == nullptr || std::find(cleared, cleared + count, texture) != cleared + count)
+      continue;
+    cleared[count++] = texture;
+    CDX9Surface* surface = texture->LevelSurface(0);
+    if (surface == nullptr ||
+        !device->PushColourTargets(&surface, 1, true, kPostEffectClearAllColour, 0))
+      return false;
+    device->PopRenderTarget();
+  }
+  return composite_ != nullptr;
+}
+
 bool CPostEffectFunctorMGF::Execute(CPostEffectParamContainer* container,
                                     CDX9GraphicsDevice* device, CPostEffectShader* shader) {
   if (textureList_ == nullptr) return false;
+  // Blurs of an input without colour (a bright pass that found nothing above its threshold)
+  // give levels and a composite without colour: where the device can tell, the passes are not
+  // drawn and the targets are left cleared.
+  if (groups_[0].textureA != nullptr && device->IsRenderTextureColourBlank(*groups_[0].textureA))
+    return ClearTargets(device);
   // Levels the pyramid stopped before have no textures: their passes are skipped.
   for (uint32_t level = 0; level < kLevels; ++level) {
     const Group& group = groups_[4 * level];

@@ -160,6 +160,9 @@ class CPostEffectFunctorMGF final : public CPostEffectFunctorDefault {
   bool RunWithGroup(const Group& group, CPostEffectParamContainer* container,
                     CDX9GraphicsDevice* device, CPostEffectShader* shader);
   bool Composite(CDX9GraphicsDevice* device);
+  // What the pyramid gives over an input without colour: the list's targets it draws and the
+  // composite cleared to zero.
+  bool ClearTargets(CDX9GraphicsDevice* device);
   void ReleaseGroups();
 
   Group groups_[kGroups];

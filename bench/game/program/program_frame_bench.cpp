@@ -39,8 +39,14 @@
 // Counts of the first frame, with the sky backdrop left out where the dome hides it: first
 // view 43 passes, 612 draws, 9.20 a pixel (3.9 of it the post effects: the bright pass, the
 // multi-level blur's five downsamples, fifteen blurs and five-draw composite, the final pass);
-// zoomed out 11.46; under the reply 6.45. With the post-effect option off the first view is
-// 21 passes and 5.30 a pixel, and its frame 15 to 33 ms of process CPU shorter (of 63 to 80 ms).
+// under the reply 6.45. With the post-effect option off the first view is 21 passes and 5.30 a
+// pixel, and its frame 15 to 33 ms of process CPU shorter (of 63 to 80 ms). Zoomed out (the
+// overview at the farthest level, once the first view's glide is over) 19 passes, 41 draws,
+// 9.7k triangles, 5.01 a pixel: nothing there is bright enough for the bloom, so the blur
+// pyramid draws none of its passes (37 passes and 6.63 a pixel when it drew them); of the
+// rest 1.26 are the post effects' bright and final passes, 1.09 the interface over the
+// overview's fade. At the first view a few texels near the horizon pass the bright threshold
+// in its first frame, so the pyramid runs there; as the camera glides on it finds none.
 //
 // Mesa's software renderer counts a pixel-shader invocation for every pixel a draw covers,
 // also where the depth test then drops it: the order of the opaque draws changes the figure
@@ -175,7 +181,11 @@ class ProgramMapFrame {
       return;
     }
     if (view == MapView::kZoomedOut) {
+      // The first view's glide ends first: its last step would put the camera back at the
+      // glide's own distance (the nearest level), whatever distance was set during it.
       CMapCameraController& camera = screen->OwnCamera();
+      for (int frame = 0; frame < kFadeFrameLimit && camera.IsMoving(); ++frame)
+        app_test::RunRedrawnFrames(*app_, 1);
       camera.SetDistance(camera.GetZoomLevelDistance(camera.GetZoomLevelCount() - 1));
       screen->InvalidateCamera();
       // The far blocks are built over a few frames.

@@ -1,5 +1,6 @@
 // Post-effect functors on OpenGL (Mesa's software renderer): brightness and contrast of a solid
-// scene, and a pass that writes two render targets with the colour writes the MRT functor sets.
+// scene, a pass that writes two render targets with the colour writes the MRT functor sets, and
+// the blur pyramid over a scene with and without colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "engine/posteffect/post_effect_texture_list.h"
 #include "fixtures/gfx/post_effect_file_builder.h"
 #include "fixtures/shader/shader_assembler.h"
+#include "platform/gfx9/device.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/posteffect/post_effect_system_support.h"
 
 namespace obgl::testing {
 namespace {
@@ -168,6 +171,51 @@ TEST_F(PostEffectFunctorPixelTest, AnMrtPassWritesBothTargetsWithTheFirstTargets
     // The colour kept, the alpha written: (0x10, 0x20, 0x30) with alpha 0.75.
     for (const auto& [x, y] : {std::pair{0, 0}, {31, 17}, {63, 63}})
       EXPECT_EQ(PixelAt(pixels, x, y), 0xBF102030u) << x << "," << y;
+  }
+}
+
+// The pyramid's input is the scene: with colour, down to the least step of one channel, it
+// draws its downsamples, blurs and composite and the bloom target takes colour; with alpha
+// alone or nothing it draws none of them and leaves the bloom target and the list's level-0
+// targets cleared, alpha too, after a frame that had filled them.
+TEST_F(PostEffectFunctorPixelTest,
+       ThePyramidOverAnInputWithoutColourDrawsNoPassAndLeavesItsTargetsClear) {
+  ASSERT_TRUE(Load(PyramidContent()));
+  gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
+  const auto anyByteSet = [&](CDX9Texture* texture) {
+    CDX9Surface* surface = texture->LevelSurface(0);
+    EXPECT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
+    const uint32_t row = uint32_t(texture->Record().width) * 4;
+    std::vector<uint8_t> pixels(size_t(row) * texture->Record().height);
+    EXPECT_EQ(device_->ReadRenderTarget(pixels.data(), uint32_t(pixels.size()), 0, row),
+              pixels.size());
+    device_->PopRenderTarget();
+    return std::any_of(pixels.begin(), pixels.end(), [](uint8_t byte) { return byte != 0; });
+  };
+  const struct {
+    uint32_t scene;  // engine colour, red in the low byte
+    bool coloured;
+  } frames[] = {{0xFFFFFFFFu, true},
+                {0xFF000000u, false},
+                {0x00000000u, false},
+                {0x00010000u, true},
+                {0xFF000000u, false}};
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(frame.scene);
+    Fill(scene_, frame.scene);
+    d3d->StartCounting();
+    ASSERT_TRUE(effect_->Render(scene_, 0, container_));
+    const gfx9::FrameCounts counts = d3d->StopCounting();
+    if (frame.coloured) {
+      // Five downsamples, fifteen blurs and the composite.
+      EXPECT_GE(counts.draws, 21u);
+    } else {
+      EXPECT_EQ(counts.draws, 0u);
+    }
+    for (const uint32_t index : {1u, 2u, 3u}) {
+      SCOPED_TRACE(index);
+      EXPECT_EQ(anyByteSet(effect_->TextureList()->Find(index)), frame.coloured);
+    }
   }
 }
 
