@@ -345,6 +345,8 @@ TEST_F(EffectDisplayListTest, EntriesAnotherThreadHoldsUnusedStillCountAndAreTak
   once.join();
   EXPECT_EQ(list->Accepted(), 1u);
   EXPECT_FALSE(list->IsFull());
+  // The farthest bucket any thread holds, before and after the list fills.
+  EXPECT_EQ(list->HighestBucket(), 115u);
   std::thread many([&] {
     for (uint32_t i = 1; i <= kMany; ++i) list->Register(&commands[i], kDepthD01, 0);
     list->End(nullptr);
@@ -352,6 +354,7 @@ TEST_F(EffectDisplayListTest, EntriesAnotherThreadHoldsUnusedStillCountAndAreTak
   many.join();
   EXPECT_EQ(list->Accepted(), kCapacity);
   EXPECT_EQ(list->Refused(), 1 + kMany - kCapacity);
+  EXPECT_EQ(list->HighestBucket(), 12u);
   // The far entry made room for a near one; every entry kept is near.
   const std::vector<const S_EFFECT_DRAW_CMD*> chain = ChainOf(*list);
   ASSERT_EQ(chain.size(), kCapacity);
