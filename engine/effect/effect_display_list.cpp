@@ -110,9 +110,7 @@ CDX9EffectDisplayList* CDX9EffectDisplayList::Create(CDX9GraphicsDevice* device,
   const size_t rowStride =
       AlignUp64(bucketCount * sizeof(S_EFFECT_DL_ENTRY*)) / sizeof(S_EFFECT_DL_ENTRY*);
   const size_t partiesAt = bucketsAt + (kParties + 1) * rowStride * sizeof(S_EFFECT_DL_ENTRY*);
-  const uint32_t blockCount = (capacity - 1) / kBlockEntries + 1;
-  const size_t stampsAt = partiesAt + (kParties + 1) * sizeof(S_PARTY);
-  const size_t verticesAt = AlignUp16(stampsAt + blockCount * sizeof(S_BLOCK_STAMP));
+  const size_t verticesAt = AlignUp16(partiesAt + kParties * sizeof(S_PARTY));
   const size_t total = verticesAt + frameCount * vertexBytes;
   if (vertexBytes > size_t(INT32_MAX)) return nullptr;
 
@@ -141,9 +139,7 @@ CDX9EffectDisplayList* CDX9EffectDisplayList::Create(CDX9GraphicsDevice* device,
   list->entries_ = new (block + entriesAt) S_EFFECT_DL_ENTRY[capacity];
   list->heads_ = new (block + bucketsAt) S_EFFECT_DL_ENTRY*[(kParties + 1) * rowStride]();
   list->rowStride_ = static_cast<uint32_t>(rowStride);
-  list->parties_ = new (block + partiesAt) S_PARTY[kParties + 1];
-  list->stamps_ = new (block + stampsAt) S_BLOCK_STAMP[blockCount];
-  list->blockCount_ = blockCount;
+  list->parties_ = new (block + partiesAt) S_PARTY[kParties];
   list->frames_ = new (block + framesAt) S_EFFECT_DL_FRAME[frameCount];
   for (uint32_t i = 0; i < frameCount; ++i) {
     S_EFFECT_DL_FRAME& frame = list->frames_[i];
@@ -218,19 +214,15 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   for (uint32_t row = 0; row <= kParties; ++row) {
     if (RowInUse(row)) std::fill_n(&Head(row, 0), bucketCount_, nullptr);
   }
-  for (uint32_t p = 0; p <= kParties; ++p) {
-    S_PARTY& party = parties_[p];
-    party.owner.store(0, std::memory_order_relaxed);
-    party.block.store(0, std::memory_order_relaxed);
-    party.highest.store(0, std::memory_order_relaxed);
-    party.claimed.store(0, std::memory_order_relaxed);
-    party.toTry = party.takenCount;
-    party.tried = party.takenCount = 0;
+  for (uint32_t p = 0; p < kParties; ++p) {
+    parties_[p].owner.store(0, std::memory_order_relaxed);
+    parties_[p].block.store(0, std::memory_order_relaxed);
+    parties_[p].highest.store(0, std::memory_order_relaxed);
   }
   highest_.store(0, std::memory_order_relaxed);
+  sharedHighest_.store(0, std::memory_order_relaxed);
   chain_ = nullptr;
-  serial_ = serial_ + 1;
-  cursor_.store(0, std::memory_order_relaxed);
+  claims_.store(0, std::memory_order_relaxed);
   full_.store(false, std::memory_order_relaxed);
   refused_.store(0, std::memory_order_relaxed);
   return true;
@@ -266,13 +258,12 @@ void CDX9EffectDisplayList::SubmitDuplicator(CEffectDuplicator* duplicator) {
 }
 
 uint32_t CDX9EffectDisplayList::Accepted() const {
-  uint32_t accepted = 0;
-  for (uint32_t p = 0; p <= kParties; ++p) {
+  uint32_t unused = 0;
+  for (uint32_t p = 0; p < kParties; ++p) {
     const uint64_t word = parties_[p].block.load(std::memory_order_acquire);
-    accepted += parties_[p].claimed.load(std::memory_order_acquire);
-    if (BlockNext(word) < BlockEnd(word)) accepted -= BlockEnd(word) - BlockNext(word);
+    if (BlockNext(word) < BlockEnd(word)) unused += BlockEnd(word) - BlockNext(word);
   }
-  return accepted;
+  return std::min(claims_.load(std::memory_order_acquire), capacity_) - unused;
 }
 
 uint32_t CDX9EffectDisplayList::HighestBucket() const {
@@ -281,8 +272,8 @@ uint32_t CDX9EffectDisplayList::HighestBucket() const {
 }
 
 uint32_t CDX9EffectDisplayList::RowsHighest() const {
-  uint32_t high = 0;
-  for (uint32_t p = 0; p <= kParties; ++p)
+  uint32_t high = sharedHighest_.load(std::memory_order_acquire);
+  for (uint32_t p = 0; p < kParties; ++p)
     high = std::max(high, parties_[p].highest.load(std::memory_order_acquire));
   return high;
 }
@@ -338,8 +329,8 @@ S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::EvictFarther(uint32_t b) {
   return nullptr;
 }
 
-void CDX9EffectDisplayList::RaiseHighest(S_PARTY& party, uint32_t bucket) {
-  std::atomic<uint32_t>& high = full_.load(std::memory_order_relaxed) ? highest_ : party.highest;
+void CDX9EffectDisplayList::RaiseHighest(uint32_t bucket) {
+  std::atomic<uint32_t>& high = full_.load(std::memory_order_relaxed) ? highest_ : sharedHighest_;
   if (high.load(std::memory_order_relaxed) < bucket) high.store(bucket, std::memory_order_release);
 }
 
@@ -354,41 +345,18 @@ CDX9EffectDisplayList::S_PARTY* CDX9EffectDisplayList::PartyOf(uint32_t threadId
   return nullptr;
 }
 
-bool CDX9EffectDisplayList::ClaimBlock(uint32_t index) {
-  std::atomic<uint64_t>& stamp = stamps_[index].serial;
-  uint64_t was = stamp.load(std::memory_order_relaxed);
-  return was != serial_ && stamp.compare_exchange_strong(was, serial_, std::memory_order_relaxed);
-}
-
 S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::TakeFromBlock(S_PARTY& party) {
   const uint64_t word = party.block.load(std::memory_order_relaxed);
   if (BlockNext(word) < BlockEnd(word)) {
     party.block.store(word + 1, std::memory_order_relaxed);
     return &entries_[BlockNext(word)];
   }
-  // The blocks the party took the frame before first: their entries' lines are most likely
-  // still in this thread's cache. Then the blocks in order, skipping those already taken;
-  // once the cursor has passed the last block every block is taken.
-  for (;;) {
-    uint32_t index = 0;
-    if (party.tried < party.toTry) {
-      index = party.taken[party.tried++];
-    } else {
-      if (cursor_.load(std::memory_order_relaxed) >= blockCount_) return nullptr;
-      index = cursor_.fetch_add(1, std::memory_order_relaxed);
-      if (index >= blockCount_) return nullptr;
-    }
-    if (!ClaimBlock(index)) continue;
-    // Written where a taken block was already tried (takenCount <= tried).
-    if (party.takenCount < kRemembered && index <= UINT16_MAX)
-      party.taken[party.takenCount++] = static_cast<uint16_t>(index);
-    const uint32_t first = index * kBlockEntries;
-    const uint32_t end = first + std::min(kBlockEntries, capacity_ - first);
-    party.claimed.store(party.claimed.load(std::memory_order_relaxed) + (end - first),
-                        std::memory_order_relaxed);
-    party.block.store(BlockWord(first + 1, end), std::memory_order_release);
-    return &entries_[first];
-  }
+  if (claims_.load(std::memory_order_relaxed) >= capacity_) return nullptr;
+  const uint32_t claim = claims_.fetch_add(kBlockEntries, std::memory_order_relaxed);
+  if (claim >= capacity_) return nullptr;
+  const uint32_t end = claim + std::min(kBlockEntries, capacity_ - claim);
+  party.block.store(BlockWord(claim + 1, end), std::memory_order_relaxed);
+  return &entries_[claim];
 }
 
 bool CDX9EffectDisplayList::RegisterAsOwner(S_PARTY& party, uint32_t bucket,
@@ -403,7 +371,8 @@ bool CDX9EffectDisplayList::RegisterAsOwner(S_PARTY& party, uint32_t bucket,
   }
   S_EFFECT_DL_ENTRY* entry = full_.load(std::memory_order_relaxed) ? nullptr : TakeFromBlock(party);
   if (entry != nullptr) {
-    RaiseHighest(party, bucket);
+    if (party.highest.load(std::memory_order_relaxed) < bucket)
+      party.highest.store(bucket, std::memory_order_release);
     entry->command = command;
     entry->sortKey = sortKey;
     entry->depth = d;
@@ -416,10 +385,13 @@ bool CDX9EffectDisplayList::RegisterAsOwner(S_PARTY& party, uint32_t bucket,
 void CDX9EffectDisplayList::RegisterLocked(S_PARTY* party, uint32_t b, S_EFFECT_DRAW_CMD* command,
                                            float d, uint32_t sortKey) {
   CDisplayListGuard guard(lock_);
-  // Threads beyond the parties take their entries from the shared row's blocks.
-  S_PARTY& own = party != nullptr ? *party : parties_[kSharedRow];
-  S_EFFECT_DL_ENTRY* entry =
-      party == nullptr || full_.load(std::memory_order_relaxed) ? TakeFromBlock(own) : nullptr;
+  S_EFFECT_DL_ENTRY* entry = nullptr;
+  if (party != nullptr) {
+    entry = full_.load(std::memory_order_relaxed) ? TakeFromBlock(*party) : nullptr;
+  } else if (claims_.load(std::memory_order_relaxed) < capacity_) {
+    const uint32_t claim = claims_.fetch_add(1, std::memory_order_relaxed);
+    if (claim < capacity_) entry = &entries_[claim];
+  }
   if (entry == nullptr && !full_.load(std::memory_order_relaxed)) {
     full_.store(true, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -437,16 +409,16 @@ void CDX9EffectDisplayList::RegisterLocked(S_PARTY* party, uint32_t b, S_EFFECT_
     entry = EvictFarther(b);
     if (entry == nullptr) return;
   } else {
-    RaiseHighest(own, b);
+    RaiseHighest(b);
   }
   entry->command = command;
   entry->sortKey = sortKey;
   entry->depth = d;
-  PushToBucket(static_cast<uint32_t>(&own - parties_), b, entry);
+  PushToBucket(party != nullptr ? static_cast<uint32_t>(party - parties_) : kSharedRow, b, entry);
 }
 
 S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::TakeUnclaimedEntry() {
-  for (uint32_t p = 0; p <= kParties; ++p) {
+  for (uint32_t p = 0; p < kParties; ++p) {
     std::atomic<uint64_t>& block = parties_[p].block;
     const uint64_t word = block.load(std::memory_order_relaxed);
     if (BlockNext(word) < BlockEnd(word)) {

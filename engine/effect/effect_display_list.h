@@ -155,53 +155,32 @@ class CDX9EffectDisplayList final : public CResource {
   S_EFFECT_DL_ENTRY* TakeUnclaimedEntry();
   // The farthest bucket of every row's own.
   uint32_t RowsHighest() const;
-  // Raises the party's farthest bucket; the list's, under the lock, once it is full.
-  void RaiseHighest(S_PARTY& party, uint32_t bucket);
-  // Takes a block for this frame; false when another party has it.
-  bool ClaimBlock(uint32_t index);
+  // Under the lock: raises the shared row's farthest bucket, the list's once it is full.
+  void RaiseHighest(uint32_t bucket);
 
   // A registering thread's block of entries: `block` holds the next entry in its low word and
   // the end in its high word. While the list has room the owner takes its entries and pushes
   // them on its own row of bucket heads with plain stores, marking the party `busy` meanwhile.
-  // A party takes the blocks it took the frame before first (`taken`), so that a thread keeps
-  // writing the same entries' lines from frame to frame; then the next blocks after `cursor_`
-  // no party has taken. A block is taken by stamping it with the frame's serial.
   // The first registration that finds no entry left marks the list `full_`, makes every
   // thread's stores visible (FlushProcessWriteBuffers) and waits until no party is busy; from
   // then on every registration of the frame runs under the lock, takes what blocks still hold
   // and evicts. The owners' hot path thus orders its `busy` store before its `full_` load with
   // a compiler fence only. Each row keeps its own farthest bucket (a party's `highest`, the
   // shared row's under the lock) until the list fills; then the farthest of them is the list's,
-  // kept under the lock. Threads beyond the parties register under the lock on one more row,
-  // through one more party that Accepted counts like the others.
+  // kept under the lock. Threads beyond the parties register under the lock on one more row.
   // The last End chains every bucket's rows in row order.
   static constexpr size_t kCacheLine = 64;
   static constexpr uint32_t kParties = 32;
   static constexpr uint32_t kBlockEntries = 64;
-  static constexpr uint32_t kRemembered = 12;
-  // Written by the owner alone but for `owner` and Begin's reset; `block`, `highest` and
-  // `claimed` are read by other threads.
   struct S_PARTY {
     std::atomic<uint32_t> owner{0};  // thread id, 0 when free
     std::atomic<uint32_t> busy{0};   // 1 while the owner registers without the lock
     std::atomic<uint64_t> block{0};
-    std::atomic<uint32_t> highest{0};
-    std::atomic<uint32_t> claimed{0};  // entries of the blocks taken this frame
-    // The blocks taken this frame (as many as fit), written over the frame before's as they
-    // are tried: the first `toTry` were the frame before's, `tried` of them were tried.
-    uint16_t taken[kRemembered] = {};
-    uint8_t takenCount = 0;
-    uint8_t toTry = 0;
-    uint8_t tried = 0;
-    uint8_t padding[kCacheLine - 2 * sizeof(uint64_t) - 2 * sizeof(uint32_t) -
-                    kRemembered * sizeof(uint16_t) - 3] = {};
+    std::atomic<uint32_t> highest{0};  // written by the owner alone
+    uint8_t padding[kCacheLine - 2 * sizeof(uint64_t) - sizeof(uint32_t)] = {};
   };
   static constexpr uint32_t kSharedRow = kParties;
   static_assert(sizeof(S_PARTY) == kCacheLine);
-  struct S_BLOCK_STAMP {
-    std::atomic<uint64_t> serial{0};  // the frame that took the block
-    uint8_t padding[kCacheLine - sizeof(uint64_t)] = {};
-  };
 
   CEffectRegister register_;
   IMemoryAllocator* allocator_ = nullptr;
@@ -219,15 +198,11 @@ class CDX9EffectDisplayList final : public CResource {
   // kParties + 1 rows of bucketCount_ heads, each row on lines of its own.
   S_EFFECT_DL_ENTRY** heads_ = nullptr;
   uint32_t rowStride_ = 0;
-  // kParties + 1: the last is the shared row's.
   S_PARTY* parties_ = nullptr;
-  // One per block of kBlockEntries entries (the last may be shorter).
-  S_BLOCK_STAMP* stamps_ = nullptr;
-  uint32_t blockCount_ = 0;
   uint32_t bucketCount_ = 0;
+  // `claims_` counts the entries handed out, in blocks to the registering threads' parties,
+  // one at a time to the threads beyond them.
   float depthScale_ = 0.0f;
-  // Begin's count: the stamp of the blocks taken this frame.
-  uint64_t serial_ = 0;
   // Read by every registration, written when the list fills and by Begin.
   std::atomic<bool> full_{false};
   // Whether FlushProcessWriteBuffers works here; else the owners' hot path fences fully.
@@ -235,12 +210,13 @@ class CDX9EffectDisplayList final : public CResource {
   // The counters every registration writes sit on cache lines of their own, apart from the
   // fields every registration reads.
   uint8_t beforeCounters_[kCacheLine] = {};
-  std::atomic<uint32_t> cursor_{0};
+  std::atomic<uint32_t> claims_{0};
   uint8_t betweenCounters_[kCacheLine - sizeof(std::atomic<uint32_t>)] = {};
-  // The list's farthest bucket once it is full.
+  // The list's farthest bucket once it is full; the shared row's before.
   std::atomic<uint32_t> highest_{0};
+  std::atomic<uint32_t> sharedHighest_{0};
   std::atomic<uint32_t> refused_{0};
-  uint8_t afterCounters_[kCacheLine - 2 * sizeof(std::atomic<uint32_t>)] = {};
+  uint8_t afterCounters_[kCacheLine - 3 * sizeof(std::atomic<uint32_t>)] = {};
   uint32_t pending_ = 0;
   uint32_t sortKey_ = 0;
   CEffectCameraOBGL camera_;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -14,7 +13,6 @@
 #include "engine/effect/effect_draw_commands.h"
 #include "engine/effect/fixed_func_effect_renderer.h"
 #include "engine/gfx/streams.h"
-#include "platform/os/thread.h"
 #include "tests/engine/gfx/device_fixture.h"
 
 namespace obgl {
@@ -402,56 +400,6 @@ TEST_F(EffectDisplayListTest, AFrameThatFilledUpLeavesTheNextFrameItsWholeCapaci
     const auto after = static_cast<uint32_t>(e->next->command - commands.data());
     if (here / kEach == after / kEach && here % 2 == after % 2) EXPECT_GT(here, after);
   }
-}
-
-TEST_F(EffectDisplayListTest, AThreadWritesTheEntriesItWroteTheFrameBefore) {
-  // Two threads take a block each; the next frame they come in the other order and still
-  // find their own blocks, so that each keeps writing the same entries' lines.
-  constexpr uint32_t kCapacity = 128, kEach = 10;
-  CDX9EffectDisplayList* list = Make(kCapacity);
-  ASSERT_NE(list, nullptr);
-  std::vector<S_EFFECT_DRAW_CMD> commands(2 * kEach, NothingCommand());
-  // The steps run in order, one thread at a time: frame 0 registers thread 0 then 1, frame 1
-  // thread 1 then 0. The main thread opens each frame.
-  constexpr uint32_t kOrder[2][2] = {{0, 1}, {1, 0}};
-  std::atomic<uint32_t> step{0};
-  std::atomic<uint32_t> ids[2] = {0, 0};
-  std::atomic<bool> stop{false};
-  const auto wait_for = [&](uint32_t value) {
-    while (step.load() != value && !stop.load()) std::this_thread::yield();
-    return !stop.load();
-  };
-  std::vector<std::thread> threads;
-  for (uint32_t t = 0; t < 2; ++t) {
-    threads.emplace_back([&, t] {
-      ids[t].store(plat::os::GetCurrentThreadId());
-      for (uint32_t frame = 0; frame < 2; ++frame) {
-        const uint32_t turn = 1 + frame * 3 + (kOrder[frame][0] == t ? 0 : 1);
-        if (!wait_for(turn)) return;
-        for (uint32_t i = 0; i < kEach; ++i) list->Register(&commands[t * kEach + i], kDepthD09, 0);
-        list->End(nullptr);
-        step.fetch_add(1);
-      }
-    });
-  }
-  while (ids[0].load() == 0 || ids[1].load() == 0) std::this_thread::yield();
-  // Threads whose ids lead to the same first party could take each other's parties.
-  const bool apart = ids[0].load() % 32 != ids[1].load() % 32;
-  std::vector<const S_EFFECT_DL_ENTRY*> entries[2][2];  // [frame][thread]
-  for (uint32_t frame = 0; frame < 2 && apart; ++frame) {
-    ASSERT_TRUE(list->Begin(2, &camera_, nullptr, nullptr));
-    step.fetch_add(1);
-    ASSERT_TRUE(wait_for(frame * 3 + 3));
-    for (const S_EFFECT_DL_ENTRY* e = list->Chain(); e != nullptr; e = e->next)
-      entries[frame][(e->command - commands.data()) / kEach].push_back(e);
-    EXPECT_EQ(entries[frame][0].size(), kEach);
-    EXPECT_EQ(entries[frame][1].size(), kEach);
-  }
-  stop.store(true);
-  for (std::thread& thread : threads) thread.join();
-  if (!apart) GTEST_SKIP() << "the two threads' ids share a party";
-  EXPECT_EQ(entries[1][0], entries[0][0]);
-  EXPECT_EQ(entries[1][1], entries[0][1]);
 }
 
 TEST_F(EffectDisplayListTest, ThreadsBeyondThePartiesRegisterOnTheSharedRow) {
