@@ -37,6 +37,22 @@ S_EFFECT_DRAW_CMD NothingCommand() {
   return command;
 }
 
+// Depths spread over the whole range (d from about 0.05 to 0.95) in an order of their own for
+// each thread t.
+float SpreadDepth(uint32_t i, uint32_t t, uint32_t each) {
+  const float d = 0.05f + 0.9f * static_cast<float>((i * 7 + t) % each) / static_cast<float>(each);
+  return std::exp2(8.0f * (d - 1.0f));
+}
+
+// Far to near: no entry's bucket is farther than the one before it.
+void ExpectFarToNear(const CDX9EffectDisplayList& list) {
+  float previous = 2.0f;
+  for (const S_EFFECT_DL_ENTRY* e = list.Chain(); e != nullptr; e = e->next) {
+    EXPECT_LE(static_cast<uint32_t>(128 * e->depth), static_cast<uint32_t>(128 * previous));
+    previous = e->depth;
+  }
+}
+
 class EffectDisplayListTest : public testing::DeviceTest {
  protected:
   void SetUp() override {
@@ -307,11 +323,8 @@ TEST_F(EffectDisplayListTest, ParallelRegistrationsKeepTheCapacityAndTheNearest)
   std::vector<std::thread> threads;
   for (uint32_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (uint32_t i = 0; i < kEach; ++i) {
-        // Depths spread over the whole range, d from about 0.05 to 0.95.
-        const float d = 0.05f + 0.9f * static_cast<float>((i * 7 + t) % kEach) / kEach;
-        list->Register(&commands[t * kEach + i], std::exp2(8.0f * (d - 1.0f)), 0);
-      }
+      for (uint32_t i = 0; i < kEach; ++i)
+        list->Register(&commands[t * kEach + i], SpreadDepth(i, t, kEach), 0);
       list->End(nullptr);
     });
   }
@@ -322,11 +335,7 @@ TEST_F(EffectDisplayListTest, ParallelRegistrationsKeepTheCapacityAndTheNearest)
   const std::vector<const S_EFFECT_DRAW_CMD*> chain = ChainOf(*list);
   EXPECT_EQ(chain.size(), kCapacity);
   // Far to near, and nothing kept is farther than the highest bucket left.
-  float previous = 2.0f;
-  for (const S_EFFECT_DL_ENTRY* e = list->Chain(); e != nullptr; e = e->next) {
-    EXPECT_LE(static_cast<uint32_t>(128 * e->depth), static_cast<uint32_t>(128 * previous));
-    previous = e->depth;
-  }
+  ExpectFarToNear(*list);
   EXPECT_EQ(list->CurrentFrame().state.load(), EffectFrameState::Built);
 }
 
@@ -412,10 +421,8 @@ TEST_F(EffectDisplayListTest, ThreadsBeyondThePartiesRegisterOnTheSharedRow) {
   std::vector<S_EFFECT_DRAW_CMD> commands(kThreads * kEach, NothingCommand());
   for (uint32_t t = 0; t < kThreads; ++t) {
     std::thread([&] {
-      for (uint32_t i = 0; i < kEach; ++i) {
-        const float d = 0.05f + 0.9f * static_cast<float>((i * 7 + t) % kEach) / kEach;
-        list->Register(&commands[t * kEach + i], std::exp2(8.0f * (d - 1.0f)), 0);
-      }
+      for (uint32_t i = 0; i < kEach; ++i)
+        list->Register(&commands[t * kEach + i], SpreadDepth(i, t, kEach), 0);
       list->End(nullptr);
     }).join();
   }
@@ -423,11 +430,7 @@ TEST_F(EffectDisplayListTest, ThreadsBeyondThePartiesRegisterOnTheSharedRow) {
   EXPECT_EQ(list->Refused(), 0u);
   const std::vector<const S_EFFECT_DRAW_CMD*> chain = ChainOf(*list);
   ASSERT_EQ(chain.size(), kThreads * kEach);
-  float previous = 2.0f;
-  for (const S_EFFECT_DL_ENTRY* e = list->Chain(); e != nullptr; e = e->next) {
-    EXPECT_LE(static_cast<uint32_t>(128 * e->depth), static_cast<uint32_t>(128 * previous));
-    previous = e->depth;
-  }
+  ExpectFarToNear(*list);
 }
 
 TEST(EffectApproxLog2, ExactAtPowersOfTwoAndLinearBetween) {
