@@ -217,8 +217,10 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   for (uint32_t p = 0; p < kParties; ++p) {
     parties_[p].owner.store(0, std::memory_order_relaxed);
     parties_[p].block.store(0, std::memory_order_relaxed);
+    parties_[p].highest.store(0, std::memory_order_relaxed);
   }
   highest_.store(0, std::memory_order_relaxed);
+  sharedHighest_.store(0, std::memory_order_relaxed);
   chain_ = nullptr;
   claims_.store(0, std::memory_order_relaxed);
   full_.store(false, std::memory_order_relaxed);
@@ -262,6 +264,18 @@ uint32_t CDX9EffectDisplayList::Accepted() const {
     if (BlockNext(word) < BlockEnd(word)) unused += BlockEnd(word) - BlockNext(word);
   }
   return std::min(claims_.load(std::memory_order_acquire), capacity_) - unused;
+}
+
+uint32_t CDX9EffectDisplayList::HighestBucket() const {
+  return full_.load(std::memory_order_acquire) ? highest_.load(std::memory_order_acquire)
+                                               : RowsHighest();
+}
+
+uint32_t CDX9EffectDisplayList::RowsHighest() const {
+  uint32_t high = sharedHighest_.load(std::memory_order_acquire);
+  for (uint32_t p = 0; p < kParties; ++p)
+    high = std::max(high, parties_[p].highest.load(std::memory_order_acquire));
+  return high;
 }
 
 bool CDX9EffectDisplayList::RowInUse(uint32_t row) const {
@@ -316,9 +330,8 @@ S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::EvictFarther(uint32_t b) {
 }
 
 void CDX9EffectDisplayList::RaiseHighest(uint32_t bucket) {
-  uint32_t high = highest_.load(std::memory_order_relaxed);
-  while (high < bucket && !highest_.compare_exchange_weak(high, bucket, std::memory_order_acq_rel,
-                                                          std::memory_order_relaxed)) {}
+  std::atomic<uint32_t>& high = full_.load(std::memory_order_relaxed) ? highest_ : sharedHighest_;
+  if (high.load(std::memory_order_relaxed) < bucket) high.store(bucket, std::memory_order_release);
 }
 
 CDX9EffectDisplayList::S_PARTY* CDX9EffectDisplayList::PartyOf(uint32_t threadId) {
@@ -358,7 +371,8 @@ bool CDX9EffectDisplayList::RegisterAsOwner(S_PARTY& party, uint32_t bucket,
   }
   S_EFFECT_DL_ENTRY* entry = full_.load(std::memory_order_relaxed) ? nullptr : TakeFromBlock(party);
   if (entry != nullptr) {
-    RaiseHighest(bucket);
+    if (party.highest.load(std::memory_order_relaxed) < bucket)
+      party.highest.store(bucket, std::memory_order_release);
     entry->command = command;
     entry->sortKey = sortKey;
     entry->depth = d;
@@ -386,6 +400,7 @@ void CDX9EffectDisplayList::RegisterLocked(S_PARTY* party, uint32_t b, S_EFFECT_
       SpinWhile([&] { return parties_[p].busy.load(std::memory_order_acquire) != 0; },
                 "a registration without the lock");
     }
+    highest_.store(RowsHighest(), std::memory_order_release);
   }
   if (entry == nullptr) entry = TakeUnclaimedEntry();
   if (entry == nullptr) {

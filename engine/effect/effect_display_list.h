@@ -108,7 +108,8 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t PeakOutput() const { return peakOutput_; }
   // Parties of the open frame that have not called End; any thread may ask.
   uint32_t Pending() const;
-  uint32_t HighestBucket() const { return highest_.load(std::memory_order_relaxed); }
+  // The farthest bucket holding an entry (exact once the registrations have returned).
+  uint32_t HighestBucket() const;
   float DepthScale() const { return depthScale_; }
   // The first entry of a bucket while registering (of its first row holding one); after the
   // last End, the chain handed to the builder (far to near).
@@ -152,6 +153,9 @@ class CDX9EffectDisplayList final : public CResource {
   }
   // Under the lock: an entry a block holds unused (a full list's entries are all in use).
   S_EFFECT_DL_ENTRY* TakeUnclaimedEntry();
+  // The farthest bucket of every row's own.
+  uint32_t RowsHighest() const;
+  // Under the lock: raises the shared row's farthest bucket, the list's once it is full.
   void RaiseHighest(uint32_t bucket);
 
   // A registering thread's block of entries: `block` holds the next entry in its low word and
@@ -161,7 +165,9 @@ class CDX9EffectDisplayList final : public CResource {
   // thread's stores visible (FlushProcessWriteBuffers) and waits until no party is busy; from
   // then on every registration of the frame runs under the lock, takes what blocks still hold
   // and evicts. The owners' hot path thus orders its `busy` store before its `full_` load with
-  // a compiler fence only. Threads beyond the parties register under the lock on one more row.
+  // a compiler fence only. Each row keeps its own farthest bucket (a party's `highest`, the
+  // shared row's under the lock) until the list fills; then the farthest of them is the list's,
+  // kept under the lock. Threads beyond the parties register under the lock on one more row.
   // The last End chains every bucket's rows in row order.
   static constexpr size_t kCacheLine = 64;
   static constexpr uint32_t kParties = 32;
@@ -170,7 +176,8 @@ class CDX9EffectDisplayList final : public CResource {
     std::atomic<uint32_t> owner{0};  // thread id, 0 when free
     std::atomic<uint32_t> busy{0};   // 1 while the owner registers without the lock
     std::atomic<uint64_t> block{0};
-    uint8_t padding[kCacheLine - 2 * sizeof(uint64_t)] = {};
+    std::atomic<uint32_t> highest{0};  // written by the owner alone
+    uint8_t padding[kCacheLine - 2 * sizeof(uint64_t) - sizeof(uint32_t)] = {};
   };
   static constexpr uint32_t kSharedRow = kParties;
   static_assert(sizeof(S_PARTY) == kCacheLine);
@@ -205,9 +212,11 @@ class CDX9EffectDisplayList final : public CResource {
   uint8_t beforeCounters_[kCacheLine] = {};
   std::atomic<uint32_t> claims_{0};
   uint8_t betweenCounters_[kCacheLine - sizeof(std::atomic<uint32_t>)] = {};
+  // The list's farthest bucket once it is full; the shared row's before.
   std::atomic<uint32_t> highest_{0};
+  std::atomic<uint32_t> sharedHighest_{0};
   std::atomic<uint32_t> refused_{0};
-  uint8_t afterCounters_[kCacheLine - 2 * sizeof(std::atomic<uint32_t>)] = {};
+  uint8_t afterCounters_[kCacheLine - 3 * sizeof(std::atomic<uint32_t>)] = {};
   uint32_t pending_ = 0;
   uint32_t sortKey_ = 0;
   CEffectCameraOBGL camera_;

@@ -6,9 +6,14 @@
 // the chain. Target: the 16-thread frame within 0.5 ms, and its registrations' work within 3x
 // one thread's. The counter `registration_cpu_us` is the processor time the registering threads
 // spent inside Register, summed over the threads, per frame: on a loaded machine the frame's
-// wall time is mostly the wait for a core, which this leaves out.
+// wall time is mostly the wait for a core, which this leaves out. Each thread's figure holds
+// one reading of its clock, whose cost `clock_cpu_us` gives (an empty interval, read the same
+// way beside it): sixteen of them weigh sixteen times one thread's. The same sixteen threads
+// registering as many commands each on a list of its own show what sixteen threads woken
+// together cost without sharing a list (their caches, the clock, the machine's load).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <ctime>
@@ -33,16 +38,33 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// One registering thread's processor time, on a cache line of its own.
+// One registering thread's processor time, and that of its empty intervals, on a cache line
+// of its own.
 struct alignas(64) RegistrationCpu {
   double seconds = 0;
+  double clock = 0;
 };
 
 void ReportRegistrationCpu(benchmark::State& state, const std::vector<RegistrationCpu>& cpu) {
-  double seconds = 0;
-  for (const RegistrationCpu& c : cpu) seconds += c.seconds;
-  state.counters["registration_cpu_us"] =
-      state.iterations() > 0 ? 1e6 * seconds / static_cast<double>(state.iterations()) : 0.0;
+  double seconds = 0, clock = 0;
+  for (const RegistrationCpu& c : cpu) {
+    seconds += c.seconds;
+    clock += c.clock;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["registration_cpu_us"] = frames > 0 ? 1e6 * seconds / frames : 0.0;
+  state.counters["clock_cpu_us"] = frames > 0 ? 1e6 * clock / frames : 0.0;
+}
+
+// Times `work` on this thread's clock into `cpu`, with an empty interval beside it.
+template <typename Work>
+void TimeRegistrations(RegistrationCpu& cpu, Work work) {
+  const double before = ThreadCpuSeconds();
+  const double start = ThreadCpuSeconds();
+  work();
+  const double end = ThreadCpuSeconds();
+  cpu.clock += start - before;
+  cpu.seconds += end - start;
 }
 
 struct RegistrationFrame {
@@ -62,8 +84,8 @@ struct RegistrationFrame {
   ~RegistrationFrame() {
     if (list != nullptr) list->Release();
   }
-  void Register(uint32_t first, uint32_t count) {
-    for (uint32_t i = first; i < first + count; ++i) list->Register(&commands[i], depths[i], 0);
+  void Register(CDX9EffectDisplayList* into, uint32_t first, uint32_t count) {
+    for (uint32_t i = first; i < first + count; ++i) into->Register(&commands[i], depths[i], 0);
   }
 
   fixtures::RecordingDeviceHost host;
@@ -82,9 +104,7 @@ void BM_RegisterFromOneThread(benchmark::State& state) {
   std::vector<RegistrationCpu> cpu(1);
   for (auto _ : state) {
     f.list->Begin(1, &f.camera, nullptr, nullptr);
-    const double start = ThreadCpuSeconds();
-    f.Register(0, kRegistrations);
-    cpu[0].seconds += ThreadCpuSeconds() - start;
+    TimeRegistrations(cpu[0], [&] { f.Register(f.list, 0, kRegistrations); });
     f.list->End(nullptr);
   }
   if (f.list->Accepted() != kRegistrations) state.SkipWithError("registrations were lost");
@@ -93,17 +113,33 @@ void BM_RegisterFromOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterFromOneThread)->Unit(benchmark::kMicrosecond);
 
+enum class Sixteen { OneList, OwnLists, NoRegistrations };
+
 // Sixteen threads wait for the frame to open, register their share and close it; the main
 // thread opens the next frame once all have ended. Waits spin with a yield, as the effect
 // channels' waits do (a sleeping barrier's wake-ups alone would cost more than the frame).
-// Without `registering` the threads only open and close: the frame's cost without its
-// registrations.
-void SixteenThreadFrames(benchmark::State& state, bool registering) {
+// With OwnLists each thread registers on a list of its own; with NoRegistrations the threads
+// only open and close: the frame's cost without its registrations.
+void SixteenThreadFrames(benchmark::State& state, Sixteen mode) {
   RegistrationFrame f;
-  if (f.list == nullptr) {
+  std::vector<CDX9EffectDisplayList*> lists(kThreads, f.list);
+  if (mode == Sixteen::OwnLists) {
+    for (CDX9EffectDisplayList*& list : lists)
+      list = CDX9EffectDisplayList::Create(f.host.Device(), 128, kRegistrations, 4 * kRegistrations,
+                                           2, &f.host.Heap());
+  }
+  const auto release = [&] {
+    if (mode != Sixteen::OwnLists) return;
+    for (CDX9EffectDisplayList* list : lists) {
+      if (list != nullptr) list->Release();
+    }
+  };
+  if (std::find(lists.begin(), lists.end(), nullptr) != lists.end()) {
+    release();
     state.SkipWithError("no display list");
     return;
   }
+  const bool registering = mode != Sixteen::NoRegistrations;
   std::atomic<uint32_t> opened{0};
   std::atomic<uint32_t> closed{0};
   std::atomic<bool> running{true};
@@ -119,36 +155,53 @@ void SixteenThreadFrames(benchmark::State& state, bool registering) {
           std::this_thread::yield();
         }
         seen = frame;
+        CDX9EffectDisplayList* list = lists[t];
         if (registering) {
-          const double start = ThreadCpuSeconds();
-          f.Register(t * kEach, kEach);
-          cpu[t].seconds += ThreadCpuSeconds() - start;
+          TimeRegistrations(cpu[t], [&] { f.Register(list, t * kEach, kEach); });
         }
-        f.list->End(nullptr);
+        list->End(nullptr);
         closed.fetch_add(1, std::memory_order_acq_rel);
       }
     });
   }
   for (auto _ : state) {
     closed.store(0, std::memory_order_relaxed);
-    f.list->Begin(kThreads, &f.camera, nullptr, nullptr);
+    if (mode == Sixteen::OwnLists) {
+      for (CDX9EffectDisplayList* list : lists) list->Begin(1, &f.camera, nullptr, nullptr);
+    } else {
+      f.list->Begin(kThreads, &f.camera, nullptr, nullptr);
+    }
     opened.fetch_add(1, std::memory_order_release);
     while (closed.load(std::memory_order_acquire) != kThreads) std::this_thread::yield();
   }
   running.store(false, std::memory_order_release);
   for (std::thread& thread : threads) thread.join();
-  if (registering && f.list->Accepted() != kRegistrations)
+  uint32_t accepted = 0;
+  for (CDX9EffectDisplayList* list : lists) accepted += list->Accepted();
+  if (mode == Sixteen::OneList && f.list->Accepted() != kRegistrations)
     state.SkipWithError("registrations were lost");
+  if (mode == Sixteen::OwnLists && accepted != kRegistrations)
+    state.SkipWithError("registrations were lost");
+  release();
   if (registering) ReportRegistrationCpu(state, cpu);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
                           (registering ? kRegistrations : 0));
 }
 
-void BM_RegisterFromSixteenThreads(benchmark::State& state) { SixteenThreadFrames(state, true); }
+void BM_RegisterFromSixteenThreads(benchmark::State& state) {
+  SixteenThreadFrames(state, Sixteen::OneList);
+}
 BENCHMARK(BM_RegisterFromSixteenThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+void BM_RegisterFromSixteenThreadsOnListsOfTheirOwn(benchmark::State& state) {
+  SixteenThreadFrames(state, Sixteen::OwnLists);
+}
+BENCHMARK(BM_RegisterFromSixteenThreadsOnListsOfTheirOwn)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
 void BM_SixteenThreadFrameWithoutRegistrations(benchmark::State& state) {
-  SixteenThreadFrames(state, false);
+  SixteenThreadFrames(state, Sixteen::NoRegistrations);
 }
 BENCHMARK(BM_SixteenThreadFrameWithoutRegistrations)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

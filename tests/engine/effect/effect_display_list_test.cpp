@@ -37,6 +37,22 @@ S_EFFECT_DRAW_CMD NothingCommand() {
   return command;
 }
 
+// Depths spread over the whole range (d from about 0.05 to 0.95) in an order of their own for
+// each thread t.
+float SpreadDepth(uint32_t i, uint32_t t, uint32_t each) {
+  const float d = 0.05f + 0.9f * static_cast<float>((i * 7 + t) % each) / static_cast<float>(each);
+  return std::exp2(8.0f * (d - 1.0f));
+}
+
+// Far to near: no entry's bucket is farther than the one before it.
+void ExpectFarToNear(const CDX9EffectDisplayList& list) {
+  float previous = 2.0f;
+  for (const S_EFFECT_DL_ENTRY* e = list.Chain(); e != nullptr; e = e->next) {
+    EXPECT_LE(static_cast<uint32_t>(128 * e->depth), static_cast<uint32_t>(128 * previous));
+    previous = e->depth;
+  }
+}
+
 class EffectDisplayListTest : public testing::DeviceTest {
  protected:
   void SetUp() override {
@@ -307,11 +323,8 @@ TEST_F(EffectDisplayListTest, ParallelRegistrationsKeepTheCapacityAndTheNearest)
   std::vector<std::thread> threads;
   for (uint32_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (uint32_t i = 0; i < kEach; ++i) {
-        // Depths spread over the whole range, d from about 0.05 to 0.95.
-        const float d = 0.05f + 0.9f * static_cast<float>((i * 7 + t) % kEach) / kEach;
-        list->Register(&commands[t * kEach + i], std::exp2(8.0f * (d - 1.0f)), 0);
-      }
+      for (uint32_t i = 0; i < kEach; ++i)
+        list->Register(&commands[t * kEach + i], SpreadDepth(i, t, kEach), 0);
       list->End(nullptr);
     });
   }
@@ -322,11 +335,7 @@ TEST_F(EffectDisplayListTest, ParallelRegistrationsKeepTheCapacityAndTheNearest)
   const std::vector<const S_EFFECT_DRAW_CMD*> chain = ChainOf(*list);
   EXPECT_EQ(chain.size(), kCapacity);
   // Far to near, and nothing kept is farther than the highest bucket left.
-  float previous = 2.0f;
-  for (const S_EFFECT_DL_ENTRY* e = list->Chain(); e != nullptr; e = e->next) {
-    EXPECT_LE(static_cast<uint32_t>(128 * e->depth), static_cast<uint32_t>(128 * previous));
-    previous = e->depth;
-  }
+  ExpectFarToNear(*list);
   EXPECT_EQ(list->CurrentFrame().state.load(), EffectFrameState::Built);
 }
 
@@ -345,6 +354,8 @@ TEST_F(EffectDisplayListTest, EntriesAnotherThreadHoldsUnusedStillCountAndAreTak
   once.join();
   EXPECT_EQ(list->Accepted(), 1u);
   EXPECT_FALSE(list->IsFull());
+  // The farthest bucket any thread holds, before and after the list fills.
+  EXPECT_EQ(list->HighestBucket(), 115u);
   std::thread many([&] {
     for (uint32_t i = 1; i <= kMany; ++i) list->Register(&commands[i], kDepthD01, 0);
     list->End(nullptr);
@@ -352,6 +363,7 @@ TEST_F(EffectDisplayListTest, EntriesAnotherThreadHoldsUnusedStillCountAndAreTak
   many.join();
   EXPECT_EQ(list->Accepted(), kCapacity);
   EXPECT_EQ(list->Refused(), 1 + kMany - kCapacity);
+  EXPECT_EQ(list->HighestBucket(), 12u);
   // The far entry made room for a near one; every entry kept is near.
   const std::vector<const S_EFFECT_DRAW_CMD*> chain = ChainOf(*list);
   ASSERT_EQ(chain.size(), kCapacity);
@@ -397,6 +409,28 @@ TEST_F(EffectDisplayListTest, AFrameThatFilledUpLeavesTheNextFrameItsWholeCapaci
     const auto after = static_cast<uint32_t>(e->next->command - commands.data());
     if (here / kEach == after / kEach && here % 2 == after % 2) EXPECT_GT(here, after);
   }
+}
+
+TEST_F(EffectDisplayListTest, ThreadsBeyondThePartiesRegisterOnTheSharedRow) {
+  // More threads than the list has parties for: the ones beyond register under the lock on a
+  // row of their own, and every registration counts and reaches the chain in order.
+  constexpr uint32_t kThreads = 40, kEach = 20, kCapacity = 2048;
+  CDX9EffectDisplayList* list = Make(kCapacity);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->Begin(kThreads, &camera_, nullptr, nullptr));
+  std::vector<S_EFFECT_DRAW_CMD> commands(kThreads * kEach, NothingCommand());
+  for (uint32_t t = 0; t < kThreads; ++t) {
+    std::thread([&] {
+      for (uint32_t i = 0; i < kEach; ++i)
+        list->Register(&commands[t * kEach + i], SpreadDepth(i, t, kEach), 0);
+      list->End(nullptr);
+    }).join();
+  }
+  EXPECT_EQ(list->Accepted(), kThreads * kEach);
+  EXPECT_EQ(list->Refused(), 0u);
+  const std::vector<const S_EFFECT_DRAW_CMD*> chain = ChainOf(*list);
+  ASSERT_EQ(chain.size(), kThreads * kEach);
+  ExpectFarToNear(*list);
 }
 
 TEST(EffectApproxLog2, ExactAtPowersOfTwoAndLinearBetween) {
