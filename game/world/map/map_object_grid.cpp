@@ -385,22 +385,22 @@ bool ContactCirclesMeet(MapPoint centre, std::int32_t scanRadius, const CMapObje
   return CirclesOverlap(centre, scanRadius, object.GetPosition(), object.GetContactRadius());
 }
 
-void CMapObjectGrid::BuildSweep(Sweep& sweep, bool moving) const {
+void CMapObjectGrid::BuildSweep(Sweep& sweep, SweepKind kind) const {
   sweep.entries.clear();
   sweep.maxRadius = 0;
-  for (std::int32_t tree = 0; tree < 2; ++tree) {
-    for (const MapObjectLink* link = links_[tree].Head(); link != nullptr; link = link->next) {
-      CMapObject* object = link->payload.object;
-      if (object == nullptr || link->payload.cell < 0 || object->IsButai() != moving) continue;
-      const std::int32_t radius = object->GetContactRadius();
-      sweep.maxRadius = std::max(sweep.maxRadius, radius);
-      const MapPoint at = object->GetPosition();
-      const std::uint64_t sortKey = static_cast<std::uint64_t>(SweepBandOf(at.y)) << 32 |
-                                    (static_cast<std::uint32_t>(at.x) ^ 0x80000000u);
-      sweep.entries.push_back({sortKey, at, radius, tree,
-                               trees_[tree].PlaceOfNode(link->payload.cell), GridLinkKey(link),
-                               object});
-    }
+  const std::int32_t tree = kind == SweepKind::kBases ? kBases : kOthers;
+  for (const MapObjectLink* link = links_[tree].Head(); link != nullptr; link = link->next) {
+    CMapObject* object = link->payload.object;
+    if (object == nullptr || link->payload.cell < 0) continue;
+    if (tree == kOthers && object->IsButai() != (kind == SweepKind::kUnits)) continue;
+    const std::int32_t radius = object->GetContactRadius();
+    sweep.maxRadius = std::max(sweep.maxRadius, radius);
+    const MapPoint at = object->GetPosition();
+    const std::uint64_t sortKey = static_cast<std::uint64_t>(SweepBandOf(at.y)) << 32 |
+                                  (static_cast<std::uint32_t>(at.x) ^ 0x80000000u);
+    sweep.entries.push_back({sortKey, at, radius, tree,
+                             trees_[tree].PlaceOfNode(link->payload.cell), GridLinkKey(link),
+                             object});
   }
   std::sort(sweep.entries.begin(), sweep.entries.end(),
             [](const SweepEntry& a, const SweepEntry& b) { return a.sortKey < b.sortKey; });
@@ -414,25 +414,32 @@ void CMapObjectGrid::BuildSweep(Sweep& sweep, bool moving) const {
     sweep.bandStart[band + 1] += sweep.bandStart[band];
 }
 
+bool CMapObjectGrid::SweepStillStands(const Sweep& sweep) {
+  return std::all_of(sweep.entries.begin(), sweep.entries.end(), [](const SweepEntry& e) {
+    return e.object->GetPosition() == e.at && e.object->GetContactRadius() == e.radius;
+  });
+}
+
 void CMapObjectGrid::FreezeContacts() {
   frozen_ = IsReady();
   if (!frozen_) return;
-  for (std::int32_t tree = 0; tree < 2; ++tree) {
-    if (fixedAt_[tree] != trees_[tree].GetFixedChangeCount()) {
-      BuildSweep(fixed_, false);
-      fixedAt_[0] = trees_[0].GetFixedChangeCount();
-      fixedAt_[1] = trees_[1].GetFixedChangeCount();
-      break;
-    }
+  if (basesAt_ != trees_[kBases].GetChangeCount()) {
+    BuildSweep(bases_, SweepKind::kBases);
+    basesAt_ = trees_[kBases].GetChangeCount();
   }
-  BuildSweep(moving_, true);
+  // A tribe's place follows its camp, which it can lose.
+  if (tribesAt_ != trees_[kOthers].GetFixedChangeCount() || !SweepStillStands(tribes_)) {
+    BuildSweep(tribes_, SweepKind::kTribes);
+    tribesAt_ = trees_[kOthers].GetFixedChangeCount();
+  }
+  BuildSweep(units_, SweepKind::kUnits);
   frozenAt_[0] = trees_[0].GetChangeCount();
   frozenAt_[1] = trees_[1].GetChangeCount();
 }
 
 void CMapObjectGrid::ThawContacts() {
   frozen_ = false;
-  moving_.entries.clear();
+  units_.entries.clear();
 }
 
 bool CMapObjectGrid::SweepHolds() const {
@@ -481,8 +488,8 @@ void CMapObjectGrid::FindFrozenContacts(MapPoint at, std::int32_t radius, MapPoi
                                         std::int32_t scanRadius, const CMapObject* skip) {
   found_.clear();
   const CQuadTree::Placement placed = PlaceNear(at.x, at.y, radius);
-  FindInSweep(moving_, placed, centre, scanRadius, skip);
-  FindInSweep(fixed_, placed, centre, scanRadius, skip);
+  for (const Sweep* sweep : {&units_, &tribes_, &bases_})
+    FindInSweep(*sweep, placed, centre, scanRadius, skip);
   std::sort(found_.begin(), found_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
 }

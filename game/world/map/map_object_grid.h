@@ -131,7 +131,7 @@ class CQuadTree {
   bool NodeMeets(const NodePlace& place, const CellSpan& span) const;
 
   // Links and unlinks since the program started (Init and Release count too), of all
-  // objects and of those that are not army units (which never move).
+  // objects and of those that are not army units.
   std::uint64_t GetChangeCount() const { return changes_; }
   std::uint64_t GetFixedChangeCount() const { return fixedChanges_; }
 
@@ -229,9 +229,10 @@ class CMapObjectGrid {
   // The contact scans of one step, all made while nothing moves or changes the trees: while
   // frozen, VisitContacts answers from a copy of where every placed object stood at the
   // freeze, sorted by rows and columns, so a scan looks at the few objects near it instead
-  // of every object of the tree nodes around it. The copy of the bases and tribes, which
-  // never move, is kept until their links change; any link change after the freeze sends
-  // the scans back to the trees.
+  // of every object of the tree nodes around it. The bases' copy is kept until their links
+  // change (a base takes its place before it is linked and keeps it while linked), the
+  // tribes' while their links and places hold; the units are copied at every freeze. Any
+  // link change after the freeze sends the scans back to the trees.
   void FreezeContacts();
   void ThawContacts();
   bool AreContactsFrozen() const { return frozen_; }
@@ -281,8 +282,12 @@ class CMapObjectGrid {
     std::vector<std::int32_t> bandStart;
     std::int32_t maxRadius = 0;
   };
-  // Copies the placed links of army units (moving) or of every other object.
-  void BuildSweep(Sweep& sweep, bool moving) const;
+  // The objects a copy holds.
+  enum class SweepKind { kUnits, kTribes, kBases };
+  // Copies the placed links of the kind's objects.
+  void BuildSweep(Sweep& sweep, SweepKind kind) const;
+  // Every object of the copy stands where it stood, with its contact radius.
+  static bool SweepStillStands(const Sweep& sweep);
   // Appends the walk-order key and object of every entry the frozen scan finds.
   void FindInSweep(const Sweep& sweep, const CQuadTree::Placement& placed, MapPoint centre,
                    std::int32_t scanRadius, const CMapObject* skip);
@@ -296,10 +301,13 @@ class CMapObjectGrid {
   CMapObjectLinkPool links_[2];
   CMapObjectResultList results_;
   std::int32_t refused_ = 0;
-  Sweep fixed_;
-  Sweep moving_;
-  // The fixed copy's change count of both trees; every change count at the freeze.
-  std::uint64_t fixedAt_[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+  Sweep units_;
+  Sweep tribes_;
+  Sweep bases_;
+  // The change counts the tribes' and the bases' copies were made at; every change count at
+  // the freeze.
+  std::uint64_t tribesAt_ = ~std::uint64_t{0};
+  std::uint64_t basesAt_ = ~std::uint64_t{0};
   std::uint64_t frozenAt_[2] = {0, 0};
   bool frozen_ = false;
   std::vector<std::pair<std::uint64_t, CMapObject*>> found_;

@@ -373,6 +373,38 @@ TEST_F(MapObjectGridTest, ALinkChangeAfterTheFreezeSendsTheScansBackToTheTrees) 
   grid_.ThawContacts();
 }
 
+// A tribe's place follows its camp: one that moves inside its node (no link changes) is
+// found where it stands at the next freeze.
+TEST_F(MapObjectGridTest, AFrozenScanFindsATribeWhereItStandsAfterAMoveInItsNode) {
+  const MapPoint here = GridCellCentre(grid_, 12, 3);
+  GridMapObject scanner(GridKind::kUnit, 0, here);
+  GridMapObject tribe(GridKind::kTribe, 0, {here.x + 500, here.y});
+  ASSERT_TRUE(grid_.Insert(&scanner));
+  ASSERT_TRUE(grid_.Insert(&tribe));
+  const auto scan = [&] {
+    std::vector<const CMapObject*> out;
+    grid_.VisitContacts(here, 1280, here, 1152, &scanner,
+                        [&](const CMapObject* q) { out.push_back(q); });
+    return out;
+  };
+  using Found = std::vector<const CMapObject*>;
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), Found{&tribe});
+  grid_.ThawContacts();
+  const std::int32_t node = tribe.GetGridNode();
+  tribe.SetPosition({here.x + 5000, here.y});
+  grid_.ReindexMoved();
+  ASSERT_EQ(tribe.GetGridNode(), node);
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), Found{});
+  grid_.ThawContacts();
+  tribe.SetPosition({here.x - 300, here.y + 300});
+  tribe.SetContactRadius(2);
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), Found{&tribe});
+  grid_.ThawContacts();
+}
+
 TEST_F(MapObjectGridTest, AMovedUnitIsFoundOnlyAtItsNewPlaceAfterReindexing) {
   const MapPoint from = GridCellCentre(grid_, 2, 2);
   const MapPoint to = GridCellCentre(grid_, 29, 27);
