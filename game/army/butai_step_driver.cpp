@@ -65,7 +65,11 @@ void UpdateButaiStep() {
     base->ScanContacts();
   }
   for (CButai* unit : world->GetButaiList()) ClearButaiContacts(*unit);
+  // Nothing moves while the units collect their contacts.
+  CMapObjectGrid& grid = GetMapObjectGrid();
+  grid.FreezeContacts();
   for (CButai* unit : world->GetButaiList()) CollectButaiContacts(*unit);
+  grid.ThawContacts();
   for (CButai* unit : world->GetButaiList()) UpdateButaiState(*unit);
   for (CButai* unit : world->GetButaiList()) UpdateButaiMove(*unit);
 

@@ -2,7 +2,9 @@
 // on a full population (601 bases, 700 army units, 200 tribes). Each iteration runs 10,000
 // seeded queries and keeps the objects whose square meets the query square, as the callers
 // of the grid do; the benchmarks' argument picks the radii: 500..5,000 map units (inside a
-// deepest cell of about 23,600 x 12,200) or 1,000..40,000 (across several).
+// deepest cell of about 23,600 x 12,200) or 1,000..40,000 (across several). The contact
+// scans of a step (every unit scanning 1,152 map units around it for contact circles of
+// 1,024) run through the tree walk beside the frozen grid's sorted copy, the freeze counted.
 #include "bench/support/bench_fixture.h"
 #include "fixtures/world/checks/counting_allocator.h"
 #include "fixtures/world/map/grid_objects.h"
@@ -26,7 +28,10 @@ struct GridBenchWorld {
 
   GridBenchWorld() {
     grid.Init(&allocator);
-    for (const auto& object : set.objects) grid.Insert(object.get());
+    for (const auto& object : set.objects) {
+      if (object->GetKind() == fixtures::GridMapObject::Kind::kUnit) object->SetContactRadius(1024);
+      grid.Insert(object.get());
+    }
     std::mt19937 rng(77u);
     std::uniform_int_distribution<std::int32_t> small(500, 5000);
     std::uniform_int_distribution<std::int32_t> large(1000, 40000);
@@ -83,5 +88,28 @@ void BM_MapObjectBruteForceQueries(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MapObjectBruteForceQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Argument 0: the scans walk the trees; 1: the grid is frozen for them.
+void BM_MapObjectContactScans(benchmark::State& state) {
+  GridBenchWorld& world = SharedGridBenchWorld();
+  const bool frozen = state.range(0) != 0;
+  constexpr std::int32_t kScanRadius = 1152;
+  constexpr std::int32_t kScanMargin = 128;
+  std::int64_t contacts = 0;
+  for (auto _ : state) {
+    if (frozen) world.grid.FreezeContacts();
+    for (const auto& object : world.set.objects) {
+      if (object->GetKind() != fixtures::GridMapObject::Kind::kUnit) continue;
+      const MapPoint at = object->GetPosition();
+      world.grid.VisitContacts(at, kScanRadius + kScanMargin, at, kScanRadius, object.get(),
+                               [&](const CMapObject*) { ++contacts; });
+    }
+    if (frozen) world.grid.ThawContacts();
+  }
+  benchmark::DoNotOptimize(contacts);
+  state.counters["contacts"] =
+      static_cast<double>(contacts) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MapObjectContactScans)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -55,13 +55,21 @@ bool CQuadTree::Init(std::int32_t levels, float minX, float minY, float maxX, fl
   cellWidth_ = width_ / static_cast<float>(1 << levels);
   cellHeight_ = height_ / static_cast<float>(1 << levels);
   count_ = 0;
+  places_.resize(static_cast<std::size_t>(nodeCount));
+  for (std::int32_t node = 0; node < nodeCount; ++node)
+    places_[static_cast<std::size_t>(node)] = FindPlace(node);
+  ++changes_;
+  ++fixedChanges_;
   return true;
 }
 
 void CQuadTree::Release() {
+  ++changes_;
+  ++fixedChanges_;
   FreeGridBlock(allocator_, cells_);
   allocator_ = nullptr;
   nodeCount_ = levels_ = count_ = 0;
+  places_.clear();
   width_ = height_ = minX_ = minY_ = maxX_ = maxY_ = cellWidth_ = cellHeight_ = 0;
 }
 
@@ -135,9 +143,18 @@ std::int64_t GridLinkKey(const MapObjectLink* link) {
   return (object->IsButai() ? std::int64_t{1} << 32 : 0) + object->GetIndex();
 }
 
+// Counts a link change of the object in the tree's change counts.
+void CountGridChange(const MapObjectLink* link, std::uint64_t& changes,
+                     std::uint64_t& fixedChanges) {
+  ++changes;
+  const CMapObject* object = link->payload.object;
+  if (object == nullptr || !object->IsButai()) ++fixedChanges;
+}
+
 }  // namespace
 
 void CQuadTree::Link(MapObjectLink* link, std::int32_t node) {
+  CountGridChange(link, changes_, fixedChanges_);
   MapObjectLink*& head = cells_[node].head;
   const std::int64_t key = GridLinkKey(link);
   MapObjectLink* prev = nullptr;
@@ -161,6 +178,7 @@ void CQuadTree::Link(MapObjectLink* link, std::int32_t node) {
 void CQuadTree::Unlink(MapObjectLink* link) {
   MapObjectLinkData& l = link->payload;
   if (l.cell < 0 || l.cell >= nodeCount_) return;
+  CountGridChange(link, changes_, fixedChanges_);
   if (l.cellPrev != nullptr) {
     l.cellPrev->payload.cellNext = l.cellNext;
   } else {
@@ -218,6 +236,27 @@ std::int32_t CQuadTree::ShiftOf(std::int32_t node) const {
   return levels_;
 }
 
+CQuadTree::NodePlace CQuadTree::FindPlace(std::int32_t node) const {
+  NodePlace place;
+  while (place.level < levels_ && node >= (levelSize_[place.level + 1] - 1) / 3) ++place.level;
+  const auto code = static_cast<std::uint32_t>(node - (levelSize_[place.level] - 1) / 3);
+  for (std::int32_t j = 1; j <= place.level; ++j) {
+    const std::uint32_t child = (code >> (2 * (place.level - j))) & 3u;
+    // Each child of a node on level j - 1 stands before its following siblings' subtrees.
+    const std::int32_t subtree = (levelSize_[levels_ - j + 1] - 1) / 3;
+    place.preorder += 1 + static_cast<std::int32_t>(child) * subtree;
+    place.cx = 2 * place.cx + (child & 1u);
+    place.cy = 2 * place.cy + (child >> 1);
+  }
+  return place;
+}
+
+bool CQuadTree::NodeMeets(const NodePlace& place, const CellSpan& span) const {
+  const std::int32_t shift = levels_ - place.level;
+  return place.cx >= span.x0 >> shift && place.cx <= span.x1 >> shift &&
+         place.cy >= span.y0 >> shift && place.cy <= span.y1 >> shift;
+}
+
 void CQuadTree::CollectNear(float xa, float ya, float xb, float yb, CMapObjectResultList& out,
                             const CMapObject* skip) const {
   VisitNear(xa, ya, xb, yb, skip, ResultAppender(out));
@@ -255,6 +294,15 @@ MapObjectLink* CMapObjectGrid::FindLink(std::int32_t index, const CMapObject* ob
     if (link->payload.object == object) return link;
   }
   return nullptr;
+}
+
+CQuadTree::Placement CMapObjectGrid::PlaceNear(std::int32_t x, std::int32_t y,
+                                               std::int32_t radius) const {
+  const float x0 = static_cast<float>(x) - static_cast<float>(radius);
+  const float y0 = static_cast<float>(y) - static_cast<float>(radius);
+  const float x1 = static_cast<float>(x) + static_cast<float>(radius);
+  const float y1 = static_cast<float>(y) + static_cast<float>(radius);
+  return trees_[kOthers].Place(x0, y0, x1, y1);
 }
 
 std::int32_t CMapObjectGrid::NodeOf(const CMapObject* object) const {
@@ -316,6 +364,134 @@ void CMapObjectGrid::CollectAround(const CMapObject* object, std::int32_t radius
   }
   const MapPoint p = object->GetPosition();
   CollectNear(p.x, p.y, radius, others, bases, object);
+}
+
+// ---- frozen contact scans
+
+namespace {
+
+// Rows of the sweep copies: bands of 2,048 map units.
+constexpr std::int32_t kSweepBandShift = 11;
+constexpr std::int32_t kSweepBands =
+    ((CMapObjectGrid::kMaxY - CMapObjectGrid::kMinY) >> kSweepBandShift) + 1;
+
+std::int32_t SweepBandOf(std::int32_t y) {
+  return std::clamp((y - CMapObjectGrid::kMinY) >> kSweepBandShift, 0, kSweepBands - 1);
+}
+
+}  // namespace
+
+bool ContactCirclesMeet(MapPoint centre, std::int32_t scanRadius, const CMapObject& object) {
+  return CirclesOverlap(centre, scanRadius, object.GetPosition(), object.GetContactRadius());
+}
+
+void CMapObjectGrid::BuildSweep(Sweep& sweep, SweepKind kind) const {
+  sweep.entries.clear();
+  sweep.maxRadius = 0;
+  const std::int32_t tree = kind == SweepKind::kBases ? kBases : kOthers;
+  for (const MapObjectLink* link = links_[tree].Head(); link != nullptr; link = link->next) {
+    CMapObject* object = link->payload.object;
+    if (object == nullptr || link->payload.cell < 0) continue;
+    if (tree == kOthers && object->IsButai() != (kind == SweepKind::kUnits)) continue;
+    const std::int32_t radius = object->GetContactRadius();
+    sweep.maxRadius = std::max(sweep.maxRadius, radius);
+    const MapPoint at = object->GetPosition();
+    const std::uint64_t sortKey = static_cast<std::uint64_t>(SweepBandOf(at.y)) << 32 |
+                                  (static_cast<std::uint32_t>(at.x) ^ 0x80000000u);
+    sweep.entries.push_back({sortKey, at, radius, tree,
+                             trees_[tree].PlaceOfNode(link->payload.cell), GridLinkKey(link),
+                             object});
+  }
+  std::sort(sweep.entries.begin(), sweep.entries.end(),
+            [](const SweepEntry& a, const SweepEntry& b) { return a.sortKey < b.sortKey; });
+  sweep.points.clear();
+  sweep.bandStart.assign(kSweepBands + 1, 0);
+  for (const SweepEntry& entry : sweep.entries) {
+    sweep.points.push_back(entry.at);
+    ++sweep.bandStart[(entry.sortKey >> 32) + 1];
+  }
+  for (std::int32_t band = 0; band < kSweepBands; ++band)
+    sweep.bandStart[band + 1] += sweep.bandStart[band];
+}
+
+bool CMapObjectGrid::SweepStillStands(const Sweep& sweep) {
+  return std::all_of(sweep.entries.begin(), sweep.entries.end(), [](const SweepEntry& e) {
+    return e.object->GetPosition() == e.at && e.object->GetContactRadius() == e.radius;
+  });
+}
+
+void CMapObjectGrid::FreezeContacts() {
+  frozen_ = IsReady();
+  if (!frozen_) return;
+  if (basesAt_ != trees_[kBases].GetChangeCount()) {
+    BuildSweep(bases_, SweepKind::kBases);
+    basesAt_ = trees_[kBases].GetChangeCount();
+  }
+  // A tribe's place follows its camp, which it can lose.
+  if (tribesAt_ != trees_[kOthers].GetFixedChangeCount() || !SweepStillStands(tribes_)) {
+    BuildSweep(tribes_, SweepKind::kTribes);
+    tribesAt_ = trees_[kOthers].GetFixedChangeCount();
+  }
+  BuildSweep(units_, SweepKind::kUnits);
+  frozenAt_[0] = trees_[0].GetChangeCount();
+  frozenAt_[1] = trees_[1].GetChangeCount();
+}
+
+void CMapObjectGrid::ThawContacts() {
+  frozen_ = false;
+  units_.entries.clear();
+}
+
+bool CMapObjectGrid::SweepHolds() const {
+  return frozenAt_[0] == trees_[0].GetChangeCount() && frozenAt_[1] == trees_[1].GetChangeCount();
+}
+
+void CMapObjectGrid::FindInSweep(const Sweep& sweep, const CQuadTree::Placement& placed,
+                                 MapPoint centre, std::int32_t scanRadius, const CMapObject* skip) {
+  if (sweep.entries.empty()) return;
+  // Every object whose contact circle overlaps the scan circle stands within reach of the
+  // centre on both axes.
+  const std::int64_t reach = std::int64_t{scanRadius} + sweep.maxRadius;
+  const auto lowY = static_cast<std::int32_t>(std::max<std::int64_t>(centre.y - reach, INT32_MIN));
+  const auto highY = static_cast<std::int32_t>(std::min<std::int64_t>(centre.y + reach, INT32_MAX));
+  const std::int64_t lowX = centre.x - reach;
+  const std::int64_t highX = centre.x + reach;
+  const std::int32_t queryLevel = trees_[kOthers].PlaceOfNode(placed.node).level;
+  const std::int32_t levels = trees_[kOthers].GetLevels();
+  for (std::int32_t band = SweepBandOf(lowY); band <= SweepBandOf(highY); ++band) {
+    const auto begin = sweep.points.begin() + sweep.bandStart[band];
+    const auto end = sweep.points.begin() + sweep.bandStart[band + 1];
+    for (auto it = std::lower_bound(begin, end, lowX,
+                                    [](const MapPoint&p, std::int64_t x) { return p.x < x; });
+         it != end && it->x <= highX; ++it) {
+      if (it->y < lowY || it->y > highY) continue;
+      const SweepEntry& e = sweep.entries[static_cast<std::size_t>(it - sweep.points.begin())];
+      if (e.object == skip || !CirclesOverlap(centre, scanRadius, e.at, e.radius) ||
+          !trees_[e.tree].NodeMeets(e.place, placed.span)) {
+        continue;
+      }
+      // The walk: the trees in turn; in a tree the query's node and the nodes below it in
+      // depth-first order, then its ancestors from the parent up; in a node its list order.
+      const bool ancestor = e.place.level < queryLevel;
+      const auto node =
+          static_cast<std::uint64_t>(ancestor ? levels - e.place.level : e.place.preorder);
+      constexpr std::uint64_t kListMask = (std::uint64_t{1} << 40) - 1;
+      const std::uint64_t key = static_cast<std::uint64_t>(e.tree) << 62 |
+                                static_cast<std::uint64_t>(ancestor) << 61 | node << 40 |
+                                (kListMask - static_cast<std::uint64_t>(e.linkKey));
+      found_.emplace_back(key, e.object);
+    }
+  }
+}
+
+void CMapObjectGrid::FindFrozenContacts(MapPoint at, std::int32_t radius, MapPoint centre,
+                                        std::int32_t scanRadius, const CMapObject* skip) {
+  found_.clear();
+  const CQuadTree::Placement placed = PlaceNear(at.x, at.y, radius);
+  for (const Sweep* sweep : {&units_, &tribes_, &bases_})
+    FindInSweep(*sweep, placed, centre, scanRadius, skip);
+  std::sort(found_.begin(), found_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 CMapObjectGrid& GetMapObjectGrid() {

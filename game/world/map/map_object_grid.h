@@ -19,10 +19,16 @@
 
 #include "engine/core/memory_allocator.h"
 #include "game/core/bucketed_node_pool.h"
+#include "game/core/map_point.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class CMapObject;
+
+// The object's contact circle overlaps the circle of scanRadius around centre.
+bool ContactCirclesMeet(MapPoint centre, std::int32_t scanRadius, const CMapObject& object);
 
 struct MapObjectLinkData;
 // A link of an object into a tree node: a node of its pool, in the pool's used list (new
@@ -109,6 +115,26 @@ class CQuadTree {
   template <class Visit>
   void VisitPlaced(const Placement& placed, const CMapObject* skip, Visit&& visit) const;
 
+  // Where a node stands: its level, its cell on that level and its place in a depth-first
+  // walk of the whole tree (each node before its children, children in order). A walk of a
+  // node's subtree meets its nodes in the same order as the walk of the whole tree.
+  struct NodePlace {
+    std::int32_t level = 0;
+    std::uint32_t cx = 0, cy = 0;
+    std::int32_t preorder = 0;
+  };
+  const NodePlace& PlaceOfNode(std::int32_t node) const {
+    return places_[static_cast<std::size_t>(node)];
+  }
+  // VisitPlaced visits a node's objects exactly when the node's cell meets the placement's
+  // cells: the nodes of its subtree that do and its ancestors, whose cells hold it.
+  bool NodeMeets(const NodePlace& place, const CellSpan& span) const;
+
+  // Links and unlinks since the program started (Init and Release count too), of all
+  // objects and of those that are not army units.
+  std::uint64_t GetChangeCount() const { return changes_; }
+  std::uint64_t GetFixedChangeCount() const { return fixedChanges_; }
+
   std::int32_t GetNodeCount() const { return nodeCount_; }
   std::int32_t GetLevels() const { return levels_; }
   // Links placed in nodes.
@@ -128,6 +154,7 @@ class CQuadTree {
   // The node's cell on its level, `shift` levels above the deepest: the span's corner cells
   // agree above the node's level.
   std::int32_t ShiftOf(std::int32_t node) const;
+  NodePlace FindPlace(std::int32_t node) const;
   template <class Visit>
   void VisitNode(std::int32_t node, const CMapObject* skip, Visit& visit) const;
   // The children of the node at cell (cx, cy), `shift` levels above the deepest, whose
@@ -145,6 +172,10 @@ class CQuadTree {
   std::int32_t nodeCount_ = 0;
   std::int32_t levels_ = 0;
   std::int32_t count_ = 0;
+  std::uint64_t changes_ = 0;
+  std::uint64_t fixedChanges_ = 0;
+  // Every node's place, by node number.
+  std::vector<NodePlace> places_;
 };
 
 class CMapObjectGrid {
@@ -195,6 +226,23 @@ class CMapObjectGrid {
   void VisitNear(std::int32_t x, std::int32_t y, std::int32_t radius, bool others, bool bases,
                  const CMapObject* skip, Visit&& visit) const;
 
+  // The contact scans of one step, all made while nothing moves or changes the trees: while
+  // frozen, VisitContacts answers from a copy of where every placed object stood at the
+  // freeze, sorted by rows and columns, so a scan looks at the few objects near it instead
+  // of every object of the tree nodes around it. The bases' copy is kept until their links
+  // change (a base takes its place before it is linked and keeps it while linked), the
+  // tribes' while their links and places hold; the units are copied at every freeze. Any
+  // link change after the freeze sends the scans back to the trees.
+  void FreezeContacts();
+  void ThawContacts();
+  bool AreContactsFrozen() const { return frozen_; }
+  // Calls visit(object) for every object VisitNear(at, radius, both trees, skip) visits
+  // whose contact circle overlaps the circle of scanRadius around centre, in VisitNear's
+  // order. Nothing the visit does may move an object or change the grid.
+  template <class Visit>
+  void VisitContacts(MapPoint at, std::int32_t radius, MapPoint centre, std::int32_t scanRadius,
+                     const CMapObject* skip, Visit&& visit);
+
   const MapObjectResult* ResultHead() const { return results_.Head(); }
   std::int32_t GetResultCount() const { return static_cast<std::int32_t>(results_.Count()); }
 
@@ -207,13 +255,62 @@ class CMapObjectGrid {
 
  private:
   static std::int32_t IndexOf(const CMapObject* object);
+  // Where the square of half size radius around (x, y) falls in both trees (they cover the
+  // map rectangle with kLevels levels).
+  CQuadTree::Placement PlaceNear(std::int32_t x, std::int32_t y, std::int32_t radius) const;
   // The used link of the object in the pool; null when it has none.
   MapObjectLink* FindLink(std::int32_t index, const CMapObject* object) const;
+
+  // A copy of placed objects for the frozen contact scans: entries sorted by row band, then
+  // column; bandStart[b] is the first entry of band b.
+  struct SweepEntry {
+    // Band, then column.
+    std::uint64_t sortKey;
+    MapPoint at;
+    std::int32_t radius;
+    std::int32_t tree;
+    CQuadTree::NodePlace place;
+    // The object's place in its node's list (GridLinkKey).
+    std::int64_t linkKey;
+    CMapObject* object;
+  };
+  struct Sweep {
+    std::vector<SweepEntry> entries;
+    // The entries' places again, packed: a scan searches these and reads only the entries
+    // near it.
+    std::vector<MapPoint> points;
+    std::vector<std::int32_t> bandStart;
+    std::int32_t maxRadius = 0;
+  };
+  // The objects a copy holds.
+  enum class SweepKind { kUnits, kTribes, kBases };
+  // Copies the placed links of the kind's objects.
+  void BuildSweep(Sweep& sweep, SweepKind kind) const;
+  // Every object of the copy stands where it stood, with its contact radius.
+  static bool SweepStillStands(const Sweep& sweep);
+  // Appends the walk-order key and object of every entry the frozen scan finds.
+  void FindInSweep(const Sweep& sweep, const CQuadTree::Placement& placed, MapPoint centre,
+                   std::int32_t scanRadius, const CMapObject* skip);
+  // The frozen copies still hold: no link changed since the freeze.
+  bool SweepHolds() const;
+  // The objects of a frozen scan, in walk order, into found_.
+  void FindFrozenContacts(MapPoint at, std::int32_t radius, MapPoint centre,
+                          std::int32_t scanRadius, const CMapObject* skip);
 
   CQuadTree trees_[2];
   CMapObjectLinkPool links_[2];
   CMapObjectResultList results_;
   std::int32_t refused_ = 0;
+  Sweep units_;
+  Sweep tribes_;
+  Sweep bases_;
+  // The change counts the tribes' and the bases' copies were made at; every change count at
+  // the freeze.
+  std::uint64_t tribesAt_ = ~std::uint64_t{0};
+  std::uint64_t basesAt_ = ~std::uint64_t{0};
+  std::uint64_t frozenAt_[2] = {0, 0};
+  bool frozen_ = false;
+  std::vector<std::pair<std::uint64_t, CMapObject*>> found_;
 };
 
 template <class Visit>
@@ -270,14 +367,22 @@ void CQuadTree::VisitPlaced(const Placement& placed, const CMapObject* skip, Vis
 template <class Visit>
 void CMapObjectGrid::VisitNear(std::int32_t x, std::int32_t y, std::int32_t radius, bool others,
                                bool bases, const CMapObject* skip, Visit&& visit) const {
-  const float x0 = static_cast<float>(x) - static_cast<float>(radius);
-  const float y0 = static_cast<float>(y) - static_cast<float>(radius);
-  const float x1 = static_cast<float>(x) + static_cast<float>(radius);
-  const float y1 = static_cast<float>(y) + static_cast<float>(radius);
-  // Both trees cover the map rectangle with kLevels levels.
-  const CQuadTree::Placement placed = trees_[kOthers].Place(x0, y0, x1, y1);
+  const CQuadTree::Placement placed = PlaceNear(x, y, radius);
   if (others) trees_[kOthers].VisitPlaced(placed, skip, visit);
   if (bases) trees_[kBases].VisitPlaced(placed, skip, visit);
+}
+
+template <class Visit>
+void CMapObjectGrid::VisitContacts(MapPoint at, std::int32_t radius, MapPoint centre,
+                                   std::int32_t scanRadius, const CMapObject* skip, Visit&& visit) {
+  if (frozen_ && SweepHolds()) {
+    FindFrozenContacts(at, radius, centre, scanRadius, skip);
+    for (const auto& [key, object] : found_) visit(object);
+    return;
+  }
+  VisitNear(at.x, at.y, radius, true, true, skip, [&](CMapObject* q) {
+    if (q != nullptr && ContactCirclesMeet(centre, scanRadius, *q)) visit(q);
+  });
 }
 
 // The one grid of the game, constructed on first use. Its owner releases it before the

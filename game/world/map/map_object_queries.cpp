@@ -85,23 +85,20 @@ bool IsHostileMapObject(const CMapObject* object, const CMapObject* other) {
 }
 
 void CMapObject::ScanContacts() {
-  const CMapObjectGrid& grid = GetMapObjectGrid();
+  CMapObjectGrid& grid = GetMapObjectGrid();
   if (!grid.IsReady()) return;
   const std::int32_t scanRadius = GetScanRadius();
   const MapPoint centre = GetCenter();
   const MapPoint at = GetPosition();
-  // The walk reads the grid in place: nothing below moves an object or changes the grid.
-  grid.VisitNear(at.x, at.y, scanRadius + kScanMargin, true, true, this, [&](CMapObject* q) {
-    if (q == nullptr) return;
-    const MapPoint qAt = q->GetPosition();
-    if (!CirclesOverlap(centre, scanRadius, qAt, q->GetContactRadius())) return;
+  // Nothing below moves an object or changes the grid.
+  grid.VisitContacts(at, scanRadius + kScanMargin, centre, scanRadius, this, [&](CMapObject* q) {
     if (IsHostileMapObject(this, q)) {
       // Only army units are kept as hostile contacts, and a tribe's units never.
       CButai* unit = AsButai(q);
       if (unit != nullptr && !q->HasKokujinFlag()) HostileContacts().push_back(unit);
       return;
     }
-    if ((HasKokujinFlag() || q->HasKokujinFlag()) && at == qAt) return;
+    if ((HasKokujinFlag() || q->HasKokujinFlag()) && at == q->GetPosition()) return;
     Neighbours().push_back(q);
   });
 }

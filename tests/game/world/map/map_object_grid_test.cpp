@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 #include <vector>
@@ -240,6 +241,168 @@ TEST_F(MapObjectGridTest, AVisitSeesWhatACollectionListsInItsOrderAndKeepsTheRes
     ASSERT_EQ(visited, listed) << "query " << q;
     ASSERT_EQ(GridResult(grid_), listed) << "query " << q;
   }
+}
+
+// The depth-first walk of the whole tree (each node before its children) meets the nodes in
+// the order of their places; each node's level and cell are those of its number.
+TEST_F(MapObjectGridTest, NodePlacesFollowTheDepthFirstWalkOfTheWholeTree) {
+  const CQuadTree& tree = grid_.Tree(CMapObjectGrid::kOthers);
+  std::vector<std::int32_t> walk;
+  const auto visit = [&](const auto& self, std::int32_t node) -> void {
+    walk.push_back(node);
+    if (4 * node + 1 >= tree.GetNodeCount()) return;
+    for (std::int32_t child = 4 * node + 1; child <= 4 * node + 4; ++child) self(self, child);
+  };
+  visit(visit, 0);
+  ASSERT_EQ(static_cast<std::int32_t>(walk.size()), tree.GetNodeCount());
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    const CQuadTree::NodePlace place = tree.PlaceOfNode(walk[i]);
+    ASSERT_EQ(place.preorder, static_cast<std::int32_t>(i)) << "node " << walk[i];
+    const std::int32_t first = ((1 << (2 * place.level)) - 1) / 3;
+    ASSERT_EQ(tree.CellCode(place.cx << (5 - place.level), place.cy << (5 - place.level)) >>
+                  (2 * (5 - place.level)),
+              static_cast<std::uint32_t>(walk[i] - first))
+        << "node " << walk[i];
+  }
+  const CQuadTree::NodePlace deep = tree.PlaceOfNode(341 + 39);
+  EXPECT_EQ(deep.level, 5);
+  EXPECT_EQ(deep.cx, 3u);
+  EXPECT_EQ(deep.cy, 5u);
+}
+
+// Objects in clusters (units of contact radius 1,024, bases and tribes of 1, a few tribes
+// wider), many across the tree's cell borders: a frozen scan finds what the walk finds whose
+// contact circle overlaps the scan circle, in the walk's order.
+TEST_F(MapObjectGridTest, FrozenContactScansFindWhatTheWalkFindsInItsOrder) {
+  std::mt19937 rng(31u);
+  const CQuadTree& tree = grid_.Tree(CMapObjectGrid::kOthers);
+  std::vector<MapPoint> centres;
+  for (std::int32_t i = 0; i < 24; ++i) centres.push_back(GridObjectSet::RandomPoint(rng, 0));
+  // Clusters on the centre lines and on a deepest cell's corner.
+  centres.push_back(GridCellCentre(grid_, 16, 16));
+  centres.push_back({CMapObjectGrid::kMinX + static_cast<std::int32_t>(3 * tree.GetCellWidth()),
+                     static_cast<std::int32_t>(7 * tree.GetCellHeight())});
+  std::uniform_int_distribution<std::size_t> pick(0, centres.size() - 1);
+  std::uniform_int_distribution<std::int32_t> spread(-4000, 4000);
+  std::vector<std::unique_ptr<GridMapObject>> objects;
+  const auto add = [&](GridKind kind, std::int32_t index, std::int32_t radius) {
+    const MapPoint c = centres[pick(rng)];
+    objects.push_back(std::make_unique<GridMapObject>(
+        kind, index, MapPoint{c.x + spread(rng), c.y + spread(rng)}));
+    objects.back()->SetContactRadius(radius);
+    ASSERT_TRUE(grid_.Insert(objects.back().get()));
+  };
+  for (std::int32_t i = 0; i < 300; ++i) add(GridKind::kBase, i, 1);
+  for (std::int32_t i = 0; i < 120; ++i) add(GridKind::kTribe, i, i % 10 == 0 ? 3000 : 1);
+  for (std::int32_t i = 0; i < 500; ++i) add(GridKind::kUnit, i, 1024);
+
+  const auto scan = [&](const CMapObject& scanner) {
+    std::vector<const CMapObject*> out;
+    const MapPoint at = scanner.GetPosition();
+    grid_.VisitContacts(at, 1152 + 128, at, 1152, &scanner,
+                        [&](const CMapObject* q) { out.push_back(q); });
+    return out;
+  };
+  std::int64_t contacts = 0;
+  for (std::int32_t round = 0; round < 3; ++round) {
+    std::vector<std::vector<const CMapObject*>> walked;
+    for (const auto& object : objects) walked.push_back(scan(*object));
+    grid_.FreezeContacts();
+    ASSERT_TRUE(grid_.AreContactsFrozen());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      ASSERT_EQ(scan(*objects[i]), walked[i]) << "round " << round << " object " << i;
+      contacts += static_cast<std::int64_t>(walked[i].size());
+    }
+    grid_.ThawContacts();
+    EXPECT_FALSE(grid_.AreContactsFrozen());
+    // The units move between the steps.
+    for (auto& object : objects) {
+      if (object->GetKind() == GridKind::kUnit) {
+        const MapPoint p = object->GetPosition();
+        object->SetPosition({p.x + spread(rng) / 4, p.y + spread(rng) / 4});
+      }
+    }
+    grid_.ReindexMoved();
+  }
+  // The clusters give the scans much to find.
+  EXPECT_GT(contacts, 3 * 920 * 3);
+}
+
+// After the freeze a link change (a unit moved to another node, an object inserted or
+// removed) sends the scans back to the trees; the bases' and tribes' copy is made again after
+// theirs change.
+TEST_F(MapObjectGridTest, ALinkChangeAfterTheFreezeSendsTheScansBackToTheTrees) {
+  const MapPoint here = GridCellCentre(grid_, 5, 5);
+  const MapPoint there = GridCellCentre(grid_, 20, 9);
+  GridMapObject scanner(GridKind::kUnit, 0, here);
+  GridMapObject mover(GridKind::kUnit, 1, there);
+  GridMapObject base(GridKind::kBase, 0, {here.x + 500, here.y});
+  GridMapObject tribe(GridKind::kTribe, 0, {here.x - 500, here.y});
+  GridMapObject lateBase(GridKind::kBase, 1, {here.x, here.y + 500});
+  for (GridMapObject* o : {&scanner, &mover, &base, &tribe}) ASSERT_TRUE(grid_.Insert(o));
+  const auto scan = [&] {
+    std::vector<const CMapObject*> out;
+    grid_.VisitContacts(here, 1280, here, 1152, &scanner,
+                        [&](const CMapObject* q) { out.push_back(q); });
+    return out;
+  };
+  using Found = std::vector<const CMapObject*>;
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), (Found{&tribe, &base}));
+  mover.SetPosition({here.x + 100, here.y + 100});
+  grid_.ReindexMoved();
+  EXPECT_EQ(scan(), (Found{&mover, &tribe, &base}));
+  ASSERT_TRUE(grid_.Insert(&lateBase));
+  EXPECT_EQ(scan(), (Found{&mover, &tribe, &lateBase, &base}));
+  grid_.Remove(&tribe);
+  EXPECT_EQ(scan(), (Found{&mover, &lateBase, &base}));
+  grid_.ThawContacts();
+
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), (Found{&mover, &lateBase, &base}));
+  grid_.ThawContacts();
+  grid_.Remove(&base);
+  ASSERT_TRUE(grid_.Insert(&tribe));
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), (Found{&mover, &tribe, &lateBase}));
+  grid_.ThawContacts();
+  // A grid brought up again holds none of the old objects.
+  ASSERT_TRUE(grid_.Init(&allocator_));
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), Found{});
+  grid_.ThawContacts();
+}
+
+// A tribe's place follows its camp: one that moves inside its node (no link changes) is
+// found where it stands at the next freeze.
+TEST_F(MapObjectGridTest, AFrozenScanFindsATribeWhereItStandsAfterAMoveInItsNode) {
+  const MapPoint here = GridCellCentre(grid_, 12, 3);
+  GridMapObject scanner(GridKind::kUnit, 0, here);
+  GridMapObject tribe(GridKind::kTribe, 0, {here.x + 500, here.y});
+  ASSERT_TRUE(grid_.Insert(&scanner));
+  ASSERT_TRUE(grid_.Insert(&tribe));
+  const auto scan = [&] {
+    std::vector<const CMapObject*> out;
+    grid_.VisitContacts(here, 1280, here, 1152, &scanner,
+                        [&](const CMapObject* q) { out.push_back(q); });
+    return out;
+  };
+  using Found = std::vector<const CMapObject*>;
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), Found{&tribe});
+  grid_.ThawContacts();
+  const std::int32_t node = tribe.GetGridNode();
+  tribe.SetPosition({here.x + 5000, here.y});
+  grid_.ReindexMoved();
+  ASSERT_EQ(tribe.GetGridNode(), node);
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), Found{});
+  grid_.ThawContacts();
+  tribe.SetPosition({here.x - 300, here.y + 300});
+  tribe.SetContactRadius(2);
+  grid_.FreezeContacts();
+  EXPECT_EQ(scan(), Found{&tribe});
+  grid_.ThawContacts();
 }
 
 TEST_F(MapObjectGridTest, AMovedUnitIsFoundOnlyAtItsNewPlaceAfterReindexing) {
