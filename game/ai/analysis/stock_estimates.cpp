@@ -214,8 +214,8 @@ std::int32_t InnovationExcess(const CSeiryoku* clan) {
 }
 
 bool IsSideOutnumbered(const CButai* unit, GameList<CMapObject*>* ownSide,
-                       GameList<CMapObject*>* otherSide) {
-  const CKaisen* engagement = FindKaisenOf(unit, false);
+                       GameList<CMapObject*>* otherSide, const CKaisen* engagement) {
+  if (engagement == nullptr) engagement = FindKaisenOf(unit, false);
   if (engagement == nullptr) return false;
   GameList<CMapObject*> own;
   GameList<CMapObject*> other;

@@ -12,6 +12,7 @@
 class CBushou;
 class CButai;
 class CGundan;
+class CKaisen;
 class CKyoten;
 class CMapGraphElement;
 class CMapObject;
@@ -45,10 +46,11 @@ std::int32_t SumOfficerTraitBonus(const CBushou* officer);
 // bound, or above its upper bound.
 std::int32_t InnovationShortfall(const CSeiryoku* clan);
 std::int32_t InnovationExcess(const CSeiryoku* clan);
-// The unit's side of its engagement has fewer soldiers than the other side's share; the
-// two sides go to the lists when given.
+// The unit's side of the engagement has fewer soldiers than the other side's share; the
+// two sides go to the lists when given. Without an engagement, the unit's fight in the field
+// is weighed.
 bool IsSideOutnumbered(const CButai* unit, GameList<CMapObject*>* ownSide,
-                       GameList<CMapObject*>* otherSide);
+                       GameList<CMapObject*>* otherSide, const CKaisen* engagement = nullptr);
 // The soldiers the clan still needs at the interception point P next to base X to stop
 // the hostile objects standing there, less what its intercepting units already bring;
 // true with the amount in `soldiers` when more are needed.

@@ -176,6 +176,12 @@ std::int32_t TettaiFloor(const CButai* unit) {
                   GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU_MAX));
 }
 
+// The engagement a unit fights in: its fight in the field, else the siege it lays.
+const CKaisen* TettaiEngagement(const CButai* unit) {
+  const CKaisen* field = FindKaisenOf(unit, false);
+  return field != nullptr ? field : FindKaisenOf(unit, true);
+}
+
 // A unit whose field fight, played forward over the progress interval, leaves it wiped out
 // once its losses are weighted up; fights with a base in them are not forecast.
 bool TettaiForecastWipedOut(const CButai* unit) {
@@ -257,7 +263,8 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
     if (op != kOpIntercept) {
       if (op != kOpSupply && unit->GetSoldiers() < GetParam(ParamId::ALGO_H07_GEIGEKI_HEIRYOKU_MIN))
         return kTettaiTooWeak;
-      if (IsSideOutnumbered(unit, nullptr, nullptr) && unit->GetSoldiers() < TettaiFloor(unit))
+      if (IsSideOutnumbered(unit, nullptr, nullptr, TettaiEngagement(unit)) &&
+          unit->GetSoldiers() < TettaiFloor(unit))
         return kTettaiTooWeak;
       if (TettaiForecastWipedOut(unit)) return kTettaiTooWeak;
     }

@@ -321,6 +321,36 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsWeakUnitsToTheNearestOwnBase) {
   }
 }
 
+// A unit that lays a siege and has no fight in the field is weighed against the siege: below
+// its floor and outnumbered by the garrison it is recalled; a garrison it outnumbers keeps it.
+TEST_F(DefenceModulesTest, UnitReviewWeighsTheSiegeAUnitLays) {
+  Threat(w_.v[2], 3000);
+  struct Case {
+    std::int32_t garrison;
+    bool recalled;
+  };
+  // Raised with 1,000, the unit's floor is 500; it has 400 left, and 80 % of 600 is 480.
+  for (const Case c : {Case{600, true}, Case{500, false}}) {
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseR);
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
+    unit->SetAiFlags(kAiState8);
+    unit->SubtractSoldiers(600);
+    w_.baseE->SetSoldiers(c.garrison);
+    CKaisen* siege = GetKaisenManager().CreateKaisen();
+    siege->SetKyoten(w_.baseE);
+    siege->AddParticipant(w_.baseE);
+    siege->AddParticipant(unit);
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit) != kOpCapture, c.recalled) << c.garrison;
+    GetKaisenManager().ReleaseKaisen(siege);
+    unit->Reset();
+    w_.baseA->Units().clear();
+    w_.baseR->Units().clear();
+    w_.baseE->Units().clear();
+  }
+}
+
 // A unit strong enough by count is still recalled when its field fight, played forward over
 // the progress interval, would wipe it out; a fight with a base in it is not played forward.
 TEST_F(DefenceModulesTest, UnitReviewRecallsAUnitItsFightWouldWipeOut) {
