@@ -31,11 +31,14 @@ hzfuzz::FuzzBytes ReadKeptInput(const fs::path& path) {
 class FuzzReplay : public ::testing::TestWithParam<std::string_view> {
  protected:
   const hzfuzz::FuzzTarget& Target() const { return *hzfuzz::FindFuzzTarget(GetParam()); }
-  // The target's seeds, made once for the tests that read them (some build and save a world).
-  const std::vector<hzfuzz::FuzzBytes>& Seeds() const {
+  // The target's seeds, made once for the tests that only run them (some build and save a
+  // world), or `fresh`: the targets share the process's one world, and a seed made before
+  // another target loaded its own world into it may not fit that world any more (a world save
+  // made of the built world does not load over a world read from the scenario files).
+  const std::vector<hzfuzz::FuzzBytes>& Seeds(bool fresh = false) const {
     static std::map<std::string_view, std::vector<hzfuzz::FuzzBytes>> made;
     const auto [at, added] = made.try_emplace(GetParam());
-    if (added) at->second = Target().seeds();
+    if (added || fresh) at->second = Target().seeds();
     return at->second;
   }
 };
@@ -48,7 +51,7 @@ std::vector<std::string_view> FuzzTargetNames() {
 
 TEST_P(FuzzReplay, SeedsAreAccepted) {
   const hzfuzz::FuzzTarget& target = Target();
-  const std::vector<hzfuzz::FuzzBytes>& seeds = Seeds();
+  const std::vector<hzfuzz::FuzzBytes>& seeds = Seeds(true);
   ASSERT_FALSE(seeds.empty());
   for (size_t i = 0; i < seeds.size(); ++i) EXPECT_TRUE(target.run(seeds[i])) << "seed " << i;
 }

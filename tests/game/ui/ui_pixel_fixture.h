@@ -142,6 +142,10 @@ class UiPixelTest : public Base {
       SetHostFolder("");
     }
     Base::TearDown();
+    // The driver goes with the device, and its context with it: left installed, the context
+    // stays current on the thread, and a window's context cannot be made over it later in
+    // the process (GLX refuses with BadAccess).
+    gfx9::UninstallDriver();
     std::error_code ignored;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }

@@ -1,5 +1,7 @@
 // The toolkit's pixel fixture itself: the colour a frame is cleared to reads back as the
-// channels the tests probe for, whatever the channel order.
+// channels the tests probe for, whatever the channel order; its end leaves no OpenGL context
+// current.
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,6 +22,29 @@ TEST_F(UiPixelFixtureFrames, TheClearColourReadsBackInItsOwnChannelOrder) {
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{7, 7}})
       EXPECT_EQ(frame.At(x, y), want) << std::hex << argb << " at " << x << ", " << y;
   }
+}
+
+// The fixture's whole life inside one test, so that what its end leaves can be looked at.
+class OneFixtureFrame final
+    : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest, 8, 8> {
+ public:
+  void Run() {
+    SetUp();
+    if (!IsSkipped() && !HasFatalFailure()) Frame("ui_pixel_fixture_end", 0xFF000000u);
+    TearDown();
+  }
+
+ private:
+  void TestBody() override {}
+};
+
+// A window's context made later in the process cannot be made current over an EGL context
+// still current on the thread: the fixture's driver, and its context, go at its end.
+TEST(UiPixelFixtureEnd, LeavesNoOpenGlContextCurrent) {
+  OneFixtureFrame fixture;
+  fixture.Run();
+  if (IsSkipped()) return;
+  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "fixtures/gfx/png/frame_png.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/app/d3dapp.h"
+#include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/driver_choice.h"
 #include "platform/os/clock.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
@@ -30,6 +31,12 @@ class FlashEglApp : public od3d_app {
   void PrepareGraphics(HWND) override {
     std::string error;
     gfx9::InstallDriverForWindow(plat::NativeWindow{}, plat::DriverKind::kReal, &error);
+  }
+  // As the game's: the driver goes with the device, so its context stays current on the
+  // thread no longer.
+  void Destroy() override {
+    od3d_app::Destroy();
+    gfx9::UninstallDriver();
   }
   HRESULT OnRender() override {
     obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();

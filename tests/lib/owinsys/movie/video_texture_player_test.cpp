@@ -18,6 +18,7 @@
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/audio/driver.h"
 #include "platform/audio/offline_backend.h"
+#include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/driver_choice.h"
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
@@ -377,6 +378,12 @@ class MovieEglApp : public od3d_app {
   void PrepareGraphics(HWND) override {
     std::string error;
     gfx9::InstallDriverForWindow(plat::NativeWindow{}, plat::DriverKind::kReal, &error);
+  }
+  // As the game's: the driver goes with the device, so its context stays current on the
+  // thread no longer.
+  void Destroy() override {
+    od3d_app::Destroy();
+    gfx9::UninstallDriver();
   }
 };
 
