@@ -474,8 +474,8 @@ class CButai : public CMapObject, public CWorldRecord {
   GameList<CBushou*> officers_;
   GameList<CBushou*> prisoners_;
   CMapObject* groupLink_ = nullptr;
-  MapPoint position_{};
-  MapPoint heading_{};
+  MapPoint position_ = kInvalidMapPoint;
+  MapPoint heading_ = kInvalidMapPoint;
   CButaiActionStack actions_;
   std::uint16_t initialSoldiers_ = 0;
   std::uint8_t provisions_ = 0;
@@ -505,7 +505,7 @@ class CButai : public CMapObject, public CWorldRecord {
   GameMap<CKyoten*, std::int32_t> nearbyBases_;
   GameList<CButai*> opponents_;
   // Not saved.
-  MapPoint previousPosition_{};
+  MapPoint previousPosition_ = kInvalidMapPoint;
   CRoute shownRoute_;
   ButaiNearNodes nearNodes_;
   std::uint8_t nodeSlot_ = 0;

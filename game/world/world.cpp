@@ -302,6 +302,12 @@ void CWorld::Create(std::string* notice) {
   InstallKukakuEntityAccess();
 }
 
+void CWorld::CreateCleared(std::string* notice) {
+  const bool made = WorldInstance() == nullptr;
+  Create(notice);
+  WorldInstance()->ClearGame(made ? RecordState::kFresh : RecordState::kUsed);
+}
+
 CWorld* gCurrentWorld = nullptr;
 
 void DestroyWorld() {
@@ -641,7 +647,9 @@ void CWorld::RemoveButai(CButai* unit) { butaiList_.remove(unit); }
 
 // ---- whole-world passes --------------------------------------------------------------------
 
-void CWorld::Clear() {
+void CWorld::Clear() { ClearGame(RecordState::kUsed); }
+
+void CWorld::ClearGame(RecordState records) {
   IWorldServices& services = GetWorldServices();
   koudouLog_.reset();
   koudouLog_ = std::make_unique<CKoudouLog>();
@@ -659,7 +667,9 @@ void CWorld::Clear() {
   // The units held at map-graph elements belong to the old game.
   CMapGraph::GetInstance().Occupants().ClearAll();
   SetMapObjectRefreshSuspended(false);
-  ResetAllRecords();
+  // Records just constructed are in their empty state already: a world's some 14,000
+  // records are not reset a second time when it is made.
+  if (records == RecordState::kUsed) ResetAllRecords();
   // What the records and the game state do not hold: a cleared world hands out ids and runs
   // the tutorial as a new one would, whatever game it held.
   ResetCursors();

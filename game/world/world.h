@@ -59,6 +59,9 @@ class CWorld final : public ISaveFinisher {
   // tells it, naming the archive, the file and why; the world runs on without a map (the
   // unbuilt graph answers no elements).
   static void Create(std::string* notice = nullptr);
+  // Create, then the clear a game starts from. A world made here does not reset its records,
+  // which it has just made in their cleared state, a second time.
+  static void CreateCleared(std::string* notice = nullptr);
 
   ~CWorld() override;
   CWorld(const CWorld&) = delete;
@@ -273,6 +276,9 @@ class CWorld final : public ISaveFinisher {
   CWorld();
   void AllocateTables();
   void ReleaseTables();
+  // Clear's work; a world just made skips the reset of its records.
+  enum class RecordState { kFresh, kUsed };
+  void ClearGame(RecordState records);
   // The common start of the two loads: clears, reads the fixed data; the result code, and
   // the manager's fault in *fault when it fails.
   std::int32_t BeginLoad(std::string* fault);

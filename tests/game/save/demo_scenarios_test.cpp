@@ -3,6 +3,7 @@
 #include "fixtures/world/map/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/save/archive_services.h"
 #include "game/save/scenario_header.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -147,6 +150,51 @@ TEST_F(DemoScenariosTest, OnlyTheFrontierOffersTheDemoMapsCastleSite) {
     CMapGraph::GetInstance().Release();
   }
   SetSaveManagerFactory(previous);
+}
+
+// Forwards to the system codec: installed, the scenario files are compressed afresh.
+class ForwardingCodec final : public CArchiveCodec {
+ public:
+  CodecResult Compress(const void* data, uint32_t size, void** out, uint32_t* outSize,
+                       CArchiveMemory& memory) override {
+    ++compressed;
+    return SystemArchiveCodec().Compress(data, size, out, outSize, memory);
+  }
+  CodecResult Decompress(const void* data, uint32_t size, void** out, uint32_t* outSize,
+                         CArchiveMemory& memory) override {
+    return SystemArchiveCodec().Decompress(data, size, out, outSize, memory);
+  }
+  std::int32_t compressed = 0;
+};
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The scenario files a process writes again (their compressed bodies remembered) are the
+// files the codec makes afresh, byte for byte.
+TEST_F(DemoScenariosTest, ScenarioFilesWrittenAgainAreTheFilesCompressedAfresh) {
+  fixtures::CTempFolder again;
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles(again.Path()));
+  fixtures::CTempFolder afresh;
+  ForwardingCodec codec;
+  SetArchiveCodec(&codec);
+  const bool written = fixtures::WriteDemoScenarioFiles(afresh.Path());
+  SetArchiveCodec(nullptr);
+  ASSERT_TRUE(written);
+  EXPECT_GT(codec.compressed, 0);
+  std::int32_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(demoFolder_->Path())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = std::filesystem::relative(entry.path(), demoFolder_->Path()).string();
+    SCOPED_TRACE(name);
+    const std::vector<std::uint8_t> first = FileBytes(entry.path().string());
+    EXPECT_TRUE(FileBytes(again.Path() + "/" + name) == first);
+    EXPECT_TRUE(FileBytes(afresh.Path() + "/" + name) == first);
+    ++files;
+  }
+  EXPECT_GT(files, 1);
 }
 
 }  // namespace

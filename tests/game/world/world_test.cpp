@@ -42,6 +42,8 @@
 #include "game/world/tactics/senpou_group.h"
 #include "game/world/tactics/senpou_kouka.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_misc.h"
 #include "game/world/world_record.h"
 #include "lib/owinsys/system/worker_thread.h"
 
@@ -226,6 +228,32 @@ TEST(WorldTest, AWorldOnAGoneWorldsStorageIsAWorldOnFreshStorage) {
     }
     EXPECT_TRUE(SavedRecords(world.World()) == fresh);
   }
+}
+
+// The game state and the misc record in their save form.
+std::vector<std::uint8_t> SavedGameState(CWorld& world) {
+  std::vector<std::uint8_t> buffer(1 << 20);
+  CArchive archive;
+  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                          CArchive::kModeSave, false);
+  archive.SetVersion(static_cast<std::int32_t>(GameStateVersion::Current));
+  EXPECT_TRUE(world.GetGameState()->Serialize(archive));
+  EXPECT_TRUE(world.GetMisc()->Serialize(archive));
+  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+  return buffer;
+}
+
+// A test world is made cleared without resetting its records a second time: a clear leaves
+// every record, the game state and the misc record as they were made.
+TEST(WorldTest, AMadeWorldIsACleared) {
+  TestWorld world;
+  const std::vector<std::uint8_t> made = SavedRecords(world.World());
+  const std::vector<std::uint8_t> madeState = SavedGameState(world.World());
+  ASSERT_NE(world.World().GetKoudouLog(), nullptr);
+  ASSERT_NE(world.World().GetMeireiRegistry(), nullptr);
+  world.World().Clear();
+  EXPECT_TRUE(SavedRecords(world.World()) == made);
+  EXPECT_TRUE(SavedGameState(world.World()) == madeState);
 }
 
 TEST(WorldTest, OfficerCategoriesOfIds) {

@@ -15,8 +15,8 @@
 #include "platform/gfx9/gl_backend.h"
 #include "platform/gfx9/gl_context.h"
 #include "platform/gfx9/recording_backend.h"
-#include "platform/gfx9/shown_window.h"
-#include "platform/gfx9/test_desktop.h"
+#include "platform/gfx9/test_support/shown_window.h"
+#include "platform/gfx9/test_support/test_desktop.h"
 #include "tests/platform/gfx9/test_device.h"
 #include "tests/support/virtual_display.h"
 

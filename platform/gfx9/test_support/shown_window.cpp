@@ -1,6 +1,6 @@
 // The X headers' names (None, Status, Window) stay in this file, built outside the unity
 // batches.
-#include "platform/gfx9/shown_window.h"
+#include "platform/gfx9/test_support/shown_window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include "platform/gfx9/test_desktop.h"
+#include "platform/gfx9/test_support/test_desktop.h"
 
 #include <SDL.h>
 
