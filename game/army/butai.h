@@ -27,7 +27,7 @@ class CKyoten;
 class CMapGraphElement;
 class CSenpou;
 
-class CButai : public CMapObject, public CWorldRecord {
+class CButai final : public CMapObject, public CWorldRecord {
  public:
   static constexpr int kType = 40;
   static constexpr std::int32_t kCount = 700;

@@ -150,10 +150,6 @@ PoolNode* KeyedListStore::RemoveValue(PoolValue value, std::uint32_t key) {
   return node != nullptr ? Remove(node, key) : nullptr;
 }
 
-PoolNode* KeyedListStore::Head(std::uint32_t key) const {
-  return KeyInRange(key) ? heads_[key] : nullptr;
-}
-
 std::int32_t KeyedListStore::Count(std::uint32_t key) const {
   return KeyInRange(key) ? counts_[key] : 0;
 }

@@ -86,7 +86,7 @@ class KeyedListStore {
   // Removes the first node holding the value; returns what Remove returns, or null.
   PoolNode* RemoveValue(PoolValue value, std::uint32_t key);
   // First node of the key's list, or null.
-  PoolNode* Head(std::uint32_t key) const;
+  PoolNode* Head(std::uint32_t key) const { return KeyInRange(key) ? heads_[key] : nullptr; }
   // Number of nodes in the key's list (0 for an out-of-range key).
   std::int32_t Count(std::uint32_t key) const;
   // Returns every list to the free list; node contents stay as they were.

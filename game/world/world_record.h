@@ -7,6 +7,9 @@
 
 #include "game/core/map_point.h"
 
+#include <concepts>
+#include <cstddef>
+
 class CArchive;
 
 class CWorldRecord {
@@ -37,10 +40,13 @@ class CWorldObject : public CWorldRecord {
   virtual MapPoint GetMapPosition() const = 0;
 };
 
-// Null-safe validity test: false for null, else the record's own test.
-inline bool IsValidRecord(const CWorldRecord* record) {
+// Null-safe validity test: false for null, else the record's own test. Taking the caller's
+// own type lets a call on a final class skip the virtual dispatch.
+template <std::derived_from<CWorldRecord> T>
+bool IsValidRecord(const T* record) {
   return record != nullptr && record->IsValid();
 }
+constexpr bool IsValidRecord(std::nullptr_t) { return false; }
 
 // The answer of a serializer that transfers nothing: true when the archive has counted
 // no error.

@@ -100,11 +100,6 @@ const char* CKyoten::GetNameForDisplay() const {
   return CopyWithoutMacrons(GetScratchText(), nameRecord_->name);
 }
 
-CKuni* CKyoten::GetKuni() const {
-  const CMapNode* node = LookupRecord<CMapNode>(nodeIndex_);
-  return node != nullptr ? node->GetKuni() : nullptr;
-}
-
 CChihou* CKyoten::GetChihou() const {
   const CKuni* kuni = GetKuni();
   return kuni != nullptr ? kuni->GetChihou() : nullptr;

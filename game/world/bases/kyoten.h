@@ -13,7 +13,9 @@
 #include "game/core/node_pool.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten_cell.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
+#include "game/world/record_table.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/world_record.h"
 
@@ -91,8 +93,8 @@ class CKyoten : public CMapObject, public CWorldRecord {
 
   // ---- map object
   // The name record, main building and corps are set, and the main building is finished.
-  bool IsOnMap() const override;
-  bool IsKyoten() const override { return true; }
+  bool IsOnMap() const final;
+  bool IsKyoten() const final { return true; }
   bool IsKokujinSide() const override { return false; }
   bool IsKokujinButai() const override { return false; }
   const GameList<CBushou*>& GetResidents() const override { return residents_[0]; }
@@ -105,8 +107,11 @@ class CKyoten : public CMapObject, public CWorldRecord {
   std::int32_t GetMaxResidentBuyuu() const override;
   std::int32_t GetIndex() const override;
   // The province of the base's map node; null when the node does not exist.
-  CKuni* GetKuni() const override;
-  MapPoint GetPosition() const override { return position_; }
+  CKuni* GetKuni() const final {
+    const CMapNode* node = LookupRecord<CMapNode>(nodeIndex_);
+    return node != nullptr ? node->GetKuni() : nullptr;
+  }
+  MapPoint GetPosition() const final { return position_; }
   // The marker exists and the map cell it is bound to is visible on the stage.
   bool IsDisplayed() const override;
   // The world position of the main building's map point; false without main building.

@@ -62,7 +62,7 @@ struct SeiryokuRelation {
 // An agreement table: clan -> positive months or counter, in ascending clan id order.
 using SeiryokuAgreementMap = GameMap<CSeiryoku*, std::int32_t>;
 
-class CSeiryoku : public CWorldRecord {
+class CSeiryoku final : public CWorldRecord {
  public:
   static constexpr int kType = 10;
   static constexpr std::int32_t kCount = 120;

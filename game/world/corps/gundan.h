@@ -24,7 +24,7 @@ class CSeiryoku;
 // The goods of the transport instruction.
 enum class TransportGood : std::int32_t { Gold, Horses, Supplies, Muskets };
 
-class CGundan : public CBasicRecord {
+class CGundan final : public CBasicRecord {
  public:
   static constexpr int kType = 11;
   static constexpr std::int32_t kMaxGold = 10000000;

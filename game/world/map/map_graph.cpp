@@ -97,11 +97,6 @@ CKaidou* CMapGraphElement::GetKaidou(const CMapGraphElement*) const {
   return roadId == kNoRoad ? nullptr : LookupRecord<CKaidou>(roadId);
 }
 
-CKyoten* CMapGraphVertex::GetKyoten() const {
-  const CMapNode* node = LookupRecord<CMapNode>(mapNodeIndex);
-  return node != nullptr ? node->GetOccupant().GetKyotenRaw() : nullptr;
-}
-
 void CMapGraphVertex::ComputeDistances() {
   CMapGraphElement::ComputeDistances();
   for (std::int32_t i = 0; i < kSlots; ++i) {

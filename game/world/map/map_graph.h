@@ -12,7 +12,9 @@
 #include "engine/core/memory_allocator.h"
 #include "game/core/map_point.h"
 #include "game/core/pooled_containers.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_spatial_index.h"
+#include "game/world/record_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,12 +74,15 @@ class CMapGraphElement {
   void LoadCommon(const std::uint8_t* record, const CMapGraph& graph);
 };
 
-class CMapGraphVertex : public CMapGraphElement {
+class CMapGraphVertex final : public CMapGraphElement {
  public:
   static constexpr std::int32_t kSlots = 4;
 
   bool IsVertex() const override { return true; }
-  CKyoten* GetKyoten() const override;
+  CKyoten* GetKyoten() const override {
+    const CMapNode* node = LookupRecord<CMapNode>(mapNodeIndex);
+    return node != nullptr ? node->GetOccupant().GetKyotenRaw() : nullptr;
+  }
   void ComputeDistances() override;
   std::int32_t GetNeighbourSlots() const override { return kSlots; }
   void SetNeighbour(std::int32_t i, CMapGraphElement* element) override;

@@ -12,6 +12,8 @@
 #include "game/core/node_pool.h"
 #include "game/world/entity_ref.h"
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 class CArchive;
@@ -183,10 +185,13 @@ class CMapObject {
   std::int32_t kaisenListing_ = -1;
 };
 
-// Null-safe active test: false for null, else the object's IsOnMap.
-inline bool IsActiveMapObject(const CMapObject* object) {
+// Null-safe active test: false for null, else the object's IsOnMap. Taking the caller's own
+// type lets a call on a final class skip the virtual dispatch.
+template <std::derived_from<CMapObject> T>
+bool IsActiveMapObject(const T* object) {
   return object != nullptr && object->IsOnMap();
 }
+constexpr bool IsActiveMapObject(std::nullptr_t) { return false; }
 
 // A tribe itself, not one of its army units.
 inline bool IsKokujinProper(const CMapObject* object) {

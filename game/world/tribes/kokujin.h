@@ -37,7 +37,7 @@ struct KokujinNearbyBase {
   std::int32_t distance = 0;
 };
 
-class CKokujin : public CMapObject, public CWorldRecord {
+class CKokujin final : public CMapObject, public CWorldRecord {
  public:
   static constexpr int kType = 28;
   static constexpr std::int32_t kSupportSlots = 64;

@@ -18,7 +18,7 @@ std::int32_t CountValidClans() {
   const CWorld* world = GetWorld();
   if (world == nullptr) return 0;
   const auto& clans = world->GetSeiryokuList();
-  return std::int32_t(std::count_if(clans.begin(), clans.end(), IsValidRecord));
+  return std::int32_t(std::count_if(clans.begin(), clans.end(), IsValidRecord<CSeiryoku>));
 }
 
 bool IsClanLocked(const DaimyouShuffleState& state, const CSeiryoku* clan) {
