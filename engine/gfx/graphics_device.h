@@ -440,11 +440,12 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // Writes the colour target's rows, each padded with zero bytes up to rowSize (or cut to
   // it); returns the bytes written.
   uint32_t ReadRenderTarget(uint8_t* out, uint32_t outSize, int32_t index, uint32_t rowSize);
-  // Whether an 8-bit colour render-target texture's first level is known to hold no colour
-  // (red, green and blue zero in every texel; alpha aside): only a device that draws pixels
-  // can tell (false on the others, for other formats, and when it cannot be read). The caller
-  // waits for the drawing queued before.
-  bool IsRenderTextureColourBlank(CDX9Texture& texture);
+  // The rectangle of an 8-bit colour render-target texture's first level that holds its
+  // colour: the bounds of the texels whose red, green or blue is not zero (alpha aside), empty
+  // (width and height 0) when none has any. Only a device that draws pixels can tell: false on
+  // the others, for other formats and when the texture cannot be read. The caller waits for
+  // the drawing queued before.
+  bool FindRenderTextureColour(CDX9Texture& texture, S_DX9_GD_RECT& coloured);
   // Copies colour target `index` of the current set into a surface with point filtering
   // (null rectangles mean whole surfaces); false without that target or when the copy fails.
   bool StretchRenderTarget(int32_t index, const gfx9::RECT* source, CDX9Surface* destination,

@@ -454,7 +454,8 @@ uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, in
   return written;
 }
 
-bool CDX9GraphicsDevice::IsRenderTextureColourBlank(CDX9Texture& texture) {
+bool CDX9GraphicsDevice::FindRenderTextureColour(CDX9Texture& texture, S_DX9_GD_RECT& coloured) {
+  coloured = {};
   CDX9Surface* target = texture.LevelSurface(0);
   const auto format = static_cast<PixelFormat>(target != nullptr ? target->m_format : 0);
   if (!m_d3dDevice || !m_d3dDevice->GetBackend().Rasterizes() || !target || !target->m_surface ||
@@ -467,24 +468,33 @@ bool CDX9GraphicsDevice::IsRenderTextureColourBlank(CDX9Texture& texture) {
           D3DFormat(target->m_format), D3DPOOL::D3DPOOL_SYSTEMMEM, &system, nullptr)))
     return false;
   FlushIfLocked();
-  bool blank = false;
+  bool read = false;
   D3DLOCKED_RECT locked{};
   if (SUCCEEDED(m_d3dDevice->GetRenderTargetData(target->m_surface, system)) &&
       SUCCEEDED(system->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-    // Texels of four bytes, blue, green, red, alpha: the first three of each must be zero.
+    read = true;
+    // Texels of four bytes, blue, green, red, alpha: coloured where one of the first three is
+    // not zero.
     const auto* rows = static_cast<const uint8_t*>(locked.pBits);
-    blank = target->m_width > 0 && target->m_height > 0;
-    for (int32_t y = 0; blank && y < target->m_height; ++y) {
+    int32_t left = target->m_width, right = -1, top = -1, bottom = -1;
+    for (int32_t y = 0; y < target->m_height; ++y) {
       const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(locked.Pitch);
-      uint8_t lit = 0;
+      uint8_t any = 0;
       for (int32_t x = 0; x < target->m_width; ++x)
-        lit |= row[4 * x] | row[4 * x + 1] | row[4 * x + 2];
-      blank = lit == 0;
+        any |= row[4 * x] | row[4 * x + 1] | row[4 * x + 2];
+      for (int32_t x = 0; any != 0 && x < target->m_width; ++x) {
+        if ((row[4 * x] | row[4 * x + 1] | row[4 * x + 2]) == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        if (top < 0) top = y;
+        bottom = y;
+      }
     }
+    if (right >= 0) coloured = {left, top, right - left + 1, bottom - top + 1};
     system->UnlockRect();
   }
   system->Release();
-  return blank;
+  return read;
 }
 
 }  // namespace obgl

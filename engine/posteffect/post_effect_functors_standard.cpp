@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/pixel_format.h"
@@ -287,9 +288,81 @@ bool HoldsEightBitTexels(const CDX9Texture& texture) {
          format == D3DFMT_X8B8G8R8;
 }
 
+// Texels first..last of one axis; first > last: none.
+struct PyramidSpan {
+  int32_t first = 0;
+  int32_t last = -1;
+};
+
+// The pixels along one axis of a target `targetSize` long whose taps can read colour when the
+// source, `sourceSize` long and sampled with clamped coordinates, holds colour only in the
+// span: pixel x samples around u = origin + scale * (x + 0.5) / targetSize, each tap at most
+// `reach` away, and a tap at u reads the two texels around u * sourceSize - 0.5. A pixel of
+// margin on each side takes in the rounding and the quad's half-pixel shift.
+PyramidSpan PyramidTapSpan(PyramidSpan coloured, int32_t sourceSize, int32_t targetSize,
+                           float origin, float scale, float reach) {
+  if (coloured.first > coloured.last || targetSize <= 0) return {};
+  if (!(scale > 0.0f) || sourceSize <= 0) return {0, targetSize - 1};
+  constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+  // Taps past an edge read its texel.
+  const double size = sourceSize;
+  const double low = coloured.first <= 0 ? -kUnbounded : (coloured.first - 0.5) / size - reach;
+  const double high =
+      coloured.last >= sourceSize - 1 ? kUnbounded : (coloured.last + 1.5) / size + reach;
+  const double first = std::floor((low - origin) / scale * targetSize - 0.5) - 1.0;
+  const double last = std::ceil((high - origin) / scale * targetSize - 0.5) + 1.0;
+  return {int32_t(std::max(first, 0.0)), int32_t(std::min(last, double(targetSize - 1)))};
+}
+
+// PyramidTapSpan on both axes; an empty rectangle (width or height 0) when no pixel can.
+S_DX9_GD_RECT PyramidTapRect(const S_DX9_GD_RECT& coloured, const S_DX9_GD_TEX_RECORD& source,
+                             const S_DX9_GD_TEX_RECORD& target,
+                             const CPostEffectShader::SamplingWindow& window) {
+  const PyramidSpan x = PyramidTapSpan({coloured.x, coloured.x + coloured.width - 1}, source.width,
+                                       target.width, window.originU, window.scaleU, window.reachU);
+  const PyramidSpan y =
+      PyramidTapSpan({coloured.y, coloured.y + coloured.height - 1}, source.height, target.height,
+                     window.originV, window.scaleV, window.reachV);
+  if (x.first > x.last || y.first > y.last) return {};
+  return {x.first, y.first, x.last - x.first + 1, y.last - y.first + 1};
+}
+
 }  // namespace
 
 CPostEffectFunctorMGF::~CPostEffectFunctorMGF() { ReleaseGroups(); }
+
+const S_DX9_GD_RECT* CPostEffectFunctorMGF::ColouredRect(const CDX9Texture* texture) const {
+  for (const ColouredArea& area : coloured_)
+    if (area.texture == texture) return &area.rect;
+  return nullptr;
+}
+
+void CPostEffectFunctorMGF::SetColouredRect(const CDX9Texture* texture, const S_DX9_GD_RECT* rect) {
+  std::erase_if(coloured_, [texture](const ColouredArea& area) { return area.texture == texture; });
+  if (rect != nullptr) coloured_.push_back({texture, *rect});
+}
+
+void CPostEffectFunctorMGF::BeforeCommit(CPostEffectParamContainer*, CDX9GraphicsDevice* device,
+                                         CPostEffectShader* shader) {
+  if (drawing_ == nullptr || drawing_->textureB == nullptr) return;
+  const CDX9Texture* target = drawing_->textureB;
+  const S_DX9_GD_RECT* source =
+      drawing_->textureA != nullptr ? ColouredRect(drawing_->textureA) : nullptr;
+  CPostEffectShader::SamplingWindow window;
+  // A pass already cut to its destination rectangle is drawn as it stands.
+  if (source == nullptr || device->GetScissorTestEnable() || !shader->OpenPassSampling(window)) {
+    SetColouredRect(target, nullptr);
+    return;
+  }
+  const S_DX9_GD_RECT rect =
+      PyramidTapRect(*source, drawing_->textureA->Record(), target->Record(), window);
+  // Outside the rectangle the whole draw would give no colour: the cleared target holds that.
+  device->Clear(kClearColour, 0, 1.0f, 0);
+  device->SetScissorRect(rect.x, rect.y, rect.width, rect.height);
+  device->SetScissorTestEnable(true);
+  scissored_ = true;
+  SetColouredRect(target, &rect);
+}
 
 void CPostEffectFunctorMGF::ReleaseGroups() {
   for (Group& group : groups_) {
@@ -376,7 +449,13 @@ bool CPostEffectFunctorMGF::RunWithGroup(const Group& group, CPostEffectParamCon
     if (item->texture != nullptr) item->texture->AddRef();
     textureList_->Set(indices[i], textures[i], item->name, item->semantic);
   }
+  drawing_ = &group;
   const bool result = CPostEffectFunctorDefault::Render(container, device, shader);
+  drawing_ = nullptr;
+  if (scissored_) {
+    device->SetScissorTestEnable(false);
+    scissored_ = false;
+  }
   for (int i = 1; i >= 0; --i) {
     if (swapped[i].item == nullptr) continue;
     textureList_->Set(indices[i], swapped[i].previous, swapped[i].item->name,
@@ -446,9 +525,15 @@ bool CPostEffectFunctorMGF::Execute(CPostEffectParamContainer* container,
   if (textureList_ == nullptr) return false;
   // Blurs of an input without colour (a bright pass that found nothing above its threshold)
   // give levels and a composite without colour: where the device can tell, the passes are not
-  // drawn and the targets are left cleared.
-  if (groups_[0].textureA != nullptr && device->IsRenderTextureColourBlank(*groups_[0].textureA))
-    return ClearTargets(device);
+  // drawn and the targets are left cleared. Where it finds colour, each pass is cut to the
+  // pixels whose taps can reach its input's coloured rectangle (a few lit texels near the
+  // horizon need a small part of each level), the rest of its target cleared.
+  S_DX9_GD_RECT coloured;
+  const bool known = groups_[0].textureA != nullptr &&
+                     device->FindRenderTextureColour(*groups_[0].textureA, coloured);
+  if (known && (coloured.width == 0 || coloured.height == 0)) return ClearTargets(device);
+  coloured_.clear();
+  if (known && passesCut_) SetColouredRect(groups_[0].textureA, &coloured);
   // Levels the pyramid stopped before have no textures: their passes are skipped.
   for (uint32_t level = 0; level < kLevels; ++level) {
     const Group& group = groups_[4 * level];

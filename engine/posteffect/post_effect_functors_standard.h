@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/gfx/surface.h"
 #include "engine/posteffect/post_effect_functor.h"
 
 namespace obgl {
@@ -154,8 +156,22 @@ class CPostEffectFunctorMGF final : public CPostEffectFunctorDefault {
                CPostEffectShader* shader) override;
   const Group& GroupAt(uint32_t i) const { return groups_[i]; }
   CDX9Texture* CompositeTarget() const { return composite_; }
+  // Whether each pass is cut to the pixels its taps can take colour from (on); off, every pass
+  // is drawn whole: the pictures the cut passes must match.
+  void SetPassesCut(bool cut) { passesCut_ = cut; }
+
+ protected:
+  // Cuts the pass of the group being drawn to the pixels its taps can take colour from.
+  void BeforeCommit(CPostEffectParamContainer* container, CDX9GraphicsDevice* device,
+                    CPostEffectShader* shader) override;
 
  private:
+  // A texture drawn this frame and the rectangle outside which it holds no colour.
+  struct ColouredArea {
+    const CDX9Texture* texture = nullptr;
+    S_DX9_GD_RECT rect;
+  };
+
   // Runs the default pass with the group's textures in the list, then puts the old ones back.
   bool RunWithGroup(const Group& group, CPostEffectParamContainer* container,
                     CDX9GraphicsDevice* device, CPostEffectShader* shader);
@@ -164,9 +180,18 @@ class CPostEffectFunctorMGF final : public CPostEffectFunctorDefault {
   // composite cleared to zero.
   bool ClearTargets(CDX9GraphicsDevice* device);
   void ReleaseGroups();
+  // The coloured rectangle known for a texture this frame, or null (its colour may be anywhere).
+  const S_DX9_GD_RECT* ColouredRect(const CDX9Texture* texture) const;
+  void SetColouredRect(const CDX9Texture* texture, const S_DX9_GD_RECT* rect);
 
   Group groups_[kGroups];
   CDX9Texture* composite_ = nullptr;  // counted
+  // The group whose pass runs, for BeforeCommit.
+  const Group* drawing_ = nullptr;
+  // Whether BeforeCommit turned the scissor test on for the running pass.
+  bool scissored_ = false;
+  bool passesCut_ = true;
+  std::vector<ColouredArea> coloured_;
 };
 
 }  // namespace obgl

@@ -2,6 +2,7 @@
 #include "engine/posteffect/post_effect_shader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -22,6 +23,8 @@ constexpr uint32_t kOldPassMaskBytes = 8;
 constexpr uint32_t kPassMaskBytes = sizeof(S_POST_EFFECT_PASS_MASK);
 constexpr int32_t kPassTriangleStrip = 4;
 constexpr uint32_t kExternalTextureKind = static_cast<uint32_t>(PostEffectTextureKind::External);
+// The device's texture-address code that clamps coordinates to the edge texels.
+constexpr uint32_t kClampAddressCode = 1;
 constexpr uint32_t kPassClearAllTargets = 15;
 constexpr uint32_t kFirstIntType = 42;
 constexpr uint32_t kFirstBoolType = 63;
@@ -901,6 +904,33 @@ void CPostEffectShader::DrawPass() {
   if (!pass || !pass->vertexShader) return;
   device_->DrawPrimitive(kPassTriangleStrip, 0,
                          static_cast<int32_t>(pass->vertexShader->VertexCount()));
+}
+
+bool CPostEffectShader::OpenPassSampling(SamplingWindow& window) const {
+  const S_POST_EFFECT_PASS* pass = OpenPass();
+  if (!pass || !pass->vertexShader || pass->vertexShader->SamplerId() == kPostEffectUserSlot)
+    return false;
+  for (uint32_t b = 0; b < pass->samplerCount; ++b) {
+    const S_POST_EFFECT_SAMPLER_BINDING& binding = pass->samplers[b];
+    if (!binding.found) continue;
+    const S_POST_EFFECT_SAMPLER_STATE& state =
+        tables_.samplerStates[tables_.samplers[binding.sampler].state];
+    // An external texture keeps its own addressing.
+    if (state.texture < tables_.textureCount &&
+        (tables_.textures[state.texture].kind == kExternalTextureKind ||
+         (state.a & 15u) != kClampAddressCode || (state.b & 15u) != kClampAddressCode))
+      return false;
+  }
+  const CPostEffectVertexShader& vertex = *pass->vertexShader;
+  const S_POST_EFFECT_FLOAT4& param = vertex.TexParam();
+  window = SamplingWindow{param.x, param.y, param.z, param.w, 0.0f, 0.0f};
+  // Every register the shader hands on, also those this pass left as an earlier one set them.
+  const S_POST_EFFECT_FLOAT4* offsets = vertex.Offsets();
+  for (uint32_t i = 0; offsets != nullptr && i < vertex.OffsetRegisters(); ++i) {
+    window.reachU = std::max({window.reachU, std::fabs(offsets[i].x), std::fabs(offsets[i].z)});
+    window.reachV = std::max({window.reachV, std::fabs(offsets[i].y), std::fabs(offsets[i].w)});
+  }
+  return true;
 }
 
 void CPostEffectShader::SetOffsets(const S_POST_EFFECT_FLOAT4* offsets, uint32_t count) {

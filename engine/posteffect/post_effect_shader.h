@@ -120,6 +120,18 @@ class CPostEffectShader final : public CResource {
   // First pass index of a technique's pass, or kNoIndex when out of range.
   uint32_t PassIndex(uint32_t technique, uint32_t pass) const;
 
+  // Where the open pass reads its textures, once its rectangles and offsets are set: target
+  // pixel x (of W) samples around u = originU + scaleU * (x + 0.5) / W, each tap at most
+  // reachU away (v likewise), with bilinear filtering.
+  struct SamplingWindow {
+    float scaleU = 1.0f, scaleV = 1.0f, originU = 0.0f, originV = 0.0f;
+    float reachU = 0.0f, reachV = 0.0f;
+  };
+  // False when that cannot be told: no open pass, a vertex shader of the file's own (it may
+  // place its taps anywhere), or a texture sampled without clamped coordinates (wrapped,
+  // mirrored or bordered taps read beyond the edges).
+  bool OpenPassSampling(SamplingWindow& window) const;
+
   void SetScreenSizeOverride(int32_t width, int32_t height);
   bool GetScreenSizeOverride(int32_t& width, int32_t& height) const;
   // The base size of render-target descriptors: the override, else the back buffer's.

@@ -11,6 +11,7 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/posteffect/post_effect.h"
+#include "engine/posteffect/post_effect_functors_standard.h"
 #include "engine/posteffect/post_effect_param_container.h"
 #include "engine/posteffect/post_effect_system.h"
 #include "engine/posteffect/post_effect_texture_creator.h"
@@ -215,6 +216,81 @@ TEST_F(PostEffectFunctorPixelTest,
     for (const uint32_t index : {1u, 2u, 3u}) {
       SCOPED_TRACE(index);
       EXPECT_EQ(anyByteSet(effect_->TextureList()->Find(index)), frame.coloured);
+    }
+  }
+}
+
+// The pyramid with four taps a pixel in each of its passes (one texel across and down).
+fixtures::PostEffectFileContent TappedPyramidContent() {
+  fixtures::PostEffectFileContent c = PyramidContent();
+  c.pixelPrograms = {fixtures::PostEffectFourTapPixelProgram()};
+  c.vertexPrograms = {{4, 1u, fixtures::PostEffectSamplingVertexProgram(1)}};
+  for (fixtures::PostEffectPass& pass : c.techniques[0].passes) {
+    pass.record.offsetsParameter = 0;
+    pass.parameters = {0};
+  }
+  return c;
+}
+
+// Over a scene lit in a small rectangle (in the middle, on an edge, in a corner) the pyramid
+// draws each pass only where its taps can reach the light, after a frame that drew them whole,
+// and its level-0 targets and composite take the colours that frame gave them; the passes
+// with copies and with taps alike.
+TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesThereAlone) {
+  const struct {
+    const char* name;
+    fixtures::PostEffectFileContent content;
+  } pyramids[] = {{"copies", PyramidContent()}, {"taps", TappedPyramidContent()}};
+  const S_DX9_GD_RECT lit[] = {{28, 30, 3, 2}, {0, 20, 2, 3}, {61, 61, 3, 3}};
+  gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
+  const auto colours = [&](uint32_t index) {
+    CDX9Texture* texture = effect_->TextureList()->Find(index);
+    CDX9Surface* surface = texture->LevelSurface(0);
+    EXPECT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
+    const uint32_t row = uint32_t(texture->Record().width) * 4;
+    std::vector<uint8_t> pixels(size_t(row) * texture->Record().height);
+    EXPECT_EQ(device_->ReadRenderTarget(pixels.data(), uint32_t(pixels.size()), 0, row),
+              pixels.size());
+    device_->PopRenderTarget();
+    // Alpha aside: the bloom's alpha is not read.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
+    return pixels;
+  };
+  for (const auto& pyramid : pyramids) {
+    SCOPED_TRACE(pyramid.name);
+    if (container_ != nullptr) container_->Release();
+    if (effect_ != nullptr) effect_->Release();
+    container_ = nullptr;
+    effect_ = nullptr;
+    ASSERT_TRUE(Load(pyramid.content));
+    auto* mgf = static_cast<CPostEffectFunctorMGF*>(effect_->Technique(0)->Functor(0));
+    for (const S_DX9_GD_RECT& rect : lit) {
+      SCOPED_TRACE(rect.x);
+      Fill(scene_, 0xFF000000u);
+      CDX9Surface* surface = scene_->LevelSurface(0);
+      ASSERT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
+      device_->SetViewport({rect.width, rect.height, rect.x, rect.y, 0.0f, 1.0f});
+      device_->Clear(kClearColour, 0xFFFFFFFFu, 1.0f, 0);
+      device_->PopRenderTarget();
+      std::vector<uint8_t> whole[3];
+      uint64_t invocations[2] = {};
+      for (const bool cut : {false, true}) {
+        mgf->SetPassesCut(cut);
+        d3d->StartCounting();
+        ASSERT_TRUE(effect_->Render(scene_, 0, container_));
+        invocations[cut] = d3d->StopCounting().pixel_shader_invocations;
+        for (const uint32_t index : {1u, 2u, 3u}) {
+          SCOPED_TRACE(index);
+          if (!cut) {
+            whole[index - 1] = colours(index);
+            EXPECT_TRUE(std::any_of(whole[index - 1].begin(), whole[index - 1].end(),
+                                    [](uint8_t byte) { return byte != 0; }));
+          } else {
+            EXPECT_EQ(colours(index), whole[index - 1]);
+          }
+        }
+      }
+      EXPECT_LT(invocations[1], invocations[0]);
     }
   }
 }
