@@ -86,6 +86,18 @@ class PostEffectFunctorPixelTest : public GlDeviceTest {
     return pixels;
   }
 
+  // A texture's first level, B, G, R, A each, whatever its size.
+  std::vector<uint8_t> TextureBytes(CDX9Texture* texture) {
+    CDX9Surface* surface = texture->LevelSurface(0);
+    EXPECT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
+    const uint32_t row = uint32_t(texture->Record().width) * 4;
+    std::vector<uint8_t> pixels(size_t(row) * texture->Record().height);
+    EXPECT_EQ(device_->ReadRenderTarget(pixels.data(), uint32_t(pixels.size()), 0, row),
+              pixels.size());
+    device_->PopRenderTarget();
+    return pixels;
+  }
+
   static constexpr uint32_t kClearAllTargets = 15;
   int blocks_ = 0;
   CPostEffectSystem* system_ = nullptr;
@@ -184,13 +196,7 @@ TEST_F(PostEffectFunctorPixelTest,
   ASSERT_TRUE(Load(PyramidContent()));
   gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
   const auto anyByteSet = [&](CDX9Texture* texture) {
-    CDX9Surface* surface = texture->LevelSurface(0);
-    EXPECT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
-    const uint32_t row = uint32_t(texture->Record().width) * 4;
-    std::vector<uint8_t> pixels(size_t(row) * texture->Record().height);
-    EXPECT_EQ(device_->ReadRenderTarget(pixels.data(), uint32_t(pixels.size()), 0, row),
-              pixels.size());
-    device_->PopRenderTarget();
+    const std::vector<uint8_t> pixels = TextureBytes(texture);
     return std::any_of(pixels.begin(), pixels.end(), [](uint8_t byte) { return byte != 0; });
   };
   const struct {
@@ -244,14 +250,7 @@ TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesTher
   const S_DX9_GD_RECT lit[] = {{28, 30, 3, 2}, {0, 20, 2, 3}, {61, 61, 3, 3}};
   gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
   const auto colours = [&](uint32_t index) {
-    CDX9Texture* texture = effect_->TextureList()->Find(index);
-    CDX9Surface* surface = texture->LevelSurface(0);
-    EXPECT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
-    const uint32_t row = uint32_t(texture->Record().width) * 4;
-    std::vector<uint8_t> pixels(size_t(row) * texture->Record().height);
-    EXPECT_EQ(device_->ReadRenderTarget(pixels.data(), uint32_t(pixels.size()), 0, row),
-              pixels.size());
-    device_->PopRenderTarget();
+    std::vector<uint8_t> pixels = TextureBytes(effect_->TextureList()->Find(index));
     // Alpha aside: the bloom's alpha is not read.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
     return pixels;
