@@ -46,7 +46,10 @@
 // pyramid draws none of its passes (37 passes and 6.63 a pixel when it drew them); of the
 // rest 1.26 are the post effects' bright and final passes, 1.09 the interface over the
 // overview's fade. At the first view a few texels near the horizon pass the bright threshold
-// in its first frame, so the pyramid runs there; as the camera glides on it finds none.
+// in its first frame, so the pyramid runs there, each pass cut to the pixels whose taps can
+// reach them: 6.87 a pixel (8.18 with every pass drawn whole; of the 0.30 left 0.25 is the
+// composite, drawn whole: the deepest levels' reach spans nearly all of it). In the frames
+// timed the camera glides on, and the bright pass finds a few lit texels or none.
 //
 // Mesa's software renderer counts a pixel-shader invocation for every pixel a draw covers,
 // also where the depth test then drops it: the order of the opaque draws changes the figure
