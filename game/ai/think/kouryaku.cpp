@@ -890,8 +890,8 @@ bool KouryakuAttack(KouryakuRun& run, KouryakuTry& attempt) {
   });
   for (CKyoten* source : order) {
     CKyoten* x = attempt.assigned[source];
-    if (x == t && IsAttackAlreadyCommitted(run.corps, t, false,
-                                           attempt.defenceKnown ? &attempt.defence : nullptr) != 0)
+    if (x == t &&
+        IsSortieForceSufficient(run.corps, t, attempt.defenceKnown ? &attempt.defence : nullptr))
       break;
     const std::int32_t soldiers = CalcKyotenSortieTroops(source, t, 3);
     CButai* unit =
