@@ -32,6 +32,17 @@ class ForceEstimatesTest : public ::testing::Test {
     other_ = world_.Clan(2);
   }
 
+  // The committed-force threshold: the defence's floor, the percent that suffices, and the
+  // lesser percent that suffices with that many units.
+  void SetCommitment(std::int32_t floor, std::int32_t percent, std::int32_t manyPercent,
+                     std::int32_t many) {
+    world_.Params()
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1, floor)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_2, percent)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_3, manyPercent)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_BUTAI_NUM, many);
+  }
+
   fixtures::AiProvinceWorld world_;
   CSeiryoku* own_ = nullptr;
   CSeiryoku* other_ = nullptr;
@@ -255,11 +266,7 @@ TEST_F(ForceEstimatesTest, DefencePowerIsNeverBelowTheMainBuilding) {
 }
 
 TEST_F(ForceEstimatesTest, CommittedAttackNeedsAnAttackingUnitOfTheClan) {
-  world_.Params()
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1, 0)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_2, 100)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_3, 100)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_BUTAI_NUM, 1);
+  SetCommitment(0, 100, 100, 1);
   CKyoten* home = world_.PlaceIn(100, own_, 0);
   CKyoten* target = world_.PlaceIn(101, other_, 1);
   target->SetSoldiers(0);
@@ -278,11 +285,7 @@ TEST_F(ForceEstimatesTest, CommittedAttackNeedsAnAttackingUnitOfTheClan) {
 }
 
 TEST_F(ForceEstimatesTest, SortieForceCountsTheClansFreeUnitsBoundForTheBase) {
-  world_.Params()
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1, 0)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_2, 100)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_3, 100)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_BUTAI_NUM, 10);
+  SetCommitment(0, 100, 100, 10);
   CKyoten* home = world_.PlaceIn(100, own_, 0);
   CKyoten* target = world_.PlaceIn(101, other_, 1);
   const std::int32_t defence = 4000;
@@ -309,11 +312,7 @@ TEST_F(ForceEstimatesTest, SortieForceCountsTheClansFreeUnitsBoundForTheBase) {
 
 TEST_F(ForceEstimatesTest, SortieForceMeetsTwiceTheFlooredDefenceOrTwoThirdsOfItWithTenUnits) {
   // The defaults: a defence counted at 3,000 at least; 200 %, or 65 % with ten units.
-  world_.Params()
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1, 3000)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_2, 200)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_3, 65)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_BUTAI_NUM, 10);
+  SetCommitment(3000, 200, 65, 10);
   CKyoten* home = world_.PlaceIn(100, own_, 0);
   const struct {
     std::int32_t defence;
