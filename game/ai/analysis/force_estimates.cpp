@@ -279,24 +279,60 @@ std::int32_t CalcAttackPower(const CGundan* corps, const CKyoten* target,
   return static_cast<std::int32_t>(std::min<std::int64_t>(std::min(total, 2 * attack), INT32_MAX));
 }
 
+namespace {
+
+// Whether the attack and the units that carry it suffice against the defence: twice the
+// defence, never counted below its floor, or two thirds of it with ten units.
+bool CommittedForceSuffices(std::int64_t attack, std::int32_t units, std::int32_t defence) {
+  const std::int64_t d = std::max(defence, GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1));
+  if (attack >= d * GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_2) / 100) return true;
+  return attack >= d * GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_3) / 100 &&
+         units >= GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_BUTAI_NUM);
+}
+
+std::int32_t CommittedDefence(const CKyoten* target, bool skipReinforcement,
+                              const std::int32_t* knownDefence) {
+  return !skipReinforcement && knownDefence != nullptr
+             ? *knownDefence
+             : CalcDefencePower(target, skipReinforcement, nullptr);
+}
+
+// The clan's free units bound for the base: their count, and their soldiers when asked.
+std::int32_t CountFreeUnitsBoundFor(const CSeiryoku* clan, const CKyoten* target,
+                                    std::int64_t* soldiers) {
+  std::int32_t units = 0;
+  for (const CButai* unit : const_cast<CKyoten*>(target)->Units2()) {
+    if (unit == nullptr || unit->GetMissionKind() != 0 || unit->GetSeiryoku() != clan) continue;
+    ++units;
+    if (soldiers != nullptr) *soldiers += unit->GetSoldiers();
+  }
+  return units;
+}
+
+}  // namespace
+
 std::int32_t IsAttackAlreadyCommitted(const CGundan* corps, const CKyoten* target,
                                       bool skipReinforcement, const std::int32_t* knownDefence) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   if (!IsValidRecord(clan) || target == nullptr) return 0;
-  std::int32_t attacking = 0;
-  for (const CButai* unit : const_cast<CKyoten*>(target)->Units2())
-    if (unit != nullptr && unit->GetMissionKind() == 0 && unit->GetSeiryoku() == clan) ++attacking;
+  const std::int32_t attacking = CountFreeUnitsBoundFor(clan, target, nullptr);
   if (attacking == 0) return 0;
   const std::int64_t attack = CalcAttackPower(corps, target, GameList<CKyoten*>());
-  const std::int32_t defence = !skipReinforcement && knownDefence != nullptr
-                                   ? *knownDefence
-                                   : CalcDefencePower(target, skipReinforcement, nullptr);
-  const std::int64_t d = std::max(defence, GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1));
-  if (attack >= d * GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_2) / 100) return 1;
-  if (attack >= d * GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_3) / 100 &&
-      attacking >= GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_BUTAI_NUM))
-    return 1;
-  return 0;
+  return CommittedForceSuffices(attack, attacking,
+                                CommittedDefence(target, skipReinforcement, knownDefence))
+             ? 1
+             : 0;
+}
+
+bool IsSortieForceSufficient(const CGundan* corps, const CKyoten* target,
+                             const std::int32_t* knownDefence) {
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(clan) || target == nullptr) return false;
+  // Wherever they are on the way: a unit just raised at a distant source counts at once.
+  std::int64_t soldiers = 0;
+  const std::int32_t units = CountFreeUnitsBoundFor(clan, target, &soldiers);
+  return units > 0 &&
+         CommittedForceSuffices(soldiers, units, CommittedDefence(target, false, knownDefence));
 }
 
 std::int32_t SortieDayBudget(const CGundan* corps, const CMapObject* destination,

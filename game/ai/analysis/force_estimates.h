@@ -47,9 +47,14 @@ std::int32_t CalcDefencePower(const CKyoten* base, bool skipReinforcement,
 // What the corps, its allies and the listed sortie bases bring against the base.
 std::int32_t CalcAttackPower(const CGundan* corps, const CKyoten* target,
                              const GameList<CKyoten*>& sortieBases);
-// 1 when the clan's attacking units heading for the base already suffice.
+// 1 when the clan's attacking units heading for the base already suffice: what the clan and
+// its allies bring near the base, weighed once one of its free units is bound for it.
 std::int32_t IsAttackAlreadyCommitted(const CGundan* corps, const CKyoten* target,
                                       bool skipReinforcement, const std::int32_t* knownDefence);
+// Whether the capture sorties may stop sending: the soldiers of the clan's free units bound
+// for the base, wherever they are, against its defence (the known one when given).
+bool IsSortieForceSufficient(const CGundan* corps, const CKyoten* target,
+                             const std::int32_t* knownDefence);
 // The most days a march of the corps from the base to the destination may take.
 std::int32_t SortieDayBudget(const CGundan* corps, const CMapObject* destination,
                              const CKyoten* base);

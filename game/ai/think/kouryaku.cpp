@@ -846,8 +846,8 @@ bool KouryakuProposalAccepted(KouryakuRun& run, const KouryakuTry& attempt, CBut
   return false;
 }
 
-// The bookkeeping of a raised capture unit: report, the date that spares the player, the
-// clan's rest and the corps' risk.
+// The bookkeeping of a source's dispatch, whether or not its unit was raised: report, the
+// date that spares the player, the clan's rest and the corps' risk.
 void KouryakuRecordDispatch(KouryakuRun& run, CKyoten* t) {
   if (IsPlayerSideCorps(run.corps)) PostThinkReport(run.corps, kKouryakuReport, t);
   const std::int32_t setting = ThinkSetting13();
@@ -890,17 +890,17 @@ bool KouryakuAttack(KouryakuRun& run, KouryakuTry& attempt) {
   });
   for (CKyoten* source : order) {
     CKyoten* x = attempt.assigned[source];
-    if (x == t && IsAttackAlreadyCommitted(run.corps, t, false,
-                                           attempt.defenceKnown ? &attempt.defence : nullptr) != 0)
+    if (x == t &&
+        IsSortieForceSufficient(run.corps, t, attempt.defenceKnown ? &attempt.defence : nullptr))
       break;
     const std::int32_t soldiers = CalcKyotenSortieTroops(source, t, 3);
     CButai* unit =
         RaiseThinkUnit(run.corps, source, ChooseCaptureOfficers(source), soldiers, KouryakuRef(x));
-    // A source that could not raise its unit still counts as used; the run writes no
-    // report, date, rest or risk for it.
+    // A source that could not raise its unit asks no question and sets no unit on its way,
+    // but its report, date, rest and risk stand and it counts as used.
+    if (unit != nullptr && !KouryakuProposalAccepted(run, attempt, unit, source)) return false;
+    KouryakuRecordDispatch(run, t);
     if (unit != nullptr) {
-      if (!KouryakuProposalAccepted(run, attempt, unit, source)) return false;
-      KouryakuRecordDispatch(run, t);
       unit->SetGoal(KouryakuRef(x));
       SetOperation(unit, kOpCapture);
       ChangeAiState(unit, kAiState8, 0);

@@ -214,7 +214,7 @@ void RensenKouryakuSend(CGundan* corps, std::vector<CKyoten*>& targets,
                        return LessButaiId(a.unit, b.unit);
                      });
     for (const RensenChoice& c : chosen) {
-      if (IsAttackAlreadyCommitted(corps, target, false, nullptr) != 0) break;
+      if (IsSortieForceSufficient(corps, target, nullptr)) break;
       CButai* unit = c.unit;
       unit->Waypoints().clear();
       unit->RequestedWaypoints().clear();

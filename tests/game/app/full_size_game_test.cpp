@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -532,8 +533,9 @@ class WholeGameOrderLedger {
     std::int32_t finishedHour = -1;
     bool gone = false;
     std::int32_t goneHour = 0;
-    // The most days the order planned while it ran (its travel days or its term), and the clan
-    // that pays for it.
+    // The most days the order planned while it ran (its travel days or its term, or the days
+    // it has worked and the work it has left at its leader's rate of the day: an officer who
+    // falls ill works at half his abilities), and the clan that pays for it.
     std::int32_t plannedDays = 0;
     std::int32_t clan = -1;
 
@@ -591,7 +593,8 @@ class WholeGameOrderLedger {
       life.lastHour = hour;
       if (finished && life.finishedHour < 0) life.finishedHour = hour;
       if (!finished) {
-        life.plannedDays = std::max(life.plannedDays, order->GetTotalDays());
+        life.plannedDays = std::max({life.plannedDays, order->GetTotalDays(),
+                                     order->GetElapsedDays() + order->GetRemainingDays()});
         ++runningByClan[{life.kind, life.clan}];
       }
     });
@@ -699,8 +702,8 @@ struct OrderKindRow {
   std::int32_t kind;
   const char* name;
   const char* endsWhen;
-  // Timed kinds: no order outlives the days it planned (its travel days or its term, the most
-  // it planned while it ran) by more than this. Negative for a kind without an end date of
+  // Timed kinds: no order outlives the days it planned (the most it planned while it ran, see
+  // Life::plannedDays) by more than this. Negative for a kind without an end date of
   // its own, which ends by the rules only.
   std::int32_t daysBeyondPlan;
   // The most orders of the kind that one clan may run at once; 0 for no limit.

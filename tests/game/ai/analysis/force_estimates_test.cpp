@@ -32,6 +32,17 @@ class ForceEstimatesTest : public ::testing::Test {
     other_ = world_.Clan(2);
   }
 
+  // The committed-force threshold: the defence's floor, the percent that suffices, and the
+  // lesser percent that suffices with that many units.
+  void SetCommitment(std::int32_t floor, std::int32_t percent, std::int32_t manyPercent,
+                     std::int32_t many) {
+    world_.Params()
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1, floor)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_2, percent)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_3, manyPercent)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_BUTAI_NUM, many);
+  }
+
   fixtures::AiProvinceWorld world_;
   CSeiryoku* own_ = nullptr;
   CSeiryoku* other_ = nullptr;
@@ -255,11 +266,7 @@ TEST_F(ForceEstimatesTest, DefencePowerIsNeverBelowTheMainBuilding) {
 }
 
 TEST_F(ForceEstimatesTest, CommittedAttackNeedsAnAttackingUnitOfTheClan) {
-  world_.Params()
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1, 0)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_2, 100)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_3, 100)
-      .Set(ParamId::ALGO_H07_SHUTSUJIN_MAX_BUTAI_NUM, 1);
+  SetCommitment(0, 100, 100, 1);
   CKyoten* home = world_.PlaceIn(100, own_, 0);
   CKyoten* target = world_.PlaceIn(101, other_, 1);
   target->SetSoldiers(0);
@@ -275,6 +282,60 @@ TEST_F(ForceEstimatesTest, CommittedAttackNeedsAnAttackingUnitOfTheClan) {
   EXPECT_EQ(IsAttackAlreadyCommitted(home->GetGundan(), target, false, &defence), 1);
   const std::int32_t strong = 6000;
   EXPECT_EQ(IsAttackAlreadyCommitted(home->GetGundan(), target, false, &strong), 0);
+}
+
+TEST_F(ForceEstimatesTest, SortieForceCountsTheClansFreeUnitsBoundForTheBase) {
+  SetCommitment(0, 100, 100, 10);
+  CKyoten* home = world_.PlaceIn(100, own_, 0);
+  CKyoten* target = world_.PlaceIn(101, other_, 1);
+  const std::int32_t defence = 4000;
+  EXPECT_FALSE(IsSortieForceSufficient(home->GetGundan(), target, &defence)) << "no unit";
+  // Just raised at its distant source: bound for the base, nowhere near it yet.
+  CButai* raised = world_.AddUnit(home, 5000);
+  raised->SetMissionKind(0);
+  target->Units2().push_back(raised);
+  EXPECT_TRUE(IsSortieForceSufficient(home->GetGundan(), target, &defence))
+      << "a unit on its way carries its soldiers";
+  EXPECT_EQ(IsAttackAlreadyCommitted(home->GetGundan(), target, false, &defence), 0)
+      << "the attack judgement weighs what stands near the base";
+  // At the base but bound elsewhere, or on another task: not part of the attack.
+  raised->SetSoldiers(1000);
+  CButai* passing = world_.AddUnit(home, 5000);
+  passing->SetMissionKind(0);
+  CButai* relief = world_.AddUnit(home, 5000);
+  relief->SetMissionKind(2);
+  target->Units2().push_back(relief);
+  world_.Peers().nearObjects[target] = {raised, passing, relief};
+  EXPECT_FALSE(IsSortieForceSufficient(home->GetGundan(), target, &defence))
+      << "only the clan's free units bound for the base count";
+}
+
+TEST_F(ForceEstimatesTest, SortieForceMeetsTwiceTheFlooredDefenceOrTwoThirdsOfItWithTenUnits) {
+  // The defaults: a defence counted at 3,000 at least; 200 %, or 65 % with ten units.
+  SetCommitment(3000, 200, 65, 10);
+  CKyoten* home = world_.PlaceIn(100, own_, 0);
+  const struct {
+    std::int32_t defence;
+    std::int32_t units;
+    std::int32_t soldiersEach;
+    bool sufficient;
+  } cases[] = {
+      {1000, 1, 5999, false}, {1000, 1, 6000, true}, {4000, 1, 7999, false},
+      {4000, 1, 8000, true},  {1000, 9, 250, false}, {1000, 10, 194, false},
+      {1000, 10, 195, true},  {4000, 10, 260, true}, {4000, 10, 259, false},
+  };
+  std::int32_t place = 101;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.defence << " against " << c.units << " x " << c.soldiersEach);
+    CKyoten* target = world_.PlaceIn(place++, other_, 1);
+    for (std::int32_t i = 0; i < c.units; ++i) {
+      CButai* unit = world_.AddUnit(home, c.soldiersEach);
+      unit->SetMissionKind(0);
+      target->Units2().push_back(unit);
+    }
+    EXPECT_EQ(IsSortieForceSufficient(home->GetGundan(), target, &c.defence), c.sufficient);
+  }
 }
 
 TEST_F(ForceEstimatesTest, AttackPowerCountsAlliesOfARunningRequestOnly) {

@@ -698,17 +698,29 @@ TEST_F(CapturePlayerTargetTest, ACaptureSparesThePlayerForNinetyDaysAndARandomHa
   EXPECT_EQ(Raised().size(), 1u);
 }
 
-TEST_F(CapturePlayerTargetTest, AFailedDispatchWritesNoDateNoRestAndNoRisk) {
+// A source whose unit cannot be raised keeps the bookkeeping of a dispatch: the player is
+// spared by date, the clan rests and the corps takes the risk as if the unit had marched.
+TEST_F(CapturePlayerTargetTest, AFailedDispatchStillWritesTheDateTheRestAndTheRisk) {
+  const CGameDate before = State().PlanDate;
+  RunKouryaku();
+  ASSERT_EQ(Raised().size(), 1u);
+  const std::int32_t spare = State().PlanDate.ToDays();
+  const std::int32_t risk = Corps()->GetRiskCounter();
+  ASSERT_GT(risk, 0);
+  Recall();
+  State().SetPlanDate(before);
+  w_.Clan(1)->SetRestCounter(0);
+  Corps()->AddRiskCounter(-risk);
   OccupyUnitRecords(true);
-  const std::int32_t planDate = State().PlanDate.ToDays();
   RunKouryaku();
   OccupyUnitRecords(false);
   EXPECT_TRUE(Raised().empty());
-  EXPECT_EQ(State().PlanDate.ToDays(), planDate);
-  EXPECT_EQ(w_.Clan(1)->GetRestCounter(), 0);
-  EXPECT_EQ(Corps()->GetRiskCounter(), 0);
+  EXPECT_EQ(State().PlanDate.ToDays(), spare);
+  EXPECT_EQ(w_.Clan(1)->GetRestCounter(), 3);
+  EXPECT_EQ(Corps()->GetRiskCounter(), risk);
+  w_.Clan(1)->SetRestCounter(0);
   RunKouryaku();
-  EXPECT_EQ(Raised().size(), 1u) << "the same run with a free record raises the unit";
+  EXPECT_TRUE(Raised().empty()) << "the player's base is spared until the date";
 }
 
 TEST_F(CaptureModulesTest, EachCaptureAddsSixToTheRiskCounterUpToFifteen) {
@@ -780,6 +792,15 @@ TEST_F(CaptureDelegatedTest, EveryRaisedUnitIsProposedAndReportedOnce) {
   EXPECT_EQ(slot.corps, delegated_);
   EXPECT_EQ(slot.kind, 7);
   EXPECT_EQ(slot.level, 2);
+}
+
+TEST_F(CaptureDelegatedTest, AFailedDispatchIsReportedWithoutAQuestion) {
+  OccupyUnitRecords(true);
+  RunDelegated();
+  OccupyUnitRecords(false);
+  EXPECT_TRUE(Raised().empty());
+  EXPECT_EQ(CountQuestions(16561), 0) << "no unit to propose";
+  EXPECT_EQ(CountMessages(16545), 1);
 }
 
 TEST_F(CaptureDelegatedTest, ADeclinedCaptureSendsTheUnitBackAndWaitsFourMonthEnds) {
