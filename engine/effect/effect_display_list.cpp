@@ -204,13 +204,18 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
     CDisplayListGuard guard(lock_);
     pending_ = pendingCount;
   }
+  // The block size and the depth scale are stored only when they change: every registration
+  // reads their line.
+  const uint32_t share = std::clamp(capacity_ / std::max(pendingCount, 1u), 1u, kMaxBlockEntries);
+  if (blockEntries_ != share) blockEntries_ = share;
   if (camera != nullptr) camera_.SetCamera(camera);
   sortKey_ = 0;
   // Without a depth range (no camera, far not beyond near, values not finite) the scale is
   // NaN, which Register refuses.
   const float range = camera != nullptr ? ApproxLog2(camera->farZ / camera->nearZ) : 0.0f;
-  depthScale_ =
+  const float scale =
       range > 0.0f && std::isfinite(range) ? 1.0f / range : std::numeric_limits<float>::quiet_NaN();
+  if (!(depthScale_ == scale)) depthScale_ = scale;
   for (uint32_t row = 0; row <= kParties; ++row) {
     if (RowInUse(row)) std::fill_n(&Head(row, 0), bucketCount_, nullptr);
   }
@@ -352,9 +357,9 @@ S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::TakeFromBlock(S_PARTY& party) {
     return &entries_[BlockNext(word)];
   }
   if (claims_.load(std::memory_order_relaxed) >= capacity_) return nullptr;
-  const uint32_t claim = claims_.fetch_add(kBlockEntries, std::memory_order_relaxed);
+  const uint32_t claim = claims_.fetch_add(blockEntries_, std::memory_order_relaxed);
   if (claim >= capacity_) return nullptr;
-  const uint32_t end = claim + std::min(kBlockEntries, capacity_ - claim);
+  const uint32_t end = claim + std::min(blockEntries_, capacity_ - claim);
   party.block.store(BlockWord(claim + 1, end), std::memory_order_relaxed);
   return &entries_[claim];
 }

@@ -171,7 +171,9 @@ class CDX9EffectDisplayList final : public CResource {
   // The last End chains every bucket's rows in row order.
   static constexpr size_t kCacheLine = 64;
   static constexpr uint32_t kParties = 32;
-  static constexpr uint32_t kBlockEntries = 64;
+  // A block is the frame's share of the capacity per party, at most this many entries: with
+  // registrations spread evenly each party claims once.
+  static constexpr uint32_t kMaxBlockEntries = 128;
   struct S_PARTY {
     std::atomic<uint32_t> owner{0};  // thread id, 0 when free
     std::atomic<uint32_t> busy{0};   // 1 while the owner registers without the lock
@@ -203,6 +205,7 @@ class CDX9EffectDisplayList final : public CResource {
   // `claims_` counts the entries handed out, in blocks to the registering threads' parties,
   // one at a time to the threads beyond them.
   float depthScale_ = 0.0f;
+  uint32_t blockEntries_ = 1;
   // Read by every registration, written when the list fills and by Begin.
   std::atomic<bool> full_{false};
   // Whether FlushProcessWriteBuffers works here; else the owners' hot path fences fully.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -369,6 +370,37 @@ TEST_F(EffectDisplayListTest, EntriesAnotherThreadHoldsUnusedStillCountAndAreTak
   ASSERT_EQ(chain.size(), kCapacity);
   for (const S_EFFECT_DL_ENTRY* e = list->Chain(); e != nullptr; e = e->next)
     EXPECT_NEAR(e->depth, 0.1f, 1e-6f);
+}
+
+TEST_F(EffectDisplayListTest, EachPartyClaimsItsShareOfTheCapacityAtOnce) {
+  // A party's first registration claims the capacity divided by the frame's parties (at most
+  // 128 entries): the next party's entries begin a share later, and what a party leaves
+  // unused still counts as free.
+  struct Case {
+    uint32_t capacity, parties, share;
+  };
+  for (const Case& c : {Case{200, 4, 50}, Case{1000, 2, 128}, Case{6, 3, 2}}) {
+    SCOPED_TRACE(c.capacity);
+    CDX9EffectDisplayList* list = Make(c.capacity);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Begin(c.parties, &camera_, nullptr, nullptr));
+    std::vector<S_EFFECT_DRAW_CMD> commands(c.parties, NothingCommand());
+    for (uint32_t t = 0; t < c.parties; ++t) {
+      std::thread([&] {
+        list->Register(&commands[t], kDepthD09, 0);
+        list->End(nullptr);
+      }).join();
+    }
+    EXPECT_EQ(list->Accepted(), c.parties);
+    EXPECT_FALSE(list->IsFull());
+    std::vector<const S_EFFECT_DL_ENTRY*> entries(c.parties);
+    for (const S_EFFECT_DL_ENTRY* e = list->Chain(); e != nullptr; e = e->next)
+      entries[static_cast<size_t>(e->command - commands.data())] = e;
+    for (uint32_t t = 1; t < c.parties; ++t) {
+      ASSERT_NE(entries[t], nullptr);
+      EXPECT_EQ(entries[t] - entries[0], static_cast<ptrdiff_t>(t * c.share)) << t;
+    }
+  }
 }
 
 TEST_F(EffectDisplayListTest, AFrameThatFilledUpLeavesTheNextFrameItsWholeCapacity) {
