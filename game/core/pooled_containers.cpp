@@ -150,10 +150,6 @@ PoolNode* KeyedListStore::RemoveValue(PoolValue value, std::uint32_t key) {
   return node != nullptr ? Remove(node, key) : nullptr;
 }
 
-std::int32_t KeyedListStore::Count(std::uint32_t key) const {
-  return KeyInRange(key) ? counts_[key] : 0;
-}
-
 void KeyedListStore::SpliceToFree(std::uint32_t key) {
   if (heads_[key] == nullptr) return;
   free_.SpliceFront(heads_[key], tails_[key]);

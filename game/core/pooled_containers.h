@@ -88,7 +88,7 @@ class KeyedListStore {
   // First node of the key's list, or null.
   PoolNode* Head(std::uint32_t key) const { return KeyInRange(key) ? heads_[key] : nullptr; }
   // Number of nodes in the key's list (0 for an out-of-range key).
-  std::int32_t Count(std::uint32_t key) const;
+  std::int32_t Count(std::uint32_t key) const { return KeyInRange(key) ? counts_[key] : 0; }
   // Returns every list to the free list; node contents stay as they were.
   void ClearAll();
   // Returns one key's list to the free list.

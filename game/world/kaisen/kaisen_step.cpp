@@ -137,16 +137,16 @@ std::vector<CButai*> KaisenParticipantUnits(const CKaisen* kaisen) {
 
 }  // namespace
 
-// The world's units as the membership rebuilds ask for them, gathered in one walk of the
-// unit list on the first question: the active units at each station (in list order) and
-// the number of units linked to each object as their group head. Both are sorted lists,
-// searched by halving.
+// The world's units as the membership rebuilds ask for them, each part gathered in one walk
+// of the unit list on its first question: the active units at each station (in list order)
+// and the number of units linked to each object as their group head (asked only where an
+// engagement holds a conflict). Both are sorted lists, searched by halving.
 class CKaisenUnitIndex {
  public:
   // The world has a unit list (a world is loaded).
   bool HasUnits() const { return WorldUnits() != nullptr; }
   std::span<CButai* const> AtStation(const CMapGraphElement* station) {
-    Build();
+    BuildStations();
     const auto [from, to] =
         std::equal_range(stations_.begin(), stations_.end(), station, std::less<>{});
     return {stationUnits_.data() + (from - stations_.begin()), static_cast<std::size_t>(to - from)};
@@ -154,35 +154,51 @@ class CKaisenUnitIndex {
   // The units attached to an object: those holding it as their group head.
   std::int32_t CountAttached(const CMapObject* object) {
     if (!object->IsButai()) return 0;
-    Build();
+    BuildHeads();
     const auto [from, to] = std::equal_range(heads_.begin(), heads_.end(), object, std::less<>{});
     return static_cast<std::int32_t>(to - from);
   }
 
  private:
-  void Build() {
-    if (built_) return;
-    built_ = true;
+  void BuildStations() {
+    if (stationsBuilt_) return;
+    stationsBuilt_ = true;
     const GameList<CButai*>* units = WorldUnits();
     if (units == nullptr) return;
-    std::vector<std::pair<const CMapGraphElement*, CButai*>> atStations;
-    for (CButai* unit : *units) {
-      if (unit->GetGroupLink() != nullptr && unit->GetGroupLink() != unit)
-        heads_.push_back(unit->GetGroupLink());
+    // Station, place in the list, unit: sorted, each station's units keep their list order.
+    struct AtStationEntry {
+      const CMapGraphElement* station;
+      std::size_t order;
+      CButai* unit;
+    };
+    std::vector<AtStationEntry> entries;
+    entries.reserve(units->size());
+    for (CButai* unit : *units)
       if (IsActiveMapObject(unit) && unit->GetStationElement() != nullptr)
-        atStations.emplace_back(unit->GetStationElement(), unit);
-    }
-    std::sort(heads_.begin(), heads_.end(), std::less<>{});
-    // A stable sort by station keeps each station's units in list order.
-    std::stable_sort(atStations.begin(), atStations.end(),
-                     [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
-    for (const auto& [station, unit] : atStations) {
-      stations_.push_back(station);
-      stationUnits_.push_back(unit);
+        entries.push_back({unit->GetStationElement(), entries.size(), unit});
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+      return a.station != b.station ? std::less<>{}(a.station, b.station) : a.order < b.order;
+    });
+    stations_.reserve(entries.size());
+    stationUnits_.reserve(entries.size());
+    for (const AtStationEntry& e : entries) {
+      stations_.push_back(e.station);
+      stationUnits_.push_back(e.unit);
     }
   }
+  void BuildHeads() {
+    if (headsBuilt_) return;
+    headsBuilt_ = true;
+    const GameList<CButai*>* units = WorldUnits();
+    if (units == nullptr) return;
+    for (CButai* unit : *units)
+      if (unit->GetGroupLink() != nullptr && unit->GetGroupLink() != unit)
+        heads_.push_back(unit->GetGroupLink());
+    std::sort(heads_.begin(), heads_.end(), std::less<>{});
+  }
 
-  bool built_ = false;
+  bool stationsBuilt_ = false;
+  bool headsBuilt_ = false;
   std::vector<const CMapGraphElement*> stations_;
   std::vector<CButai*> stationUnits_;
   std::vector<const CMapObject*> heads_;

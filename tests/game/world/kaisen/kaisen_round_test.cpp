@@ -139,6 +139,35 @@ TEST_F(KaisenRoundTest, TwoHostileUnitsFormOneEngagementAndAThirdJoinsOnlyAgains
   EXPECT_FALSE(k->HasParticipant(rogue));
 }
 
+TEST_F(KaisenRoundTest, OfTwoEquallyConflictedMembersTheOneWithMoreAttachedUnitsStays) {
+  // A unit of the clan that fights everyone, put into the engagement, stands beside the
+  // enemy: the two conflict once each. On the tie the newcomer leaves; a unit linked to it
+  // as its group head keeps it, and the enemy leaves instead.
+  for (const bool rogueLeads : {false, true}) {
+    Registry().Reset();
+    const std::int32_t id = rogueLeads ? 10 : 0;
+    CButai* mine = Unit(id + 1, 1, 1000);
+    CButai* enemy = Unit(id + 2, 2, 1000);
+    Attack(mine, enemy);
+    Registry().Step();
+    ASSERT_EQ(Registry().GetActiveCount(), 1);
+    CKaisen* k = Registry().GetFirstKaisen();
+    CButai* rogue = Unit(id + 4, 4, 500);
+    Attack(rogue, enemy);
+    k->AddParticipant(rogue);
+    ASSERT_EQ(k->GetSideOf(rogue), k->GetSideOf(enemy));
+    CButai* follower = Unit(id + 5, 4, 500);
+    follower->SetFlags(follower->GetFlags() & ~CButai::kFlagGroupHead);
+    follower->SetGroupLink(rogueLeads ? rogue : nullptr);
+    Registry().Update();
+    EXPECT_TRUE(k->HasParticipant(mine)) << rogueLeads;
+    EXPECT_EQ(k->HasParticipant(enemy), !rogueLeads) << rogueLeads;
+    EXPECT_EQ(k->HasParticipant(rogue), rogueLeads) << rogueLeads;
+    EXPECT_FALSE(k->HasParticipant(follower)) << rogueLeads;
+    for (CButai* unit : {mine, enemy, rogue, follower}) world_.World().RemoveButai(unit);
+  }
+}
+
 TEST_F(KaisenRoundTest, WithEveryRecordInUseANewContactSkipsTheRestOfTheUpdate) {
   for (int i = 0; i < kKaisenCapacity; ++i) {
     CKaisen* k = Registry().CreateKaisen();
