@@ -75,28 +75,15 @@ void ListHyourouKyoten(HyourouRun& run, CButai* unit, std::vector<CKyoten*>& out
   const CKyoten* home = unit->GetHomeKyoten();
   const auto& neighbours = province->Neighbours();
   const CMapObject* routedTo = unit->Destination().GetMapObject();
-  // The owner goes before the province: few bases are a friend's, and a base's owner is
-  // read from its corps, its province from its map node (a cache miss for most bases). The
-  // friendship of each owner is learnt once per walk.
-  std::vector<std::int8_t> friendOf;
-  const auto isFriend = [&](const CSeiryoku* owner) {
-    const std::int32_t index = owner->GetIndex();
-    if (index < 0) return IsHyourouFriend(clan, owner);
-    if (static_cast<std::size_t>(index) >= friendOf.size())
-      friendOf.resize(static_cast<std::size_t>(index) + 1, -1);
-    std::int8_t& known = friendOf[static_cast<std::size_t>(index)];
-    if (known < 0) known = IsHyourouFriend(clan, owner) ? 1 : 0;
-    return known != 0;
-  };
   for (CKyoten* base : world->GetKyotenList()) {
     if (base == nullptr) continue;
-    const CSeiryoku* owner = base->GetSeiryoku();
-    if (!IsValidRecord(owner) || !isFriend(owner)) continue;
     if (base != home) {
       const CKuni* at = base->GetKuni();
       if (at != province && std::find(neighbours.begin(), neighbours.end(), at) == neighbours.end())
         continue;
     }
+    const CSeiryoku* owner = base->GetSeiryoku();
+    if (!IsValidRecord(owner) || !IsHyourouFriend(clan, owner)) continue;
     if (HyourouBaseAlert(run, base) >= kHyourouBarredAlert) continue;
     if (GetOperation(unit) == kOpHold && base == routedTo) continue;
     out.push_back(base);
