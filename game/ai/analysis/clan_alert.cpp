@@ -89,7 +89,9 @@ std::int32_t UnitThreatLevel(const CMapObject* viewpoint, const CSeiryoku* clan,
     return 0;
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
   for (const auto& [base, distance] : nearby) {
-    if (base == nullptr || base->GetSeiryoku() != clan) continue;
+    // A base farther than the nearest of the clan's so far changes nothing: its owner is
+    // not read.
+    if (base == nullptr || distance > best || base->GetSeiryoku() != clan) continue;
     if (distance < best) {
       best = distance;
       nearest.assign(1, base);

@@ -400,7 +400,35 @@ void EndReinforcement(CSeiryoku* h, CSeiryoku* r) {
   h->SetEngunDefence(r->GetIndex(), nullptr);
 }
 
-std::int32_t CanRequestReinforcementAi(const CSeiryoku* r, const CSeiryoku* h) {
+namespace {
+
+// Which clans have an army in its normal state on its way to a base of which other: read off
+// the world's units once, for a listing that asks it of every clan.
+class EngunMarches {
+ public:
+  bool On(const CSeiryoku* from, const CSeiryoku* to) {
+    if (!learnt_) Learn();
+    return std::find(pairs_.begin(), pairs_.end(), std::pair{from, to}) != pairs_.end();
+  }
+
+ private:
+  void Learn() {
+    learnt_ = true;
+    for (const CButai* unit : GetWorld()->GetButaiList()) {
+      if (unit == nullptr || unit->GetMissionKind() != 0) continue;
+      const CKyoten* goal = unit->UnitGoal().GetKyotenRaw();
+      if (goal == nullptr) continue;
+      const std::pair<const CSeiryoku*, const CSeiryoku*> pair{unit->GetSeiryoku(),
+                                                               goal->GetSeiryoku()};
+      if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) pairs_.push_back(pair);
+    }
+  }
+
+  bool learnt_ = false;
+  std::vector<std::pair<const CSeiryoku*, const CSeiryoku*>> pairs_;
+};
+
+std::int32_t EngunCanRequestAi(const CSeiryoku* r, const CSeiryoku* h, EngunMarches& marches) {
   if (r == nullptr || h == nullptr) return 0;
   const bool hPlayer = EngunIsPlayer(h);
   if (HasClanPairRecord(r) && !hPlayer) return 0;
@@ -412,17 +440,8 @@ std::int32_t CanRequestReinforcementAi(const CSeiryoku* r, const CSeiryoku* h) {
   if (!HasFriendlyTie(r, h) && !rLord->IsLiked(hLord) && !hLord->IsLiked(rLord) &&
       rLord->AishouDistance(hLord) > GetParam(ParamId::ALGO_H07_YOUSEI_AISHOUSA))
     return 0;
-  // An army of `from` in its normal state on its way to a base of `to`.
-  const auto marchesOn = [](const CSeiryoku* from, const CSeiryoku* to) {
-    for (const CButai* unit : GetWorld()->GetButaiList()) {
-      if (unit == nullptr || unit->GetSeiryoku() != from || unit->GetMissionKind() != 0) continue;
-      const CKyoten* goal = unit->UnitGoal().GetKyotenRaw();
-      if (goal != nullptr && goal->GetSeiryoku() == to) return true;
-    }
-    return false;
-  };
-  if (marchesOn(r, h)) return 0;
-  if (!hPlayer) return marchesOn(h, r) ? 0 : 1;
+  if (marches.On(r, h)) return 0;
+  if (!hPlayer) return marches.On(h, r) ? 0 : 1;
   IAiEvaluationPeers& peers = GetAiEvaluationPeers();
   AiClanAnalysis alerts;
   peers.BuildClanAlert(r, alerts);
@@ -439,6 +458,13 @@ std::int32_t CanRequestReinforcementAi(const CSeiryoku* r, const CSeiryoku* h) {
   return threatened ? 0 : 1;
 }
 
+}  // namespace
+
+std::int32_t CanRequestReinforcementAi(const CSeiryoku* r, const CSeiryoku* h) {
+  EngunMarches marches;
+  return EngunCanRequestAi(r, h, marches);
+}
+
 std::int32_t ListReinforcementSupporters(const CSeiryoku* r, std::vector<std::int32_t>& out) {
   out.clear();
   if (r == nullptr) return 0;
@@ -448,6 +474,7 @@ std::int32_t ListReinforcementSupporters(const CSeiryoku* r, std::vector<std::in
   const CSeiryoku* suzerain = r->GetSuzerain();
   std::int32_t any = 0;
   std::vector<std::int32_t> scratch;
+  EngunMarches marches;
   for (const CSeiryoku* c : GetWorld()->GetSeiryokuList()) {
     if (!IsValidRecord(c)) continue;
     std::int32_t code = 0;
@@ -475,7 +502,7 @@ std::int32_t ListReinforcementSupporters(const CSeiryoku* r, std::vector<std::in
       const bool averse = EngunIsPlayer(c) && (att == 1 || att == 2);
       const CGundan* main = c->GetGundan(0);
       const bool busy = main != nullptr && main->IsBusy();
-      if (CanRequestReinforcementAi(r, c) == 0 || busy || averse) code = 8;
+      if (EngunCanRequestAi(r, c, marches) == 0 || busy || averse) code = 8;
     }
     out.push_back(code);
     if (code == 0) any = 1;

@@ -449,6 +449,31 @@ void BuildKouryakuSources(const CGundan* corps, std::vector<CKyoten*>& targets,
   std::vector<const CKuni*> area;
   // The targets of one province share their area: its bases of the corps are listed once.
   std::vector<std::pair<const CKuni*, std::vector<CKyoten*>>> byProvince;
+  // The areas of nearby targets overlap: each province's bases of the corps are read once,
+  // kept by the province's index.
+  std::vector<std::vector<CKyoten*>> corpsBases;
+  std::vector<std::int8_t> corpsBasesKnown;
+  const auto appendCorpsBases = [&](const CKuni* near, std::vector<CKyoten*>& bases) {
+    const std::int32_t index = near->GetIndex();
+    const bool kept = index >= 0;
+    const auto at = static_cast<std::size_t>(index);
+    if (kept && at >= corpsBases.size()) {
+      corpsBases.resize(at + 1);
+      corpsBasesKnown.resize(at + 1, 0);
+    }
+    if (kept && corpsBasesKnown[at] != 0) {
+      bases.insert(bases.end(), corpsBases[at].begin(), corpsBases[at].end());
+      return;
+    }
+    const std::size_t from = bases.size();
+    for (CKyoten* base : near->Bases()) {
+      if (base != nullptr && base->GetGundan() == corps) bases.push_back(base);
+    }
+    if (kept) {
+      corpsBases[at].assign(bases.begin() + static_cast<std::ptrdiff_t>(from), bases.end());
+      corpsBasesKnown[at] = 1;
+    }
+  };
   for (const CKyoten* target : targets) {
     const CKuni* province = target->GetKuni();
     auto known = std::find_if(byProvince.begin(), byProvince.end(),
@@ -456,11 +481,7 @@ void BuildKouryakuSources(const CGundan* corps, std::vector<CKyoten*>& targets,
     if (known == byProvince.end()) {
       KouryakuSourceArea(province, twoSteps, area);
       std::vector<CKyoten*> bases;
-      for (const CKuni* near : area) {
-        for (CKyoten* base : near->Bases()) {
-          if (base != nullptr && base->GetGundan() == corps) bases.push_back(base);
-        }
-      }
+      for (const CKuni* near : area) appendCorpsBases(near, bases);
       known = byProvince.emplace(byProvince.end(), province, std::move(bases));
     }
     std::vector<CKyoten*>& list = out[target];

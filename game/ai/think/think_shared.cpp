@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -116,18 +117,11 @@ std::int64_t ThinkStraightDistance(MapPoint a, MapPoint b) {
   }
   const std::int64_t sum = dx * dx + dy * dy;
   if (sum < 1) return 0;
-  // Newton's iteration from a power of two above the root.
-  std::int64_t x = 1;
-  std::int64_t w = sum;
-  while (x < w) {
-    x *= 2;
-    w /= 2;
-  }
-  std::int64_t r = x;
-  do {
-    r = x;
-    x = (r + sum / r) / 2;
-  } while (x < r);
+  // The integer square root: the sum stays below 2^31, where a double's root is off by one
+  // at most, and the two steps below make it exact.
+  auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(sum)));
+  while (r * r > sum) --r;
+  while ((r + 1) * (r + 1) <= sum) ++r;
   return r << halvings;
 }
 

@@ -18,6 +18,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -324,6 +325,35 @@ TEST_F(ReinforcementTest, AComputerRequesterCannotAskAClanWhoseMainCorpsIsOnAnOp
     EXPECT_EQ(codes[4], mode != 0 ? 8 : 0);
     EXPECT_EQ(codes[2], 0) << "the other clans stay free";
   }
+}
+
+TEST_F(ReinforcementTest, AnArmyMarchingOnTheOtherClanEitherWayBarsTheRequest) {
+  params_.Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, 1000000);
+  for (std::int32_t id = 0; id < 5; ++id) Lord(id)->SetAishou(10);
+  std::vector<std::int32_t> codes;
+  ListReinforcementSupporters(&Clan(1), codes);
+  ASSERT_EQ(codes.size(), 5u);
+  ASSERT_EQ(codes[2], 0);
+  ASSERT_EQ(codes[4], 0);
+  const auto march = [this](std::int32_t id, CSeiryoku& from, CKyoten* on) {
+    CButai* unit = world_.PlaceButai(id, &from);
+    unit->SetMissionKind(0);  // the normal state
+    CEntityRef goal;
+    goal.SetKyoten(on);
+    unit->SetGoal(goal);
+    return unit;
+  };
+  CButai* outward = march(0, Clan(1), Base(2));
+  march(1, Clan(4), Base(1));
+  ListReinforcementSupporters(&Clan(1), codes);
+  EXPECT_EQ(codes[2], 8) << "the requester marches on it";
+  EXPECT_EQ(codes[4], 8) << "it marches on the requester";
+  EXPECT_EQ(codes[3], 0) << "a clan no army marches on or from";
+  // An army on another errand does not count.
+  outward->SetMissionKind(2);
+  ListReinforcementSupporters(&Clan(1), codes);
+  EXPECT_EQ(codes[2], 0);
+  EXPECT_EQ(codes[4], 8);
 }
 
 TEST_F(ReinforcementTest, TargetCodesForTiesAndRunningRequests) {

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -882,6 +883,28 @@ TEST_F(CaptureModulesTest, TheMeanSourceDistanceKeepsTheFiveNearest) {
   // A distance whose coordinates pass 32,766 is halved, rooted and doubled back.
   EXPECT_EQ(ThinkStraightDistance({0, 0}, {40000, 30000}), 50000);
   EXPECT_EQ(ThinkStraightDistance({5, 5}, {5, 5}), 0);
+}
+
+// The straight distance is the integer root of the squared one, rounded down, up to the
+// largest span that is not halved and beyond it.
+TEST(ThinkStraightDistanceTest, IsTheIntegerRootRoundedDown) {
+  struct Case {
+    MapPoint to;
+    std::int64_t distance;
+  };
+  constexpr std::array kCases{
+      Case{{1, 1}, 1},
+      Case{{2, 2}, 2},
+      Case{{3, 4}, 5},
+      Case{{3, 3}, 4},
+      Case{{20000, 20001}, 28284},
+      Case{{32766, 0}, 32766},
+      Case{{32766, 32766}, 46338},
+      Case{{65535, 65535}, 92676},
+      Case{{-3, -4}, 5},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(ThinkStraightDistance({0, 0}, c.to), c.distance) << c.to.x << "," << c.to.y;
 }
 
 // ---- the support capture
