@@ -34,6 +34,9 @@ function(hz_module name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  if(NOT HZ_TEST_CODE_DIR)
+    hz_use_std_pch(${name})
+  endif()
   hz_link_modules(${name} PUBLIC ${M_MODULES})
   if(M_LIBS)
     target_link_libraries(${name} PUBLIC ${M_LIBS})
@@ -81,6 +84,7 @@ endfunction()
 
 # Called at the top of a folder's CMakeLists.txt, it applies to every target of the folder.
 macro(hz_test_code_flags)
+  set(HZ_TEST_CODE_DIR ON)
   hz_test_compile_options(hz_test_options)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${hz_test_options}")
   if(HZ_TEST_CODE_CLANG)
@@ -93,6 +97,59 @@ macro(hz_test_code_flags)
     endforeach()
   endforeach()
 endmacro()
+
+# The libraries' precompiled standard headers (cmake/std-headers.h), which every library of
+# a build shares when g++ compiles it: parsing them is some 0.4 s of every unity batch, about
+# a twentieth of the libraries' compile time in either build (the game's own headers on top
+# gained nothing measurable). The header is precompiled from inside its folder under a name
+# relative to it, so the precompiled file names no folder of the checkout and the compiler
+# cache may hand it to another checkout; the objects that use it are keyed on its content.
+# It takes the libraries' options and _REENTRANT (which SDL's users define, a no-op for
+# glibc: the macros must be alike). A source or target compiled with options that change
+# the headers (a sanitizer left out, wx's _FILE_OFFSET_BITS) would not use it and get a
+# warning under -Winvalid-pch: such sources add -Wno-invalid-pch and parse the headers,
+# such targets set HZ_NO_STD_PCH (which passes to the targets that link them).
+function(hz_std_pch_target)
+  if(TARGET hz_std_pch)
+    return()
+  endif()
+  # g++ names neither the header nor the precompiled file among an object's dependencies:
+  # the header's name carries its content's hash, so an object that used another list of
+  # headers has another command and is compiled again.
+  set(list "${PROJECT_SOURCE_DIR}/cmake/std-headers.h")
+  file(SHA1 "${list}" hash)
+  string(SUBSTRING "${hash}" 0 12 hash)
+  set(dir "${PROJECT_BINARY_DIR}/std-pch")
+  set(header "std-${hash}.h")
+  configure_file("${list}" "${dir}/${header}" COPYONLY)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  separate_arguments(flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  get_directory_property(options DIRECTORY "${PROJECT_SOURCE_DIR}" COMPILE_OPTIONS)
+  add_custom_command(
+    OUTPUT "${dir}/${header}.gch"
+    COMMAND ${HZ_BUILD_CXX_LAUNCHER} "${CMAKE_CXX_COMPILER}" ${flags} ${options}
+            ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} -D_REENTRANT -x c++-header "${header}"
+            -o "${header}.gch"
+    WORKING_DIRECTORY "${dir}"
+    DEPENDS "${dir}/${header}" "${CMAKE_CXX_COMPILER}"
+    COMMENT "Precompiling the libraries' standard headers"
+    VERBATIM)
+  add_custom_target(hz_std_pch DEPENDS "${dir}/${header}.gch")
+  set_target_properties(hz_std_pch PROPERTIES HZ_PCH_HEADER "${dir}/${header}")
+endfunction()
+
+# The library NAME compiles with the precompiled standard headers (g++ only).
+function(hz_use_std_pch name)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  hz_std_pch_target()
+  get_target_property(header hz_std_pch HZ_PCH_HEADER)
+  add_dependencies(${name} hz_std_pch)
+  set(enabled "$<NOT:$<BOOL:$<TARGET_PROPERTY:HZ_NO_STD_PCH>>>")
+  target_compile_definitions(${name} PRIVATE "$<${enabled}:_REENTRANT>")
+  target_compile_options(${name} PRIVATE "$<${enabled}:-Winvalid-pch;-include;${header}>")
+endfunction()
 
 # The test programs' precompiled GoogleTest header, which every test program shares: the
 # headers are a large share of every test file's compile time. SDL's compile flags define

@@ -200,7 +200,8 @@ ParsedStore Parse(const std::string& content) {
     start = end + 1;
     if (lineNumber == 1) {
       if (line == kHeader) continue;
-      parsed.damage = std::string("no \"") + kHeader + "\" header";
+      // Appended: g++ 12 takes the operator+ chain here for an out-of-bounds copy.
+      parsed.damage = std::string("no \"").append(kHeader).append("\" header");
     }
     if (line.empty()) continue;
     if (line.front() == '[') {
