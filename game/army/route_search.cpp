@@ -880,11 +880,13 @@ void CRouteSearch::ReachableElements(const CMapGraphElement* start,
   for (;;) {
     const std::int32_t current = PopCheapest();
     if (current < 0) break;
+    // Nodes come out in nondecreasing cost: once one is dearer than the limit, so is every
+    // node after it, and none of them is reported or spreads.
+    const std::uint32_t cost = CostOf(current);
+    if (limit < 0 || cost > static_cast<std::uint32_t>(limit)) break;
     AddFlags(current, kClosed);
-    const auto cost = static_cast<std::int32_t>(CostOf(current));
-    if (cost > limit) continue;
     if (!ReportRefused(At(current), current == first)) {
-      out.push_back({At(current), cost});
+      out.push_back({At(current), static_cast<std::int32_t>(cost)});
       if ((working_ & kReachFirstOnly) != 0) break;
     }
     Expand(current, -1);

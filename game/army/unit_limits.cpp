@@ -10,6 +10,7 @@
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,10 +48,19 @@ struct ButaiLimits {
 }  // namespace
 
 std::int32_t GetButaiLimitState(const CGundan* corps) {
-  const ButaiCounts n = CountButai();
   const ButaiLimits limit;
   const bool lord = corps != nullptr && corps->IsPlayerLordCorps();
   const bool playerClan = corps != nullptr && corps->IsPlayerClan();
+  // No count exceeds the number of units: below every limit the corps is held to, none is
+  // reached and the units need not be counted.
+  std::int32_t least = limit.all;
+  if (lord) least = std::min(least, limit.user - limit.corps);
+  if (playerClan && !lord) least = std::min(least, limit.corps);
+  least = std::min(least, playerClan ? limit.user : limit.computer);
+  const CWorld* world = GetWorld();
+  const std::size_t units = world != nullptr ? world->GetButaiList().size() : 0;
+  if (std::cmp_less(units, least)) return 0;
+  const ButaiCounts n = CountButai();
   if (lord && n.lord >= limit.user - limit.corps) return 1;
   if (playerClan && !lord && n.player >= limit.corps) return 2;
   if (playerClan && n.lord + n.player >= limit.user) return 3;

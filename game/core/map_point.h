@@ -27,6 +27,15 @@ struct MapPoint {
   bool operator==(const MapPoint&) const = default;
 };
 
+// A square {left, top, right, bottom} in map units.
+struct MapBounds {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  bool operator==(const MapBounds&) const = default;
+};
+
 // The map point of a missing position: what a base without main building reports and
 // what a tribe's position holds after a reset.
 inline constexpr MapPoint kInvalidMapPoint = {-1, -1};

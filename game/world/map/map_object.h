@@ -26,14 +26,6 @@ class CKyoten;
 class CSeiryoku;
 struct WorldPoint;
 
-// A square {left, top, right, bottom} in map units.
-struct MapBounds {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-};
-
 class CMapObject {
  public:
   CMapObject() = default;

@@ -306,7 +306,10 @@ CQuadTree::Placement CMapObjectGrid::PlaceNear(std::int32_t x, std::int32_t y,
 }
 
 std::int32_t CMapObjectGrid::NodeOf(const CMapObject* object) const {
-  const MapBounds r = object->GetGridRect(object->GetGridHalfSize());
+  return NodeOfRect(object, object->GetGridRect(object->GetGridHalfSize()));
+}
+
+std::int32_t CMapObjectGrid::NodeOfRect(const CMapObject* object, const MapBounds& r) const {
   return trees_[IndexOf(object)].NodeOfRect(static_cast<float>(r.left), static_cast<float>(r.top),
                                             static_cast<float>(r.right),
                                             static_cast<float>(r.bottom));
@@ -322,8 +325,9 @@ bool CMapObjectGrid::Insert(CMapObject* object) {
     ++refused_;
     return false;
   }
-  link->payload = MapObjectLinkData{object, -1, nullptr, nullptr};
-  const std::int32_t node = NodeOf(object);
+  const MapBounds rect = object->GetGridRect(object->GetGridHalfSize());
+  link->payload = MapObjectLinkData{object, -1, nullptr, nullptr, rect};
+  const std::int32_t node = NodeOfRect(object, rect);
   trees_[index].Link(link, node);
   object->SetGridNode(node);
   return true;
@@ -342,8 +346,14 @@ void CMapObjectGrid::ReindexMoved() {
   CQuadTree& tree = trees_[kOthers];
   for (MapObjectLink* link = links_[kOthers].Head(); link != nullptr; link = link->next) {
     CMapObject* object = link->payload.object;
-    const std::int32_t node = NodeOf(object);
-    if (node == object->GetGridNode() && node == link->payload.cell) continue;
+    const MapBounds rect = object->GetGridRect(object->GetGridHalfSize());
+    // Most units stand still between steps: an unchanged rectangle keeps its node.
+    const std::int32_t placed = link->payload.cell;
+    if (rect == link->payload.placedRect && placed >= 0 && placed == object->GetGridNode())
+      continue;
+    const std::int32_t node = NodeOfRect(object, rect);
+    link->payload.placedRect = rect;
+    if (node == object->GetGridNode() && node == placed) continue;
     tree.Unlink(link);
     tree.Link(link, node);
     object->SetGridNode(node);

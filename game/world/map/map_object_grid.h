@@ -40,6 +40,9 @@ struct MapObjectLinkData {
   std::int32_t cell;
   MapObjectLink* cellPrev;
   MapObjectLink* cellNext;
+  // The grid rectangle the link was last placed by: while the object's rectangle stays it,
+  // its node stays `cell`.
+  MapBounds placedRect;
 };
 using CMapObjectLinkPool = CNodeListPool<MapObjectLinkData>;
 
@@ -255,6 +258,8 @@ class CMapObjectGrid {
 
  private:
   static std::int32_t IndexOf(const CMapObject* object);
+  // The node of a grid rectangle in the object's tree.
+  std::int32_t NodeOfRect(const CMapObject* object, const MapBounds& rect) const;
   // Where the square of half size radius around (x, y) falls in both trees (they cover the
   // map rectangle with kLevels levels).
   CQuadTree::Placement PlaceNear(std::int32_t x, std::int32_t y, std::int32_t radius) const;

@@ -316,6 +316,45 @@ TEST_F(ButaiLimitTest, AComputerCorpsMeetsTheOverallLimitAsState5) {
   EXPECT_EQ(GetButaiAllowance(ai_), 97) << "100 - 3 units in all";
 }
 
+// The state follows the counts of each kind of corps for limits above, at and below them
+// (zero and negative shares included), with units fielded one by one.
+TEST_F(ButaiLimitTest, TheStateFollowsTheCountsOfEveryKindAtEveryLimit) {
+  struct Limits {
+    std::int32_t user, corps, computer, all;
+  };
+  constexpr Limits kLimits[] = {{10, 4, 100, 100}, {6, 2, 3, 100}, {4, 4, 100, 100},
+                                {10, 4, 100, 5},   {0, 0, 0, 0},   {3, 5, 2, 4}};
+  std::int32_t lord = 0, player = 0, computer = 0;
+  const auto expected = [&](const Limits& l, bool isLord, bool isPlayer) {
+    if (isLord && lord >= l.user - l.corps) return 1;
+    if (isPlayer && !isLord && player >= l.corps) return 2;
+    if (isPlayer && lord + player >= l.user) return 3;
+    if (!isPlayer && computer >= l.computer) return 4;
+    if (lord + player + computer >= l.all) return 5;
+    return 0;
+  };
+  const auto compare = [&](const char* after) {
+    for (const Limits& l : kLimits) {
+      SetLimits(l.user, l.corps, l.computer, l.all);
+      EXPECT_EQ(GetButaiLimitState(lord_), expected(l, true, true)) << after << " " << l.user;
+      EXPECT_EQ(GetButaiLimitState(other_), expected(l, false, true)) << after << " " << l.user;
+      EXPECT_EQ(GetButaiLimitState(ai_), expected(l, false, false)) << after << " " << l.user;
+    }
+  };
+  compare("none");
+  for (std::int32_t round = 0; round < 3; ++round) {
+    Field(lord_, 1);
+    ++lord;
+    compare("a lord unit");
+    Field(other_, 1);
+    ++player;
+    compare("a player unit");
+    Field(ai_, 1);
+    ++computer;
+    compare("a computer unit");
+  }
+}
+
 // ---- the think queue ------------------------------------------------------------------------
 
 class RecordingThinkModules final : public IAiThinkModules {

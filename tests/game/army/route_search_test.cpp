@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <queue>
 #include <random>
@@ -412,6 +413,63 @@ TEST_F(RouteSearchTest, ABoundKeepsTheRoutesWithinItAndGivesUpOnDearerOnes) {
   }
   EXPECT_GT(within, 150);
   EXPECT_GT(beyond, 300);
+}
+
+// A reachable set within a limit is the part of the whole set (limit unbounded) that costs
+// no more than the limit, in the same order, on sparse and dense maps, by hops and by road
+// cost; a search stopped at its limit leaves nothing behind for the next.
+TEST_F(RouteSearchTest, ReachableSetsWithinALimitAreTheCheaperPartOfTheWholeSet) {
+  struct Map {
+    std::uint32_t seed;
+    std::int32_t links;
+  };
+  constexpr Map kMaps[] = {{20270104, 700}, {20270105, 1200}, {20270106, 2400}};
+  constexpr std::uint32_t kFlags[] = {0, CRouteSearch::kReachRoadCost,
+                                      CRouteSearch::kReachRoadCost | CRouteSearch::kReachSkipStart};
+  constexpr std::int32_t kWhole = std::numeric_limits<std::int32_t>::max();
+  using Reached = std::vector<std::pair<CMapGraphElement*, std::int32_t>>;
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  const auto reach = [&search](std::uint32_t flags, const CMapGraphElement* start,
+                               std::int32_t limit) {
+    search.Setup(flags, nullptr, nullptr, -1, nullptr);
+    std::vector<ReachedElement> out;
+    search.ReachableElements(start, out, limit);
+    Reached pairs;
+    for (const ReachedElement& r : out) pairs.emplace_back(r.element, r.cost);
+    return pairs;
+  };
+  std::int32_t cut = 0;
+  for (const Map& map : kMaps) {
+    std::mt19937 random(map.seed);
+    BuildMap(fixtures::RandomMapGraph(random, 600, map.links, 16));
+    const CMapGraph& graph = CMapGraph::GetInstance();
+    std::uniform_int_distribution<std::int32_t> pick(0, 599);
+    for (const std::uint32_t flags : kFlags) {
+      for (std::int32_t n = 0; n < 12; ++n) {
+        const CMapGraphElement* start = graph.NodeVertices().Get(std::uint32_t(pick(random)));
+        const Reached whole = reach(flags, start, kWhole);
+        ASSERT_TRUE(std::is_sorted(whole.begin(), whole.end(), [](const auto& a, const auto& b) {
+          return a.second < b.second;
+        }));
+        std::vector<std::int32_t> limits = {-1, 0, 1, 2, 3, kWhole};
+        for (std::size_t k = 1; k < whole.size(); k += std::max<std::size_t>(1, whole.size() / 5)) {
+          limits.push_back(whole[k].second);
+          limits.push_back(whole[k].second - 1);
+        }
+        for (const std::int32_t limit : limits) {
+          Reached expected;
+          for (const auto& r : whole)
+            if (r.second <= limit) expected.push_back(r);
+          ASSERT_EQ(reach(flags, start, limit), expected)
+              << "map " << map.seed << " flags " << flags << " limit " << limit;
+          if (expected.size() < whole.size()) ++cut;
+        }
+        ASSERT_EQ(reach(flags, start, kWhole), whole) << "map " << map.seed;
+      }
+    }
+    TearDown();
+  }
+  EXPECT_GT(cut, 500);
 }
 
 // A -(3 links)- B -(1 link)- C, A -(1 link)- D -(1 link)- C, and a lone vertex E; every

@@ -436,6 +436,52 @@ TEST_F(MapObjectGridTest, AMovedUnitIsFoundOnlyAtItsNewPlaceAfterReindexing) {
   EXPECT_TRUE(GridResultHas(grid_, &base));
 }
 
+// Units that wander off and come back to the rectangle they were placed by, stand still, or
+// had their node written over are each found at their own rectangle's node after every
+// re-indexing.
+TEST_F(MapObjectGridTest, ReindexingPlacesEveryUnitByItsRectangleWhateverItsPath) {
+  const MapPoint home = GridCellCentre(grid_, 7, 7);
+  const MapPoint away = GridCellCentre(grid_, 25, 18);
+  std::vector<std::unique_ptr<GridMapObject>> units;
+  for (std::int32_t i = 0; i < 6; ++i) {
+    units.push_back(std::make_unique<GridMapObject>(GridKind::kUnit, i, home));
+    ASSERT_TRUE(grid_.Insert(units.back().get()));
+  }
+  GridMapObject& still = *units[0];
+  GridMapObject& wanderer = *units[1];
+  GridMapObject& overwritten = *units[2];
+  const auto check = [&](const char* when) {
+    for (const auto& unit : units) {
+      ASSERT_EQ(unit->GetGridNode(), grid_.NodeOf(unit.get())) << when;
+      const MapPoint p = unit->GetPosition();
+      grid_.CollectNear(p.x, p.y, 1, true, false, nullptr);
+      EXPECT_TRUE(GridResultHas(grid_, unit.get())) << when;
+    }
+    EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetCount(), 6) << when;
+  };
+  const std::int32_t homeNode = still.GetGridNode();
+  wanderer.SetPosition(away);
+  grid_.ReindexMoved();
+  check("away");
+  wanderer.SetPosition(home);
+  grid_.ReindexMoved();
+  check("back home");
+  EXPECT_EQ(wanderer.GetGridNode(), homeNode);
+  overwritten.SetGridNode(0);
+  grid_.ReindexMoved();
+  check("node written over");
+  EXPECT_EQ(overwritten.GetGridNode(), homeNode);
+  for (std::int32_t step = 0; step < 8; ++step) {
+    for (std::size_t i = 3; i < units.size(); ++i) {
+      const MapPoint p = units[i]->GetPosition();
+      units[i]->SetPosition({p.x + 700 * static_cast<std::int32_t>(i), p.y + 300 * step});
+    }
+    grid_.ReindexMoved();
+    check("walking");
+  }
+  EXPECT_EQ(still.GetGridNode(), homeNode);
+}
+
 TEST_F(MapObjectGridTest, RemovingUnlinksAndANeverInsertedObjectChangesNothing) {
   const GridObjectSet set = GridObjectSet::Make(20, 20, 20, 7u);
   for (const auto& object : set.objects) ASSERT_TRUE(grid_.Insert(object.get()));
