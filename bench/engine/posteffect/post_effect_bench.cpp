@@ -25,41 +25,6 @@ namespace {
 
 constexpr int32_t kWidth = 1280, kHeight = 720;
 
-S_POST_EFFECT_RT_DESC HalfTarget() {
-  S_POST_EFFECT_RT_DESC d{};
-  d.format = 1;
-  d.widthScale = d.heightScale = 0.5f;
-  d.createChoice = 1;
-  d.usageByte = 1;
-  return d;
-}
-
-// The scene, its half-size downsample and two half-size blur targets; the pyramid's own pass
-// downsamples, options 1..3 name its three four-tap blurs, the last into "Bloom".
-fixtures::PostEffectFileContent PyramidContent() {
-  fixtures::PostEffectFileContent c = fixtures::CopyPostEffectContent(true);
-  c.descriptors.push_back(HalfTarget());
-  for (const char* name : {"Down", "Blur", "Bloom"}) c.textures.push_back({name, "", 3, 1});
-  c.samplers.push_back({"texSrc", "", 1, 1, 1, 1, 1});
-  c.samplers.push_back({"texSrc", "", 2, 1, 1, 1, 1});
-  const auto pass = [](const char* functor, uint32_t sampler, uint16_t target) {
-    fixtures::PostEffectPass p;
-    p.name = "Pass";
-    p.functor = functor;
-    p.record.renderTarget = target;
-    p.record.offsetsParameter = 0;
-    p.parameters = {0};
-    p.samplers = {sampler};
-    return p;
-  };
-  fixtures::PostEffectPass own = pass("PostEffectFunctorMGF", 0, 1);
-  own.record.options[0] = 1;
-  own.record.options[1] = 2;
-  own.record.options[2] = 3;
-  c.techniques[0].passes = {own, pass("", 1, 2), pass("", 2, 1), pass("", 1, 3)};
-  return c;
-}
-
 // The OpenGL device at 1280 x 720 with a post-effect system, a scene texture and one effect.
 class GlPostEffect {
  public:
@@ -145,7 +110,9 @@ void BM_PostEffectFullScreenCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PostEffectFullScreenCopy)->Unit(benchmark::kMillisecond);
 
-void BM_PostEffectBloomPyramid(benchmark::State& state) { RunFrames(state, PyramidContent()); }
+void BM_PostEffectBloomPyramid(benchmark::State& state) {
+  RunFrames(state, fixtures::PyramidPostEffectContent(true));
+}
 BENCHMARK(BM_PostEffectBloomPyramid)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST_F(PostEffectFunctorPixelTest, AnMrtPassWritesBothTargetsWithTheFirstTargets
 // targets cleared, alpha too, after a frame that had filled them.
 TEST_F(PostEffectFunctorPixelTest,
        ThePyramidOverAnInputWithoutColourDrawsNoPassAndLeavesItsTargetsClear) {
-  ASSERT_TRUE(Load(PyramidContent()));
+  ASSERT_TRUE(Load(fixtures::PyramidPostEffectContent(false)));
   gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
   const auto anyByteSet = [&](CDX9Texture* texture) {
     const std::vector<uint8_t> pixels = TextureBytes(texture);
@@ -226,18 +226,6 @@ TEST_F(PostEffectFunctorPixelTest,
   }
 }
 
-// The pyramid with four taps a pixel in each of its passes (one texel across and down).
-fixtures::PostEffectFileContent TappedPyramidContent() {
-  fixtures::PostEffectFileContent c = PyramidContent();
-  c.pixelPrograms = {fixtures::PostEffectFourTapPixelProgram()};
-  c.vertexPrograms = {{4, 1u, fixtures::PostEffectSamplingVertexProgram(1)}};
-  for (fixtures::PostEffectPass& pass : c.techniques[0].passes) {
-    pass.record.offsetsParameter = 0;
-    pass.parameters = {0};
-  }
-  return c;
-}
-
 // Over a scene lit in a small rectangle (in the middle, on an edge, in a corner) the pyramid
 // draws each pass only where its taps can reach the light, after a frame that drew them whole,
 // and its level-0 targets and composite take the colours that frame gave them; the passes
@@ -246,7 +234,8 @@ TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesTher
   const struct {
     const char* name;
     fixtures::PostEffectFileContent content;
-  } pyramids[] = {{"copies", PyramidContent()}, {"taps", TappedPyramidContent()}};
+  } pyramids[] = {{"copies", fixtures::PyramidPostEffectContent(false)},
+                  {"taps", fixtures::PyramidPostEffectContent(true)}};
   const S_DX9_GD_RECT lit[] = {{28, 30, 3, 2}, {0, 20, 2, 3}, {61, 61, 3, 3}};
   gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
   const auto colours = [&](uint32_t index) {

@@ -153,7 +153,7 @@ TEST(PostEffectColourCorrection, BrightnessAndContrastConstants) {
 
 TEST_F(PostEffectFunctorTest, TheBlurPyramidOn1280x720MakesItsLevelsAndAddsThemUp) {
   const S_POST_EFFECT_SCREEN_SIZE screen{1280, 720};
-  CPostEffect* effect = Load(PyramidContent(), &screen);
+  CPostEffect* effect = Load(fixtures::PyramidPostEffectContent(false), &screen);
   ASSERT_NE(effect, nullptr);
   auto* mgf = FunctorOf<CPostEffectFunctorMGF>(effect);
   const auto size = [&](uint32_t group, bool b) {
@@ -206,7 +206,7 @@ TEST_F(PostEffectFunctorTest, TheBlurPyramidOn1280x720MakesItsLevelsAndAddsThemU
 // the five levels up in one draw; under mode 0 (diffuse alone) it draws each level.
 TEST_F(PostEffectFunctorTest, ThePyramidsCompositeAddsItsLevelsInOneDrawUnderAModulatingMode) {
   const S_POST_EFFECT_SCREEN_SIZE screen{1280, 720};
-  CPostEffect* effect = Load(PyramidContent(), &screen);
+  CPostEffect* effect = Load(fixtures::PyramidPostEffectContent(false), &screen);
   ASSERT_NE(effect, nullptr);
   CPostEffectParamContainer* container = Container(effect);
   for (const auto& [mode, draws] : {std::pair{4, 1u}, std::pair{3, 1u}, std::pair{0, 5u}}) {

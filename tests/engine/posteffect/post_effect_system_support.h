@@ -90,30 +90,4 @@ inline fixtures::PostEffectFileContent OnePassContent(const char* functor) {
   return c;
 }
 
-// The pyramid: the scene, its half-size downsample, two half-size blur targets and the bloom
-// target its composite draws; copies for the downsample and the blurs.
-inline fixtures::PostEffectFileContent PyramidContent() {
-  fixtures::PostEffectFileContent c = fixtures::CopyPostEffectContent(false);
-  c.descriptors.push_back(TargetDescriptor(0.5f));
-  c.textures.push_back({"Down", "", 3, 1});
-  c.textures.push_back({"Blur", "", 3, 1});
-  c.textures.push_back({"Bloom", "", 3, 1});
-  c.samplers.push_back({"texSrc", "", 1, 1, 1, 1, 1});
-  c.samplers.push_back({"texSrc", "", 2, 1, 1, 1, 1});
-  const auto pass = [](const char* functor, uint32_t sampler, uint16_t target) {
-    fixtures::PostEffectPass p;
-    p.name = functor[0] != '\0' ? functor : "Blur";
-    p.functor = functor;
-    p.record.renderTarget = target;
-    p.samplers = {sampler};
-    return p;
-  };
-  fixtures::PostEffectPass own = pass("PostEffectFunctorMGF", 0, 1);
-  own.record.options[0] = 1;
-  own.record.options[1] = 2;
-  own.record.options[2] = 3;
-  c.techniques[0].passes = {own, pass("", 1, 2), pass("", 2, 1), pass("", 1, 3)};
-  return c;
-}
-
 }  // namespace obgl::testing
