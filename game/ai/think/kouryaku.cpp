@@ -451,28 +451,21 @@ void BuildKouryakuSources(const CGundan* corps, std::vector<CKyoten*>& targets,
   std::vector<std::pair<const CKuni*, std::vector<CKyoten*>>> byProvince;
   // The areas of nearby targets overlap: each province's bases of the corps are read once,
   // kept by the province's index.
-  std::vector<std::vector<CKyoten*>> corpsBases;
-  std::vector<std::int8_t> corpsBasesKnown;
+  std::vector<std::optional<std::vector<CKyoten*>>> corpsBases;
   const auto appendCorpsBases = [&](const CKuni* near, std::vector<CKyoten*>& bases) {
-    const std::int32_t index = near->GetIndex();
-    const bool kept = index >= 0;
-    const auto at = static_cast<std::size_t>(index);
-    if (kept && at >= corpsBases.size()) {
-      corpsBases.resize(at + 1);
-      corpsBasesKnown.resize(at + 1, 0);
+    std::optional<std::vector<CKyoten*>> unkept;
+    std::optional<std::vector<CKyoten*>>* kept = &unkept;
+    if (const std::int32_t index = near->GetIndex(); index >= 0) {
+      const auto at = static_cast<std::size_t>(index);
+      if (at >= corpsBases.size()) corpsBases.resize(at + 1);
+      kept = &corpsBases[at];
     }
-    if (kept && corpsBasesKnown[at] != 0) {
-      bases.insert(bases.end(), corpsBases[at].begin(), corpsBases[at].end());
-      return;
+    if (!kept->has_value()) {
+      kept->emplace();
+      for (CKyoten* base : near->Bases())
+        if (base != nullptr && base->GetGundan() == corps) (*kept)->push_back(base);
     }
-    const std::size_t from = bases.size();
-    for (CKyoten* base : near->Bases()) {
-      if (base != nullptr && base->GetGundan() == corps) bases.push_back(base);
-    }
-    if (kept) {
-      corpsBases[at].assign(bases.begin() + static_cast<std::ptrdiff_t>(from), bases.end());
-      corpsBasesKnown[at] = 1;
-    }
+    bases.insert(bases.end(), (*kept)->begin(), (*kept)->end());
   };
   for (const CKyoten* target : targets) {
     const CKuni* province = target->GetKuni();
