@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/gfx9/rect_set.h"
 #include "platform/gfx9/types.h"
 
 namespace obgl {
@@ -17,13 +18,11 @@ struct S_DX9_GD_DRAWN {
 };
 
 // Every pixel where drawing `now` over the same picture can differ from drawing `before` lies
-// in `area` (the bounds of the primitives the two do not share, in order): false when the two
-// are the same, and `area` is then empty. A primitive covers a pixel alike in both runs when
-// the two share it, so a pixel that no unshared primitive covers keeps its colour.
+// in `areas` (the bounds of the primitives the two do not share, in order, each added to it):
+// false when the two are the same, and nothing is then added. A primitive covers a pixel alike
+// in both runs when the two share it, so a pixel that no unshared primitive covers keeps its
+// colour.
 bool ChangedDrawnArea(std::span<const S_DX9_GD_DRAWN> before, std::span<const S_DX9_GD_DRAWN> now,
-                      gfx9::RECT* area);
-
-// `area` grown to hold `add`; an empty `area` becomes `add`.
-void UniteRect(gfx9::RECT* area, const gfx9::RECT& add);
+                      gfx9::RectSet* areas);
 
 }  // namespace obgl

@@ -451,13 +451,14 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool StretchRenderTarget(int32_t index, const gfx9::RECT* source, CDX9Surface* destination,
                            const gfx9::RECT* destinationRect);
   // The other way: copies a surface of the target's size over the whole of colour target
-  // `index` of the current set (or over `area` of it alone, from the same place of the
-  // surface); false without that target or when the copy fails.
-  bool CopyToRenderTarget(CDX9Surface* source, int32_t index, const gfx9::RECT* area = nullptr);
+  // `index` of the current set (or over the rectangles of `areas` alone, from the same places
+  // of the surface); false without that target or when a copy fails.
+  bool CopyToRenderTarget(CDX9Surface* source, int32_t index, const gfx9::RectSet* areas = nullptr);
   // While a clip is set (null: none), drawing into the back buffer changes only the pixels
-  // inside it, whatever scissor rectangle the drawing sets; copies are not cut. The back
-  // buffer keeps its pixels from frame to frame, so a frame may draw only what changed.
-  void SetDrawClip(const gfx9::RECT* clip);
+  // inside its rectangles, whatever scissor rectangle the drawing sets; copies are not cut.
+  // The back buffer keeps its pixels from frame to frame, so a frame may draw only what
+  // changed.
+  void SetDrawClip(const gfx9::RectSet* clip);
   int32_t RenderTargetStackDepth() const { return m_stackDepth; }
 
   // ---- Streams, declarations, shaders ------------------------------------------------

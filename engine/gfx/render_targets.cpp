@@ -393,18 +393,24 @@ bool CDX9GraphicsDevice::StretchRenderTarget(int32_t index, const RECT* source,
 }
 
 bool CDX9GraphicsDevice::CopyToRenderTarget(CDX9Surface* source, int32_t index,
-                                            const gfx9::RECT* area) {
+                                            const gfx9::RectSet* areas) {
   CDX9Surface* target = GetRenderTarget(index);
   if (!target || !target->m_surface || !source || !source->m_surface || !m_d3dDevice) return false;
   FlushIfLocked();
-  return SUCCEEDED(m_d3dDevice->StretchRect(source->m_surface, area, target->m_surface, area,
-                                            D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
+  const auto copy = [&](const gfx9::RECT* area) {
+    return SUCCEEDED(m_d3dDevice->StretchRect(source->m_surface, area, target->m_surface, area,
+                                              D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
+  };
+  if (areas == nullptr) return copy(nullptr);
+  bool copied = true;
+  for (const gfx9::RECT& area : areas->Rects()) copied = copy(&area) && copied;
+  return copied;
 }
 
-void CDX9GraphicsDevice::SetDrawClip(const gfx9::RECT* clip) {
+void CDX9GraphicsDevice::SetDrawClip(const gfx9::RectSet* clip) {
   if (!m_d3dDevice) return;
   FlushIfLocked();
-  m_d3dDevice->SetDrawClip(clip);
+  m_d3dDevice->SetDrawClips(clip);
 }
 
 uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, int32_t index,

@@ -473,9 +473,9 @@ HRESULT hazu07app::OnRender() {
   }
   const bool backgroundChanged = m_background_colour != m_drawn_background;
   Stage().BeginStageFrame();
-  // A frame drawn in an area draws there alone, over the last frame the back buffer holds; it
+  // A frame drawn in areas draws there alone, over the last frame the back buffer holds; it
   // clears nothing unless it must be drawn whole after all.
-  const gfx9::RECT* area = DrawArea();
+  const gfx9::RectSet* area = DrawArea();
   const auto clearFrame = [this, device] {
     device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                   1.0f, 0);

@@ -71,10 +71,10 @@ class Backend {
                            IDirect3DSurface9& dest, const RECT& dest_rect,
                            D3DTEXTUREFILTERTYPE filter) = 0;
   virtual bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) = 0;
-  // Shows the back buffer; D3DERR_DEVICELOST when the output went away. `area` (null: the
-  // whole image) bounds what changed in it since the last present: the output already shows
-  // the rest, so a backend may show that rectangle alone (nothing when it is empty).
-  virtual HRESULT Present(IDirect3DSurface9& back_buffer, const RECT* area) = 0;
+  // Shows the back buffer; D3DERR_DEVICELOST when the output went away. `areas` (null: the
+  // whole image) hold what changed in it since the last present: the output already shows
+  // the rest, so a backend may show those rectangles alone (nothing when there is none).
+  virtual HRESULT Present(IDirect3DSurface9& back_buffer, const RectSet* areas) = 0;
 
   // The device cursor: a new A8R8G8B8 image (rows of `pitch` bytes) with its hot spot, and
   // whether it is shown. A backend on a window shows it as the window system's cursor,

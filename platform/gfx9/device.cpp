@@ -227,27 +227,31 @@ void IDirect3DDevice9::SimulateDeviceLoss(uint32_t lost_answers) {
   }
 }
 
-void IDirect3DDevice9::SetDrawClip(const RECT* clip) {
+void IDirect3DDevice9::SetDrawClips(const RectSet* clip) {
   state_.clip_target = clip != nullptr ? back_buffer_ : nullptr;
-  state_.clip = clip != nullptr ? *clip : RECT{};
+  state_.clip = clip != nullptr ? *clip : RectSet();
 }
 
-bool IDirect3DDevice9::ChangedBackBufferArea(RECT* area) const {
+void IDirect3DDevice9::SetDrawClip(const RECT* clip) {
+  const RectSet one = clip != nullptr ? RectSet(*clip) : RectSet();
+  SetDrawClips(clip != nullptr ? &one : nullptr);
+}
+
+bool IDirect3DDevice9::ChangedBackBufferArea(RectSet* areas) const {
   if (changed_anywhere_ || back_buffer_ == nullptr) return false;
-  *area = changed_;
+  *areas = changed_;
   return true;
 }
 
-void IDirect3DDevice9::NoteBackBufferChange(const RECT* area) {
+void IDirect3DDevice9::NoteBackBufferChange(const RectSet* areas) {
   if (changed_anywhere_) return;
-  if (area == nullptr || back_buffer_ == nullptr) {
+  if (areas == nullptr || back_buffer_ == nullptr) {
     changed_anywhere_ = true;
     return;
   }
-  const RECT whole = WholeRect(back_buffer_->Desc());
-  const RECT cut{std::max(area->left, whole.left), std::max(area->top, whole.top),
-                 std::min(area->right, whole.right), std::min(area->bottom, whole.bottom)};
-  changed_ = Bounds(changed_, cut);
+  RectSet cut = *areas;
+  cut.Clip(WholeRect(back_buffer_->Desc()));
+  changed_.Add(cut);
 }
 
 void IDirect3DDevice9::NoteTargetsChange(DWORD clear_count, const D3DRECT* clear_rects,
@@ -258,20 +262,20 @@ void IDirect3DDevice9::NoteTargetsChange(DWORD clear_count, const D3DRECT* clear
     return;
   }
   if (clear) {
-    RECT area = state_.ClearArea();
+    RectSet areas = state_.ClearAreas();
     if (clear_count > 0) {
       RECT listed{};
       for (const D3DRECT& r : std::span(clear_rects, clear_count))
         listed = Bounds(listed, RECT{r.x1, r.y1, r.x2, r.y2});
-      area = RECT{std::max(area.left, listed.left), std::max(area.top, listed.top),
-                  std::min(area.right, listed.right), std::min(area.bottom, listed.bottom)};
+      areas.Clip(listed);
     }
-    if (area.right > area.left && area.bottom > area.top) NoteBackBufferChange(&area);
+    if (!areas.Empty()) NoteBackBufferChange(&areas);
     return;
   }
+  RectSet cuts;
+  const bool cut = state_.CutRects(&cuts);
   // A draw's wide points and lines may reach past the viewport: only the cut bounds it.
-  RECT cut;
-  NoteBackBufferChange(state_.CutRect(&cut) ? &cut : nullptr);
+  NoteBackBufferChange(cut ? &cuts : nullptr);
 }
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
@@ -298,14 +302,14 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND des
   log_.Record(Op::kPresent, {Ptr(source), Ptr(dest), Ptr(dest_window), Ptr(dirty)});
   if (lost_) return D3DERR_DEVICELOST;
   if (in_scene_) return D3DERR_INVALIDCALL;
-  RECT area;
-  const bool known = ChangedBackBufferArea(&area);
-  const HRESULT result = backend_->Present(*back_buffer_, known ? &area : nullptr);
+  RectSet areas;
+  const bool known = ChangedBackBufferArea(&areas);
+  const HRESULT result = backend_->Present(*back_buffer_, known ? &areas : nullptr);
   if (result == D3DERR_DEVICELOST) {
     SimulateDeviceLoss(0);
   } else if (SUCCEEDED(result)) {
     changed_anywhere_ = false;
-    changed_ = RECT{};
+    changed_.Clear();
   }
   return result;
 }
@@ -672,7 +676,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
   }
   if (lost_) return D3D_OK;
   if (counting_) ++CountedPass(dest)->copies;
-  if (dest == back_buffer_) NoteBackBufferChange(&dst);
+  if (const RectSet changed(dst); dest == back_buffer_) NoteBackBufferChange(&changed);
   return backend_->StretchRect(*source, src, *dest, dst, filter) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
@@ -686,7 +690,7 @@ HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* surface, const RECT* rect
   if (!RectInside(r, surface->Desc())) return D3DERR_INVALIDCALL;
   if (lost_) return D3D_OK;
   if (counting_) ++CountedPass(surface)->copies;
-  if (surface == back_buffer_) NoteBackBufferChange(&r);
+  if (const RectSet changed(r); surface == back_buffer_) NoteBackBufferChange(&changed);
   return backend_->ColorFill(*surface, r, color) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 

@@ -156,15 +156,17 @@ class IDirect3DDevice9 : public Unknown {
   void SimulateDeviceLoss(uint32_t lost_answers);
   bool IsLost() const { return lost_; }
   // While a clip is set (null: none), draws and clears into the back buffer change only the
-  // pixels inside it: the scissor rectangle the caller sets is cut to it, and without the
-  // scissor test they are cut to it alone. Copies (StretchRect) are not cut. The back buffer
-  // keeps its pixels through Present, so that a frame may draw only what changed; Present then
-  // shows only the bounds of what the frame's work changed there, where the backend can.
+  // pixels inside its rectangles: the scissor rectangle the caller sets is cut to each, and
+  // without the scissor test they are cut to them alone. Copies (StretchRect) are not cut. The
+  // back buffer keeps its pixels through Present, so that a frame may draw only what changed;
+  // Present then shows only the rectangles of what the frame's work changed there, where the
+  // backend can.
+  void SetDrawClips(const RectSet* clip);
   void SetDrawClip(const RECT* clip);
   // What the work since the last present changed in the back buffer: false when it may have
-  // changed anywhere (after a new swap chain or a loss too), else true with the bounds of the
-  // change in *area (empty when nothing changed).
-  bool ChangedBackBufferArea(RECT* area) const;
+  // changed anywhere (after a new swap chain or a loss too), else true with rectangles that
+  // hold the change in *areas (none when nothing changed).
+  bool ChangedBackBufferArea(RectSet* areas) const;
   CallLog& Log() { return log_; }
   // The frame counters (frame_counters.h): started afresh, and stopped with what they
   // counted since the start. Call both on the rendering thread.
@@ -206,8 +208,8 @@ class IDirect3DDevice9 : public Unknown {
   // the targets changed since the last counted work.
   PassCounts* CountedPass(IDirect3DSurface9* target = nullptr);
   void CountDraw(const DrawCall& call);
-  // Work changed the back buffer within `area` (null: anywhere).
-  void NoteBackBufferChange(const RECT* area);
+  // Work changed the back buffer within `areas` (null: anywhere).
+  void NoteBackBufferChange(const RectSet* areas);
   // A draw or a clear (of the listed rectangles, if any) into the bound targets: where it
   // reaches the back buffer.
   void NoteTargetsChange(DWORD clear_count, const D3DRECT* clear_rects, bool clear);
@@ -230,7 +232,7 @@ class IDirect3DDevice9 : public Unknown {
   bool in_scene_ = false;
   // The back buffer's change since the last present (ChangedBackBufferArea).
   bool changed_anywhere_ = true;
-  RECT changed_{};
+  RectSet changed_;
   bool lost_ = false;
   uint32_t lost_answers_ = 0;
   BOOL cursor_shown_ = 0;

@@ -53,31 +53,33 @@ D3DMATRIX IdentityMatrix() {
 }
 
 bool DeviceState::CutRect(RECT* cut) const {
+  RectSet cuts;
+  if (!CutRects(&cuts)) return false;
+  *cut = cuts.Bounds();
+  return true;
+}
+
+bool DeviceState::CutRects(RectSet* cuts) const {
   const bool scissored = Render(D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE) != 0;
   const bool clipped = clip_target != nullptr && render_targets[0] == clip_target;
   if (!scissored && !clipped) return false;
   if (!clipped) {
-    *cut = scissor;
-  } else if (!scissored) {
-    *cut = clip;
-  } else {
-    *cut = RECT{std::max(scissor.left, clip.left), std::max(scissor.top, clip.top),
-                std::min(scissor.right, clip.right), std::min(scissor.bottom, clip.bottom)};
+    *cuts = RectSet(scissor);
+    return true;
   }
+  *cuts = clip;
+  if (scissored) cuts->Clip(scissor);
   return true;
 }
 
-RECT DeviceState::ClearArea() const {
-  RECT area{static_cast<int32_t>(viewport.X), static_cast<int32_t>(viewport.Y),
-            static_cast<int32_t>(viewport.X + viewport.Width),
-            static_cast<int32_t>(viewport.Y + viewport.Height)};
-  if (RECT cut; CutRect(&cut)) {
-    area.left = std::max(area.left, cut.left);
-    area.top = std::max(area.top, cut.top);
-    area.right = std::min(area.right, cut.right);
-    area.bottom = std::min(area.bottom, cut.bottom);
-  }
-  return area;
+RectSet DeviceState::ClearAreas() const {
+  const RECT whole{static_cast<int32_t>(viewport.X), static_cast<int32_t>(viewport.Y),
+                   static_cast<int32_t>(viewport.X + viewport.Width),
+                   static_cast<int32_t>(viewport.Y + viewport.Height)};
+  RectSet areas;
+  if (!CutRects(&areas)) return RectSet(whole);
+  areas.Clip(whole);
+  return areas;
 }
 
 void SetDefaultStates(DeviceState& state) {

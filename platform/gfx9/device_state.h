@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/gfx9/rect_set.h"
 #include "platform/gfx9/types.h"
 
 namespace gfx9 {
@@ -47,10 +48,10 @@ struct DeviceState {
   std::array<D3DMATRIX, 8> texture_transform{};
   D3DVIEWPORT9 viewport{};
   RECT scissor{};
-  // The device's draw clip (IDirect3DDevice9::SetDrawClip): while render target 0 is
-  // clip_target, draws and clears change only the pixels inside clip.
+  // The device's draw clip (IDirect3DDevice9::SetDrawClips): while render target 0 is
+  // clip_target, draws and clears change only the pixels inside clip's rectangles.
   IDirect3DSurface9* clip_target = nullptr;
-  RECT clip{};
+  RectSet clip;
   std::array<std::array<float, 4>, 6> clip_planes{};
   // The fixed-function lights. The OpenGL backend's fixed-function programs do no lighting:
   // the lights and LIGHTING are kept for the callers that read them back.
@@ -69,10 +70,13 @@ struct DeviceState {
 
   DWORD Render(D3DRENDERSTATETYPE state) const { return render[static_cast<uint32_t>(state)]; }
   // The rectangle draws and clears are cut to: the scissor rectangle while the test is on,
-  // within the draw clip while it applies; false when neither cuts them.
+  // within the bounds of the draw clip while it applies; false when neither cuts them.
   bool CutRect(RECT* cut) const;
-  // The rectangle a clear changes in its targets: the viewport, within CutRect's rectangle.
-  RECT ClearArea() const;
+  // The rectangles draws and clears change pixels in: the scissor rectangle within each of
+  // the draw clip's while it applies (those left empty drop out); false when neither cuts them.
+  bool CutRects(RectSet* cuts) const;
+  // The rectangles a clear changes in its targets: the viewport, within each of CutRects'.
+  RectSet ClearAreas() const;
   DWORD Stage(uint32_t stage_index, D3DTEXTURESTAGESTATETYPE type) const {
     return stage[stage_index][static_cast<uint32_t>(type)];
   }

@@ -877,7 +877,7 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
                       D3DCOLOR color, float z, DWORD stencil) {
   if (pixel_work_skipped_ || !Ready() || !BindTargets(state)) return;
   glDisable(GL_FRAMEBUFFER_SRGB);
-  const RECT area = state.ClearArea();
+  const RectSet areas = state.ClearAreas();
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     mask |= GL_COLOR_BUFFER_BIT;
@@ -912,7 +912,7 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
       if (!covers(target)) return false;
     return true;
   };
-  auto clear_rect = [&](RECT r) {
+  auto clear_rect = [&](RECT r, const RECT& area) {
     r.left = std::max(r.left, area.left);
     r.top = std::max(r.top, area.top);
     r.right = std::min(r.right, area.right);
@@ -926,11 +926,13 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
     }
     glClear(mask);
   };
-  if (count == 0) {
-    clear_rect(area);
-  } else {
-    for (DWORD i = 0; i < count; ++i)
-      clear_rect(RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2});
+  for (const RECT& area : areas.Rects()) {
+    if (count == 0) {
+      clear_rect(area, area);
+    } else {
+      for (DWORD i = 0; i < count; ++i)
+        clear_rect(RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, area);
+    }
   }
 }
 
@@ -1007,7 +1009,7 @@ bool GlBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR
   return glGetError() == GL_NO_ERROR;
 }
 
-HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer, const RECT* area) {
+HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer, const RectSet* areas) {
   if (!Ready()) return D3DERR_DEVICELOST;
   if (!context_->HasWindow()) {
     glFlush();
@@ -1023,19 +1025,20 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer, const RECT* area) {
   const bool same_size = buffer_width == width && buffer_height == height;
   // A rectangle alone is shown over what the window shows, the last frame presented to it,
   // where the window system can and the window lost nothing since.
-  const bool in_area = area != nullptr && same_size && context_->PresentsAreas();
-  if (in_area && (area->right <= area->left || area->bottom <= area->top)) return D3D_OK;
+  const bool in_area = areas != nullptr && same_size && context_->PresentsAreas();
+  if (in_area && areas->Empty()) return D3D_OK;
   if (!BindSingle(read_fbo_, back_buffer)) return D3DERR_DRIVERINTERNALERROR;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_FRAMEBUFFER_SRGB);
   if (in_area) {
-    // Image rows top to bottom are the window's rows height - 1 down to 0.
-    glBlitFramebuffer(area->left, area->top, area->right, area->bottom, area->left,
-                      height - area->top, area->right, height - area->bottom, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    context_->PresentArea(area->left, height - area->bottom, area->right - area->left,
-                          area->bottom - area->top);
+    // Image rows top to bottom are the window's rows height - 1 down to 0. Every rectangle is
+    // copied before the first is shown: the copies are one piece of work for the renderer.
+    for (const RECT& a : areas->Rects())
+      glBlitFramebuffer(a.left, a.top, a.right, a.bottom, a.left, height - a.top, a.right,
+                        height - a.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const RECT& a : areas->Rects())
+      context_->PresentArea(a.left, height - a.bottom, a.right - a.left, a.bottom - a.top);
     return D3D_OK;
   }
   glBlitFramebuffer(0, 0, buffer_width, buffer_height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
@@ -1357,18 +1360,32 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
     default:
       break;
   }
+  const bool wide = call.indexed && state.indices->Format() == D3DFMT_INDEX32;
   if (call.indexed) {
-    const bool wide = state.indices->Format() == D3DFMT_INDEX32;
     const size_t index_size = wide ? 4 : 2;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * index_size),
                  state.indices->Data() + call.start * index_size, GL_STREAM_DRAW);
-    // The streams start at the draw's first vertex, base vertex + min index.
-    glDrawElementsInstancedBaseVertex(
-        mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
-        static_cast<GLsizei>(call.instances), -static_cast<GLint>(call.min_index));
+  }
+  const auto issue = [&] {
+    if (call.indexed) {
+      // The streams start at the draw's first vertex, base vertex + min index.
+      glDrawElementsInstancedBaseVertex(
+          mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
+          static_cast<GLsizei>(call.instances), -static_cast<GLint>(call.min_index));
+    } else {
+      glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    }
+  };
+  // A cut of several rectangles draws once in each (they are disjoint, so no pixel is drawn
+  // twice); the one scissor ApplyStates set serves a single one.
+  if (RectSet cuts; state.CutRects(&cuts) && cuts.Rects().size() > 1) {
+    for (const RECT& r : cuts.Rects()) {
+      glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+      issue();
+    }
   } else {
-    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    issue();
   }
 }
 

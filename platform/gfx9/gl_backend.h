@@ -65,9 +65,9 @@ class GlBackend final : public Backend {
   bool StretchRect(IDirect3DSurface9& source, const RECT& source_rect, IDirect3DSurface9& dest,
                    const RECT& dest_rect, D3DTEXTUREFILTERTYPE filter) override;
   bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) override;
-  // Where the window can show a rectangle alone (GlContext::PresentArea), a present of an
-  // area copies only that rectangle to the window.
-  HRESULT Present(IDirect3DSurface9& back_buffer, const RECT* area) override;
+  // Where the window can show a rectangle alone (GlContext::PresentArea), a present of areas
+  // copies only their rectangles to the window.
+  HRESULT Present(IDirect3DSurface9& back_buffer, const RectSet* areas) override;
   // The device cursor is the window system's colour cursor (none without a video system).
   void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height,
                       uint32_t hot_x, uint32_t hot_y) override;

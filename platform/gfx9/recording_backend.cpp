@@ -48,14 +48,13 @@ bool RecordingBackend::CreateTexture(IDirect3DBaseTexture9&) { return true; }
 void RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects,
                              DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   if (pixel_work_skipped_) return;
-  RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
-            static_cast<int32_t>(state.viewport.X + state.viewport.Width),
-            static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
-  if (RECT cut; state.CutRect(&cut) && !Intersect(area, cut)) return;
   std::vector<RECT> parts;
-  if (count == 0) {
-    parts.push_back(area);
-  } else {
+  const RectSet areas = state.ClearAreas();
+  for (const RECT& area : areas.Rects()) {
+    if (count == 0) {
+      parts.push_back(area);
+      continue;
+    }
     for (DWORD i = 0; i < count; ++i) {
       RECT r{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2};
       if (Intersect(r, area)) parts.push_back(r);

@@ -29,7 +29,7 @@ class RecordingBackend : public Backend {
   bool StretchRect(IDirect3DSurface9& source, const RECT& source_rect, IDirect3DSurface9& dest,
                    const RECT& dest_rect, D3DTEXTUREFILTERTYPE filter) override;
   bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) override;
-  HRESULT Present(IDirect3DSurface9&, const RECT*) override { return D3D_OK; }
+  HRESULT Present(IDirect3DSurface9&, const RectSet*) override { return D3D_OK; }
   void SetPixelWorkSkipped(bool skipped) override { pixel_work_skipped_ = skipped; }
   bool IsPixelWorkSkipped() const override { return pixel_work_skipped_; }
 

@@ -104,18 +104,15 @@ bool CToolkitFrameHooks::HasDrawingChanged() {
   const bool popupsUnchanged = MeasureUnchanged(&::DrawPopupWindows, &popups_);
   if (underUnchanged_ && topUnchanged && popupsUnchanged) return false;
   changedAreaKnown_ = true;
-  changedArea_ = gfx9::RECT{0, 0, 0, 0};
-  for (const LayerRecord* layer : {&under_, &top_, &popups_}) {
-    gfx9::RECT area;
-    if (obgl::ChangedDrawnArea(layer->drawn, layer->measured, &area))
-      obgl::UniteRect(&changedArea_, area);
-  }
+  changedArea_.Clear();
+  for (const LayerRecord* layer : {&under_, &top_, &popups_})
+    obgl::ChangedDrawnArea(layer->drawn, layer->measured, &changedArea_);
   return true;
 }
 
-bool CToolkitFrameHooks::ChangedArea(gfx9::RECT* area) {
+bool CToolkitFrameHooks::ChangedArea(gfx9::RectSet* areas) {
   if (!changedAreaKnown_) return false;
-  *area = changedArea_;
+  *areas = changedArea_;
   return true;
 }
 

@@ -35,7 +35,7 @@ class CToolkitFrameHooks final : public WidgetFrameHooks {
   // The primitives of the three layers that the last HasDrawingChanged found unlike the last
   // drawn frame's, where they lie; not while a popup window is open or the glyph textures
   // were written.
-  bool ChangedArea(gfx9::RECT* area) override;
+  bool ChangedArea(gfx9::RectSet* areas) override;
 
  private:
   // Draws the layer under the top modal window dry and compares it with its last drawing;
@@ -60,7 +60,7 @@ class CToolkitFrameHooks final : public WidgetFrameHooks {
   bool underUnchanged_ = false;
   bool underMeasured_ = false;  // underUnchanged_ was found since the layer was last drawn
   // The area the last HasDrawingChanged found, while it holds.
-  gfx9::RECT changedArea_{};
+  gfx9::RectSet changedArea_;
   bool changedAreaKnown_ = false;
 };
 

@@ -13,6 +13,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "lib/owinsys/app/screen_fader.h"
+#include "platform/gfx9/rect_set.h"
 #include "platform/gfx9/types.h"
 #include "platform/movie/filter_graph.h"
 #include "platform/shell/shell.h"
@@ -77,10 +78,10 @@ class WidgetFrameHooks {
   // only once.
   virtual bool HasUnderTopModalChanged() { return true; }
   // After a HasDrawingChanged that found a change, until the widgets step or draw: every pixel
-  // where what they draw may differ from the last drawn frame lies in `area`. False when that
+  // where what they draw may differ from the last drawn frame lies in `areas`. False when that
   // cannot be told, and the whole screen may then differ.
-  virtual bool ChangedArea(gfx9::RECT* area) {
-    static_cast<void>(area);
+  virtual bool ChangedArea(gfx9::RectSet* areas) {
+    static_cast<void>(areas);
     return false;
   }
 };
@@ -282,11 +283,11 @@ class od3d_app {
   // Whether OnRender can draw a frame in an area alone (DrawArea) over the last frame the back
   // buffer still holds: the default cannot, and every frame is drawn whole.
   virtual bool DrawsFrameAreas() const { return false; }
-  // During OnRender: the area the frame draws in, or null when it draws the whole frame. A
-  // frame asked for only by a change of the widgets' drawing, over a back buffer that holds
-  // the last frame OnRender drew, begins without a clear and is drawn in the area where that
-  // drawing changed; outside it, the back buffer keeps the last frame's pixels.
-  const gfx9::RECT* DrawArea() const { return m_draw_area_on ? &m_draw_area : nullptr; }
+  // During OnRender: the rectangles the frame draws in, or null when it draws the whole
+  // frame. A frame asked for only by a change of the widgets' drawing, over a back buffer that
+  // holds the last frame OnRender drew, begins without a clear and is drawn in the rectangles
+  // where that drawing changed; outside them, the back buffer keeps the last frame's pixels.
+  const gfx9::RectSet* DrawArea() const { return m_draw_area_on ? &m_draw_area : nullptr; }
   // The application's start-up steps after the base Create: its image cache, its font.
   virtual HRESULT InitFrameBuffer();
   virtual HRESULT InitFont();
@@ -528,9 +529,9 @@ class od3d_app {
   bool m_frame_invalid = true;
   // The area the widgets' drawing changed in, found by the frame's IsFrameWanted (known only
   // when that change alone wanted the frame), and the area the frame being drawn draws in.
-  gfx9::RECT m_changed_area{};
+  gfx9::RectSet m_changed_area;
   bool m_changed_area_known = false;
-  gfx9::RECT m_draw_area{};
+  gfx9::RectSet m_draw_area;
   bool m_draw_area_on = false;
   // The device's frame serial after the last frame OnRender drew whole or in an area (with
   // nothing cleared after it): while the device still shows it, the back buffer holds that frame.

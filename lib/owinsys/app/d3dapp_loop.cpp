@@ -290,11 +290,8 @@ HRESULT od3d_app::Render() {
                    !softwareCursor;
   if (m_draw_area_on) {
     // Within the back buffer; an empty area draws nothing.
-    const gfx9::RECT& a = m_changed_area;
-    m_draw_area.left = std::clamp(a.left, 0, device->GetBackBufferWidth());
-    m_draw_area.top = std::clamp(a.top, 0, device->GetBackBufferHeight());
-    m_draw_area.right = std::clamp(a.right, m_draw_area.left, device->GetBackBufferWidth());
-    m_draw_area.bottom = std::clamp(a.bottom, m_draw_area.top, device->GetBackBufferHeight());
+    m_draw_area = m_changed_area;
+    m_draw_area.Clip(gfx9::RECT{0, 0, device->GetBackBufferWidth(), device->GetBackBufferHeight()});
   }
   m_composed = false;
   if (!device ||

@@ -37,7 +37,7 @@ bool CHeldFrame::IsHeld(const obgl::CDX9GraphicsDevice* device) const {
          int32_t(texture_->Record().height) == device->GetBackBufferHeight();
 }
 
-void CHeldFrame::Draw(obgl::CDX9GraphicsDevice* device, const gfx9::RECT* area) const {
-  if (area != nullptr && (area->right <= area->left || area->bottom <= area->top)) return;
-  if (IsHeld(device)) device->CopyToRenderTarget(texture_->LevelSurface(0), 0, area);
+void CHeldFrame::Draw(obgl::CDX9GraphicsDevice* device, const gfx9::RectSet* areas) const {
+  if (areas != nullptr && areas->Empty()) return;
+  if (IsHeld(device)) device->CopyToRenderTarget(texture_->LevelSurface(0), 0, areas);
 }

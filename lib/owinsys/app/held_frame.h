@@ -6,6 +6,7 @@
 #pragma once
 
 #include "lib/owinsys/app/device_objects.h"
+#include "platform/gfx9/rect_set.h"
 
 namespace obgl {
 class CDX9GraphicsDevice;
@@ -27,8 +28,9 @@ class CHeldFrame : public IDeviceObject {
   bool Hold(obgl::CDX9GraphicsDevice* device);
   // A picture is held and it has the back buffer's size.
   bool IsHeld(const obgl::CDX9GraphicsDevice* device) const;
-  // The held picture copied over the whole of colour target 0, or over `area` of it alone.
-  void Draw(obgl::CDX9GraphicsDevice* device, const gfx9::RECT* area = nullptr) const;
+  // The held picture copied over the whole of colour target 0, or over the rectangles of
+  // `areas` alone.
+  void Draw(obgl::CDX9GraphicsDevice* device, const gfx9::RectSet* areas = nullptr) const;
   void Drop() { held_ = false; }
 
  private:

@@ -226,8 +226,9 @@ TEST_F(Batch2DTest, AProgramConstantCountsInTheDigestsOfThePrimitivesDrawnThroug
   EXPECT_NE(low[2].digest, high[2].digest) << "drawn through the program later";
   EXPECT_EQ(low[3].digest, high[3].digest) << "drawn without a program after the constant";
   // The two drawn through the program, and not the last one.
-  RECT area;
-  ASSERT_TRUE(ChangedDrawnArea(low, high, &area));
+  gfx9::RectSet areas;
+  ASSERT_TRUE(ChangedDrawnArea(low, high, &areas));
+  const RECT area = areas.Bounds();
   EXPECT_GE(area.left, 17);
   EXPECT_LE(area.left, 20);
   EXPECT_GE(area.right, 50);

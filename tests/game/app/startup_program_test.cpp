@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +44,7 @@
 #include "game/screens/startup/new_daimyou_select_dlg.h"
 #include "game/screens/system/game_setting_ctrl.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/core/toolkit_frame_hooks.h"
 #include "game/ui/core/window_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/map/map_info_display.h"
@@ -892,6 +894,49 @@ TEST_F(StartupProgram, AFrameThatOnlyAWidgetChangedIsDrawnInItsAreaAsTheWholeFra
     EXPECT_LT(areaRuns * 10, wholeRuns)
         << "the area frame rasterized " << areaRuns << " pixels, the whole frame " << wholeRuns;
   }
+
+  // Two far-apart widgets changed in one frame: it is drawn in a rectangle about each, not in
+  // their bounds, and shows what the whole frame would there, between them and around them.
+  const CRect farRect(std::int32_t(whole.width) - 360, std::int32_t(whole.height) - 120,
+                      std::int32_t(whole.width) - 60, std::int32_t(whole.height) - 80);
+  auto farLabel =
+      std::make_unique<text_widget>(GetRootWidget(), "First text", farRect.left, farRect.top,
+                                    farRect.Width(), farRect.Height(), 0, 29, -1, -1);
+  ASSERT_TRUE(frame());
+  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
+  ASSERT_FALSE(frame()) << "an unchanged frame is not drawn again";
+  label->SetText("First text");
+  farLabel->SetText("text First");
+  CToolkitFrameHooks& hooks = GetToolkitFrameHooks();
+  ASSERT_TRUE(hooks.HasDrawingChanged());
+  gfx9::RectSet areas;
+  ASSERT_TRUE(hooks.ChangedArea(&areas));
+  ASSERT_EQ(areas.Rects().size(), 2u) << "the two changes are drawn apart";
+  for (const gfx9::RECT& r : areas.Rects()) {
+    const bool inOne = std::ranges::any_of(std::array{textRect, farRect}, [&](const CRect& w) {
+      // A glyph's quad may reach a pixel past the widget.
+      return r.left >= w.left - 2 && r.top >= w.top - 2 && r.right <= w.right + 2 &&
+             r.bottom <= w.bottom + 2;
+    });
+    EXPECT_TRUE(inOne) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(counts.clears, 0u) << "a frame drawn in areas clears the frame";
+  const fixtures::FrameImage two = app_test::ReadPresentedFrame();
+  app_->InvalidateFrame();
+  ASSERT_TRUE(frame());
+  const fixtures::FrameImage twoWhole = app_test::ReadPresentedFrame();
+  ASSERT_EQ(two.rgba.size(), twoWhole.rgba.size());
+  fixtures::WriteFramePng("frame_drawn_in_two_areas", two);
+  std::int32_t differing = 0, farText = 0;
+  for (std::uint32_t y = 0; y < two.height; ++y)
+    for (std::uint32_t x = 0; x < two.width; ++x) {
+      differing += app_test::FrameRgb(two, x, y) == app_test::FrameRgb(twoWhole, x, y) ? 0 : 1;
+      if (farRect.PtInRect(CPoint(std::int32_t(x), std::int32_t(y))))
+        farText += app_test::FrameRgb(two, x, y) != app_test::FrameRgb(two, 0, 0) ? 1 : 0;
+    }
+  EXPECT_EQ(differing, 0) << "the frame drawn in two areas differs from the whole frame";
+  EXPECT_GT(farText, 20) << "the far widget's new text is not drawn";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pixels drawn by the OpenGL backend's fixed-function path, read back from the back buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/format.h"
 #include "tests/platform/gfx9/backends.h"
+#include "tests/platform/gfx9/rect_set_text.h"
 #include "tests/platform/gfx9/test_device.h"
 
 namespace gfx9 {
@@ -47,7 +49,7 @@ class GlDrawTest : public ::testing::Test {
     std::string why;
     IDirect3D9* d3d = testing::MakeDirect3D(plat::DriverKind::kReal, &why);
     if (!d3d) GTEST_SKIP() << why;
-    device_ = std::make_unique<DeviceHolder>(d3d, kWidth, kHeight, true);
+    device_ = std::make_unique<DeviceHolder>(d3d, width_, height_, true);
     ASSERT_EQ(device_->result(), D3D_OK);
     dev()->CreateVertexBuffer(sizeof(Vertex) * 64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
                               D3DPOOL::D3DPOOL_DEFAULT, buffer_.out(), nullptr);
@@ -136,21 +138,21 @@ class GlDrawTest : public ::testing::Test {
   void ReadBack() {
     Ref<IDirect3DSurface9> back, copy;
     dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
-    ASSERT_EQ(dev()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8,
+    ASSERT_EQ(dev()->CreateOffscreenPlainSurface(width_, height_, D3DFMT_A8R8G8B8,
                                                  D3DPOOL::D3DPOOL_SYSTEMMEM, copy.out(), nullptr),
               D3D_OK);
     ASSERT_EQ(dev()->GetRenderTargetData(back.get(), copy.get()), D3D_OK);
     D3DLOCKED_RECT locked;
     copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    pixels_.resize(kWidth * kHeight);
-    for (UINT y = 0; y < kHeight; ++y) {
-      std::memcpy(&pixels_[y * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
-                  kWidth * 4);
+    pixels_.resize(width_ * height_);
+    for (UINT y = 0; y < height_; ++y) {
+      std::memcpy(&pixels_[y * width_], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                  width_ * 4);
     }
     copy->UnlockRect();
   }
 
-  Rgba Pixel(int x, int y) const { return FromColor(pixels_[y * kWidth + x]); }
+  Rgba Pixel(int x, int y) const { return FromColor(pixels_[y * width_ + x]); }
 
   static void ExpectNear(const Rgba& got, const Rgba& want, int tolerance, const std::string& at) {
     EXPECT_NEAR(got.r, want.r, tolerance) << at;
@@ -159,6 +161,8 @@ class GlDrawTest : public ::testing::Test {
     EXPECT_NEAR(got.a, want.a, tolerance) << at;
   }
 
+  // The back buffer's size (a fixture of its own may set another before SetUp).
+  UINT width_ = kWidth, height_ = kHeight;
   std::unique_ptr<DeviceHolder> device_;
   Ref<IDirect3DVertexBuffer9> buffer_;
   Ref<IDirect3DVertexDeclaration9> pretransformed_, transformed_;
@@ -283,15 +287,14 @@ TEST_F(GlDrawTest, TheAreaTheWorkChangedInTheBackBufferSinceThePresentIsKnown) {
   Ref<IDirect3DSurface9> back, target;
   BackBufferAndTarget(back, target);
   SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
-  RECT area{};
   const auto changed = [&]() -> std::string {
-    if (!dev()->ChangedBackBufferArea(&area)) return "anywhere";
-    return std::to_string(area.left) + "," + std::to_string(area.top) + "," +
-           std::to_string(area.right) + "," + std::to_string(area.bottom);
+    RectSet areas;
+    if (!dev()->ChangedBackBufferArea(&areas)) return "anywhere";
+    return testing::RectSetText(areas);
   };
   EXPECT_EQ(changed(), "anywhere") << "a new swap chain";
   ASSERT_EQ(dev()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  EXPECT_EQ(changed(), "0,0,0,0") << "presented";
+  EXPECT_EQ(changed(), "none") << "presented";
 
   const RECT clip{4, 6, 12, 10};
   dev()->SetDrawClip(&clip);
@@ -330,9 +333,79 @@ TEST_F(GlDrawTest, TheAreaTheWorkChangedInTheBackBufferSinceThePresentIsKnown) {
   DrawRect(0, 0, 2, 2, 0xFF00FF00);
   EXPECT_EQ(changed(), "anywhere") << "a draw nothing cuts";
   ASSERT_EQ(dev()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  EXPECT_EQ(changed(), "0,0,0,0");
+  EXPECT_EQ(changed(), "none");
   dev()->SimulateDeviceLoss(0);
   EXPECT_EQ(changed(), "anywhere") << "a loss";
+}
+
+// A back buffer wide enough for changes far apart.
+class GlDrawAreasTest : public GlDrawTest {
+ protected:
+  GlDrawAreasTest() {
+    width_ = 192;
+    height_ = 96;
+  }
+};
+
+// A draw clip of two far-apart rectangles: a blended draw over the whole target changes each
+// once (the pixels of both blended a single time) and nothing between or around them, a clear
+// changes them alone, a scissor over one of them cuts the other away, and the device knows
+// the two apart as what changed since the present.
+TEST_F(GlDrawAreasTest, ADrawClipOfTwoRectanglesChangesBothOnceAndNothingElse) {
+  const auto changed = [&]() -> std::string {
+    RectSet areas;
+    if (!dev()->ChangedBackBufferArea(&areas)) return "anywhere";
+    return testing::RectSetText(areas);
+  };
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  ASSERT_EQ(dev()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  RectSet clip;
+  clip.Add(RECT{8, 8, 40, 40});
+  clip.Add(RECT{140, 50, 180, 90});
+  ASSERT_EQ(clip.Rects().size(), 2u);
+  dev()->SetDrawClips(&clip);
+  SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+  dev()->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  dev()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  dev()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  DrawRect(0, 0, 192, 96, 0x80FF0000);
+  EXPECT_EQ(changed(), "140,50,180,90 8,8,40,40") << "the draw";
+  ReadBack();
+  const Rgba clear = FromColor(kClear);
+  const double a = 0x80 / 255.0;
+  const auto mix = [&](int over, int under) {
+    return static_cast<int>(std::lround(over * a + under * (1 - a)));
+  };
+  const Rgba once{mix(255, clear.r), mix(0, clear.g), mix(0, clear.b),
+                  static_cast<int>(std::lround(a * a * 255 + clear.a * (1 - a)))};
+  const struct {
+    int x, y;
+    bool inside;
+  } probes[] = {{8, 8, true},     {39, 39, true},   {140, 50, true}, {179, 89, true},
+                {7, 8, false},    {40, 39, false},  {8, 40, false},  {139, 50, false},
+                {180, 89, false}, {140, 49, false}, {90, 45, false}, {100, 20, false},
+                {20, 70, false},  {191, 0, false},  {0, 95, false}};
+  for (const auto& p : probes)
+    ExpectNear(Pixel(p.x, p.y), p.inside ? once : clear, 2,
+               std::to_string(p.x) + "," + std::to_string(p.y));
+
+  ASSERT_EQ(dev()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  dev()->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+  EXPECT_EQ(changed(), "140,50,180,90 8,8,40,40") << "a clear";
+  ASSERT_EQ(dev()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  dev()->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+  const RECT left{0, 0, 100, 96};
+  dev()->SetScissorRect(&left);
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  DrawRect(0, 0, 192, 96, 0xFF0000FF);
+  EXPECT_EQ(changed(), "8,8,40,40") << "a scissor over one of them";
+  dev()->SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
+  dev()->SetDrawClips(nullptr);
+  ReadBack();
+  ExpectNear(Pixel(20, 20), FromColor(0xFF0000FF), 0, "the one under the scissor");
+  ExpectNear(Pixel(160, 70), FromColor(0xFF00FF00), 0, "the one the scissor cut away");
+  ExpectNear(Pixel(90, 45), clear, 0, "between them");
 }
 
 // A test that only plays frames through skips the pixel work; readbacks go on, and the draws

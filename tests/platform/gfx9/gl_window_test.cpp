@@ -54,7 +54,7 @@ class GlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!StartVideo()) GTEST_SKIP() << "no desktop video: " << test_desktop::LastError();
-    window_ = test_desktop::OpenWindow("gfx9", 64, 32, /*opengl=*/true);
+    window_ = test_desktop::OpenWindow("gfx9", window_width_, window_height_, /*opengl=*/true);
     if (!window_) GTEST_SKIP() << "no OpenGL window: " << test_desktop::LastError();
     std::string why;
     context_ = CreateWindowContext(window_, &why);
@@ -68,6 +68,8 @@ class GlWindowTest : public ::testing::Test {
     return kept;
   }
 
+  // The window's size (a fixture of its own may set another before SetUp).
+  int window_width_ = 64, window_height_ = 32;
   plat::NativeWindow window_;
   std::shared_ptr<GlContext> context_;
 };
@@ -161,6 +163,50 @@ TEST_F(GlWindowTest, APresentOfAnAreaShowsThatRectangleAloneOverWhatTheWindowSho
   clear_in(RECT{0, 0, 4, 4}, 0xFFFFFFFF);
   expect({{1, 1, 0xFFFFFF}, {10, 6, kBlue}, {44, 24, kYellow}, {30, 20, kRed}, {63, 31, kRed}},
          "after the window was uncovered");
+}
+
+// A window wide enough for changes far apart.
+class GlWideWindowTest : public GlWindowTest {
+ protected:
+  GlWideWindowTest() {
+    window_width_ = 192;
+    window_height_ = 96;
+  }
+};
+
+// A frame that changed two far-apart rectangles shows both over what the window showed, and
+// nothing between or around them.
+TEST_F(GlWideWindowTest, APresentOfTwoAreasShowsBothAloneOverWhatTheWindowShows) {
+  const ShownWindow window(window_);
+  if (!window.OnX()) GTEST_SKIP() << "no X display (the desktop's offscreen video)";
+  DeviceHolder device(CreateGlDirect3D(context_, OpenGlMachineProfile(*context_)), 192, 96);
+  ASSERT_EQ(device.result(), D3D_OK);
+  test_desktop::PumpEvents();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ASSERT_TRUE(context_->PresentsAreas()) << "GLX copies no rectangle of a back buffer";
+  constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00;
+  // Green stands for what the window showed: a whole present would show red there.
+  window.Paint(kGreen);
+  RectSet areas;
+  areas.Add(RECT{8, 4, 40, 30});
+  areas.Add(RECT{150, 60, 184, 90});
+  ASSERT_EQ(areas.Rects().size(), 2u);
+  device->SetDrawClips(&areas);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  device->SetDrawClips(nullptr);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  const std::vector<uint32_t> shown = window.Read(192, 96);
+  ASSERT_EQ(shown.size(), 192u * 96u) << "the X server gives the window's pixels";
+  const struct {
+    int x, y;
+    uint32_t rgb;
+  } probes[] = {{8, 4, kBlue},     {39, 29, kBlue},   {150, 60, kBlue}, {183, 89, kBlue},
+                {7, 4, kGreen},    {40, 29, kGreen},  {39, 30, kGreen}, {149, 60, kGreen},
+                {184, 89, kGreen}, {150, 59, kGreen}, {95, 45, kGreen}, {160, 20, kGreen},
+                {20, 70, kGreen},  {0, 0, kGreen},    {191, 95, kGreen}};
+  for (const auto& p : probes)
+    EXPECT_EQ(shown[p.y * 192 + p.x], p.rgb) << "at " << p.x << "," << p.y;
 }
 
 TEST_F(GlWindowTest, DeviceCursorIsTheWindowSystemsCursor) {

@@ -267,8 +267,9 @@ TEST_F(TopBarPixels, ANewGaugeLevelChangesTheDrawingWhereTheGaugeLiesAlone) {
   speed->RefreshGauge(372);
   UpdateWidgets(0);
   ASSERT_TRUE(hooks.HasDrawingChanged());
-  gfx9::RECT area{};
-  ASSERT_TRUE(hooks.ChangedArea(&area));
+  gfx9::RectSet areas;
+  ASSERT_TRUE(hooks.ChangedArea(&areas));
+  const gfx9::RECT area = areas.Bounds();
   // The gauge: 64 x 16 at (10, 9), a pixel around it.
   EXPECT_GE(area.left, tb::kRingAt.x - 2);
   EXPECT_GE(area.top, tb::kRingAt.y - 2);
