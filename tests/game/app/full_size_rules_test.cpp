@@ -198,7 +198,7 @@ void ExpectStill(const fixtures::RuleCensus& census) {
 // The scenario's economy is at a scenario's scale from its start: the autumn harvest about
 // feeds the soldiers the bases can hold, a corps' rice lets it march out for a season or two
 // rather than a decade, every merchant offers a corps a good part of what its provisions band
-// may lack (2,500..25,000 of each good a visit), and the people grow by about a
+// may lack (3,000..25,000 of each good a visit), and the people grow by about a
 // hundredth a month (the campaign allows fourfold in ten years; the castles' caps slow it).
 TEST(FullSizeRulesTest, TheHarvestFeedsTheSoldiersAndTheMerchantsTradeAtTheScaleOfTheWorld) {
   fixtures::FullSizeGameHost host;
@@ -239,7 +239,7 @@ TEST(FullSizeRulesTest, TheHarvestFeedsTheSoldiersAndTheMerchantsTradeAtTheScale
       std::int32_t amounts[4] = {};
       CalcTradeAmounts(corps, kind, &amounts[0], &amounts[1], &amounts[2], &amounts[3]);
       for (const std::int32_t amount : amounts) {
-        EXPECT_GE(amount, 2500) << kind;
+        EXPECT_GE(amount, 3000) << kind;
         EXPECT_LT(amount, 25000) << kind;
       }
     }
