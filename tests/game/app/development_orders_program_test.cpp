@@ -2,11 +2,12 @@
 // in the release build, on the null driver under the sanitizers; the demo data's "Demo Land"
 // with its first clan, the boxes as in a window, every help page unread, input posted to the
 // window): Domestic's development row opened from the menu, its help page closed by its
-// button, the "Orders" toggle clicked, and each order of the list hovered (its guide line) and
-// clicked in turn. Each order is told by the corps' best officer in a speech box that holds
-// the order's own words, closed by a click on it, and moves gold as its rule says: the
-// suggestions and the bulk orders pay for the developments they start, "Cancel All" gives all
-// of it back, and an order the corps cannot pay for says so.
+// button, the lord's castle picked by a click on its name plate and its base page left by its
+// Cancel button, the "Orders" toggle clicked, and each order of the list hovered (its guide line)
+// and clicked in turn. Each order is told by the corps' best officer in a speech box that holds the
+// order's own words, closed by a click on it, and moves gold as its rule says: the suggestions and
+// the bulk orders pay for the developments they start, "Cancel All" gives all of it back, and an
+// order the corps cannot pay for says so.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +15,9 @@
 
 #include "fixtures/msg/demo_messages.h"
 #include "game/command/domestic/development_command.h"
+#include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/corps/gundan.h"
@@ -53,13 +56,31 @@ TEST_F(DevelopmentOrdersProgram, EachOrderIsToldInItsOwnWordsAndMovesTheGoldItsR
   ASSERT_NE(corps, nullptr);
   const std::int64_t gold = corps->GetGold() + HeldByDevelopments(*corps);
 
+  // The lord's castle and where its name plate stands.
+  CKyoten* castle = corps->GetHeadquarters();
+  ASSERT_NE(castle, nullptr);
+  CRect plate;
+  ASSERT_TRUE(GetMapUiSeams().GetNamePlate(castle, &plate)) << "the castle has its name plate";
+  const CPoint onPlate{plate.left + 47, plate.top + 14};
   const std::size_t helpBefore = HelpPagesShown().size();
   auto* panel = dynamic_cast<CStrategyKaihatsuCmdCtrl*>(OpenFromMenu(kaihatsu_panel::kCommand));
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(panel->IsRunning()) << panel->GetDisabledReason();
   EXPECT_EQ(HelpPagesShown().size(), helpBefore + 1) << "the command's first-time help page showed";
+  ASSERT_NE(panel->GetOrdersPage(), nullptr) << "the Orders page stands while picking";
+
+  // The castle picked by a click on its name plate (on its name), as on its building: its base
+  // page opens, and its Cancel button brings the Orders page back.
+  MoveTo(onPlate);
+  ClickAt(onPlate);
+  Settle(panel);
+  ASSERT_NE(panel->GetBasePage(), nullptr) << "the click on the plate picked no base";
+  EXPECT_EQ(panel->GetBasePage()->GetBase(), castle);
+  Click(*panel->GetBasePage()->Button(kaihatsu_page::kCancel));
+  Settle(panel);
+  EXPECT_EQ(panel->GetBasePage(), nullptr);
   CNaiseiConfirmWidget* orders = panel->GetOrdersPage();
-  ASSERT_NE(orders, nullptr) << "the Orders page stands while picking";
+  ASSERT_NE(orders, nullptr) << "the Orders page is back";
   Click(*orders->Toggle());
   Settle(panel);
   ASSERT_TRUE(orders->IsListOpen()) << "the toggle opened the list";
