@@ -196,19 +196,23 @@ bool ui_font::GrowCaches() {
 
 bool ui_font::RenderGlyphs() {
   collecting_ = false;
+  // The least the textures hold: this frame's glyphs and those of the screens under the open
+  // modal windows, which go on drawing under them without laying their texts out again.
+  PageGlyphSets least = used_;
+  for (const auto& [outerUsed, outerAside] : saved_)
+    for (size_t p = 0; p < least.size(); ++p) least[p] |= outerUsed[p] | outerAside[p];
   // Nothing new: the textures already hold every glyph the frame asks for.
   bool fresh = false;
-  for (size_t p = 0; p < used_.size(); ++p) fresh = fresh || (used_[p] & ~cached_[p]).any();
+  for (size_t p = 0; p < least.size(); ++p) fresh = fresh || (least[p] & ~cached_[p]).any();
   if (!fresh) return true;
-  // This frame's glyphs and the last frame's (a text marked only as it drew last frame keeps
-  // its letters); when they do not all fit, this frame's alone; when even those do not fit,
-  // the cache grows.
-  PageGlyphSets wanted = used_;
+  // Those and the last frame's (a text marked only as it drew last frame keeps its letters);
+  // when they do not all fit, the least alone; when even those do not fit, the cache grows.
+  PageGlyphSets wanted = least;
   for (size_t p = 0; p < wanted.size(); ++p) wanted[p] |= aside_[p];
   bool written = true;
   while (!WriteGlyphs(wanted, &written) && written) {
-    if (wanted != used_)
-      wanted = used_;
+    if (wanted != least)
+      wanted = least;
     else if (!GrowCaches())
       break;
   }

@@ -73,6 +73,9 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
       // centre buttons (speed 1, stopped), a side button and a pop picture.
       {29221, 192, 32},
       {29184, 162, 32},
+      // The load and save screens' titles.
+      {31679, 192, 30},
+      {31680, 192, 30},
       {30088, 44, 44},
       {30092, 44, 44},
       {30105, 22, 22, 3},

@@ -3,6 +3,7 @@
 // character marks, and the text batch.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/input_stream.h"
@@ -96,6 +97,31 @@ TEST_F(UiFontGlyphTest, AModalsSaveAndRestoreLeaveTheOuterSetUnchanged) {
   // A restore without a save keeps the set.
   font_->RestoreGlyphSet();
   EXPECT_EQ(font_->UsedGlyphs(), outer);
+}
+
+// The screen under a modal box goes on drawing without laying out again: its glyphs stay
+// cached while the box's frames cache theirs, though the two overfill the cache together (it
+// grows then).
+TEST_F(UiFontGlyphTest, TheScreenUnderAModalKeepsItsGlyphsWhileTheModalsFramesCacheTheirs) {
+  // The printable ASCII on every page (282 glyphs), the box's Latin-1 letters on the
+  // smallest.
+  std::string outer, box;
+  for (int byte = 0x21; byte < 0x7F; ++byte) outer.push_back(char(byte));
+  for (int byte = 0xC0; byte <= 0xFF; ++byte)
+    if (ui_font::DrawnGlyphByte(uint8_t(byte)) == byte) box.push_back(char(byte));
+  ASSERT_GT(kUiFontPageCount * outer.size() + box.size(), font_->GlyphCapacity());
+  font_->BeginGlyphPass();
+  font_->RegisterLayoutChars(outer.c_str());
+  font_->RenderGlyphs();
+  font_->SaveGlyphSet();
+  for (int frame = 0; frame < 3; ++frame) {
+    font_->BeginGlyphPass();
+    font_->RegisterLayoutChars(box.c_str(), 2);
+    font_->RenderGlyphs();
+  }
+  for (const char c : outer) EXPECT_TRUE(Cached(uint8_t(c))) << "the screen lost " << c;
+  for (const char c : box) EXPECT_NE(font_->FindGlyph(2, uint8_t(c)), nullptr) << int(uint8_t(c));
+  font_->RestoreGlyphSet();
 }
 
 TEST_F(UiFontGlyphTest, TextDrawnInABatchIsDrawnOnceInOnePassAtItsEnd) {
