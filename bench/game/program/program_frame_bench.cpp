@@ -55,9 +55,14 @@
 // post effects' bright pass 0.25 and final pass 1.01, the interface 1.09 (1.01 of it a textured
 // tint over the whole overview at alpha 36/255). Each of them but the sea floor changes the
 // picture when left out; the floor lies under the sea plane, whose opacity the water shader's
-// data sets. At the first view a few texels near the horizon pass the bright threshold
-// in its first frame, so the pyramid runs there, each pass cut to the pixels whose taps can
-// reach them: 6.87 a pixel (8.18 with every pass drawn whole; of the 0.30 left 0.25 is the
+// data sets. With one renderer thread (LP_NUM_THREADS=0, one core, a loaded machine) the
+// zoomed-out frame took 41-43 ms of process CPU against the plain frame's 10.7 ms for as many
+// invocations: the post effects 10-13 ms of it, the sea floor about 5, the sea plane 6, the far
+// plane's tint 5, the terrain sheet 1 (each the frame less the frame without it): the program's
+// pixels cost about four times the plain frame's colour-only ones, its programs reading
+// textures through bilinear filters. At the first view a few texels near the horizon pass the
+// bright threshold in its first frame, so the pyramid runs there, each pass cut to the pixels whose
+// taps can reach them: 6.87 a pixel (8.18 with every pass drawn whole; of the 0.30 left 0.25 is the
 // composite, drawn whole: the deepest levels' reach spans nearly all of it). In the frames
 // timed the camera glides on, and the bright pass finds a few lit texels or none.
 //
