@@ -3,9 +3,16 @@
 // a new game of "Demo Land" begun through the start menu and its map shown, then per iteration
 // one main-loop frame with a redraw asked for, finished on the GPU. The map at its first view
 // (the camera over the player's base) and zoomed out to the farthest level; beside each, on a
-// context of its own, a plain OpenGL frame that draws the same triangles in one draw. Goal: the
-// program's frame within 1.5 times the plain one, at most 6 pixel-shader invocations a pixel at
-// the first view.
+// context of its own, a plain OpenGL frame that draws the same triangles in one draw, laid over
+// the frame in layers so that it gives as many pixel-shader invocations as the program's frame
+// (its ps_per_pixel counter shows its own count). Goal: the program's frame within 1.5 times
+// the plain one, at most 6 pixel-shader invocations a pixel at both views.
+//
+// At the first view the plain frame's triangles, tiling the frame once, already count about as
+// many invocations as the program's frame (the software renderer counts every pixel of each
+// 4 x 4 block a triangle touches, and 238k triangles touch many blocks twice); zoomed out the
+// 9.7k triangles tiling the frame once counted 1.1 a pixel against the program's 5.0, so that
+// the plain frame shaded a fifth of the program's pixels: it now covers the frame 3.3 times.
 //
 // The counters come from the device's frame counters (platform/gfx9/frame_counters.h) over
 // each view's first frame once its fade is over: device calls, draws, triangles (every instance
@@ -43,11 +50,19 @@
 // pixel, and its frame 15 to 33 ms of process CPU shorter (of 63 to 80 ms). Zoomed out (the
 // overview at the farthest level, once the first view's glide is over) 19 passes, 41 draws,
 // 9.7k triangles, 5.01 a pixel: nothing there is bright enough for the bloom, so the blur
-// pyramid draws none of its passes (37 passes and 6.63 a pixel when it drew them); of the
-// rest 1.26 are the post effects' bright and final passes, 1.09 the interface over the
-// overview's fade. At the first view a few texels near the horizon pass the bright threshold
-// in its first frame, so the pyramid runs there, each pass cut to the pixels whose taps can
-// reach them: 6.87 a pixel (8.18 with every pass drawn whole; of the 0.30 left 0.25 is the
+// pyramid draws none of its passes (37 passes and 6.63 a pixel when it drew them): the terrain
+// sheet 0.40, the sea floor 0.86 and the sea plane over it 0.86, the far plane's tint 0.54, the
+// post effects' bright pass 0.25 and final pass 1.01, the interface 1.09 (1.01 of it a textured
+// tint over the whole overview at alpha 36/255). Each of them but the sea floor changes the
+// picture when left out; the floor lies under the sea plane, whose opacity the water shader's
+// data sets. With one renderer thread (LP_NUM_THREADS=0, one core, a loaded machine) the
+// zoomed-out frame took 41-43 ms of process CPU against the plain frame's 10.7 ms for as many
+// invocations: the post effects 10-13 ms of it, the sea floor about 5, the sea plane 6, the far
+// plane's tint 5, the terrain sheet 1 (each the frame less the frame without it): the program's
+// pixels cost about four times the plain frame's colour-only ones, its programs reading
+// textures through bilinear filters. At the first view a few texels near the horizon pass the
+// bright threshold in its first frame, so the pyramid runs there, each pass cut to the pixels whose
+// taps can reach them: 6.87 a pixel (8.18 with every pass drawn whole; of the 0.30 left 0.25 is the
 // composite, drawn whole: the deepest levels' reach spans nearly all of it). In the frames
 // timed the camera glides on, and the bright pass finds a few lit texels or none.
 //
@@ -409,21 +424,30 @@ void BM_ProgramMapFrameFirstViewWithoutPostEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramMapFrameFirstViewWithoutPostEffects)->Unit(benchmark::kMillisecond);
 
+// The view's triangles over as many pixels as the view's frame shades: its triangles alone
+// would cover the frame about once, where the program's frame shades each pixel several times
+// over (its layers, its post effects' full-screen passes, the interface).
 void RunPlainFrameOfTheView(benchmark::State& state, MapView view) {
   const auto found = CountsOfTheViews().find(view);
-  const std::uint64_t triangles = found != CountsOfTheViews().end() ? found->second.triangles : 0;
-  hzbench::PlainGlFrame frame(triangles, kProgramFrameWidth, kProgramFrameHeight);
+  const bool counted = found != CountsOfTheViews().end();
+  const std::uint64_t triangles = counted ? found->second.triangles : 0;
+  const std::uint64_t shaded =
+      counted && found->second.invocations_counted ? found->second.pixel_shader_invocations : 0;
+  hzbench::PlainGlFrame frame(triangles, kProgramFrameWidth, kProgramFrameHeight, shaded);
   if (!frame.Ready()) {
     state.SkipWithError("no OpenGL context or no program frame to match");
     return;
   }
-  frame.Frame();
+  const std::uint64_t plainShaded = frame.CountShadedPixels();
   const double cpu0 = bench_app::CpuSeconds();
   for (auto _ : state) frame.Frame();
   state.counters["process_cpu_ms"] =
       1000.0 * (bench_app::CpuSeconds() - cpu0) /
       double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["triangles"] = double(triangles);
+  if (plainShaded != 0)
+    state.counters["ps_per_pixel"] =
+        double(plainShaded) / (double(kProgramFrameWidth) * kProgramFrameHeight);
 }
 
 void BM_PlainGlFrameOfTheFirstView(benchmark::State& state) {
