@@ -58,7 +58,7 @@ class GlDeviceTest : public ::testing::Test {
               pixels.size());
     if (!name.empty()) {
       fixtures::FrameImage image{width_, height_, pixels};
-      for (size_t i = 0; i < image.rgba.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+      fixtures::BgraToRgba(image.rgba, false);
       fixtures::WriteFramePng(name, image);
     }
     return pixels;

@@ -9,7 +9,7 @@
 // selects it and its marker shows the selected colours around it; a click on the ground
 // picks the cell under the pointer, and the order's line runs from the unit toward that
 // point; a firing unit's arrows fly between it and its target.
-// DrawnStageBattle (320 x 180): the battle drawn on the stage every frame by a camera that
+// DrawnStageBattle (160 x 90): the battle drawn on the stage every frame by a camera that
 // circles and zooms through the near and the far views is the battle fought headless, tick
 // by tick, in its resume record and in the game's random sequence.
 // The frames are written as PNGs.
@@ -292,10 +292,7 @@ class BattleStageTest : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitF
         this->device_->ReadRenderTarget(pixels.data(), std::uint32_t(pixels.size()), 0, W * 4),
         pixels.size());
     fixtures::FrameImage image{W, H, pixels};
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-      std::swap(image.rgba[i], image.rgba[i + 2]);
-      image.rgba[i + 3] = 255;
-    }
+    fixtures::BgraToRgba(image.rgba, true);
     fixtures::WriteFramePng(name, image);
     return pixels;
   }
@@ -659,7 +656,7 @@ TEST_F(BattleScenePixels, AFiringUnitsArrowsFlyBetweenItAndItsTarget) {
 
 constexpr std::int32_t kDrawnTicks = 150;
 
-class DrawnStageBattle : public BattleStageTest<320, 180> {
+class DrawnStageBattle : public BattleStageTest<160, 90> {
  protected:
   struct Fought {
     std::vector<std::vector<std::int64_t>> ticks;

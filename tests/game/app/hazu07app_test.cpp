@@ -985,7 +985,7 @@ TEST_F(GameStart, OnOpenGlALabelShowsTheFontsLettersInsideItsBoxOnly) {
             bgra.size());
   device->EndFrame();
   fixtures::FrameImage image{uint32_t(screen.width), uint32_t(screen.height), bgra};
-  for (size_t i = 0; i < bgra.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+  fixtures::BgraToRgba(image.rgba, false);
   fixtures::WriteFramePng("program_label_glyphs", image);
   auto lit = [&](int32_t x, int32_t y) {
     const uint8_t* p = &image.rgba[(size_t(y) * size_t(screen.width) + size_t(x)) * 4];

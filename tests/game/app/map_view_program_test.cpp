@@ -425,8 +425,7 @@ void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
         bgra.size());
     device->EndFrame();
     fixtures::FrameImage frame{std::uint32_t(screen.width), std::uint32_t(screen.height), bgra};
-    for (std::size_t i = 0; i < bgra.size(); i += 4) std::swap(frame.rgba[i], frame.rgba[i + 2]);
-    for (std::size_t i = 3; i < bgra.size(); i += 4) frame.rgba[i] = 0xFF;
+    fixtures::BgraToRgba(frame.rgba, true);
     fixtures::WriteFramePng("strategy_phase_map_frame", frame);
     ExpectStageDrawn(frame);
     ExpectMapDrawnAtPlayerBase(frame);
@@ -907,8 +906,7 @@ void MapViewProgram::ShowsAnArmySentOutWithItsMarchTrailAndTheNodesTheirMarkers(
   EXPECT_GE(draws.after, markers);
   if (drawn) {
     fixtures::FrameImage frame{std::uint32_t(screen.width), std::uint32_t(screen.height), bgra};
-    for (std::size_t i = 0; i < bgra.size(); i += 4) std::swap(frame.rgba[i], frame.rgba[i + 2]);
-    for (std::size_t i = 3; i < bgra.size(); i += 4) frame.rgba[i] = 0xFF;
+    fixtures::BgraToRgba(frame.rgba, true);
     fixtures::WriteFramePng("running_map_march_trail_frame", frame);
     ExpectStageDrawn(frame);
   }

@@ -98,10 +98,7 @@ inline fixtures::FrameImage ReadRootStageFrame(bool withEffects = false, bool wi
   device->EndFrame();
   if (!read) return frame;
   frame = {std::uint32_t(screen.width), std::uint32_t(screen.height), std::move(bgra)};
-  for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
-    std::swap(frame.rgba[i], frame.rgba[i + 2]);
-    frame.rgba[i + 3] = 0xFF;
-  }
+  fixtures::BgraToRgba(frame.rgba, true);
   return frame;
 }
 

@@ -52,6 +52,19 @@ struct PixelFrame {
   Rgb At(int32_t px, int32_t py) const { return pixels[size_t(py) * size_t(width) + size_t(px)]; }
 };
 
+// The pixels of an RGBA image (through plain pointers: test code is built unoptimised, where
+// a container call per pixel of a large frame costs more than drawing it).
+inline PixelFrame PixelFrameOf(const fixtures::FrameImage& image) {
+  PixelFrame frame{
+      int32_t(image.width), int32_t(image.height),
+      std::vector<Rgb>(std::min(size_t(image.width) * image.height, image.rgba.size() / 4))};
+  const uint8_t* from = image.rgba.data();
+  Rgb* to = frame.pixels.data();
+  for (Rgb* end = to + frame.pixels.size(); to != end; ++to, from += 4)
+    *to = Rgb{from[0], from[1], from[2]};
+  return frame;
+}
+
 inline Rgb Channels(uint32_t argb) {
   return {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)};
 }
@@ -161,13 +174,9 @@ class UiPixelTest : public Base {
     std::vector<uint8_t> bgra(static_cast<size_t>(W) * H * 4);
     EXPECT_EQ(device_->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, W * 4), bgra.size());
     device_->EndFrame();
-    fixtures::FrameImage image{W, H, {}};
-    PixelFrame frame{W, H, {}};
-    frame.pixels.reserve(bgra.size() / 4);
-    for (size_t p = 0; p < bgra.size(); p += 4) {
-      image.rgba.insert(image.rgba.end(), {bgra[p + 2], bgra[p + 1], bgra[p], 255});
-      frame.pixels.push_back({bgra[p + 2], bgra[p + 1], bgra[p]});
-    }
+    fixtures::FrameImage image{W, H, std::move(bgra)};
+    fixtures::BgraToRgba(image.rgba, true);
+    PixelFrame frame = PixelFrameOf(image);
     fixtures::WriteFramePng(name, image);
     return frame;
   }

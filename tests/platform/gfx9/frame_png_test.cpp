@@ -197,5 +197,20 @@ TEST_F(FramePngTest, FramesGoToTheTestFolderWithoutHzFrameDir) {
   }
 }
 
+// A read-back's blue-first pixels become red-first, their alpha kept or made opaque; bytes
+// past the last whole pixel stay as they were.
+TEST(FramePngBytes, BgraReadBacksBecomeRgbaWithTheirAlphaOrOpaque) {
+  const std::vector<uint8_t> bgra{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::vector<uint8_t> kept = bgra;
+  fixtures::BgraToRgba(kept, false);
+  EXPECT_EQ(kept, (std::vector<uint8_t>{3, 2, 1, 4, 7, 6, 5, 8, 9, 10}));
+  std::vector<uint8_t> opaque = bgra;
+  fixtures::BgraToRgba(opaque, true);
+  EXPECT_EQ(opaque, (std::vector<uint8_t>{3, 2, 1, 255, 7, 6, 5, 255, 9, 10}));
+  std::vector<uint8_t> none;
+  fixtures::BgraToRgba(none, true);
+  EXPECT_TRUE(none.empty());
+}
+
 }  // namespace
 }  // namespace gfx9

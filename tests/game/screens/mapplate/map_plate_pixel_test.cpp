@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "fixtures/ui/map_plate_ui_files.h"
@@ -48,14 +49,10 @@ class MapPlatePixels : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFr
         device_->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0, kPlatePixelWidth * 4),
         bgra.size());
     device_->EndFrame();
-    fixtures::FrameImage image{kPlatePixelWidth, kPlatePixelHeight, {}};
-    ui_pixel_test::PixelFrame frame{kPlatePixelWidth, kPlatePixelHeight, {}};
-    for (std::size_t p = 0; p < bgra.size(); p += 4) {
-      image.rgba.insert(image.rgba.end(), {bgra[p + 2], bgra[p + 1], bgra[p], 255});
-      frame.pixels.push_back({bgra[p + 2], bgra[p + 1], bgra[p]});
-    }
+    fixtures::FrameImage image{kPlatePixelWidth, kPlatePixelHeight, std::move(bgra)};
+    fixtures::BgraToRgba(image.rgba, true);
     fixtures::WriteFramePng("map_plates_on_ground", image);
-    return frame;
+    return ui_pixel_test::PixelFrameOf(image);
   }
 };
 

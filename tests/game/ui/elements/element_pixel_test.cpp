@@ -61,7 +61,7 @@ class ElementPixels : public ::testing::Test {
         bgra.size());
     device_->EndFrame();
     fixtures::FrameImage image{kElementPixelSide, kElementPixelSide, bgra};
-    for (size_t i = 0; i < bgra.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+    fixtures::BgraToRgba(image.rgba, false);
     fixtures::WriteFramePng(name, image);
     return image;
   }

@@ -104,10 +104,8 @@ class ImageElementPixels : public ::testing::Test {
     device_->End2D();
     std::vector<uint8_t> pixels(size_t(kPixelSide) * kPixelSide * 4);
     device_->ReadRenderTarget(pixels.data(), uint32_t(pixels.size()), 0, kPixelSide * 4);
-    fixtures::FrameImage image{kPixelSide, kPixelSide, {}};
-    for (size_t p = 0; p < pixels.size(); p += 4) {
-      image.rgba.insert(image.rgba.end(), {pixels[p + 2], pixels[p + 1], pixels[p], 255});
-    }
+    fixtures::FrameImage image{kPixelSide, kPixelSide, pixels};
+    fixtures::BgraToRgba(image.rgba, true);
     fixtures::WriteFramePng(name, image);
     device_->EndFrame();
     return pixels;

@@ -113,7 +113,7 @@ class UiFontFramePixels : public obgl::testing::GlDeviceTest {
     const std::vector<uint8_t> bgra = ReadFrame(name);
     device_->EndFrame();
     fixtures::FrameImage image{kGlyphFrameWidth, kGlyphFrameHeight, bgra};
-    for (size_t i = 0; i < bgra.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+    fixtures::BgraToRgba(image.rgba, false);
     return image;
   }
 
