@@ -181,10 +181,6 @@ KaisenParticipantIterator CKaisen::ParticipantsBegin() const {
   return {&pool, pool.Head(slot_)};
 }
 
-KaisenParticipantIterator CKaisen::ParticipantsEnd() const {
-  return {&KaisenPool(), KaisenParticipantPool::kNone};
-}
-
 std::int32_t CKaisen::GetParticipantCount() const { return KaisenPool().Count(slot_); }
 
 bool CKaisen::HasParticipants() const {

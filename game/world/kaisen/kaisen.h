@@ -155,7 +155,11 @@ class CKaisen {
   void Clear();
 
   KaisenParticipantIterator ParticipantsBegin() const;
-  KaisenParticipantIterator ParticipantsEnd() const;
+  // Iterators compare by node alone: the end names no pool, so a loop's test against it
+  // asks nothing of the registry.
+  KaisenParticipantIterator ParticipantsEnd() const {
+    return {nullptr, KaisenParticipantPool::kNone};
+  }
   std::int32_t GetParticipantCount() const;
   bool HasParticipants() const;
   bool HasParticipant(const CMapObject* object) const;
