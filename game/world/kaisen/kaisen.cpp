@@ -285,11 +285,6 @@ CKaisenManager::CKaisenManager()
     : cycleLength_(static_cast<std::uint32_t>(
           std::max(0, GetParamDecl(ParamId::KAISEN_WAIT_FRAME_PARAM).initial))) {}
 
-CKaisenManager& GetKaisenManager() {
-  static CKaisenManager manager;
-  return manager;
-}
-
 bool CKaisenManager::Initialize() {
   if (IsSetUp()) return false;
   records_ = std::make_unique<CKaisen[]>(kKaisenCapacity);
