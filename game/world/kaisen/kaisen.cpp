@@ -181,10 +181,6 @@ KaisenParticipantIterator CKaisen::ParticipantsBegin() const {
   return {&pool, pool.Head(slot_)};
 }
 
-KaisenParticipantIterator CKaisen::ParticipantsEnd() const {
-  return {&KaisenPool(), KaisenParticipantPool::kNone};
-}
-
 std::int32_t CKaisen::GetParticipantCount() const { return KaisenPool().Count(slot_); }
 
 bool CKaisen::HasParticipants() const {
@@ -288,11 +284,6 @@ bool CKaisen::IsRoundPhase() const { return GetPhase() == 0; }
 CKaisenManager::CKaisenManager()
     : cycleLength_(static_cast<std::uint32_t>(
           std::max(0, GetParamDecl(ParamId::KAISEN_WAIT_FRAME_PARAM).initial))) {}
-
-CKaisenManager& GetKaisenManager() {
-  static CKaisenManager manager;
-  return manager;
-}
 
 bool CKaisenManager::Initialize() {
   if (IsSetUp()) return false;

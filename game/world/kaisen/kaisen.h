@@ -155,7 +155,11 @@ class CKaisen {
   void Clear();
 
   KaisenParticipantIterator ParticipantsBegin() const;
-  KaisenParticipantIterator ParticipantsEnd() const;
+  // Iterators compare by node alone: the end names no pool, so a loop's test against it
+  // asks nothing of the registry.
+  KaisenParticipantIterator ParticipantsEnd() const {
+    return {nullptr, KaisenParticipantPool::kNone};
+  }
   std::int32_t GetParticipantCount() const;
   bool HasParticipants() const;
   bool HasParticipant(const CMapObject* object) const;
@@ -378,8 +382,12 @@ class CKaisenManager {
   std::uint32_t cycleLength_;
 };
 
-// The process-wide registry.
-CKaisenManager& GetKaisenManager();
+// The process-wide registry. Inline: every participant walk and engagement lookup asks for
+// it, millions of times a year.
+inline CKaisenManager& GetKaisenManager() {
+  static CKaisenManager manager;
+  return manager;
+}
 
 // A scratch list of map objects held for the length of an engagement update; takes a free
 // key when constructed and gives its nodes and key back when destroyed. Without a free key

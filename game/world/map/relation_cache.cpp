@@ -44,11 +44,6 @@ bool IsKuniValid(const CKuni* kuni) { return IsValidRecord(kuni); }
 
 }  // namespace
 
-RelationCache& RelationCache::GetInstance() {
-  static RelationCache instance;
-  return instance;
-}
-
 RelationCache::~RelationCache() {
   knownWords_ = nullptr;
   valueWords_ = nullptr;

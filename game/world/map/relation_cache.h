@@ -51,7 +51,11 @@ class RelationCache {
   // Officer who reports an incursion at a base without castle lord.
   static constexpr std::int32_t kDefaultReporter = 2328;
 
-  static RelationCache& GetInstance();
+  // Inline: the hostility test and the unit bookkeeping ask for it millions of times a year.
+  static RelationCache& GetInstance() {
+    static RelationCache instance;
+    return instance;
+  }
 
   RelationCache() = default;
   virtual ~RelationCache();

@@ -15,6 +15,7 @@
 #include "game/world/world_lists.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -156,14 +157,18 @@ void RelationCache::RebuildNodeUnits() {
   IMapContract* map = GetMapContract();
   if (map == nullptr) return;
   nodeUnits_.ClearAll();
+  // Most nodes hold no unit and have nothing to arrange: the held ones are noted as their
+  // first unit comes and arranged in node order.
+  std::vector<std::uint32_t> held;
   ForEachInList<CMapObject>(WorldList::Butai, [&](CMapObject* unit) {
     if (const CMapGraphVertex* v = map->GetButaiVertex(unit)) {
-      nodeUnits_.Append(ToPoolValue(unit), static_cast<std::uint32_t>(v->mapNodeIndex));
+      const auto node = static_cast<std::uint32_t>(v->mapNodeIndex);
+      if (nodeUnits_.Append(ToPoolValue(unit), node) != nullptr && nodeUnits_.Count(node) == 1)
+        held.push_back(node);
     }
   });
-  // Most nodes hold no unit and have nothing to arrange.
-  for (std::uint32_t n = 0; n < kNodeCount; ++n)
-    if (nodeUnits_.Count(n) != 0) ArrangeNode(n);
+  std::sort(held.begin(), held.end());
+  for (const std::uint32_t node : held) ArrangeNode(node);
 }
 
 void RelationCache::ArrangeNode(std::uint32_t node) {

@@ -592,6 +592,64 @@ TEST_F(ButaiModeDecisionTest, AHostileOccupantOfTheNodeMeansFight) {
   EXPECT_EQ(DecideButaiMode(*unit_), kModeFight);
 }
 
+TEST_F(ButaiModeDecisionTest, AHostileUnitOnALeavingRoadOrAtItsEndsThreatensCloseOrFighting) {
+  fixtures::CountingAllocator allocator{8 * 1024 * 1024};
+  RelationCache& cache = RelationCache::GetInstance();
+  ASSERT_EQ(cache.Init(&allocator), 1);
+  cache.Reset();
+  unit_->SetCurrentElement(vertex_);
+  unit_->SetPosition({0, 0});
+  CKaidou* road = link_->GetKaidou();
+  ASSERT_NE(road, nullptr);
+  const auto roadKey = static_cast<std::uint32_t>(road->GetIndex());
+  // The road's far end (the unit's own node answers for its occupants before the roads).
+  road->ends[1] = world_.World().GetMapNode(21);
+  const CMapGraphElement* end = road->GetEndVertex(1);
+  ASSERT_NE(end, nullptr);
+  ASSERT_NE(end, vertex_);
+  const auto endKey = static_cast<std::uint32_t>(CMapGraph::GetInstance().GetNodeIndex(end));
+  // A friendly unit close by threatens nothing, wherever it is listed.
+  CButai* friendUnit = world_.PlaceButai(46, clan_);
+  friendUnit->SetPosition({10, 0});
+  cache.MutableRoadUnits().Append(ToPoolValue(friendUnit), roadKey);
+  CMapGraph::GetInstance().Occupants().Append(ToPoolValue(friendUnit), endKey);
+  struct Case {
+    bool onRoad;
+    std::int32_t x;
+    std::int32_t posture;
+    std::int32_t mode;
+    const char* what;
+  };
+  const Case cases[] = {
+      {true, kEngagementRadius, kModeMarch, kModeFight, "close on the road"},
+      {true, kEngagementRadius + 1, kModeMarch, kModeMarch, "near on the road, not fighting"},
+      {true, kEngagementRadius + 1, kModeFight, kModeFight, "near on the road, fighting"},
+      {true, kEngagementRadius * 3 / 2, kModeFight, kModeMarch, "beyond near on the road"},
+      {false, kEngagementRadius, kModeMarch, kModeFight, "close at the road's end"},
+      {false, kEngagementRadius + 1, kModeFight, kModeFight, "near at the road's end, fighting"},
+      {false, kEngagementRadius * 3 / 2, kModeFight, kModeMarch, "beyond near at the end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache.MutableRoadUnits().RemoveValue(ToPoolValue(enemy_), roadKey);
+    CMapGraph::GetInstance().Occupants().RemoveValue(ToPoolValue(enemy_), endKey);
+    if (c.onRoad)
+      cache.MutableRoadUnits().Append(ToPoolValue(enemy_), roadKey);
+    else
+      CMapGraph::GetInstance().Occupants().Append(ToPoolValue(enemy_), endKey);
+    enemy_->SetPosition({c.x, 0});
+    enemy_->SetPosture(c.posture);
+    EXPECT_EQ(DecideButaiMode(*unit_), c.mode);
+  }
+  // A hostile unit with a target of its own threatens no one else.
+  enemy_->SetPosition({10, 0});
+  CEntityRef target;
+  target.SetButai(friendUnit);
+  ASSERT_TRUE(enemy_->Actions().Push(4, target, 0));
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch);
+  cache.Release();
+}
+
 TEST_F(ButaiModeDecisionTest, AUnitThatHeadsNoGroupTakesItsLeadsModeWhileTheLeadHasATarget) {
   unit_->SetCurrentElement(vertex_);
   unit_->SetPosture(kModeSiege);

@@ -100,6 +100,29 @@ TEST(KeyedListStoreTest, ClearAllAndClearKeyReturnNodesToTheFreeList) {
   store.Release();
 }
 
+TEST(KeyedListStoreTest, ClearAllReturnsTheListsOfTheLastKeysPastEmptyOnes) {
+  CountingMemory memory;
+  KeyedListStore store;
+  ASSERT_EQ(store.Init(4, 6, &memory, false), 1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    store.Append(1, 5);
+    store.Append(2, 2);
+    store.Append(3, 5);
+    store.Append(4, 4);
+    store.ClearAll();
+    EXPECT_EQ(store.Total(), 0);
+    for (std::uint32_t key = 0; key < 6; ++key) {
+      EXPECT_EQ(store.Head(key), nullptr);
+      EXPECT_EQ(store.Count(key), 0);
+    }
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_NE(store.Append(i, 5), nullptr);
+  EXPECT_EQ(store.Append(9, 0), nullptr);
+  EXPECT_EQ(Values(store, 5), (std::vector<PoolValue>{0, 1, 2, 3}));
+  store.Release();
+}
+
 TEST(KeyedListStoreTest, SortIsStableAndMovesAHigherPriorityToTheHead) {
   CountingMemory memory;
   KeyedListStore store;

@@ -429,6 +429,42 @@ TEST_F(RelationCacheTest, RebuildsFillTheRoadNodeAndNearestBaseTables) {
   EXPECT_NE(atNode.Butai().GetFlags() & kButaiFlagNodeLead, 0u);
 }
 
+TEST_F(RelationCacheTest, RebuildingTheNodeUnitsArrangesEveryHeldNodeWhateverTheUnitOrder) {
+  // The table's first and last nodes and one between, met out of node order in the list.
+  CMapGraphVertex* last = map_.AddVertex(RelationCache::kNodeCount - 1, {9000, 0});
+  CMapGraphVertex* middle = map_.AddVertex(3, {3000, 0});
+  CMapGraphVertex* first = map_.AddVertex(0, {0, 0});
+  CMapGraphVertex* later = map_.AddVertex(5, {5000, 0});
+  TestMapObject& lastA = map_.AddButai(&C(1));
+  lastA.vertex = last;
+  TestMapObject& atMiddle = map_.AddButai(&C(1));
+  atMiddle.vertex = middle;
+  TestMapObject& lastB = map_.AddButai(&C(1));
+  lastB.vertex = last;
+  TestMapObject& atFirst = map_.AddButai(&C(1));
+  atFirst.vertex = first;
+  auto leads = [](TestMapObject& u) { return (u.Butai().GetFlags() & kButaiFlagNodeLead) != 0; };
+
+  Cache().RebuildNodeUnits();
+  EXPECT_EQ(Cache().NodeUnits().Count(RelationCache::kNodeCount - 1), 2);
+  EXPECT_EQ(Cache().NodeUnits().Count(3), 1);
+  EXPECT_EQ(Cache().NodeUnits().Count(0), 1);
+  EXPECT_EQ(Cache().NodeUnits().Total(), 4);
+  EXPECT_TRUE(leads(atMiddle));
+  EXPECT_TRUE(leads(atFirst));
+  EXPECT_NE(leads(lastA), leads(lastB));
+
+  // A unit that moved is arranged at its new node alone; its old node holds nothing.
+  atMiddle.vertex = later;
+  Cache().RebuildNodeUnits();
+  EXPECT_EQ(Cache().NodeUnits().Count(3), 0);
+  EXPECT_EQ(Cache().NodeUnits().Count(5), 1);
+  EXPECT_EQ(Cache().NodeUnits().Total(), 4);
+  EXPECT_TRUE(leads(atMiddle));
+  EXPECT_TRUE(leads(atFirst));
+  EXPECT_NE(leads(lastA), leads(lastB));
+}
+
 }  // namespace
 
 namespace {
