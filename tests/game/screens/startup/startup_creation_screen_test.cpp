@@ -78,21 +78,10 @@ TEST_F(StartupCreationScreenTest, AClickOnTheMapSelectsNothingAndTheHoverStays) 
   EXPECT_EQ(HoverSounds(), 1) << "the hover sounds once, not every frame";
 }
 
-// A set-up panel that counts the frames it was drawn in.
-class SetupPanelDrawCounter final : public widget {
- public:
-  explicit SetupPanelDrawCounter(widget* parent) : widget(parent, 10, 10, 50, 20, 1) {}
-  void Draw() override {
-    ++draws;
-    widget::Draw();
-  }
-  int draws = 0;
-};
-
 // A question a set-up panel asks (the load screen's "Load this game?") locks the map as every
 // message box does; the panels stay drawn under it, as an in-game screen under its question.
 TEST_F(StartupCreationScreenTest, ThePanelsStayDrawnUnderAQuestionThatLocksTheMap) {
-  auto* panel = new SetupPanelDrawCounter(screen_);
+  auto* panel = new game_view_test::DrawCounter(screen_);
   panel->Initialize();
   CGameViewScreen::SetDialogHudHide(1);
   LockMapInput();
