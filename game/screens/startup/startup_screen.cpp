@@ -147,6 +147,9 @@ void CStartupScreen::ClearCreationSelection() {
 
 void CStartupScreen::Draw() {
   CGameViewScreen::Draw();
+  // The set-up's panels are no HUD: a question one of them asks locks the map, and the panel
+  // stays drawn under it.
+  if (IsHiddenForDialog() && IsActive()) CScreenBase::Draw();
   if (dimShape_ != nullptr && !dimShape_->IsHidden() && dimLevel_ > 0.0f) dimShape_->Draw();
 }
 

@@ -1,6 +1,9 @@
 // Labels and styled labels.
 #include "game/ui/controls/text_widget.h"
 
+#include <optional>
+#include <string>
+
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/shape_element.h"
@@ -141,26 +144,72 @@ uint32_t text_widget::GetTextFlags() const {
   return text_elem_ ? text_elem_->GetTextFlags() : text_flag::kAlignLeft;
 }
 
-void SetFittingText(text_widget& label, const char* text, int32_t largest) {
-  static constexpr int32_t kSizes[] = {28, 22, 18, 16, 15, 13};
-  const text_element* element = label.GetTextElement();
-  if (element == nullptr) return;
-  // An outline or a shadow reaches past the measured letters.
-  const uint32_t current = label.GetTextFlags();
-  const int32_t width =
-      element->GetWidth() - ((current & text_flag::kEffectMask) != 0 ? kLabelEffectMargin : 0);
-  const uint32_t others = current & ~text_flag::kSizeMask;
-  uint32_t flags = others | SizeFlagOfFontSize(13.f);
-  for (const int32_t size : kSizes) {
+namespace {
+
+constexpr int32_t kFittingSizes[] = {28, 22, 18, 16, 15, 13};
+
+// The room the label gives its letters: an outline or a shadow reaches past the measured ones.
+CPoint FittingRoom(const text_widget& label, const text_element& element) {
+  const int32_t margin =
+      (label.GetTextFlags() & text_flag::kEffectMask) != 0 ? kLabelEffectMargin : 0;
+  return CPoint(element.GetWidth() - margin, element.GetHeight() - margin);
+}
+
+// The flags of the largest size up to `largest` at which the text fits the room (its height
+// too when `tall`); none when no size does.
+std::optional<uint32_t> FittingFlags(const char* text, uint32_t others, CPoint room,
+                                     int32_t largest, bool tall) {
+  for (const int32_t size : kFittingSizes) {
     if (size > largest) continue;
     const uint32_t sized = others | SizeFlagOfFontSize(float(size));
-    if (LabelTextSize(text, sized).x <= width) {
-      flags = sized;
-      break;
+    const CPoint measured = LabelTextSize(text, sized);
+    if (measured.x <= room.x && (!tall || measured.y <= room.y)) return sized;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SetFittingText(text_widget& label, const char* text, int32_t largest) {
+  const text_element* element = label.GetTextElement();
+  if (element == nullptr) return;
+  const uint32_t others = label.GetTextFlags() & ~text_flag::kSizeMask;
+  const std::optional<uint32_t> flags =
+      FittingFlags(text, others, FittingRoom(label, *element), largest, false);
+  label.SetTextFlags(flags.value_or(others | SizeFlagOfFontSize(13.f)));
+  label.SetText(text);
+}
+
+void SetFittingTextOnTwoLines(text_widget& label, const char* text, int32_t largest) {
+  const text_element* element = label.GetTextElement();
+  if (element == nullptr) return;
+  const uint32_t others = label.GetTextFlags() & ~text_flag::kSizeMask;
+  const CPoint room = FittingRoom(label, *element);
+  if (FittingFlags(text, others, room, largest, false)) {
+    SetFittingText(label, text, largest);
+    return;
+  }
+  // Broken at the space that leaves the narrower wider line, at the largest size both lines fit.
+  const std::string whole = text;
+  std::string best;
+  int32_t bestWidth = 0;
+  for (size_t at = whole.find(' '); at != std::string::npos; at = whole.find(' ', at + 1)) {
+    std::string lines = whole;
+    lines[at] = '\n';
+    const int32_t width = LabelTextSize(lines.c_str(), others | SizeFlagOfFontSize(13.f)).x;
+    if (best.empty() || width < bestWidth) {
+      best = lines;
+      bestWidth = width;
     }
   }
-  label.SetTextFlags(flags);
-  label.SetText(text);
+  const std::optional<uint32_t> flags =
+      best.empty() ? std::nullopt : FittingFlags(best.c_str(), others, room, largest, true);
+  if (!flags) {
+    SetFittingText(label, text, largest);
+    return;
+  }
+  label.SetTextFlags(*flags);
+  label.SetText(best.c_str());
 }
 
 void text_widget::SetTextColour(int32_t paletteId) {

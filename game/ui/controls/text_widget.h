@@ -89,6 +89,9 @@ class text_widget : public widget {
 // which it fits the label's width, so that a long text keeps to its plate instead of running
 // over the next one; a text too wide even at the smallest size takes the smallest.
 void SetFittingText(text_widget& label, const char* text, int32_t largest = 18);
+// The same for a label two lines high: a text too wide for one line even at the smallest size
+// is broken at a space into two lines that fit the label, at the largest size they fit in.
+void SetFittingTextOnTwoLines(text_widget& label, const char* text, int32_t largest = 18);
 
 class framed_text_widget : public text_widget {
  public:

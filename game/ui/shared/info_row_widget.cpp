@@ -11,7 +11,8 @@ namespace {
 
 // The labels: the caption centred in text style 12, the value in the row's style; a label's
 // box lies 2 pixels below the row's top, the value's 8 pixels inside its frame on each side.
-// Each text takes the largest size up to the usual one at which it keeps to its plate.
+// Each text takes the largest size up to the usual one at which it keeps to its plate; a
+// double-height row's value goes on two lines when one is too narrow.
 constexpr uint32_t kInfoCaptionFlags = 12;
 constexpr int32_t kInfoCaptionStyle = 12;
 constexpr uint32_t kInfoValueFlags = 0;
@@ -19,12 +20,15 @@ constexpr int32_t kInfoLabelTop = 2;
 constexpr int32_t kInfoValueInset = 8;
 constexpr int32_t kInfoCaptionShift = 8;
 
-// A label's text at the size that keeps it on its plate; a null text as the label takes it.
-void SetRowText(text_widget& label, const char* text) {
-  if (text != nullptr)
-    SetFittingText(label, text);
-  else
+// A label's text at the size that keeps it on its plate, on two lines in a double-height row
+// when one is too narrow; a null text as the label takes it.
+void SetRowText(text_widget& label, const char* text, bool tall) {
+  if (text == nullptr)
     label.SetText(text);
+  else if (tall)
+    SetFittingTextOnTwoLines(label, text);
+  else
+    SetFittingText(label, text);
 }
 
 }  // namespace
@@ -51,7 +55,7 @@ void CInfoRowWidget::Initialize() {
     caption_label_ =
         CreateTextLabel(this, {layout_.captionText, kInfoCaptionFlags, kInfoCaptionStyle},
                         {0, kInfoLabelTop, layout_.captionWidth, th});
-    SetRowText(*caption_label_, layout_.captionText);
+    SetRowText(*caption_label_, layout_.captionText, false);
     if (valued)
       value_label_ = CreateTextLabel(this, {"", kInfoValueFlags, layout_.valueStyle},
                                      {layout_.captionWidth + kInfoValueInset, kInfoLabelTop,
@@ -69,7 +73,8 @@ void CInfoRowWidget::Initialize() {
 }
 
 void CInfoRowWidget::SetValueText(const char* text) {
-  if (layout_.hasValue != 0 && value_label_ != nullptr) SetRowText(*value_label_, text);
+  if (layout_.hasValue != 0 && value_label_ != nullptr)
+    SetRowText(*value_label_, text, layout_.doubleHeight != 0);
 }
 
 void CInfoRowWidget::SetValueNumber(int32_t n) { SetValueText(std::to_string(n).c_str()); }
@@ -79,7 +84,7 @@ void CInfoRowWidget::SetValueStyle(int32_t style) {
 }
 
 void CInfoRowWidget::SetCaptionText(const char* text) {
-  if (caption_label_ != nullptr) SetRowText(*caption_label_, text);
+  if (caption_label_ != nullptr) SetRowText(*caption_label_, text, false);
 }
 
 void CInfoRowWidget::SetCaptionTextFlags(uint32_t flags) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,7 @@
 #include "platform/store/store.h"
 #include "tests/game/screens/startup/startup_test_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
+#include "tests/game/ui/ui_font_fixture.h"
 
 namespace {
 
@@ -204,6 +206,31 @@ TEST_F(SaveLoadScreenTest, TheDetailPanelNamesTheStoredDifficulty) {
   panel->SetEntry(nullptr);
   EXPECT_STREQ(panel->Field(10)->GetValueLabel()->GetText(), "");
   EXPECT_FALSE(panel->Parts()->IsPartVisible(1));
+}
+
+// The main base's row is two lines high: a base's name too wide for one line at the smallest
+// size goes on two, and keeps to its plate; a short one stays on one line at the usual size.
+TEST_F(SaveLoadScreenTest, TheMainBaseKeepsToItsRowOnOneLineOrTwo) {
+  const uitest::InstalledUiFont font(obgl::CDX9GraphicsDevice::GetDevice());
+  ASSERT_NE(font.Get(), nullptr);
+  auto* panel = new CSvLdInfoPanel(root_, 0, 0);
+  panel->Initialize();
+  const struct {
+    const char* base;
+    const char* shown;
+  } cases[] = {{"Takane Castle", "Takane\nCastle"}, {"Gifu", "Gifu"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+    CSaveHeader header = fixtures::MakeSaveSlotHeader({});
+    std::snprintf(header.homeBase, sizeof header.homeBase, "%s", c.base);
+    panel->SetEntry(&header);
+    const framed_text_widget* value = panel->Field(0)->GetValueLabel();
+    EXPECT_STREQ(value->GetText(), c.shown);
+    TextSize size;
+    MeasureTextWith(font.Get()->FontSets(), value->GetText(), &size, value->GetTextFlags());
+    EXPECT_LE(size.cx, value->GetTextElement()->GetWidth());
+    EXPECT_LE(size.cy, value->GetTextElement()->GetHeight());
+  }
 }
 
 TEST_F(SaveLoadScreenTest, AnEmptySaveRowSavesWithoutAQuestionAndAUsedOneAsksFirst) {

@@ -2,7 +2,8 @@
 // over the pages' fixture world with the HUD built: what a click on the map selects is gone
 // again on the next frame, while the castle under the pointer stays hovered (the site pick
 // reads the hover) and sounds only once; the panel marks the game as starting until the start
-// menu shows again, and the screen giving way to another root then draws the wait frames.
+// menu shows again, and the screen giving way to another root then draws the wait frames; a
+// question that locks the map leaves the set-up's panels drawn under it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -75,6 +76,20 @@ TEST_F(StartupCreationScreenTest, AClickOnTheMapSelectsNothingAndTheHoverStays) 
   EXPECT_EQ(screen_->Tracker().Hovered().GetShisetsuObjRaw(), castle);
   EXPECT_EQ(screen_->Host().Current().GetShisetsuObjRaw(), castle);
   EXPECT_EQ(HoverSounds(), 1) << "the hover sounds once, not every frame";
+}
+
+// A question a set-up panel asks (the load screen's "Load this game?") locks the map as every
+// message box does; the panels stay drawn under it, as an in-game screen under its question.
+TEST_F(StartupCreationScreenTest, ThePanelsStayDrawnUnderAQuestionThatLocksTheMap) {
+  auto* panel = new game_view_test::DrawCounter(screen_);
+  panel->Initialize();
+  CGameViewScreen::SetDialogHudHide(1);
+  LockMapInput();
+  screen_->Draw();
+  EXPECT_EQ(panel->draws, 1);
+  UnlockMapInput();
+  screen_->Draw();
+  EXPECT_EQ(panel->draws, 2) << "drawn once a frame";
 }
 
 // A panel over the map marks the game as starting (the screen's end then shows the wait

@@ -29,6 +29,17 @@ inline std::int32_t& TestSceneType() {
 }
 inline std::int32_t CurrentTestSceneType() { return TestSceneType(); }
 
+// A widget that counts the frames it was drawn in.
+class DrawCounter final : public widget {
+ public:
+  explicit DrawCounter(widget* parent) : widget(parent, 10, 10, 50, 20, 1) {}
+  void Draw() override {
+    ++draws;
+    widget::Draw();
+  }
+  int draws = 0;
+};
+
 class GameViewTest : public toolkit_test::ToolkitFrameTest {
  protected:
   void SetUp() override {

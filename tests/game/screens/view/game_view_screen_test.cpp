@@ -21,6 +21,7 @@
 namespace {
 
 using namespace toolkit_test;
+using game_view_test::DrawCounter;
 using game_view_test::GameViewTest;
 using game_view_test::RecordingSubPanel;
 
@@ -61,17 +62,6 @@ class LockNotingView final : public CGameViewScreen {
   }
   int locked = 0;
   int unlocked = 0;
-};
-
-// A HUD part that counts the frames it was drawn in.
-class DrawCounter final : public widget {
- public:
-  explicit DrawCounter(widget* parent) : widget(parent, 10, 10, 50, 20, 1) {}
-  void Draw() override {
-    ++draws;
-    widget::Draw();
-  }
-  int draws = 0;
 };
 
 using GameViewScreenTest = GameViewTest;

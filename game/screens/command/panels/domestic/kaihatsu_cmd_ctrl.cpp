@@ -207,6 +207,8 @@ void CNaiseiConfirmWidget::Initialize() {
                   kOrdersButtonWidth, kOrdersButtonHeight});
       labels_[i] =
           CreateTextLabel(button, {row.label, kOrdersLabelFlags, kOrdersLabelStyle}, kOrdersLabel);
+      // The label ends where the kind's icon starts: a long order takes a size that fits.
+      SetFittingText(*labels_[i], row.label);
       labels_[i]->SetPassEventsToParent(true);
       if (row.icons[0] >= 0) icons_[i] = CreatePictureWidgetById(button, row.icons[0], kOrdersIcon);
       const auto order = static_cast<KaihatsuOrder>(i);

@@ -135,6 +135,9 @@ class CNaiseiConfirmWidget final : public CStrategyWizardPage {
   image_button* OrderButton(KaihatsuOrder order) const {
     return buttons_[static_cast<std::size_t>(order)];
   }
+  framed_text_widget* OrderLabel(KaihatsuOrder order) const {
+    return labels_[static_cast<std::size_t>(order)];
+  }
   image_button* Toggle() const { return toggle_; }
   part_widget* ListFrame() const { return list_; }
 

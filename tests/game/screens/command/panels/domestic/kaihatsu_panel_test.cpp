@@ -22,6 +22,7 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/elements/text_flags.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/columns/gundan_column_values.h"
@@ -29,8 +30,10 @@
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
+#include "lib/owinsys/app/d3dapp.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
 #include "tests/game/ui/lists/list_pictures.h"
+#include "tests/game/ui/ui_font_fixture.h"
 
 namespace {
 
@@ -266,6 +269,32 @@ TEST_F(KaihatsuPanelTest, TheOrdersListRunsTheBulkOrders) {
   for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(Running(Base(i)), 0) << i;
   EXPECT_EQ(lordCorps_->GetGold(), 1000);
   EXPECT_FALSE(orders->OrderButton(KaihatsuOrder::kCancelAll)->IsEnabled());
+}
+
+// Each order's label ends where its kind's icon starts (80 pixels): "Agriculture",
+// "Conscripts" and the other long orders lost letters there, and take a smaller size that fits;
+// a short order keeps the usual size.
+TEST_F(KaihatsuPanelTest, EachOrderLabelTakesASizeThatFitsBesideItsIcon) {
+  const uitest::InstalledUiFont font(obgl::CDX9GraphicsDevice::GetDevice());
+  ASSERT_NE(font.Get(), nullptr);
+  Open<CStrategyKaihatsuCmdCtrl>();
+  CNaiseiConfirmWidget* orders = Panel()->GetOrdersPage();
+  ASSERT_NE(orders, nullptr);
+  for (std::int32_t i = 0; i <= static_cast<std::int32_t>(KaihatsuOrder::kCancelAll); ++i) {
+    const framed_text_widget* label = orders->OrderLabel(static_cast<KaihatsuOrder>(i));
+    ASSERT_NE(label, nullptr);
+    SCOPED_TRACE(label->GetText());
+    TextSize size;
+    MeasureTextWith(font.Get()->FontSets(), label->GetText(), &size, label->GetTextFlags());
+    EXPECT_LE(size.cx, label->GetTextElement()->GetWidth());
+    EXPECT_EQ(label->GetTextElement()->GetWidth(), 80);
+  }
+  const auto sizeFlag = [&](KaihatsuOrder order) {
+    return orders->OrderLabel(order)->GetTextFlags() & text_flag::kSizeMask;
+  };
+  EXPECT_NE(sizeFlag(KaihatsuOrder::kAgriculture), 0u);
+  EXPECT_NE(sizeFlag(KaihatsuOrder::kConscripts), 0u);
+  EXPECT_EQ(sizeFlag(KaihatsuOrder::kCrafts), 0u);
 }
 
 TEST_F(KaihatsuPanelTest, TheRightButtonActsOnlyUnderOption43) {
