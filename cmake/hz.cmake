@@ -272,7 +272,8 @@ function(hz_tests name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   hz_use_test_pch(${name})
   # Test files share most of their headers (the fixtures, the record headers), which a
-  # batch parses once: twice the library's batch saves about a sixth of their compile time.
+  # batch parses once: batches larger than the library's save much of their compile time
+  # (HZ_TEST_UNITY_BATCH, measured in the top-level CMakeLists.txt).
   # The program's files are shared evenly among as few batches as that size allows, so that
   # no batch of a large program (a long pole of a cold build on two cores) is larger than
   # needed beside a small remainder. Counted once the folder is read: a caller may still
