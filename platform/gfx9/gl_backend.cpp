@@ -1049,13 +1049,14 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer, const RectSet* areas)
 
 // ---- Drawing -------------------------------------------------------------------------
 
-void GlBackend::ApplyStates(const DeviceState& state) {
+void GlBackend::ApplyStates(const DeviceState& state, const RectSet* cuts) {
   using enum D3DRENDERSTATETYPE;
   const D3DVIEWPORT9& vp = state.viewport;
   glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
              static_cast<GLsizei>(vp.Height));
   glDepthRange(vp.MinZ, vp.MaxZ);
-  if (RECT s; state.CutRect(&s)) {
+  if (cuts != nullptr) {
+    const RECT s = cuts->Bounds();
     glEnable(GL_SCISSOR_TEST);
     glScissor(s.left, s.top, std::max(0, s.right - s.left), std::max(0, s.bottom - s.top));
   } else {
@@ -1279,7 +1280,9 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   std::string error;
   Program* program = ProgramFor(key, state, &error);
   if (!program) return;
-  ApplyStates(state);
+  RectSet cuts;
+  const bool cut = state.CutRects(&cuts);
+  ApplyStates(state, cut ? &cuts : nullptr);
   glUseProgram(program->id);
   glBindVertexArray(vao_);
   if (program->pixel_program) {
@@ -1379,7 +1382,7 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   };
   // A cut of several rectangles draws once in each (they are disjoint, so no pixel is drawn
   // twice); the one scissor ApplyStates set serves a single one.
-  if (RectSet cuts; state.CutRects(&cuts) && cuts.Rects().size() > 1) {
+  if (cut && cuts.Rects().size() > 1) {
     for (const RECT& r : cuts.Rects()) {
       glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
       issue();

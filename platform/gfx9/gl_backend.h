@@ -168,7 +168,9 @@ class GlBackend final : public Backend {
   // Binds one surface alone as colour (or depth) attachment of a framebuffer.
   bool BindSingle(GLuint framebuffer, IDirect3DSurface9& surface);
   void UploadPlainSurface(IDirect3DSurface9& surface);
-  void ApplyStates(const DeviceState& state);
+  // `cuts`: the rectangles draws are cut to (DeviceState::CutRects), scissored to their
+  // bounds; none when nothing cuts them.
+  void ApplyStates(const DeviceState& state, const RectSet* cuts);
   // Binds a texture to unit `unit` and brings the unit's sampler object to the states of
   // sampler `unit`.
   void BindTexture(const DeviceState& state, uint32_t unit, const IDirect3DBaseTexture9& texture);

@@ -185,8 +185,9 @@ void SetFittingTextOnTwoLines(text_widget& label, const char* text, int32_t larg
   if (element == nullptr) return;
   const uint32_t others = label.GetTextFlags() & ~text_flag::kSizeMask;
   const CPoint room = FittingRoom(label, *element);
-  if (FittingFlags(text, others, room, largest, false)) {
-    SetFittingText(label, text, largest);
+  if (const std::optional<uint32_t> oneLine = FittingFlags(text, others, room, largest, false)) {
+    label.SetTextFlags(*oneLine);
+    label.SetText(text);
     return;
   }
   // Broken at the space that leaves the narrower wider line, at the largest size both lines fit.
@@ -204,12 +205,9 @@ void SetFittingTextOnTwoLines(text_widget& label, const char* text, int32_t larg
   }
   const std::optional<uint32_t> flags =
       best.empty() ? std::nullopt : FittingFlags(best.c_str(), others, room, largest, true);
-  if (!flags) {
-    SetFittingText(label, text, largest);
-    return;
-  }
-  label.SetTextFlags(*flags);
-  label.SetText(best.c_str());
+  // Too wide on two lines too: one line at the smallest size, as a one-line label takes it.
+  label.SetTextFlags(flags.value_or(others | SizeFlagOfFontSize(13.f)));
+  label.SetText(flags ? best.c_str() : text);
 }
 
 void text_widget::SetTextColour(int32_t paletteId) {
