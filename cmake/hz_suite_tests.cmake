@@ -48,10 +48,10 @@ function(hz_add_suite_tests executable label per_process cases_per_process)
   # (GALLIVM_PERF=nopt), which halves the time of the OpenGL tests, and its shader cache, in a
   # folder of the build's own rather than the user's, keeps what it compiled: every test makes
   # a device of its own and the test processes draw with the same shaders, so the cache nearly
-  # halves what is left. The cache's folder is the one HZ_MESA_SHADER_CACHE_DIR names as ctest
-  # runs, else one of the build's own: scripts/test gives its two builds one, so the release
-  # build's tests find every shader the sanitizer build's tests compiled (the same GLSL on
-  # the same driver; the cache takes several processes at once).
+  # halves what is left. The cache's folder is the one HZ_MESA_SHADER_CACHE_DIR names as the
+  # build is configured, else one of the build's own: scripts/test gives its two builds one,
+  # so the release build's tests find every shader the sanitizer build's tests compiled (the
+  # same GLSL on the same driver; the cache takes several processes at once).
   set(shader_cache "$ENV{HZ_MESA_SHADER_CACHE_DIR}")
   if(shader_cache STREQUAL "")
     set(shader_cache "${bin}/mesa-shader-cache")
