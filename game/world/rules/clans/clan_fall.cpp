@@ -315,6 +315,11 @@ void CDeathRules::FallSteps(CSeiryoku* d, CGundan* g, CKyoten* k, CBushou* lord,
   }
   const std::vector<CKahou*> treasures(d->GetKahouList().begin(), d->GetKahouList().end());
   for (CKahou* treasure : treasures) ClearFallenKahou(d, treasure);
+  // A treasure an officer brought along when he was won over names his new clan without
+  // entering its stock: it too forgets the fallen clan, or it would name a reused record.
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kahou); ++id)
+    if (CKahou* treasure = world->GetKahou(id); treasure->GetOwnerClan() == d)
+      ClearFallenKahou(d, treasure);
   FallLeaveCoalition(d);
   state->SeiryokuRefList.remove(d);
 

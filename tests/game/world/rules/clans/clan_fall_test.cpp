@@ -215,6 +215,23 @@ TEST_F(ClanFallTest, ReleaseLeavesGoneOfficersAndOtherClansAlone) {
   EXPECT_TRUE(stranger->IsGeneral());
 }
 
+// An officer won over by the clan brought his treasure: it names the clan without being in its
+// stock, and forgets the clan at the fall as the stock's treasures do.
+TEST_F(ClanFallTest, ATreasureNamingTheClanOutsideItsStockForgetsIt) {
+  CKahou* brought = world_.World().GetKahou(3);
+  brought->SetOwnerClan(clanB);
+  brought->SetState(CKahou::kStateOwned);
+  brought->SetHolder(Serve(92, baseB));
+  ASSERT_TRUE(clanB->GetKahouList().empty());
+
+  Capture(baseB, corpsA);
+
+  EXPECT_FALSE(clanB->IsValid());
+  EXPECT_EQ(brought->GetOwnerClan(), nullptr);
+  EXPECT_EQ(brought->GetState(), CKahou::kStateOwned);
+  brought->SetHolder(nullptr);
+}
+
 TEST_F(ClanFallTest, AFallenTreasureHeldByAnOfficerKeepsItsState) {
   CKahou* held = world_.World().GetKahou(1);
   CKahou* stored = world_.World().GetKahou(2);
