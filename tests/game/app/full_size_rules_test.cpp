@@ -197,8 +197,8 @@ void ExpectStill(const fixtures::RuleCensus& census) {
 
 // The scenario's economy is at a scenario's scale from its start: the autumn harvest about
 // feeds the soldiers the bases can hold, a corps' rice lets it march out for a season or two
-// rather than a decade, every merchant offers a corps a good part of what its provisions band
-// may lack (3,000..25,000 of each good a visit), and the people grow by about a
+// rather than a decade, every merchant offers a corps in one visit what its provisions band
+// may lack in a season (8,000..50,000 of each good a visit), and the people grow by about a
 // hundredth a month (the campaign allows fourfold in ten years; the castles' caps slow it).
 TEST(FullSizeRulesTest, TheHarvestFeedsTheSoldiersAndTheMerchantsTradeAtTheScaleOfTheWorld) {
   fixtures::FullSizeGameHost host;
@@ -239,8 +239,8 @@ TEST(FullSizeRulesTest, TheHarvestFeedsTheSoldiersAndTheMerchantsTradeAtTheScale
       std::int32_t amounts[4] = {};
       CalcTradeAmounts(corps, kind, &amounts[0], &amounts[1], &amounts[2], &amounts[3]);
       for (const std::int32_t amount : amounts) {
-        EXPECT_GE(amount, 3000) << kind;
-        EXPECT_LT(amount, 25000) << kind;
+        EXPECT_GE(amount, 8000) << kind;
+        EXPECT_LT(amount, 50000) << kind;
       }
     }
   }
