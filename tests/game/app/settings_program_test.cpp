@@ -7,6 +7,7 @@
 //   which shows no first-start page; the way back from the settings menu and the system menu's
 //   return to the main menu reach a drawn start menu.
 // - A game saved from the system menu shows its row's letters on the save and load screens.
+// - The map keeps its castle through a graphics quality change in the system menu and back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -57,8 +58,12 @@
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "platform/fs/drives.h"
 #include "platform/store/store.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/posted_player.h"
 #include "tests/game/app/stage_frame_readback.h"
@@ -720,6 +725,60 @@ TEST_F(SettingsProgram, ASaveShowsItsRowsLettersOnTheSaveAndLoadScreensAndLoads)
       .Then("the first row", [] { return SaveLoadRow(0); })
       .Then("yes", [] { return QuestionButton(0); })
       .Look("the saved game's command phase", [] { return WaitingCommandPhase(); }, {});
+  EXPECT_TRUE(Play(player));
+}
+
+// The map keeps its models when the graphics quality changes and changes back, as the player
+// changes it in the game's system menu (Esc, Options, a quality, decide): the castle's keep
+// shows at its place in the same colours as before, where it showed the ground under it once
+// the stage's device objects had been made again.
+TEST_F(SettingsProgram, TheMapKeepsItsCastleThroughAQualityChangeAndBack) {
+  StartAsTheProgram(plat::DriverKind::kReal);
+  ASSERT_FALSE(HasFatalFailure());
+  if (!drawn_) GTEST_SKIP() << "a castle's pixels: no rasterizer";
+  EndsCommandPhases() = false;
+  // The settings page's graphics quality row: buttons 4, 5 and 6 choose qualities 2, 1 and 0.
+  constexpr std::int32_t kStandardQualityButton = 5;
+  constexpr std::int32_t kSpeedQualityButton = 6;
+  CPoint keep;
+  std::array<std::uint8_t, 3> before{};
+  const auto keepColour = [this, &keep](const char* name) {
+    const fixtures::FrameImage frame = SeenFrame(name);
+    const std::uint8_t* p = &frame.rgba[(std::size_t(keep.y) * frame.width + keep.x) * 4];
+    return std::array<std::uint8_t, 3>{p[0], p[1], p[2]};
+  };
+  const auto changeQuality = [](CPostedPlayer& p, std::int32_t button) {
+    p.Key("Esc in the command phase", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); })
+        .Then("Options", [] { return SystemMenuButton(sm::kOptions); })
+        .Then("the quality", [button] { return SettingsButton(button); })
+        .Then("decide", [] { return SettingsDecide(); })
+        .Then("the system menu's close", [] { return SystemMenuButton(sm::kClose); });
+  };
+  CPostedPlayer player;
+  player.Then("decide the first start's page", [] { return SettingsDecide(); })
+      .Frame(
+          "the first start menu", [] { return StartMenuItem(0); },
+          [&](widget&) {
+            ReadTheFirstStartMenu();
+            host_->script = {"New game", "Demo Land", "", "Start the game"};
+          })
+      .Then("the greeting closed", [] { return MessagePanel(); })
+      .Frame(
+          "the castle on the map", [] { return WaitingCommandPhase(); },
+          [&](widget&) {
+            const CKyoten* castle = GetWorld()->GetGameState()->GetPlayerKyoten();
+            ASSERT_TRUE(castle != nullptr && DrawnCastlePoint(*castle, &keep));
+            before = keepColour("settings_quality_before");
+          });
+  changeQuality(player, kSpeedQualityButton);
+  changeQuality(player, kStandardQualityButton);
+  player.Frame(
+      "the castle again", [] { return WaitingCommandPhase(); },
+      [&](widget&) {
+        const std::array<std::uint8_t, 3> after = keepColour("settings_quality_after");
+        for (std::size_t c = 0; c < 3; ++c)
+          EXPECT_NEAR(after[c], before[c], 12) << "channel " << c << ": the keep is gone";
+      });
   EXPECT_TRUE(Play(player));
 }
 
