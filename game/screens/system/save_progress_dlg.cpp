@@ -164,7 +164,9 @@ void CSaveProgressDlg::Update() {
       if (plat::os::GetTickCount64() - started_at_ >= wait_limit_ms)
         Collect(sp::kTimedOut);
       else if (poll_ms > 0)
-        plat::os::Sleep(poll_ms);
+        // The frame's pause ends with the thread: a wait on it, not a sleep, which under a
+        // clock that this thread moves would never end.
+        static_cast<void>(shared.thread.WaitForExit(poll_ms));
     } else {
       Collect(known ? static_cast<std::int32_t>(code) : sp::kNoThread);
     }

@@ -27,7 +27,8 @@ inline constexpr std::int32_t kTextColour = 35;
 // Three frames per image, there and back: 66 frames a cycle.
 inline constexpr std::int32_t kFramesPerImage = 3;
 inline constexpr std::int32_t kCycleFrames = 66;
-// The main thread's pause per frame while the thread writes.
+// The main thread's longest pause per frame while the thread writes (it ends when the thread
+// does).
 inline constexpr std::uint32_t kPollMs = 8;
 // A save that has not ended after this long is given up: the window closes.
 inline constexpr std::uint64_t kWaitLimitMs = 10 * 60 * 1000;

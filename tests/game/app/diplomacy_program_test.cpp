@@ -10,7 +10,8 @@
 // pauses the month and opens the panel on that scene's context. A negotiation opened from the
 // command menu's row (its group's key, a posted click) proposes an alliance with clicks on
 // the dialog's kind, term and execute buttons: the target clan's relation record holds the
-// pending negotiation about the player's clan.
+// pending negotiation about the player's clan. In a game of its own, the budget's map step
+// answers a click on another clan's fort, where the map shows it, for the fort's clan.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@
 #include "game/command/diplomacy/koushou_command.h"
 #include "game/core/param_table.h"
 #include "game/core/scene_types.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_projection.h"
 #include "game/month/main_game_scene.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
@@ -54,6 +57,7 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/orders/meirei_manager.h"
@@ -312,6 +316,49 @@ TEST_F(DiplomacyProgram, TheCourtPageIsDrawnTheBudgetAppointsAndTheReinforcement
   const std::int32_t hours = GameHours();
   RunPacedFrames(5);
   EXPECT_EQ(GameHours(), hours) << "the month stays paused while the panel is open";
+}
+
+// The budget's map step answers a click on another clan's fort as one on the castle where the
+// clan's lord stands: the pointer rested on the fort where the map shows it, a click there
+// opens the budget page for the fort's clan (the fort's info panel alone showed before: the
+// pick never answered).
+TEST_F(DiplomacyProgram, TheBudgetTakesAFortClickedOnTheMap) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
+  const CommandPhaseKept commandPhase;
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  CStrategyCmdContext& strategy = CStrategyCmdContext::Instance6();
+  auto* budget =
+      dynamic_cast<CStrategyGaikouYosanCmdCtrl*>(strategy.FindPanel(gaikou_yosan_panel::kCommand));
+  ASSERT_NE(budget, nullptr);
+  strategy.OpenCommand(gaikou_yosan_panel::kCommand);
+  Settle(*budget);
+  ASSERT_TRUE(budget->IsMapInputActive()) << "reason: " << budget->GetDisabledReason();
+  // A fort of a clan whose lord's castle the budget takes.
+  std::vector<CKyoten*> targets;
+  CollectGaikouYosanMapTargets(budget->Command(), targets);
+  const CKyoten* fort = nullptr;
+  for (const CKyoten* base : GetWorld()->GetKyotenList())
+    if (!base->IsHonjou() && base->GetSeiryoku() != nullptr &&
+        std::find(targets.begin(), targets.end(), base->GetSeiryoku()->GetDaimyouLocation()) !=
+            targets.end())
+      fort = base;
+  ASSERT_NE(fort, nullptr) << "the demo world has a fort of a clan the budget may deal with";
+  const Vector4 ground = MapPointToWorld(GetStageRoot()->Render(), fort->GetPosition(), true);
+  const ScreenSizeRecord screen = GetScreenSize();
+  const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+  CPoint at;
+  ASSERT_TRUE(ProjectOnStageFrame(ground, size, &at.x, &at.y, 20)) << "the map step shows the fort";
+  // The pointer rests on the fort, frames on, then the click.
+  const auto where = plat::win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
+  plat::win::PostMessage(app_->GetWindow(), plat::win::WM_MOUSEMOVE, 0, where);
+  RunUnreadRedrawnFrames(*app_, 4);
+  PostClickAt(at);
+  RunPacedFrames(2);
+  Settle(*budget);
+  ASSERT_NE(budget->GetMainPage(), nullptr)
+      << "the click on " << fort->GetNameText() << " opens the budget page";
+  EXPECT_EQ(budget->Command().GetTargetClan(), fort->GetSeiryoku());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The map plates in the running program (drawing with OpenGL on EGL, the demo data, a new game
 // from the start menu): on the command phase's map the player's castle carries its base plate,
-// drawn over the map (a PNG of the frame), and the rules' world refresh rebuilds the plates.
+// drawn over the map (a PNG of the frame), and the rules' world refresh rebuilds the plates; the
+// marks on a plate's crest corner leave the base's name beside it clear.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "game/map/view/screen_base.h"
+#include "game/screens/mapplate/kyoten_plate.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/game_rules.h"
@@ -81,6 +83,37 @@ TEST_F(MapPlateProgram, TheCommandPhasesMapShowsThePlayersCastlePlate) {
                      : 0;
     }
   EXPECT_GT(changed, area * 3 / 4) << "the castle's plate left the map under it as it was";
+}
+
+// The marks on a base plate's crest corner (Nagase's corps, which the computer runs, wears
+// one) stop short of the base's name beside the crest: the name's first letter stays clear.
+TEST_F(MapPlateProgram, TheCrestCornerMarksLeaveTheNameClear) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 3));
+  CMapPlateManager* plates = CMapPlateManager::Get();
+  ASSERT_NE(plates, nullptr);
+  // The player's fort beside his castle, looked at as the map's jump to a base does.
+  const CKyoten* castle = GetWorld()->GetGameState()->GetPlayerKyoten();
+  const CKyoten* fort = nullptr;
+  for (const CKyoten* base : GetWorld()->GetKyotenList())
+    if (base != castle && base->IsPlayerClan()) fort = base;
+  ASSERT_NE(fort, nullptr) << "the demo's player holds a fort";
+  GetRootScreenBase()->LookAtBase(fort);
+  RunRedrawnFrames(*app_, 3);
+  std::int32_t marks = 0;
+  for (const CMapPlate* plate : plates->ActivePlates()) {
+    if (plate->Kind() != map_plate::kBaseKind || !plate->IsShown(kyoten_plate::kName)) continue;
+    const float nameLeft = plate->Element(kyoten_plate::kName)->GetX();
+    for (const std::int32_t mark : {kyoten_plate::kCorpsMark, kyoten_plate::kStateMark}) {
+      if (!plate->IsShown(mark)) continue;
+      ++marks;
+      const draw_element* shown = plate->Element(mark);
+      EXPECT_LE(shown->GetX() + float(shown->GetWidth()), nameLeft)
+          << "mark " << mark << " of "
+          << static_cast<const CKyoten*>(plate->Target())->GetNameText() << " runs into the name";
+    }
+  }
+  EXPECT_GT(marks, 0) << "a plate of the demo wears a crest mark";
 }
 
 }  // namespace

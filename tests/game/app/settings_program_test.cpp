@@ -6,6 +6,8 @@
 //   in the game's system menu reach the configuration file and come back at the next start,
 //   which shows no first-start page; the way back from the settings menu and the system menu's
 //   return to the main menu reach a drawn start menu.
+// - A game saved from the system menu shows its row's letters on the save and load screens.
+// - The map keeps its castle through a graphics quality change in the system menu and back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -41,6 +44,8 @@
 #include "game/screens/photo/facebook_wait_dlg.h"
 #include "game/screens/photo/post_facebook_pages.h"
 #include "game/screens/photo/sns_ctrl.h"
+#include "game/screens/saveload/save_load_ctrl.h"
+#include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/screens/startup/config_system.h"
 #include "game/screens/startup/play_config_dlg.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
@@ -53,8 +58,12 @@
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "platform/fs/drives.h"
 #include "platform/store/store.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/posted_player.h"
 #include "tests/game/app/stage_frame_readback.h"
@@ -620,6 +629,157 @@ TEST_F(SettingsProgram, PhotoModeFromEscWritesAPhotoThatPhotosShowsAndLeaves) {
   EXPECT_EQ(written[0].stem(), written[1].stem());
   EXPECT_GT(std::filesystem::file_size(written[0]), 0u);
   EXPECT_GT(std::filesystem::file_size(written[1]), 0u);
+}
+
+// The save or load screen of the system menu, or the start menu's load screen, once it shows
+// and takes input with no box over it.
+CSaveLoadCtrl2* ShownSaveLoadScreen() {
+  CSaveLoadCtrl2* screen = nullptr;
+  if (auto* dialog = dynamic_cast<CSaveLoadDlg*>(GetTopModalWindow()))
+    screen = dialog->Screen();
+  else if (GetTopModalWindow() == nullptr)
+    return ShownStartupPanel<CSaveLoadCtrl2>(StartupPanel::kLoadPanel);
+  return screen != nullptr && screen->GetState() == startup_state::kShown ? screen : nullptr;
+}
+widget* SaveLoadRow(std::int32_t row) {
+  CSaveLoadCtrl2* screen = ShownSaveLoadScreen();
+  return screen != nullptr && screen->List() != nullptr ? screen->List()->GetRow(row) : nullptr;
+}
+widget* SaveLoadBack() {
+  CSaveLoadCtrl2* screen = ShownSaveLoadScreen();
+  return screen != nullptr ? screen->Button(startup_base::kBackSlot) : nullptr;
+}
+
+// The first row's title as the frame shows it: some pixel of its text box stands apart from the
+// row's picture beside it (the letters are drawn, not lost under a box over the screen).
+void ExpectTheFirstRowsTitleDrawn(const fixtures::FrameImage& frame, const widget& row) {
+  ASSERT_FALSE(frame.rgba.empty());
+  const CPoint at = row.GetAbsolutePosition();
+  const auto pixel = [&frame](std::int32_t x, std::int32_t y) {
+    return &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+  };
+  const std::uint8_t* back = pixel(at.x + 430, at.y + 20);
+  std::int32_t farthest = 0;
+  for (std::int32_t y = 10; y < 30; ++y)
+    for (std::int32_t x = 173; x < 333; ++x) {
+      const std::uint8_t* p = pixel(at.x + x, at.y + y);
+      farthest = std::max(
+          farthest, std::abs(p[0] - back[0]) + std::abs(p[1] - back[1]) + std::abs(p[2] - back[2]));
+    }
+  EXPECT_GT(farthest, 96) << "the first row's title shows no letter";
+}
+
+// A game saved from the system menu's Save (its progress window waits on the save's thread, a
+// wait the manual clock does not hold up) shows its row's letters on the save screen opened
+// again and on the start menu's load screen; the load's question answered yes goes on with
+// the saved game.
+TEST_F(SettingsProgram, ASaveShowsItsRowsLettersOnTheSaveAndLoadScreensAndLoads) {
+  StartAsTheProgram(plat::DriverKind::kReal);
+  ASSERT_FALSE(HasFatalFailure());
+  if (!drawn_) GTEST_SKIP() << "letters are pixels: no rasterizer";
+  EndsCommandPhases() = false;
+  // A screen in a modal loop is looked at in its own frames: the frames after the first look
+  // are drawn whole with their pixels, and the second look reads the last one presented
+  // (frames drawn without their pixels, for speed, leave nothing to read).
+  std::optional<ScopedPixelWork> pixels;
+  const auto drawWhole = [&](widget&) {
+    pixels.emplace(true);
+    app_->InvalidateFrame();
+  };
+  const auto readRow = [&](const char* name, const std::function<widget*()>& row) {
+    return [&pixels, name, row](widget&) {
+      const fixtures::FrameImage frame = ReadPresentedFrame();
+      fixtures::WriteFramePng(name, frame);
+      pixels.reset();
+      ExpectTheFirstRowsTitleDrawn(frame, *row());
+    };
+  };
+  CPostedPlayer player;
+  player.Then("decide the first start's page", [] { return SettingsDecide(); })
+      .Frame(
+          "the first start menu", [] { return StartMenuItem(0); },
+          [&](widget&) {
+            ReadTheFirstStartMenu();
+            host_->script = {"New game", "Demo Land", "", "Start the game"};
+          })
+      .Then("the greeting closed", [] { return MessagePanel(); })
+      .Key("Esc in the command phase", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); })
+      .Then("Save", [] { return SystemMenuButton(sm::kSave); })
+      .Then("the first row", [] { return SaveLoadRow(0); })
+      .Then("the saved notice closed", [] { return MessagePanel(); })
+      .Then("Save again", [] { return SystemMenuButton(sm::kSave); })
+      .Look(
+          "the save screen with the save", [] { return SaveLoadRow(0); }, drawWhole)
+      .Look(
+          "its row's letters", [] { return SaveLoadRow(0); },
+          readRow("settings_save_screen", [] { return SaveLoadRow(0); }))
+      .Then("the save screen's back", [] { return SaveLoadBack(); })
+      .Then("Main Menu", [] { return SystemMenuButton(sm::kMainMenu); })
+      .Then("yes", [] { return QuestionButton(0); })
+      .Then("Load", [] { return StartMenuItem(1); })
+      .Frame(
+          "the load screen's row", [] { return SaveLoadRow(0); },
+          [&](widget& row) {
+            ExpectTheFirstRowsTitleDrawn(SeenFrame("settings_load_screen"), row);
+          })
+      .Then("the first row", [] { return SaveLoadRow(0); })
+      .Then("yes", [] { return QuestionButton(0); })
+      .Look("the saved game's command phase", [] { return WaitingCommandPhase(); }, {});
+  EXPECT_TRUE(Play(player));
+}
+
+// The map keeps its models when the graphics quality changes and changes back, as the player
+// changes it in the game's system menu (Esc, Options, a quality, decide): the castle's keep
+// shows at its place in the same colours as before, where it showed the ground under it once
+// the stage's device objects had been made again.
+TEST_F(SettingsProgram, TheMapKeepsItsCastleThroughAQualityChangeAndBack) {
+  StartAsTheProgram(plat::DriverKind::kReal);
+  ASSERT_FALSE(HasFatalFailure());
+  if (!drawn_) GTEST_SKIP() << "a castle's pixels: no rasterizer";
+  EndsCommandPhases() = false;
+  // The settings page's graphics quality row: buttons 4, 5 and 6 choose qualities 2, 1 and 0.
+  constexpr std::int32_t kStandardQualityButton = 5;
+  constexpr std::int32_t kSpeedQualityButton = 6;
+  CPoint keep;
+  std::array<std::uint8_t, 3> before{};
+  const auto keepColour = [this, &keep](const char* name) {
+    const fixtures::FrameImage frame = SeenFrame(name);
+    const std::uint8_t* p = &frame.rgba[(std::size_t(keep.y) * frame.width + keep.x) * 4];
+    return std::array<std::uint8_t, 3>{p[0], p[1], p[2]};
+  };
+  const auto changeQuality = [](CPostedPlayer& p, std::int32_t button) {
+    p.Key("Esc in the command phase", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); })
+        .Then("Options", [] { return SystemMenuButton(sm::kOptions); })
+        .Then("the quality", [button] { return SettingsButton(button); })
+        .Then("decide", [] { return SettingsDecide(); })
+        .Then("the system menu's close", [] { return SystemMenuButton(sm::kClose); });
+  };
+  CPostedPlayer player;
+  player.Then("decide the first start's page", [] { return SettingsDecide(); })
+      .Frame(
+          "the first start menu", [] { return StartMenuItem(0); },
+          [&](widget&) {
+            ReadTheFirstStartMenu();
+            host_->script = {"New game", "Demo Land", "", "Start the game"};
+          })
+      .Then("the greeting closed", [] { return MessagePanel(); })
+      .Frame(
+          "the castle on the map", [] { return WaitingCommandPhase(); },
+          [&](widget&) {
+            const CKyoten* castle = GetWorld()->GetGameState()->GetPlayerKyoten();
+            ASSERT_TRUE(castle != nullptr && DrawnCastlePoint(*castle, &keep));
+            before = keepColour("settings_quality_before");
+          });
+  changeQuality(player, kSpeedQualityButton);
+  changeQuality(player, kStandardQualityButton);
+  player.Frame(
+      "the castle again", [] { return WaitingCommandPhase(); },
+      [&](widget&) {
+        const std::array<std::uint8_t, 3> after = keepColour("settings_quality_after");
+        for (std::size_t c = 0; c < 3; ++c)
+          EXPECT_NEAR(after[c], before[c], 12) << "channel " << c << ": the keep is gone";
+      });
+  EXPECT_TRUE(Play(player));
 }
 
 // A widget once a modal window of the kind is on top and not closing.

@@ -71,8 +71,9 @@ class CStageRender::MarkerOwnerDevice final : public IDeviceObject {
   CMapMarkerOwner& owner_;
 };
 
-// The model library's resource set: created and restored with the device, its models let
-// go of their resources when the device goes. Nothing while the library does not exist.
+// The model library's resource set: created with the device, its models let go of their
+// resources when the device goes and take them again (each slot's model, textures and a fresh
+// instance state) when it comes back. Nothing while the library does not exist.
 class CStageRender::ModelLibraryDevice final : public IDeviceObject {
  public:
   explicit ModelLibraryDevice(CStageRender& stage) : stage_(stage) {}
@@ -82,7 +83,7 @@ class CStageRender::ModelLibraryDevice final : public IDeviceObject {
   }
   gfx9::HRESULT RestoreDeviceObjects() override {
     CMapSceneryModelLibrary* library = stage_.ModelTable();
-    return library != nullptr ? library->RestoreResources() : 0;
+    return library != nullptr ? library->ResetInstances() : 0;
   }
   gfx9::HRESULT InvalidateDeviceObjects() override {
     CMapSceneryModelLibrary* library = stage_.ModelTable();

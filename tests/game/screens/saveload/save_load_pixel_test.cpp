@@ -1,9 +1,14 @@
 // The load screen drawn on OpenGL (Mesa's software renderer on EGL surfaceless): the rows
 // show the fixture's row pictures at their places, an empty row its disabled picture and the
-// latest save its marker; a PNG for a person to look at.
+// latest save its marker, a save's texts read on its row in every state; a PNG for a person to
+// look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "fixtures/save/save_slot_fixtures.h"
@@ -15,6 +20,7 @@
 #include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/ui/core/widget_frame.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
+#include "tests/game/ui/ui_font_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
@@ -34,6 +40,13 @@ class SaveLoadPixels
       packs[archive] = fixtures::BuildPalettedUiRowPack(archive);
     return packs;
   }
+  // The fixture font, for a test that reads the rows' letters.
+  void InstallFont() { font_ = std::make_unique<uitest::InstalledUiFont>(device_); }
+  void TearDown() override {
+    font_.reset();
+    UiPixelTest::TearDown();
+  }
+  std::unique_ptr<uitest::InstalledUiFont> font_;
   static ui_pixel_test::Rgb Colour(int32_t picture) {
     return ui_pixel_test::Channels(fixtures::StartupPictureColour(picture));
   }
@@ -71,6 +84,52 @@ TEST_F(SaveLoadPixels, TheLoadScreensRowsShowTheirPicturesAndTheLatestSaveItsMar
   const CPoint listAt = list.GetAbsolutePosition();
   const CPoint below(listAt.x + 100, listAt.y + list.height + 20);
   EXPECT_TRUE(ui_pixel_test::Near(frame.At(below.x, below.y), {0, 0, 0}, 2));
+}
+
+// The contrast of two colours as a reader sees it: the ratio of their relative luminances (each
+// channel made linear), each lightened by 0.05; 4.5 and more reads as text.
+double ContrastRatio(const ui_pixel_test::Rgb& a, const ui_pixel_test::Rgb& b) {
+  const auto luminance = [](const ui_pixel_test::Rgb& c) {
+    const auto linear = [](uint8_t channel) {
+      const double v = channel / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A save's row reads in every state its texts stand on: the title's letters as drawn (its
+// brightest pixel) stand out from the row's pictures at rest, hovered and lit (the chosen
+// row), which were near-white and light yellow under the near-white letters.
+TEST_F(SaveLoadPixels, ARowsTextsReadOnItsPictureAtRestHoveredAndLit) {
+  InstallFont();
+  fixtures::CTempCloud cloud;
+  ASSERT_TRUE(fixtures::WriteSaveSlot({.slot = 0}));
+  widget* root = MakeRoot(kSaveLoadPixelWidth, kSaveLoadPixelHeight);
+  auto* screen = new CLoadDataCtrl(root, 0);
+  screen->Initialize();
+  screen->Start();
+  screen->FinishTransition();
+  const ui_pixel_test::PixelFrame frame = Frame("saveload_row_texts", 0xFF000000u);
+  const CPoint at = screen->List()->GetRow(0)->GetAbsolutePosition();
+  // The title's letters: the pixel of its text box farthest from the row's picture there.
+  const ui_pixel_test::Rgb back = frame.At(at.x + 430, at.y + 20);
+  const auto apart = [&back](const ui_pixel_test::Rgb& c) {
+    return std::abs(c[0] - back[0]) + std::abs(c[1] - back[1]) + std::abs(c[2] - back[2]);
+  };
+  ui_pixel_test::Rgb letters = back;
+  for (int32_t y = 10; y < 30; ++y)
+    for (int32_t x = 173; x < 333; ++x)
+      if (const ui_pixel_test::Rgb p = frame.At(at.x + x, at.y + y); apart(p) > apart(letters))
+        letters = p;
+  ASSERT_GT(apart(letters), 48) << "the title is drawn";
+  for (const int32_t picture : {save_row::kImages[0], save_row::kImages[2], save_row::kImages[3]}) {
+    SCOPED_TRACE(picture);
+    EXPECT_GE(ContrastRatio(letters, Colour(picture)), 4.5)
+        << "letters " << int(letters[0]) << "," << int(letters[1]) << "," << int(letters[2]);
+  }
 }
 
 }  // namespace

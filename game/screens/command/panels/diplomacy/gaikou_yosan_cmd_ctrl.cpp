@@ -27,7 +27,6 @@
 #include "game/ui/shared/shinyou_panels.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
-#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/corps/gundan.h"
@@ -130,10 +129,15 @@ void CGaikouYosanMapPicker::Refresh() {
   CGameViewScreen* view = CGameViewScreen::Current();
   if (!IsActive() || GetMode() != gyp::kMapStep || view == nullptr) return;
   static_cast<void>(ReleaseTarget());
-  const CEntityRef& hovered = view->Tracker().Hovered();
-  CKyoten* under = hovered.GetKyotenRaw();
-  if (const CShisetsuObj* facility = hovered.GetShisetsuObjRaw())
-    under = facility->GetKyotenIfBaseKind();
+  // The base the view shows under the pointer, by its building, its plate or its marker (a
+  // fort draws no building of its own). Another clan's base stands for its clan: the envoy
+  // goes where the clan's lord stands, so that a click on the clan's fort answers as one on
+  // the lord's castle.
+  CMapObject* under = view->GetHoveredKyoten();
+  if (under != nullptr && !under->IsPlayerClan())
+    if (const CSeiryoku* clan = under->GetSeiryoku();
+        IsValidRecord(clan) && clan->GetDaimyouLocation() != nullptr)
+      under = clan->GetDaimyouLocation();
   std::vector<CKyoten*>& valid = GetMapMarkerState().candidates;
   CollectGaikouYosanMapTargets(panel_->Command(), valid);
   if (CMapObjectEffects* effects = GetMapObjectEffects())
