@@ -269,6 +269,8 @@ TEST_F(GaikouYosanPanelTest, HoveringARefusedResidenceShowsItsReason) {
     std::function<void(bool)> refuse;
     std::int32_t guide;
   } cases[] = {
+      {"not the lord's residence",
+       [this](bool on) { rivalLeader_->SetLocationKyoten(on ? Base(4) : Residence()); }, 18133},
       {"severed",
        [this](bool on) {
          rival_->SetAttitude(on ? static_cast<std::int32_t>(GaikouStance::Danzetsu) : 0);
@@ -318,22 +320,6 @@ TEST_F(GaikouYosanPanelTest, HoveringARefusedResidenceShowsItsReason) {
   }
   Hover(Residence());
   EXPECT_EQ(BarGuide(), "msg 18136") << "valid again";
-}
-
-// Another base of a clan stands for the clan: with the rival's lord away at another base, the
-// pointer on the rival's castle shows the clan's guide and a click opens the page on the base
-// where the lord stands.
-TEST_F(GaikouYosanPanelTest, AnotherBaseOfTheClanAnswersForTheBaseWhereItsLordStands) {
-  rivalLeader_->SetLocationKyoten(Base(4));
-  Open<CStrategyGaikouYosanCmdCtrl>();
-  Hover(Residence());
-  EXPECT_EQ(BarGuide(), "msg 18136");
-  stage_->Host().sounds.clear();
-  ClickMap();
-  RunFrames();
-  ASSERT_NE(MainPage(), nullptr);
-  EXPECT_EQ(Budget()->GetTarget(), Base(4));
-  EXPECT_EQ(stage_->Host().sounds, (std::vector<std::int32_t>{61}));
 }
 
 // The map step marks, every frame, the residences the command accepts; the player's free
