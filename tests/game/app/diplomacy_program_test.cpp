@@ -11,7 +11,7 @@
 // command menu's row (its group's key, a posted click) proposes an alliance with clicks on
 // the dialog's kind, term and execute buttons: the target clan's relation record holds the
 // pending negotiation about the player's clan. In a game of its own, the budget's map step
-// answers a click on another clan's fort, where the map shows it, for the fort's clan.
+// answers a click on the castle where another clan's lord stands, where the map shows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -318,11 +318,10 @@ TEST_F(DiplomacyProgram, TheCourtPageIsDrawnTheBudgetAppointsAndTheReinforcement
   EXPECT_EQ(GameHours(), hours) << "the month stays paused while the panel is open";
 }
 
-// The budget's map step answers a click on another clan's fort as one on the castle where the
-// clan's lord stands: the pointer rested on the fort where the map shows it, a click there
-// opens the budget page for the fort's clan (the fort's info panel alone showed before: the
-// pick never answered).
-TEST_F(DiplomacyProgram, TheBudgetTakesAFortClickedOnTheMap) {
+// The budget's map step answers a click, where the map shows it, on the castle where another
+// clan's lord stands: the pointer rested on it, a click there opens the budget page for that
+// clan.
+TEST_F(DiplomacyProgram, TheBudgetTakesTheLordsCastleClickedOnTheMap) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
   const CommandPhaseKept commandPhase;
@@ -334,22 +333,22 @@ TEST_F(DiplomacyProgram, TheBudgetTakesAFortClickedOnTheMap) {
   strategy.OpenCommand(gaikou_yosan_panel::kCommand);
   Settle(*budget);
   ASSERT_TRUE(budget->IsMapInputActive()) << "reason: " << budget->GetDisabledReason();
-  // A fort of a clan whose lord's castle the budget takes.
+  // A lord's castle the budget takes, shown by the map step.
   std::vector<CKyoten*> targets;
   CollectGaikouYosanMapTargets(budget->Command(), targets);
-  const CKyoten* fort = nullptr;
-  for (const CKyoten* base : GetWorld()->GetKyotenList())
-    if (!base->IsHonjou() && base->GetSeiryoku() != nullptr &&
-        std::find(targets.begin(), targets.end(), base->GetSeiryoku()->GetDaimyouLocation()) !=
-            targets.end())
-      fort = base;
-  ASSERT_NE(fort, nullptr) << "the demo world has a fort of a clan the budget may deal with";
-  const Vector4 ground = MapPointToWorld(GetStageRoot()->Render(), fort->GetPosition(), true);
   const ScreenSizeRecord screen = GetScreenSize();
   const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+  const CKyoten* castle = nullptr;
   CPoint at;
-  ASSERT_TRUE(ProjectOnStageFrame(ground, size, &at.x, &at.y, 20)) << "the map step shows the fort";
-  // The pointer rests on the fort, frames on, then the click.
+  for (const CKyoten* base : targets) {
+    const Vector4 ground = MapPointToWorld(GetStageRoot()->Render(), base->GetPosition(), true);
+    if (ProjectOnStageFrame(ground, size, &at.x, &at.y, 20)) {
+      castle = base;
+      break;
+    }
+  }
+  ASSERT_NE(castle, nullptr) << "the map step shows a lord's castle the budget may deal with";
+  // The pointer rests on the castle, frames on, then the click.
   const auto where = plat::win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
   plat::win::PostMessage(app_->GetWindow(), plat::win::WM_MOUSEMOVE, 0, where);
   RunUnreadRedrawnFrames(*app_, 4);
@@ -357,8 +356,8 @@ TEST_F(DiplomacyProgram, TheBudgetTakesAFortClickedOnTheMap) {
   RunPacedFrames(2);
   Settle(*budget);
   ASSERT_NE(budget->GetMainPage(), nullptr)
-      << "the click on " << fort->GetNameText() << " opens the budget page";
-  EXPECT_EQ(budget->Command().GetTargetClan(), fort->GetSeiryoku());
+      << "the click on " << castle->GetNameText() << " opens the budget page";
+  EXPECT_EQ(budget->Command().GetTargetClan(), castle->GetSeiryoku());
 }
 
 }  // namespace

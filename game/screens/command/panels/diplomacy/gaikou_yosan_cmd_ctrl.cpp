@@ -130,14 +130,10 @@ void CGaikouYosanMapPicker::Refresh() {
   if (!IsActive() || GetMode() != gyp::kMapStep || view == nullptr) return;
   static_cast<void>(ReleaseTarget());
   // The base the view shows under the pointer, by its building, its plate or its marker (a
-  // fort draws no building of its own). Another clan's base stands for its clan: the envoy
-  // goes where the clan's lord stands, so that a click on the clan's fort answers as one on
-  // the lord's castle.
+  // fort draws no building of its own), as the other map picks read it. Only the base where
+  // the clan's lord stands is a target (CheckTarget): another base of the clan shows the
+  // command's guide and a click on it is refused.
   CMapObject* under = view->GetHoveredKyoten();
-  if (under != nullptr && !under->IsPlayerClan())
-    if (const CSeiryoku* clan = under->GetSeiryoku();
-        IsValidRecord(clan) && clan->GetDaimyouLocation() != nullptr)
-      under = clan->GetDaimyouLocation();
   std::vector<CKyoten*>& valid = GetMapMarkerState().candidates;
   CollectGaikouYosanMapTargets(panel_->Command(), valid);
   if (CMapObjectEffects* effects = GetMapObjectEffects())
