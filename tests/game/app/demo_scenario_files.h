@@ -12,10 +12,10 @@
 namespace app_test {
 
 // The files fixtures::WriteDemoScenarioFiles writes, put under `folder` beside what it holds:
-// building, writing and loading back the four scenarios' worlds costs the better part of a
-// second in the sanitizer build, and they come out the same bytes each time, so they are
-// written once per test program (CCachedDataFolder) and copied. False when they could not be
-// written or copied.
+// building, writing and loading back the four scenarios' worlds costs some 0.4 s of CPU in the
+// sanitizer build (6 s over the program tests that call it), and they come out the same bytes
+// each time, so they are written once per test program (CCachedDataFolder) and copied. False
+// when they could not be written or copied.
 inline bool WriteDemoScenarioFilesOnce(const std::string& folder) {
   static const CCachedDataFolder written("demo_scenarios", fixtures::WriteDemoScenarioFiles);
   if (written.Path().empty()) return false;
