@@ -249,14 +249,16 @@ function(hz_even_test_unity_batches name)
 endfunction()
 
 # hz_tests(NAME DIRS dir... MODULES mod... [LIBS lib...] [SUITES_PER_PROCESS n]
-#          [CASES_PER_PROCESS n])
+#          [CASES_PER_PROCESS n] [OPTIMISED_SHADERS])
 # One GoogleTest program per module from tests/<dir>/**/*_test.cpp; its suites are
 # registered with CTest in groups so that ctest -j runs them in parallel. Programs whose
 # cases each take seconds (they start programs or replay corpora) run groups of a few dozen
 # cases (CASES_PER_PROCESS) or one suite a process, so that no group becomes the run's long
-# pole.
+# pole. OPTIMISED_SHADERS: the program's tests draw many frames with few shaders, and Mesa's
+# shader compiler runs its optimisation passes for them (cmake/hz_suite_tests.cmake).
 function(hz_tests name)
-  cmake_parse_arguments(T "" "SUITES_PER_PROCESS;CASES_PER_PROCESS" "DIRS;MODULES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "OPTIMISED_SHADERS" "SUITES_PER_PROCESS;CASES_PER_PROCESS"
+                        "DIRS;MODULES;LIBS" ${ARGN})
   if(T_CASES_PER_PROCESS AND NOT T_SUITES_PER_PROCESS)
     set(T_SUITES_PER_PROCESS 0)
   elseif(NOT T_SUITES_PER_PROCESS)
@@ -280,12 +282,16 @@ function(hz_tests name)
   # take sources out.
   # (A deferred call reads its arguments when it runs: the name is put in its text now.)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL hz_even_test_unity_batches [[${name}]])")
+  set(shader_passes OFF)
+  if(T_OPTIMISED_SHADERS)
+    set(shader_passes ON)
+  endif()
   # CTest runs the program's GoogleTest suites in groups, one process per group
   # (cmake/hz_suite_tests.cmake), listing the suites when the tests start.
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   file(GENERATE OUTPUT "${suites_file}" CONTENT
        "include(\"${PROJECT_SOURCE_DIR}/cmake/hz_suite_tests.cmake\")
-hz_add_suite_tests(\"$<TARGET_FILE:${name}>\" \"${name}\" ${T_SUITES_PER_PROCESS} ${T_CASES_PER_PROCESS})
+hz_add_suite_tests(\"$<TARGET_FILE:${name}>\" \"${name}\" ${T_SUITES_PER_PROCESS} ${T_CASES_PER_PROCESS} ${shader_passes})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
 endfunction()

@@ -8,10 +8,11 @@
 # samples and packs), which a process per suite paid again and again; groups keep enough
 # processes for ctest -j to fill the cores.
 
-# hz_add_suite_tests(EXECUTABLE LABEL SUITES_PER_PROCESS CASES_PER_PROCESS)
+# hz_add_suite_tests(EXECUTABLE LABEL SUITES_PER_PROCESS CASES_PER_PROCESS SHADER_PASSES)
 # A group ends at SUITES_PER_PROCESS suites or, when CASES_PER_PROCESS is not 0, before the
-# suite that would take it past that many cases (a suite with more runs alone).
-function(hz_add_suite_tests executable label per_process cases_per_process)
+# suite that would take it past that many cases (a suite with more runs alone). SHADER_PASSES
+# is ON when Mesa's shader compiler optimises what the program's tests compile (below).
+function(hz_add_suite_tests executable label per_process cases_per_process shader_passes)
   if(NOT EXISTS "${executable}")
     add_test("${label}_NOT_BUILT" "${executable}")
     return()
@@ -43,21 +44,27 @@ function(hz_add_suite_tests executable label per_process cases_per_process)
   file(MAKE_DIRECTORY "${tmp}")
   # Mesa's software renderer draws on the calling thread: its worker threads would live to the
   # process's end, where the leak checker stops some thirty of them and now and then crashes
-  # doing so on a loaded machine. The tests draw tiny frames, where compiling the driver's code
-  # costs far more than running it: its compiler skips the optimisation passes
-  # (GALLIVM_PERF=nopt), which halves the time of the OpenGL tests, and its shader cache, in a
-  # folder of the build's own rather than the user's, keeps what it compiled: every test makes
-  # a device of its own and the test processes draw with the same shaders, so the cache nearly
-  # halves what is left. The cache's folder is the one HZ_MESA_SHADER_CACHE_DIR names as the
-  # build is configured, else one of the build's own: scripts/test gives its two builds one,
-  # so the release build's tests find every shader the sanitizer build's tests compiled (the
-  # same GLSL on the same driver; the cache takes several processes at once).
+  # doing so on a loaded machine. Its shader cache, in a folder of the build's own rather than
+  # the user's, keeps what it compiled: every test makes a device of its own and the test
+  # processes draw with the same shaders, so the cache nearly halves the OpenGL tests' time.
+  # Most tests draw tiny frames, where compiling the driver's code costs far more than running
+  # it: its compiler skips the optimisation passes (GALLIVM_PERF=nopt), which halves the time
+  # of the shader tests. The running program's tests (OPTIMISED_SHADERS) draw whole screens,
+  # frame after frame, with shaders the cache mostly holds: there the shaders' own code took
+  # an eighth of the CPU time, a quarter less with the passes (the cache keeps the code of
+  # either setting apart). The cache's folder is the one HZ_MESA_SHADER_CACHE_DIR names as
+  # the build is configured, else one of the build's own: scripts/test gives its two builds
+  # one, so the release build's tests find every shader the sanitizer build's tests compiled
+  # (the same GLSL on the same driver; the cache takes several processes at once).
   set(shader_cache "$ENV{HZ_MESA_SHADER_CACHE_DIR}")
   if(shader_cache STREQUAL "")
     set(shader_cache "${bin}/mesa-shader-cache")
   endif()
   set(environment "TEST_TMPDIR=${tmp};TMPDIR=${tmp};LP_NUM_THREADS=0"
-                  "MESA_SHADER_CACHE_DIR=${shader_cache};GALLIVM_PERF=nopt")
+                  "MESA_SHADER_CACHE_DIR=${shader_cache}")
+  if(NOT shader_passes)
+    list(APPEND environment "GALLIVM_PERF=nopt")
+  endif()
   # The leak checker's record of the dynamic TLS blocks (of the libraries the OpenGL driver
   # loads) can go stale in a process that drew, and its tracer then crashes on it at exit
   # after every test has passed; without the record it still scans every thread's static TLS

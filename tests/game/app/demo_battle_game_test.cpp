@@ -48,6 +48,7 @@
 #include "game/world/tactics/senpou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "tests/game/app/demo_scenario_files.h"
 #include "tests/game/battle/setup/battle_harness.h"
 
 namespace {
@@ -71,7 +72,7 @@ class DemoBattleGameTest : public HeadlessGameTest {
     ASSERT_TRUE(archives_.Ready());
     savedParams_ = GetParamTable();
     // The demo data's scenarios and their fixed data, then the battle game beside them.
-    ASSERT_TRUE(fixtures::WriteDemoScenarioFiles(folder_.Path()));
+    ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce(folder_.Path()));
     ASSERT_TRUE(fixtures::WriteDemoBattleGame(folder_.Path()));
     SetUpFolders();
     world_.emplace(fixtures::TestOrderRegistry::kProgram);

@@ -26,6 +26,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
+#include "tests/game/app/demo_scenario_files.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -35,7 +36,7 @@ using app_test::StartupProgram;
 namespace win = plat::win;
 
 TEST_F(StartupProgram, TheTitleTheMenuTheScenarioAClanAndDecideBeginTheGameOnItsMap) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kReal);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
@@ -199,7 +200,7 @@ class WaitFrameRecordingHost final : public app_test::ForwardingUiHost {
 // loading scene's fade begun as it came in runs its half second on, then the loading window
 // comes out of it; the game begins with its HUD shown and the normal cursor back.
 TEST_F(StartupProgram, AsTheChosenGameStartsTheWaitCursorShowsOverTheMapThenTheLoadingSceneFades) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   bool drawn = false;
   ASSERT_TRUE(StartDrawing(&drawn));

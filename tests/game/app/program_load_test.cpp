@@ -25,6 +25,7 @@
 #include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/world/turn/game_date.h"
 #include "platform/win/window.h"
+#include "tests/game/app/demo_scenario_files.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
@@ -38,7 +39,7 @@ class ProgramLoad : public StartupProgram {
  protected:
   void SetUp() override {
     StartupProgram::SetUp();
-    ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+    ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   }
 

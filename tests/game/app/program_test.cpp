@@ -39,6 +39,7 @@
 #include "lib/owinsys/archive/archive_format.h"
 #include "platform/text/code_page.h"
 #include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/demo_scenario_files.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -1072,7 +1073,7 @@ TEST_F(ProgramRun, WithoutEnvironmentTable602TheStartEndsWithOneNamingTheStep) {
 // An absolute path names the start-up file, not a framework switch: a scenario opens at its
 // clan choice; a missing one is told on stderr and in the log and the game runs on.
 TEST_F(ProgramRun, AnAbsoluteStartupFileIsAFile) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
   const std::string scenario = fixtures::ScenarioFilePath((root_ / "data").string(), 1);
   ASSERT_EQ(scenario.front(), '/');
   ProgramEnd end = Run({scenario, "--frames", "3"});

@@ -14,6 +14,7 @@
 #include "fixtures/msg/msg_data_builder.h"
 #include "game/app/app_fades.h"
 #include "game/ui/dialogs/box_presentation.h"
+#include "tests/game/app/demo_scenario_files.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ class StartupFileProgram : public StartupProgram {
  protected:
   void SetUp() override {
     StartupProgram::SetUp();
-    ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+    ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   }
   // A save in the save folder whose header's version text names it as one and whose body is

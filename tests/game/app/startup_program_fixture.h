@@ -66,6 +66,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/stop_signals.h"
 #include "platform/store/store.h"
+#include "tests/game/app/demo_scenario_files.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/game_start_fixture.h"
 #include "tests/game/app/stage_frame_readback.h"
@@ -798,7 +799,7 @@ class StartupProgram : public GameStart {
   // frames on, with the load's fade in over (or its cover taken away); *drawn false where the
   // machine draws nothing.
   bool StartDemoLandSettledOnTheMap(bool* drawn) {
-    if (!fixtures::WriteDemoScenarioFiles((root_ / "data").string()) ||
+    if (!app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()) ||
         !fixtures::WriteAppCursorFiles((root_ / "data").string())) {
       ADD_FAILURE() << "the demo's files could not be written";
       return false;

@@ -55,6 +55,7 @@
 #include "game/world/rules/lifecycle/registered_bushou.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
+#include "tests/game/app/demo_scenario_files.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/headless_on_program_data.h"
 #include "tests/game/app/startup_program_fixture.h"
@@ -105,7 +106,7 @@ TEST_F(StartupProgram, AStopSignalAtTheTitleOrTheMenuEndsTheLoopWithZero) {
 // A stop signal while the first command phase's greeting box waits for the player ends the box
 // with its cancel and the program with exit 0 within a few frames.
 TEST_F(StartupProgram, AStopSignalInTheGreetingBoxEndsTheLoopWithZero) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start();
   InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
@@ -181,7 +182,7 @@ void ExpectTheHeadlessGameSavesAsTheProgram(CHeadlessGame& game,
 // runner's start of the same scenario, clan, lord and rules on the same data and seed: the
 // program's screens and drawing change nothing of the game.
 TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMonthCycle) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kReal);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
@@ -331,7 +332,7 @@ class StartupProgramWithTowns : public StartupProgram {
 TEST_F(StartupProgramWithTowns, ANewDaimyouFoundedOnTheClanChoiceIsThePlayersClanAtItsSite) {
   static_assert(fixtures::kDemoCastleSiteNode == daimyou_creation::kDefaultSiteNode,
                 "the site pick looks at the demo site first");
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   fixtures::WriteDemoRegisteredOfficerStore(root_ / "home" / "Documents" / "BelduOrva" /
                                             "HAZU07ZV_EN");
@@ -618,7 +619,7 @@ TEST_F(StartupProgram, TheCloseButtonAtTheTitleOrTheMenuAsksOnceAndEndsTheProgra
 // speech box: the box shows him and holds the greeting's text with both names filled in (the
 // test's text names both; the demo's names the lord alone).
 TEST_F(StartupProgram, TheCommandPhasesGreetingIsSpokenInTheOfficersBoxWithItsText) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   std::string source(fixtures::DemoMessageSource());
   const std::size_t line = source.find("\n16793 ") + 1;
@@ -653,7 +654,7 @@ TEST_F(StartupProgram, TheCommandPhasesGreetingIsSpokenInTheOfficersBoxWithItsTe
 // game stands: in the greeting's box, in the command phase
 // when the script closed that box, or on the map with time running when it ended the phase.
 TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStands) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(app_test::WriteDemoScenarioFilesOnce((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   struct Case {
     const char* script;
