@@ -128,8 +128,11 @@ class CArchive {
  private:
   // The common case of a transfer: a healthy stream with room for n bytes moves them in
   // place, in the archive's direction. A save that would fill the chunk exactly is left to
-  // the full path, which starts the next chunk. False when nothing was moved.
-  bool MoveInPlace(void* field, size_t n) {
+  // the full path, which starts the next chunk. False when nothing was moved. Always inlined,
+  // so that a field's fixed size makes its copy a plain move in every build: a world's save
+  // moves millions of fields, and a call to the copy routine is most of each one's cost
+  // where the compiler does not inline on its own (the sanitizer build).
+  [[gnu::always_inline]] bool MoveInPlace(void* field, size_t n) {
     if (m_cursor == nullptr || m_errorCount != 0) return false;
     const ptrdiff_t room = m_end - m_cursor;
     const auto size = static_cast<ptrdiff_t>(n);

@@ -250,9 +250,10 @@ class MatchFinder {
 
   static uint32_t HeadOf(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHeadBits); }
 
-  // The newest position of the dictionary whose first three bytes are those of the string
-  // at pos_ (0 when none), and files pos_ as the newest of its chain.
-  int32_t NewestTriple();
+  // Files pos_ as the newest of its chain and, when `wanted`, returns the newest position
+  // of the dictionary whose first three bytes are those of the string at pos_ (0 when
+  // none, or when not wanted).
+  int32_t NewestTriple(bool wanted);
   // Searches the tree at head for the longest match of the string at pos_ and makes pos_
   // its root. Returns the length (0 when the tree has no position in the dictionary).
   int32_t SearchTree(uint32_t head, int32_t& bestPos);
@@ -290,9 +291,16 @@ class MatchFinder {
 };
 
 int32_t MatchFinder::SearchTree(uint32_t head, int32_t& bestPos) {
-  const uint8_t* cur = w_ + pos_;
+  // The tables in locals: stores through the aliasing links would otherwise make the
+  // compiler load the members again after each one.
+  const uint8_t* const w = w_;
+  Link* const sons = sons_;
+  Link* const walkLen = walkLen_;
+  uint32_t* const walkStamp = walkStamp_;
+  const int32_t pos = pos_;
+  const uint8_t* const cur = w + pos;
   int32_t candidate = heads_[head];
-  heads_[head] = Link(pos_);
+  heads_[head] = Link(pos);
   // Where the next smaller and the next greater position hang, and the runs they are
   // known to share with the new string (every position between them shares the shorter).
   // Strings one byte on share one byte less: a candidate whose predecessor the walk for
@@ -301,31 +309,32 @@ int32_t MatchFinder::SearchTree(uint32_t head, int32_t& bestPos) {
   // trees' orders are much alike, so repeated records meet such candidates all the way down.
   const uint32_t walk = walk_;
   const uint32_t previousWalk = walk - 1;
-  Link* smaller = &sons_[2 * (pos_ & (kDic - 1))];
+  Link* smaller = &sons[2 * (pos & (kDic - 1))];
   Link* greater = smaller + 1;
   int32_t smallerLen = 0;
   int32_t greaterLen = 0;
   int32_t best = 0;
   for (;;) {
     // Positions 8,192 or more back have left the dictionary, and so has everything below
-    // them in the tree (it is older still).
-    if (candidate == kNoPosition || pos_ - candidate >= kDic) {
+    // them in the tree (it is older still). (Every window position is 8,192 or more, so
+    // position 0, none, is one of them.)
+    if (pos - candidate >= kDic) {
       *smaller = *greater = kNoPosition;
       break;
     }
-    const uint8_t* other = w_ + candidate;
+    const uint8_t* other = w + candidate;
     const int32_t slot = candidate & (kDic - 1);
     const int32_t before = (candidate - 1) & (kDic - 1);
     int32_t len;
-    if (walkStamp_[before] == previousWalk && walkLen_[before] != 0) {
-      const int32_t known = walkLen_[before] - 1;
+    if (walkStamp[before] == previousWalk && walkLen[before] != 0) {
+      const int32_t known = walkLen[before] - 1;
       len = known < kMaxMatch - 1 ? known : CommonLength(cur, other, known, kMaxMatch);
     } else {
       len = CommonLength(cur, other, std::min(smallerLen, greaterLen), kMaxMatch);
     }
-    walkStamp_[slot] = walk;
-    walkLen_[slot] = Link(len);
-    Link* pair = &sons_[2 * slot];
+    walkStamp[slot] = walk;
+    walkLen[slot] = Link(len);
+    Link* pair = &sons[2 * slot];
     if (len > best) {
       best = len;
       bestPos = candidate;
@@ -352,13 +361,14 @@ int32_t MatchFinder::SearchTree(uint32_t head, int32_t& bestPos) {
   return best;
 }
 
-int32_t MatchFinder::NewestTriple() {
+int32_t MatchFinder::NewestTriple(bool wanted) {
   uint32_t word;
   std::memcpy(&word, w_ + pos_, 4);
   const uint32_t three = word & 0xFFFFFFu;
   Link& head = triples_[(three * 0x9E3779B1u) >> (32 - kTripleBits)];
   int32_t found = kNoPosition;
-  for (int32_t c = head; c != kNoPosition && pos_ - c < kDic; c = tripleOlder_[c & (kDic - 1)]) {
+  for (int32_t c = wanted ? head : kNoPosition; c != kNoPosition && pos_ - c < kDic;
+       c = tripleOlder_[c & (kDic - 1)]) {
     std::memcpy(&word, w_ + c, 4);
     if ((word & 0xFFFFFFu) == three) {
       found = c;
@@ -408,7 +418,7 @@ void MatchFinder::AddRun(uint8_t b, int32_t start, int32_t end) {
   runNewest_[b] = slot;
 }
 
-void MatchFinder::Insert() {
+inline void MatchFinder::Insert() {
   ++walk_;
   const uint8_t* cur = w_ + pos_;
   const uint8_t b = cur[0];
@@ -432,7 +442,8 @@ void MatchFinder::Insert() {
     uint32_t four;
     std::memcpy(&four, cur, 4);
     best = SearchTree(HeadOf(four), bestPos);
-    const int32_t triple = NewestTriple();
+    // A longer match from the tree needs no walk of the chain.
+    const int32_t triple = NewestTriple(best <= kMinMatch);
     if (best <= kMinMatch) {
       best = triple == kNoPosition ? 0 : kMinMatch;
       bestPos = triple == kNoPosition ? bestPos : triple;
@@ -469,8 +480,19 @@ void MatchFinder::Insert() {
 }  // namespace
 
 void RankSymbols(const uint8_t* data, size_t length, uint8_t symbols[256]) {
+  // Four tallies, so that runs of one byte value (saves are full of zeros) do not make each
+  // increment wait for the one before.
+  std::array<std::array<int32_t, 256>, 4> tally{};
+  size_t i = 0;
+  for (; i + 4 <= length; i += 4) {
+    ++tally[0][data[i]];
+    ++tally[1][data[i + 1]];
+    ++tally[2][data[i + 2]];
+    ++tally[3][data[i + 3]];
+  }
+  for (; i < length; ++i) ++tally[0][data[i]];
   std::array<int32_t, 256> count{};
-  for (size_t i = 0; i < length; ++i) ++count[data[i]];
+  for (int v = 0; v < 256; ++v) count[v] = tally[0][v] + tally[1][v] + tally[2][v] + tally[3][v];
   for (int r = 0; r < 256; ++r) symbols[r] = uint8_t(r);
   // Exchange sort: equal counts are never exchanged, so ties keep the order the
   // exchanges leave them in (the reference encoder's table).

@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,40 +194,122 @@ class ProgramRun : public ::testing::Test {
     }
     outPath_ = root_ / ("out" + std::to_string(index) + ".txt");
     errPath_ = root_ / ("err" + std::to_string(index) + ".txt");
-    const pid_t pid = fork();
-    if (pid != 0) {
-      if (pid > 0) running_.push_back(pid);
-      return pid;
-    }
-    const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(120);
-    if (chdir((root_ / "data").c_str()) != 0) _exit(121);
-    setenv("HOME", (root_ / "home").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
-    unsetenv("HZ_QUIT_AFTER_FRAMES");
-    unsetenv("HZ_GRAPHICS");
-    setenv("HZ_HEADLESS", "1", 1);
+    // Everything the child needs is made here, before it exists: it shares this process's
+    // memory until it becomes the program, so it allocates nothing and only makes calls
+    // that are system calls.
+    std::map<std::string, std::string> changes{
+        {"HOME", (root_ / "home").string()},
+        {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
+        {"XDG_CONFIG_HOME", (root_ / "config").string()},
+        {"XDG_DATA_HOME", (root_ / "share").string()},
+        {"HZ_HEADLESS", "1"},
+        // The desktop libraries keep blocks for the life of the process.
+        {"ASAN_OPTIONS", "detect_leaks=0"}};
+    std::vector<std::string> unset{"HZ_QUIT_AFTER_FRAMES", "HZ_GRAPHICS"};
     for (const auto& [name, value] : env) {
-      if (value)
-        setenv(name.c_str(), value, 1);
-      else
-        unsetenv(name.c_str());
+      if (value) {
+        changes[name] = value;
+      } else {
+        changes.erase(name);
+        unset.push_back(name);
+      }
     }
-    // The desktop libraries keep blocks for the life of the process.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(122);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (!changes.contains(name) && std::find(unset.begin(), unset.end(), name) == unset.end())
+        environment.push_back(entry);
+    }
+    for (const auto& [name, value] : changes) environment.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::vector<char*> argv;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (beforeExec_) beforeExec_();
-    execv(program.c_str(), argv.data());
+    const std::string dataFolder = (root_ / "data").string();
+    const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const ChildPlan plan{program.c_str(),    argv.data(), envp.data(), out, err,
+                         dataFolder.c_str(), unprivileged};
+    const pid_t pid = beforeExec_ ? ForkChild(plan) : SpawnChild(plan);
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
+    if (pid > 0) running_.push_back(pid);
+    return pid;
+  }
+
+  // What the child does between its start and the program: its output files, folder, user
+  // and environment.
+  struct ChildPlan {
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    int out, err;
+    const char* folder;
+    bool unprivileged;
+  };
+
+  // The child's part, from its start to the program. It makes only system calls, the user
+  // changes through raw ones: glibc's set*id would signal this process's other threads,
+  // whose memory the spawned child shares.
+  [[noreturn]] static void BecomeTheProgram(const ChildPlan& plan) {
+    if (plan.out < 0 || plan.err < 0 || dup2(plan.out, 1) < 0 || dup2(plan.err, 2) < 0) _exit(120);
+    if (chdir(plan.folder) != 0) _exit(121);
+    if (plan.unprivileged && (syscall(SYS_setgroups, 0, nullptr) != 0 ||
+                              syscall(SYS_setgid, 65534) != 0 || syscall(SYS_setuid, 65534) != 0))
+      _exit(122);
+    execve(plan.program, plan.argv, plan.envp);
     _exit(123);
+  }
+
+  // Starts the child without copying this process (a sanitized test program maps a large
+  // address space, and fork copies its page tables for every run): the child shares its
+  // memory and runs on a stack of its own while this thread waits for its exec, as
+  // posix_spawn does (which cannot change the user). Signals stay blocked until the child
+  // has put its handlers back to the defaults, so that none of this program's handlers runs
+  // in it.
+  static pid_t SpawnChild(const ChildPlan& plan) {
+    constexpr size_t kStackBytes = 256 * 1024;
+    void* stack = mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED) return -1;
+    struct Start {
+      const ChildPlan* plan;
+      sigset_t mask;
+    } start{&plan, {}};
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &start.mask);
+    const pid_t pid = clone(
+        [](void* argument) -> int {
+          const Start& s = *static_cast<const Start*>(argument);
+          struct sigaction defaults {};
+          defaults.sa_handler = SIG_DFL;
+          for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+              sigaction(signal, &defaults, nullptr);
+          }
+          sigprocmask(SIG_SETMASK, &s.mask, nullptr);
+          BecomeTheProgram(*s.plan);
+        },
+        static_cast<char*>(stack) + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
+    munmap(stack, kStackBytes);
+    return pid;
+  }
+
+  // A test that runs code of its own in the child before the program (beforeExec_) needs a
+  // child with memory of its own.
+  pid_t ForkChild(const ChildPlan& plan) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    beforeExec_();
+    BecomeTheProgram(plan);
   }
 
   // Waits for the child; a child still running after the time-out is killed and fails.
