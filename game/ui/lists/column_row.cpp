@@ -168,7 +168,7 @@ void column_row_renderer::ResetContent() {
   for (draw_element* e : victims) RemoveOwned(e);
 }
 
-void column_row_renderer::FileCellElements(column_list_widget& list, int32_t column, CPoint pen) {
+void column_row_renderer::FileCellElements(column_list_widget& list, int32_t column, CPoint& pen) {
   const bool checkBox = column == 0 && IsCheckBoxMode(list);
   if (!checkBox && list.cell_builder == nullptr) return;
   for (int32_t k = 0;; ++k) {

@@ -88,7 +88,9 @@ class column_row_renderer : public layered_row_renderer {
   int32_t CellCount() const { return column_count_ + (filler_ != 0 ? 1 : 0); }
 
  private:
-  void FileCellElements(column_list_widget& list, int32_t column, CPoint pen);
+  // The cell's extra elements in passes; the pen ends where the builders left it, and the
+  // cell's text starts there (right of a crest or a mark).
+  void FileCellElements(column_list_widget& list, int32_t column, CPoint& pen);
 
   row_layer_table layers_;
   // Each column's own text element (the first of its text layer), once made.

@@ -80,6 +80,7 @@
 #include "game/screens/command/wizard/strategy_2list_sel_bushou.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/screens/command/wizard/strategy_wizard_page.h"
 #include "game/screens/details/info_cards.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/main_hud.h"
@@ -88,6 +89,7 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_input.h"
 #include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/column_row.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -231,6 +233,27 @@ class CommandWalkProgram : public PlayerWalkProgram {
     return false;
   }
   static constexpr std::int32_t kWheelNotch = 120;
+  // Every cell of the lines the page's list shows starts its text right of the crests and marks
+  // its row put in front of it: none is drawn over its first letters.
+  static void ExpectTextsPastTheirMarks(const CStrategyWizardPage* page) {
+    const CListCtrlBase* control = ListOf(page);
+    const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
+    ASSERT_NE(list, nullptr);
+    std::int32_t marked = 0;
+    for (std::int32_t i = 0; i < list->GetRendererCount(); ++i) {
+      auto* line = dynamic_cast<column_row_renderer*>(list->GetRenderer(i));
+      if (line == nullptr || line->GetRow() == nullptr) continue;
+      for (std::int32_t column = 0; column < list->GetColumnCount(); ++column) {
+        const row_layer_list& marks = line->Layer(row_layer::kDecoration, column);
+        const row_layer_list& texts = line->Layer(row_layer::kText, column);
+        if (marks.empty() || texts.empty()) continue;
+        ++marked;
+        for (const row_layer_entry& mark : marks)
+          EXPECT_GE(texts.front().x, mark.x + mark.element->GetWidth()) << "column " << column;
+      }
+    }
+    EXPECT_GT(marked, 0) << "the list's rows carry crests";
+  }
   bool ClickRow(const CStrategyWizardPage* page, const void* record) {
     return ClickRow(ListOf(page), record);
   }
@@ -584,8 +607,9 @@ class CommandWalkProgram : public PlayerWalkProgram {
     }
   }
   // Corps organisation: the first main base the command offers clicked on the map, Next with
-  // its bases as listed, the first commander listed, Next, Execute (its question answered Yes);
-  // the Aki hold a second corps, led by him from that base.
+  // its bases as listed, the first commander listed (the names right of their crests), Next,
+  // the advisor's question, Execute (its question answered Yes); the Aki hold a second corps,
+  // led by him from that base.
   void FoundANewCorps(CStrategyBaseWizardCmdCtrl* panel) {
     auto* plan = static_cast<CGundanPlanCmdCtrl*>(panel);
     ASSERT_FALSE(plan->Candidates().empty()) << "a base may head a new corps";
@@ -594,10 +618,17 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(panel->IsStepCurrent(gundan_new_panel::kBasesStep)) << "the pick takes it";
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     ASSERT_TRUE(panel->IsStepCurrent(gundan_new_panel::kCommanderStep));
+    ExpectTextsPastTheirMarks(panel->GetPage());
     CBushou* commander = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(commander, nullptr);
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     EXPECT_TRUE(panel->IsStepCurrent(gundan_new_panel::kConfirmStep));
+    // The advisor asks whether it shall be done (the wizards' stock line, no other question).
+    const auto* confirm = dynamic_cast<const CStrategyWizardSpeakerPage*>(panel->GetPage());
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(
+        std::string(confirm->SpeechText()),
+        "Lord " + std::string(PlayerClan()->GetDaimyou()->GetName()) + ", shall it be done so?");
     WriteRowPng(panel);
     AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kExecute)); });
     Settle(panel);

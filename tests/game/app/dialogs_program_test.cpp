@@ -1,11 +1,11 @@
 // The decision dialogs in the running program (drawing with OpenGL on EGL, the demo data, a
 // new game from the start menu into the command phase, option 36 set to "enter"): the hover
-// manager's base panel shown for the player's castle under the cursor has its quick-command
-// button enabled; a click on it opens the soldier count entry over the range the sortie
-// allows; 500 typed and OK send a unit of 500 soldiers out of the castle, and the game saved
-// then equals the one the built sortie leaves, answered 500 by a script, on the same game
-// loaded from a save of its first command phase. The common bar's "Quests" opens the quest
-// information.
+// manager's base panel shown for the player's castle under the cursor has its captions' words
+// inside their boxes and its quick-command button enabled; a click on it opens the soldier count
+// entry over the range the sortie allows; 500 typed and OK send a unit of 500 soldiers out of the
+// castle, and the game saved then equals the one the built sortie leaves, answered 500 by a script,
+// on the same game loaded from a save of its first command phase. The common bar's "Quests" opens
+// the quest information.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "game/army/butai.h"
 #include "game/command/military/quick_sortie.h"
 #include "game/command/military/sortie_rules.h"
+#include "game/resource/text_measure.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_names.h"
 #include "game/screens/dialogs/input_power_dlg.h"
@@ -33,6 +34,7 @@
 #include "game/screens/hud/menu/common_bar.h"
 #include "game/screens/hud/widgets/label_widgets.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
@@ -227,6 +229,15 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   RunUnreadRedrawnFrames(*app_, 20);
   ASSERT_TRUE(hover->IsBasePanelLive()) << "the plate's click opened no base panel";
   ASSERT_EQ(panel->GetBase(), own) << "the base panel did not come for the player's castle";
+  // Every caption's words fit its box, even at the smallest size the panel's texts take.
+  for (std::int32_t i = 0; i < base_hover_panel::kCaptionCount; ++i) {
+    const text_widget* caption = panel->GetCaption(i);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(caption->GetTextElement(), nullptr);
+    EXPECT_LE(MeasureWordAt13(caption->GetText(), nullptr, true),
+              caption->GetTextElement()->GetWidth())
+        << "caption " << i << ": \"" << caption->GetText() << "\"";
+  }
   image_button* quick = panel->GetButton(0);
   ASSERT_NE(quick, nullptr);
   ASSERT_TRUE(quick->IsEnabled()) << "the castle cannot send a unit out: reason "

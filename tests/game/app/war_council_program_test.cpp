@@ -8,13 +8,14 @@
 // pointer over Minase, Kurobe and Isawa's node shows the guide line the council's rules give
 // (another base; a hostile candidate) and the pick cursor over a candidate only; a click on Isawa
 // (a fort, taken on its node) makes it the target and raises an army at Minase, which enables
-// Execute; in the assembly a click on Minase takes the army back (Execute disabled again) and a
-// second one sends it out once more; Execute and a click on the question's Yes send the army on its
-// way. The command phase ends with the space key, the month runs at the fastest speed, the army
-// marches down the road and meets the Sena at Isawa; the offer of the battle is answered Yes by a
-// click, the battle's opening help pages are closed by clicks on their close buttons, and the
-// battle is fought with clicks (the unit selected, a move toward the fort's defenders) to its end;
-// the map comes back and the month goes on.
+// Execute; the forces table's toggle, in the wizard bar's band, takes the pointer over the bar
+// and its click unfolds the ally rows, a second folds them; in the assembly a click on Minase takes
+// the army back (Execute disabled again) and a second one sends it out once more; Execute and a
+// click on the question's Yes send the army on its way. The command phase ends with the space key,
+// the month runs at the fastest speed, the army marches down the road and meets the Sena at Isawa;
+// the offer of the battle is answered Yes by a click, the battle's opening help pages are closed by
+// clicks on their close buttons, and the battle is fought with clicks (the unit selected, a move
+// toward the fort's defenders) to its end; the map comes back and the month goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/military/forces_display.h"
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
@@ -58,6 +60,7 @@ namespace app_test {
 namespace {
 
 namespace sw = strategy_wizard;
+namespace fd = forces_display;
 
 constexpr std::int32_t kCouncil = gungi_panel::kCommand;
 // The council's guide line over a hostile candidate base, and over a base that is no enemy.
@@ -234,6 +237,32 @@ TEST_F(WarCouncilProgram, TheInesWarCouncilSendsAnArmyThatMarchesOnIsawaAndFight
   CMapObject* army = plan.units.front();
   EXPECT_EQ(army->GetHomeKyoten(), &minase);
   EXPECT_TRUE(ExecuteEnabled(*council));
+
+  // The forces table's header row and the stocks stand in the wizard bar's band, over it: the
+  // pointer on the ally side's toggle finds the toggle, and its click unfolds the side's rows,
+  // the army raised at Minase first.
+  const CForcesDisplay& forces = council->Display();
+  image_button* allyToggle = forces.Toggle(fd::kAlly);
+  ASSERT_NE(allyToggle, nullptr);
+  EXPECT_EQ(GetRootWidget()->HitTest(CentreOf(*allyToggle)), allyToggle);
+  EXPECT_FALSE(forces.StockValue(0)->HasState(widget_state::kHidden));
+  EXPECT_EQ(std::string(forces.StockValue(0)->GetText()),
+            std::to_string(plan.corps->GetSupplies()));
+  MoveTo(CentreOf(*allyToggle));
+  Click(*allyToggle);
+  RunFrames(2);
+  EXPECT_TRUE(council->IsExpanded(fd::kAlly));
+  EXPECT_TRUE(forces.FrameAt(fd::kAllyFull)->IsActive());
+  EXPECT_EQ(std::string(forces.Cell(fd::kAllyName, 1)->GetText()),
+            static_cast<CButai*>(army)->GetNameTwoLines());
+  EXPECT_EQ(std::string(forces.Cell(fd::kAllyNumber, 1)->GetText()),
+            std::to_string(army->GetSoldiers()));
+  // The unfolded side covers the map under it: a second click folds it back.
+  Click(*allyToggle);
+  RunFrames(2);
+  EXPECT_FALSE(council->IsExpanded(fd::kAlly));
+  EXPECT_FALSE(forces.FrameAt(fd::kAllyFull)->IsActive());
+  EXPECT_FALSE(forces.Cell(fd::kAllyName, 1)->IsActive());
 
   // In the assembly a click on Minase takes its army back, and a second one sends one out.
   CPoint minaseAt;

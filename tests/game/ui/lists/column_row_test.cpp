@@ -1,6 +1,7 @@
 // The column list's cells: the check-box column's shared frame, divider and ticks, the frames
 // by row state, the filler cell and header, frozen columns under a horizontal offset, the
-// record's texts and text flags, and lists that make no renderers.
+// record's texts and text flags (each past the elements its cell's builder put before it), and
+// lists that make no renderers.
 #include "game/ui/lists/column_row.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,38 @@ TEST_F(ColumnRowTest, BuilderElementsAreFiledAtThePenAndDroppedWhenTheLineIsRefi
   ASSERT_EQ(Line(*list, 0), r);
   check("after refills");
   EXPECT_EQ(r->OwnedCount(), owned);
+}
+
+// A crest 21 pixels wide on pass 0, then the end.
+std::unique_ptr<draw_element> ColumnRowCrestBuilder(row_ctrl_widget*, row_record*, int32_t,
+                                                    int32_t index, CPoint* pen, uint32_t*) {
+  if (index != 0) return nullptr;
+  pen->x += 21;
+  return std::make_unique<image_element>(29246);
+}
+
+TEST_F(ColumnRowTest, TheCellsTextStartsWhereTheBuildersLeftThePen) {
+  items_.clear();
+  auto* list = new column_list_widget(root_, 0, 0, kCellListWidth, 400, 0);
+  list->SetColumnSimple(0, 0, 0, "A", 100, nullptr, &ItemText, &ItemKeyLess, nullptr);
+  list->SetColumnSimple(1, 0, 0, "B", 100, nullptr, &ItemText, &ItemKeyLess, nullptr);
+  list->Setup(0, row_style::kSingleSelect | row_style::kNoScrollBar);
+  list->cell_builder = &ColumnRowCrestBuilder;
+  for (int32_t i = 0; i < 3; ++i) items_.push_back({i, "row " + std::to_string(i), 0, i});
+  for (sort_item& item : items_) list->AddRow(&item, 0);
+  list->Initialize();
+  Frame();
+  column_row_renderer* r = Line(*list, 0);
+  // Column 1's crest at its pen (102, 4); the text past it, on the row's top line.
+  for (const int32_t column : {0, 1}) {
+    SCOPED_TRACE(column);
+    const row_layer_list& crests = r->Layer(row_layer::kDecoration, column);
+    ASSERT_EQ(crests.size(), 1U);
+    const row_layer_list& texts = r->Layer(row_layer::kText, column);
+    ASSERT_EQ(texts.size(), 1U);
+    EXPECT_EQ(texts[0].x, crests[0].x + 21 + 1) << "the text right of the crest (text flag 1)";
+    EXPECT_EQ(texts[0].y, 0);
+  }
 }
 
 }  // namespace

@@ -157,17 +157,23 @@ ForcesRows ComputeForcesRows(const ForcesView& view) {
 
 void CForcesDisplay::Build(widget* parent, CPoint origin,
                            std::function<void(std::size_t)> onToggle) {
+  // The layer is set before it joins the parent's children, which are kept in layer order.
+  layer_ = new widget(nullptr, 0, 0, parent->width, parent->height, widget_state::kInput);
+  layer_->hit_options |= widget_hit::kViaChildren;
+  layer_->SetPassEventsToParent(true);
+  layer_->layer = fd::kOverHudLayer;
+  layer_->Reparent(parent);
   for (std::size_t i = 0; i < fd::kFrames; ++i) {
     const ForcesPart& part = kFrameParts[i];
-    frames_[i] = new frame_widget(parent, part.image, part.rect.x, part.rect.y, part.rect.width,
+    frames_[i] = new frame_widget(layer_, part.image, part.rect.x, part.rect.y, part.rect.width,
                                   part.rect.height);
   }
-  targetLabel_ = CreateTextLabel(parent, {kTargetCaption, kTargetLabel.format, kTargetLabel.style},
+  targetLabel_ = CreateTextLabel(layer_, {kTargetCaption, kTargetLabel.format, kTargetLabel.style},
                                  kTargetLabel.rect);
-  targetName_ = CreateTextLabel(parent, {"", kTargetNamePart.format, kTargetNamePart.style},
+  targetName_ = CreateTextLabel(layer_, {"", kTargetNamePart.format, kTargetNamePart.style},
                                 kTargetNamePart.rect);
   for (std::size_t side = 0; side < toggles_.size(); ++side) {
-    toggles_[side] = CreateImageButton3(parent, ForcesToggleImages(fd::kCollapsedToggleImage),
+    toggles_[side] = CreateImageButton3(layer_, ForcesToggleImages(fd::kCollapsedToggleImage),
                                         kToggleRects[side]);
     toggles_[side]->user_value = static_cast<std::int32_t>(side);
     toggles_[side]->sig_click.Connect([onToggle, side](widget*) {
@@ -176,7 +182,7 @@ void CForcesDisplay::Build(widget* parent, CPoint origin,
   }
   for (std::size_t column = 0; column < fd::kColumns; ++column) {
     for (std::size_t row = 0; row < fd::kRows; ++row) {
-      framed_text_widget* cell = CreateTextLabel(parent, {"", kColumnParts[column].format, 0},
+      framed_text_widget* cell = CreateTextLabel(layer_, {"", kColumnParts[column].format, 0},
                                                  ForcesCellRect(column, row));
       cell->SetPassEventsToParent(true);
       cells_[column][row] = cell;
@@ -184,9 +190,9 @@ void CForcesDisplay::Build(widget* parent, CPoint origin,
   }
   for (std::size_t i = 0; i < fd::kStocks; ++i) {
     const layout_rect& f = kStockFrames[i].rect;
-    stockFrames_[i] = new frame_widget(parent, kStockFrames[i].image, f.x, f.y, f.width, f.height);
-    stockIcons_[i] = CreatePictureWidgetById(parent, kStockIcons[i].image, kStockIcons[i].rect);
-    stockValues_[i] = CreateTextLabel(parent, {"", kStockValues[i].format, kStockValues[i].style},
+    stockFrames_[i] = new frame_widget(layer_, kStockFrames[i].image, f.x, f.y, f.width, f.height);
+    stockIcons_[i] = CreatePictureWidgetById(layer_, kStockIcons[i].image, kStockIcons[i].rect);
+    stockValues_[i] = CreateTextLabel(layer_, {"", kStockValues[i].format, kStockValues[i].style},
                                       kStockValues[i].rect);
   }
   marker_ = CreatePictureWidgetById(parent, fd::kMarkerImage,

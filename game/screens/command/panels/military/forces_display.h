@@ -52,6 +52,9 @@ inline constexpr std::size_t kListedRows = 5;
 // UI texts of the headers.
 inline constexpr std::int32_t kAllyHeaderText = 14;
 inline constexpr std::int32_t kTargetHeaderText = 15;
+// The layer of the display's widgets: above the HUD's root (layer 64), which the screen takes
+// after its panels, since the stocks and the header row stand in the wizard progress bar's band.
+inline constexpr std::int8_t kOverHudLayer = 65;
 }  // namespace forces_display
 
 // What the display shows: shown only while the plan is reviewed (the council's assembly,
@@ -67,8 +70,9 @@ struct ForcesView {
 
 class CForcesDisplay {
  public:
-  // Every widget a child of the parent at its offset from the origin, disabled; a toggle's
-  // click reports its side.
+  // Every widget at its offset from the origin, disabled, under a layer of the parent above
+  // the HUD (the marker, which the map's draw places over the target, a child of the parent
+  // itself); a toggle's click reports its side.
   void Build(widget* parent, CPoint origin, std::function<void(std::size_t)> onToggle);
   // Every widget moves to its offset from the new origin (sizes kept).
   void Relayout(CPoint origin);
@@ -95,6 +99,8 @@ class CForcesDisplay {
   void FillAllySide(const ForcesView& view);
   void FillTargetSide(const ForcesView& view);
 
+  // Hit only through its children and passing the rest to the parent.
+  widget* layer_ = nullptr;
   std::array<frame_widget*, forces_display::kStocks> stockFrames_{};
   std::array<picture_widget*, forces_display::kStocks> stockIcons_{};
   std::array<framed_text_widget*, forces_display::kStocks> stockValues_{};
