@@ -28,6 +28,28 @@ constexpr uint64_t kDigestBasis = 0xCBF29CE484222325ull;  // the FNV-1a offset b
 // Bounds that hold every pixel of any target.
 constexpr int32_t kBoundsReach = 1 << 30;
 
+int32_t SaturatedAdd(int32_t a, int32_t b) {
+  return int32_t(std::clamp(int64_t(a) + b, -int64_t(kBoundsReach), int64_t(kBoundsReach)));
+}
+
+// The pixels a 2D primitive may touch: its corners' box, a pixel wider on every side (the 2D
+// batch's half-pixel shift and a line's pixel).
+RECT PrimitiveBounds(const S_DX9_GD_POINT2* points, uint32_t count) {
+  float left = points[0].x, top = points[0].y, right = left, bottom = top;
+  for (uint32_t i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x);
+    top = std::min(top, points[i].y);
+    right = std::max(right, points[i].x);
+    bottom = std::max(bottom, points[i].y);
+  }
+  const auto bound = [](float v, float add) {
+    if (std::isnan(v)) return add < 0.0f ? -kBoundsReach : kBoundsReach;
+    return int32_t(std::clamp(v + add, -float(kBoundsReach), float(kBoundsReach)));
+  };
+  return RECT{bound(std::floor(left), -1.0f), bound(std::floor(top), -1.0f),
+              bound(std::ceil(right), 1.0f), bound(std::ceil(bottom), 1.0f)};
+}
+
 struct PixelModeOps {
   DWORD colour;
   DWORD alpha;
@@ -221,12 +243,31 @@ void CDX9GraphicsDevice::Set2DVertex(uint32_t index, float x, float y, float z, 
   std::memcpy(p + 20, uv, 8);
 }
 
+bool CDX9GraphicsDevice::IsOutsideDrawClip(const S_DX9_GD_POINT2* points, uint32_t count) const {
+  if (!m_drawClipOn || m_currentSurface == nullptr || m_backBufferSet.count == 0 ||
+      m_currentSurface != m_backBufferSet.colours[0])
+    return false;
+  // A viewport away from the corner moves the 2D coordinates with it (Set2DTransform).
+  RECT bounds = PrimitiveBounds(points, count);
+  const S_DX9_GD_RECT& viewport = m_currentSurface->m_viewport;
+  bounds.left = SaturatedAdd(bounds.left, viewport.x);
+  bounds.right = SaturatedAdd(bounds.right, viewport.x);
+  bounds.top = SaturatedAdd(bounds.top, viewport.y);
+  bounds.bottom = SaturatedAdd(bounds.bottom, viewport.y);
+  return std::none_of(m_drawClip.Rects().begin(), m_drawClip.Rects().end(),
+                      [&bounds](const RECT& r) {
+                        return bounds.left < r.right && r.left < bounds.right &&
+                               bounds.top < r.bottom && r.top < bounds.bottom;
+                      });
+}
+
 bool CDX9GraphicsDevice::DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs,
                                     const uint32_t* colours, float z) {
   if (m_digestOn) {
     MixDigestPrimitive(kTriangleList, corners, uvs, colours, 4, z);
     if (m_digestDry) return true;
   }
+  if (IsOutsideDrawClip(corners, 4)) return true;
   if (!PrepareAppend(1018, kTriangleList)) return false;
   for (uint32_t i = 0; i < 4; ++i) {
     Set2DVertex(i, corners[i].x - 0.5f, corners[i].y - 0.5f, z, colours[i], uvs[i].x, uvs[i].y);
@@ -278,6 +319,7 @@ bool CDX9GraphicsDevice::DrawTriangle2D(const S_DX9_GD_POINT2* points, const S_D
     MixDigestPrimitive(kTriangleList, points, uvs, colours, 3, z);
     if (m_digestDry) return true;
   }
+  if (IsOutsideDrawClip(points, 3)) return true;
   if (!PrepareAppend(1021, kTriangleList)) return false;
   for (uint32_t i = 0; i < 3; ++i) {
     Set2DVertex(i, points[i].x - 0.5f, points[i].y - 0.5f, z, colours[i], uvs[i].x, uvs[i].y);
@@ -294,13 +336,14 @@ bool CDX9GraphicsDevice::DrawTriangle2D(const S_DX9_GD_POINT2* points, const S_D
 
 bool CDX9GraphicsDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t colour,
                                     float z) {
+  const S_DX9_GD_POINT2 ends[2] = {{x0, y0}, {x1, y1}};
   if (m_digestOn) {
-    const S_DX9_GD_POINT2 ends[2] = {{x0, y0}, {x1, y1}};
     const S_DX9_GD_POINT2 uvs[2] = {};
     const uint32_t colours[2] = {colour, colour};
     MixDigestPrimitive(kLineList, ends, uvs, colours, 2, z);
     if (m_digestDry) return true;
   }
+  if (IsOutsideDrawClip(ends, 2)) return true;
   if (!PrepareAppend(1022, kLineList)) return false;
   Set2DVertex(0, x0, y0, z, colour, 0.0f, 0.0f);
   Set2DVertex(1, x1, y1, z, colour, 0.0f, 0.0f);
@@ -580,21 +623,8 @@ void CDX9GraphicsDevice::MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2*
   }
   m_digest = MixDigestWord(m_digest, digest);
   if (m_digestDrawn == nullptr) return;
-  // The pixels the primitive may touch: its corners' box, a pixel wider on every side (the
-  // 2D batch's half-pixel shift and a line's pixel), within the scissor rectangle it is cut to.
-  float left = points[0].x, top = points[0].y, right = left, bottom = top;
-  for (uint32_t i = 1; i < count; ++i) {
-    left = std::min(left, points[i].x);
-    top = std::min(top, points[i].y);
-    right = std::max(right, points[i].x);
-    bottom = std::max(bottom, points[i].y);
-  }
-  const auto bound = [](float v, float add) {
-    if (std::isnan(v)) return add < 0.0f ? -kBoundsReach : kBoundsReach;
-    return int32_t(std::clamp(v + add, -float(kBoundsReach), float(kBoundsReach)));
-  };
-  RECT bounds{bound(std::floor(left), -1.0f), bound(std::floor(top), -1.0f),
-              bound(std::ceil(right), 1.0f), bound(std::ceil(bottom), 1.0f)};
+  // Within the scissor rectangle the primitive is cut to.
+  RECT bounds = PrimitiveBounds(points, count);
   if (m_scissorTest && m_digestScissorSet) {
     const S_DX9_GD_RECT& s = m_digestScissor;
     bounds = RECT{std::max(bounds.left, s.x), std::max(bounds.top, s.y),

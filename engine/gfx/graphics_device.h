@@ -457,7 +457,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // While a clip is set (null: none), drawing into the back buffer changes only the pixels
   // inside its rectangles, whatever scissor rectangle the drawing sets; copies are not cut.
   // The back buffer keeps its pixels from frame to frame, so a frame may draw only what
-  // changed.
+  // changed. A 2D primitive drawn there that reaches no pixel of the clip is not drawn at all
+  // (a frame drawn in a small area does not pay for every widget's draws); a recorded digest
+  // still takes it.
   void SetDrawClip(const gfx9::RectSet* clip);
   int32_t RenderTargetStackDepth() const { return m_stackDepth; }
 
@@ -548,6 +550,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2* points, const S_DX9_GD_POINT2* uvs,
                           const uint32_t* colours, uint32_t count, float z);
   void Set2DVertex(uint32_t index, float x, float y, float z, uint32_t colour, float u, float v);
+  // Whether a 2D primitive of these points, drawn now, would change no pixel: the draw clip
+  // applies (the back buffer is the target) and no rectangle of it meets the pixels the
+  // primitive may touch.
+  bool IsOutsideDrawClip(const S_DX9_GD_POINT2* points, uint32_t count) const;
 
   // Render-target stack helpers.
   bool PushSet(const S_DX9_GD_RT_SET& set, bool resetViewport, bool depthPush);
@@ -617,6 +623,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   CDX9HLPixelShader* m_2dBoundPixelShader = nullptr;
   uint8_t* m_2dVertexLock = nullptr;
   uint16_t* m_2dIndexLock = nullptr;
+  // The draw clip SetDrawClip set, while m_drawClipOn.
+  gfx9::RectSet m_drawClip;
+  bool m_drawClipOn = false;
 
   // The drawing digest being recorded.
   bool m_digestOn = false;

@@ -411,6 +411,8 @@ void CDX9GraphicsDevice::SetDrawClip(const gfx9::RectSet* clip) {
   if (!m_d3dDevice) return;
   FlushIfLocked();
   m_d3dDevice->SetDrawClips(clip);
+  m_drawClipOn = clip != nullptr;
+  m_drawClip = clip != nullptr ? *clip : gfx9::RectSet();
 }
 
 uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, int32_t index,

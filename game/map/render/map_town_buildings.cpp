@@ -132,6 +132,7 @@ void CMapTownDisplay::PlaceDecoration(const Town& town, std::int32_t cell,
 }
 
 void CMapTownDisplay::OnCellBuilt(const CKyoten& base, std::int32_t cell) {
+  ++changes_;
   const std::optional<Town> town = TownOf(base);
   if (!town || cell < 0 || cell >= CKyoten::kCellCount) return;
   CKyotenTownEntry& entry = *town->entry;
@@ -147,6 +148,7 @@ void CMapTownDisplay::OnCellBuilt(const CKyoten& base, std::int32_t cell) {
 }
 
 void CMapTownDisplay::OnCellStageChanged(const CKyoten& base, std::int32_t cell) {
+  ++changes_;
   const std::optional<Town> town = TownOf(base);
   if (!town || cell < 0 || std::size_t(cell) >= town->entry->cellInstances.size()) return;
   SceneryEntry* house = InstanceOf(town->entry->cellInstances[std::size_t(cell)]);
@@ -179,10 +181,12 @@ void CMapTownDisplay::RemoveCellBuilding(const CKyoten& base, std::int32_t cell,
 }
 
 void CMapTownDisplay::OnCellCleared(const CKyoten& base, std::int32_t cell) {
+  ++changes_;
   RemoveCellBuilding(base, cell, FindDistrictWithCell(&base, cell, false, false));
 }
 
 void CMapTownDisplay::ReleaseTownInstances(const CKyoten& base) {
+  ++changes_;
   const std::optional<Town> town = TownOf(base);
   if (!town) return;
   for (std::vector<std::int32_t>* ids :
@@ -193,10 +197,12 @@ void CMapTownDisplay::ReleaseTownInstances(const CKyoten& base) {
 }
 
 void CMapTownDisplay::PlaceFillerHouses(const CKyoten& base, std::span<const std::int32_t> cells) {
+  ++changes_;
   for (std::int32_t cell : cells) PlaceCellBuilding(base, cell, kTownFillerKind, 0);
 }
 
 void CMapTownDisplay::PlaceDistrictFacility(const CKyoten& base, std::int32_t district) {
+  ++changes_;
   const std::optional<Town> town = TownOf(base);
   if (!town || links_.instances == nullptr || district < 0 || district >= CKyoten::kDistrictCount ||
       std::size_t(district) >= town->entry->facilityInstances.size())
@@ -228,6 +234,7 @@ void CMapTownDisplay::PlaceDistrictFacility(const CKyoten& base, std::int32_t di
 }
 
 void CMapTownDisplay::RemoveDistrictFacility(const CKyoten& base, std::int32_t district) {
+  ++changes_;
   const std::optional<Town> town = TownOf(base);
   if (!town || district < 0 || std::size_t(district) >= town->entry->facilityInstances.size())
     return;
@@ -245,6 +252,7 @@ void CMapTownDisplay::RemoveDistrictFacility(const CKyoten& base, std::int32_t d
 }
 
 void CMapTownDisplay::PlaceSpecialFacility(const CKyoten& base, std::int32_t district) {
+  ++changes_;
   const std::optional<Town> town = TownOf(base);
   if (!town || links_.instances == nullptr || district < 0 || district >= CKyoten::kDistrictCount ||
       std::size_t(district) >= town->entry->specialInstances.size())
@@ -269,6 +277,7 @@ void CMapTownDisplay::PlaceSpecialFacility(const CKyoten& base, std::int32_t dis
 }
 
 void CMapTownDisplay::OnFacilityUpgraded(const CKyoten& base, std::int32_t district) {
+  ++changes_;
   const std::optional<Town> town = TownOf(base);
   if (!town || district < 0 || district >= CKyoten::kDistrictCount ||
       std::size_t(district) >= town->entry->facilityInstances.size())

@@ -125,6 +125,7 @@ void CMapTownDisplay::ReleaseInstance(std::int32_t& id) {
 }
 
 void CMapTownDisplay::OnTownLayoutsLoaded() {
+  ++changes_;
   for (auto& item : entries_) {
     CKyotenTownEntry& entry = item.second;
     for (std::vector<std::int32_t>* ids : {&entry.cellInstances, &entry.facilityInstances,
@@ -139,6 +140,7 @@ void CMapTownDisplay::OnTownLayoutsLoaded() {
 }
 
 void CMapTownDisplay::RebuildTown(const CKyoten& base) {
+  ++changes_;
   if (!IsActiveMapObject(&base)) return;
   const std::uint32_t node = GetMapObjectNodeId(&base);
   const STownLayoutEntry* layout = FindTownEntry(node);
@@ -166,36 +168,51 @@ void CMapTownDisplay::RebuildTown(const CKyoten& base) {
 
 void CMapTownDisplay::SetDistrictGroundCode(const CKyoten& base, std::int32_t district,
                                             std::int32_t code) {
+  ++changes_;
   if (TownOf(base)) ground_.SetDistrictGroundCode(GetMapObjectNodeId(&base), district, code);
 }
 
 void CMapTownDisplay::ApplyDistrictGroundCode(const CKyoten& base, std::int32_t district,
                                               std::int32_t code, std::int32_t percent) {
+  ++changes_;
   if (TownOf(base))
     ground_.ApplyDistrictGroundCode(GetMapObjectNodeId(&base), district, code, percent);
 }
 
-void CMapTownDisplay::RemoveDetailTownOf(const CKyoten& base) { ground_.RemoveDetailTownOf(base); }
+void CMapTownDisplay::RemoveDetailTownOf(const CKyoten& base) {
+  ++changes_;
+  ground_.RemoveDetailTownOf(base);
+}
 
-void CMapTownDisplay::ClearDetailTowns() { ground_.ClearDetailTowns(); }
+void CMapTownDisplay::ClearDetailTowns() {
+  ++changes_;
+  ground_.ClearDetailTowns();
+}
 
-void CMapTownDisplay::FocusDetailTownsOnPlayer() { ground_.FocusDetailTownsOnPlayer(); }
+void CMapTownDisplay::FocusDetailTownsOnPlayer() {
+  ++changes_;
+  ground_.FocusDetailTownsOnPlayer();
+}
 
 // ---- the stage -------------------------------------------------------------------------
 
 void CMapTownDisplay::RefreshTerrainForNode(const CKyoten& base) {
+  ++changes_;
   if (links_.stage.refreshTerrain) links_.stage.refreshTerrain(base);
 }
 
 void CMapTownDisplay::RebuildTerrainRect(const CKyoten& base) {
+  ++changes_;
   if (links_.stage.rebuildTerrainRect) links_.stage.rebuildTerrainRect(base);
 }
 
 void CMapTownDisplay::RefreshBaseModel(const CKyoten& base) {
+  ++changes_;
   if (links_.stage.refreshBaseModel) links_.stage.refreshBaseModel(base);
 }
 
 void CMapTownDisplay::MarkMainViewForRefresh() {
+  ++changes_;
   if (links_.stage.markMainViewForRefresh) links_.stage.markMainViewForRefresh();
 }
 

@@ -147,6 +147,9 @@ class CMapTownDisplay final : public ITownDisplay {
   void RebuildTerrainRect(const CKyoten& base) override;
   void RefreshBaseModel(const CKyoten& base) override;
   void MarkMainViewForRefresh() override;
+  // Counts the calls of the base records above, each of which may change what the map shows
+  // (the game view draws the map again when the count moved).
+  std::uint32_t Changes() const { return changes_; }
 
   // ---- buildings (map_town_buildings.cpp)
   // Replaces the cell's building by one of the kind and stage (a filler house: kind 54);
@@ -211,4 +214,5 @@ class CMapTownDisplay final : public ITownDisplay {
   std::int32_t effectsEnabled_ = 1;
   std::map<const void*, TownEffectRecord> effectRegistry_;
   std::int32_t soundHandle_ = -1;
+  std::uint32_t changes_ = 0;
 };

@@ -86,6 +86,7 @@ void CMapTownDisplay::RebuildDistrictLines(const CKyoten& base) {
 }
 
 void CMapTownDisplay::RemoveTownLines(const CKyoten& base) {
+  ++changes_;
   const std::uint32_t node = GetMapObjectNodeId(&base);
   CKyotenTownEntry* entry = FindEntry(node);
   if (entry == nullptr) return;
@@ -113,10 +114,12 @@ void CMapTownDisplay::SetDistrictLinesShown(const CKyoten& base, std::int32_t di
 }
 
 void CMapTownDisplay::ShowDistrictLines(const CKyoten& base, std::int32_t district) {
+  ++changes_;
   SetDistrictLinesShown(base, district, true);
 }
 
 void CMapTownDisplay::HideDistrictLines(const CKyoten& base, std::int32_t district) {
+  ++changes_;
   SetDistrictLinesShown(base, district, false);
 }
 

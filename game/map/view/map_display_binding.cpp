@@ -362,6 +362,8 @@ void CreateMapDisplayBinding() {
 CMapDisplayBinding& CreateMapDisplayBinding(CStageRender& stage) {
   DestroyMapDisplayBinding();
   BindingSlot() = std::make_unique<CMapDisplayBinding>(stage);
+  // A building's model changed where the camera looks: the map's picture changed.
+  BindingSlot()->SetViewRefresh([&stage] { stage.NoteLookChanged(); });
   GetLiveMapContract().SetBuildingDisplaySink(BindingSlot().get());
   return *BindingSlot();
 }

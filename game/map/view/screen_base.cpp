@@ -370,17 +370,18 @@ void CScreenBase::PostUpdate() {
 }
 
 bool CScreenBase::TakeStagePictureChanged() {
-  const CGameState* state = GetGameState();
-  const std::int32_t day = state != nullptr ? state->CurrentDate.ToDays() : -1;
-  const bool dayPassed = std::exchange(takenDay_, day) != day;
   const bool viewMoved = std::exchange(viewChangedSinceTaken_, false);
   CStageRoot* root = GetStageRoot();
   if (active_ == 0 || root == nullptr || root->Render().Built() == 0) return false;
-  if (viewMoved || dayPassed || GetFieldBattleCamera() != nullptr ||
-      root->Effects().HasPlayingEffects())
-    return true;
+  const StageLook look{&root->Render(), root->Render().LookChanges()};
+  const bool lookChanged = std::exchange(takenLook_, look) != look;
   const MapObjectDisplay& units = GetObjectDisplay();
-  return units.IsInitialised() && units.ShowsUnits(root->GetCamera());
+  const bool moving = GetFieldBattleCamera() != nullptr || root->Effects().HasPlayingEffects() ||
+                      (units.IsInitialised() && units.ShowsUnits(root->GetCamera()));
+  // The ask after the last unit left the view (or the battle or the effects ended) draws the
+  // map once more, without them.
+  const bool movedBefore = std::exchange(movingTaken_, moving);
+  return viewMoved || lookChanged || moving || movedBefore;
 }
 
 void CScreenBase::ResetCamera() {

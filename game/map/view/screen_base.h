@@ -26,6 +26,7 @@ class CKyoten;
 class CMapObject;
 class CKaisenCameraController;
 class CShisetsuObj;
+class CStageRender;
 
 namespace screen_base {
 inline constexpr std::int32_t kTypeId = 205;
@@ -225,9 +226,10 @@ class CScreenBase : public CGameScreenWindow {
   bool ViewChanged() const { return viewChanged_; }
   // Whether the stage's picture may differ from the one of the last ask: the view moved, a
   // field battle runs, map effects or units show in view (they move from frame to frame), or
-  // a game day passed (what else the world changes on the map, its bases, buildings and
-  // borders, shows by the next day at the latest). Without a built stage there is no
-  // picture to change.
+  // what else the stage shows changed (CStageRender::LookChanges: the world's changes to its
+  // bases, buildings and towns, the season, a new build); once more after the last of the
+  // moving things went. A game day that changed none of these draws nothing. Without a built
+  // stage there is no picture to change.
   bool TakeStagePictureChanged();
   const CMapObject* HoverObject() const { return hoverObject_; }
   // The draggable map object under the cursor (the game view names it).
@@ -277,10 +279,17 @@ class CScreenBase : public CGameScreenWindow {
   // The stage's camera-change word of this frame.
   std::int32_t cameraChange_ = 0;
   bool viewChanged_ = false;
-  // A view change since the last TakeStagePictureChanged, and the game day it saw (-1 before
-  // the first ask or without a game).
+  // A view change since the last TakeStagePictureChanged, and the stage and its look count
+  // that ask saw (none before the first ask).
+  struct StageLook {
+    const CStageRender* stage = nullptr;
+    std::uint32_t changes = 0;
+    friend bool operator==(const StageLook&, const StageLook&) = default;
+  };
   bool viewChangedSinceTaken_ = true;
-  std::int32_t takenDay_ = -1;
+  StageLook takenLook_;
+  // Whether that ask saw something move on the stage.
+  bool movingTaken_ = false;
 };
 
 // The root widget when it is a game view, else null.

@@ -48,6 +48,45 @@ TEST_F(Batch2DPixels, RectangleCoversExactlyItsPixels) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A frame drawn under a two-rectangle draw clip over the last frame: a rectangle across both
+// clip rectangles colours their pixels alone, and one beside them (not drawn at all) leaves
+// the earlier frame's pixels as they were.
+TEST_F(Batch2DPixels, UnderADrawClipOnlyTheClipsPixelsChange) {
+  constexpr int kWidth = 256, kHeight = 128;
+  CDX9GraphicsDevice* device = device_;
+  ASSERT_TRUE(ResetBackBuffer(kWidth, kHeight));
+  ASSERT_TRUE(device->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
+  device->EndFrame();
+  ASSERT_TRUE(device->BeginFrame(0, 0, 1.0f, 0));
+  gfx9::RectSet clip(gfx9::RECT{4, 4, 12, 12});
+  clip.Add(gfx9::RECT{200, 90, 240, 128});
+  ASSERT_EQ(clip.Rects().size(), 2u);
+  device->SetDrawClip(&clip);
+  ASSERT_TRUE(device->Begin2D());
+  device->Set2DPixelMode(0, nullptr);
+  device->DrawRect2D(0, 0, kWidth, 100, 0.f, 0.f, 1.f, 1.f, 0xFF0000FFu, 0.f);
+  device->DrawRect2D(100, 100, 120, kHeight, 0.f, 0.f, 1.f, 1.f, 0xFF00FF00u, 0.f);
+  device->End2D();
+  device->SetDrawClip(nullptr);
+  std::vector<uint8_t> pixels(kWidth * 4 * kHeight);
+  ASSERT_EQ(
+      device->ReadRenderTarget(pixels.data(), static_cast<uint32_t>(pixels.size()), 0, kWidth * 4),
+      pixels.size());
+  device->EndFrame();
+  int wrong = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* p = &pixels[(y * kWidth + x) * 4];  // B, G, R, A
+      const bool inside =
+          (x >= 4 && x < 12 && y >= 4 && y < 12) || (x >= 200 && x < 240 && y >= 90 && y < 100);
+      const bool red = p[2] == 0xFF && p[1] == 0 && p[0] == 0;
+      const bool black = p[2] == 0 && p[1] == 0 && p[0] == 0;
+      if (inside ? !red : !black) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 // Mode 5 draws through the device's 2D pixel program; with c0 white the program
 // texture x diffuse x c0 gives what mode 3 (texture x diffuse in colour and alpha) gives.
 TEST_F(Batch2DPixels, PixelModeFiveGivesTheFixedFunctionPixels) {

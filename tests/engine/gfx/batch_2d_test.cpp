@@ -236,5 +236,105 @@ TEST_F(Batch2DTest, AProgramConstantCountsInTheDigestsOfThePrimitivesDrawnThroug
   shader->Release();
 }
 
+// Under a draw clip, a primitive that reaches none of the clip's pixels in the back buffer
+// makes no draw; one that reaches a pixel of any rectangle is drawn whole (the device cuts it).
+TEST_F(Batch2DTest, APrimitiveOutsideTheDrawClipIsNotDrawn) {
+  const gfx9::RectSet clip = [] {
+    gfx9::RectSet set(RECT{10, 10, 20, 20});
+    set.Add(RECT{200, 100, 240, 140});
+    return set;
+  }();
+  struct Case {
+    const char* what;
+    float left, top, right, bottom;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"far from both", 60, 60, 80, 80, false},
+      {"inside the first", 12, 12, 18, 18, true},
+      {"across the first's edge", 15, 0, 40, 12, true},
+      {"from the first's corner", 20, 20, 30, 30, true},
+      {"a pixel past the first's right edge", 21, 10, 30, 20, false},
+      {"inside the second", 210, 110, 220, 120, true},
+      {"over both", 0, 0, 320, 240, true},
+  };
+  for (const Case& c : cases) {
+    device_->SetDrawClip(&clip);
+    ASSERT_TRUE(device_->Begin2D());
+    const size_t mark = Log().Mark();
+    device_->DrawRect2D(c.left, c.top, c.right, c.bottom, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+    device_->End2D();
+    EXPECT_EQ(Draws(mark).size(), c.drawn ? 1u : 0u) << c.what;
+    device_->SetDrawClip(nullptr);
+  }
+}
+
+TEST_F(Batch2DTest, LinesAndTrianglesOutsideTheDrawClipAreNotDrawnAndStillCountInTheDigest) {
+  const gfx9::RectSet clip(RECT{0, 0, 16, 16});
+  device_->SetDrawClip(&clip);
+  std::vector<S_DX9_GD_DRAWN> drawn;
+  device_->BeginDrawDigest(false, &drawn);
+  ASSERT_TRUE(device_->Begin2D());
+  const size_t mark = Log().Mark();
+  device_->DrawLine2D(100, 100, 150, 120, 0xFF00FF00u, 0.f);
+  const S_DX9_GD_POINT2 points[3] = {{100, 100}, {140, 100}, {100, 140}};
+  const S_DX9_GD_POINT2 uvs[3] = {};
+  const uint32_t colours[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  device_->DrawTriangle2D(points, uvs, colours, 0.f);
+  device_->End2D();
+  device_->EndDrawDigest();
+  EXPECT_TRUE(Draws(mark).empty());
+  // The changed-area tracking still sees both.
+  EXPECT_EQ(drawn.size(), 2u);
+  ASSERT_TRUE(device_->Begin2D());
+  const size_t inside = Log().Mark();
+  device_->DrawLine2D(0, 0, 150, 120, 0xFF00FF00u, 0.f);
+  device_->End2D();
+  EXPECT_EQ(Draws(inside).size(), 1u);
+  device_->SetDrawClip(nullptr);
+}
+
+// The 2D coordinates follow a viewport away from the corner: the clip is met where they land.
+TEST_F(Batch2DTest, TheDrawClipMeetsPrimitivesWhereTheViewportPlacesThem) {
+  S_DX9_GD_VIEWPORT viewport;
+  viewport.x = 100;
+  viewport.y = 50;
+  viewport.width = 200;
+  viewport.height = 100;
+  device_->SetViewport(viewport);
+  for (const bool clipAtViewport : {true, false}) {
+    const gfx9::RectSet clip(clipAtViewport ? RECT{100, 50, 110, 60} : RECT{0, 0, 10, 10});
+    device_->SetDrawClip(&clip);
+    ASSERT_TRUE(device_->Begin2D());
+    const size_t mark = Log().Mark();
+    device_->DrawRect2D(0, 0, 4, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+    device_->End2D();
+    EXPECT_EQ(Draws(mark).size(), clipAtViewport ? 1u : 0u) << clipAtViewport;
+    device_->SetDrawClip(nullptr);
+  }
+}
+
+// The clip cuts the back buffer alone: drawing into another target keeps every primitive.
+TEST_F(Batch2DTest, TheDrawClipKeepsPrimitivesDrawnIntoAnotherTarget) {
+  CDX9Surface* target = device_->CreateRenderTargetSurface(64, 64, 1, 0, 0);
+  ASSERT_NE(target, nullptr);
+  const gfx9::RectSet clip(RECT{0, 0, 8, 8});
+  device_->SetDrawClip(&clip);
+  ASSERT_TRUE(device_->PushColorTargets(&target, 1, true));
+  ASSERT_TRUE(device_->Begin2D());
+  const size_t mark = Log().Mark();
+  device_->DrawRect2D(30, 30, 40, 40, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device_->End2D();
+  EXPECT_EQ(Draws(mark).size(), 1u);
+  device_->PopRenderTarget();
+  ASSERT_TRUE(device_->Begin2D());
+  const size_t back = Log().Mark();
+  device_->DrawRect2D(30, 30, 40, 40, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device_->End2D();
+  EXPECT_TRUE(Draws(back).empty());
+  device_->SetDrawClip(nullptr);
+  target->Release();
+}
+
 }  // namespace
 }  // namespace obgl

@@ -48,6 +48,7 @@
 #include "game/ui/core/window_widget.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/map/map_info_display.h"
+#include "game/world/bases/town_display.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/map/map_graph.h"
@@ -826,15 +827,26 @@ TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeld
   EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a moved camera did not draw the map";
   for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
   EXPECT_FALSE(frame());
-  // A day passes (what the world changed on the map shows by then).
+  // A day passes that changes nothing the map shows: the map stands still (the HUD's date may
+  // be drawn again over its held picture).
   CGameDate& date = GetWorld()->GetGameState()->CurrentDate;
   const CGameDate today = date;
   date.FromDays(today.ToDays() + 1);
   const bool dayDrawn = frame();
   const std::int32_t dayDraws = device->FrameDrawCalls3D();
   date.Assign(today);
-  ASSERT_TRUE(dayDrawn);
-  EXPECT_GT(dayDraws, 0) << "a passed day did not draw the map";
+  if (dayDrawn) EXPECT_EQ(dayDraws, 0) << "a day that changed nothing on the map drew it";
+  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
+  EXPECT_FALSE(frame());
+  // The world shows the player's castle afresh (as a base's new look does): the map is drawn.
+  const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(GetTownDisplay(), nullptr);
+  GetTownDisplay()->RefreshBaseModel(*base);
+  ASSERT_TRUE(frame()) << "a base's new look drew no frame";
+  EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a base's new look did not draw the map";
+  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
+  EXPECT_FALSE(frame()) << "the map's change was taken more than once";
 }
 
 // A frame that only a widget's drawing changed is drawn in the area of the change alone, over

@@ -75,6 +75,7 @@ const SceneryModelBounds* CStageRender::ModelRecord(std::int32_t modelId) const 
 }
 
 void CStageRender::SnapToGround(CStagePlacedObject& model) {
+  NoteLookChanged();
   const Vector4 position = model.GetPosition();
   const std::int32_t id = model.GetMainModelId(0);
   const std::int32_t modelIndex =
@@ -183,6 +184,7 @@ bool CStageRender::ReleaseSlot(StageModelPool pool, std::int32_t slot) {
     return false;
   ReleaseFootprint(*objectCells_, models->GetElement(slot));
   models->SetAlive(slot, false);
+  NoteLookChanged();
   return true;
 }
 

@@ -290,6 +290,7 @@ void CStageRender::UpdateNormals(const StageCellRect& rect) {
 }
 
 void CStageRender::OnTerrainChanged(const StageCellRect* rect) {
+  NoteLookChanged();
   const auto cellsX = std::int32_t(current_.cellsX);
   const auto cellsZ = std::int32_t(current_.cellsZ);
   StageCellRect area{0, 0, cellsX, cellsZ};

@@ -397,6 +397,7 @@ class CStageRender : public IStageDeviceResource {
   std::int32_t PlaceObject(Pool& pool, std::int32_t kind, std::int32_t x, std::int32_t z,
                            std::int32_t direction, std::int32_t category,
                            CellCallback cellCallback) {
+    NoteLookChanged();
     return ::PlaceObject(*objectCells_, cellRegistrationMode_, this, pool, kind, x, z, direction,
                          category, cellCallback);
   }
@@ -656,7 +657,16 @@ class CStageRender : public IStageDeviceResource {
   void SetObjectVisibility(float value) { objectVisibility_ = value; }
   float ObjectFade() const { return objectFade_; }
   // Raised when the models near the camera must be re-selected; the object refresh clears it.
-  void RequestObjectRefresh() { objectRefreshRequested_ = true; }
+  void RequestObjectRefresh() {
+    objectRefreshRequested_ = true;
+    NoteLookChanged();
+  }
+  // A count that moves whenever what the stage shows may have changed other than by the
+  // camera, the units and the effects: models placed, moved onto the ground or released,
+  // the terrain or the season changed, a build, the town display's changes, and
+  // what NoteLookChanged is told. The game view draws the map again when it moved.
+  std::uint32_t LookChanges() const;
+  void NoteLookChanged() { ++lookChanges_; }
   bool ObjectRefreshRequested() const { return objectRefreshRequested_; }
 
   // ---- frame update, draw passes, season and service operations (stage_render_frame.cpp)
@@ -1053,6 +1063,7 @@ class CStageRender : public IStageDeviceResource {
   float objectVisibility_ = 1.0f;
   float objectFade_ = 0.0f;
   bool objectRefreshRequested_ = false;
+  std::uint32_t lookChanges_ = 0;
 
   // ---- frame update, draw passes, season and service operations: state
   StageFrameEnvironment environment_;

@@ -373,6 +373,8 @@ void CStageRender::BuildInstanceMembers() {
   unitDisplay_->Build();
 }
 
+std::uint32_t CStageRender::LookChanges() const { return lookChanges_ + towns_->Changes(); }
+
 void CStageRender::BindTownDisplay() {
   MapTownDisplayLinks links;
   links.instances = &SceneryTable();
@@ -467,6 +469,7 @@ bool CStageRender::BuildGrass() {
 }
 
 std::int32_t CStageRender::Build() {
+  NoteLookChanged();
   // 1. The material set, with the stage root's scene and camera.
   BuildStep("shaderSet.Build");
   if (stageRoot_ != nullptr) materials_->Load(stageRoot_->Scene(), &stageRoot_->GetCamera().eye);

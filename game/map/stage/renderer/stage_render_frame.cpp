@@ -400,6 +400,7 @@ std::int32_t CStageRender::UpdateSeason(std::int32_t force) {
   const std::int32_t season = CurrentSeasonRecord()->season;
   if (force == 0 && season == StageAppliedSeason()) return 0;
   StageAppliedSeason() = season;
+  NoteLookChanged();
 
   CStageModelSeasonTable variants;
   for (std::int32_t id = 0; id < CStageModelSeasonTable::kEntries; ++id)
