@@ -5,10 +5,6 @@
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 
-#include <array>
-#include <cstdint>
-#include <optional>
-
 namespace {
 
 // The statistic that related districts shrink rather than enlarge.
@@ -31,38 +27,14 @@ std::int32_t RelatedDistrictRate(const CKyoten* base, const CKaishuuDesign* desi
          100;
 }
 
-// The facility kinds of a base's districts that CountDistrictsOfKind counts (valid
-// districts with a new facility), read in one pass for all of a base's designs.
-class NewFacilityKinds {
- public:
-  explicit NewFacilityKinds(const CKyoten* base) {
-    for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
-      const CKukaku& district = base->District(d);
-      const CKukakuShisetsu& facility = district.facility;
-      // An unchanged kind is no new facility: most districts stop at this test.
-      if (facility.kind == facility.previousKind) continue;
-      if (district.IsValid() && facility.HasNewFacility()) kinds_[count_++] = facility.kind;
-    }
-  }
-
-  std::int32_t CountRelated(const CKaishuuDesign* design) const {
-    std::int32_t n = 0;
-    for (std::int32_t link : {kFirstRelatedLink, kSecondRelatedLink}) {
-      const std::int32_t kind = design->GetLinkedKind(link);
-      if (kind == -1) continue;
-      for (std::int32_t i = 0; i < count_; ++i) n += kinds_[i] == kind ? 1 : 0;
-    }
-    return n;
-  }
-
- private:
-  std::array<std::uint8_t, CKyoten::kDistrictCount> kinds_{};
-  std::int32_t count_ = 0;
-};
-
 std::int32_t ScaleDesignStat(const CKaishuuDesign* design, std::int32_t n, std::int32_t rate) {
   const std::int32_t value = design->GetStat(n);
   return n == kShrinkingDesignStat ? value * 100 / rate : value * rate / 100;
+}
+
+// The slot in the 16-bit table of statistic n; -1 for a statistic kept elsewhere.
+std::int32_t Stat16Slot(std::int32_t n) {
+  return n >= 0 && n < 10 ? CKaishuuDesign::kStat16Slot[n] : -1;
 }
 
 }  // namespace
@@ -85,16 +57,20 @@ std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
 
 std::array<std::int32_t, 2> CKyoten::SumDesignStatPair(std::int32_t a, std::int32_t b) const {
   std::array<std::int32_t, 2> sums{};
-  // The districts are read once for all designs, and only when a design has either stat.
-  std::optional<NewFacilityKinds> kinds;
+  // Two stats of the 16-bit table (the soldier maximum's pair) are tested by their slots:
+  // reading a stat by its number costs more than the rest of the walk.
+  const std::int32_t slotA = Stat16Slot(a);
+  const std::int32_t slotB = Stat16Slot(b);
+  const bool bySlots = slotA >= 0 && slotB >= 0;
   for (const CKaishuuDesign* design : designs_) {
+    if (design == nullptr) continue;
     // A design without either stat adds nothing whatever its related districts: most
     // designs, and the pair is summed for every base at every step.
-    if (design == nullptr || (design->GetStat(a) == 0 && design->GetStat(b) == 0)) continue;
-    if (!kinds) kinds.emplace(this);
+    const bool neither = bySlots ? design->stats16[slotA] == 0 && design->stats16[slotB] == 0
+                                 : design->GetStat(a) == 0 && design->GetStat(b) == 0;
+    if (neither) continue;
     // The related districts are counted once for both stats.
-    const std::int32_t rate =
-        GetParam(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE) * kinds->CountRelated(design) + 100;
+    const std::int32_t rate = RelatedDistrictRate(this, design);
     sums[0] += ScaleDesignStat(design, a, rate);
     sums[1] += ScaleDesignStat(design, b, rate);
   }
