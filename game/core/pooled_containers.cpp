@@ -159,8 +159,7 @@ void KeyedListStore::SpliceToFree(std::uint32_t key) {
 
 void KeyedListStore::ClearAll() {
   if (heads_ == nullptr) return;
-  // The keys past the last listed node hold nothing: the walk ends with the count.
-  for (std::uint32_t k = 0; k < keyCount_ && total_ > 0; ++k) SpliceToFree(k);
+  for (std::uint32_t k = 0; k < keyCount_; ++k) SpliceToFree(k);
 }
 
 void KeyedListStore::ClearKey(std::uint32_t key) {
