@@ -73,14 +73,15 @@ void ListHyourouKyoten(HyourouRun& run, CButai* unit, std::vector<CKyoten*>& out
   if (world == nullptr) return;
   // Few units per run ask, so one walk over the world's bases (in its order) serves.
   const CKyoten* home = unit->GetHomeKyoten();
-  // The province and its neighbours side by side: each base of the world is tested.
-  std::vector<const CKuni*> area(province->Neighbours().begin(), province->Neighbours().end());
-  area.push_back(province);
+  const auto& neighbours = province->Neighbours();
   const CMapObject* routedTo = unit->Destination().GetMapObject();
   for (CKyoten* base : world->GetKyotenList()) {
     if (base == nullptr) continue;
-    if (base != home && std::find(area.begin(), area.end(), base->GetKuni()) == area.end())
-      continue;
+    if (base != home) {
+      const CKuni* at = base->GetKuni();
+      if (at != province && std::find(neighbours.begin(), neighbours.end(), at) == neighbours.end())
+        continue;
+    }
     const CSeiryoku* owner = base->GetSeiryoku();
     if (!IsValidRecord(owner) || !IsHyourouFriend(clan, owner)) continue;
     if (HyourouBaseAlert(run, base) >= kHyourouBarredAlert) continue;
