@@ -303,13 +303,16 @@ void UpdateButaiMove(CButai& unit) {
   CMapObjectGrid& grid = GetMapObjectGrid();
   if (grid.IsReady()) {
     grid.CollectAround(&unit, unit.GetContactRadius() + kMoveQueryMargin + budget, true, false);
-    // One allocation for the walk of every unit of every step, however many are near.
-    nearby.reserve(static_cast<std::size_t>(grid.GetResultCount()));
+    // One allocation for the walk of every unit of every step, however many are near, and
+    // the units are stored by index: a push per result cost more than the tests.
+    nearby.resize(static_cast<std::size_t>(grid.GetResultCount()));
+    std::size_t count = 0;
     for (const MapObjectResult* r = grid.ResultHead(); r != nullptr; r = r->next) {
       CButai* other = AsButai(r->payload);
       if (other != nullptr && other != &unit && other->IsOnMap() && !other->IsKokujinSide())
-        nearby.push_back(other);
+        nearby[count++] = other;
     }
+    nearby.resize(count);
   }
 
   // Waypoints that name units already met are passed.

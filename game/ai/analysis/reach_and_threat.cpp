@@ -235,23 +235,54 @@ bool IsBaseThreatenedByClan(CKyoten* base, const CSeiryoku* clan) {
   return false;
 }
 
+namespace {
+
+// Where a clan meets others: in the provinces of its bases and next to its main castles
+// (close), where any base counts, and next to its other bases (far), where the province's
+// main castle counts.
+struct ContactProvinces {
+  std::vector<const CKuni*> close;
+  std::vector<const CKuni*> far;
+};
+
+ContactProvinces ContactProvincesOf(const CSeiryoku* clan) {
+  ContactProvinces area;
+  ReachForEachClanBase(clan, [&](const CKyoten* base) {
+    const CKuni* province = base->GetKuni();
+    if (!IsValidRecord(province)) return;
+    ReachAddUnique(area.close, province);
+    for (const CKuni* next : province->Neighbours())
+      ReachAddUnique(base->IsHonjou() ? area.close : area.far, next);
+  });
+  return area;
+}
+
+// The clans AreClansInContact finds in contact with the clan of the area (itself among them
+// when it holds a base there), each once.
+std::vector<const CSeiryoku*> ClansMetIn(const ContactProvinces& area) {
+  std::vector<const CSeiryoku*> clans;
+  const auto add = [&](const CKyoten* base) {
+    const CSeiryoku* clan = base != nullptr ? base->GetSeiryoku() : nullptr;
+    if (clan != nullptr && std::find(clans.begin(), clans.end(), clan) == clans.end())
+      clans.push_back(clan);
+  };
+  for (const CKuni* province : area.close)
+    for (const CKyoten* base : province->Bases()) add(base);
+  for (const CKuni* province : area.far) add(province->GetMainCastle());
+  return clans;
+}
+
+}  // namespace
+
 bool AreClansInContact(const CSeiryoku* a, const CSeiryoku* b, bool requireHostile) {
   if (a == nullptr || b == nullptr || a == b) return false;
   if (requireHostile && !ReachHostile(a, b)) return false;
-  std::vector<const CKuni*> close;
-  std::vector<const CKuni*> far;
-  ReachForEachClanBase(a, [&](const CKyoten* base) {
-    const CKuni* province = base->GetKuni();
-    if (!IsValidRecord(province)) return;
-    ReachAddUnique(close, province);
-    for (const CKuni* next : province->Neighbours())
-      ReachAddUnique(base->IsHonjou() ? close : far, next);
-  });
-  for (const CKuni* province : close) {
+  const ContactProvinces area = ContactProvincesOf(a);
+  for (const CKuni* province : area.close) {
     for (const CKyoten* base : province->Bases())
       if (base != nullptr && base->GetSeiryoku() == b) return true;
   }
-  return std::any_of(far.begin(), far.end(), [b](const CKuni* province) {
+  return std::any_of(area.far.begin(), area.far.end(), [b](const CKuni* province) {
     const CKyoten* castle = province->GetMainCastle();
     return castle != nullptr && castle->GetSeiryoku() == b;
   });
@@ -345,9 +376,12 @@ bool SwitchCorpsPolicyOnThreat(CGundan* corps) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   const CWorld* world = GetWorld();
   if (!ReachValidClan(clan) || world == nullptr) return false;
+  // The clans in contact, as AreClansInContact finds them, read once for every other clan:
+  // nothing changes before the policy is set.
+  const std::vector<const CSeiryoku*> met = ClansMetIn(ContactProvincesOf(clan));
   for (const CSeiryoku* other : world->GetSeiryokuList()) {
     if (other == nullptr || other == clan || other->IsPlayer() ||
-        !AreClansInContact(clan, other, false))
+        std::find(met.begin(), met.end(), other) == met.end())
       continue;
     const CGundan* lordCorps = other->GetGundan(0);
     bool targeted = false;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::int32_t kMainCastleKindLast = 6;
 constexpr std::int32_t kBaseCategory = 0;
 constexpr std::int32_t kTribeCategory = 5;
 constexpr std::int32_t kDefaultMainCastleSize = 3;
@@ -128,18 +127,8 @@ bool CShisetsuObj::IsBaseKind() const {
   return shisetsu_ != nullptr && shisetsu_->Category == kBaseCategory;
 }
 
-bool CShisetsuObj::IsHonjouKind() const {
-  if (shisetsu_ == nullptr) return false;
-  const std::int32_t id = KindId();
-  return id >= 0 && id <= kMainCastleKindLast;
-}
-
 bool CShisetsuObj::IsTribeKind() const {
   return shisetsu_ != nullptr && shisetsu_->Category == kTribeCategory;
-}
-
-std::int32_t CShisetsuObj::KindId() const {
-  return shisetsu_ != nullptr ? shisetsu_->GetIndex() : -1;
 }
 
 bool CShisetsuObj::IsShijouKind() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/world/map_contract.h"
+#include "game/world/record_table.h"
 #include "game/world/world_record.h"
 
 #include <cstdint>
@@ -126,7 +127,12 @@ class CShisetsuObj : public CWorldObject {
   CKuni* GetKuni() const { return kuni_; }
   void SetKuni(CKuni* kuni) { kuni_ = kuni; }
   bool IsBaseKind() const;
-  bool IsHonjouKind() const;
+  // A main-castle kind (0..6). Inline with the kind's id: the soldier maximum of every base
+  // asks it at every step.
+  bool IsHonjouKind() const {
+    const std::int32_t id = KindId();
+    return id >= 0 && id <= kMainCastleKindLast;
+  }
   bool IsTribeKind() const;
   bool IsShijouKind() const;
   bool IsKindId(std::int32_t id) const { return shisetsu_ != nullptr && KindId() == id; }
@@ -157,7 +163,10 @@ class CShisetsuObj : public CWorldObject {
   // The map object of the owner base, null when the owner is no base; and its clan.
   CMapObject* OwnerBaseObject() const;
   CSeiryoku* OwnerBaseClan() const;
-  std::int32_t KindId() const;
+  static constexpr std::int32_t kMainCastleKindLast = 6;
+
+  // The kind's record id; -1 without a kind.
+  std::int32_t KindId() const { return shisetsu_ != nullptr ? RecordIdOf(shisetsu_) : -1; }
 
   CShisetsu* shisetsu_ = nullptr;
   MapPoint cell_;

@@ -155,8 +155,13 @@ CMapGraphVertex* GetNodeNetworkVertex(const CMapNode* node) {
 }
 
 CMapGraphVertex* GetKyotenNetworkVertex(const CKyoten* base) {
-  return base != nullptr ? GetNodeNetworkVertex(LookupRecord<CMapNode>(base->GetNodeIndex()))
-                         : nullptr;
+  if (base == nullptr) return nullptr;
+  // A node the table holds has the base's node index as its id: the vertex is read by the
+  // index, without finding the id again from the node's address (every base at every step).
+  const std::int32_t id = base->GetNodeIndex();
+  return LookupRecord<CMapNode>(id) != nullptr
+             ? CMapGraph::GetInstance().GetNodeVertex(static_cast<std::uint32_t>(id))
+             : nullptr;
 }
 
 CMapGraphVertex* GetKyotenNetworkVertexById(std::int32_t id) {

@@ -5,6 +5,9 @@
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The statistic that related districts shrink rather than enlarge.
@@ -32,6 +35,11 @@ std::int32_t ScaleDesignStat(const CKaishuuDesign* design, std::int32_t n, std::
   return n == kShrinkingDesignStat ? value * 100 / rate : value * rate / 100;
 }
 
+// The slot in the 16-bit table of statistic n; -1 for a statistic kept elsewhere.
+std::int32_t Stat16Slot(std::int32_t n) {
+  return n >= 0 && n < 10 ? CKaishuuDesign::kStat16Slot[n] : -1;
+}
+
 }  // namespace
 
 std::int32_t CKyoten::GetDesignStat(const CKyoten* base, std::int32_t n,
@@ -52,9 +60,19 @@ std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
 
 std::array<std::int32_t, 2> CKyoten::SumDesignStatPair(std::int32_t a, std::int32_t b) const {
   std::array<std::int32_t, 2> sums{};
+  // Most bases hold no design with either stat, and the soldier maximum sums its pair for
+  // every base at every step: two stats of the 16-bit table are first looked for by their
+  // slots, as reading a stat by its number costs more than the rest of the walk.
+  const std::int32_t slotA = Stat16Slot(a);
+  const std::int32_t slotB = Stat16Slot(b);
+  if (slotA >= 0 && slotB >= 0 &&
+      std::none_of(std::begin(designs_), std::end(designs_), [&](const CKaishuuDesign* design) {
+        return design != nullptr && (design->stats16[slotA] != 0 || design->stats16[slotB] != 0);
+      })) {
+    return sums;
+  }
   for (const CKaishuuDesign* design : designs_) {
-    // A design without either stat adds nothing whatever its related districts: most
-    // designs, and the pair is summed for every base at every step.
+    // A design without either stat adds nothing whatever its related districts.
     if (design == nullptr || (design->GetStat(a) == 0 && design->GetStat(b) == 0)) continue;
     // The related districts are counted once for both stats.
     const std::int32_t rate = RelatedDistrictRate(this, design);

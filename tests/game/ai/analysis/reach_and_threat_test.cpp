@@ -1,6 +1,7 @@
 // Reach, threat and contact tests: hostility of tribe units, the straight-line pre-test of
 // route distances, the node counts of road reach, the threat of units heading for a base,
-// the one-sided contact of clans, province holdings and the policy switch under threat.
+// the one-sided contact of clans, province holdings and the policy switch under threat (from
+// the clans in contact only).
 #include "game/ai/analysis/reach_and_threat.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
@@ -317,6 +318,21 @@ TEST_F(ReachTest, ANeighbourTargetingTheClanSwitchesTheCorpsPolicy) {
   EXPECT_TRUE(IsBaseTargetedByCorps(enemyCorps, own));
   EXPECT_TRUE(SwitchCorpsPolicyOnThreat(corps));
   EXPECT_TRUE(corps->GoalBases().empty());
+}
+
+TEST_F(ReachTest, OnlyAClanInContactSwitchesTheCorpsPolicy) {
+  // Province 10: clan 1's ordinary base. Province 11: clan 3's main castle, then clan 2's
+  // main-castle base; province 12: clan 3's second base. The ordinary base reaches only the
+  // main castle next door: clan 1 meets clan 3 and not clan 2.
+  CKyoten* own = map_.PlaceBase(100, Clan(1), v_[0], false);
+  map_.PlaceBase(101, Clan(3), v_[1], true);
+  map_.PlaceBase(102, Clan(2), v_[1], true);
+  map_.PlaceBase(103, Clan(3), v_[2], false);
+  CGundan* corps = world_.CorpsOf(Clan(1));
+  world_.CorpsOf(Clan(2))->GoalBases().push_back(own);
+  EXPECT_FALSE(SwitchCorpsPolicyOnThreat(corps)) << "clan 2 targets the base out of contact";
+  world_.CorpsOf(Clan(3))->GoalBases().push_back(own);
+  EXPECT_TRUE(SwitchCorpsPolicyOnThreat(corps)) << "clan 3 holds the main castle next door";
 }
 
 TEST_F(ReachTest, AMainCastleTargetCoversTheBasesOfItsProvince) {

@@ -9,6 +9,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/record_table.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,8 @@ TEST_F(MapNodeElementTest, BasesFindTheirNodeAndVertex) {
   base->SetNodeIndex(-1);
   EXPECT_EQ(DetachKyotenFromNode(base), nullptr);
   EXPECT_EQ(GetKyotenNetworkVertex(base), nullptr);
+  base->SetNodeIndex(RecordCountOf<CMapNode>());
+  EXPECT_EQ(GetKyotenNetworkVertex(base), nullptr) << "an index beyond the node table";
 }
 
 // ---- roads

@@ -136,4 +136,34 @@ TEST_F(KyotenDesignStatTest, ThePairedSumGivesEachStatsSumOfTheInstalledDesigns)
   EXPECT_EQ(swapped[1], pair[0]);
 }
 
+TEST_F(KyotenDesignStatTest, ThePairedSumCountsTheRelatedDistrictsAsEachStatsSumDoes) {
+  related_->stats16[0] = 50;      // type 0
+  related_->stats8[4] = 70;       // type 17
+  related_->linkedKinds[2] = 13;  // a kind without a name: not in the facility table
+  base_->SetDesign(1, related_);
+  base_->SetDesign(4, related_);
+  struct DistrictCase {
+    const char* what;
+    std::int32_t district;
+    std::uint8_t kind, previousKind;
+    std::int32_t type0;  // of both designs
+  };
+  const DistrictCase cases[] = {
+      {"a related kind", 0, 12, CKukakuShisetsu::kNoKind, 2 * 60},
+      {"kept at its previous kind", 0, 12, 12, 2 * 50},
+      {"a kind the facility table lacks", 0, 13, CKukakuShisetsu::kNoKind, 2 * 50},
+      {"a district beyond the base's four", 6, 12, CKukakuShisetsu::kNoKind, 2 * 50},
+      {"the last of the base's districts", 3, 12, CKukakuShisetsu::kNoKind, 2 * 60},
+  };
+  for (const DistrictCase& c : cases) {
+    for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) ChangeDistrict(d, 255);
+    base_->District(c.district).facility.kind = c.kind;
+    base_->District(c.district).facility.previousKind = c.previousKind;
+    const std::array<std::int32_t, 2> pair = base_->SumDesignStatPair(0, 17);
+    EXPECT_EQ(pair[0], c.type0) << c.what;
+    EXPECT_EQ(pair[0], base_->SumDesignStat(0, false)) << c.what;
+    EXPECT_EQ(pair[1], base_->SumDesignStat(17, false)) << c.what;
+  }
+}
+
 }  // namespace
