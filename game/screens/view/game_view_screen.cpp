@@ -452,10 +452,8 @@ void CGameViewScreen::OnLButtonUp(const input_event& event) {
     dragged = dragged || box->GetState() == box_select::State::kDragging ||
               box->GetState() == box_select::State::kShiftReleased;
   // A click on the plate of the base the hover manager waits on opens the base panel; the
-  // map under the plate takes no click. While a command's map step waits, the plate is a
-  // place of that pick like the base's building.
-  if (!dragged && !IsKaisenActive() && !active_->WaitsForMapPick() &&
-      ClickMapNamePlate({event.x, event.y})) {
+  // map under the plate takes no click.
+  if (!dragged && !IsKaisenActive() && ClickMapNamePlate({event.x, event.y})) {
     if (CMapBoxSelect* box = GetBoxSelect()) box->OnRelease({event.x, event.y});
     CScreenBase::OnLButtonUp(event);
     return;

@@ -89,9 +89,7 @@ struct GameViewOverlayState {
 
 // The active sub-panel of a game view: every mouse and key event of the view goes to it, its
 // Refresh runs every frame and its Draw over the map. The base answers every event with
-// nothing; IsModeless answers whether a button release that ends a drag still reaches it;
-// WaitsForMapPick whether a command's map step waits for the click (then a click on a base's
-// name plate is that step's pick, not the base panel's opening).
+// nothing; IsModeless answers whether a button release that ends a drag still reaches it.
 class CGameViewSubPanel {
  public:
   virtual ~CGameViewSubPanel() = default;
@@ -115,7 +113,6 @@ class CGameViewSubPanel {
   virtual void OnActivate() {}
   virtual void OnDeactivate() {}
   virtual bool IsModeless() { return false; }
-  virtual bool WaitsForMapPick() const { return false; }
 };
 
 // The view's tooltip: a half-black box with one line of text, fitted to it, that fades in

@@ -45,8 +45,6 @@ class CStrategyWizardMapInput : public CGameViewSubPanel {
   void OnKeyUp(const input_event& event) override;
   // A camera drag's button release reaches the handler only while no map step runs.
   bool IsModeless() override { return noMode_ != 0; }
-  // An active handler in a map step takes the click wherever the map shows a place.
-  bool WaitsForMapPick() const override { return IsActive() && mode_ >= 0; }
 
   // With option 43 and an owner: the owner steps back and 1; otherwise the option's value.
   std::int32_t RightClickBack();
