@@ -339,10 +339,8 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(GetChouteiAgent(PlayerClan()), envoy) << "he works at the court";
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::GAIKOU_H07_WORK_MONEY));
   }
-  // Secret talks: "List" (every officer who may be approached), the first target listed, Next,
-  // the confirmation page's Appoint, the first emissary listed (his development post's
-  // question answered Yes), Next, Execute; the emissary's talks with the target run and the
-  // corps paid the month's fee.
+  // Secret talks: "List" (every officer who may be approached), the first target listed, and
+  // an emissary appointed to him (AppointAnEmissaryFor).
   void OpenSecretTalks(CStrategyBaseWizardCmdCtrl* panel) {
     auto* talks = static_cast<CStrategyMitsudanCmdCtrl*>(panel);
     ASSERT_NE(talks->GetListButton().GetButton(), nullptr) << "the map step shows \"List\"";
@@ -351,6 +349,40 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep));
     CBushou* target = ChooseFirstListed<CBushou>(panel->GetPage());
     ASSERT_NE(target, nullptr) << "someone of a hostile clan may be approached";
+    ASSERT_NO_FATAL_FAILURE(AppointAnEmissaryFor(panel, target));
+  }
+  // Secret talks by the map: the name plate of the first base where an officer who may be
+  // approached stays, clicked as a player points at a base (the camera brought over it before);
+  // the list shows the officers there, and the talks with the first of them run as above.
+  void TalkWithAnOfficerPickedOnTheMap(CStrategyBaseWizardCmdCtrl* panel) {
+    const CKyoten* base = TheFirstTalksPlace();
+    ASSERT_NE(base, nullptr) << "an officer of a hostile clan may be approached at a base";
+    ASSERT_TRUE(ClickWhereShown(
+        panel, [base](CPoint* at) { return DrawnPlatePoint(*base, at); }, kPointerRestFrames))
+        << "the map shows the plate of " << base->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep))
+        << "the click on the plate of " << base->GetName() << " picks it";
+    CBushou* target = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(target, nullptr) << "the officers at " << base->GetName();
+    EXPECT_EQ(target->GetLocationObject(), base);
+    ASSERT_NO_FATAL_FAILURE(AppointAnEmissaryFor(panel, target));
+  }
+  // The first base the secret talks' map step highlights.
+  static const CKyoten* TheFirstTalksPlace() {
+    GameList<CBushou*> targets;
+    CheckMitsudanCommand(PlayerCorps(), &targets);
+    for (const CMapObject* place : CollectMitsudanCandidatePlaces(targets))
+      if (const CKyoten* base = AsKyoten(place)) return base;
+    return nullptr;
+  }
+  static MapPoint AtTheFirstTalksPlace() {
+    const CKyoten* base = TheFirstTalksPlace();
+    return base != nullptr ? base->GetPosition() : MapPoint{};
+  }
+  // The target chosen on the talks' list: Next, the confirmation page's Appoint, the first
+  // emissary listed (his development post's question answered Yes), Next, Execute; the
+  // emissary's talks with the target run and the corps paid the month's fee.
+  void AppointAnEmissaryFor(CStrategyBaseWizardCmdCtrl* panel, CBushou* target) {
     EXPECT_NE(target->GetSeiryoku(), PlayerClan());
     ASSERT_TRUE(ClickBar(panel, sw::kNext));
     auto* confirm = dynamic_cast<CMitsudanConfirmWidget*>(panel->GetPage());
@@ -388,9 +420,10 @@ class CommandWalkProgram : public PlayerWalkProgram {
   // The point the frame shows (where: false when it shows none) clicked where the pointer there
   // rests on the map itself. Until then the wheel takes the camera out by a notch over open
   // ground below the map's middle, where the command's camera looks (its own base's plate may
-  // stand there), each notch given its camera move's frames. False when the map never shows it.
+  // stand there), each notch given its camera move's frames. The pointer rests there for the
+  // frames asked before the click. False when the map never shows it.
   template <class Where>
-  bool ClickWhereShown(CStrategyBaseWizardCmdCtrl* panel, Where where) {
+  bool ClickWhereShown(CStrategyBaseWizardCmdCtrl* panel, Where where, int restFrames = 0) {
     RunUnreadRedrawnFrames(*app_, 1);
     if (!drawn_) return false;
     const ScreenSizeRecord screen = GetScreenSize();
@@ -405,19 +438,26 @@ class CommandWalkProgram : public PlayerWalkProgram {
       RunUnreadRedrawnFrames(*app_, kWheelFrames);
     }
     if (!shown()) return false;
+    RunUnreadRedrawnFrames(*app_, restFrames);
     ClickAt(at);
     Settle(panel);
     return true;
   }
   static constexpr int kWheelNotchesOut = 6;
+  // A player's pointer rests on a base a few frames before he clicks: long enough for the
+  // map's hover card of the base.
+  static constexpr int kPointerRestFrames = 8;
   static constexpr int kWheelFrames = 34;
   // Where the last frame shows the base to click: halfway up its castle's keep, else the middle
   // of its name plate.
   static bool DrawnPickPoint(const CKyoten& base, CPoint* at) {
+    return DrawnCastlePoint(base, at) || DrawnPlatePoint(base, at);
+  }
+  // The middle of the base's name plate where the last frame drew it.
+  static bool DrawnPlatePoint(const CKyoten& base, CPoint* at) {
     const CMapPlateManager* plates = CMapPlateManager::Get();
     const CMapPlate* own = plates != nullptr ? plates->FindPlate(&base) : nullptr;
     CRect plate;
-    if (DrawnCastlePoint(base, at)) return true;
     if (own == nullptr || !own->HitRect(&plate)) return false;
     *at = plate.CenterPoint();
     return true;
@@ -1016,6 +1056,8 @@ constexpr WalkRow kOwnGameRows[] = {
      &CommandWalkProgram::AtTheCastleSite},
     {24, "Reinforcements", 0, &CommandWalkProgram::AskTheSenaForReinforcements,
      &CommandWalkProgram::AtTheInesCastle},
+    {35, "Secret talks", 0, &CommandWalkProgram::TalkWithAnOfficerPickedOnTheMap,
+     &CommandWalkProgram::AtTheFirstTalksPlace},
 };
 
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
@@ -1114,7 +1156,8 @@ TEST_F(CommandWalkProgram, EveryCommandOfTheMenuIsCarriedOutByMouseOrSaysWhyNot)
 }
 
 // Fortify a point and Reinforcements in a game of their own: in the walk above Build a castle
-// takes the one key point, and the truce ends the war the Sena's troops would join.
+// takes the one key point, and the truce ends the war the Sena's troops would join. Secret
+// talks there take their target by a click on a base's name plate (above, by "List").
 TEST_F(CommandWalkProgram, FortifyAPointAndReinforcementsAreCarriedOutInAGameOfTheirOwn) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   WalkRows(kOwnGameRows);
