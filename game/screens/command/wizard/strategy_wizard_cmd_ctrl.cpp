@@ -150,8 +150,9 @@ void CStrategyBaseWizardCmdCtrl::OnActivate() {
   CGameViewScreen* view = CGameViewScreen::Current();
   if (!IsUnavailable()) {
     GetMainHud().SetCommandOpen(true);
-    // The map's camera stays the player's (wheel, drag, keys): a target may lie off the
-    // screen the command's camera focus shows.
+    // The map's clicks and hovering go to the command's map input. The camera is the
+    // command's focus (FocusCamera locks it against the wheel, drags and keys until the
+    // command restores it) unless the system option leaves the camera alone.
     if (view != nullptr) {
       if (mapInput_ != nullptr) {
         view->SetActivePanel(mapInput_);

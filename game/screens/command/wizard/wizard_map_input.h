@@ -2,7 +2,8 @@
 // panels) installs while it is open, so that clicks and hovering on the 3D map go to the
 // command instead of the map's ordinary selection. It keeps one picked map target, knows its
 // owner wizard and the map step that runs (its mode), answers the wizard's right-click and
-// Escape conventions; the map's camera stays the player's meanwhile.
+// Escape conventions. The camera is not its concern: the wizard's focus locks it, or the
+// system option leaves it the player's.
 // Command panels derive from it and override OnLButtonUp (their click) and Refresh (the
 // hovered object each frame).
 //
