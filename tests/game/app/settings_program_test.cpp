@@ -336,6 +336,19 @@ class SettingsProgram : public StartupProgram {
     }
   }
 
+  // The first start's page decided, a new game of Demo Land begun from the start menu (the
+  // menu read as the first start shows it) and the officer's greeting closed.
+  void PlayIntoANewDemoLandGame(CPostedPlayer& player) {
+    player.Then("decide the first start's page", [] { return SettingsDecide(); })
+        .Frame(
+            "the first start menu", [] { return StartMenuItem(0); },
+            [this](widget&) {
+              ReadTheFirstStartMenu();
+              host_->script = {"New game", "Demo Land", "", "Start the game"};
+            })
+        .Then("the greeting closed", [] { return MessagePanel(); });
+  }
+
   std::unique_ptr<CPlayerUiHost> uiHost_;
   IUiHost* previousUiHost_ = nullptr;
   static constexpr std::array<std::int32_t, 2> kProbedItems = {0, kQuitItem};
@@ -560,15 +573,8 @@ TEST_F(SettingsProgram, PhotoModeFromEscWritesAPhotoThatPhotosShowsAndLeaves) {
   const std::filesystem::path folder = native;
   std::vector<std::filesystem::path> written;
   CPostedPlayer player;
-  player.Then("decide the first start's page", [] { return SettingsDecide(); })
-      .Frame(
-          "the first start menu", [] { return StartMenuItem(0); },
-          [&](widget&) {
-            ReadTheFirstStartMenu();
-            host_->script = {"New game", "Demo Land", "", "Start the game"};
-          })
-      .Then("the greeting closed", [] { return MessagePanel(); })
-      .Key("Esc in the command phase", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); })
+  PlayIntoANewDemoLandGame(player);
+  player.Key("Esc in the command phase", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); })
       .Then(
           "the pointer over the photo entry", [] { return SystemMenuButton(sm::kPhotoPosting); },
           Input::kHover)
@@ -695,15 +701,8 @@ TEST_F(SettingsProgram, ASaveShowsItsRowsLettersOnTheSaveAndLoadScreensAndLoads)
     };
   };
   CPostedPlayer player;
-  player.Then("decide the first start's page", [] { return SettingsDecide(); })
-      .Frame(
-          "the first start menu", [] { return StartMenuItem(0); },
-          [&](widget&) {
-            ReadTheFirstStartMenu();
-            host_->script = {"New game", "Demo Land", "", "Start the game"};
-          })
-      .Then("the greeting closed", [] { return MessagePanel(); })
-      .Key("Esc in the command phase", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); })
+  PlayIntoANewDemoLandGame(player);
+  player.Key("Esc in the command phase", plat::win::VK_ESCAPE, [] { return WaitingCommandPhase(); })
       .Then("Save", [] { return SystemMenuButton(sm::kSave); })
       .Then("the first row", [] { return SaveLoadRow(0); })
       .Then("the saved notice closed", [] { return MessagePanel(); })
@@ -755,21 +754,14 @@ TEST_F(SettingsProgram, TheMapKeepsItsCastleThroughAQualityChangeAndBack) {
         .Then("the system menu's close", [] { return SystemMenuButton(sm::kClose); });
   };
   CPostedPlayer player;
-  player.Then("decide the first start's page", [] { return SettingsDecide(); })
-      .Frame(
-          "the first start menu", [] { return StartMenuItem(0); },
-          [&](widget&) {
-            ReadTheFirstStartMenu();
-            host_->script = {"New game", "Demo Land", "", "Start the game"};
-          })
-      .Then("the greeting closed", [] { return MessagePanel(); })
-      .Frame(
-          "the castle on the map", [] { return WaitingCommandPhase(); },
-          [&](widget&) {
-            const CKyoten* castle = GetWorld()->GetGameState()->GetPlayerKyoten();
-            ASSERT_TRUE(castle != nullptr && DrawnCastlePoint(*castle, &keep));
-            before = keepColour("settings_quality_before");
-          });
+  PlayIntoANewDemoLandGame(player);
+  player.Frame(
+      "the castle on the map", [] { return WaitingCommandPhase(); },
+      [&](widget&) {
+        const CKyoten* castle = GetWorld()->GetGameState()->GetPlayerKyoten();
+        ASSERT_TRUE(castle != nullptr && DrawnCastlePoint(*castle, &keep));
+        before = keepColour("settings_quality_before");
+      });
   changeQuality(player, kSpeedQualityButton);
   changeQuality(player, kStandardQualityButton);
   player.Frame(
