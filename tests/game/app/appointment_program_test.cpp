@@ -37,36 +37,6 @@ namespace sw = strategy_wizard;
 class AppointmentProgram : public PlayerWalkProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-  // The camera brought over the map point by a click on the mini map where it shows it.
-  void LookAt(MapPoint point) {
-    const mini_map_ctrl_widget* map = GetMainHud().MiniMap();
-    const CMiniMapProjector* projector = GetMiniMapProjector();
-    ASSERT_TRUE(map != nullptr && projector != nullptr);
-    const obgl::S_DX9_GD_POINT2 shown =
-        projector->WorldToMiniMap(MapPointToWorld(GetStageRoot()->Render(), point, true));
-    const CPoint at{std::int32_t(shown.x), std::int32_t(shown.y)};
-    MoveTo(at);
-    ASSERT_EQ(GetHoveredWidget(), map) << "the mini map shows the point";
-    ClickAt(at);
-    plat::os::AdvanceTestClockMs(1000);
-    RunUnreadRedrawnFrames(*app_, 2);
-  }
-  // The row of the record in the page's list clicked; false when the list shows none of it.
-  bool ClickRow(const CStrategyWizardPage* page, const void* record) {
-    const auto* listPage = dynamic_cast<const CStrategySelListPage*>(page);
-    const CListCtrlBase* control = listPage != nullptr ? listPage->GetList() : nullptr;
-    const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
-    if (list == nullptr) return false;
-    for (std::int32_t row = 0; row < list->GetRowCount(); ++row) {
-      if (list->GetRowData(row) != record) continue;
-      const std::int32_t line = list->RowToLine(row);
-      if (line < 0) return false;
-      const CPoint at = list->GetLineScreenPos(line);
-      ClickAt({at.x + list->GetRowWidth() / 2, at.y + list->GetRowHeight() / 2});
-      return true;
-    }
-    return false;
-  }
 };
 
 TEST_F(AppointmentProgram, TheQuestionForACorpsLeaderSpeaksWordsAndNoKeepsTheOfficerPage) {
@@ -77,6 +47,8 @@ TEST_F(AppointmentProgram, TheQuestionForACorpsLeaderSpeaksWordsAndNoKeepsTheOff
   CWorld& world = *GetWorld();
   CKyoten& nagase = *world.GetKyoten(fixtures::kPlayableBases[1]);
   LookAt(nagase.GetPosition());
+  plat::os::AdvanceTestClockMs(1000);
+  RunUnreadRedrawnFrames(*app_, 2);
   auto* panel = dynamic_cast<CStrategyJoushuCmdCtrl*>(OpenFromMenu(joushu_panel::kCommand));
   ASSERT_NE(panel, nullptr);
   ASSERT_FALSE(panel->IsUnavailable());

@@ -202,37 +202,6 @@ class CommandWalkProgram : public PlayerWalkProgram {
     step();
     if (host_->script.size() > host_->clicked.size()) host_->script.pop_back();
   }
-  // The list control of a selection page, or null.
-  static const CListCtrlBase* ListOf(const CStrategyWizardPage* page) {
-    const auto* listPage = dynamic_cast<const CStrategySelListPage*>(page);
-    return listPage != nullptr ? listPage->GetList() : nullptr;
-  }
-  // The row of the record in the list the control shows clicked, as the player picks it; false
-  // when the list shows no row of it.
-  // A row out of view is scrolled to by the mouse wheel over the list.
-  bool ClickRow(const CListCtrlBase* control, const void* record) {
-    const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
-    if (list == nullptr) return false;
-    for (std::int32_t row = 0; row < list->GetRowCount(); ++row) {
-      if (list->GetRowData(row) != record) continue;
-      for (int turn = 0; turn < list->GetRowCount() && list->RowToLine(row) < 0; ++turn) {
-        const CPoint over = CentreOf(*list);
-        const auto where = win::LPARAM((std::uint32_t(over.y) << 16) | std::uint32_t(over.x));
-        const std::int32_t notch = row < list->GetFirstRow() ? kWheelNotch : -kWheelNotch;
-        MoveTo(over);
-        win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
-                         win::WPARAM(std::uint32_t(std::uint16_t(notch)) << 16), where);
-        RunUnreadRedrawnFrames(*app_, 2);
-      }
-      const std::int32_t line = list->RowToLine(row);
-      if (line < 0) return false;
-      const CPoint at = list->GetLineScreenPos(line);
-      ClickAt({at.x + list->GetRowWidth() / 2, at.y + list->GetRowHeight() / 2});
-      return true;
-    }
-    return false;
-  }
-  static constexpr std::int32_t kWheelNotch = 120;
   // Every cell of the lines the page's list shows starts its text right of the crests and marks
   // its row put in front of it: none is drawn over its first letters.
   static void ExpectTextsPastTheirMarks(const CStrategyWizardPage* page) {
@@ -253,9 +222,6 @@ class CommandWalkProgram : public PlayerWalkProgram {
       }
     }
     EXPECT_GT(marked, 0) << "the list's rows carry crests";
-  }
-  bool ClickRow(const CStrategyWizardPage* page, const void* record) {
-    return ClickRow(ListOf(page), record);
   }
   // The record of the first row the page's list shows, or null.
   static void* FirstShownRecord(const CStrategyWizardPage* page) {
@@ -470,27 +436,6 @@ class CommandWalkProgram : public PlayerWalkProgram {
     const widget* view = hovered != nullptr ? hovered->GetParent() : nullptr;
     return dynamic_cast<const CScreenBase*>(view) != nullptr && hovered->width == view->width &&
            hovered->height == view->height;
-  }
-  // The camera brought over the map point as a player brings it before he opens a command
-  // whose camera holds its view (zoomed in keeping its target, locked while it runs): a click
-  // on the mini map where it shows the point, which jumps the camera there.
-  void LookAt(MapPoint point) {
-    const mini_map_ctrl_widget* map = GetMainHud().MiniMap();
-    const CMiniMapProjector* projector = GetMiniMapProjector();
-    ASSERT_TRUE(map != nullptr && projector != nullptr);
-    // The mini map back in its place after the command before it.
-    for (int i = 0; i < 30 && (map->IsRunning() || !map->IsShownNow()); ++i) {
-      plat::os::AdvanceTestClockMs(100);
-      RunUnreadRedrawnFrames(*app_, 1);
-    }
-    const obgl::S_DX9_GD_POINT2 shown =
-        projector->WorldToMiniMap(MapPointToWorld(GetStageRoot()->Render(), point, true));
-    const CPoint at{std::int32_t(shown.x), std::int32_t(shown.y)};
-    MoveTo(at);
-    ASSERT_EQ(GetHoveredWidget(), map) << "the mini map shows (" << point.x << ", " << point.y
-                                       << ") at (" << at.x << ", " << at.y << ")";
-    ClickAt(at);
-    RunUnreadRedrawnFrames(*app_, 2);
   }
   // The running orders of a kind led by the officer.
   static bool RunsOrderLedBy(std::int32_t kind, const CBushou* leader) {

@@ -23,14 +23,22 @@
 #include "fixtures/world/screens/unread_help_pages.h"
 #include "game/app/app_fades.h"
 #include "game/core/scene_types.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_projection.h"
+#include "game/map/view/minimap_projector.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/strategy_cmd_ctrl.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/map/mini_map.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "platform/win/window.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/startup_program_fixture.h"
@@ -243,6 +251,61 @@ class PlayerWalkProgram : public StartupProgram {
   std::unique_ptr<fixtures::UnreadHelpPages> unread_;
   std::unique_ptr<SteppedUiHost> stepped_;
   IUiHost* previousUiHost_ = nullptr;
+  // The list control of a selection page, or null.
+  static const CListCtrlBase* ListOf(const CStrategyWizardPage* page) {
+    const auto* listPage = dynamic_cast<const CStrategySelListPage*>(page);
+    return listPage != nullptr ? listPage->GetList() : nullptr;
+  }
+  // The row of the record in the list the control shows clicked, as the player picks it; false
+  // when the list shows no row of it.
+  // A row out of view is scrolled to by the mouse wheel over the list.
+  bool ClickRow(const CListCtrlBase* control, const void* record) {
+    const column_list_widget* list = control != nullptr ? control->GetCurrentList() : nullptr;
+    if (list == nullptr) return false;
+    for (std::int32_t row = 0; row < list->GetRowCount(); ++row) {
+      if (list->GetRowData(row) != record) continue;
+      for (int turn = 0; turn < list->GetRowCount() && list->RowToLine(row) < 0; ++turn) {
+        const CPoint over = CentreOf(*list);
+        const auto where = win::LPARAM((std::uint32_t(over.y) << 16) | std::uint32_t(over.x));
+        const std::int32_t notch = row < list->GetFirstRow() ? kWheelNotch : -kWheelNotch;
+        MoveTo(over);
+        win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                         win::WPARAM(std::uint32_t(std::uint16_t(notch)) << 16), where);
+        RunUnreadRedrawnFrames(*app_, 2);
+      }
+      const std::int32_t line = list->RowToLine(row);
+      if (line < 0) return false;
+      const CPoint at = list->GetLineScreenPos(line);
+      ClickAt({at.x + list->GetRowWidth() / 2, at.y + list->GetRowHeight() / 2});
+      return true;
+    }
+    return false;
+  }
+  bool ClickRow(const CStrategyWizardPage* page, const void* record) {
+    return ClickRow(ListOf(page), record);
+  }
+  static constexpr std::int32_t kWheelNotch = 120;
+  // The camera brought over the map point as a player brings it before he opens a command
+  // whose camera holds its view (zoomed in keeping its target, locked while it runs): a click
+  // on the mini map where it shows the point, which jumps the camera there.
+  void LookAt(MapPoint point) {
+    const mini_map_ctrl_widget* map = GetMainHud().MiniMap();
+    const CMiniMapProjector* projector = GetMiniMapProjector();
+    ASSERT_TRUE(map != nullptr && projector != nullptr);
+    // The mini map back in its place after the command before it.
+    for (int i = 0; i < 30 && (map->IsRunning() || !map->IsShownNow()); ++i) {
+      plat::os::AdvanceTestClockMs(100);
+      RunUnreadRedrawnFrames(*app_, 1);
+    }
+    const obgl::S_DX9_GD_POINT2 shown =
+        projector->WorldToMiniMap(MapPointToWorld(GetStageRoot()->Render(), point, true));
+    const CPoint at{std::int32_t(shown.x), std::int32_t(shown.y)};
+    MoveTo(at);
+    ASSERT_EQ(GetHoveredWidget(), map) << "the mini map shows (" << point.x << ", " << point.y
+                                       << ") at (" << at.x << ", " << at.y << ")";
+    ClickAt(at);
+    RunUnreadRedrawnFrames(*app_, 2);
+  }
 };
 
 }  // namespace app_test
