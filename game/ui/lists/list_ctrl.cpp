@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "game/save/system_config.h"
 #include "game/ui/controls/tab_widget.h"
@@ -20,6 +21,23 @@ namespace ws = widget_state;
 int32_t ListTabWidth(const char* caption) {
   const auto letters = int32_t(std::strlen(caption != nullptr ? caption : ""));
   return std::max(kListMinTabWidth, 10 * letters + 17);
+}
+
+// The tabs' widths for a strip of the given width. The width per letter suits captions of a
+// few wide letters; the officer lists' longer captions add up to more than a list is wide, and
+// the strip ran on over whatever stood beside the list (the second list of a two-list page
+// lost its own tabs under it). Such a strip is narrowed to the list, every tab in proportion:
+// the captions' letters are narrower than the rule reserves, so they still fit.
+std::vector<int32_t> ListTabWidths(const ListDefinition* defs, int32_t stripWidth) {
+  std::vector<int32_t> widths;
+  int64_t total = 0;
+  for (const ListDefinition* def = defs; def->column_ids != nullptr; ++def) {
+    widths.push_back(ListTabWidth(def->caption));
+    total += widths.back();
+  }
+  if (total > stripWidth && stripWidth > 0)
+    for (int32_t& w : widths) w = int32_t(int64_t(w) * stripWidth / total);
+  return widths;
 }
 
 // The lists of a control leave a strip below them for the button row.
@@ -95,11 +113,12 @@ int32_t CListCtrlBase::BuildLists(const ListDefinition* defs, int32_t initialTab
   tabs_ = new tab_widget(this, 0, 0, width, height - reserve, 1);
   tabs_->SetOnTabChanged(&CListCtrlBase::OnTabChanged, this);
   tabs_->SetHidden(false);
+  const std::vector<int32_t> tabWidths = ListTabWidths(defs, width - tabs_->GetNextTabX());
   for (const ListDefinition* def = defs; def->column_ids != nullptr; ++def) {
     column_list_widget* page =
         CreateColumnList(*def, lookup, marker, tabs_, kListTabPageX, kListTabPageY,
                          width - kListTabPageX, height - reserve - kListTabPageY);
-    AddStandardTab(*tabs_, page, def->caption, ListTabWidth(def->caption), kListTabHeight);
+    AddStandardTab(*tabs_, page, def->caption, tabWidths[size_t(def - defs)], kListTabHeight);
     if (def == defs) tabs_->SetUnderlineWidth(page->GetRowWidth() + kListTabStripExtra);
   }
   tabs_->SelectTab(initialTab);

@@ -153,6 +153,45 @@ TEST_F(ListCtrlTest, TabsMarkerColumnAndSelectAllButtonTakeTheirPlaces) {
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(button->GetStateImage(i), 29510 + i);
 }
 
+// The officer lists' seven captions, 559 pixels of tabs by the letter rule, on a list 430 wide
+// (a two-list page's half): the strip keeps within the list, each tab narrowed in proportion,
+// so a list beside it keeps its own tabs in sight.
+TEST_F(ListCtrlTest, TabsLongerThanTheListAreNarrowedToItsWidth) {
+  constexpr ListDefinition kLongDefs[] = {
+      {kCtrlFirstIds, "Basic", list_cell_kind::kNoDecoration, 0},
+      {kCtrlFirstIds, "Military", list_cell_kind::kNoDecoration, 0},
+      {kCtrlFirstIds, "Serve", list_cell_kind::kNoDecoration, 0},
+      {kCtrlFirstIds, "Order", list_cell_kind::kNoDecoration, 0},
+      {kCtrlFirstIds, "Character", list_cell_kind::kNoDecoration, 0},
+      {kCtrlFirstIds, "Growth", list_cell_kind::kNoDecoration, 0},
+      {kCtrlFirstIds, "Traits", list_cell_kind::kNoDecoration, 0},
+      {},
+  };
+  constexpr int32_t kNarrow = 430;
+  auto* ctrl = new CListCtrl<ctrl_record>(root_, 10, 20, kNarrow, kCtrlHeight, 5, 0, nullptr);
+  std::vector<ctrl_record*> items(records_.begin(), records_.end());
+  ctrl->SetupWithRecords(kLongDefs, items.begin(), items.end(), &CtrlColumn, 0, true, true);
+  ctrl->Initialize();
+  Frame();
+  tab_widget* tabs = ctrl->GetTabWidget();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->GetPageCount(), 7);
+  int32_t end = tabs->GetTabButton(0)->x;
+  for (int32_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const image_button* tab = tabs->GetTabButton(i);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->x, end) << "the tabs stand side by side";
+    end = tab->x + tab->width;
+  }
+  EXPECT_LE(end, kNarrow);
+  EXPECT_GE(end, kNarrow - 7) << "the strip still spans the list";
+  // In proportion: "Character" (107 by the rule) stays the widest, "Basic" (67) keeps 4/7 of it.
+  const int32_t strip = kNarrow - tabs->GetTabButton(0)->x;
+  EXPECT_EQ(tabs->GetTabButton(4)->width, 107 * strip / 559);
+  EXPECT_EQ(tabs->GetTabButton(0)->width, 67 * strip / 559);
+}
+
 TEST_F(ListCtrlTest, SelectAllStopsAtTheLimitAndTheButtonTurnsToClear) {
   CListCtrl<ctrl_record>* ctrl = MakeCtrl(5, 0);
   int32_t signals = 0;
