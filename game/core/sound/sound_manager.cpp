@@ -639,6 +639,10 @@ void CSoundManager::StopVoices(std::int32_t fade_ms) {
   voice_.channel.RequestStop(static_cast<std::uint32_t>(std::max(fade_ms, 0)), 1);
 }
 
+bool CSoundManager::IsVoicePlaying() const {
+  return running_ && (voice_.pending || (voice_.channel.state & obsl::kStrStatePlaying) != 0);
+}
+
 void CSoundManager::SetVoiceVolume(std::int32_t volume) {
   voice_.volume = VolumeFraction(volume);
   if (running_ && (voice_.channel.state & obsl::kStrStatePlaying) != 0) {

@@ -225,6 +225,8 @@ class CSoundManager {
                              const obsl::SVector4* position = nullptr);
   std::int32_t PlaySystemVoice(std::int32_t pack, std::int32_t line);
   void StopVoices(std::int32_t fade_ms);
+  // A voice is queued or its stream still plays (a stop takes effect on the stream's thread).
+  bool IsVoicePlaying() const;
   void SetVoiceVolume(std::int32_t volume);
   // Indexes the other language's voice folder.
   void ReloadVoiceLanguage(bool japanese);

@@ -313,9 +313,10 @@ TEST_F(SoundManagerTest, TheStreamsTogether) {
   EXPECT_TRUE(HearsSound());
   StopSoundStreams();
   EXPECT_EQ(GetCurrentBgm(), -1);
-  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
-  // Each stream's player stops on its own thread: both fall silent, and stay so.
-  EXPECT_TRUE(StepUntil([this] { return PeakOf(sink_->TakeOutput()) == 0.0f; }));
+  // Each stream's player stops on its own thread (a silent pass alone proves nothing: a
+  // player starved of time by a loaded machine leaves passes silent and plays on after):
+  // once both have stopped, they stay silent.
+  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying() && !GetSoundManager()->IsVoicePlaying(); }));
   EXPECT_EQ(PeakOfPasses(3), 0.0f);
 }
 
