@@ -5,13 +5,15 @@
 // entry over the range the sortie allows; 500 typed and OK send a unit of 500 soldiers out of the
 // castle, and the game saved then equals the one the built sortie leaves, answered 500 by a script,
 // on the same game loaded from a save of its first command phase. The common bar's "Quests" opens
-// the quest information.
+// the quest information. A castle whose sortie left it too few soldiers shows the panel's order
+// button disabled, in a look of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +46,7 @@
 #include "game/ui/map/hover_panels.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/game_state.h"
@@ -86,6 +89,25 @@ class ScriptedNumberEntry final : public CForwardingPresentation {
   std::int32_t answer_;
   ISimPresentation* previous_;
 };
+
+// The mean colour of a patch inside a button's bevel, left of its centred word, as the frame
+// shows it.
+std::array<std::int32_t, 3> ButtonFaceColour(const fixtures::FrameImage& frame,
+                                             const widget& button) {
+  const CPoint origin = button.GetAbsolutePosition();
+  std::array<std::int32_t, 3> sum{};
+  std::int32_t count = 0;
+  for (std::int32_t y = origin.y + 3; y < origin.y + 7; ++y)
+    for (std::int32_t x = origin.x + 3; x < origin.x + 8; ++x) {
+      if (x < 0 || y < 0 || std::uint32_t(x) >= frame.width || std::uint32_t(y) >= frame.height)
+        continue;
+      const std::size_t i = (std::size_t(y) * frame.width + std::size_t(x)) * 4;
+      for (std::size_t c = 0; c < 3; ++c) sum[c] += frame.rgba[i + c];
+      ++count;
+    }
+  for (std::int32_t& channel : sum) channel /= std::max(count, 1);
+  return sum;
+}
 
 class DialogsProgram : public StartupProgram {
  protected:
@@ -149,6 +171,37 @@ class DialogsProgram : public StartupProgram {
     for (CButai* unit : Units())
       if (std::find(before.begin(), before.end(), unit) == before.end()) return unit;
     return nullptr;
+  }
+  // The player's castle clicked where the last frame drew it, then its name plate: the base
+  // panel, opened for the castle and settled, or null with the failure recorded.
+  base_hover_panel* OpenBasePanel(CKyoten& castle) {
+    hover_manager* hover = GetHoverManager();
+    if (hover == nullptr || hover->GetBasePanel() == nullptr) {
+      ADD_FAILURE() << "no hover manager with a base panel";
+      return nullptr;
+    }
+    CPoint at;
+    for (int frame = 0; frame < 10 && (IsModalWindowOpen() || !DrawnCastlePoint(castle, &at));
+         ++frame)
+      RunUnreadRedrawnFrames(*app_, 1);
+    if (!DrawnCastlePoint(castle, &at)) {
+      ADD_FAILURE() << "the castle is not on the screen";
+      return nullptr;
+    }
+    Click(at);
+    RunUnreadRedrawnFrames(*app_, 2);
+    CRect plate;
+    if (GetHoveredBase() != &castle || !GetMapUiSeams().GetNamePlate(&castle, &plate)) {
+      ADD_FAILURE() << "the click did not select the castle, or it shows no name plate";
+      return nullptr;
+    }
+    Click(plate.CenterPoint());
+    RunUnreadRedrawnFrames(*app_, 20);
+    if (!hover->IsBasePanelLive() || hover->GetBasePanel()->GetBase() != &castle) {
+      ADD_FAILURE() << "the plate's click opened no base panel for the castle";
+      return nullptr;
+    }
+    return hover->GetBasePanel();
   }
   static bool Save(std::int32_t slot) {
     CWorld* world = GetWorld();
@@ -341,6 +394,45 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   }
   EXPECT_EQ(fixtures::DescribeBodyDifferences(panelSortie, WorldBodyWithoutTheFrameCount()),
             std::vector<std::string>{});
+}
+
+TEST_F(DialogsProgram, TheOrderButtonOfACastleThatCannotSendAnArmyLooksDisabled) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
+  if (!drawn) GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be clicked";
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  RunUnreadRedrawnFrames(*app_, kLoadedMapFadeFrames);
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+
+  base_hover_panel* panel = OpenBasePanel(*own);
+  ASSERT_NE(panel, nullptr);
+  image_button* quick = panel->GetButton(0);
+  ASSERT_NE(quick, nullptr);
+  ASSERT_TRUE(quick->IsEnabled()) << "the castle cannot send a unit out: reason "
+                                  << GetMapUiSeams().TestBaseQuickCommand(own);
+  const std::array<std::int32_t, 3> enabled =
+      ButtonFaceColour(ReadRootStageFrame(false, true), *quick);
+
+  // The order sends the castle's share out; what stays is too few for another army.
+  const std::vector<CButai*> before = Units();
+  PostClickAtCentre(*quick);
+  RunUnreadRedrawnFrames(*app_, 20);
+  ASSERT_NE(NewUnit(before), nullptr) << "no unit left the castle";
+  ASSERT_EQ(GetMapUiSeams().TestBaseQuickCommand(own), std::int32_t(SortieReason::TooFewSoldiers))
+      << own->GetSoldiers() << " soldiers stayed";
+
+  panel = OpenBasePanel(*own);
+  ASSERT_NE(panel, nullptr);
+  quick = panel->GetButton(0);
+  ASSERT_FALSE(quick->IsEnabled());
+  const std::array<std::int32_t, 3> disabled =
+      ButtonFaceColour(ReadRootStageFrame(false, true), *quick);
+  std::int32_t difference = 0;
+  for (std::size_t c = 0; c < 3; ++c) difference += std::abs(enabled[c] - disabled[c]);
+  EXPECT_GT(difference, 60) << "the disabled order button looks as it does enabled: " << enabled[0]
+                            << "," << enabled[1] << "," << enabled[2] << " and " << disabled[0]
+                            << "," << disabled[1] << "," << disabled[2];
 }
 
 }  // namespace

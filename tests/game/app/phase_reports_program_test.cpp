@@ -7,7 +7,8 @@
 // phase goes on to its computer turns. Then, once the phase waits for the player, a second
 // corps of the clan is opened at one of its bases: U, the transport row, a click on that base,
 // "Settings", a click on the headquarters, a slider step and OK (all posted) leave the corps'
-// transport instruction written.
+// transport instruction written. With every officer of the lord's corps sent out of its bases,
+// the monthly report is given by the scenario's herald, named on his plate and in his words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/world/scenario_builder.h"
+#include "game/command/military/quick_sortie.h"
 #include "game/core/scene_types.h"
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/panels/corps/yusou_cmd_ctrl.h"
@@ -31,6 +34,7 @@
 #include "game/ui/dialogs/message_box.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
@@ -253,6 +257,59 @@ TEST_F(PhaseReportsProgram, TheReportsShowAtThePhasesStartAndATransportIsWritten
   EXPECT_EQ(second->GetTransportPartner(), lordCorps);
   EXPECT_EQ(second->GetTransportLevel(TransportGood::Gold), 2);
   EXPECT_EQ(second->GetTransportLevel(TransportGood::Supplies), 0);
+}
+
+TEST_F(PhaseReportsProgram, TheHeraldGivesTheMonthlyReportOfACorpsWhoseOfficersAreAllOut) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
+  ASSERT_TRUE(RunFramesUntil(*app_, 200, [] { return RootStrategyScreen() != nullptr; }))
+      << Describe();
+  CStrategyScreen* screen = RootStrategyScreen();
+  ASSERT_LT(screen->GetPhaseState(), 7) << "the reports' states are still to come";
+  screen->SetPhaseReportsShown(true);
+  GetWorld()->GetGameState()->ElapsedTenDays = 1;
+  CMonthlyReportCtrl* report = CMonthlyReportCtrl::GetInstance();
+  ASSERT_NE(report, nullptr);
+
+  // Every officer of the lord's corps but the lord leads an army out of his base, as the base
+  // panel's order sends one.
+  CGundan* lordCorps = GetWorld()->GetGameState()->GetPlayerGundan();
+  ASSERT_NE(lordCorps, nullptr);
+  for (CKyoten* base : lordCorps->MemberBases()) {
+    std::vector<CBushou*> officers;
+    if (const GameList<CBushou*>* residents = base != nullptr ? base->Residents(0) : nullptr)
+      for (CBushou* officer : *residents)
+        if (officer != nullptr && !officer->IsDaimyou()) officers.push_back(officer);
+    for (CBushou* officer : officers) {
+      std::vector<CBushou*> leader = {officer};
+      ExecuteSortieMenuItem(base, leader, 0);
+    }
+  }
+  CBushou* herald = PickBestOfficer(lordCorps, nullptr);
+  ASSERT_EQ(herald, GetWorld()->GetBushou(kFallbackBushouId)) << "an officer stayed to report";
+
+  std::int32_t reportFrames = 0;
+  host_->onDrawn = [&] {
+    if (GetTopModalWindow() != nullptr && report->Box() == GetTopModalWindow() &&
+        ++reportFrames == kPhaseReportCloseFrame)
+      PostClick(4, 4);
+  };
+  ASSERT_TRUE(
+      RunFramesUntil(*app_, 600, [&] { return screen->GetPhaseState() > ss::kReportState; }))
+      << "state " << screen->GetPhaseState() << " " << Describe();
+  host_->onDrawn = nullptr;
+  const auto said =
+      std::find_if(host_->speeches.begin(), host_->speeches.end(), [](const auto& speech) {
+        return speech.text.find("report") != std::string::npos &&
+               speech.text.find("last month") != std::string::npos;
+      });
+  ASSERT_NE(said, host_->speeches.end()) << "no monthly report was spoken: " << Describe();
+  std::string words = said->text;
+  std::replace(words.begin(), words.end(), '\n', ' ');
+  EXPECT_EQ(said->speaker, fixtures::kPlayableHeraldName);
+  EXPECT_NE(words.find(std::string("I, ") + fixtures::kPlayableHeraldName + ", report"),
+            std::string::npos)
+      << words;
 }
 
 }  // namespace
