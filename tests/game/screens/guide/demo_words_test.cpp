@@ -1,4 +1,4 @@
-// The demo data's words for the help pages: a page a command opens the first time it is used
+// The demo data's words: a help page a command opens the first time it is used
 // carries the command's name as the command menu shows it, and no message of the demo data is
 // a generated stand-in.
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ std::vector<std::string> MenuCaptions(std::int32_t command, std::int32_t page) {
   return captions;
 }
 
-TEST(DemoHelpWords, ACommandsFirstTimePageIsTitledByItsNameInTheMenu) {
+TEST(DemoWords, ACommandsFirstTimePageIsTitledByItsNameInTheMenu) {
   std::int32_t pages = 0;
   for (std::int32_t command = 0; command < command_menu::kNoCommand; ++command) {
     const std::int32_t page = strategy_cmd_ctrl::HelpPageOf(command);
@@ -63,12 +63,12 @@ TEST(DemoHelpWords, ACommandsFirstTimePageIsTitledByItsNameInTheMenu) {
   EXPECT_EQ(pages, std::int32_t(strategy_cmd_ctrl::kHelpPages.size()) + 1);
 }
 
-TEST(DemoHelpWords, NoMessageIsAGeneratedStandIn) {
+TEST(DemoWords, NoMessageIsAGeneratedStandIn) {
   // The patterns the demo data's builders once filled the texts with.
   const std::regex standIns[] = {
-      std::regex("what the player learns here"),
-      std::regex("^Help page [0-9]+$"),
-      std::regex("^Page [0-9]+, step [0-9]+"),
+      std::regex("what the player learns here"), std::regex("^Help page [0-9]+$"),
+      std::regex("^Page [0-9]+, step [0-9]+"),   std::regex("^Tip [0-9]+: "),
+      std::regex("\\(tip [0-9]+\\)$"),           std::regex("^Loyalty (remark|factor) [0-9]+\\.$"),
   };
   const std::vector<fixtures::MsgSourceFile> files = fixtures::DemoMessageFiles();
   ASSERT_FALSE(files.empty());
