@@ -66,11 +66,16 @@ TEST(DemoWords, ACommandsFirstTimePageIsTitledByItsNameInTheMenu) {
 TEST(DemoWords, NoMessageIsAGeneratedStandIn) {
   // The patterns the demo data's builders once filled the texts with.
   const std::regex standIns[] = {
-      std::regex("what the player learns here"), std::regex("^Help page [0-9]+$"),
-      std::regex("^Page [0-9]+, step [0-9]+"),   std::regex("^Tip [0-9]+: "),
-      std::regex("\\(tip [0-9]+\\)$"),           std::regex("^Loyalty (remark|factor) [0-9]+\\.$"),
-      std::regex("^Achievement [0-9]+$"),        std::regex("^How record [0-9]+ is earned$"),
+      std::regex("what the player learns here"),
+      std::regex("^Help page [0-9]+$"),
+      std::regex("^Page [0-9]+, step [0-9]+"),
+      std::regex("^Tip [0-9]+: "),
+      std::regex("\\(tip [0-9]+\\)$"),
+      std::regex("^Loyalty (remark|factor) [0-9]+\\.$"),
+      std::regex("^Achievement [0-9]+$"),
+      std::regex("^How record [0-9]+ is earned$"),
       std::regex("^Outline of ending [0-9]+$"),
+      std::regex("^(What tribes of type|More on type) [0-9]+"),
   };
   const std::vector<fixtures::MsgSourceFile> files = fixtures::DemoMessageFiles();
   ASSERT_FALSE(files.empty());
