@@ -76,6 +76,8 @@ TEST(DemoWords, NoMessageIsAGeneratedStandIn) {
       std::regex("^How record [0-9]+ is earned$"),
       std::regex("^Outline of ending [0-9]+$"),
       std::regex("^(What tribes of type|More on type) [0-9]+"),
+      std::regex("^Movie [0-9]+$"),
+      std::regex("^(Track|Situation|Music guide) [0-9]+$"),
   };
   const std::vector<fixtures::MsgSourceFile> files = fixtures::DemoMessageFiles();
   ASSERT_FALSE(files.empty());
