@@ -2,14 +2,15 @@
 // window layer's null driver, the game's boxes answering the presentation as in a window, the
 // rules' boxes clicked away): a new game of "Demo Winter" shows the command phase's first page
 // and the time-running screen's page 25 in the image help dialog, each once; a click on its
-// close button closes it, the page is read, and the open page's frame shows its picture in the
-// fixture's colour.
+// close button closes it, the page is read, each page shows its title from the demo data, and
+// the open page's frame shows its picture in the fixture's colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fixtures/gfx/cursor_file_builder.h"
@@ -29,6 +30,7 @@
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
@@ -83,7 +85,10 @@ class FirstTimeHelpProgram : public StartupProgram {
         age_ = 0;
         return;
       }
-      if (age_++ == 0) opened_.push_back(page->GetPage());
+      if (age_++ == 0) {
+        opened_.push_back(page->GetPage());
+        titles_.push_back(page->GetLabel(image_help_part::kTitle)->GetText());
+      }
       if (age_ == kHelpOpenFrames) {
         PostClickAtCentre(*page->GetCloseButton());
         age_ = 0;
@@ -121,6 +126,7 @@ class FirstTimeHelpProgram : public StartupProgram {
   IUiHost* previousHost_ = nullptr;
   std::int32_t age_ = 0;
   std::vector<std::int32_t> opened_;
+  std::vector<std::string> titles_;  // the title each opened page showed
   fixtures::FrameImage frame_;
   CRect box_;
 };
@@ -152,9 +158,15 @@ TEST_F(FirstTimeHelpProgram, TheTimeRunningScreenShowsPage25OnceAndItsCloseButto
   EXPECT_EQ(dynamic_cast<CImageHelpDlg*>(GetTopModalWindow()), nullptr) << "a page stays open";
   EXPECT_EQ(std::count(opened_.begin(), opened_.end(), kRunningHelpPage), 1)
       << ::testing::PrintToString(opened_);
-  // The command phase showed its first page before.
+  // The command phase showed its first page before. Both read their titles from the demo
+  // data's words.
   ASSERT_FALSE(opened_.empty());
   EXPECT_EQ(opened_.front(), 1);
+  ASSERT_EQ(titles_.size(), opened_.size());
+  EXPECT_EQ(titles_.front(), "The command phase");
+  const auto running = std::find(opened_.begin(), opened_.end(), kRunningHelpPage);
+  ASSERT_NE(running, opened_.end());
+  EXPECT_EQ(titles_[std::size_t(running - opened_.begin())], "Time running");
   EXPECT_TRUE(CSystemConfig::GetInstance().IsHelpSeen(kRunningHelpPage));
   EXPECT_TRUE(CSystemConfig::GetInstance().GetStoredOptions().IsHelpSeen(kRunningHelpPage));
   if (!drawn) return;

@@ -216,8 +216,10 @@ TEST_F(PlayRecordListTest, TheEndingsListShowsFiveRowsWithTheirOutlinesAndTheRea
     list.OnRButtonUp(input_event{});
     if (!list.IsClosed()) list.Close();
   });
+  // Each row shows its ending's outline message.
   for (int32_t e = 0; e < 5; ++e)
-    EXPECT_EQ(outlines[size_t(e)], "Outline of ending " + std::to_string(e));
+    EXPECT_STREQ(outlines[size_t(e)].c_str(),
+                 CMsgData::Instance().GetText(fixtures::kFirstEndingOutlineMsg + e));
   EXPECT_FALSE(marks[0].empty());
   for (int32_t e = 1; e < 5; ++e) EXPECT_TRUE(marks[size_t(e)].empty());
 }

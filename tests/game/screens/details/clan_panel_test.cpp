@@ -16,11 +16,14 @@
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/screens/clan_details_world.h"
 #include "game/resource/msg_data.h"
+#include "game/resource/text_measure.h"
 #include "game/screens/details/details_info_host.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/elements/text_flags.h"
 #include "game/ui/resources/image_catalogue.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/bases/kyoten.h"
@@ -389,6 +392,17 @@ TEST_F(ClanPanelTest, TheTribePageCountsTheClansTribesByTypeAndDescribesAHovered
   EXPECT_TRUE(IsClanWidgetHidden(t.descriptions[1]));
   panel->OnTribeLeave(7);
   EXPECT_STREQ(t.hoverName->GetText(), "");
+  // Every type's lines of the demo data have words within their labels.
+  for (std::int32_t type = 0; type < fixtures::kClanDetailsTribeTypes; ++type)
+    for (std::int32_t line = 0; line < 2; ++line) {
+      const text_element* label = t.descriptions[std::size_t(line)]->GetTextElement();
+      const std::string text = fixtures::ClanDetailsMessageText(
+          fixtures::kClanDetailsFirstTribeMessage + 2 * type + line);
+      EXPECT_FALSE(text.empty()) << type;
+      EXPECT_LE(MeasureTextBlock(text.c_str(), TextMetricsOf(label->GetTextFlags()).size),
+                label->GetWidth())
+          << text;
+    }
 
   // The pointer on a type's button describes that type through the button's own signal. No
   // pictures are loaded as hit shapes: the page and the button take hits by their rectangles.

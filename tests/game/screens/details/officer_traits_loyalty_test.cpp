@@ -1,6 +1,7 @@
 // The officer panel's Traits and Loyalty pages on the playable fixture world: the title slot
 // and the twenty ordinary slots in sort order, the hovered trait's description, the loyalty
-// factors' order, total and styles, and the sixteen lines of twenty-six factors.
+// factors' order, total and styles, the sixteen lines of twenty-six factors, and the demo
+// data's sentences and remarks within their labels.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,12 +12,17 @@
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/resource/msg_data.h"
+#include "game/resource/text_measure.h"
+#include "game/resource/wrap_text.h"
 #include "game/screens/details/details_info_bushou.h"
+#include "game/screens/details/details_info_bushou_layout.h"
 #include "game/screens/details/details_info_host.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/elements/text_flags.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/officers/tokusei.h"
@@ -247,6 +253,37 @@ TEST_F(OfficerTraitsLoyaltyTest, ALordShowsADashAndNoFactorLines) {
   EXPECT_STREQ(panel->GetLoyalty().total->GetText(), "");
   for (const frame_widget* frame : panel->GetLoyalty().frames)
     EXPECT_TRUE(frame->HasState(widget_state::kHidden));
+}
+
+// The demo data's words fit the labels that show them: each factor's sentences the sentence
+// label of a loyalty line, each remark the Basic page's remark box.
+TEST_F(OfficerTraitsLoyaltyTest, EveryFactorSentenceAndRemarkFitsItsLabel) {
+  officer_->chuuseiFactors[0] = 5;
+  CDetailsInfoBushou* panel = Panel(CDetailsInfoBushou::kLoyalty, officer_);
+  ASSERT_NE(panel, nullptr);
+  const text_element* sentence = panel->GetLoyalty().sentences[0]->GetTextElement();
+  ASSERT_NE(sentence, nullptr);
+  const std::int32_t sentenceWidth = sentence->GetWidth();
+  const std::int32_t sentenceSize = TextMetricsOf(sentence->GetTextFlags()).size;
+  for (const auto& factor : bushou_details::kFactorMessages)
+    for (const std::int32_t id : {factor.positive, factor.negative}) {
+      const std::string text = fixtures::DetailsMessageText(id);
+      EXPECT_FALSE(text.empty()) << id;
+      EXPECT_LE(MeasureTextBlock(text.c_str(), sentenceSize), sentenceWidth) << text;
+    }
+  panel = Panel(CDetailsInfoBushou::kBasic, officer_);
+  ASSERT_NE(panel, nullptr);
+  const text_element* remark = panel->GetBasic().remark->GetTextElement();
+  ASSERT_NE(remark, nullptr);
+  const text_metrics remarkFont = TextMetricsOf(remark->GetTextFlags());
+  for (std::int32_t id = 18846; id <= 18855; ++id) {
+    const std::string text = fixtures::DetailsMessageText(id);
+    EXPECT_FALSE(text.empty()) << id;
+    std::string wrapped;
+    const std::int32_t lines =
+        WrapText(text.c_str(), wrapped, remark->GetWidth(), nullptr, true, remarkFont.size);
+    EXPECT_LE(lines * remarkFont.lineHeight, remark->GetHeight()) << wrapped;
+  }
 }
 
 // The Basic page's remark: the loyalty overview message for a retainer of the player's clan,

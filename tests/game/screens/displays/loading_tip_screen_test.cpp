@@ -1,13 +1,21 @@
 // The loading display on the manual clock: its layout on a 1280 x 720 screen and on a wide
-// one, the tip picture's slide and the texts' fade-in, the loading mark, the glow and the
-// bands, the modes, the tip's own random numbers and the reference count.
+// one, the demo data's tip words within its boxes, the tip picture's slide and the texts' fade-in,
+// the loading mark, the glow and the bands, the modes, the tip's own random numbers and the
+// reference count.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "fixtures/msg/loading_tip_messages.h"
+#include "game/resource/text_measure.h"
+#include "game/resource/wrap_text.h"
 #include "game/screens/displays/loading_tip_screen.h"
 #include "game/ui/elements/image_element.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/elements/text_flags.h"
 #include "lib/owinsys/system/random.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "tests/game/screens/displays/loading_display_fixture.h"
@@ -69,6 +77,32 @@ TEST_F(LoadingTipScreenTest, LaysItselfOutOnA1280By720Screen) {
   EXPECT_EQ(display->BackdropPicture()->GetY(), 35.0f);
   EXPECT_EQ(display->Element(CLoadingTipScreen::kTipPicture)->GetImageId(),
             LoadingTipTable[size_t(display->GetTipIndex())].picture);
+}
+
+TEST_F(LoadingTipScreenTest, EveryTipsWordsOfTheDemoDataFitTheDisplaysBoxes) {
+  CLoadingTipScreen::Acquire();
+  const CLoadingTipScreen& display = *CLoadingTipScreen::GetInstance();
+  const auto* title = dynamic_cast<const text_element*>(display.Element(CLoadingTipScreen::kTitle));
+  const auto* text =
+      dynamic_cast<const text_element*>(display.Element(CLoadingTipScreen::kTipText));
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(text, nullptr);
+  const text_metrics titleFont = TextMetricsOf(title->GetTextFlags());
+  const text_metrics textFont = TextMetricsOf(text->GetTextFlags());
+  std::map<int32_t, std::string> words;
+  for (const auto& [id, said] : fixtures::LoadingTipMessages()) words[id] = said;
+  for (const LoadingTip& tip : LoadingTipTable) {
+    SCOPED_TRACE(tip.title);
+    const std::string& name = words[tip.title];
+    const std::string& advice = words[tip.title + 1];
+    EXPECT_FALSE(name.empty());
+    EXPECT_FALSE(advice.empty());
+    EXPECT_LE(MeasureTextBlock(name.c_str(), titleFont.size), title->GetWidth()) << name;
+    std::string wrapped;
+    const int32_t lines =
+        WrapText(advice.c_str(), wrapped, text->GetWidth(), nullptr, true, textFont.size);
+    EXPECT_LE(lines * textFont.lineHeight, text->GetHeight()) << wrapped;
+  }
 }
 
 class WideLoadingTipScreenTest : public LoadingDisplayFixture {

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fixtures/msg/extras_menu_messages.h"
 #include "fixtures/ui/extras_menu_files.h"
 #include "fixtures/ui/guide_ui_files.h"
+#include "game/resource/text_measure.h"
 #include "game/screens/extras/event_viewing_dlg.h"
 #include "game/screens/extras/movie_viewing_dlg.h"
 #include "game/screens/extras/various_setting_menu_dlg.h"
@@ -23,6 +26,8 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/elements/text_flags.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/world_accessors.h"
@@ -294,16 +299,28 @@ TEST_F(MovieViewingTest, AWatchedMoviePlaysWithTheMusicFadedAndBothVolumesBackAf
   Options().Set(11, 40);
   CMovieViewingDlg viewer(Recorded());
   std::string label;
+  std::int32_t labelWidth = 0;
+  std::uint32_t labelFlags = 0;
   std::int32_t thumbnail = -1;
   Run(viewer, [&](std::int32_t step) {
     if (step == 8) {
       label = viewer.Button(1)->GetLabelText();
+      labelWidth = viewer.Button(1)->GetTextElement()->GetWidth();
+      labelFlags = viewer.Button(1)->GetTextElement()->GetTextFlags();
       thumbnail = viewer.Button(1)->GetThumbnail();
       ClickOn(*viewer.Button(1));
     }
     if (step == 10) ClickOn(*viewer.BackButton());
   });
-  EXPECT_EQ(label, "Movie 26");
+  EXPECT_EQ(label, "Young Heir");  // movie 26's title
+  // Every movie's title of the demo data fits a button's label.
+  std::map<std::int32_t, std::string> titles;
+  for (const auto& [id, text] : fixtures::ExtrasMenuMessages()) titles[id] = text;
+  for (const MovieListEntry& movie : kMovieList) {
+    const std::string& title = titles[movie.title];
+    EXPECT_FALSE(title.empty()) << movie.movie;
+    EXPECT_LE(MeasureTextBlock(title.c_str(), TextMetricsOf(labelFlags).size), labelWidth) << title;
+  }
   EXPECT_EQ(thumbnail, 31613);
   EXPECT_EQ(journal_,
             (std::vector<std::string>{"music 0 over 1000", "effects 0", "play 26 flag 1 fade",

@@ -1,22 +1,29 @@
 // The help dialogs on the toolkit frame: a page's steps with their texts, pictures and step
-// buttons, the browser's tabs and lists in their order with the unread marks, and a page read
-// from a list, marked at once and kept read after the configuration is saved and loaded.
+// buttons, every step's words within the labels that show them, the browser's tabs and lists
+// in their order with the unread marks, and a page read from a list, marked at once and kept
+// read after the configuration is saved and loaded.
 #include "game/screens/guide/image_help_dlg.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/screens/unread_help_pages.h"
+#include "game/resource/get_msg.h"
+#include "game/resource/text_measure.h"
+#include "game/resource/wrap_text.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/main_menu_help_dlg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/elements/text_flags.h"
 #include "platform/os/clock.h"
 #include "tests/game/ui/shared/guide_messages_fixture.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
@@ -75,18 +82,53 @@ TEST_F(HelpDialogTest, APageShowsItsStepsInTurnAndTheButtonsStopAtTheEnds) {
   });
   ASSERT_EQ(shown.size(), 5u);
   EXPECT_EQ(dialog.GetStepCount(), 4);
-  const char* texts[] = {"step 1:", "step 2:", "step 3:", "step 4:", "step 4:"};
+  // The steps' own messages, wrapped to the box (the wraps fall where a space was).
+  const int32_t texts[] = {15041, 15042, 15160, 15166, 15166};
   for (size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE(i);
     // The fifth click was on a next button already disabled: the step stays.
     EXPECT_EQ(shown[i].step, std::min<int32_t>(int32_t(i) + 1, 4));
-    EXPECT_NE(shown[i].text.find(texts[i]), std::string::npos) << shown[i].text;
+    std::string unwrapped = shown[i].text;
+    std::replace(unwrapped.begin(), unwrapped.end(), '\n', ' ');
+    EXPECT_EQ(unwrapped, GetMsg(texts[i]));
     EXPECT_EQ(shown[i].picture, 31974);
     EXPECT_EQ(shown[i].previous, i > 0);
     EXPECT_EQ(shown[i].next, i < 3);
   }
-  EXPECT_STREQ(dialog.GetLabel(image_help_part::kTitle)->GetText(), "Help page 47");
+  EXPECT_STREQ(dialog.GetLabel(image_help_part::kTitle)->GetText(), "Commands in steps");
   EXPECT_STREQ(dialog.GetLabel(image_help_part::kStepCount)->GetText(), "4");
+}
+
+TEST_F(HelpDialogTest, EveryStepsTitleAndTextHaveWordsThatFitTheirLabels) {
+  // The labels as the dialog builds them: their boxes and their text flags.
+  CImageHelpDlg dialog(47);
+  CSize titleBox, textBox;
+  uint32_t titleFlags = 0, textFlags = 0;
+  Run(dialog, [&](int32_t step) {
+    if (step != 1) return;
+    const text_widget* title = dialog.GetLabel(image_help_part::kTitle);
+    const text_widget* text = dialog.GetLabel(image_help_part::kText);
+    titleBox = CSize(title->GetTextElement()->GetWidth(), title->GetTextElement()->GetHeight());
+    textBox = CSize(text->GetTextElement()->GetWidth(), text->GetTextElement()->GetHeight());
+    titleFlags = title->GetTextFlags();
+    textFlags = text->GetTextFlags();
+    ClickOn(*dialog.GetCloseButton());
+  });
+  ASSERT_GT(textBox.cy, 0);
+  const text_metrics titleFont = TextMetricsOf(titleFlags);
+  const text_metrics textFont = TextMetricsOf(textFlags);
+  for (const HelpPageStep& step : HelpPageTable) {
+    SCOPED_TRACE(testing::Message() << "page " << step.page << " step " << step.step);
+    const std::string title = GetMsg(step.title);
+    const std::string text = GetMsg(step.text);
+    EXPECT_FALSE(title.empty());
+    EXPECT_FALSE(text.empty());
+    EXPECT_LE(MeasureTextBlock(title.c_str(), titleFont.size), titleBox.cx) << title;
+    std::string wrapped;
+    const int32_t lines = WrapText(text.c_str(), wrapped, CImageHelpDlg::kTextWrapWidth, nullptr,
+                                   true, textFont.size);
+    EXPECT_LE(lines * textFont.lineHeight, textBox.cy) << wrapped;
+  }
 }
 
 TEST_F(HelpDialogTest, AOneStepPageStartsWithBothStepButtonsDisabledAndTwoPicturesShowTheArrow) {

@@ -1,0 +1,91 @@
+// The demo data's words: a help page a command opens the first time it is used
+// carries the command's name as the command menu shows it, and no message of the demo data is
+// a generated stand-in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fixtures/msg/demo_messages.h"
+#include "game/save/help_pages.h"
+#include "game/screens/command/strategy_cmd_ctrl.h"
+#include "game/screens/hud/menu/command_menu_tables.h"
+
+namespace {
+
+// The titles of a page's steps.
+std::vector<std::string> PageTitles(std::int32_t page) {
+  std::vector<std::string> titles;
+  for (const HelpPageStep& step : HelpPageTable)
+    if (step.page == page) titles.push_back(fixtures::DemoMessageText(step.title));
+  return titles;
+}
+
+// The menu's names for a command: its row's caption, and its category's when the category
+// button opens the command itself or every row of the category opens the same page.
+std::vector<std::string> MenuCaptions(std::int32_t command, std::int32_t page) {
+  std::vector<std::string> captions;
+  for (const command_menu::CategoryRecord& category : command_menu::kCategories) {
+    bool listed = false;
+    bool shared = !category.rows.empty();
+    for (const command_menu::CommandRow& row : category.rows) {
+      if (row.command == command) {
+        listed = true;
+        captions.push_back(fixtures::DemoMessageText(row.caption));
+      }
+      shared = shared && strategy_cmd_ctrl::HelpPageOf(row.command) == page;
+    }
+    if (category.directCommand == command || (listed && shared))
+      captions.push_back(fixtures::DemoMessageText(category.caption));
+  }
+  return captions;
+}
+
+TEST(DemoWords, ACommandsFirstTimePageIsTitledByItsNameInTheMenu) {
+  std::int32_t pages = 0;
+  for (std::int32_t command = 0; command < command_menu::kNoCommand; ++command) {
+    const std::int32_t page = strategy_cmd_ctrl::HelpPageOf(command);
+    if (page < 0) continue;
+    ++pages;
+    SCOPED_TRACE(testing::Message() << "command " << command << ", page " << page);
+    const std::vector<std::string> captions = MenuCaptions(command, page);
+    ASSERT_FALSE(captions.empty());
+    const std::vector<std::string> titles = PageTitles(page);
+    const bool named = std::any_of(captions.begin(), captions.end(), [&](const std::string& c) {
+      return std::find(titles.begin(), titles.end(), c) != titles.end();
+    });
+    EXPECT_TRUE(named) << testing::PrintToString(titles) << " vs "
+                       << testing::PrintToString(captions);
+  }
+  EXPECT_EQ(pages, std::int32_t(strategy_cmd_ctrl::kHelpPages.size()) + 1);
+}
+
+TEST(DemoWords, NoMessageIsAGeneratedStandIn) {
+  // The patterns the demo data's builders once filled the texts with.
+  const std::regex standIns[] = {
+      std::regex("what the player learns here"),
+      std::regex("^Help page [0-9]+$"),
+      std::regex("^Page [0-9]+, step [0-9]+"),
+      std::regex("^Tip [0-9]+: "),
+      std::regex("\\(tip [0-9]+\\)$"),
+      std::regex("^Loyalty (remark|factor) [0-9]+\\.$"),
+      std::regex("^Achievement [0-9]+$"),
+      std::regex("^How record [0-9]+ is earned$"),
+      std::regex("^Outline of ending [0-9]+$"),
+      std::regex("^(What tribes of type|More on type) [0-9]+"),
+      std::regex("^Movie [0-9]+$"),
+      std::regex("^(Track|Situation|Music guide) [0-9]+$"),
+  };
+  const std::vector<fixtures::MsgSourceFile> files = fixtures::DemoMessageFiles();
+  ASSERT_FALSE(files.empty());
+  for (const fixtures::MsgSourceFile& file : files)
+    for (std::size_t i = 0; i < file.texts.size(); ++i)
+      for (const std::regex& pattern : standIns)
+        EXPECT_FALSE(std::regex_search(file.texts[i], pattern))
+            << "message " << file.tag.firstId + std::int32_t(i) << ": " << file.texts[i];
+}
+
+}  // namespace
