@@ -1031,6 +1031,20 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer, const RectSet* areas)
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_FRAMEBUFFER_SRGB);
+  if (in_area && context_->PutsAreas()) {
+    // The back buffer keeps the top row first, as the window system does: each rectangle is
+    // read back and put on the window as it is. A copy into the window's framebuffer would be
+    // a draw of its own for a software renderer, and showing it another flush and copy.
+    const std::span<const RECT> rects = areas->Rects();
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const RECT& a = rects[i];
+      const int w = a.right - a.left, h = a.bottom - a.top;
+      area_pixels_.resize(size_t(w) * size_t(h) * 4);
+      glReadPixels(a.left, a.top, w, h, GL_BGRA, GL_UNSIGNED_BYTE, area_pixels_.data());
+      context_->PutArea(area_pixels_.data(), a.left, a.top, w, h, i + 1 == rects.size());
+    }
+    return D3D_OK;
+  }
   if (in_area) {
     // Image rows top to bottom are the window's rows height - 1 down to 0. Every rectangle is
     // copied before the first is shown: the copies are one piece of work for the renderer.

@@ -197,6 +197,8 @@ class GlBackend final : public Backend {
   std::array<GLuint, kSamplerCount> samplers_{};
   std::array<SamplerCache, kSamplerCount> sampler_cache_{};
   GlSrgbForms srgb_;
+  // The pixels of a rectangle a present puts on the window (kept between presents).
+  std::vector<uint8_t> area_pixels_;
   bool anisotropy_ = false;
   GlVertexStreams streams_;
   std::unordered_map<ProgramKey, Program, ProgramKeyHash> programs_;

@@ -11,6 +11,7 @@
 #include <SDL_syswm.h>
 
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 namespace gfx9 {
@@ -53,6 +54,7 @@ class WindowContext final : public GlContext {
   WindowContext(SDL_Window* window, SDL_GLContext context)
       : windowId_(SDL_GetWindowID(window)), context_(context) {}
   ~WindowContext() override {
+    if (x_gc_ != nullptr) XFreeGC(x_display_, x_gc_);
     if (x_display_ != nullptr) SDL_DelEventWatch(&WindowContext::WatchEvent, this);
     SDL_GL_DeleteContext(context_);
   }
@@ -77,6 +79,29 @@ class WindowContext final : public GlContext {
     if (x_display_ != nullptr && Window() != nullptr)
       glXCopySubBufferMESA(x_display_, x_window_, x, y, width, height);
   }
+  bool PutsAreas() const override { return PresentsAreas() && x_gc_ != nullptr; }
+  void PutArea(const uint8_t* pixels, int x, int y, int width, int height, bool last) override {
+    if (x_gc_ == nullptr || Window() == nullptr) return;
+    XImage image{};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    // The image only lends the pixels: nothing here frees them.
+    image.data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
+    image.byte_order = LSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = 24;
+    image.bytes_per_line = width * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0x00FF00;
+    image.blue_mask = 0x0000FF;
+    if (XInitImage(&image) == 0) return;
+    XPutImage(x_display_, x_window_, x_gc_, &image, 0, 0, x, y, unsigned(width), unsigned(height));
+    if (last) XFlush(x_display_);
+  }
   // With its context current: where SDL made it through GLX on an X window (no EGL context is
   // current then) and GLX copies a rectangle of the back buffer to the window
   // (GLX_MESA_copy_sub_buffer), areas are shown that way.
@@ -94,6 +119,27 @@ class WindowContext final : public GlContext {
     x_display_ = display;
     x_window_ = info.info.x11.window;
     SDL_AddEventWatch(&WindowContext::WatchEvent, this);
+    if (TakesPixelsAsRead(display, x_window_)) x_gc_ = XCreateGC(display, x_window_, 0, nullptr);
+  }
+  // A window of 24-bit true colour whose server keeps 32 bits a pixel, least significant byte
+  // first, red to blue from the top: the pixels OpenGL reads as blue, green, red and alpha on
+  // this (little-endian) machine are its own.
+  static bool TakesPixelsAsRead(Display* display, ::Window window) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.depth != 24 ||
+        attributes.visual == nullptr || attributes.visual->red_mask != 0xFF0000 ||
+        attributes.visual->green_mask != 0x00FF00 || attributes.visual->blue_mask != 0x0000FF ||
+        ImageByteOrder(display) != LSBFirst)
+      return false;
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool found = false;
+    for (int i = 0; i < count; ++i)
+      found = found || (formats[i].depth == 24 && formats[i].bits_per_pixel == 32 &&
+                        formats[i].scanline_pad == 32);
+    if (formats != nullptr) XFree(formats);
+    return found;
   }
   void DrawableSize(int* width, int* height) const override {
     *width = *height = 0;
@@ -124,6 +170,8 @@ class WindowContext final : public GlContext {
   SDL_GLContext context_;
   Display* x_display_ = nullptr;
   ::Window x_window_ = 0;
+  // Where the window takes the pixels OpenGL reads as they are (PutsAreas).
+  GC x_gc_ = nullptr;
   // The window shows the last frame presented: it was presented whole and nothing was lost
   // since.
   std::atomic<bool> shown_whole_{false};

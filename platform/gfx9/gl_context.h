@@ -2,6 +2,7 @@
 // display server; tests and headless runs) or an SDL2 window (play).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,15 @@ class GlContext {
   // Shows the rectangle of the window's back buffer with its lower left corner at (x, y) (in
   // OpenGL's window coordinates), the rest of the window as it was. Only where PresentsAreas.
   virtual void PresentArea(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+  // Whether PutArea can show a rectangle of pixels from memory on the window itself, where
+  // PresentsAreas: the window system takes them as they are, without the window's framebuffer.
+  virtual bool PutsAreas() const { return false; }
+  // Shows `width` x `height` pixels, rows top first, four bytes each (blue, green, red, one
+  // unused), with their top left corner at (x, y) of the window (row 0 at its top), the rest
+  // of the window as it was. Only where PutsAreas; the last of a present's rectangles is sent
+  // with `last`.
+  virtual void PutArea(const uint8_t* /*pixels*/, int /*x*/, int /*y*/, int /*width*/,
+                       int /*height*/, bool /*last*/) {}
   // Size in pixels of the window's drawable; 0 x 0 without a window.
   virtual void DrawableSize(int* width, int* height) const = 0;
 };

@@ -2,6 +2,7 @@
 // layer's display list is opened for its two worker channels, which step the instances' back
 // halves and register what they see (Update); inline, the instances are stepped here and
 // registered by Submit. Draw draws every layer's list.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -140,9 +141,12 @@ void CMapEffectManager::StepLayer(int32_t layer, float step, const obgl::S_CAMER
   obgl::CEffectChannel* channels[2] = {channels_[size_t(layer * 2)],
                                        channels_[size_t(layer * 2 + 1)]};
   obgl::CDX9EffectDisplayList* list = lists_[size_t(layer)];
-  // Threaded, the layer's list is open for both channels; their workers close it.
+  // Threaded, the layer's list is open for both channels; their workers close it. A layer
+  // with no effect in view has nothing to step: its workers are not woken, and the submit
+  // builds its empty list here, as without threads.
   const bool threaded =
       threaded_ && channels[0] != nullptr && channels[1] != nullptr &&
+      LayerHasEffectInView(layer) &&
       system_->BeginFrame(2, list, &camera, nullptr, LayerContext(layer)) != nullptr;
   if (threaded)
     for (obgl::CEffectChannel* channel : channels) channel->BeginBatch(list);
@@ -172,6 +176,14 @@ void CMapEffectManager::StepLayer(int32_t layer, float step, const obgl::S_CAMER
   usedChannels_[size_t(layer)] = uint8_t(used | (threaded ? kLayerThreadedFrame : 0));
   if (threaded)
     for (obgl::CEffectChannel* channel : channels) channel->EndBatch();
+}
+
+bool CMapEffectManager::LayerHasEffectInView(int32_t layer) const {
+  const auto inView = [layer](const CMapEffect* instance) {
+    return instance->layer_ == layer && instance->effect_ != nullptr && instance->pending_ != 0;
+  };
+  return std::any_of(persistent_.begin(), persistent_.end(), inView) ||
+         std::any_of(transient_.begin(), transient_.end(), inView);
 }
 
 void CMapEffectManager::Update(bool refresh, const obgl::S_CAMERA* camera, float step,

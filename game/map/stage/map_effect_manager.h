@@ -238,6 +238,8 @@ class CMapEffectManager final : public IMapEffectPlayer {
  private:
   // Whether an effect of the layer was registered for drawing this frame.
   bool LayerHasRegisteredEffects(int32_t layer) const;
+  // Whether an instance of the layer has an effect its last update found in view.
+  bool LayerHasEffectInView(int32_t layer) const;
   CMapEffect* TakeTransient(int32_t id);
   CMapEffect* TakePersistent();
   bool Start(CMapEffect* instance, int32_t id, const Matrix44& transform, const void* key,

@@ -1,7 +1,8 @@
 // The OpenGL backend on a desktop window: the desktop's X11 video on a virtual display where
 // Xvfb is installed, its offscreen video (no display needed) elsewhere. Present blits the back
 // buffer to the window flipped, top row last in OpenGL's order; on X a present of an area shows
-// that rectangle alone (read back through the graphics layer's shown-window probe).
+// that rectangle alone, put on a true-colour window from the pixels read back (read back
+// through the graphics layer's shown-window probe).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -163,6 +164,41 @@ TEST_F(GlWindowTest, APresentOfAnAreaShowsThatRectangleAloneOverWhatTheWindowSho
   clear_in(RECT{0, 0, 4, 4}, 0xFFFFFFFF);
   expect({{1, 1, 0xFFFFFF}, {10, 6, kBlue}, {44, 24, kYellow}, {30, 20, kRed}, {63, 31, kRed}},
          "after the window was uncovered");
+}
+
+// On a true-colour X window an area is read back and put on the window itself: its rows and
+// columns and its colours stay where and what they were drawn (an area of two colours, one in
+// its lower left quarter), and the window's other pixels are left as they were.
+TEST_F(GlWindowTest, AnAreaPutOnTheWindowKeepsItsRowsColumnsAndColours) {
+  const ShownWindow window(window_);
+  if (!window.OnX()) GTEST_SKIP() << "no X display (the desktop's offscreen video)";
+  DeviceHolder device(CreateGlDirect3D(context_, OpenGlMachineProfile(*context_)), 64, 32);
+  ASSERT_EQ(device.result(), D3D_OK);
+  test_desktop::PumpEvents();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ASSERT_TRUE(context_->PutsAreas()) << "a 24-bit true-colour window takes the pixels read";
+  constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00;
+  window.Paint(kGreen);
+  const auto clear = [&](RECT area, D3DCOLOR colour) {
+    device->SetDrawClip(&area);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+    device->SetDrawClip(nullptr);
+  };
+  clear(RECT{8, 4, 24, 12}, 0xFF0000FF);
+  clear(RECT{8, 8, 16, 12}, 0xFFFFFF00);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  const std::vector<uint32_t> shown = window.Read(64, 32);
+  ASSERT_EQ(shown.size(), 64u * 32u) << "the X server gives the window's pixels";
+  const struct {
+    int x, y;
+    uint32_t rgb;
+  } probes[] = {{8, 4, kBlue},   {23, 4, kBlue},    {16, 8, kBlue},   {23, 11, kBlue},
+                {8, 8, kYellow}, {15, 11, kYellow}, {8, 11, kYellow}, {7, 8, kGreen},
+                {24, 4, kGreen}, {8, 3, kGreen},    {8, 12, kGreen},  {40, 20, kGreen},
+                {0, 0, kGreen},  {63, 31, kGreen}};
+  for (const auto& p : probes)
+    EXPECT_EQ(shown[p.y * 64 + p.x], p.rgb) << "at " << p.x << "," << p.y;
 }
 
 // A window wide enough for changes far apart.

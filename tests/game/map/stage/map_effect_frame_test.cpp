@@ -1,7 +1,8 @@
 // The map effects' frame on the recording device: a layer's instances stepped on its two
-// channels, which build the layer's list with the narrow depth range of the upper layers; the
-// flags the three steps set and clear, the one depth clear before an upper layer that draws, the
-// masks, the inactive engine, the inline path, and the effect handles playing through the manager.
+// channels, which build the layer's list with the narrow depth range of the upper layers (a
+// layer with nothing in view builds it without them); the flags the three steps set and clear,
+// the one depth clear before an upper layer that draws, the masks, the inactive engine, the
+// inline path, and the effect handles playing through the manager.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -90,6 +91,30 @@ TEST_F(MapEffectFrameTest, AnUnusedChannelStillClosesItsShareOfTheLayer) {
   EXPECT_EQ(effects_.Channel(5, 1)->BatchesRun(), 1u);
   EXPECT_EQ(effects_.DisplayList(5)->FramesBuilt(), 1u);
   EXPECT_EQ(effects_.DisplayList(5)->Pending(), 0u);
+}
+
+TEST_F(MapEffectFrameTest, ALayerWithNoEffectInViewLeavesItsWorkersAsleepAndBuildsItsListHere) {
+  // Layer 3 plays an effect; layer 4 none; layer 1 one that the view culls.
+  CMapEffect* played = effects_.Play(0, At(0, 0, 0), &key_, 3);
+  CMapEffect* aside = effects_.Play(0, At(80, 0, 0), &key_, 1);
+  effects_.Update(false, nullptr, 0.25f, 0x1A);
+  EXPECT_EQ(aside->Pending(), 0);
+  effects_.Submit(nullptr, 0x1A);
+  WaitForLayer(3);
+  for (int32_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(effects_.Channel(3, k)->BatchesRun(), 1u);
+    EXPECT_EQ(effects_.Channel(4, k)->BatchesRun(), 0u);
+    EXPECT_EQ(effects_.Channel(1, k)->BatchesRun(), 0u);
+  }
+  EXPECT_EQ(played->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
+  // The sleeping layers' lists are built (empty) and drawn like the working one's.
+  for (const int32_t layer : {1, 3, 4}) {
+    SCOPED_TRACE(layer);
+    EXPECT_EQ(effects_.DisplayList(layer)->FramesBuilt(), 1u);
+    EXPECT_EQ(effects_.DisplayList(layer)->Pending(), 0u);
+  }
+  effects_.Draw(0x1A);
+  for (const int32_t layer : {1, 3, 4}) EXPECT_EQ(effects_.DisplayList(layer)->FramesDrawn(), 1u);
 }
 
 TEST_F(MapEffectFrameTest,
