@@ -186,24 +186,31 @@ TEST_F(PortraitSaveKill, AKillAtAnyStepOfASaveLeavesEveryRecordOldOrNew) {
     if (now >= 0) version = now;
   }
 
-  // Killed at times spread over a save that runs to its end.
-  if (store_.editCount == 0) EditVersion(version + 1);
-  const Clock::duration whole = SaveInChild(Clock::duration::max());
-  bool replayed = false;
-  ASSERT_EQ(StoreVersionAfterRestart(version, version + 1, &replayed), version + 1);
-  version += 1;
+  // Killed at times spread over a save that runs to its end. The times are fractions of a
+  // save measured just before; on a loaded machine a round of kills may all land before or
+  // after the records' copies, so a round is played again (a save measured anew) until one
+  // kill has landed while the records were being written, at most a few rounds.
   constexpr int kKills = 6;
+  constexpr int kRounds = 4;
   int duringCopies = 0;
-  for (int k = 0; k < kKills; ++k) {
-    SCOPED_TRACE(k);
-    EditVersion(version + 1);
-    SaveInChild(whole * (2 * k + 1) / (2 * kKills));
-    const std::int32_t now = StoreVersionAfterRestart(version, version + 1, &replayed);
-    ASSERT_GE(now, 0) << "a record holds a mixture, or the records two versions";
-    duringCopies += replayed ? 1 : 0;
-    version = now;
+  for (int round = 0; round < kRounds && duringCopies == 0; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (store_.editCount == 0) EditVersion(version + 1);
+    const Clock::duration whole = SaveInChild(Clock::duration::max());
+    bool replayed = false;
+    ASSERT_EQ(StoreVersionAfterRestart(version, version + 1, &replayed), version + 1);
+    version += 1;
+    for (int k = 0; k < kKills; ++k) {
+      SCOPED_TRACE(k);
+      EditVersion(version + 1);
+      SaveInChild(whole * (2 * k + 1) / (2 * kKills));
+      const std::int32_t now = StoreVersionAfterRestart(version, version + 1, &replayed);
+      ASSERT_GE(now, 0) << "a record holds a mixture, or the records two versions";
+      duringCopies += replayed ? 1 : 0;
+      version = now;
+    }
   }
-  // Most kills landed while the records were being written, and the journal finished them.
+  // A kill landed while the records were being written, and the journal finished them.
   EXPECT_GE(duringCopies, 1);
 }
 
