@@ -375,14 +375,15 @@ void UpdateButaiMove(CButai& unit) {
       if (services != nullptr) services->RegisterAtNode(&unit, next);
       SetUnitRoad(unit, nullptr);
       if (route.IsValid()) {
-        // Beyond its first vertex hops the route holds vertices only: the next hop gets its
-        // links from the vertex just reached.
+        // Beyond its first vertex hops the route holds vertices only. A hop laid so gets the
+        // links of its road from the vertex just reached; then the route takes its saved
+        // form counted from its new head, so that a save writes the route as it is.
         if (route.First()->IsVertex()) {
           route.PushFront(next);
           ExpandRoute(route, nullptr, nullptr);
-          CompactRoute(route, 3);
           if (route.First() == next) route.RemoveFirst();
         }
+        route.TakeSavedForm();
         CMapGraphElement* following = route.First();
         CKaidou* road = following == nullptr    ? nullptr
                         : following->IsVertex() ? next->GetKaidou(following)

@@ -257,19 +257,22 @@ namespace {
 constexpr std::int32_t kSavedRouteElements = 128;
 // Vertex hops kept at link level after a route is saved or loaded.
 constexpr std::int32_t kSavedRouteHops = 3;
-}  // namespace
+// Rounds of save and load a route is taken through to reach its saved form: one unless a
+// road the route took is not the one its expansion finds between its vertices (then the
+// second round is stable).
+constexpr std::int32_t kSavedFormRounds = 3;
 
-std::vector<std::int32_t> CRoute::SavedElementIds() const {
-  // The saved elements are the route expanded to link level, worked out apart from the
-  // pool: the save may run on its own thread while the main thread reads the routes.
-  const std::vector<CMapGraphElement*> live = Elements();
+// The element ids a save writes for the elements: expanded to link level between their own
+// first and last element, at most kSavedRouteElements.
+std::vector<std::int32_t> SavedIdsOf(const std::vector<CMapGraphElement*>& live) {
   std::optional<std::vector<CMapGraphElement*>> expanded;
-  if (!live.empty()) expanded = ExpandRouteElements(live, First(), Last());
+  if (!live.empty()) expanded = ExpandRouteElements(live, live.front(), live.back());
   const std::vector<CMapGraphElement*>& source =
       expanded.has_value() && !expanded->empty() ? *expanded : live;
   const CMapGraph& graph = CMapGraph::GetInstance();
   std::vector<std::int32_t> ids;
   const std::size_t count = std::min(source.size(), static_cast<std::size_t>(kSavedRouteElements));
+  ids.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::int32_t index = graph.GetNodeIndex(source[i]);
     ids.push_back(index < 0 ? CMapGraph::kNoElementId : index);
@@ -277,16 +280,41 @@ std::vector<std::int32_t> CRoute::SavedElementIds() const {
   return ids;
 }
 
-void CRoute::ReadSavedElements(const std::vector<std::int32_t>& ids) {
+// The elements a load reads back from the saved ids: compacted to kSavedRouteHops.
+std::vector<CMapGraphElement*> LoadedElementsOf(const std::vector<std::int32_t>& ids) {
   const CMapGraph& graph = CMapGraph::GetInstance();
-  Clear();
-  for (const std::int32_t id : ids) Append(graph.GetElementById(id));
-  if (!IsEmpty()) CompactRoute(*this, kSavedRouteHops);
+  std::vector<CMapGraphElement*> elements;
+  elements.reserve(ids.size());
+  for (const std::int32_t id : ids)
+    if (CMapGraphElement* e = graph.GetElementById(id)) elements.push_back(e);
+  return CompactRouteElements(elements, kSavedRouteHops);
 }
+}  // namespace
+
+std::vector<std::int32_t> CRoute::SavedElementIds() const { return SavedIdsOf(Elements()); }
+
+void CRoute::ReadSavedElements(const std::vector<std::int32_t>& ids) {
+  Clear();
+  for (CMapGraphElement* e : LoadedElementsOf(ids)) Append(e);
+}
+
+std::vector<CMapGraphElement*> CRoute::SavedForm() const {
+  std::vector<CMapGraphElement*> form = Elements();
+  for (std::int32_t round = 0; round < kSavedFormRounds; ++round) {
+    std::vector<CMapGraphElement*> loaded = LoadedElementsOf(SavedIdsOf(form));
+    if (loaded == form) break;
+    form = std::move(loaded);
+  }
+  return form;
+}
+
+bool CRoute::IsInSavedForm() const { return !pool_->Exists() || SavedForm() == Elements(); }
 
 void CRoute::TakeSavedForm() {
   if (!pool_->Exists() || IsEmpty()) return;
-  ReadSavedElements(SavedElementIds());
+  const std::vector<CMapGraphElement*> form = SavedForm();
+  Clear();
+  for (CMapGraphElement* e : form) Append(e);
 }
 
 bool CRoute::Serialize(CArchive& archive) {

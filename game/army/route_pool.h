@@ -169,12 +169,18 @@ class CRoute {
 
   // The saved form: route id, count (at most 128), element ids; see route_pool.cpp. A
   // non-empty route is written from an expanded copy and read back compacted to 3 vertex
-  // hops. True when the archive has counted no error.
+  // hops. Writing leaves the route as it is. True when the archive has counted no error.
   bool Serialize(CArchive& archive);
-  // The route becomes what a load of its saved form reads back: at link level for its first
-  // 3 vertex hops, vertices beyond, at most the elements saved. A save leaves every route so
-  // (see CWorld::SaveGame): what lies at link level is what the route checks see, and the
-  // saved form cannot tell how far a route was expanded.
+  // The elements a save and load of the route give back, taken through that round again
+  // until it gives back what it was given: at link level for the hops before its first
+  // vertex and its first 3 vertex hops, vertices beyond, no more than 128 elements at link
+  // level reach. Worked out apart from the pool (a save may run on its own thread).
+  std::vector<CMapGraphElement*> SavedForm() const;
+  // The route is its saved form: a save writes what the game holds, and a game loaded from
+  // the save holds the same route.
+  bool IsInSavedForm() const;
+  // The route becomes its saved form (the id kept). Every unit's route is kept so wherever
+  // it is laid or moves on (the planner, the unit step), so that saving changes nothing.
   void TakeSavedForm();
 
  private:

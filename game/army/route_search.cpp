@@ -950,12 +950,14 @@ void ExpandRoute(CRoute& route, const CMapGraphElement* start, const CMapGraphEl
   for (CMapGraphElement* e : *expanded) route.Append(e);
 }
 
-void CompactRoute(CRoute& route, std::int32_t n) {
-  if (route.Length() < 2) return;
-  const std::vector<CMapGraphElement*> elements = route.Elements();
+std::vector<CMapGraphElement*> CompactRouteElements(const std::vector<CMapGraphElement*>& elements,
+                                                    std::int32_t n) {
+  if (elements.size() < 2) return elements;
   if (elements.size() == 2) {
-    if (elements[0]->IsVertex() && elements[1]->IsVertex()) ExpandRoute(route, nullptr, nullptr);
-    return;
+    if (!elements[0]->IsVertex() || !elements[1]->IsVertex()) return elements;
+    std::optional<std::vector<CMapGraphElement*>> expanded =
+        ExpandRouteElements(elements, nullptr, nullptr);
+    return expanded ? std::move(*expanded) : elements;
   }
   std::size_t lastVertex = elements.size();
   for (std::size_t i = elements.size(); i-- > 0;) {
@@ -964,16 +966,28 @@ void CompactRoute(CRoute& route, std::int32_t n) {
       break;
     }
   }
-  route.Clear();
+  std::vector<CMapGraphElement*> kept;
+  kept.reserve(elements.size());
   std::int32_t vertices = 0;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     CMapGraphElement* e = elements[i];
     // Links before the first vertex, within the first n hops, or after the last vertex stay.
     const bool keep = e->IsVertex() || vertices == 0 || vertices <= n ||
                       (lastVertex < elements.size() && i > lastVertex);
-    if (keep) route.Append(e);
+    if (keep) kept.push_back(e);
     if (e->IsVertex()) ++vertices;
   }
+  return kept;
+}
+
+void CompactRoute(CRoute& route, std::int32_t n) {
+  if (route.Length() < 2) return;
+  const std::vector<CMapGraphElement*> elements = route.Elements();
+  const std::vector<CMapGraphElement*> kept = CompactRouteElements(elements, n);
+  if (kept == elements) return;
+  route.Clear();
+  if (!route.EnsureId()) return;
+  for (CMapGraphElement* e : kept) route.Append(e);
 }
 
 // ---- queries -----------------------------------------------------------------------------------

@@ -237,6 +237,9 @@ std::optional<std::vector<CMapGraphElement*>> ExpandRouteElements(
 // Keeps the links only for the first n vertex hops; beyond them only vertices (and the
 // tail after the last vertex when the route ends on a link).
 void CompactRoute(CRoute& route, std::int32_t n);
+// The same over a route's elements, touching no route pool.
+std::vector<CMapGraphElement*> CompactRouteElements(const std::vector<CMapGraphElement*>& elements,
+                                                    std::int32_t n);
 
 // The length of the connection joining two adjacent elements (the stored whole-road length
 // between two vertices of one road); 0 when they are not joined.

@@ -43,7 +43,6 @@ enum ButaiActionKindId : std::uint8_t {
   kActDone = 9,
 };
 constexpr std::uint8_t kActActionKindCount = 10;
-constexpr std::int32_t kActPlanCompactHops = 3;
 constexpr std::int32_t kActDelayBaseAtVertex = 12;
 constexpr std::int32_t kActDelayBaseOnRoad = 24;
 constexpr std::uint8_t kActArrivalNotice = 19;
@@ -145,7 +144,8 @@ bool TryPlanRoute(CButai& unit, const GameList<CEntityRef>& targets, bool avoidU
   // A search that answers a cost but leaves the route empty (its pool ran out) failed.
   if (days < 0 || planned.IsEmpty()) return false;
   unit.Contacts().clear();
-  CompactRoute(planned, kActPlanCompactHops);
+  // Compacted to its first vertex hops as its save form holds it (CRoute::TakeSavedForm).
+  planned.TakeSavedForm();
   unit.GetRoute().Clear();
   if (!unit.GetRoute().EnsureId()) return false;
   unit.GetRoute().CopyFrom(planned);
@@ -196,9 +196,9 @@ void DropReachedRouteHead(CButai& unit) {
   if (!onPoint && !towardIt) return;
   while (!unit.Waypoints().empty() && ActReferenceElement(unit.Waypoints().front()) == first)
     unit.Waypoints().pop_front();
-  std::vector<CMapGraphElement*> rest = route.Elements();
-  route.Clear();
-  for (std::size_t i = 1; i < rest.size(); ++i) route.Append(rest[i]);
+  route.RemoveFirst();
+  // Its hops at link level are counted from the new head.
+  route.TakeSavedForm();
 }
 
 // ---- kind 1: plan

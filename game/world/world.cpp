@@ -8,7 +8,6 @@
 #include "game/army/route_pool.h"
 #include "game/army/route_search.h"
 #include "game/battle/kaisen_resume_store.h"
-#include "game/save/save_in_progress.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -915,12 +914,6 @@ CSaveManager* CWorld::SaveGame(std::int32_t slot, const char* name, const char* 
   const std::int32_t result =
       manager != nullptr ? manager->Save(slot, name) : kSaveResultUnavailable;
   SetLastError(result < 0 ? result : 0, false);
-  if (result >= 0) {
-    if (IsOnSaveThread())
-      routeSaveFormPending_ = true;
-    else
-      TakeRouteSaveForms();
-  }
   if (result >= 0) return created != nullptr ? created.release() : manager;
   if (manager == pendingSave_.get())
     pendingSave_.reset();
@@ -929,16 +922,8 @@ CSaveManager* CWorld::SaveGame(std::int32_t slot, const char* name, const char* 
   return nullptr;
 }
 
-void CWorld::TakeRouteSaveForms() {
-  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Butai); ++id)
-    GetButai(id)->GetRoute().TakeSavedForm();
-}
-
 void CWorld::ApplySaveMarks() {
   if (koudouLog_ != nullptr) koudouLog_->ApplySaveMark();
-  if (!routeSaveFormPending_) return;
-  routeSaveFormPending_ = false;
-  TakeRouteSaveForms();
 }
 
 std::int32_t CWorld::FinishSave(CSaveManager* manager) {

@@ -208,14 +208,13 @@ class CWorld final : public ISaveFinisher {
   bool LoadScenario(std::int32_t n);
   // Starts a save on the given manager (a new one when none is given); the manager that
   // carries it, or null with the error text of message 19491 and the code. The caller
-  // owns a returned manager that is not the pending autosave. A save leaves every unit's
-  // route as a load of the save reads it back (CRoute::TakeSavedForm), so that the game
-  // goes on as one loaded from the save would; on the save window's thread that waits for
-  // ApplySaveMarks.
+  // owns a returned manager that is not the pending autosave. A save changes nothing the
+  // game plays on with: every unit's route is already as a load of the save reads it back
+  // (CRoute::IsInSavedForm).
   CSaveManager* SaveGame(std::int32_t slot, const char* name, const char* fileName,
                          CSaveManager* manager);
   // On the main thread after a save on the save window's thread: what that save leaves
-  // changed (the action log's mark, the units' routes).
+  // changed (the action log's mark).
   void ApplySaveMarks();
   // Completes a save; its result code (negative on failure). A manager other than the
   // pending autosave is cleaned up and deleted.
@@ -284,8 +283,6 @@ class CWorld final : public ISaveFinisher {
   std::int32_t BeginLoad(std::string* fault);
   void ClearLists();
   void RebuildLists();
-  // Every unit's route as a load of the save reads it back.
-  void TakeRouteSaveForms();
   void RecomputeCursors();
   // The allocation cursors as a new world has them.
   void ResetCursors();
@@ -344,8 +341,6 @@ class CWorld final : public ISaveFinisher {
   std::string lastErrorText_;
   std::string lastLoadFault_;
   std::unique_ptr<CSaveManager> pendingSave_;
-  // A save on the save window's thread has left the routes' saved form to take.
-  bool routeSaveFormPending_ = false;
   std::vector<std::unique_ptr<void, void (*)(void*)>> loadedObjects_;
   std::atomic<std::int32_t> pendingSaveResult_{0};
 };

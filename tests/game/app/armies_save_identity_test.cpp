@@ -3,7 +3,9 @@
 // units changed mode keeps its lead unit, a node whose units ranked anew between two of its
 // arrangements is arranged by the unit step as a load arranges it, and an engagement one of
 // whose units was destroyed names that unit no more, in the save and in the loaded game; a
-// frame of the month-start turn ends arranging every node as the unit step does.
+// frame of the month-start turn ends arranging every node as the unit step does; a marching
+// unit's route is what a load of its save reads back, so that a save changes nothing a game
+// plays on with.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -17,6 +19,7 @@
 
 #include "fixtures/world/checks/reference_check.h"
 #include "fixtures/world/checks/save_anatomy.h"
+#include "fixtures/world/checks/world_consistency.h"
 #include "fixtures/world/map/map_data_files.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/ai_think_queue.h"
@@ -203,45 +206,104 @@ TEST_F(ArmiesSaveIdentityTest, AFrameOfTheMonthTurnArrangesANodeWhoseUnitsRanked
   ExpectTheRoundTripIsAnIdentity(game);
 }
 
-// A unit's route as the route search plans it holds vertices only beyond its first element;
-// its save holds it expanded to links, and a load keeps the links of its first three vertex
-// hops, which the unit walks and the AI's route checks look along. The save leaves the
-// running game's route as the load reads it back, so both games go on alike.
-TEST_F(ArmiesSaveIdentityTest, ASaveLeavesAUnitsRouteAsALoadOfThatSaveReadsItBack) {
+// A unit of the hostile clan marches from Kurobe to the node of Isawa round the ring, four
+// vertex hops (the road between the two is impassable): beyond its first three hops its
+// route holds vertices only, and the unit step moves it on.
+CButai* MarchFromKurobeToIsawa() {
+  CKyoten* kurobe = GetWorld()->GetKyoten(fixtures::kPlayableBases[2]);
+  CKyoten* isawa = GetWorld()->GetKyoten(fixtures::kPlayableBases[3]);
+  CEntityRef here;
+  here.SetKyoten(kurobe);
+  CButai* unit =
+      DispatchButaiFromKyoten({kurobe->GetResidents().front()}, kurobe, 100, 0, 0,
+                              GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), here, false, true, true);
+  if (unit == nullptr) return nullptr;
+  CEntityRef there;
+  there.SetMapNetworkElement(KyotenVertex(isawa));
+  unit->SetDestination(there);
+  return unit;
+}
+
+std::vector<std::int32_t> RouteIds(const CButai& unit) {
+  std::vector<std::int32_t> out;
+  for (const CMapGraphElement* e : unit.GetRoute().Elements())
+    out.push_back(CMapGraph::GetInstance().GetNodeIndex(e));
+  return out;
+}
+
+// The route the planner lays and the unit step moves on is, at every step, what a load of
+// its save reads back (at link level for its first three vertex hops counted from its head);
+// a save leaves it as it is, and the game loaded from the save holds it alike.
+TEST_F(ArmiesSaveIdentityTest, AMarchingUnitsRouteIsWhatALoadOfItsSaveReadsBack) {
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
-  CButai* unit = MarchOut(BaseWithTwoResidents(fixtures::kPlayableClanPlayer));
+  CButai* unit = MarchFromKurobeToIsawa();
   ASSERT_NE(unit, nullptr);
-  // The longest vertex route from the unit's node to a base.
-  CRouteSearch& search = CRouteSearch::GetInstance();
-  CRoute& route = unit->GetRoute();
-  for (const CKyoten* base : GetWorld()->GetKyotenList()) {
-    CRoute found;
-    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
-    if (search.FindRoute(unit->GetCurrentElement(), KyotenVertex(base), found) > 0 &&
-        found.Length() > route.Length())
-      route.Assign(found);
+  const CMapGraphElement* nagase = KyotenVertex(GetWorld()->GetKyoten(fixtures::kPlayableBases[1]));
+  for (std::int32_t step = 0; step < 3000 && unit->GetCurrentNode() != nagase; ++step) {
+    UpdateButaiStep();
+    ASSERT_EQ(fixtures::FindRoutesUnlikeTheirSavedForm(), std::vector<std::string>{})
+        << "step " << step;
   }
-  ASSERT_GE(CountRouteVertices(route), 3);
-  route.RemoveFirst();  // the unit stands on it
-  const auto ids = [](const CButai& u) {
-    std::vector<std::int32_t> out;
-    for (const CMapGraphElement* e : u.GetRoute().Elements())
-      out.push_back(CMapGraph::GetInstance().GetNodeIndex(e));
-    return out;
-  };
-  const std::vector<std::int32_t> planned = ids(*unit);
+  ASSERT_EQ(unit->GetCurrentNode(), nagase) << "the unit passed its first vertex";
+  ASSERT_EQ(CountRouteVertexHops(unit->GetRoute()), 3);
+  const std::vector<std::int32_t> held = RouteIds(*unit);
 
   ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
-  const std::vector<std::int32_t> afterTheSave = ids(*unit);
-  EXPECT_GT(afterTheSave.size(), planned.size()) << "its first hops are links now";
+  EXPECT_EQ(RouteIds(*unit), held) << "the save leaves the route as it is";
   const std::int32_t unitId = unit->GetIndex();
   ASSERT_TRUE(game.StartFromSave(1)) << game.GetError();
-  EXPECT_EQ(ids(*GetWorld()->GetButai(unitId)), afterTheSave);
-  // Saved again, the loaded route stays as it is.
+  EXPECT_EQ(RouteIds(*GetWorld()->GetButai(unitId)), held);
   ASSERT_TRUE(game.SaveSlot(2)) << game.GetError();
-  EXPECT_EQ(ids(*GetWorld()->GetButai(unitId)), afterTheSave);
   ExpectSlotsOneAndTwoAlike();
+}
+
+// A unit of the player's clan marches from Takane to Nagase, back to Takane and on to Kurobe
+// (the player's clan may take no other road of the ring), four vertex hops; a game played
+// ten days with a save on the third and the game played without it hold the same routes at
+// the end and save the same bytes.
+TEST_F(ArmiesSaveIdentityTest, AGameSavedWhileAUnitMarchesPlaysOnAsTheGameThatWasNotSaved) {
+  struct Played {
+    std::vector<std::vector<std::int32_t>> routes;
+    std::vector<std::uint8_t> save;
+  };
+  const auto vertexOf = [](std::int32_t base) {
+    CEntityRef place;
+    place.SetMapNetworkElement(KyotenVertex(GetWorld()->GetKyoten(fixtures::kPlayableBases[base])));
+    return place;
+  };
+  const auto play = [&](bool saveOnTheWay, Played& played) {
+    CHeadlessGame game;
+    ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    CButai* unit = MarchOut(GetWorld()->GetKyoten(fixtures::kPlayableBases[0]));
+    ASSERT_NE(unit, nullptr);
+    unit->AddRequestedWaypoint(vertexOf(1));
+    unit->AddRequestedWaypoint(vertexOf(0));
+    unit->SetDestination(vertexOf(2));
+    const CGameDate start = game.GetDate();
+    CGameDate date;
+    ASSERT_TRUE(game.RunUntilDate(start.AddHoursTo(date, 3 * CGameDate::kHoursPerDay), 100000))
+        << game.GetError();
+    ASSERT_GE(CountRouteVertexHops(unit->GetRoute()), 4);
+    if (saveOnTheWay) ASSERT_TRUE(game.SaveSlot(2)) << game.GetError();
+    ASSERT_TRUE(game.RunUntilDate(start.AddHoursTo(date, 10 * CGameDate::kHoursPerDay), 100000))
+        << game.GetError();
+    ASSERT_TRUE(unit->GetRoute().IsValid()) << "the unit marches on";
+    for (std::int32_t id = 0; id < CButai::kCount; ++id)
+      played.routes.push_back(RouteIds(*GetWorld()->GetButai(id)));
+    ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
+    played.save = SlotBytes(1);
+  };
+  Played unsaved;
+  Played saved;
+  ASSERT_NO_FATAL_FAILURE(play(false, unsaved));
+  ASSERT_NO_FATAL_FAILURE(play(true, saved));
+  EXPECT_EQ(saved.routes, unsaved.routes);
+  ASSERT_EQ(saved.save.size(), unsaved.save.size());
+  std::vector<std::size_t> differences;
+  for (std::size_t i = 0; i < saved.save.size() && differences.size() < 20; ++i)
+    if (saved.save[i] != unsaved.save[i] && !(i >= 230 && i < 246)) differences.push_back(i);
+  EXPECT_EQ(differences, std::vector<std::size_t>{});
 }
 
 TEST_F(ArmiesSaveIdentityTest, AnEngagementWhoseUnitWasDestroyedNamesItNoMoreInTheSave) {

@@ -6,7 +6,8 @@
 // month start or mid-month, also while the computer turns of a later month run, plays on to
 // the uninterrupted game's save at every month start. Every load is also checked for the
 // world's consistency and every reference of the world (fixtures/world/checks/reference_check.h),
-// and so is every month-start turn of the soak.
+// and so is every month-start turn of the soak; before every save of a round trip each unit's
+// route must be as a load of the save reads it back.
 //
 // The default run round-trips at the starts of months 2 and 3 and continues games loaded at
 // month 2 to month 4; the soaks (label soak) round-trip at every point of three game years
@@ -44,6 +45,8 @@ constexpr std::int32_t kSaveIdentityAgainSlot = 2;
 void ExpectTheRoundTripIsAnIdentity(fixtures::FullSizeGameHost& host, CHeadlessGame& game,
                                     fixtures::GamePointRunner& runner, const std::string& where) {
   SCOPED_TRACE(where);
+  // A game loaded from the save would march on unlike this one otherwise.
+  EXPECT_EQ(fixtures::FindRoutesUnlikeTheirSavedForm(), std::vector<std::string>{});
   const fixtures::WorldBodyImage played = fixtures::CaptureWorldBody();
   ASSERT_TRUE(game.SaveSlot(kSaveIdentitySlot)) << game.GetError();
   ASSERT_TRUE(game.StartFromSave(kSaveIdentitySlot)) << game.GetError();

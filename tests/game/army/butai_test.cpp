@@ -186,6 +186,11 @@ TEST_F(ButaiRecordTest, ALongRouteSavesItsFirst128ElementsAndStaysUnchanged) {
   const std::vector<CMapGraphElement*> loaded = copy.GetRoute().Elements();
   ASSERT_EQ(loaded.size(), 128u);
   EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), live.begin()));
+  // Its saved form is what the load read back: the unit step keeps a route so.
+  EXPECT_FALSE(route.IsInSavedForm());
+  EXPECT_TRUE(copy.GetRoute().IsInSavedForm());
+  route.TakeSavedForm();
+  EXPECT_EQ(route.Elements(), loaded);
 }
 
 TEST_F(ButaiRecordTest, TypedArchivesTransferNoUnitAndTribeOriginsSetTheTribeFlag) {

@@ -976,6 +976,49 @@ TEST_F(RouteEndpointTest, ASavedRouteIsExpandedWithoutAnIdOfThePool) {
   EXPECT_EQ(Ids(routed), (std::vector<std::int32_t>{I(a_), I(d_), I(c_)}));
 }
 
+// A route's saved form is what a save and load of it give back: at link level before its
+// first vertex and for its first three vertex hops, vertices beyond. A route in that form
+// is left as it is by its save, and the load reads the same route back. The loop A - B - C -
+// D - A has four hops.
+TEST_F(RouteEndpointTest, ARouteInItsSavedFormIsWhatALoadOfItsSaveReadsBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> laid;
+    std::vector<std::int32_t> saved;
+  };
+  const Case cases[] = {
+      {"vertices from A",
+       {I(a_), I(bv_), I(c_), I(d_), I(a_)},
+       {I(a_), I(ab_[0]), I(ab_[1]), I(ab_[2]), I(bv_), I(bc_[0]), I(c_), I(dc_[0]), I(d_), I(a_)}},
+      {"a head in the middle of its first hop",
+       {I(ab_[1]), I(ab_[2]), I(bv_), I(c_), I(d_), I(a_)},
+       {I(ab_[1]), I(ab_[2]), I(bv_), I(bc_[0]), I(c_), I(dc_[0]), I(d_), I(ad_[0]), I(a_)}},
+      {"links only", {I(ab_[0]), I(ab_[1])}, {I(ab_[0]), I(ab_[1])}},
+  };
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  for (const Case& c : cases) {
+    CRoute route;
+    ASSERT_TRUE(route.EnsureId());
+    for (const std::int32_t id : c.laid) route.Append(graph.GetElementById(id));
+    EXPECT_EQ(route.IsInSavedForm(), c.laid == c.saved) << c.what;
+    route.TakeSavedForm();
+    EXPECT_EQ(Ids(route), c.saved) << c.what;
+    EXPECT_TRUE(route.IsInSavedForm()) << c.what;
+
+    std::vector<std::uint8_t> buffer(4096);
+    CArchive writing(34);
+    writing.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                            CArchive::kModeSave, false);
+    ASSERT_TRUE(route.Serialize(writing)) << c.what;
+    EXPECT_EQ(Ids(route), c.saved) << c.what << ": the save leaves it as it is";
+    CRoute loaded;
+    CArchive reading(34);
+    reading.OpenFixedBuffer(buffer.data(), writing.GetPosition(), CArchive::kModeLoad, false);
+    ASSERT_TRUE(loaded.Serialize(reading)) << c.what;
+    EXPECT_EQ(Ids(loaded), c.saved) << c.what;
+  }
+}
+
 TEST_F(RouteEndpointTest, AnExhaustedPoolStillGivesTheCost) {
   std::vector<std::unique_ptr<CRoute>> held;
   for (;;) {

@@ -205,8 +205,8 @@ TEST_F(SaveProgressTest, TheFullSizeWorldSavesWhileTheFrameLoopReadsIt) {
 
 // Units marching on routes of up to 1,016 elements (a route with a stop, and the three long
 // roads): the frame loop walks every element of every route while the thread saves, the
-// routes become what a load of the save reads back only once the window has collected the
-// thread, and the window's save is the main thread's save of the same world.
+// save leaves every route as it was, and the window's save is the main thread's save of the
+// same world.
 TEST_F(SaveProgressTest, UnitsOnLongRoutesSaveWhileTheFrameLoopWalksTheirRoutes) {
   previousFactory_ = SetSaveManagerFactory(nullptr);
   previousFactory_installed_ = true;
@@ -249,8 +249,8 @@ TEST_F(SaveProgressTest, UnitsOnLongRoutesSaveWhileTheFrameLoopWalksTheirRoutes)
   EXPECT_GE(walked, std::int64_t{fixtures::RouteOverlayWorld::kLongRouteElements});
   EXPECT_EQ(longestWhileSaving, fixtures::RouteOverlayWorld::kLongRouteElements)
       << "the routes stay as they were while the thread saves";
-  // Afterwards each route is what a load reads back: the 128 elements saved.
-  EXPECT_EQ(marching.back()->GetRoute().Length(), 128);
+  EXPECT_EQ(marching.back()->GetRoute().Length(), fixtures::RouteOverlayWorld::kLongRouteElements)
+      << "and after it";
   log.MarkAllRead();
   ASSERT_EQ(RunSaveStep(world_.World(), "routes main thread"), 0)
       << world_.World().GetLastErrorText();
