@@ -9,7 +9,6 @@
 #include "game/world/bases/kuni_neighbourhood.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
-#include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
@@ -60,32 +59,6 @@ bool HostilityKindsAgreeFor(const CSeiryoku* clan) {
   return suzerain == nullptr || !endsSoon(suzerain->GetDoumeiTable());
 }
 
-// The two tests agree between the clan and the owner of every base the searches of the base
-// can test: the bases its province and the provinces next to it list (the precondition) and
-// those at the network vertices of these provinces (the search's area).
-bool HostilityKindsAgreeAround(const CKyoten* base, const CSeiryoku* clan) {
-  const CKuni* province = base->GetKuni();
-  if (province == nullptr || clan == nullptr) return true;
-  const auto agrees = [clan](const CKyoten* other) {
-    const CSeiryoku* owner = other != nullptr ? other->GetSeiryoku() : nullptr;
-    return owner == nullptr || CheckSeiryokuHostility(clan, owner, false, nullptr) ==
-                                   CheckSeiryokuHostility(clan, owner, true, nullptr);
-  };
-  const CMapGraph& graph = CMapGraph::GetInstance();
-  const auto provinceAgrees = [&](const CKuni* kuni) {
-    if (kuni == nullptr) return true;
-    if (!std::all_of(kuni->Bases().begin(), kuni->Bases().end(), agrees)) return false;
-    return std::all_of(kuni->Nodes().begin(), kuni->Nodes().end(), [&](const CMapNode* node) {
-      if (node == nullptr || node->GetIndex() < 0) return true;
-      const CMapGraphVertex* vertex =
-          graph.GetNodeVertex(static_cast<std::uint32_t>(node->GetIndex()));
-      return vertex == nullptr || agrees(vertex->GetKyoten());
-    });
-  };
-  return provinceAgrees(province) &&
-         std::all_of(province->Neighbours().begin(), province->Neighbours().end(), provinceAgrees);
-}
-
 }  // namespace
 
 bool IsFrontLineCached(const CKyoten* base, std::int32_t kind) {
@@ -131,8 +104,8 @@ FrontLineAnswers ComputeFrontLines(const CKyoten* base) {
   answers.hostileNow = ComputeFrontLine(base, 0);
   // Both searches take the base's owner as theirs (none for an inactive base).
   const CSeiryoku* owner = IsActiveMapObject(base) ? base->GetSeiryoku() : nullptr;
-  const bool agree = HostilityKindsAgreeFor(owner) || HostilityKindsAgreeAround(base, owner);
-  answers.hostileSoon = agree ? answers.hostileNow : ComputeFrontLine(base, 1);
+  answers.hostileSoon =
+      HostilityKindsAgreeFor(owner) ? answers.hostileNow : ComputeFrontLine(base, 1);
   return answers;
 }
 

@@ -27,8 +27,7 @@ bool IsFrontLineCached(const CKyoten* base, std::int32_t kind);
 bool ComputeFrontLine(const CKyoten* base, std::int32_t kind);
 // Both answers, kind 0 first. The kinds differ only for pacts that run out within
 // "ALGO_H07_JISSHITSU_TEKITAI_PERIOD" months: for an owner without such a pact (and whose
-// suzerain has no such alliance), or whose such pacts change the hostility of no base in
-// or next to its province, the second answer is the first, and its search is spared.
+// suzerain has no such alliance) the second answer is the first, and its search is spared.
 struct FrontLineAnswers {
   bool hostileNow = false;
   bool hostileSoon = false;

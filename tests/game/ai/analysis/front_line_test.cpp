@@ -84,8 +84,7 @@ TEST_F(FrontLineTest, APactRunningOutSoonCountsForKindOneOnly) {
 }
 
 // Both answers at once are the two kinds' own; the second search runs only while a pact of
-// the owner (or an alliance of its suzerain) that runs out within the period changes the
-// hostility of a base around.
+// the owner (or an alliance of its suzerain) runs out within the period.
 TEST_F(FrontLineTest, BothKindsAtOnceSearchTwiceOnlyForAPactRunningOutSoon) {
   const std::int32_t period = GetParam(ParamId::ALGO_H07_JISSHITSU_TEKITAI_PERIOD);
   struct Case {
@@ -107,20 +106,8 @@ TEST_F(FrontLineTest, BothKindsAtOnceSearchTwiceOnlyForAPactRunningOutSoon) {
     EXPECT_EQ(spy.Searches(), c.searches) << c.months;
   }
 
-  // A pact running out soon with a clan that holds no base around spares the second search.
-  SetPactMonths(0);
-  world_.Seiryoku(1).SetTeisenMonths(&world_.Seiryoku(3), period);
-  RelationCache::GetInstance().Reset();
-  {
-    fixtures::RouteSearchSpy spy;
-    const FrontLineAnswers answers = ComputeFrontLines(baseA_);
-    EXPECT_TRUE(answers.hostileNow);
-    EXPECT_TRUE(answers.hostileSoon);
-    EXPECT_EQ(spy.Searches(), 1u);
-  }
-  world_.Seiryoku(1).SetTeisenMonths(&world_.Seiryoku(3), 0);
-
   // The suzerain's alliance with the other clan running out soon also splits the kinds.
+  SetPactMonths(0);
   CSeiryoku& suzerain = world_.Seiryoku(3);
   world_.Seiryoku(1).SetSuzerain(&suzerain);
   suzerain.SetDoumeiMonths(&world_.Seiryoku(2), period);
