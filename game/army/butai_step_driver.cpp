@@ -58,12 +58,9 @@ void UpdateButaiStep() {
   GetMapObjectGrid().ReindexMoved();
 
   // A base's scan reads only the graph's occupants and clan relations, never another
-  // object's contacts: each base is cleared and scanned in one visit, before the units
+  // object's contacts: each base lists its neighbours anew in one visit, before the units
   // clear theirs.
-  for (CKyoten* base : world->GetKyotenList()) {
-    base->ClearContacts();
-    base->ScanContacts();
-  }
+  for (CKyoten* base : world->GetKyotenList()) base->ScanContacts();
   for (CButai* unit : world->GetButaiList()) ClearButaiContacts(*unit);
   // Nothing moves while the units collect their contacts.
   CMapObjectGrid& grid = GetMapObjectGrid();

@@ -21,17 +21,18 @@ class LiveEvaluationPeers final : public IAiEvaluationPeers {
   }
   void CollectRouteBlockers(GameList<CEntityRef>& out, const CGundan* corps, const CKyoten* from,
                             const CMapObject* to) override {
-    CollectRouteBlockersWithDays(out, corps, from, to);
+    CollectRouteBlockersWithDays(out, corps, from, to, -1);
   }
   std::int32_t CollectRouteBlockersWithDays(GameList<CEntityRef>& out, const CGundan* corps,
-                                            const CKyoten* from, const CMapObject* to) override {
+                                            const CKyoten* from, const CMapObject* to,
+                                            std::int32_t costLimit) override {
     out.clear();
     CEntityRef start;
     start.SetKyoten(const_cast<CKyoten*>(from));
     CEntityRef goal;
     goal.SetMapObject(const_cast<CMapObject*>(to));
     std::int32_t days = -1;
-    ::CollectRouteBlockers(out, corps, start, goal, &days);
+    ::CollectRouteBlockers(out, corps, start, goal, &days, costLimit);
     return days;
   }
   void BuildClanAlert(const CSeiryoku* clan, AiClanAnalysis& out) override {

@@ -32,10 +32,13 @@ class IAiEvaluationPeers {
                                     const CKyoten* from, const CMapObject* to) = 0;
   // CollectRouteBlockers, and the whole days of the road route the blockers are read from,
   // which keeps off nothing: -1 when there is none, kRouteDaysUnknown when the peers do not
-  // say (then nothing follows from it).
+  // say (then nothing follows from it). With a cost limit of 0 or more the peers may treat
+  // a route dearer than it as none (no blockers, -1 days).
   static constexpr std::int32_t kRouteDaysUnknown = INT32_MIN;
   virtual std::int32_t CollectRouteBlockersWithDays(GameList<CEntityRef>& out, const CGundan* corps,
-                                                    const CKyoten* from, const CMapObject* to) {
+                                                    const CKyoten* from, const CMapObject* to,
+                                                    std::int32_t costLimit) {
+    static_cast<void>(costLimit);
     CollectRouteBlockers(out, corps, from, to);
     return kRouteDaysUnknown;
   }

@@ -8,11 +8,13 @@
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kuni_neighbourhood.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/turn/front_line_refresh.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -39,6 +41,22 @@ bool FrontLineIsBeyond(const MapPoint& a, const MapPoint& b, std::int64_t limit)
   const std::int64_t dx = std::int64_t{a.x} - b.x;
   const std::int64_t dy = std::int64_t{a.y} - b.y;
   return dx * dx + dy * dy > limit;
+}
+
+// No pact of the clan (and no alliance of its suzerain) runs out within the wider test's
+// period: the strict and the wider hostility tests then agree on every other clan, as the
+// period only decides whether such a pact still protects.
+bool HostilityKindsAgreeFor(const CSeiryoku* clan) {
+  const std::int32_t period = GetParam(ParamId::ALGO_H07_JISSHITSU_TEKITAI_PERIOD);
+  if (period <= 0 || clan == nullptr) return true;
+  const auto endsSoon = [period](const SeiryokuAgreementMap& pacts) {
+    return std::any_of(pacts.begin(), pacts.end(), [period](const auto& pact) {
+      return pact.second > 0 && pact.second <= period;
+    });
+  };
+  if (endsSoon(clan->GetDoumeiTable()) || endsSoon(clan->GetTeisenTable())) return false;
+  const CSeiryoku* suzerain = clan->GetSuzerain();
+  return suzerain == nullptr || !endsSoon(suzerain->GetDoumeiTable());
 }
 
 }  // namespace
@@ -79,6 +97,16 @@ bool ComputeFrontLine(const CKyoten* base, std::int32_t kind) {
   CEntityRef here;
   here.SetKyoten(const_cast<CKyoten*>(base));
   return !IsBeyondMarchDays(there, here, days);
+}
+
+FrontLineAnswers ComputeFrontLines(const CKyoten* base) {
+  FrontLineAnswers answers;
+  answers.hostileNow = ComputeFrontLine(base, 0);
+  // Both searches take the base's owner as theirs (none for an inactive base).
+  const CSeiryoku* owner = IsActiveMapObject(base) ? base->GetSeiryoku() : nullptr;
+  answers.hostileSoon =
+      HostilityKindsAgreeFor(owner) ? answers.hostileNow : ComputeFrontLine(base, 1);
+  return answers;
 }
 
 bool IsBeyondMarchDays(const CEntityRef& a, const CEntityRef& b, std::int32_t days) {

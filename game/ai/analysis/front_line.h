@@ -25,6 +25,14 @@ bool IsFrontLineCached(const CKyoten* base, std::int32_t kind);
 // "ALGO_H07_MAX_DISTANCE_DAY" days of march must also lie within that many days in a
 // straight line.
 bool ComputeFrontLine(const CKyoten* base, std::int32_t kind);
+// Both answers, kind 0 first. The kinds differ only for pacts that run out within
+// "ALGO_H07_JISSHITSU_TEKITAI_PERIOD" months: for an owner without such a pact (and whose
+// suzerain has no such alliance) the second answer is the first, and its search is spared.
+struct FrontLineAnswers {
+  bool hostileNow = false;
+  bool hostileSoon = false;
+};
+FrontLineAnswers ComputeFrontLines(const CKyoten* base);
 
 // The straight-line distance between the two positions exceeds days of march; false when
 // either position cannot be resolved.

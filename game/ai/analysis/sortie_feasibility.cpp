@@ -72,14 +72,15 @@ std::int32_t SortieRouteDays(const CGundan* corps, const CKyoten* source, const 
   // learns from the straight line first that no march can make it.
   const bool beyond = IsBeyondMarchDays(from, dest, budget);
   if (beyond && blocked == nullptr) return -1;
-  const std::int32_t openDays =
-      GetAiEvaluationPeers().CollectRouteBlockersWithDays(list, corps, source, to);
-  if (beyond) return -1;
   const std::int32_t limit = MarchCostClass4(std::int64_t{budget} * DayMarchDistance());
-  // The blockers were read off the cheapest route that keeps off nothing. A search that
+  // The blockers are read off the cheapest route that keeps off nothing. A search that
   // keeps off them finds no route where that one found none, and none cheaper than it
-  // (taking the first way into each node only ever costs more), so a route dearer than the
-  // limit rules out the second search.
+  // (taking the first way into each node only ever costs more), so an open route dearer
+  // than the limit rules out the second search: a caller that wants only the days lets the
+  // first search give up at the limit (a caller that keeps the blockers gets them whole).
+  const std::int32_t openDays = GetAiEvaluationPeers().CollectRouteBlockersWithDays(
+      list, corps, source, to, blocked == nullptr ? limit : -1);
+  if (beyond) return -1;
   if (openDays == -1) return -1;
   if (openDays != IAiEvaluationPeers::kRouteDaysUnknown && limit >= 0 &&
       std::int64_t{openDays} * kCostPerDay > limit)

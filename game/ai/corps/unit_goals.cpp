@@ -173,15 +173,16 @@ bool GoalsNamesOwnObject(const GameList<CEntityRef>& places, const CSeiryoku* cl
 
 std::int32_t CollectRouteBlockers(GameList<CEntityRef>& out, const CGundan* corps,
                                   const CEntityRef& from, const CEntityRef& goal,
-                                  std::int32_t* routeDays) {
+                                  std::int32_t* routeDays, std::int32_t costLimit) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   const CMapObject* g = goal.GetMapObject();
   const bool goalActive = IsActiveMapObject(g);
   std::vector<CMapGraphElement*> blocked;
   std::vector<CMapGraphElement*> allowed;
   CRoute route;
+  // Without a limit the bounded search runs as the unbounded one.
   const std::int32_t days =
-      UnitRouteDaysTo(route, from, goal, nullptr, false, false, nullptr, true, false, -1);
+      UnitRouteDaysWithin(route, from, goal, false, false, nullptr, true, false, costLimit);
   if (routeDays != nullptr) *routeDays = days;
   if (days >= 0) {
     for (const CMapGraphElement* element : route.Elements()) {

@@ -38,10 +38,12 @@ inline constexpr std::uint16_t kAiFlagGoalsAssigned = 0x8;
 // Appends to out (as kind-17 references) the roads leading into bases hostile to the
 // corps' clan along the route from from to goal, except around the goal itself, around a
 // hostile base the start stands at and the start's own element; out's size. routeDays, when
-// given, receives the whole days of that route, which keeps off nothing (-1: no route).
+// given, receives the whole days of that route, which keeps off nothing (-1: no route). With
+// a cost limit of 0 or more, a route dearer than it counts as none (no blockers, -1 days):
+// the search then gives up at the limit.
 std::int32_t CollectRouteBlockers(GameList<CEntityRef>& out, const CGundan* corps,
                                   const CEntityRef& from, const CEntityRef& goal,
-                                  std::int32_t* routeDays = nullptr);
+                                  std::int32_t* routeDays = nullptr, std::int32_t costLimit = -1);
 // out becomes the roads at the base's vertex along which a threatening unit can reach the
 // base within "ALGO_H07_ZENSENGEIGEKI_ENEMY_RANGE_NODE" − 2 road nodes without passing the
 // own points around it.

@@ -120,8 +120,8 @@ class CKyoten : public CMapObject, public CWorldRecord {
   std::int32_t SetSoldiers(std::int32_t n) override;
   std::int32_t AddSoldiers(std::int32_t n) override;
   // Contacts from the units registered on the base's network vertex: inactive ones are
-  // unregistered, hostile ones keep their order of first contact, the others are
-  // neighbours (kyoten_siege.cpp).
+  // unregistered, hostile ones keep their order of first contact, the others replace the
+  // neighbours (kyoten_siege.cpp), so the step's scan needs no ClearContacts first.
   void ScanContacts() override;
   // The default, then the siege state and the node's engaged flag recomputed.
   void DropContact(const CMapObject* object) override;

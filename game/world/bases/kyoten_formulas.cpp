@@ -334,9 +334,11 @@ namespace {
 constexpr std::int32_t kMinpeiDesignStat = 8;
 constexpr std::int32_t kKokudakaSoldiersDesignStat = 9;
 
-// The base's effect on its kokudaka soldiers.
+// The effect on a base's kokudaka soldiers: a main castle's, or any other base's.
+std::int32_t KokudakaSoldiersEffectId(const CKyoten* base) { return base->IsHonjou() ? 12 : 45; }
+
 std::int32_t KokudakaSoldiersEffect(const CKyoten* base, bool effectFlag) {
-  return GetKyotenEffect(base, base->IsHonjou() ? 12 : 45, effectFlag);
+  return GetKyotenEffect(base, KokudakaSoldiersEffectId(base), effectFlag);
 }
 
 // The kokudaka soldiers of a value under effect e and design stat f.
@@ -355,15 +357,24 @@ std::int32_t MinpeiFrom(std::int32_t population, std::int32_t support, I64 e, I6
 }
 
 // The maximum of an active base: its militia plus its kokudaka soldiers, the two design
-// stats summed in one pass (the maximum is taken for every base at every step).
+// stats summed in one pass and the clan's two effects read through one lookup of the clan
+// (the maximum is taken for every base at every step).
 std::int32_t MaxSoldiersOf(const CKyoten* base, std::int32_t population, std::int32_t support,
                            std::int32_t heishitsu) {
   const std::array<std::int32_t, 2> design =
       base->SumDesignStatPair(kMinpeiDesignStat, kKokudakaSoldiersDesignStat);
-  const I64 sum =
-      static_cast<I64>(MinpeiFrom(population, support, ClanEffectOf(base->GetSeiryoku(), 11, false),
-                                  design[0])) +
-      KokudakaSoldiersFrom(heishitsu, KokudakaSoldiersEffect(base, false), design[1]);
+  const std::int32_t kokudakaEffectId = KokudakaSoldiersEffectId(base);
+  std::int32_t minpeiEffect = 0;
+  std::int32_t kokudakaEffect = 0;
+  const CSeiryoku* clan = base->GetSeiryoku();
+  if (IKyotenSources* sources = KyotenSources(); sources != nullptr && IsValidRecord(clan)) {
+    minpeiEffect = sources->GetClanEffect(clan, 11, false);
+    kokudakaEffect = sources->GetClanEffect(clan, kokudakaEffectId, false);
+  }
+  if (const CGundan* corps = base->GetGundan())
+    kokudakaEffect += corps->GetPolicyEffect(kokudakaEffectId);
+  const I64 sum = static_cast<I64>(MinpeiFrom(population, support, minpeiEffect, design[0])) +
+                  KokudakaSoldiersFrom(heishitsu, kokudakaEffect, design[1]);
   return static_cast<std::int32_t>(std::clamp<I64>(sum, INT32_MIN, CKyoten::kMaxSoldiers));
 }
 

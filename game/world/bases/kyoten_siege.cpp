@@ -466,7 +466,14 @@ void CKyoten::ScanContacts() {
   ISiegeServices* s = GetSiegeServices();
   CMapGraph& graph = CMapGraph::GetInstance();
   const CMapGraphVertex* vertex = GetKyotenNetworkVertex(this);
-  if (s == nullptr || vertex == nullptr) return;
+  // The neighbours are listed anew over the nodes of the old list: every base does this at
+  // every step, mostly to the same few units.
+  GameList<CMapObject*>& neighbours = Neighbours();
+  auto slot = neighbours.begin();
+  if (s == nullptr || vertex == nullptr) {
+    neighbours.clear();
+    return;
+  }
   // A vertex's element id is its place in the vertex array: found without reading the
   // vertex itself, which every base of every step would otherwise fetch.
   const std::uint32_t key = graph.NodeVertices().PositionOf(vertex);
@@ -478,11 +485,14 @@ void CKyoten::ScanContacts() {
       graph.Occupants().Remove(n, key);
     } else if (CButai* unit = AsButai(occupant); unit != nullptr && s->IsHostile(this, unit)) {
       hostile.push_back(unit);
+    } else if (slot != neighbours.end()) {
+      *slot++ = occupant;
     } else {
-      Neighbours().push_back(occupant);
+      neighbours.push_back(occupant);
     }
     n = next;
   }
+  neighbours.erase(slot, neighbours.end());
   // Contacts keep the order in which they first came.
   GameList<CButai*>& contacts = HostileContacts();
   std::erase_if(contacts, [&](const CButai* unit) {

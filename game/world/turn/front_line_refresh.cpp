@@ -88,8 +88,16 @@ bool IsMapObjectRefreshSuspended() { return g_mapObjectRefreshSuspended; }
 void RefreshMapObjectNow(CMapObject* object) {
   CKyoten* base = AsFlaggedKyoten(object);
   if (base == nullptr || g_mapObjectRefreshSuspended) return;
-  base->SetFlag(kFrontLine0Bit, IsFrontLine(base, 0) ? 1 : 0);
-  base->SetFlag(kFrontLine1Bit, IsFrontLine(base, 1) ? 1 : 0);
+  // A stand-in is asked for each kind; the computation answers both at once.
+  FrontLineAnswers answers;
+  if (g_frontLineTest != nullptr) {
+    answers.hostileNow = g_frontLineTest->IsFrontLine(base, 0);
+    answers.hostileSoon = g_frontLineTest->IsFrontLine(base, 1);
+  } else {
+    answers = ComputeFrontLines(base);
+  }
+  base->SetFlag(kFrontLine0Bit, answers.hostileNow ? 1 : 0);
+  base->SetFlag(kFrontLine1Bit, answers.hostileSoon ? 1 : 0);
   base->SetRefreshPending(false);
 }
 

@@ -83,6 +83,40 @@ TEST_F(FrontLineTest, APactRunningOutSoonCountsForKindOneOnly) {
   }
 }
 
+// Both answers at once are the two kinds' own; the second search runs only while a pact of
+// the owner (or an alliance of its suzerain) runs out within the period.
+TEST_F(FrontLineTest, BothKindsAtOnceSearchTwiceOnlyForAPactRunningOutSoon) {
+  const std::int32_t period = GetParam(ParamId::ALGO_H07_JISSHITSU_TEKITAI_PERIOD);
+  struct Case {
+    std::int32_t months;
+    bool kind0, kind1;
+    std::size_t searches;
+  };
+  const Case cases[] = {{0, true, true, 1},
+                        {1, false, true, 1},
+                        {period, false, true, 1},
+                        {period + 1, false, false, 0}};
+  for (const Case& c : cases) {
+    SetPactMonths(c.months);
+    fixtures::RouteSearchSpy spy;
+    const FrontLineAnswers answers = ComputeFrontLines(baseA_);
+    EXPECT_EQ(answers.hostileNow, c.kind0) << c.months;
+    EXPECT_EQ(answers.hostileSoon, c.kind1) << c.months;
+    // A pact that protects spares kind 0's search; one running out soon needs kind 1's.
+    EXPECT_EQ(spy.Searches(), c.searches) << c.months;
+  }
+
+  // The suzerain's alliance with the other clan running out soon also splits the kinds.
+  SetPactMonths(0);
+  CSeiryoku& suzerain = world_.Seiryoku(3);
+  world_.Seiryoku(1).SetSuzerain(&suzerain);
+  suzerain.SetDoumeiMonths(&world_.Seiryoku(2), period);
+  RelationCache::GetInstance().Reset();
+  EXPECT_EQ(ComputeFrontLines(baseA_).hostileNow, ComputeFrontLine(baseA_, 0));
+  EXPECT_EQ(ComputeFrontLines(baseA_).hostileSoon, ComputeFrontLine(baseA_, 1));
+  EXPECT_NE(ComputeFrontLine(baseA_, 0), ComputeFrontLine(baseA_, 1));
+}
+
 TEST_F(FrontLineTest, TheNearestHostileBaseMustAlsoBeCloseInAStraightLine) {
   // The road stays 4,000 long; only B's own map point moves.
   map_.MoveBase(baseB_, {6000, 0});
@@ -117,9 +151,9 @@ TEST_F(FrontLineTest, TheCacheAnswersUntilMarkedAndWaitsOutASuspension) {
   EXPECT_TRUE(IsFrontLineCached(baseA_, 0));
   EXPECT_TRUE(IsFrontLineCached(baseA_, 1));
   EXPECT_FALSE(baseA_->IsRefreshPending());
-  EXPECT_EQ(spy.Searches(), 2u) << "both kinds once";
+  EXPECT_EQ(spy.Searches(), 1u) << "both kinds at once: without a pact they agree";
   EXPECT_TRUE(IsFrontLineCached(baseA_, 0));
-  EXPECT_EQ(spy.Searches(), 2u) << "no search while the answer is fresh";
+  EXPECT_EQ(spy.Searches(), 1u) << "no search while the answer is fresh";
 
   // Made stale while refreshing is suspended: the old bits answer and stay stale.
   SetPactMonths(3);

@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
+#include "game/army/travel_cost.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -201,6 +202,35 @@ TEST_F(UnitGoalsTest, TheBlockersRouteGivesItsDaysAndMinusOneWithoutARoute) {
   CEntityRef nowhere;
   days = -2;
   CollectRouteBlockers(out, world_.CorpsOf(Clan(1)), from, nowhere, &days);
+  EXPECT_EQ(days, -1);
+}
+
+// A cost limit the open route keeps to changes nothing; one below its cost makes it no route:
+// no blockers and -1 days.
+TEST_F(UnitGoalsTest, TheBlockersRouteDearerThanTheCostLimitCountsAsNone) {
+  CButai* unit = Unit(3, v_[0]);
+  CEntityRef from;
+  from.SetButai(unit);
+  CEntityRef to;
+  to.SetMapNetworkElement(map_.Element(v_[3]));
+  CRoute route;
+  const std::int32_t openDays =
+      UnitRouteDaysTo(route, from, to, nullptr, false, false, nullptr, true, false, -1);
+  ASSERT_GE(openDays, 0);
+  GameList<CEntityRef> open;
+  ASSERT_EQ(CollectRouteBlockers(open, world_.CorpsOf(Clan(1)), from, to), 2);
+  const std::int32_t cost = (openDays + 1) * kCostPerDay;
+
+  GameList<CEntityRef> within;
+  std::int32_t days = -2;
+  EXPECT_EQ(CollectRouteBlockers(within, world_.CorpsOf(Clan(1)), from, to, &days, cost), 2);
+  EXPECT_EQ(days, openDays);
+  EXPECT_TRUE(std::equal(within.begin(), within.end(), open.begin(), open.end(),
+                         [](const CEntityRef& x, const CEntityRef& y) { return x.Equals(y); }));
+
+  GameList<CEntityRef> beyond;
+  days = -2;
+  EXPECT_EQ(CollectRouteBlockers(beyond, world_.CorpsOf(Clan(1)), from, to, &days, 0), 0);
   EXPECT_EQ(days, -1);
 }
 

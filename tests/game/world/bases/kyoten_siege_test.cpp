@@ -630,6 +630,8 @@ TEST_F(KyotenSiegeTest, ContactsComeFromTheUnitsRegisteredOnTheBasesVertex) {
   // first came into contact earlier; left has gone from the vertex.
   base_->HostileContacts().push_back(first);
   base_->HostileContacts().push_back(left);
+  // The neighbours of the last scan are replaced, whether there were more or fewer.
+  base_->Neighbours().assign({left, second});
   base_->ScanContacts();
   EXPECT_EQ(std::vector<CButai*>(base_->HostileContacts().begin(), base_->HostileContacts().end()),
             (std::vector<CButai*>{first, second}));
