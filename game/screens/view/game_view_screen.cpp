@@ -599,8 +599,9 @@ void CGameViewScreen::SetInfoPanelsVisible(bool visible) {
 }
 
 void CGameViewScreen::ClearMapSelection() {
-  tracker_.Forget();
-  GetMainHud().ClearSelection();
+  // The HUD's selection goes with its tray: a tray the selection opened (a base clicked during
+  // a command's map step) would stay on after the command.
+  tracker_.ClearAll();
 }
 
 CKyoten* CGameViewScreen::GetHoveredKyoten() const { return host_.CurrentBase(); }
