@@ -599,8 +599,8 @@ void CGameViewScreen::SetInfoPanelsVisible(bool visible) {
 }
 
 void CGameViewScreen::ClearMapSelection() {
-  // The HUD's selection goes with its tray: a tray the selection opened (a base clicked during
-  // a command's map step) would stay on after the command.
+  // The HUD's selection goes with the tray it opened (a castle clicked in a command's map step
+  // shows its tray; the step's end clears the selection).
   tracker_.ClearAll();
 }
 

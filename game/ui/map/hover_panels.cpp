@@ -80,11 +80,10 @@ constexpr std::array<base_panel_caption, base_hover_panel::kCaptionCount> kBaseP
 }};
 constexpr CSize kBasePanelCaptionSize{78, 16};
 constexpr uint32_t kBasePanelTextFlags = text_flag::kAlignCentre;
-// The panel's texts stand on its dark separators and buttons: the light colour of the HUD
-// trays' values (palette 35), and a light red for a price the corps cannot pay (palette 42).
-// The framework's colours 0 and 2 (navy and maroon at half strength) did not read there.
+// The panel's texts stand on its dark separators and buttons: they take the HUD trays' light
+// value colour (palette 35).
 constexpr int32_t kBasePanelTextColour = 35;
-// The price's warning colour while the corps holds less than the price.
+// The price's warning colour while the corps holds less than the price: a light red.
 constexpr int32_t kBasePanelShortColour = 42;
 constexpr CSize kBasePanelCostIconSize{16, 16};
 
