@@ -599,8 +599,9 @@ void CGameViewScreen::SetInfoPanelsVisible(bool visible) {
 }
 
 void CGameViewScreen::ClearMapSelection() {
-  tracker_.Forget();
-  GetMainHud().ClearSelection();
+  // The HUD's selection goes with the tray it opened (a castle clicked in a command's map step
+  // shows its tray; the step's end clears the selection).
+  tracker_.ClearAll();
 }
 
 CKyoten* CGameViewScreen::GetHoveredKyoten() const { return host_.CurrentBase(); }

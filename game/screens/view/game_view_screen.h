@@ -234,7 +234,7 @@ class CGameViewScreen : public CScreenBase {
   CInfoPanelHost& Host() { return host_; }
   CMapHoverTracker& Tracker() { return tracker_; }
   CEntityRef GetMapTarget() const { return tracker_.GetPickedObject(); }
-  // The tracker emptied and the HUD's selection with it.
+  // The tracker emptied and the HUD's selection with it (its tray closed).
   void ClearMapSelection();
   CKyoten* GetHoveredKyoten() const;
   CButai* GetHoveredButai() const;

@@ -80,9 +80,11 @@ constexpr std::array<base_panel_caption, base_hover_panel::kCaptionCount> kBaseP
 }};
 constexpr CSize kBasePanelCaptionSize{78, 16};
 constexpr uint32_t kBasePanelTextFlags = text_flag::kAlignCentre;
-constexpr int32_t kBasePanelTextColour = 0;
-// The price's warning colour while the corps holds less than the price.
-constexpr int32_t kBasePanelShortColour = 2;
+// The panel's texts stand on its dark separators and buttons: they take the HUD trays' light
+// value colour (palette 35).
+constexpr int32_t kBasePanelTextColour = 35;
+// The price's warning colour while the corps holds less than the price: a light red.
+constexpr int32_t kBasePanelShortColour = 42;
 constexpr CSize kBasePanelCostIconSize{16, 16};
 
 // The army panel's buttons: their pictures, size, hint and order kind.

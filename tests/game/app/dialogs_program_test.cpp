@@ -56,6 +56,7 @@
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/ui/text_contrast.h"
 
 namespace app_test {
 namespace {
@@ -282,14 +283,45 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   RunUnreadRedrawnFrames(*app_, 20);
   ASSERT_TRUE(hover->IsBasePanelLive()) << "the plate's click opened no base panel";
   ASSERT_EQ(panel->GetBase(), own) << "the base panel did not come for the player's castle";
-  // Every caption's words fit its box, even at the smallest size the panel's texts take.
+  // Every caption's words fit its box, even at the smallest size the panel's texts take, and
+  // read on the separator they stand on: its letters as drawn (the pixel of the caption's box
+  // farthest from the separator's colour below the words) stand out from that colour. They
+  // were drawn in half-strength navy on the dark blue separators.
+  // The pointer rests on the panel, off the map: no page of the castle lies over the panel.
+  const CPoint panelAt = panel->GetAbsolutePosition();
+  const CPoint rest(panelAt.x + panel->width / 2, panelAt.y + panel->height / 2);
+  plat::win::PostMessage(app_->GetWindow(), plat::win::WM_MOUSEMOVE, 0,
+                         plat::win::LPARAM((std::uint32_t(rest.y) << 16) | std::uint32_t(rest.x)));
+  RunUnreadRedrawnFrames(*app_, 4);
+  ASSERT_TRUE(hover->IsBasePanelLive()) << "the panel stays with the pointer on it";
+  const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+  using Rgb = std::array<std::uint8_t, 3>;
+  const auto pixel = [&frame](std::int32_t x, std::int32_t y) {
+    const std::size_t i = (std::size_t(y) * frame.width + std::size_t(x)) * 4;
+    return Rgb{frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
+  };
   for (std::int32_t i = 0; i < base_hover_panel::kCaptionCount; ++i) {
+    SCOPED_TRACE(i);
     const text_widget* caption = panel->GetCaption(i);
     ASSERT_NE(caption, nullptr);
-    ASSERT_NE(caption->GetTextElement(), nullptr);
-    EXPECT_LE(MeasureWordAt13(caption->GetText(), nullptr, true),
-              caption->GetTextElement()->GetWidth())
+    const text_element* text = caption->GetTextElement();
+    ASSERT_NE(text, nullptr);
+    EXPECT_LE(MeasureWordAt13(caption->GetText(), nullptr, true), text->GetWidth())
         << "caption " << i << ": \"" << caption->GetText() << "\"";
+    const CPoint at = caption->GetAbsolutePosition();
+    ASSERT_EQ(std::int32_t(frame.width), GetScreenSize().width) << "the frame was read";
+    const Rgb back = pixel(at.x - 2, at.y + text->GetHeight() + 2);
+    Rgb letters = back;
+    for (std::int32_t y = at.y; y < at.y + text->GetHeight(); ++y)
+      for (std::int32_t x = at.x; x < at.x + text->GetWidth(); ++x)
+        if (const Rgb p = pixel(x, y);
+            ui_pixel_test::ColourDistance(p, back) > ui_pixel_test::ColourDistance(letters, back))
+          letters = p;
+    ASSERT_GT(ui_pixel_test::ColourDistance(letters, back), 48) << "the caption is drawn";
+    EXPECT_GE(ui_pixel_test::ContrastRatio(letters, back), 4.5)
+        << "\"" << caption->GetText() << "\": letters " << int(letters[0]) << "," << int(letters[1])
+        << "," << int(letters[2]) << " on " << int(back[0]) << "," << int(back[1]) << ","
+        << int(back[2]);
   }
   image_button* quick = panel->GetButton(0);
   ASSERT_NE(quick, nullptr);

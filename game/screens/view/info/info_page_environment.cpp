@@ -1,6 +1,7 @@
 // The program's environment of the information pages: the screen and the mouse from the UI
 // host, the camera, the projection and the scene from the map's interface seams, the HUD's
-// rectangles from its top bar, current tray and command menu, and the battle from its scene.
+// rectangles from its top bar (or a command's progress bar), current tray and command menu, and
+// the battle from its scene.
 #include <cmath>
 
 #include "game/army/butai.h"
@@ -70,7 +71,16 @@ class CProgramInfoPageEnvironment final : public IInfoPageEnvironment {
     facts.battleSelectionHides = facts.battleRunning && GetSelectionController().GetState() ==
                                                             SelectionController::kAttackTarget;
     CMainHud& hud = GetMainHud();
+    // A wizard command's progress bar stands in the top bar's place while the command runs:
+    // the pages keep clear of it as of the top bar.
     facts.hudTop = ShownRect(hud.TopBar());
+    if (const CRect bar = ShownRect(hud.Part(HudSlot::kWizardBar)); !bar.IsRectEmpty()) {
+      const CRect top = facts.hudTop;
+      if (top.IsRectEmpty())
+        facts.hudTop = bar;
+      else
+        facts.hudTop.UnionRect(&top, &bar);
+    }
     facts.hudRight = ShownRect(hud.CurrentTray());
     facts.hudCommandSide = ShownRect(hud.CommandMenu());
     // Over the map of a new game's clan choice its summary panel is the window in front.

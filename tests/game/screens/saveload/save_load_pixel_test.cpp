@@ -4,8 +4,6 @@
 // look at.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "game/screens/saveload/save_slot_button.h"
 #include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/ui/core/widget_frame.h"
+#include "tests/game/ui/text_contrast.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 #include "tests/game/ui/ui_font_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
@@ -86,20 +85,6 @@ TEST_F(SaveLoadPixels, TheLoadScreensRowsShowTheirPicturesAndTheLatestSaveItsMar
   EXPECT_TRUE(ui_pixel_test::Near(frame.At(below.x, below.y), {0, 0, 0}, 2));
 }
 
-// The contrast of two colours as a reader sees it: the ratio of their relative luminances (each
-// channel made linear), each lightened by 0.05; 4.5 and more reads as text.
-double ContrastRatio(const ui_pixel_test::Rgb& a, const ui_pixel_test::Rgb& b) {
-  const auto luminance = [](const ui_pixel_test::Rgb& c) {
-    const auto linear = [](uint8_t channel) {
-      const double v = channel / 255.0;
-      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]);
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // A save's row reads in every state its texts stand on: the title's letters as drawn (its
 // brightest pixel) stand out from the row's pictures at rest, hovered and lit (the chosen
 // row), which were near-white and light yellow under the near-white letters.
@@ -127,7 +112,7 @@ TEST_F(SaveLoadPixels, ARowsTextsReadOnItsPictureAtRestHoveredAndLit) {
   ASSERT_GT(apart(letters), 48) << "the title is drawn";
   for (const int32_t picture : {save_row::kImages[0], save_row::kImages[2], save_row::kImages[3]}) {
     SCOPED_TRACE(picture);
-    EXPECT_GE(ContrastRatio(letters, Colour(picture)), 4.5)
+    EXPECT_GE(ui_pixel_test::ContrastRatio(letters, Colour(picture)), 4.5)
         << "letters " << int(letters[0]) << "," << int(letters[1]) << "," << int(letters[2]);
   }
 }

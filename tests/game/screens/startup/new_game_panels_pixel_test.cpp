@@ -4,6 +4,7 @@
 // frame is written as a PNG for a person to look at.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "fixtures/save/temp_cloud.h"
@@ -25,6 +26,8 @@
 #include "platform/win/window.h"
 #include "tests/game/screens/startup/new_game_panels_world.h"
 #include "tests/game/screens/startup/startup_test_host.h"
+#include "tests/game/ui/text_contrast.h"
+#include "tests/game/ui/ui_font_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
@@ -138,6 +141,13 @@ class DemoScenarioRowsPixelTest : public NewGamePanelsPixelTest {
         fixtures::UiResourceEntries().at(fixtures::kInterfacePartsArchive);
     return packs;
   }
+  void TearDown() override {
+    font_.reset();
+    NewGamePanelsPixelTest::TearDown();
+  }
+  // The fixture font, for the test that reads the rows' letters.
+  void InstallFont() { font_ = std::make_unique<uitest::InstalledUiFont>(device_); }
+  std::unique_ptr<uitest::InstalledUiFont> font_;
 };
 
 // The pointer resting on the second row as the list opens (where the start menu's click left
@@ -164,6 +174,44 @@ TEST_F(DemoScenarioRowsPixelTest, TheHoveredRowShowsThroughItsHighlight) {
   const Rgb light = ui_pixel_test::Channels(fixtures::kRowHighlightColour | 0xFF000000u);
   EXPECT_FALSE(ui_pixel_test::Near(hovered, first, 10)) << "the highlight does not show";
   EXPECT_FALSE(ui_pixel_test::Near(hovered, light, 10)) << "the highlight hides the row";
+}
+
+// The text of the row under the pointer reads on it: the scenario's letters as drawn (the
+// pixel of its text box farthest from the row's colour right of the text) stand out from the
+// row under its highlight, as they do on the selected row. The hovered row's near-white letters
+// stood on a light grey bar (the highlight's light over a mid-grey row).
+TEST_F(DemoScenarioRowsPixelTest, TheHoveredAndTheSelectedRowsTextReads) {
+  InstallFont();
+  auto* panel = new CScenarioSelectCtrl(root_, kScenarioListNewGame);
+  panel->Initialize();
+  panel->Open(false);
+  const ui_pixel_test::PixelFrame selected = Frame("demo_scenario_rows_selected", 0xFF000000u);
+  CScenarioListRowWidget* second = panel->List()->Row(1);
+  ASSERT_NE(second->Item(), nullptr);
+  const CPoint at = second->Button()->GetAbsolutePosition();
+  PostMouse(win::WM_MOUSEMOVE, at.x + 20, at.y + 10);
+  Pump();
+  UpdateWidgets(0);
+  ASSERT_FALSE(second->Highlight()->HasState(widget_state::kHidden));
+  const ui_pixel_test::PixelFrame hovered = Frame("demo_scenario_rows_hovered_text", 0xFF000000u);
+  const CPoint list(kBackdrop.x + 40 + 10, kBackdrop.y + 40 + 92);
+  // The first row selected as the list opens, then the second under the pointer.
+  for (const int32_t row : {0, 1}) {
+    const ui_pixel_test::PixelFrame& frame = row == 0 ? selected : hovered;
+    SCOPED_TRACE(row);
+    const int32_t top = list.y + scenario_select::kRowHeight * row;
+    const Rgb back = frame.At(list.x + 330, top + 16);
+    Rgb letters = back;
+    for (int32_t y = top + 6; y < top + 26; ++y)
+      for (int32_t x = list.x + 6; x < list.x + 200; ++x)
+        if (const Rgb p = frame.At(x, y);
+            ui_pixel_test::ColourDistance(p, back) > ui_pixel_test::ColourDistance(letters, back))
+          letters = p;
+    ASSERT_GT(ui_pixel_test::ColourDistance(letters, back), 48) << "the row's text is drawn";
+    EXPECT_GE(ui_pixel_test::ContrastRatio(letters, back), 4.5)
+        << "letters " << int(letters[0]) << "," << int(letters[1]) << "," << int(letters[2])
+        << " on " << int(back[0]) << "," << int(back[1]) << "," << int(back[2]);
+  }
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "fixtures/ui/guide_ui_files.h"
+#include "fixtures/ui/labelled_pictures.h"
+#include "fixtures/ui/settings_ui_files.h"
 #include "fixtures/ui/startup_ui_files.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "game/save/system_config.h"
 #include "game/screens/startup/config_system.h"
 #include "game/screens/startup/play_config_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
+#include "platform/win/window.h"
 #include "tests/game/screens/startup/play_config_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
@@ -78,6 +82,72 @@ TEST_F(SettingsPixels, TheSelectedChoiceAndVolumeStepsShowTheirSelectedPictures)
     const CPoint at = button->GetAbsolutePosition() + CPoint(3, 3);
     const auto got = frame.At(at.x, at.y);
     EXPECT_TRUE(ui_pixel_test::Near(got, Colour(probe.picture), 2))
+        << int(got[0]) << "," << int(got[1]) << "," << int(got[2]);
+  }
+  dialog.Finalize();
+  PopModalWindow(&dialog);
+  config.ResetToDefaults();
+}
+
+// The demo data's pictures of the volume rows (the quit item's row, 31622..31714).
+class DemoSettingsPixels : public SettingsPixels {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    std::map<uint32_t, std::vector<uint8_t>> packs = SettingsPixels::Packs();
+    packs[fixtures::kStartupQuitArchive] =
+        fixtures::UiResourceEntries().at(fixtures::kStartupQuitArchive);
+    return packs;
+  }
+};
+
+// A click on the fifth step of the music row fills the row up to it: the five steps show the
+// chosen look (the page's gold), the five after it and "Mute" the row's empty look. The steps took
+// a colour of their own picture each (blue chosen, pink empty), which told no filled bar from an
+// empty one.
+TEST_F(DemoSettingsPixels, AClickedVolumeStepFillsTheRowUpToIt) {
+  namespace win = plat::win;
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  config.ResetToDefaults();
+  config.GetOptions().Set(cs::kScreenSizeOption, 1280 | 720 << 16);
+  MakeRoot(kSettingsPixelWidth, kSettingsPixelHeight);
+  startup_test::RecordingConfigHost host;
+  CSystemOptions working = config.GetOptions();
+  CPlayConfigDlg dialog(&working, 1, &host);
+  PushModalWindow(&dialog);
+  dialog.Initialize();
+  dialog.Control()->FinishTransition();
+  const auto* page = static_cast<const config_system*>(dialog.Control()->Page());
+  const int32_t first = cs::kVolumeRowFirst[0];
+  const image_button* fifth = page->Button(first + 5);
+  const CPoint at = fifth->GetAbsolutePosition() + CPoint(fifth->width / 2, fifth->height / 2);
+  PostMouse(win::WM_MOUSEMOVE, at.x, at.y);
+  Pump();
+  UpdateWidgets(0);
+  PostMouse(win::WM_LBUTTONDOWN, at.x, at.y, win::MK_LBUTTON);
+  Pump();
+  UpdateWidgets(0);
+  PostMouse(win::WM_LBUTTONUP, at.x, at.y);
+  Pump();
+  UpdateWidgets(0);
+  ASSERT_EQ(working.Get(10), 50) << "the click set the music volume";
+  const ui_pixel_test::PixelFrame frame = Frame("settings_volume_row", 0xFF000000u);
+  const auto fill = [](fixtures::PictureLook look) {
+    return ui_pixel_test::Channels(
+        fixtures::PictureLookFill(look, fixtures::kSettingsChoiceColour));
+  };
+  const ui_pixel_test::Rgb chosen = fill(fixtures::PictureLook::kChosen);
+  const ui_pixel_test::Rgb empty = fill(fixtures::PictureLook::kNormal);
+  ASSERT_FALSE(ui_pixel_test::Near(chosen, empty, 40));
+  for (int32_t k = 0; k <= cs::kVolumeSteps; ++k) {
+    SCOPED_TRACE(k);
+    const image_button* button = page->Button(first + k);
+    // The middle of the step, inside its edge.
+    const CPoint p = button->GetAbsolutePosition() + CPoint(button->width / 2, 5);
+    const ui_pixel_test::Rgb want = k >= 1 && k <= 5 ? chosen : empty;
+    const ui_pixel_test::Rgb got = frame.At(p.x, p.y);
+    // The step under the pointer may show the chosen look lit.
+    EXPECT_TRUE(ui_pixel_test::Near(got, want, 12) ||
+                (k == 5 && ui_pixel_test::Near(got, fill(fixtures::PictureLook::kChosenHover), 12)))
         << int(got[0]) << "," << int(got[1]) << "," << int(got[2]);
   }
   dialog.Finalize();

@@ -73,8 +73,13 @@ TEST_F(WizardPixels, TheBarsButtonsTheProgressBarsFrameAndThePageShowTheirColour
         << p.x << "," << p.y;
   EXPECT_FALSE(Near(frame.At(245, 100), Channels(fixtures::kWizardBarFrameColour), 8));
   EXPECT_FALSE(Near(frame.At(1035, 100), Channels(fixtures::kWizardBarFrameColour), 8));
-  // The 788 x 410 page's background at its top-left corner, (246, 155).
-  EXPECT_TRUE(Near(frame.At(250, 159), Channels(fixtures::kWizardPageColour), 8));
+  // The 788 x 410 page's background from its top-left corner, (246, 155), to its far one: the
+  // page hides the map and its name plates behind it (a small background showed them through
+  // every page but its corner).
+  for (const CPoint p : {CPoint(250, 159), CPoint(246 + 700, 155 + 200), CPoint(640, 360),
+                         CPoint(246 + 784, 155 + 406)})
+    EXPECT_TRUE(Near(frame.At(p.x, p.y), Channels(fixtures::kWizardPageColour), 8))
+        << p.x << "," << p.y;
 }
 
 }  // namespace
