@@ -423,7 +423,9 @@ void CWorld::AllocateTables() {
 }
 
 void CWorld::ReleaseTables() {
-  Clear();
+  // Resetting some 14,000 records just before they are destroyed was a fifth of the CPU
+  // time of a test that makes a world.
+  ClearGame(RecordState::kGoing);
   bushouPointers_.clear();
   for (std::size_t t = 0; t < kRecordTableCount; ++t) {
     Table& table = tables_[t];
@@ -666,8 +668,8 @@ void CWorld::ClearGame(RecordState records) {
   // The units held at map-graph elements belong to the old game.
   CMapGraph::GetInstance().Occupants().ClearAll();
   SetMapObjectRefreshSuspended(false);
-  // Records just constructed are in their empty state already: a world's some 14,000
-  // records are not reset a second time when it is made.
+  // Records just constructed are in their empty state already, and records about to be
+  // destroyed need no reset: a world's some 14,000 records are reset only between games.
   if (records == RecordState::kUsed) ResetAllRecords();
   // What the records and the game state do not hold: a cleared world hands out ids and runs
   // the tutorial as a new one would, whatever game it held.

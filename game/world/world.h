@@ -275,8 +275,10 @@ class CWorld final : public ISaveFinisher {
   CWorld();
   void AllocateTables();
   void ReleaseTables();
-  // Clear's work; a world just made skips the reset of its records.
-  enum class RecordState { kFresh, kUsed };
+  // Clear's work. Only used records are reset: a world just made holds records in their
+  // empty state, and a world being destroyed destroys them next, each giving back what it
+  // holds (its handles and owned objects) as its reset would.
+  enum class RecordState { kFresh, kUsed, kGoing };
   void ClearGame(RecordState records);
   // The common start of the two loads: clears, reads the fixed data; the result code, and
   // the manager's fault in *fault when it fails.

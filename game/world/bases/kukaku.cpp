@@ -15,6 +15,7 @@
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -147,9 +148,14 @@ void CKukaku::Reset(CKyoten* base, std::int32_t index) {
   facility.Reset();
   facility.base = base;
   facility.districtIndex = index;
-  std::fill(std::begin(outline), std::end(outline), MapPoint{});
-  std::fill(std::begin(capacity), std::end(capacity), std::int16_t{0});
-  std::fill(std::begin(further), std::end(further), std::int16_t{0});
+  // Copied from empty arrays in one block each: unoptimised, a fill stores element by element,
+  // and under AddressSanitizer std::copy's memmove goes byte by byte, where memcpy keeps the
+  // library's (a world resets its 6,010 districts whenever it is made, cleared or destroyed).
+  static constexpr MapPoint kNoOutline[kOutlinePoints] = {};
+  static constexpr std::int16_t kNoLevels[3] = {};
+  std::memcpy(outline, kNoOutline, sizeof outline);
+  std::memcpy(capacity, kNoLevels, sizeof capacity);
+  std::memcpy(further, kNoLevels, sizeof further);
   firstCell = 0;
   cellCount = 0;
   adjacentDistricts = 0;
