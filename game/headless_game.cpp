@@ -14,7 +14,6 @@
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/command/military/quick_sortie.h"
 #include "game/command/order_frame.h"
-#include "game/command/strategy/inin_command.h"
 #include "game/command/strategy/ronin_command.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/core/scene_types.h"
@@ -191,34 +190,12 @@ bool CHeadlessGame::HireRonin(const std::vector<CBushou*>& officers, const std::
   return true;
 }
 
-bool CHeadlessGame::Delegate(const HeadlessPlayerAction& action, const std::string& at) {
-  CWorld& world = *GetWorld();
-  CGundan* corps = PlayerLordCorps(world);
-  if (corps == nullptr || !CheckIninAvailable(corps).IsAvailable())
-    return Fail("no player's corps to delegate for" + at);
-  IninSelection selection;
-  for (const std::int32_t id : action.bases) {
-    CKyoten* base = world.GetKyoten(id);
-    if (base == nullptr || !CheckIninTarget(corps, base).IsAvailable())
-      return Fail("base " + std::to_string(id) + " cannot be managed automatically" + at);
-    selection.autoBases.push_back(base);
-  }
-  for (const std::int32_t item : action.items) {
-    if (item < 0 || item >= kIninItems)
-      return Fail("no delegation item " + std::to_string(item) + at);
-    selection.items.push_back(item);
-  }
-  ApplyInin(corps, selection);
-  return true;
-}
-
 bool CHeadlessGame::PerformAction(const HeadlessPlayerAction& action) {
   if (Failed()) return false;
   CWorld* world = GetWorld();
   if (world == nullptr) return Fail("no world");
   const std::string at = std::string(" on ") + action.date.Format();
   if (action.kind == HeadlessPlayerAction::Kind::kBuySupplies) return BuySupplies(action, at);
-  if (action.kind == HeadlessPlayerAction::Kind::kDelegate) return Delegate(action, at);
   std::vector<CBushou*> officers;
   for (const std::int32_t id : action.officers) {
     CBushou* officer = world->GetBushou(id);

@@ -74,10 +74,6 @@ struct HeadlessPlayerAction {
     // The masterless-officer command's execute button: HireRonin of the officers (each a
     // candidate of the player's lord corps) into that corps, whose gold must pay them.
     kHireRonin,
-    // The delegation command's confirmation: ApplyInin for the player's lord corps with the
-    // delegated `items` and the corps' `bases` managed automatically (each a base the
-    // command's pick accepts). No officers.
-    kDelegate,
   };
   Kind kind = Kind::kSortie;
   // The date (to the 2-hour step) of the frame the action took effect on, and the month
@@ -90,8 +86,6 @@ struct HeadlessPlayerAction {
   std::vector<std::int32_t> officers;
   std::int32_t soldiers = 0;
   std::int32_t amount = 0;
-  std::vector<std::int32_t> items;
-  std::vector<std::int32_t> bases;
   HeadlessPlace destination;
   std::vector<HeadlessPlace> vias;
 };
@@ -227,10 +221,9 @@ class CHeadlessGame final : private INestedFrameHost {
   bool CheckScript();
   // Whether the recorded action is due now (PlayRecord).
   bool IsDue(const HeadlessPlayerAction& action) const;
-  // The trade, hiring and delegation actions of PerformAction, for the player's lord corps.
+  // The trade and hiring actions of PerformAction, for the player's lord corps.
   bool BuySupplies(const HeadlessPlayerAction& action, const std::string& at);
   bool HireRonin(const std::vector<CBushou*>& officers, const std::string& at);
-  bool Delegate(const HeadlessPlayerAction& action, const std::string& at);
 
   // The engine system whose counter GetTimeMs reads (a reference to the existing one when
   // there is one), built in this block.

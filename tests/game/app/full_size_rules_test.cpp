@@ -30,7 +30,6 @@
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/okurimono_command.h"
 #include "game/command/domestic/kaishuu_candidates.h"
-#include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/command/trade/merchant_visit.h"
 #include "game/headless_game.h"
@@ -292,11 +291,10 @@ TEST(FullSizeRulesTest, TheCastleDesignsGradeUpAndRaiseTheMaximumDurability) {
   EXPECT_GT(walls->GetTaikyuuBonus(), 0);
 }
 
-// The scripted player's trade, hiring and delegation actions: the trade page's purchase and
-// the masterless-officer command's hiring for the player's lord corps, each as the panel pays
-// it, and the delegation command's choice; a purchase beyond what the market sells fails the
-// run with its reason.
-TEST(FullSizeRulesTest, ThePlayersPurchaseHiringAndDelegationActAsThePanelsDo) {
+// The scripted player's trade and hiring actions: the trade page's purchase and the
+// masterless-officer command's hiring for the player's lord corps, each as the panel pays it;
+// a purchase beyond what the market sells fails the run with its reason.
+TEST(FullSizeRulesTest, ThePlayersRicePurchaseAndHiringPayAsThePanelsDo) {
   fixtures::FullSizeGameHost host;
   ASSERT_TRUE(host.IsReady());
   CHeadlessGame game;
@@ -338,17 +336,6 @@ TEST(FullSizeRulesTest, ThePlayersPurchaseHiringAndDelegationActAsThePanelsDo) {
   ASSERT_TRUE(game.PerformAction(hire)) << game.GetError();
   EXPECT_EQ(ronin->GetGundan(), corps);
   EXPECT_EQ(corps->GetGold(), before - cost);
-
-  // The delegation command: repairs and development at the lord's castle.
-  HeadlessPlayerAction delegate;
-  delegate.kind = HeadlessPlayerAction::Kind::kDelegate;
-  delegate.date = game.GetDate();
-  delegate.items = {0, 4};
-  delegate.bases = {home->GetIndex()};
-  ASSERT_TRUE(game.PerformAction(delegate)) << game.GetError();
-  const IninSelection delegated = LoadIninSelection(corps);
-  EXPECT_EQ(delegated.items, delegate.items);
-  EXPECT_EQ(delegated.autoBases, (std::vector<CKyoten*>{home}));
 
   std::int32_t most = 0;
   ASSERT_EQ(CheckBaibaiMarket(corps, baibai_kind::kBuySupplies, &most), -1);
