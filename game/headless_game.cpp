@@ -1,6 +1,7 @@
 // The headless game runner.
 #include "game/headless_game.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -12,6 +13,9 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/command/military/quick_sortie.h"
+#include "game/command/order_frame.h"
+#include "game/command/strategy/ronin_command.h"
+#include "game/command/trade/baibai_command.h"
 #include "game/core/scene_types.h"
 #include "game/month/main_game_scene.h"
 #include "game/save/archive.h"
@@ -20,6 +24,7 @@
 #include "game/scenes/scene_manager.h"
 #include "game/sim_seams.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map_managers.h"
 #include "game/world/officers/bushou.h"
@@ -75,6 +80,13 @@ CEntityRef PlaceRef(const CWorld& world, const HeadlessPlace& place) {
       break;
   }
   return ref;
+}
+
+// The player's lord corps, the corps the command panels act for; null without one.
+CGundan* PlayerLordCorps(const CWorld& world) {
+  const CGameState* state = world.GetGameState();
+  CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
+  return corps != nullptr && corps->IsValid() ? corps : nullptr;
 }
 
 }  // namespace
@@ -146,11 +158,44 @@ void CHeadlessGame::SetBattleStepHook(std::function<void()> hook) {
 
 // ---- The player's strategic actions ----------------------------------------------------------
 
+bool CHeadlessGame::BuySupplies(const HeadlessPlayerAction& action, const std::string& at) {
+  CGundan* corps = PlayerLordCorps(*GetWorld());
+  if (corps == nullptr) return Fail("no player's corps to trade" + at);
+  std::int32_t most = 0;
+  if (action.amount <= 0 || CheckBaibaiMarket(corps, baibai_kind::kBuySupplies, &most) != -1 ||
+      action.amount > most)
+    return Fail("the market does not sell " + std::to_string(action.amount) + " rice" + at);
+  const std::int64_t price = std::int64_t{action.amount} * GetBaibaiRates(corps).buySupplies / 100;
+  if (price > corps->GetGold())
+    return Fail("the corps' gold does not pay " + std::to_string(action.amount) + " rice" + at);
+  BaibaiRequest request;
+  request.corps = corps;
+  request.supplies = action.amount;
+  ExecuteBaibai(request, ::GetCurrentSceneType() == kCommandPhaseScene);
+  return true;
+}
+
+bool CHeadlessGame::HireRonin(const std::vector<CBushou*>& officers, const std::string& at) {
+  CGundan* corps = PlayerLordCorps(*GetWorld());
+  if (corps == nullptr || !CheckRoninAvailable().IsAvailable())
+    return Fail("the masterless officers cannot be hired" + at);
+  std::vector<CBushou*> candidates;
+  CollectRoninCandidates(corps, candidates);
+  for (const CBushou* officer : officers)
+    if (std::find(candidates.begin(), candidates.end(), officer) == candidates.end())
+      return Fail("officer " + std::to_string(officer->GetIndex()) + " is no candidate" + at);
+  if (SumHireCost(officers) > corps->GetGold())
+    return Fail("the corps' gold does not pay the officers" + at);
+  ::HireRonin(officers, corps);
+  return true;
+}
+
 bool CHeadlessGame::PerformAction(const HeadlessPlayerAction& action) {
   if (Failed()) return false;
   CWorld* world = GetWorld();
   if (world == nullptr) return Fail("no world");
   const std::string at = std::string(" on ") + action.date.Format();
+  if (action.kind == HeadlessPlayerAction::Kind::kBuySupplies) return BuySupplies(action, at);
   std::vector<CBushou*> officers;
   for (const std::int32_t id : action.officers) {
     CBushou* officer = world->GetBushou(id);
@@ -158,6 +203,7 @@ bool CHeadlessGame::PerformAction(const HeadlessPlayerAction& action) {
     officers.push_back(officer);
   }
   if (officers.empty()) return Fail("an action without officers" + at);
+  if (action.kind == HeadlessPlayerAction::Kind::kHireRonin) return HireRonin(officers, at);
   const CBushou* leader = officers.front();
   if (action.kind == HeadlessPlayerAction::Kind::kSortie) {
     CKyoten* base = world->GetKyoten(action.base);

@@ -42,6 +42,7 @@
 namespace obgl {
 class CDX9System;
 }
+class CBushou;
 class CMapManagerBlock;
 
 using HeadlessLordShuffle = PlayLordShuffle;
@@ -66,6 +67,13 @@ struct HeadlessPlayerAction {
     // in a command slot for the army the first officer leads, the pick answering the
     // destination and the stops on the way.
     kMove,
+    // The trade page's execute button for the player's lord corps, on its buy-supplies tab:
+    // `amount` rice bought as CStrategyBaibaiCmdCtrl::Trade buys it (never more than the
+    // market offers or the corps' gold pays). No officers.
+    kBuySupplies,
+    // The masterless-officer command's execute button: HireRonin of the officers (each a
+    // candidate of the player's lord corps) into that corps, whose gold must pay them.
+    kHireRonin,
   };
   Kind kind = Kind::kSortie;
   // The date (to the 2-hour step) of the frame the action took effect on, and the month
@@ -77,6 +85,7 @@ struct HeadlessPlayerAction {
   std::int32_t base = -1;
   std::vector<std::int32_t> officers;
   std::int32_t soldiers = 0;
+  std::int32_t amount = 0;
   HeadlessPlace destination;
   std::vector<HeadlessPlace> vias;
 };
@@ -212,6 +221,9 @@ class CHeadlessGame final : private INestedFrameHost {
   bool CheckScript();
   // Whether the recorded action is due now (PlayRecord).
   bool IsDue(const HeadlessPlayerAction& action) const;
+  // The trade and hiring actions of PerformAction, for the player's lord corps.
+  bool BuySupplies(const HeadlessPlayerAction& action, const std::string& at);
+  bool HireRonin(const std::vector<CBushou*>& officers, const std::string& at);
 
   // The engine system whose counter GetTimeMs reads (a reference to the existing one when
   // there is one), built in this block.

@@ -30,6 +30,7 @@
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/okurimono_command.h"
 #include "game/command/domestic/kaishuu_candidates.h"
+#include "game/command/trade/baibai_command.h"
 #include "game/command/trade/merchant_visit.h"
 #include "game/headless_game.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -40,9 +41,11 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_group_ability.h"
 #include "game/world/records/kahou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -286,6 +289,59 @@ TEST(FullSizeRulesTest, TheCastleDesignsGradeUpAndRaiseTheMaximumDurability) {
   base->SetDesign(1, walls);
   EXPECT_EQ(CalcMaxTaikyuu(base), before + walls->GetTaikyuuBonus());
   EXPECT_GT(walls->GetTaikyuuBonus(), 0);
+}
+
+// The scripted player's trade and hiring actions: the trade page's purchase and the
+// masterless-officer command's hiring for the player's lord corps, each as the panel pays it;
+// a purchase beyond what the market sells fails the run with its reason.
+TEST(FullSizeRulesTest, ThePlayersRicePurchaseAndHiringPayAsThePanelsDo) {
+  fixtures::FullSizeGameHost host;
+  ASSERT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, kRulesPlayerClan)) << game.GetError();
+  fixtures::GamePointRunner runner(game);
+  ASSERT_TRUE(runner.RunTo(fixtures::GamePoint::kAfterComputerTurns)) << runner.GetError();
+  CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
+  ASSERT_NE(corps, nullptr);
+
+  HeadlessPlayerAction buy;
+  buy.kind = HeadlessPlayerAction::Kind::kBuySupplies;
+  buy.date = game.GetDate();
+  buy.amount = GetBaibaiOptionAmount(corps, baibai_kind::kBuySupplies, 1);
+  ASSERT_GT(buy.amount, 0);
+  const std::int64_t rice = corps->GetSupplies();
+  const std::int64_t gold = corps->GetGold();
+  ASSERT_TRUE(game.PerformAction(buy)) << game.GetError();
+  EXPECT_EQ(corps->GetSupplies(), rice + buy.amount);
+  EXPECT_EQ(corps->GetGold(),
+            gold - std::int64_t{buy.amount} * GetBaibaiRates(corps).buySupplies / 100);
+
+  // A masterless officer staying at the lord's castle.
+  CKyoten* home = corps->MemberBases().front();
+  CBushou* ronin = nullptr;
+  for (CBushou* officer : GetWorld()->GetBushouList())
+    if (ronin == nullptr && officer->IsValid() && officer->IsRonin() &&
+        officer->GetLocationKyoten() != nullptr && officer->AcceptsEmployment(corps->GetSeiryoku()))
+      ronin = officer;
+  ASSERT_NE(ronin, nullptr);
+  ronin->GetLocationKyoten()->RemoveResident(2, ronin);
+  ronin->SetLocationKyoten(home);
+  home->AddResident(2, ronin);
+  HeadlessPlayerAction hire;
+  hire.kind = HeadlessPlayerAction::Kind::kHireRonin;
+  hire.date = game.GetDate();
+  hire.officers = {ronin->GetIndex()};
+  const std::int64_t before = corps->GetGold();
+  const std::int32_t cost = CalcBushouGoldCost(ronin);
+  ASSERT_TRUE(game.PerformAction(hire)) << game.GetError();
+  EXPECT_EQ(ronin->GetGundan(), corps);
+  EXPECT_EQ(corps->GetGold(), before - cost);
+
+  std::int32_t most = 0;
+  ASSERT_EQ(CheckBaibaiMarket(corps, baibai_kind::kBuySupplies, &most), -1);
+  buy.amount = most + 10;
+  EXPECT_FALSE(game.PerformAction(buy));
+  EXPECT_NE(game.GetError().find("the market does not sell"), std::string::npos) << game.GetError();
 }
 
 // The clan scripts choose corps policies by number: record 3 for a clan that goes all out, record
