@@ -67,6 +67,24 @@ class PhaseReportsProgram : public StartupProgram {
   }
   // A posted click at the point, a few drawn frames on.
   void ClickAt(CPoint point) { ClickAndRunFrames(*app_, point, true); }
+  // A new game of Demo Land to its strategy screen before the reports' states, the reports
+  // shown as in a window on a phase after the first ten days; the screen, the monthly report
+  // made; *drawn as StartDemoLandUntil leaves it.
+  CStrategyScreen* OpenTheReportsAfterTheFirstTenDays(bool* drawn) {
+    EXPECT_TRUE(StartDemoLandUntil(scene_type::kStrategy, drawn));
+    EXPECT_TRUE(RunFramesUntil(*app_, 200, [] { return RootStrategyScreen() != nullptr; }))
+        << Describe();
+    CStrategyScreen* screen = RootStrategyScreen();
+    if (screen == nullptr) {
+      ADD_FAILURE() << "no strategy screen";
+      return nullptr;
+    }
+    EXPECT_LT(screen->GetPhaseState(), 7) << "the reports' states are still to come";
+    screen->SetPhaseReportsShown(true);
+    GetWorld()->GetGameState()->ElapsedTenDays = 1;
+    EXPECT_NE(CMonthlyReportCtrl::GetInstance(), nullptr) << "the screen made the monthly report";
+    return screen;
+  }
   // Frames on, the clock moved over each transition, until the panel's pending state is
   // consumed.
   void Settle(const CStrategyCmdCtrl& panel) {
@@ -114,16 +132,10 @@ class PhaseReportsProgram : public StartupProgram {
 
 TEST_F(PhaseReportsProgram, TheReportsShowAtThePhasesStartAndATransportIsWrittenThroughThePanel) {
   bool drawn = false;
-  ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  ASSERT_TRUE(RunFramesUntil(*app_, 200, [] { return RootStrategyScreen() != nullptr; }))
-      << Describe();
-  CStrategyScreen* screen = RootStrategyScreen();
-  ASSERT_LT(screen->GetPhaseState(), 7) << "the reports' states are still to come";
-  // The reports as in a window, on a phase after the first ten days.
-  screen->SetPhaseReportsShown(true);
-  GetWorld()->GetGameState()->ElapsedTenDays = 1;
+  CStrategyScreen* screen = OpenTheReportsAfterTheFirstTenDays(&drawn);
+  ASSERT_NE(screen, nullptr);
   CMonthlyReportCtrl* report = CMonthlyReportCtrl::GetInstance();
-  ASSERT_NE(report, nullptr) << "the screen made the monthly report";
+  ASSERT_NE(report, nullptr);
 
   // The ledger is read back on its first frame on top; its reporter's box is answered by the
   // host's click. The monthly report's window takes the host's click on its list and stays;
@@ -261,13 +273,8 @@ TEST_F(PhaseReportsProgram, TheReportsShowAtThePhasesStartAndATransportIsWritten
 
 TEST_F(PhaseReportsProgram, TheHeraldGivesTheMonthlyReportOfACorpsWhoseOfficersAreAllOut) {
   bool drawn = false;
-  ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  ASSERT_TRUE(RunFramesUntil(*app_, 200, [] { return RootStrategyScreen() != nullptr; }))
-      << Describe();
-  CStrategyScreen* screen = RootStrategyScreen();
-  ASSERT_LT(screen->GetPhaseState(), 7) << "the reports' states are still to come";
-  screen->SetPhaseReportsShown(true);
-  GetWorld()->GetGameState()->ElapsedTenDays = 1;
+  CStrategyScreen* screen = OpenTheReportsAfterTheFirstTenDays(&drawn);
+  ASSERT_NE(screen, nullptr);
   CMonthlyReportCtrl* report = CMonthlyReportCtrl::GetInstance();
   ASSERT_NE(report, nullptr);
 

@@ -50,6 +50,21 @@ class UnitGoalsTest : public ::testing::Test {
     ref.SetKyoten(base);
     return ref;
   }
+  // A unit at the first vertex bound for the last, and the days of its open route (the route
+  // the blockers are read from).
+  struct Trip {
+    CEntityRef from, to;
+    std::int32_t openDays = -1;
+  };
+  Trip UnitTripAcrossTheMap() {
+    Trip trip;
+    trip.from.SetButai(Unit(3, v_[0]));
+    trip.to.SetMapNetworkElement(map_.Element(v_[3]));
+    CRoute route;
+    trip.openDays =
+        UnitRouteDaysTo(route, trip.from, trip.to, nullptr, false, false, nullptr, true, false, -1);
+    return trip;
+  }
 
   fixtures::TestWorld world_;
   RoadMap map_;
@@ -185,14 +200,7 @@ TEST_F(UnitGoalsTest, TheBlockersAreTheRouteConstraintsTheUnitsRouteSearchReadsA
 }
 
 TEST_F(UnitGoalsTest, TheBlockersRouteGivesItsDaysAndMinusOneWithoutARoute) {
-  CButai* unit = Unit(3, v_[0]);
-  CEntityRef from;
-  from.SetButai(unit);
-  CEntityRef to;
-  to.SetMapNetworkElement(map_.Element(v_[3]));
-  CRoute route;
-  const std::int32_t open =
-      UnitRouteDaysTo(route, from, to, nullptr, false, false, nullptr, true, false, -1);
+  const auto [from, to, open] = UnitTripAcrossTheMap();
   ASSERT_GE(open, 0);
   GameList<CEntityRef> out;
   std::int32_t days = -2;
@@ -208,14 +216,7 @@ TEST_F(UnitGoalsTest, TheBlockersRouteGivesItsDaysAndMinusOneWithoutARoute) {
 // A cost limit the open route keeps to changes nothing; one below its cost makes it no route:
 // no blockers and -1 days.
 TEST_F(UnitGoalsTest, TheBlockersRouteDearerThanTheCostLimitCountsAsNone) {
-  CButai* unit = Unit(3, v_[0]);
-  CEntityRef from;
-  from.SetButai(unit);
-  CEntityRef to;
-  to.SetMapNetworkElement(map_.Element(v_[3]));
-  CRoute route;
-  const std::int32_t openDays =
-      UnitRouteDaysTo(route, from, to, nullptr, false, false, nullptr, true, false, -1);
+  const auto [from, to, openDays] = UnitTripAcrossTheMap();
   ASSERT_GE(openDays, 0);
   GameList<CEntityRef> open;
   ASSERT_EQ(CollectRouteBlockers(open, world_.CorpsOf(Clan(1)), from, to), 2);
