@@ -43,6 +43,8 @@
 #include "game/command/diplomacy/koushou_command.h"
 #include "game/command/diplomacy/koushou_dialog.h"
 #include "game/command/diplomacy/mitsudan_command.h"
+#include "game/command/domestic/kenchiku_candidates.h"
+#include "game/command/domestic/kenchiku_order.h"
 #include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/core/param_table.h"
@@ -65,6 +67,8 @@
 #include "game/screens/command/panels/diplomacy/koushou_widgets.h"
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kenchiku_design_page.h"
 #include "game/screens/command/panels/domestic/seisaku_page.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
@@ -86,16 +90,21 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/mini_map.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_input.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/column_row.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_cell.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_conversions.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
@@ -697,6 +706,81 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_TRUE(RunsOrderLedBy(14, builder)) << "he goes to build the castle";
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::CHIKUJOU_COST));
   }
+  // Facilities: Takane picked on the map, on the close view of the castle its first district
+  // that holds its use's basic facility clicked where the frame draws its first town cell, the
+  // upgrade of its tree's slot 2 on the design page, the second officer listed (any question
+  // answered Yes), Execute; one construction order (kind 8) works on the district and the
+  // corps paid the facility's gold.
+  void BuildAFacility(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* construction = static_cast<CStrategyKenchikuCmdCtrl*>(panel);
+    CKyoten* castle = PlayerCorps()->GetHeadquarters();
+    ASSERT_NE(castle, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *castle)) << "the map shows " << castle->GetName();
+    ASSERT_EQ(construction->GetStep(), kenchiku_panel::kDistrictStep) << "the pick takes it";
+    std::int32_t district = -1;
+    for (std::int32_t d = 0; d < castle->GetDistrictCount() && district < 0; ++d)
+      if (CShisetsu::IsSpecialKind(castle->District(d).facility.kind)) district = d;
+    ASSERT_GE(district, 0) << "a district of the castle holds a basic facility";
+    ASSERT_TRUE(ClickWhereShown(
+        panel,
+        [castle, district](CPoint* at) { return DrawnDistrictPoint(*castle, district, at); }))
+        << "the close view shows district " << district;
+    ASSERT_EQ(construction->GetDistrictIndex(), district) << "the click picks it";
+    ASSERT_EQ(construction->GetStep(), kenchiku_panel::kFacilityStep);
+    auto* design = dynamic_cast<CKenchikuSelDesignWidget*>(panel->GetPage());
+    ASSERT_NE(design, nullptr) << "the design page";
+    // Slot 2 holds an upgrade of the basic kind in every tree.
+    constexpr std::int32_t kUpgradeSlot = 2;
+    image_button* button = design->GetButton(kUpgradeSlot);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsEnabled()) << "the district can take the upgrade";
+    Click(*button);
+    Settle(panel);
+    const CShisetsu* facility = construction->GetFacility();
+    ASSERT_NE(facility, nullptr);
+    EXPECT_EQ(GetShisetsuParent(facility),
+              GetWorld()->GetShisetsu(castle->District(district).facility.kind));
+    ASSERT_EQ(construction->GetStep(), kenchiku_panel::kOfficerStep);
+    // The second officer listed: the first builds the castle in a later row.
+    const column_list_widget* officers =
+        ListOf(panel->GetPage()) != nullptr ? ListOf(panel->GetPage())->GetCurrentList() : nullptr;
+    ASSERT_TRUE(officers != nullptr && officers->GetRowCount() > 1) << "the officers' list";
+    auto* builder = static_cast<CBushou*>(officers->GetRowData(1));
+    // His development post's question, asked as the confirmation opens, answered Yes.
+    AnswerNextQuestion("Yes", [&] {
+      ASSERT_TRUE(ClickRow(panel->GetPage(), builder));
+      Settle(panel);
+    });
+    ASSERT_EQ(construction->GetOfficers().size(), 1u)
+        << builder->GetName() << " at step " << construction->GetStep();
+    EXPECT_EQ(construction->GetOfficers().front(), builder) << "the click chooses him";
+    if (construction->GetStep() != kenchiku_panel::kConfirmStep)
+      ASSERT_TRUE(ClickBar(panel, sw::kNext)) << "at step " << construction->GetStep();
+    ASSERT_EQ(construction->GetStep(), kenchiku_panel::kConfirmStep);
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    std::int32_t found = 0;
+    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* o) {
+      if (o != nullptr && o->GetKind() == CMeireiKenchiku::kKind && o->GetKyoten() == castle &&
+          static_cast<const CMeireiKenchiku*>(o)->GetTargetKukakuIndex() == district)
+        ++found;
+    });
+    EXPECT_EQ(found, 1) << "one construction works on the district";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetShisetsuGoldCost(facility));
+  }
+  // Where the last frame drew the first town cell of the base's district (at its ground
+  // height); false off the screen or near its edges.
+  static bool DrawnDistrictPoint(const CKyoten& base, std::int32_t district, CPoint* point) {
+    const CKyotenCell* cell = base.GetDistrictCell(district, 0);
+    if (cell == nullptr) return false;
+    const MapPoint fine{cell->x, cell->y};
+    Vector4 world;
+    FineToWorld(&fine, &world);
+    const ScreenSizeRecord screen = GetScreenSize();
+    const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+    return ProjectOnStageFrame(world, size, &point->x, &point->y, 80);
+  }
   // Appointments: the first base the command offers picked on the map (Takane, where the lord
   // stays, takes no castellan), the first officer listed, Next, Execute; he is its castellan.
   void AppointACastellan(CStrategyBaseWizardCmdCtrl* panel) {
@@ -945,7 +1029,7 @@ constexpr WalkRow kWalkRows[] = {
     {2, "Development", 0, &CommandWalkProgram::DevelopTheCastle},
     {12, "Clan policies", 0, &CommandWalkProgram::AdoptTheHouseLaw},
     {5, "Merchant trade", 0, &CommandWalkProgram::BuySupplies},
-    {9, "Facilities", 16771},
+    {9, "Facilities", 0, &CommandWalkProgram::BuildAFacility},
     {17, "Castle renovation", 16889},
     {4, "Castle repair", 16801},
     {8, "Road building", 16775},

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "fixtures/ui/wizard_ui_files.h"
@@ -88,8 +87,8 @@ class ConstructionProgram : public StartupProgram {
   // A left click posted on the window at the screen point, a few frames on.
   void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
   // The castle's first built district, holding the basic facility of its use at full
-  // development, and the slot of a kind of its tree that it can take (made an upgrade of the
-  // basic kind when the demo's table offers none); false when the castle has no such district.
+  // development (Demo Land's districts hold none), and the slot of an upgrade of the basic
+  // kind that the demo's facility kinds offer; false when the castle has no such district.
   static bool PrepareDistrict(CKyoten& castle, std::int32_t* district, std::int32_t* slot,
                               std::string* reason) {
     for (std::int32_t d = 0; d < castle.GetDistrictCount(); ++d) {
@@ -98,19 +97,12 @@ class ConstructionProgram : public StartupProgram {
       if (!k.IsValid() || !k.IsBuilt() || use < 0 || use > 2) continue;
       const kcpd::DesignRow& row = kcpd::RowOfType(use);
       const std::int32_t basic = CShisetsu::kBasicFacilityKinds[static_cast<std::size_t>(use)];
-      for (const std::int32_t id : {basic, row[2].kind}) {
-        CShisetsu* named = GetWorld()->GetShisetsu(id);
-        if (named->Name[0] == '\0') std::snprintf(named->Name, sizeof named->Name, "Kind%d", id);
-      }
       SetDistrictFacility(&castle, d, basic, CKukakuShisetsu::kStateComplete, 0);
       k.facility.previousKind = CKukakuShisetsu::kNoKind;
       k.furtherByte = kenchiku_candidates::kUpgradeLevel;
       // Slot 2 is an upgrade of the basic kind in every tree.
-      CShisetsu* kind = GetWorld()->GetShisetsu(row[2].kind);
-      kind->LinkedShisetsu = GetWorld()->GetShisetsu(basic);
-      kind->Param7 = -1;
-      kind->Param10 = static_cast<std::int16_t>(kind->Param10 & ~0x600);
-      if (kind->BuildAmount <= 0) kind->BuildAmount = 300;
+      if (GetShisetsuParent(GetWorld()->GetShisetsu(row[2].kind)) != GetWorld()->GetShisetsu(basic))
+        return false;
       *district = d;
       *slot = 2;
       return CanKenchikuShisetsuByIndex(&castle, d, row[2].kind, false, reason, nullptr);
