@@ -453,8 +453,10 @@ std::int64_t DistanceSquared(MapPoint a, MapPoint b) {
   return dx * dx + dy * dy;
 }
 
-// The first active base of another clan in the world's list (in Demo Land a castle of the
-// neighbouring clan, which the roads from the player's lands reach).
+// The first active base of another clan in the world's list. In Demo Land that is Kurobe, the
+// one hostile base a road from the player's castle reaches (through Nagase): the road on to
+// Isawa cannot be passed and the road from Takane to Minase is closed, so a move order to
+// either is refused with the route search's box.
 const CKyoten* FirstHostileBase(const CKyoten& castle) {
   for (const CKyoten* base : GetWorld()->GetKyotenList())
     if (IsActiveMapObject(base) && base->GetSeiryoku() != castle.GetSeiryoku()) return base;
