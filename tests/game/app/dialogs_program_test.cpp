@@ -6,7 +6,10 @@
 // castle, and the game saved then equals the one the built sortie leaves, answered 500 by a script,
 // on the same game loaded from a save of its first command phase. The common bar's "Quests" opens
 // the quest information. A castle whose sortie left it too few soldiers shows the panel's order
-// button disabled, in a look of its own.
+// button disabled, in a look of its own. An army sent out of the castle while time runs is
+// the target with its panel shown; once let go it is taken again by clicks on the keep (the
+// first takes the castle, the second the army standing in it) and a click on a hostile base
+// gives it the move order there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +30,8 @@
 #include "game/army/butai.h"
 #include "game/command/military/quick_sortie.h"
 #include "game/command/military/sortie_rules.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_projection.h"
 #include "game/resource/text_measure.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_names.h"
@@ -465,6 +470,105 @@ TEST_F(DialogsProgram, TheOrderButtonOfACastleThatCannotSendAnArmyLooksDisabled)
   EXPECT_GT(difference, 60) << "the disabled order button looks as it does enabled: " << enabled[0]
                             << "," << enabled[1] << "," << enabled[2] << " and " << disabled[0]
                             << "," << disabled[1] << "," << disabled[2];
+}
+
+// Where a map point shows on the screen, away from its edges; false when it does not.
+bool MapPointOnScreen(MapPoint point, CPoint* at) {
+  const Vector4 world = MapPointToWorld(GetStageRoot()->Render(), point, true);
+  const ScreenSizeRecord screen = GetScreenSize();
+  const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+  return ProjectOnStageFrame(world, size, &at->x, &at->y, 80);
+}
+
+std::int64_t DistanceSquared(MapPoint a, MapPoint b) {
+  const std::int64_t dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+// The first active base of another clan in the world's list. In Demo Land that is Kurobe, the
+// one hostile base a road from the player's castle reaches (through Nagase): the road on to
+// Isawa cannot be passed and the road from Takane to Minase is closed, so a move order to
+// either is refused with the route search's box.
+const CKyoten* FirstHostileBase(const CKyoten& castle) {
+  for (const CKyoten* base : GetWorld()->GetKyotenList())
+    if (IsActiveMapObject(base) && base->GetSeiryoku() != castle.GetSeiryoku()) return base;
+  return nullptr;
+}
+
+TEST_F(DialogsProgram, AnArmySentOutOfACastleIsTakenByClicksAndMarchesOnAClickedOrder) {
+  bool drawn = false;
+  ASSERT_NE(StartDemoLandUntilTimeRuns(&drawn), nullptr);
+  if (!drawn) GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be clicked";
+  RunUnreadRedrawnFrames(*app_, kLoadedMapFadeFrames);
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+  // The null window driver leaves the sortie's request to make its army the target unanswered:
+  // here the game's boxes answer it as in a window.
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  base_hover_panel* panel = OpenBasePanel(*own);
+  ASSERT_NE(panel, nullptr);
+  const std::vector<CButai*> before = Units();
+  PostClickAtCentre(*panel->GetButton(0));
+  RunUnreadRedrawnFrames(*app_, 20);
+  CButai* army = NewUnit(before);
+  ASSERT_NE(army, nullptr) << "no army left the castle";
+  EXPECT_EQ(army->GetPosition(), own->GetPosition()) << "the army stands on its castle's point";
+  hover_manager* hover = GetHoverManager();
+  EXPECT_EQ(GetHoveredUnit(), army) << "the sortie did not make its army the target";
+  EXPECT_TRUE(hover->IsUnitPanelLive());
+
+  // A right click on open ground lets the army go; the keep, which covers it, takes the first
+  // click and the army the second, whose panel shows again.
+  const CPoint openGround{200, 560};
+  win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, At(openGround));
+  RunUnreadRedrawnFrames(*app_, 2);
+  win::PostMessage(app_->GetWindow(), win::WM_RBUTTONDOWN, win::MK_RBUTTON, At(openGround));
+  win::PostMessage(app_->GetWindow(), win::WM_RBUTTONUP, 0, At(openGround));
+  RunUnreadRedrawnFrames(*app_, 20);
+  ASSERT_EQ(GetHoveredUnit(), nullptr);
+  EXPECT_FALSE(hover->IsUnitPanelLive());
+  CPoint keep;
+  ASSERT_TRUE(DrawnCastlePoint(*own, &keep));
+  Click(keep);
+  RunUnreadRedrawnFrames(*app_, 2);
+  EXPECT_EQ(GetHoveredBase(), own);
+  Click(keep);
+  RunUnreadRedrawnFrames(*app_, 20);
+  ASSERT_EQ(GetHoveredUnit(), army) << "the second click on the keep did not take its army";
+  EXPECT_TRUE(hover->IsUnitPanelLive());
+
+  // The wheel takes the camera out until the hostile base shows; a click on it is the move
+  // order's destination, and the army marches toward it. A box (the route search's refusal)
+  // would wait for a click: it fails the test and is closed.
+  const CKyoten* hostile = FirstHostileBase(*own);
+  ASSERT_NE(hostile, nullptr);
+  const CPoint middle{GetScreenSize().width / 2, GetScreenSize().height / 2};
+  CPoint target;
+  for (int notch = 0; notch < 6 && !MapPointOnScreen(hostile->GetPosition(), &target); ++notch) {
+    MoveTo(middle);
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                     win::WPARAM(std::uint32_t(std::uint16_t(std::int16_t(-120))) << 16), 0);
+    RunUnreadRedrawnFrames(*app_, 34);
+  }
+  ASSERT_TRUE(MapPointOnScreen(hostile->GetPosition(), &target))
+      << hostile->GetName() << " never showed";
+  const std::int64_t apart = DistanceSquared(army->GetPosition(), hostile->GetPosition());
+  bool boxed = false;
+  Steps().onStep = [&boxed] {
+    if (modal_window* top = GetTopModalWindow(); top != nullptr && !boxed) {
+      ADD_FAILURE() << "a box opened on the move order";
+      boxed = true;
+      top->EndModal(top->GetCancelResult());
+    }
+  };
+  Click(target);
+  for (int frame = 0; frame < 400 && IsActiveMapObject(army) &&
+                      DistanceSquared(army->GetPosition(), hostile->GetPosition()) >= apart;
+       ++frame)
+    RunPacedFrames(1);
+  ASSERT_TRUE(IsActiveMapObject(army));
+  EXPECT_LT(DistanceSquared(army->GetPosition(), hostile->GetPosition()), apart)
+      << "the army stayed in its castle";
 }
 
 }  // namespace
