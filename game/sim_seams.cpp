@@ -396,7 +396,7 @@ constexpr std::array kSimSeams = {
                                                    "the battle record log (CKaisenRecordLog)"),
     LiveSeam<&SetFormulaObjects, &GetLiveFormulaObjects>("SetFormulaObjects",
                                                          "CLiveFormulaObjects"),
-    DefaultSeam<&SetFrontLineTest>("SetFrontLineTest", "ComputeFrontLine"),
+    DefaultSeam<&SetFrontLineTest>("SetFrontLineTest", "ComputeFrontLine and ComputeFrontLines"),
     LiveSeam<&SetGaikouRules, &GetLiveGaikouRules>("SetGaikouRules", "CLiveGaikouRules"),
     LiveSeam<&SetGameRules, &GetLiveGameRules>("SetGameRules", "CLiveGameRules"),
     OwnedSeam("SetGroupAbilitySource", "the world's group ability source (CWorld::Create)",

@@ -88,7 +88,9 @@ bool IsMapObjectRefreshSuspended() { return g_mapObjectRefreshSuspended; }
 void RefreshMapObjectNow(CMapObject* object) {
   CKyoten* base = AsFlaggedKyoten(object);
   if (base == nullptr || g_mapObjectRefreshSuspended) return;
-  // A stand-in is asked for each kind; the computation answers both at once.
+  // A front-line test installed through SetFrontLineTest (tests only; the program and the
+  // headless runner leave the seam at its default) is asked for each kind; the computation
+  // answers both kinds from one search.
   FrontLineAnswers answers;
   if (g_frontLineTest != nullptr) {
     answers.hostileNow = g_frontLineTest->IsFrontLine(base, 0);

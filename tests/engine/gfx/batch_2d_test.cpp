@@ -27,6 +27,15 @@ class Batch2DTest : public DeviceTest {
     device_->EndFrame();
     DeviceTest::TearDown();
   }
+  // A viewport of 200 x 100 away from the corner, at (100, 50).
+  void UseOffsetViewport() {
+    S_DX9_GD_VIEWPORT viewport;
+    viewport.x = 100;
+    viewport.y = 50;
+    viewport.width = 200;
+    viewport.height = 100;
+    device_->SetViewport(viewport);
+  }
   std::vector<Call> Draws(size_t mark) {
     std::vector<Call> out;
     for (const Call& c : Log().CallsSince(mark)) {
@@ -121,12 +130,7 @@ TEST_F(Batch2DTest, End2DRestoresCullAndDepthStates) {
 }
 
 TEST_F(Batch2DTest, ViewportOffsetDrawsThroughTheWorldMatrix) {
-  S_DX9_GD_VIEWPORT viewport;
-  viewport.x = 100;
-  viewport.y = 50;
-  viewport.width = 200;
-  viewport.height = 100;
-  device_->SetViewport(viewport);
+  UseOffsetViewport();
   device_->SetLightingEnable(true);
   ASSERT_TRUE(device_->Begin2D());
   device_->DrawRect2D(0, 0, 4, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
@@ -296,12 +300,7 @@ TEST_F(Batch2DTest, LinesAndTrianglesOutsideTheDrawClipAreNotDrawnAndStillCountI
 
 // The 2D coordinates follow a viewport away from the corner: the clip is met where they land.
 TEST_F(Batch2DTest, TheDrawClipMeetsPrimitivesWhereTheViewportPlacesThem) {
-  S_DX9_GD_VIEWPORT viewport;
-  viewport.x = 100;
-  viewport.y = 50;
-  viewport.width = 200;
-  viewport.height = 100;
-  device_->SetViewport(viewport);
+  UseOffsetViewport();
   for (const bool clipAtViewport : {true, false}) {
     const gfx9::RectSet clip(clipAtViewport ? RECT{100, 50, 110, 60} : RECT{0, 0, 10, 10});
     device_->SetDrawClip(&clip);
