@@ -4,13 +4,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include "fixtures/owinsys/program_cache.h"
 
 namespace app_test {
 
@@ -24,20 +26,18 @@ namespace app_test {
 class CCachedDataFolder {
  public:
   CCachedDataFolder(const std::string& name, const std::function<bool(const std::string&)>& write) {
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
-    const std::filesystem::path store = program.parent_path() / "data_templates";
-    struct stat identity {};
+    const std::optional<fixtures::ProgramCachePlace> place = fixtures::ProgramCachePlaceOf(name);
+    if (!place) return;
     std::error_code error;
-    std::filesystem::create_directories(store, error);
-    if (error || stat(program.c_str(), &identity) != 0) return;
-    const std::string prefix = program.filename().string() + "_" + name + "_";
-    const std::filesystem::path folder = store / (prefix + std::to_string(identity.st_size) + "_" +
-                                                  std::to_string(identity.st_mtim.tv_sec) + "." +
-                                                  std::to_string(identity.st_mtim.tv_nsec));
-    const int lock = open((store / (prefix + "lock")).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    std::filesystem::create_directories(place->store, error);
+    if (error) return;
+    const std::filesystem::path folder = place->store / place->file;
+    const int lock =
+        open((place->store / (place->prefix + "lock")).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (lock < 0) return;
     flock(lock, LOCK_EX);
-    if (std::filesystem::is_directory(folder, error) || Write(store, prefix, folder, write))
+    if (std::filesystem::is_directory(folder, error) ||
+        Write(place->store, place->prefix, folder, write))
       path_ = folder;
     close(lock);
   }
