@@ -92,6 +92,31 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
   }
 }
 
+// Every title plate with a word (the screens', dialogs' and editor pages' titles) stands in its
+// pack at its size with its word inked: a plate whose id falls outside the packs, or which
+// another picture's entry shadows, shows a bare plate where the title belongs.
+TEST(LabelledPictures, EveryTitlePlateCarriesItsWordInItsOwnSize) {
+  int plates = 0;
+  for (const auto& [id, picture] : fixtures::DemoLabelledPictures()) {
+    if (picture.look != fixtures::PictureLook::kPlate || picture.word.empty() ||
+        picture.part != fixtures::PicturePart::kWhole || picture.alone)
+      continue;
+    SCOPED_TRACE(id);
+    ++plates;
+    const fixtures::PackPicture drawn = DemoPicture(id);
+    EXPECT_EQ(drawn.width, picture.width);
+    EXPECT_EQ(drawn.height, picture.height);
+    ASSERT_EQ(drawn.argb.size(), std::size_t(picture.width) * picture.height);
+    // Near-white texels in the middle band: a few for each letter, whatever its size.
+    const auto letters =
+        std::count_if(picture.word.begin(), picture.word.end(), [](char c) { return c != ' '; });
+    EXPECT_GE(InkTexels(drawn, fixtures::PictureLookInk(fixtures::PictureLook::kPlate)),
+              2 * letters)
+        << "no word: " << picture.word;
+  }
+  EXPECT_GT(plates, 60);
+}
+
 TEST(LabelledPictures, TheStatesOfAButtonAndOfAChoiceLookApart) {
   // A start menu item: normal, disabled, hover and pressed; the difficulty rows' first
   // segment's left cap: normal and lit (chosen), three apart.
