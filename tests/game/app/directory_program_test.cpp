@@ -73,6 +73,10 @@ TEST_F(ExtrasProgram, TheDirectoryListsScenario7AndThePlayRecordsTheir39RowsAndB
   BuildDirectoryList(*GetWorld(), expected, true);
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(listed, expected);
+  // The scenario's officers and no empty slot: every listed officer has his name.
+  EXPECT_LT(listed.size(), 200u);
+  for (const CBushou* officer : listed)
+    EXPECT_NE(officer->GetName()[0], '\0') << "officer " << officer->GetIndex();
   // The preview shows a listed officer (the first, or the one under the pointer).
   EXPECT_NE(std::find(listed.begin(), listed.end(), previewed), listed.end());
   EXPECT_TRUE(recordsClosed);
