@@ -76,6 +76,9 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
       // The load and save screens' titles.
       {31679, 192, 30},
       {31680, 192, 30},
+      // The list controls' details and trait columns' buttons.
+      {29514, 114, 28},
+      {31792, 144, 28},
       {30088, 44, 44},
       {30092, 44, 44},
       {30105, 22, 22, 3},
