@@ -72,6 +72,10 @@ constexpr std::int32_t kDemoPlayBlockedHint = 17306;
 constexpr std::int32_t kPhotoBlockedHint = 17604;
 constexpr std::int32_t kEditInBattleHint = 17757;
 constexpr std::int32_t kEditLockedHint = 17756;
+
+bool IsEditTurnedOff() {
+  return CSystemConfig::GetInstance().GetOptions().Get(system_menu::kInGameEditOption) == 0;
+}
 // The questions and notices of the entries that end the menu.
 constexpr std::int32_t kDemoPlayNotice = 17565;
 constexpr std::int32_t kDemoPlayQuestion = 17308;
@@ -261,8 +265,7 @@ void CSystemMenuDlg::ApplyAvailability() {
   if (IsRecordBlocked()) {
     for (std::int32_t index : {sm::kSave, sm::kDemoPlay, sm::kPhotoPosting}) disable(index);
   }
-  const std::uint64_t flags = CSystemConfig::GetInstance().GetOptions().GetFlagWord();
-  if (IsKaisenActive() || (flags & sm::kEditLockedFlag) != 0) disable(sm::kGameEdit);
+  if (IsKaisenActive() || IsEditTurnedOff()) disable(sm::kGameEdit);
 }
 
 void CSystemMenuDlg::Update() {
@@ -295,8 +298,7 @@ std::int32_t CSystemMenuDlg::HintOf(std::int32_t index) const {
   }
   if (index == sm::kGameEdit) {
     if (IsKaisenActive()) return kEditInBattleHint;
-    const std::uint64_t flags = CSystemConfig::GetInstance().GetOptions().GetFlagWord();
-    if ((flags & sm::kEditLockedFlag) != 0) return kEditLockedHint;
+    if (IsEditTurnedOff()) return kEditLockedHint;
   }
   return kSystemMenuEntries[index].hint;
 }

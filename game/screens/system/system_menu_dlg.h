@@ -45,8 +45,10 @@ inline constexpr std::int32_t kSubMenuShowParameter = 80;
 inline constexpr std::int32_t kSubMenuHideParameter = 240;
 // The photo-posting help page shown once before the first posting.
 inline constexpr std::int32_t kPhotoHelpPage = 30;
-// The in-game edit is refused while this bit of the options' flag word is set.
-inline constexpr std::uint64_t kEditLockedFlag = 0x1000;
+// The game settings' In-Game Edit option: while it is off, the in-game edit is refused. (The
+// flag word's bit 12, which the edit's lock once read, is the first-boot flag: set after the
+// first start, it refused the edit in every game.)
+inline constexpr std::int32_t kInGameEditOption = 63;
 }  // namespace system_menu
 
 // The photo-posting control of the game view: which map a posting shows and its start. The

@@ -65,6 +65,13 @@ namespace sm = system_menu;
 class SystemMenuProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  // The game settings' In-Game Edit on, as the player chooses it on the new game's settings page
+  // (which the scripted start passes at its defaults): the menu's edit entry then takes a click.
+  static void TurnTheInGameEditOn() {
+    CSystemOptions options = CSystemConfig::GetInstance().GetOptions();
+    options.Set(system_menu::kInGameEditOption, 1);
+    CSystemConfig::GetInstance().SetOptions(options);
+  }
   void TearDown() override {
     if (steps_ != nullptr) SetUiHost(previousUiHost_);
     steps_.reset();
@@ -121,6 +128,7 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
   host_->leaveMessages = true;
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  TurnTheInGameEditOn();
   const std::uint64_t flags = CSystemConfig::GetInstance().GetOptions().GetFlagWord();
   const std::filesystem::path config =
       std::filesystem::path(plat::store::GetBaseFolder()) / kSystemConfigFileName;
@@ -178,7 +186,7 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
         }
         if (menu == nullptr || !viewShown) return;
         stage = Stage::kEditMenu;
-        menu->OnButtonClicked(menu->GetButton(sm::kGameEdit));
+        PostClickAtCentre(*menu->GetButton(sm::kGameEdit));
         return;
       case Stage::kEditMenu:
         if (auto* edit = dynamic_cast<CGameEditMenuDlg*>(top)) {
@@ -421,6 +429,7 @@ TEST_F(SystemMenuProgram, TheGameEditsRoadDialogRaisesAClickedRoadAndMarksTheGam
   host_->leaveMessages = true;
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  TurnTheInGameEditOn();
   enum class Stage {
     kMenu,
     kEditMenu,
@@ -447,7 +456,7 @@ TEST_F(SystemMenuProgram, TheGameEditsRoadDialogRaisesAClickedRoadAndMarksTheGam
       case Stage::kMenu:
         if (auto* menu = dynamic_cast<CSystemMenuDlg*>(top)) {
           stage = Stage::kEditMenu;
-          menu->OnButtonClicked(menu->GetButton(sm::kGameEdit));
+          PostClickAtCentre(*menu->GetButton(sm::kGameEdit));
         }
         return;
       case Stage::kEditMenu:

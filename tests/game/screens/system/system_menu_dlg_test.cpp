@@ -44,6 +44,10 @@ TEST_F(SystemMenuTest, TheTutorialDisablesSaveEditDemoPlayAndPhotosAndOpensNoPho
 
 TEST_F(SystemMenuTest, BlockedRecordsDisableSaveDemoPlayAndPhotosWithTheirOwnHints) {
   world_.GameState().SetRecordBlocked(true);
+  // The game's In-Game Edit setting on: blocked records leave the edit open.
+  CSystemOptions options = CSystemConfig::GetInstance().GetOptions();
+  options.Set(sm::kInGameEditOption, 1);
+  CSystemConfig::GetInstance().SetOptions(options);
   struct HintCase {
     std::int32_t button;
     std::int32_t hint;
@@ -67,6 +71,41 @@ TEST_F(SystemMenuTest, BlockedRecordsDisableSaveDemoPlayAndPhotosWithTheirOwnHin
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].button);
     EXPECT_EQ(hints[i], cases[i].hint);
+  }
+}
+
+// The In-Game Edit setting alone opens or refuses the edit: the first-boot flag, set in every
+// game after the first start, refused it once whatever the setting said.
+TEST_F(SystemMenuTest, TheInGameEditSettingOpensOrRefusesTheEditWhateverTheFirstBootFlag) {
+  constexpr std::int32_t kFirstBootOption = 41;
+  struct Case {
+    std::int32_t edit, firstBoot;
+    bool enabled;
+    std::int32_t hint;
+  };
+  const Case cases[] = {
+      {1, 1, true, 17754}, {1, 0, true, 17754}, {0, 1, false, 17756}, {0, 0, false, 17756}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit * 10 + c.firstBoot);
+    CSystemOptions options = CSystemConfig::GetInstance().GetOptions();
+    options.Set(sm::kInGameEditOption, c.edit);
+    options.Set(kFirstBootOption, c.firstBoot);
+    CSystemConfig::GetInstance().SetOptions(options);
+    CSystemMenuDlg menu;
+    bool enabled = !c.enabled;
+    std::int32_t hint = -1;
+    Run(menu, [&](std::int32_t step) {
+      if (step == 2) {
+        enabled = menu.GetButton(sm::kGameEdit)->IsEnabled();
+        HoverOn(*menu.GetButton(sm::kGameEdit));
+      }
+      if (step == 4) {
+        hint = menu.GetHintMessage();
+        ClickOn(*menu.GetButton(sm::kClose));
+      }
+    });
+    EXPECT_EQ(enabled, c.enabled);
+    EXPECT_EQ(hint, c.hint);
   }
 }
 
