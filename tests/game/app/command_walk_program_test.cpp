@@ -90,6 +90,8 @@
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/mini_map.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -1025,11 +1027,22 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(FindOfficerOffice(officer), rank) << "he holds the court rank";
     EXPECT_EQ(PlayerClan()->GetTokuseiValue(rank->GetIndex()), 0);
   }
-  // Titles and offices: the castle where the Sena's lord stays picked on the map, the first
-  // title listed (the post the court keeps open), Execute on the confirmation page; the title
-  // is on its way to the Sena and no longer free for another.
+  // Titles and offices: the pointer on the castle where the Ine's lord stays (the guide says in
+  // words why no title may go to the Aki's enemies), then the castle where the Sena's lord stays
+  // picked on the map, the first title listed (the post the court keeps open), Execute on the
+  // confirmation page; the title is on its way to the Sena and no longer free for another.
   void GrantTheSenaATitle(CStrategyBaseWizardCmdCtrl* panel) {
     CSeiryoku* ally = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
+    RunUnreadRedrawnFrames(*app_, 1);
+    CPoint enemy;
+    ASSERT_TRUE(DrawnPickPoint(*TheInesCastle(), &enemy) && RestsOnTheMap(enemy))
+        << "the map shows the Ine lord's castle";
+    RunUnreadRedrawnFrames(*app_, kPointerRestFrames);
+    const CGuideMessageBar* guide = panel->GetProgressBar()->GetGuideBar();
+    ASSERT_NE(guide, nullptr);
+    const std::string refusal = guide->GetText() != nullptr ? guide->GetText() : "";
+    EXPECT_GT(refusal.size(), 12u) << "the guide over the Ine's castle: \"" << refusal << '"';
+    EXPECT_EQ(refusal.find(ally->GetName()), std::string::npos) << refusal;
     ASSERT_TRUE(PickOnMap(panel, *LordsCastle(fixtures::kDemoCommandsAllyClan)))
         << "the map shows the Sena lord's castle";
     ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
