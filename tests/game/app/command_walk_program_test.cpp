@@ -81,6 +81,7 @@
 #include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
 #include "game/screens/command/panels/succession_cmd_ctrl.h"
+#include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_2list_sel_bushou.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
@@ -89,6 +90,8 @@
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/mini_map.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -109,6 +112,8 @@
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_group_ability.h"
+#include "game/world/officers/tokusei.h"
+#include "game/world/officers/tokusei_functions.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
@@ -987,6 +992,70 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(after.items, delegated);
   }
 
+  // ---- the trait, post and title rows' walks
+  // Teach a trait: the Aki's trait in stock clicked on the trait page, Next, the first officer
+  // listed who can learn it, Next, Execute; he holds the trait and the clan's stock of it is one
+  // lower.
+  void TeachTheClansTrait(CStrategyBaseWizardCmdCtrl* panel) {
+    CTokusei* trait = GetWorld()->GetTokusei(fixtures::kDemoCommandsTeachTrait);
+    const std::int32_t stock = PlayerClan()->GetTokuseiValue(trait->GetIndex());
+    ASSERT_TRUE(ClickRow(panel->GetPage(), trait)) << "the trait page lists " << trait->GetName();
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    CBushou* learner = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(learner, nullptr) << "an officer can learn it";
+    EXPECT_EQ(learner->HasTokusei(trait->GetIndex()), 0);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(tokusei_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(learner->HasTokusei(trait->GetIndex()), 1) << "he holds the trait";
+    EXPECT_EQ(PlayerClan()->GetTokuseiValue(trait->GetIndex()), stock - 1);
+  }
+  // Posts: the first officer listed who can take a post, Next, the court rank the Aki keep in
+  // stock clicked on the post page, Next, Execute; he holds the rank and the stock is spent.
+  void AppointAnOfficerToTheCourtRank(CStrategyBaseWizardCmdCtrl* panel) {
+    CTokusei* rank = GetWorld()->GetTokusei(fixtures::kDemoCommandsCourtRank);
+    CBushou* officer = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(officer, nullptr) << "an officer can take a post";
+    EXPECT_EQ(FindOfficerOffice(officer), nullptr);
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    ASSERT_TRUE(ClickRow(panel->GetPage(), rank)) << "the post page lists " << rank->GetName();
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_TRUE(panel->IsStepCurrent(tokusei_cmd::kConfirmStep));
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(FindOfficerOffice(officer), rank) << "he holds the court rank";
+    EXPECT_EQ(PlayerClan()->GetTokuseiValue(rank->GetIndex()), 0);
+  }
+  // Titles and offices: the pointer on the castle where the Ine's lord stays (the guide says in
+  // words why no title may go to the Aki's enemies), then the castle where the Sena's lord stays
+  // picked on the map, the first title listed (the post the court keeps open), Execute on the
+  // confirmation page; the title is on its way to the Sena and no longer free for another.
+  void GrantTheSenaATitle(CStrategyBaseWizardCmdCtrl* panel) {
+    CSeiryoku* ally = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
+    RunUnreadRedrawnFrames(*app_, 1);
+    CPoint enemy;
+    ASSERT_TRUE(DrawnPickPoint(*TheInesCastle(), &enemy) && RestsOnTheMap(enemy))
+        << "the map shows the Ine lord's castle";
+    RunUnreadRedrawnFrames(*app_, kPointerRestFrames);
+    const CGuideMessageBar* guide = panel->GetProgressBar()->GetGuideBar();
+    ASSERT_NE(guide, nullptr);
+    const std::string refusal = guide->GetText() != nullptr ? guide->GetText() : "";
+    EXPECT_GT(refusal.size(), 12u) << "the guide over the Ine's castle: \"" << refusal << '"';
+    EXPECT_EQ(refusal.find(ally->GetName()), std::string::npos) << refusal;
+    ASSERT_TRUE(PickOnMap(panel, *LordsCastle(fixtures::kDemoCommandsAllyClan)))
+        << "the map shows the Sena lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
+    CTokusei* title = ChooseFirstListed<CTokusei>(panel->GetPage());
+    ASSERT_NE(title, nullptr) << "the Sena's lord may receive a title";
+    EXPECT_EQ(title->GetIndex(), fixtures::kDemoCommandsOpenTitle);
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep)) << "the click takes it";
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_EQ(ally->GetCourtRecord(1), title) << "the title is on its way to the Sena";
+    EXPECT_GT(ally->GetCourtValue(1, 0), 0) << "its days";
+  }
+
   // The world's records as a save writes them, without its tail's scene section (the running
   // scene's clock, which every frame moves on).
   static fixtures::WorldBodyImage CaptureWorldRecords() {
@@ -1044,7 +1113,7 @@ constexpr WalkRow kWalkRows[] = {
     {29, "Gifts of treasure", 0, &CommandWalkProgram::SendAGift},
     {30, "Coalitions", 16305},
     {31, "Imperial court", 0, &CommandWalkProgram::SendAnEnvoyToTheCourt},
-    {32, "Titles and offices", 16308},
+    {32, "Titles and offices", 0, &CommandWalkProgram::GrantTheSenaATitle},
     {33, "Win over a tribe", 15665},
     {34, "Pay a tribe", 17114},
     {35, "Secret talks", 0, &CommandWalkProgram::OpenSecretTalks},
@@ -1052,11 +1121,11 @@ constexpr WalkRow kWalkRows[] = {
     {43, "Officers for gold", 0, &CommandWalkProgram::HireTheMasterlessOfficer},
     {37, "Appointments", 0, &CommandWalkProgram::AppointACastellan},
     {39, "Grant a treasure", 0, &CommandWalkProgram::GrantATreasure},
-    {38, "Teach a trait", 16438},
+    {38, "Teach a trait", 0, &CommandWalkProgram::TeachTheClansTrait},
     {40, "Marriage", 0, &CommandWalkProgram::MarryTheLordsDaughter},
     {41, "Succession", 0, &CommandWalkProgram::HandTheHeadshipToTheSon},
     {42, "Banishment", 0, &CommandWalkProgram::BanishTheHiredOfficer},
-    {44, "Posts", 16526},
+    {44, "Posts", 0, &CommandWalkProgram::AppointAnOfficerToTheCourtRank},
     {10, "Patrol", 0, &CommandWalkProgram::PatrolTheFort, &CommandWalkProgram::AtTheAkisFort},
     {6, "Investigation", 0, &CommandWalkProgram::InvestigateABase,
      &CommandWalkProgram::AtTheInesCastle},
@@ -1114,6 +1183,10 @@ void CommandWalkProgram::Walk(const WalkRow& row) {
   if (row.look != nullptr) ASSERT_NO_FATAL_FAILURE(LookAt(row.look()));
   const fixtures::WorldBodyImage before =
       row.refusal != 0 ? CaptureWorldRecords() : fixtures::WorldBodyImage{};
+  // Commands that share a help page (Teach a trait and Posts) show it the first time either
+  // opens.
+  const bool helpSeen =
+      std::find(HelpPagesShown().begin(), HelpPagesShown().end(), page) != HelpPagesShown().end();
   const Opening first = Open(row);
   ASSERT_NE(first.panel, nullptr);
   if (row.refusal != 0) {
@@ -1138,8 +1211,8 @@ void CommandWalkProgram::Walk(const WalkRow& row) {
   } else {
     // Open: its help page once (closed by its close button), the command at its first step;
     // walked to its end, or left.
-    EXPECT_EQ(first.help,
-              page >= 0 ? std::vector<std::int32_t>{page} : std::vector<std::int32_t>{});
+    EXPECT_EQ(first.help, page >= 0 && !helpSeen ? std::vector<std::int32_t>{page}
+                                                 : std::vector<std::int32_t>{});
     EXPECT_TRUE(first.speeches.empty()) << first.speeches.front();
     ASSERT_TRUE(first.panel->IsRunning());
     EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), first.panel);
