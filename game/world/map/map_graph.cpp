@@ -20,9 +20,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <map>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -420,13 +423,31 @@ bool CMapGraph::LinkKyotens() {
 }
 
 void CMapGraph::AssignRoads() {
+  // Each valid road under its two end nodes, the lower-numbered road where two join the same
+  // nodes: FindKaidouBetween's answer for two vertices, from one pass over the road table
+  // rather than one a vertex pair, which was a good part of loading a full-size map.
+  using NodePair = std::pair<const CMapNode*, const CMapNode*>;
+  const auto ordered = [](const CMapNode* a, const CMapNode* b) {
+    return std::less<const CMapNode*>{}(b, a) ? NodePair{b, a} : NodePair{a, b};
+  };
+  std::map<NodePair, const CKaidou*> roads;
+  const std::int32_t roadCount = RecordCountOf<CKaidou>();
+  for (std::int32_t id = 0; id < roadCount; ++id) {
+    const CKaidou* road = LookupRecord<CKaidou>(id);
+    if (road != nullptr && road->IsValid())
+      roads.try_emplace(ordered(road->ends[0], road->ends[1]), road);
+  }
   for (std::uint32_t a = 0; a < vertices_.Size(); ++a) {
     CMapGraphVertex* vertex = vertices_.Get(a);
     for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
       CMapGraphVertex* other = vertex->GetAdjacentVertex(i);
       if (other == nullptr || GetNodeIndex(vertex) < GetNodeIndex(other)) continue;
-      const CKaidou* road = FindKaidouBetween(vertex, other);
-      if (road == nullptr) continue;
+      const CMapNode* nodeA = LookupRecord<CMapNode>(vertex->GetNodeIndex());
+      const CMapNode* nodeB = LookupRecord<CMapNode>(other->GetNodeIndex());
+      if (nodeA == nullptr || nodeB == nullptr) continue;
+      const auto found = roads.find(ordered(nodeA, nodeB));
+      if (found == roads.end()) continue;
+      const CKaidou* road = found->second;
       const auto roadId = static_cast<std::uint16_t>(road->GetIndex());
       WalkChain(vertex, vertex->GetNeighbour(i), [roadId](CMapGraphElement* e) {
         if (!e->IsVertex()) e->roadId = roadId;

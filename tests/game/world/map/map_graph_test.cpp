@@ -499,6 +499,22 @@ TEST_F(MapGraphRoadsTest, AssignRoadsMarksChainsAndGivesVerticesTheirNearestLink
   EXPECT_EQ(std::strcmp(CMapGraph::GetElementName(V(1)), "Node"), 0);
 }
 
+// Two roads joining the same two nodes, in either direction: the chain takes the
+// lower-numbered, as FindKaidouBetween answers; a road missing an end joins nothing.
+TEST_F(MapGraphRoadsTest, AssignRoadsTakesTheLowerNumberedOfTwoRoadsBetweenTheSameNodes) {
+  Road(5)->ends[0] = Node(100);
+  Road(9)->ends[0] = Node(101);
+  Road(9)->ends[1] = Node(100);
+  Road(7)->ends[0] = Node(100);
+  Road(7)->ends[1] = Node(101);
+  ASSERT_EQ(graph_.FindKaidouBetween(V(0), V(1)), Road(7));
+  graph_.AssignRoads();
+  EXPECT_EQ(L(0)->roadId, 7);
+  EXPECT_EQ(L(1)->roadId, 7);
+  EXPECT_EQ(L(2)->roadId, CMapGraphElement::kNoRoad);  // no road joins nodes 100 and 102
+  EXPECT_EQ(V(1)->roadId, 7);
+}
+
 TEST_F(MapGraphRoadsTest, VerticesFindTheBaseOfTheirNodeAfterLinkKyotens) {
   CKyoten* base = world_.PlaceKyoten(120, nullptr);
   base->SetNodeIndex(101);
