@@ -71,10 +71,7 @@ std::int32_t GameEditIndexOf(const widget* button) {
 
 bool HasEditableOfficer() { return !CollectEditableOfficers().empty(); }
 
-bool IsGameEditAllowed() {
-  const CWorld* world = GetWorld();
-  return !IsKaisenActive() && (world == nullptr || world->GetPendingSave() == nullptr);
-}
+bool IsGameEditAllowed() { return !IsKaisenActive(); }
 
 CGameEditMenuDlg::CGameEditMenuDlg()
     : fade_dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy,
@@ -147,8 +144,12 @@ void CGameEditMenuDlg::OnButtonClicked(widget* button) {
     return;
   }
   if (index < 0 || index >= gem::kEntryCount) return;
-  // The commits write the world at once: never under a running field battle or a save.
+  // The commits write the world at once: never under a running field battle, nor while the save
+  // writer still reads the world, whose work is waited out. (An autosave's manager stays pending
+  // after its file is written until the game ends: refusing while one is pending refused the
+  // edit for the rest of every game that autosaved.)
   if (!IsGameEditAllowed()) return;
+  if (CWorld* world = GetWorld()) world->WaitWorkerRequests();
   SetDisabled(true);
   if (!ConfirmGameEdit()) {
     SetDisabled(false);

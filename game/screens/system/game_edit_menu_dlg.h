@@ -69,7 +69,7 @@ class CGameEditMenuDlg final : public fade_dialog_base {
 
 // Whether any officer of the world may be edited now.
 bool HasEditableOfficer();
-// No field battle runs and no save is being written: the edits' commits may write the world.
+// No field battle runs: the edits' commits may write the world (once the save writer is idle).
 bool IsGameEditAllowed();
 // Runs the menu modally.
 void RunGameEditMenu(IGameEditScreens* screens = nullptr);

@@ -422,6 +422,8 @@ TEST_F(SystemMenuProgram, TheMenuShowsItsFrameExitNoKeepsTheGameMainMenuReturnsA
 // In a game of Demo Land the system menu's game edit opens "Edit Road" over the live map: a
 // click posted on the map with a road under the pointer raises it one level, OK writes it
 // into the world, and the game is marked as data-edited (the mark its saves carry).
+// An autosave made, whose manager stays pending for the rest of the game, the edit menu's road
+// entry chosen and its question answered: the road dialog opens and raises a clicked road.
 TEST_F(SystemMenuProgram, TheGameEditsRoadDialogRaisesAClickedRoadAndMarksTheGameEdited) {
   Start();
   ASSERT_FALSE(HasFatalFailure());
@@ -430,6 +432,9 @@ TEST_F(SystemMenuProgram, TheGameEditsRoadDialogRaisesAClickedRoadAndMarksTheGam
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
   TurnTheInGameEditOn();
+  // The month's autosave as the command phase starts it (a new game's first phase skips it).
+  ASSERT_TRUE(GetWorld()->StartAutosave());
+  GetWorld()->QueueAutosave();
   enum class Stage {
     kMenu,
     kEditMenu,
