@@ -485,18 +485,21 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
   }
   SetKyoten(base != nullptr && HasParticipant(base) ? base : nullptr);
 
-  std::array<std::vector<CMapObject*>, 2> sides;
-  SplitSides(sides[0], sides[1], nullptr);
+  // The two sides as the pact test and then each conflict pass find them, in one pair of
+  // lists sized once for the most participants an engagement holds.
+  std::array<std::vector<CMapObject*>, 2> split;
+  for (std::vector<CMapObject*>& side : split)
+    side.reserve(static_cast<std::size_t>(kKaisenMaxParticipants));
+  SplitSides(split[0], split[1], nullptr);
   for (std::size_t s = 0; s < 2; ++s) {
-    for (CMapObject* member : sides[s]) {
+    for (CMapObject* member : split[s]) {
       const bool covered = std::any_of(
-          sides[1 - s].begin(), sides[1 - s].end(),
+          split[1 - s].begin(), split[1 - s].end(),
           [member](const CMapObject* other) { return IsCoveredByPactOf(member, other); });
       if (covered) RemoveParticipant(member);
     }
   }
 
-  std::array<std::vector<CMapObject*>, 2> split;
   for (;;) {
     split[0].clear();
     split[1].clear();
