@@ -5,6 +5,9 @@
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The statistic that related districts shrink rather than enlarge.
@@ -27,13 +30,9 @@ std::int32_t RelatedDistrictRate(const CKyoten* base, const CKaishuuDesign* desi
          100;
 }
 
-// A design's value of statistic n under the related districts' rate.
-std::int32_t ScaleStatValue(std::int32_t value, std::int32_t n, std::int32_t rate) {
-  return n == kShrinkingDesignStat ? value * 100 / rate : value * rate / 100;
-}
-
 std::int32_t ScaleDesignStat(const CKaishuuDesign* design, std::int32_t n, std::int32_t rate) {
-  return ScaleStatValue(design->GetStat(n), n, rate);
+  const std::int32_t value = design->GetStat(n);
+  return n == kShrinkingDesignStat ? value * 100 / rate : value * rate / 100;
 }
 
 // The slot in the 16-bit table of statistic n; -1 for a statistic kept elsewhere.
@@ -61,24 +60,24 @@ std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
 
 std::array<std::int32_t, 2> CKyoten::SumDesignStatPair(std::int32_t a, std::int32_t b) const {
   std::array<std::int32_t, 2> sums{};
-  // The soldier maximum sums its pair for every base at every step: a stat of the 16-bit
-  // table is read by its slot, found once, as reading a stat by its number costs more than
-  // the rest of the walk.
+  // Most bases hold no design with either stat, and the soldier maximum sums its pair for
+  // every base at every step: two stats of the 16-bit table are first looked for by their
+  // slots, as reading a stat by its number costs more than the rest of the walk.
   const std::int32_t slotA = Stat16Slot(a);
   const std::int32_t slotB = Stat16Slot(b);
-  const auto statOf = [](const CKaishuuDesign* design, std::int32_t n, std::int32_t slot) {
-    return slot >= 0 ? std::int32_t{design->stats16[slot]} : design->GetStat(n);
-  };
+  if (slotA >= 0 && slotB >= 0 &&
+      std::none_of(std::begin(designs_), std::end(designs_), [&](const CKaishuuDesign* design) {
+        return design != nullptr && (design->stats16[slotA] != 0 || design->stats16[slotB] != 0);
+      })) {
+    return sums;
+  }
   for (const CKaishuuDesign* design : designs_) {
-    if (design == nullptr) continue;
-    const std::int32_t valueA = statOf(design, a, slotA);
-    const std::int32_t valueB = statOf(design, b, slotB);
-    // A design without either stat adds nothing whatever its related districts, which are
-    // counted once for both stats.
-    if (valueA == 0 && valueB == 0) continue;
+    // A design without either stat adds nothing whatever its related districts.
+    if (design == nullptr || (design->GetStat(a) == 0 && design->GetStat(b) == 0)) continue;
+    // The related districts are counted once for both stats.
     const std::int32_t rate = RelatedDistrictRate(this, design);
-    sums[0] += ScaleStatValue(valueA, a, rate);
-    sums[1] += ScaleStatValue(valueB, b, rate);
+    sums[0] += ScaleDesignStat(design, a, rate);
+    sums[1] += ScaleDesignStat(design, b, rate);
   }
   return sums;
 }
