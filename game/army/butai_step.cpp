@@ -341,6 +341,9 @@ void UpdateButaiMove(CButai& unit) {
     const bool reaches = distance <= budget;
     const MapPoint step = reaches ? next->mapPoint : StepToward(position, next->mapPoint, budget);
     for (CButai* other : nearby) {
+      // Most units near the walk are clear of this step: the body test, the block test's
+      // first, is made here without the call.
+      if (!BodiesOverlap(step, other->GetPosition())) continue;
       ButaiBlockReason reason = ButaiBlockReason::None;
       if (!IsButaiBlockedBy(unit, *other, &step, goalObject, &reason)) continue;
       CEntityRef contact;

@@ -42,6 +42,12 @@ bool IsButaiBlockedBy(const CButai& unit, const CButai& other, const MapPoint* p
                       const CMapObject* target, ButaiBlockReason* reason);
 // The unit's body radius.
 inline constexpr std::int32_t kBodyRadius = 1024;
+// Two bodies centred at a and b overlap (IsButaiBlockedBy's test of a point against the
+// other unit's position).
+constexpr bool BodiesOverlap(MapPoint a, MapPoint b) {
+  constexpr std::int64_t reach = std::int64_t{kBodyRadius} * 2;
+  return SquaredDistance(a, b) < reach * reach;
+}
 // The march left: to the route's first element and on along the route; without a valid
 // route, to the point of the current element.
 std::int32_t GetRemainingMarchLength(const CButai& unit);

@@ -65,8 +65,8 @@ bool IsKyotenCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku) 
 
 bool IsKyotenHostileTo(const CMapObject* base, const CSeiryoku* seiryoku) {
   if (!IsActiveMapObject(base) || !IsValidRecord(seiryoku)) return false;
-  if (IsKyotenCoveredByPact(base, seiryoku)) return false;
-  return CachedHostility(GetMapObjectClan(base), seiryoku);
+  return CachedHostility(GetMapObjectClan(base), seiryoku) &&
+         !IsKyotenCoveredByPact(base, seiryoku);
 }
 
 CSeiryoku* GetKokujinLeaningClan(const CMapObject* tribe) {
@@ -85,36 +85,51 @@ CSeiryoku* GetKokujinHostilityClan(const CMapObject* object) {
   return object != nullptr ? GetKokujinLeaningClan(object->GetKokujin()) : nullptr;
 }
 
+namespace {
+
+// Neither unit's officers hold a pact for the other's clan (a the clan of x, b of y). A pact
+// only ever excuses hostility, so the callers ask it last, once the clans are hostile: it
+// walks both officer lists, and most of the pairs asked are of friends.
+bool NeitherCoveredByPact(const CMapObject* x, const CMapObject* y, const CSeiryoku* a,
+                          const CSeiryoku* b) {
+  return !IsButaiCoveredByPact(x, b) && !IsButaiCoveredByPact(y, a);
+}
+
+}  // namespace
+
 bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y) {
   if (!IsActiveMapObject(x) || !IsActiveMapObject(y)) return false;
   const CSeiryoku* a = GetMapObjectClan(x);
   const CSeiryoku* b = GetMapObjectClan(y);
+  const CSeiryoku* judged = b;
+  if (y->IsKokujinSide()) {
+    judged = GetKokujinHostilityClan(y);
+    if (a == nullptr || judged == nullptr) return false;
+  }
   // Both sides take the units' pact test, so only a unit is ever excused: a base at a node
   // judges the units there by its clan's relations, whatever pacts its own officers hold
   // (IsKyotenHostileTo, a base judged by a clan, is where those count).
-  if (IsButaiCoveredByPact(x, b) || IsButaiCoveredByPact(y, a)) return false;
-  if (y->IsKokujinSide()) {
-    b = GetKokujinHostilityClan(y);
-    if (a == nullptr || b == nullptr) return false;
-  }
-  return CachedHostility(a, b);
+  return CachedHostility(a, judged) && NeitherCoveredByPact(x, y, a, b);
 }
 
 bool IsButaiHostileToButai(const CMapObject* x, const CMapObject* y) {
   if (!IsActiveMapObject(x) || !IsActiveMapObject(y)) return false;
   const CSeiryoku* a = GetMapObjectClan(x);
   const CSeiryoku* b = GetMapObjectClan(y);
-  if (IsButaiCoveredByPact(x, b) || IsButaiCoveredByPact(y, a)) return false;
   const bool xTribe = x->IsKokujinSide();
   const bool yTribe = y->IsKokujinSide();
+  bool hostile = false;
   if (xTribe) {
     const CSeiryoku* a2 = GetKokujinHostilityClan(x);
     const CSeiryoku* b2 = yTribe && y->GetKokujin() != nullptr ? GetKokujinHostilityClan(y) : b;
-    return a2 != nullptr && b2 != nullptr && CachedHostility(a2, b2);
+    hostile = a2 != nullptr && b2 != nullptr && CachedHostility(a2, b2);
+  } else if (!yTribe) {
+    hostile = CachedHostility(a, b);
+  } else {
+    const CSeiryoku* b2 = GetKokujinHostilityClan(y);
+    hostile = a != nullptr && b2 != nullptr && CachedHostility(a, b2);
   }
-  if (!yTribe) return CachedHostility(a, b);
-  const CSeiryoku* b2 = GetKokujinHostilityClan(y);
-  return a != nullptr && b2 != nullptr && CachedHostility(a, b2);
+  return hostile && NeitherCoveredByPact(x, y, a, b);
 }
 
 bool IsSeiryokuHostile(const CSeiryoku* a, const CSeiryoku* b) {
@@ -123,11 +138,11 @@ bool IsSeiryokuHostile(const CSeiryoku* a, const CSeiryoku* b) {
 
 bool IsSeiryokuHostileToButai(const CSeiryoku* seiryoku, const CMapObject* object) {
   if (!IsValidRecord(seiryoku) || !IsActiveMapObject(object)) return false;
-  if (IsButaiCoveredByPact(object, seiryoku) || IsKyotenCoveredByPact(object, seiryoku))
-    return false;
   const CSeiryoku* owner =
       object->IsKokujinSide() ? GetKokujinHostilityClan(object) : GetMapObjectClan(object);
-  return owner != nullptr && CachedHostility(seiryoku, owner);
+  // The pacts, which only excuse, are asked once the clans are hostile.
+  return owner != nullptr && CachedHostility(seiryoku, owner) &&
+         !IsButaiCoveredByPact(object, seiryoku) && !IsKyotenCoveredByPact(object, seiryoku);
 }
 
 bool IsButaiHostileToMeirei(const CMapObject* unit, const CMeirei* order) {

@@ -642,17 +642,18 @@ CKaisen* FindCommonKaisen(const CMapObject* unit, const CMapObject* other) {
 
 bool IsButaiHostileToSeiryoku(const CMapObject* unit, const CSeiryoku* seiryoku) {
   if (!IsActiveMapObject(unit) || !IsValidRecord(seiryoku)) return false;
-  if (IsButaiCoveredByPact(unit, seiryoku)) return false;
   const CSeiryoku* own = KaisenSideClan(unit);
-  return own != nullptr && IsSeiryokuHostile(own, seiryoku);
+  // The pact, which only excuses, is asked of a hostile pair alone.
+  return own != nullptr && IsSeiryokuHostile(own, seiryoku) &&
+         !IsButaiCoveredByPact(unit, seiryoku);
 }
 
 bool IsMapObjectHostile(const CMapObject* a, const CMapObject* b) {
   if (!IsActiveMapObject(a) || !IsActiveMapObject(b)) return false;
   const CSeiryoku* clanA = GetMapObjectClan(a);
-  if (IsButaiCoveredByPact(b, clanA)) return false;
   const CSeiryoku* clanB = KaisenSideClan(b);
-  return clanA != nullptr && clanB != nullptr && IsSeiryokuHostile(clanA, clanB);
+  return clanA != nullptr && clanB != nullptr && IsSeiryokuHostile(clanA, clanB) &&
+         !IsButaiCoveredByPact(b, clanA);
 }
 
 bool IsCoveredByPactOf(const CMapObject* unit, const CMapObject* object) {

@@ -342,28 +342,44 @@ void CKaisenManager::RemoveEnded() {
 }
 
 void CKaisenManager::MergeKaisen() {
+  // An engagement is dissolved when an older one's fighters (its active participants, a
+  // tribe's units aside) all take part in it. Dissolving frees only the engagement's own
+  // record, so each engagement's fighters are gathered once, in active order, and a
+  // dissolved one is passed over as it has left the active list.
+  struct Entry {
+    CKaisen* kaisen;
+    std::size_t first;  // its fighters in `fighters`
+    std::size_t last;
+    bool dissolved;
+  };
+  std::vector<Entry> entries;
+  std::vector<const CMapObject*> fighters;
+  for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) {
+    const std::size_t first = fighters.size();
+    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it)
+      if (IsActiveMapObject(it->object) && !it->object->IsKokujinButai())
+        fighters.push_back(it->object);
+    entries.push_back({k, first, fighters.size(), false});
+  }
   // The participants of the engagement asked about, gathered once for all older ones.
   std::vector<const CMapObject*> members;
-  for (CKaisen* e = activeHead_; e != nullptr;) {
-    CKaisen* next = e->GetNext();
-    bool covered = false;
-    if (!e->IsFrozen()) {
-      members.clear();
-      for (auto it = e->ParticipantsBegin(); it != e->ParticipantsEnd(); ++it)
-        members.push_back(it->object);
-      for (CKaisen* q = activeHead_; q != nullptr && !covered; q = q->GetNext()) {
-        if (q == e || q->GetAge() <= e->GetAge()) continue;
-        bool all = true;
-        for (auto it = q->ParticipantsBegin(); it != q->ParticipantsEnd() && all; ++it) {
-          const CMapObject* o = it->object;
-          if (!IsActiveMapObject(o) || o->IsKokujinButai()) continue;
-          all = std::find(members.begin(), members.end(), o) != members.end();
-        }
-        covered = all;
-      }
-    }
-    if (covered) DissolveKaisen(*this, e);
-    e = next;
+  for (Entry& e : entries) {
+    CKaisen* const kaisen = e.kaisen;
+    if (kaisen->IsFrozen()) continue;
+    members.clear();
+    for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it)
+      members.push_back(it->object);
+    const bool covered = std::any_of(entries.begin(), entries.end(), [&](const Entry& q) {
+      if (q.dissolved || q.kaisen == kaisen || q.kaisen->GetAge() <= kaisen->GetAge()) return false;
+      return std::all_of(fighters.begin() + static_cast<std::ptrdiff_t>(q.first),
+                         fighters.begin() + static_cast<std::ptrdiff_t>(q.last),
+                         [&](const CMapObject* o) {
+                           return std::find(members.begin(), members.end(), o) != members.end();
+                         });
+    });
+    if (!covered) continue;
+    DissolveKaisen(*this, kaisen);
+    e.dissolved = true;
   }
 }
 
@@ -485,18 +501,21 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
   }
   SetKyoten(base != nullptr && HasParticipant(base) ? base : nullptr);
 
-  std::array<std::vector<CMapObject*>, 2> sides;
-  SplitSides(sides[0], sides[1], nullptr);
+  // The two sides as the pact test and then each conflict pass find them, in one pair of
+  // lists sized once for the most participants an engagement holds.
+  std::array<std::vector<CMapObject*>, 2> split;
+  for (std::vector<CMapObject*>& side : split)
+    side.reserve(static_cast<std::size_t>(kKaisenMaxParticipants));
+  SplitSides(split[0], split[1], nullptr);
   for (std::size_t s = 0; s < 2; ++s) {
-    for (CMapObject* member : sides[s]) {
+    for (CMapObject* member : split[s]) {
       const bool covered = std::any_of(
-          sides[1 - s].begin(), sides[1 - s].end(),
+          split[1 - s].begin(), split[1 - s].end(),
           [member](const CMapObject* other) { return IsCoveredByPactOf(member, other); });
       if (covered) RemoveParticipant(member);
     }
   }
 
-  std::array<std::vector<CMapObject*>, 2> split;
   for (;;) {
     split[0].clear();
     split[1].clear();

@@ -21,18 +21,26 @@ CSeiryoku* TribeOwnerOf(const CMapObject* object) {
 
 bool IsHostileUnit(const CMapObject* a, const CMapObject* b) {
   if (!IsActiveMapObject(a) || !IsActiveMapObject(b)) return false;
-  CSeiryoku* clanA = a->GetSeiryoku();
-  CSeiryoku* clanB = b->GetSeiryoku();
-  if (IsButaiCoveredByPact(a, clanB) || IsButaiCoveredByPact(b, clanA)) return false;
+  CSeiryoku* const ownA = a->GetSeiryoku();
+  CSeiryoku* const ownB = b->GetSeiryoku();
+  CSeiryoku* clanA = ownA;
+  CSeiryoku* clanB = ownB;
+  bool hostile = false;
   if (a->IsKokujinSide()) {
     clanA = TribeOwnerOf(a);
     if (b->IsKokujinSide() && b->GetKokujin() != nullptr) clanB = TribeOwnerOf(b);
+    hostile = clanA != nullptr && clanB != nullptr &&
+              CheckSeiryokuHostility(clanA, clanB, false, nullptr);
+  } else if (!b->IsKokujinSide()) {
+    hostile = CheckSeiryokuHostility(clanA, clanB, false, nullptr);
   } else {
-    if (!b->IsKokujinSide()) return CheckSeiryokuHostility(clanA, clanB, false, nullptr);
     clanB = TribeOwnerOf(b);
+    hostile = clanA != nullptr && clanB != nullptr &&
+              CheckSeiryokuHostility(clanA, clanB, false, nullptr);
   }
-  return clanA != nullptr && clanB != nullptr &&
-         CheckSeiryokuHostility(clanA, clanB, false, nullptr);
+  // A pact of either unit's officers for the other's own clan only ever excuses: it is asked
+  // of a hostile pair alone, as its test walks both officer lists.
+  return hostile && !IsButaiCoveredByPact(a, ownB) && !IsButaiCoveredByPact(b, ownA);
 }
 
 void SerializeKyotenValueMap(CArchive& archive, GameMap<CKyoten*, std::int32_t>& map) {

@@ -462,6 +462,24 @@ TEST(ButaiModeTest, ForcedPosturesAndTheCountdown) {
   EXPECT_TRUE(ButaiCirclesOverlap({1, 0}, 1000, unit, 24));
 }
 
+TEST(ButaiModeTest, TheWalksBodyTestAgreesWithTheBlockTestsOwn) {
+  // The move's walk tests bodies by points before it asks IsButaiBlockedBy, whose first
+  // test is the unit's circle: both must agree at the edge and far away.
+  fixtures::TestWorld world;
+  CButai& unit = *world.PlaceButai(4, &world.Seiryoku(1));
+  unit.SetPosition({5000, -3000});
+  const MapPoint at = unit.GetPosition();
+  constexpr std::int32_t reach = 2 * kBodyRadius;
+  for (const MapPoint p : {at, MapPoint{at.x + reach, at.y}, MapPoint{at.x + reach - 1, at.y},
+                           MapPoint{at.x, at.y - reach}, MapPoint{at.x + 1448, at.y + 1448},
+                           MapPoint{at.x + 1449, at.y + 1449}, MapPoint{INT32_MAX, INT32_MIN}}) {
+    EXPECT_EQ(BodiesOverlap(p, at), ButaiCirclesOverlap(p, kBodyRadius, unit, kBodyRadius))
+        << p.x << "," << p.y;
+  }
+  EXPECT_FALSE(BodiesOverlap({at.x + reach, at.y}, at)) << "at exactly twice the radius";
+  EXPECT_TRUE(BodiesOverlap({at.x + reach - 1, at.y}, at));
+}
+
 TEST(ButaiReportTest, UrgentReportsReplaceLessUrgentOnesAndTheTickShowsThem) {
   fixtures::TestWorld world;
   RecordingReportView view;

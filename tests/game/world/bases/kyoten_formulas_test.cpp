@@ -82,6 +82,27 @@ TEST_F(KyotenFormulasTest, ADesignBonusBelowMinus100GivesNoKokudakaSoldiers) {
   EXPECT_EQ(CalcKokudakaSoldiersCore(base_, 1500, false), 1500 * 5 / 2 * 30 / 100);
 }
 
+TEST_F(KyotenFormulasTest, TheMaximumSumsBothDesignStatsAsTheMilitiaAndKokudakaSoldiersDo) {
+  params_.Set(ParamId::JINKOU_MINPEI_RATE, 1).Set(ParamId::JINKOU_MINPEI_RATE2, 10);
+  params_.Set(ParamId::HEISUU_KOKUDAKA_KEISUU, 4);
+  // The maximum reads stats 8 and 9 of every design in one walk; each part reads its own.
+  CKaishuuDesign* both = InstallDesign(0, 3);
+  both->stats16[6] = 20;  // stat 8
+  both->stats16[7] = 30;  // stat 9
+  InstallDesign(2, 4);    // neither
+  CKaishuuDesign* militia = InstallDesign(5, 5);
+  militia->stats16[6] = -15;
+  const auto parts = [&] {
+    return CalcMinpei(base_, base_->GetJinkou(), base_->GetTamichuu(), false) +
+           CKyoten::CalcKokudakaSoldiers(base_, false);
+  };
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), parts());
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), 1800 * 105 / 100 + 3000 * 130 / 100);
+  base_->SetDesign(0, nullptr);
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), parts());
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), 1800 * 85 / 100 + 3000);
+}
+
 TEST_F(KyotenFormulasTest, RiceComesOnlyInAutumn) {
   params_.Set(ParamId::NAISEI_H07_HYOUROU_SHUUNYUU_KEISUU, 100);
   for (std::int32_t season = 0; season < 4; ++season) {

@@ -95,4 +95,54 @@ TEST_F(KyotenHostileToTest, AClanMayTreatAUnitOrABaseOfAClanAtWarAsAnEnemyUnless
         << "case " << i;
 }
 
+// Unit against unit, and base against unit: the clans decide, and a pact of either unit's
+// officers for the other's clan excuses; a base's own pacts never do at a node.
+TEST_F(KyotenHostileToTest, APactOfEitherUnitExcusesTheClansHostilityOnlyForThePlottingClan) {
+  fixtures::TestMapObject& first = map_.AddButai(&Clan(1));
+  fixtures::TestMapObject& enemy = map_.AddButai(&Clan(2));
+  fixtures::TestMapObject& ally = map_.AddButai(&Clan(3));
+  fixtures::TestMapObject& pledged = map_.AddButai(&Clan(2));
+  fixtures::TestMapObject& elsewhere = map_.AddButai(&Clan(2));
+  fixtures::TestMapObject& base = map_.AddKyoten(&Clan(2));
+  fixtures::TestMapObject& pledgedBase = map_.AddKyoten(&Clan(2));
+  const auto pledge = [&](fixtures::TestMapObject& object, CBushou& officer, std::uint8_t slot,
+                          std::int32_t clan) {
+    object.Members().push_back(&officer);
+    officer.pactIndex = slot;
+    PactSlot(slot).plottingClan = static_cast<std::uint8_t>(clan);
+    PactSlot(slot).remainingDays = 4;
+  };
+  pledge(pledged, world_.Bushou(40), 9, 1);
+  pledge(elsewhere, world_.Bushou(41), 10, 4);  // for a clan not in the pair
+  pledge(pledgedBase, world_.Bushou(42), 11, 1);
+  pledge(ally, world_.Bushou(43), 12, 1);  // a pact between friends changes nothing
+  struct Case {
+    const CMapObject* x;
+    const CMapObject* y;
+    bool hostile;
+  };
+  const Case units[] = {
+      {first.Object(), enemy.Object(), true},     {enemy.Object(), first.Object(), true},
+      {first.Object(), pledged.Object(), false},  {pledged.Object(), first.Object(), false},
+      {first.Object(), elsewhere.Object(), true}, {elsewhere.Object(), first.Object(), true},
+      {first.Object(), ally.Object(), false},     {ally.Object(), first.Object(), false},
+      {enemy.Object(), pledged.Object(), false},  {first.Object(), nullptr, false},
+  };
+  for (std::size_t i = 0; i < std::size(units); ++i)
+    EXPECT_EQ(IsButaiHostileToButai(units[i].x, units[i].y), units[i].hostile) << "unit case " << i;
+  const Case bases[] = {
+      {base.Object(), first.Object(), true},
+      {pledgedBase.Object(), first.Object(), true},  // the base's own pact
+      {base.Object(), ally.Object(), true},          // its pact is for clan 1, not the base's
+      {base.Object(), enemy.Object(), false},
+  };
+  for (std::size_t i = 0; i < std::size(bases); ++i)
+    EXPECT_EQ(IsKyotenHostileToButai(bases[i].x, bases[i].y), bases[i].hostile)
+        << "base case " << i;
+  // The unit's pact for the base's clan excuses it before the base.
+  pledge(first, world_.Bushou(44), 13, 2);
+  EXPECT_FALSE(IsKyotenHostileToButai(base.Object(), first.Object()));
+  EXPECT_FALSE(IsButaiHostileToButai(enemy.Object(), first.Object()));
+}
+
 }  // namespace

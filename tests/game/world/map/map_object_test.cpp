@@ -11,7 +11,9 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_object_grid.h"
 #include "game/world/map/unit_parts.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,37 @@ TEST_F(MapObjectTest, ATribesUnitIsJudgedByTheClanThatOwnsItsTribe) {
   EXPECT_TRUE(IsHostileUnit(tribeUnit, unitA));
   EXPECT_FALSE(IsHostileUnit(unitB, tribeUnit));
   EXPECT_TRUE(IsHostileUnit(unitA, tribeUnit));
+}
+
+TEST_F(MapObjectTest, APactExcusesAHostileUnitForTheOtherUnitsOwnClanOnly) {
+  CSeiryoku& a = world_.Seiryoku(1);
+  CSeiryoku& b = world_.Seiryoku(2);
+  world_.MakeSeiryokuValid(&a);
+  world_.MakeSeiryokuValid(&b);
+  CButai* unitA = world_.PlaceButai(8, &a);
+  CButai* unitB = world_.PlaceButai(9, &b);
+  CKokujin* tribe = world_.PlaceKokujin(3, &b);
+  CButai* tribeUnit = world_.PlaceButai(10, &a);
+  world_.SetUnitOwner(tribeUnit, tribe);
+  tribeUnit->SetFlags(tribeUnit->GetFlags() | CButai::kFlagTribeUnit);
+  const auto pledge = [&](CButai* unit, CBushou& officer, std::uint8_t slot, const CSeiryoku& to) {
+    unit->Officers().push_back(&officer);
+    officer.pactIndex = slot;
+    world_.GameState().PactTable[slot].plottingClan = static_cast<std::uint8_t>(to.GetIndex());
+    world_.GameState().PactTable[slot].remainingDays = 2;
+  };
+  pledge(unitB, world_.Bushou(20), 5, a);
+  EXPECT_FALSE(IsHostileUnit(unitA, unitB));
+  EXPECT_FALSE(IsHostileUnit(unitB, unitA));
+  world_.GameState().PactTable[5].remainingDays = 0;  // run out
+  EXPECT_TRUE(IsHostileUnit(unitA, unitB));
+  // The tribe's unit fights for clan B against clan A, but its pacts are read against the
+  // other unit's own clan: one for the tribe's owner excuses nothing.
+  pledge(tribeUnit, world_.Bushou(21), 6, b);
+  EXPECT_TRUE(IsHostileUnit(tribeUnit, unitA));
+  world_.GameState().PactTable[6].plottingClan = static_cast<std::uint8_t>(a.GetIndex());
+  EXPECT_FALSE(IsHostileUnit(tribeUnit, unitA));
+  EXPECT_FALSE(IsHostileUnit(unitA, tribeUnit));
 }
 
 TEST_F(MapObjectTest, TheBaseValueMapRoundTripsInKeyOrderAndEmptiesOnLoad) {
