@@ -717,6 +717,8 @@ constexpr OrderKindRow kOrderKindRows[] = {
     {7, "travel", "its officers arrive at 22:00 of the last travel day, or the move is cancelled",
      1, 0},
     // The tribes' step of the month-start turn ends every winning-over of the month.
+    {8, "facility construction",
+     "at 8:00 of the day its work reaches the kind's build amount, or its check fails", 1, 0},
     {10, "winning over", "the month-start turn's tribe step ends it", -1, 0},
     {12, "district expansion",
      "at 8:00 of the day its leader's work needs at most one day more, or its check fails", 1, 0},
@@ -731,9 +733,10 @@ constexpr OrderKindRow kOrderKindRows[] = {
 
 // Between two month starts the travel orders that the command phase issued run together, and
 // in the first months every corps expands the districts of its bases, whose castle towns start
-// at the first level: at every hour the running orders fill less than two thirds of the
-// registry's places.
-constexpr std::int32_t kWholeGameMostRunningOrdersAtAnyHour = CMeirei::kIdCount * 2 / 3;
+// at the first level, and builds on the basic facilities of their districts (about 600 travel,
+// 600 expansion and 500 construction orders at the busiest hour): at every hour the running
+// orders leave a sixth of the registry's places free.
+constexpr std::int32_t kWholeGameMostRunningOrdersAtAnyHour = CMeirei::kIdCount * 5 / 6;
 // A finished order leaves the registry at the next 8:00 or 22:00 pass, 14 hours at most.
 constexpr std::int32_t kWholeGameMostHoursFinished = 14;
 

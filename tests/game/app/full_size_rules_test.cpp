@@ -30,13 +30,16 @@
 #include "game/command/diplomacy/choutei_command.h"
 #include "game/command/diplomacy/okurimono_command.h"
 #include "game/command/domestic/kaishuu_candidates.h"
+#include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/command/trade/merchant_visit.h"
 #include "game/headless_game.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
@@ -289,6 +292,51 @@ TEST(FullSizeRulesTest, TheCastleDesignsGradeUpAndRaiseTheMaximumDurability) {
   base->SetDesign(1, walls);
   EXPECT_EQ(CalcMaxTaikyuu(base), before + walls->GetTaikyuuBonus());
   EXPECT_GT(walls->GetTaikyuuBonus(), 0);
+}
+
+// Every built district with a use holds the basic facility of its use, ready to be upgraded, and
+// the construction command offers a base's district the upgrades of its kind's tree (the fixed
+// data's district facility kinds): the corps' construction has kinds to build from the start.
+TEST(FullSizeRulesTest, TheDistrictsHoldTheirBasicFacilitiesAndOfferTheirUpgrades) {
+  fixtures::FullSizeGameHost host;
+  ASSERT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  std::int32_t districts[3] = {};
+  for (CKyoten* base : GetWorld()->GetKyotenList()) {
+    if (!base->IsOnMap()) continue;
+    SCOPED_TRACE(base->GetIndex());
+    for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) {
+      const CKukaku& district = base->District(d);
+      const std::int32_t use = district.GetUse();
+      if (!district.IsValid() || !district.IsBuilt() || use < 0 || use > 2) continue;
+      ++districts[use];
+      EXPECT_EQ(district.facility.kind,
+                CShisetsu::kBasicFacilityKinds[static_cast<std::size_t>(use)])
+          << d;
+      EXPECT_EQ(district.facility.state, CKukakuShisetsu::kStateComplete) << d;
+      EXPECT_EQ(GetKukakuLevel(&district), kenchiku_candidates::kUpgradeLevel) << d;
+    }
+  }
+  EXPECT_GT(districts[0] * districts[1] * districts[2], 0);
+
+  const CKyoten* base = GetWorld()->GetKyoten(1);
+  ASSERT_NE(base, nullptr);
+  std::int32_t offered = 0;
+  for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) {
+    const CKukaku& district = base->District(d);
+    if (!district.IsBuilt() || district.GetUse() < 0 || district.GetUse() > 2) continue;
+    SCOPED_TRACE(d);
+    const CShisetsu* basic = district.facility.GetKindRecord();
+    ASSERT_NE(basic, nullptr);
+    GameList<CShisetsu*> kinds;
+    std::string reason;
+    ListKenchikuShisetsuByIndex(base, d, true, &reason, &kinds);
+    EXPECT_FALSE(kinds.empty()) << reason;
+    for (const CShisetsu* kind : kinds) EXPECT_EQ(GetShisetsuParent(kind), basic);
+    offered += static_cast<std::int32_t>(kinds.size());
+  }
+  EXPECT_GT(offered, 0);
 }
 
 // The scripted player's trade and hiring actions: the trade page's purchase and the
