@@ -43,11 +43,14 @@
 #include "game/command/diplomacy/koushou_command.h"
 #include "game/command/diplomacy/koushou_dialog.h"
 #include "game/command/diplomacy/mitsudan_command.h"
+#include "game/command/domestic/henkou_order.h"
+#include "game/command/domestic/kakuchou_order.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
 #include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/core/param_table.h"
+#include "game/map/overlay/map_figure_list.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/minimap_projector.h"
@@ -65,8 +68,11 @@
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/koushou_dlg.h"
 #include "game/screens/command/panels/diplomacy/koushou_widgets.h"
+#include "game/screens/command/panels/domestic/district_use_page.h"
+#include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_design_page.h"
 #include "game/screens/command/panels/domestic/seisaku_page.h"
@@ -101,7 +107,6 @@
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/bases/kyoten_cell.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
@@ -277,6 +282,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
   // The Aki's fort Nagase, their one base besides the lord's castle.
   static const CKyoten* TheAkisFort() { return GetWorld()->GetKyoten(fixtures::kPlayableBases[1]); }
   static MapPoint AtTheAkisFort() { return TheAkisFort()->GetPosition(); }
+  static MapPoint AtTakane() { return PlayerCorps()->GetHeadquarters()->GetPosition(); }
 
   // ---- the rows' walks
   // Officers for gold: the masterless officer at Takane chosen on the list, Next, Execute; he
@@ -712,7 +718,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::CHIKUJOU_COST));
   }
   // Facilities: Takane picked on the map, on the close view of the castle its first district
-  // that holds its use's basic facility clicked where the frame draws its first town cell, the
+  // that holds its use's basic facility clicked in the middle of the square drawn for it, the
   // upgrade of its tree's slot 2 on the design page, the second officer listed (any question
   // answered Yes), Execute; one construction order (kind 8) works on the district and the
   // corps paid the facility's gold.
@@ -762,6 +768,13 @@ class CommandWalkProgram : public PlayerWalkProgram {
     if (construction->GetStep() != kenchiku_panel::kConfirmStep)
       ASSERT_TRUE(ClickBar(panel, sw::kNext)) << "at step " << construction->GetStep();
     ASSERT_EQ(construction->GetStep(), kenchiku_panel::kConfirmStep);
+    // The work is short: the advisor names the order by its word.
+    const auto* confirm = dynamic_cast<const CStrategyWizardSpeakerPage*>(panel->GetPage());
+    ASSERT_NE(confirm, nullptr);
+    std::string advice = confirm->SpeechText();
+    std::replace(advice.begin(), advice.end(), '\n', ' ');
+    EXPECT_EQ(advice, "Lord " + std::string(PlayerClan()->GetDaimyou()->GetName()) +
+                          ", this order (Add) takes but a short while.");
     const std::int32_t gold = PlayerCorps()->GetGold();
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
@@ -774,14 +787,12 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(found, 1) << "one construction works on the district";
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetShisetsuGoldCost(facility));
   }
-  // Where the last frame drew the first town cell of the base's district (at its ground
-  // height); false off the screen or near its edges.
+  // Where the last frame drew the middle of the square lit for the base's district (its
+  // outline's centre on the ground), where a player clicks it; false off the screen or near its
+  // edges.
   static bool DrawnDistrictPoint(const CKyoten& base, std::int32_t district, CPoint* point) {
-    const CKyotenCell* cell = base.GetDistrictCell(district, 0);
-    if (cell == nullptr) return false;
-    const MapPoint fine{cell->x, cell->y};
-    Vector4 world;
-    FineToWorld(&fine, &world);
+    if (district < 0 || district >= base.GetDistrictCount()) return false;
+    const Vector4 world = CMapFigureList::Instance().GetDistrictCentre(base.District(district));
     const ScreenSizeRecord screen = GetScreenSize();
     const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
     return ProjectOnStageFrame(world, size, &point->x, &point->y, 80);
@@ -1054,6 +1065,103 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_EQ(ally->GetCourtRecord(1), title) << "the title is on its way to the Sena";
     EXPECT_GT(ally->GetCourtValue(1, 0), 0) << "its days";
+  // ---- the district commands' walks
+  // The base's district clicked in the middle of its square on the close view, where the pick
+  // must take it, and its use then chosen on the use page by a click on the use's button.
+  void PickTheDistrictAndItsUse(CStrategyBaseWizardCmdCtrl* panel, const CKyoten& base,
+                                std::int32_t district, std::int32_t use) {
+    ASSERT_TRUE(ClickWhereShown(
+        panel, [&base, district](CPoint* at) { return DrawnDistrictPoint(base, district, at); }))
+        << "the close view shows district " << district;
+    ASSERT_NE(dynamic_cast<CDistrictUsePage*>(panel->GetPage()), nullptr)
+        << "the click picks district " << district << ": the use page, at step "
+        << panel->GetStep();
+    image_button* button = static_cast<CDistrictUsePage*>(panel->GetPage())->Button(use);
+    ASSERT_TRUE(button != nullptr && button->IsEnabled()) << "use " << use << " is offered";
+    // A question on the district's facility (which a change gives up) answered Yes.
+    AnswerNextQuestion("Yes", [&] {
+      Click(*button);
+      Settle(panel);
+    });
+  }
+  // The first officer the officer page lists chosen (his development post's question, asked as
+  // the confirmation opens, answered Yes), the confirmation reached and Execute clicked; the
+  // officer, or null with the failure recorded.
+  CBushou* LeadTheDistrictWork(CStrategyBaseWizardCmdCtrl* panel, std::int32_t confirmStep,
+                               const char* word) {
+    CBushou* leader = nullptr;
+    AnswerNextQuestion("Yes", [&] {
+      leader = ChooseFirstListed<CBushou>(panel->GetPage());
+      Settle(panel);
+    });
+    if (leader == nullptr) return nullptr;
+    if (panel->GetStep() != confirmStep) EXPECT_TRUE(ClickBar(panel, sw::kNext));
+    EXPECT_EQ(panel->GetStep(), confirmStep);
+    if (const auto* confirm = dynamic_cast<const CStrategyWizardSpeakerPage*>(panel->GetPage())) {
+      // For a short work the advisor names the order by its word.
+      std::string advice = confirm->SpeechText();
+      std::replace(advice.begin(), advice.end(), '\n', ' ');
+      if (advice.find("short while") != std::string::npos)
+        EXPECT_NE(advice.find("this order (" + std::string(word) + ")"), std::string::npos)
+            << advice;
+    }
+    WriteRowPng(panel);
+    AnswerNextQuestion("Yes", [&] { EXPECT_TRUE(ClickBar(panel, sw::kExecute)); });
+    // The worked district blinks a while before the command closes by itself.
+    for (int i = 0; i < 20 && panel->IsRunning(); ++i) Settle(panel);
+    EXPECT_FALSE(panel->IsRunning()) << "the command closed after the blink";
+    return leader;
+  }
+  // Whether an order of the kind works on the base's district.
+  static bool DistrictWorkRuns(std::int32_t kind, const CKyoten* base, std::int32_t district) {
+    bool found = false;
+    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* o) {
+      if (o != nullptr && !o->IsFinished() && o->GetKind() == kind && o->GetKyoten() == base &&
+          static_cast<const CMeireiKukakuWork*>(o)->GetTargetKukakuIndex() == district)
+        found = true;
+    });
+    return found;
+  }
+  // District expansion: Takane picked on the map, its unbuilt district beside the built ones
+  // clicked on the close view, the conscripts' use, the first officer listed, Execute; an
+  // expansion order (kind 12) led by him builds the district and the corps paid its cost.
+  void ExpandTakane(CStrategyBaseWizardCmdCtrl* panel) {
+    CKyoten* castle = PlayerCorps()->GetHeadquarters();
+    ASSERT_NE(castle, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *castle)) << "the map shows " << castle->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(kakuchou_panel::kDistrictStep)) << "the pick takes it";
+    const std::int32_t site = fixtures::kDemoCommandsExpansionSite;
+    ASSERT_FALSE(castle->District(site).IsBuilt());
+    constexpr std::int32_t kConscripts = 2;
+    ASSERT_NO_FATAL_FAILURE(PickTheDistrictAndItsUse(panel, *castle, site, kConscripts));
+    EXPECT_EQ(static_cast<CStrategyKakuchouCmdCtrl*>(panel)->Request().district, site);
+    ASSERT_TRUE(panel->IsStepCurrent(kakuchou_panel::kOfficerStep));
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    CBushou* leader = LeadTheDistrictWork(panel, kakuchou_panel::kConfirmStep, "Expand");
+    ASSERT_NE(leader, nullptr);
+    EXPECT_TRUE(RunsOrderLedBy(CMeireiKakuchou::kKind, leader)) << "he builds the district";
+    EXPECT_TRUE(DistrictWorkRuns(CMeireiKakuchou::kKind, castle, site));
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::KAKUCHOU_COMMAND_COST));
+  }
+  // District change: Takane picked on the map, the second of its two farm districts clicked on
+  // the close view, the crafts' use, the first officer listed, Execute; a change order (kind
+  // 13) led by him works on the district and the corps paid its cost.
+  void ChangeATakaneDistrict(CStrategyBaseWizardCmdCtrl* panel) {
+    CKyoten* castle = PlayerCorps()->GetHeadquarters();
+    ASSERT_NE(castle, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *castle)) << "the map shows " << castle->GetName();
+    ASSERT_TRUE(panel->IsStepCurrent(henkou_panel::kDistrictStep)) << "the pick takes it";
+    const std::int32_t district = fixtures::kDemoCommandsChangedDistrict;
+    constexpr std::int32_t kCrafts = 1;
+    ASSERT_NO_FATAL_FAILURE(PickTheDistrictAndItsUse(panel, *castle, district, kCrafts));
+    EXPECT_EQ(static_cast<CStrategyHenkouCmdCtrl*>(panel)->Request().district, district);
+    ASSERT_TRUE(panel->IsStepCurrent(henkou_panel::kOfficerStep));
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    CBushou* leader = LeadTheDistrictWork(panel, henkou_panel::kConfirmStep, "Change");
+    ASSERT_NE(leader, nullptr);
+    EXPECT_TRUE(RunsOrderLedBy(CMeireiHenkou::kKind, leader)) << "he changes the district";
+    EXPECT_TRUE(DistrictWorkRuns(CMeireiHenkou::kKind, castle, district));
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::HENKOU_COMMAND_COST));
   }
 
   // The world's records as a save writes them, without its tail's scene section (the running
@@ -1101,12 +1209,12 @@ constexpr WalkRow kWalkRows[] = {
     {9, "Facilities", 0, &CommandWalkProgram::BuildAFacility},
     {17, "Castle renovation", 16889},
     {4, "Castle repair", 16801},
-    {8, "Road building", 16775},
-    {15, "District expansion", 16781},
-    {16, "District change", 16784},
+    {8, "Road building", 16775},    // every road in reach ends near the Ine, at war with the Aki
+    {15, "District expansion", 0},  // walked in a game of its own (see kOwnGameRows)
+    {16, "District change", 0},     // walked in a game of its own (see kOwnGameRows)
     {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
     {7, "Fortify a point", 16852},  // Build a castle took the key point (see kOwnGameRows)
-    {14, "Demolition", 16795},
+    {14, "Demolition", 16795},      // the lord corps holds no fortress but its headquarters
     {22, "Reassign officers", 0, &CommandWalkProgram::SummonAnOfficer},
     {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena},
     {28, "Negotiation", 0, &CommandWalkProgram::NegotiateWithTheSena},
@@ -1156,6 +1264,10 @@ constexpr WalkRow kOwnGameRows[] = {
      &CommandWalkProgram::AtTheInesCastle},
     {35, "Secret talks", 0, &CommandWalkProgram::TalkWithAnOfficerPickedOnTheMap,
      &CommandWalkProgram::AtTheFirstTalksPlace},
+    // The district works take officers of Takane whom rows of the walk above send.
+    {15, "District expansion", 0, &CommandWalkProgram::ExpandTakane},
+    {16, "District change", 0, &CommandWalkProgram::ChangeATakaneDistrict,
+     &CommandWalkProgram::AtTakane},
 };
 
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
@@ -1259,7 +1371,8 @@ TEST_F(CommandWalkProgram, EveryCommandOfTheMenuIsCarriedOutByMouseOrSaysWhyNot)
 
 // Fortify a point and Reinforcements in a game of their own: in the walk above Build a castle
 // takes the one key point, and the truce ends the war the Sena's troops would join. Secret
-// talks there take their target by a click on a base's name plate (above, by "List").
+// talks there take their target by a click on a base's name plate (above, by "List"). The
+// district expansion and change take officers there whom the walk above sends elsewhere.
 TEST_F(CommandWalkProgram, FortifyAPointAndReinforcementsAreCarriedOutInAGameOfTheirOwn) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   WalkRows(kOwnGameRows);

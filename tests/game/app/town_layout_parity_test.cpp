@@ -80,8 +80,10 @@ TEST_F(TownLayoutParityTest, AGameWithAndWithoutATownDisplayAppliesTheLayoutsAnd
     ASSERT_NE(base, nullptr);
     const fixtures::DemoTownSite site = fixtures::DemoTownSiteAt(0);
     ASSERT_EQ(site.node, 10);
-    EXPECT_EQ(base->Cell(0).x, site.cellOrigin.x);
-    EXPECT_EQ(base->Cell(0).y, site.cellOrigin.y);
+    const MapPoint first =
+        fixtures::SampleTownCellPoint(site.cellOrigin, site.cells, site.blocks, 0);
+    EXPECT_EQ(base->Cell(0).x, first.x);
+    EXPECT_EQ(base->Cell(0).y, first.y);
     if (display) {
       const std::vector<std::string>& calls = display->Calls();
       EXPECT_NE(std::find(calls.begin(), calls.end(), "layouts loaded"), calls.end());

@@ -2,6 +2,8 @@
 // the building and the units from the game view's stage host, a base by its plate or its
 // marker, the network node, road and district picks of the map over the map graph and the
 // bases near the cursor.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -16,8 +18,11 @@
 #include "game/map/view/screen_base.h"
 #include "game/screens/mapplate/map_plate_manager.h"
 #include "game/screens/view/info/info_panel_host.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_cell.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/map/map_conversions.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_object.h"
 #include "game/world/world.h"
@@ -25,8 +30,36 @@
 namespace {
 
 // The bases whose district picks the cursor may reach: their position lies within this many
-// map points of it on both axes (a base's town spreads about its centre).
+// map points of it on both axes (a base's town spreads about its centre), or the cursor lies on
+// their town.
 constexpr std::int32_t kBaseTownReach = 2000;
+
+// The cursor lies on the base's town: within the rectangle of its districts' outlines and first
+// cells, grown by the district pick's reach. A town laid out to one side of its base reaches
+// further from it than kBaseTownReach, and every square drawn for a district takes the pick.
+bool IsOnTownOf(const CKyoten& base, const MapPoint& at) {
+  std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+  const auto take = [&](const MapPoint& p) {
+    left = std::min<std::int64_t>(left, p.x);
+    right = std::max<std::int64_t>(right, p.x);
+    top = std::min<std::int64_t>(top, p.y);
+    bottom = std::max<std::int64_t>(bottom, p.y);
+  };
+  for (std::int32_t d = 0; d < base.GetDistrictCount(); ++d) {
+    const CKukaku& district = base.District(d);
+    if (!district.IsValid()) continue;
+    for (std::int32_t i = 0; i < district.outlineCount && i < CKukaku::kOutlinePoints; ++i)
+      take(district.outline[i]);
+    if (const CKyotenCell* cell = base.GetDistrictCell(d, 0)) {
+      const MapPoint fine{cell->x, cell->y};
+      MapPoint point;
+      FineToPoint(&fine, &point);
+      take(point);
+    }
+  }
+  return left <= right && at.x >= left - kDistrictPickReach && at.x <= right + kDistrictPickReach &&
+         at.y >= top - kDistrictPickReach && at.y <= bottom + kDistrictPickReach;
+}
 
 std::vector<CKyoten*> BasesNear(const Vector4& point) {
   std::vector<CKyoten*> bases;
@@ -37,7 +70,8 @@ std::vector<CKyoten*> BasesNear(const Vector4& point) {
     CKyoten* base = world->GetKyoten(id);
     if (!IsActiveMapObject(base)) continue;
     const MapPoint p = base->GetPosition();
-    if (std::abs(p.x - at.x) <= kBaseTownReach && std::abs(p.y - at.y) <= kBaseTownReach)
+    if ((std::abs(p.x - at.x) <= kBaseTownReach && std::abs(p.y - at.y) <= kBaseTownReach) ||
+        IsOnTownOf(*base, at))
       bases.push_back(base);
   }
   return bases;
