@@ -86,6 +86,9 @@ constexpr int32_t kBasePanelTextColour = 35;
 // The price's warning colour while the corps holds less than the price: a light red.
 constexpr int32_t kBasePanelShortColour = 42;
 constexpr CSize kBasePanelCostIconSize{16, 16};
+// Where a tab's price starts: right of the tab's picture (at 16, 5), so that the price's icon,
+// 36 px further, stands after the price and inside the tab.
+constexpr CPoint kBasePanelPriceAt{36, 0};
 
 // The army panel's buttons: their pictures, size, hint and order kind.
 struct army_panel_button {
@@ -117,7 +120,8 @@ constexpr int32_t kArmyPanelStartX = 100;
 constexpr int32_t kArmyPanelStartY = 100;
 constexpr int32_t kArmyPanelInfoHeight = 20;
 constexpr uint32_t kArmyPanelInfoFlags = text_flag::kAlignCentre;
-constexpr int32_t kArmyPanelInfoColour = 0;
+// The engagement line stands over the map: it takes the panels' light text colour.
+constexpr int32_t kArmyPanelInfoColour = kBasePanelTextColour;
 constexpr int32_t kArmyPanelCrestVariant = 0;
 
 // The panels refresh every frame: a label is laid out again only when its text changed.
@@ -160,8 +164,11 @@ void base_hover_panel::Initialize() {
       const base_panel_button_place& b = kBasePanelButtons[size_t(tab + 1)];
       const auto& set = sets[size_t(tab + 1)];
       auto* button = new framed_image_button(
-          {set.images[0], set.images[1], set.images[2], set.images[3]}, this, nullptr, b.x, b.y,
-          b.width, b.height, image_button_kind::kSingle, 0);
+          {set.images[0], set.images[1], set.images[2], set.images[3]}, this, "", b.x, b.y, b.width,
+          b.height, image_button_kind::kSingle, 0);
+      // The price reads from the left, right of the tab's picture, with its icon after it.
+      button->SetLabelAlignLeft();
+      button->SetTextOffset(kBasePanelPriceAt);
       button->SetFrameImages(kBasePanelTabFrames[size_t(tab)], kBasePanelTabFrameAt.x,
                              kBasePanelTabFrameAt.y);
       button->SetOverlayImage(kOverlayImage);

@@ -15,6 +15,8 @@
 #include "game/screens/view/info/info_page_kukaku.h"
 #include "game/screens/view/info/info_page_kukaku_kenchiku.h"
 #include "game/ui/core/widget.h"
+#include "game/ui/map/hover_manager.h"
+#include "game/ui/map/hover_panels.h"
 #include "game/ui/map/map_info_display.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
@@ -28,6 +30,12 @@
 #include "game/world/world_accessors.h"
 
 namespace {
+
+// The map's base panel open for the base tells its values; the base's card would lie over it.
+bool IsBasePanelOpenFor(const CKyoten& base) {
+  const hover_manager* hover = GetHoverManager();
+  return hover != nullptr && hover->IsBasePanelLive() && hover->GetBasePanel()->GetBase() == &base;
+}
 
 namespace ih = info_host;
 using Slot = InfoPageSlot;
@@ -322,7 +330,7 @@ void CInfoPanelHost::ShowPage(InfoPageSlot slot, const CEntityRef& subject) {
 
 void CInfoPanelHost::ShowBasePage() {
   CKyoten* base = CurrentBase();
-  if (!IsActiveMapObject(base)) return;
+  if (!IsActiveMapObject(base) || IsBasePanelOpenFor(*base)) return;
   CEntityRef ref;
   ref.SetKyoten(base);
   const CSeiryoku* player = GetPlayerSeiryoku();

@@ -1,0 +1,222 @@
+// The strategy map's base and army panels as the running program draws them (OpenGL on EGL, the
+// demo data, a new game of "Demo Land" from the start menu): the player's castle clicked and its
+// name plate clicked open the base panel, whose two page tabs show their prices in words and
+// over which no card of the same castle is drawn; the panel's order sends an army out of the
+// castle, whose panel shows its order buttons with their words next to the army.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/app/app_fades.h"
+#include "game/app/nested_frames.h"
+#include "game/army/butai.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/info_page_base.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/map/hover_manager.h"
+#include "game/ui/map/hover_panels.h"
+#include "game/ui/map/map_ui_seams.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "platform/win/window.h"
+#include "tests/game/app/drawn_castle_point.h"
+#include "tests/game/app/stage_frame_readback.h"
+#include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/app/widget_words.h"
+
+namespace app_test {
+namespace {
+
+namespace win = plat::win;
+
+constexpr std::int32_t kMapPanelsFadeFrames = 60;
+constexpr std::int32_t kMapPanelsOpenFrames = 20;
+
+class MapPanelsProgram : public StartupProgram {
+ protected:
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  void TearDown() override {
+    RemoveBoxPresentation();
+    StartupProgram::TearDown();
+  }
+  void MoveTo(CPoint point) {
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, At(point));
+    RunUnreadRedrawnFrames(*app_, 1);
+  }
+  void Click(CPoint point) {
+    MoveTo(point);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, At(point));
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, At(point));
+    RunUnreadRedrawnFrames(*app_, 1);
+  }
+  static win::LPARAM At(CPoint point) {
+    return win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
+  }
+  // The new game's command phase on the map, its load's fade over; false where nothing is
+  // drawn (no EGL context).
+  bool StartOnTheCommandMap() {
+    bool drawn = false;
+    if (!StartDemoLandUntil(scene_type::kStrategy, &drawn) || !drawn) return false;
+    if (!RunUntilCommandPhaseWaits()) return false;
+    RunUnreadRedrawnFrames(*app_, kMapPanelsFadeFrames);
+    return true;
+  }
+  // The castle clicked where the last frame drew it, then its name plate, the pointer left
+  // there: the base panel opened for the castle, or null with the failure recorded.
+  base_hover_panel* OpenBasePanel(CKyoten& castle) {
+    hover_manager* hover = GetHoverManager();
+    CPoint at;
+    if (hover == nullptr || !DrawnCastlePoint(castle, &at)) {
+      ADD_FAILURE() << "no hover manager, or the castle is not drawn";
+      return nullptr;
+    }
+    Click(at);
+    RunUnreadRedrawnFrames(*app_, 2);
+    CRect plate;
+    if (GetHoveredBase() != &castle || !GetMapUiSeams().GetNamePlate(&castle, &plate)) {
+      ADD_FAILURE() << "the click did not select the castle, or it shows no name plate";
+      return nullptr;
+    }
+    Click(plate.CenterPoint());
+    RunUnreadRedrawnFrames(*app_, kMapPanelsOpenFrames);
+    if (!hover->IsBasePanelLive() || hover->GetBasePanel()->GetBase() != &castle) {
+      ADD_FAILURE() << "the plate's click opened no base panel for the castle";
+      return nullptr;
+    }
+    return hover->GetBasePanel();
+  }
+  static std::vector<CButai*> Units() {
+    std::vector<CButai*> units;
+    for (CButai* unit : GetWorld()->GetButaiList())
+      if (IsActiveMapObject(unit)) units.push_back(unit);
+    return units;
+  }
+};
+
+// Where two rectangles of widgets on the screen overlap.
+bool WidgetsOverlap(const widget& a, const widget& b) {
+  const CPoint pa = a.GetAbsolutePosition(), pb = b.GetAbsolutePosition();
+  return pa.x < pb.x + b.width && pb.x < pa.x + a.width && pa.y < pb.y + b.height &&
+         pb.y < pa.y + a.height;
+}
+
+// The pixels of a tab's price as the frame shows it: those inside the tab (off its edges and its
+// picture at the left) far from the tab's face, left of the price's icon and right of it.
+struct TabInk {
+  std::int32_t beforeIcon = 0, afterIcon = 0;
+};
+TabInk ReadTabInk(const fixtures::FrameImage& frame, const widget& tab, const widget& icon) {
+  constexpr std::int32_t kEdge = 5, kPictureRight = 34, kFar = 120;
+  const CPoint at = tab.GetAbsolutePosition();
+  const CPoint iconAt = icon.GetAbsolutePosition();
+  const auto pixel = [&frame](std::int32_t x, std::int32_t y) {
+    return &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+  };
+  const std::uint8_t* face = pixel(at.x + kPictureRight, at.y + kEdge);
+  TabInk ink;
+  for (std::int32_t y = at.y + kEdge; y < at.y + tab.height - kEdge; ++y)
+    for (std::int32_t x = at.x + kPictureRight; x < at.x + tab.width - kEdge; ++x) {
+      if (x >= iconAt.x && x < iconAt.x + icon.width) continue;
+      const std::uint8_t* p = pixel(x, y);
+      if (std::abs(p[0] - face[0]) + std::abs(p[1] - face[1]) + std::abs(p[2] - face[2]) < kFar)
+        continue;
+      ++(x < iconAt.x ? ink.beforeIcon : ink.afterIcon);
+    }
+  return ink;
+}
+
+TEST_F(MapPanelsProgram, TheOpenBasePanelShowsItsPricesAndNoCardOfItsCastleLiesOverIt) {
+  if (!StartOnTheCommandMap()) {
+    if (HasFailure()) return;
+    GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be clicked";
+  }
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+  base_hover_panel* panel = OpenBasePanel(*own);
+  ASSERT_NE(panel, nullptr);
+  const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+  ASSERT_FALSE(frame.rgba.empty());
+
+  // The pointer still rests on the castle's plate: the castle is the object under it, yet its
+  // card does not show over the panel that tells the same values.
+  CGameViewScreen* view = CGameViewScreen::Current();
+  ASSERT_NE(view, nullptr);
+  for (const InfoPageSlot slot : CInfoPanelHost::PageList()) {
+    const CInfoPageBase* page = view->Host().Page(slot);
+    if (page == nullptr || !page->IsShown()) continue;
+    EXPECT_FALSE(page->Subject().GetKyotenRaw() == own && WidgetsOverlap(*page, *panel))
+        << "the card of page " << std::int32_t(slot) << " lies over the open base panel";
+  }
+  // Each page tab shows its price in words the player can read.
+  for (const std::int32_t tab : {1, 2}) {
+    SCOPED_TRACE(tab);
+    const image_button* button = panel->GetButton(tab);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(std::string(button->GetLabelText()), std::to_string(panel->GetPrice(tab - 1)));
+    const TabInk ink = ReadTabInk(frame, *button, *panel->GetCostIcon(tab - 1));
+    EXPECT_GE(ink.beforeIcon, 12) << "the tab's price is not drawn";
+    EXPECT_EQ(ink.afterIcon, 0) << "the price's icon lies over the price";
+  }
+}
+
+TEST_F(MapPanelsProgram, AnArmySentOutOfTheCastleShowsItsPanelsOrderButtonsWithWords) {
+  if (!StartOnTheCommandMap()) {
+    if (HasFailure()) return;
+    GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be clicked";
+  }
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+  // The null window driver leaves the sortie's request to make its army the target unanswered:
+  // here the game's boxes answer it as in a window.
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  base_hover_panel* panel = OpenBasePanel(*own);
+  ASSERT_NE(panel, nullptr);
+  const std::vector<CButai*> before = Units();
+  PostClickAtCentre(*panel->GetButton(0));
+  RunUnreadRedrawnFrames(*app_, kMapPanelsOpenFrames);
+  CButai* army = nullptr;
+  for (CButai* unit : Units())
+    if (std::find(before.begin(), before.end(), unit) == before.end()) army = unit;
+  ASSERT_NE(army, nullptr) << "no army left the castle";
+  hover_manager* hover = GetHoverManager();
+  ASSERT_EQ(GetHoveredUnit(), army) << "the sortie did not make its army the target";
+  ASSERT_TRUE(hover->IsUnitPanelLive());
+  army_hover_panel& armyPanel = *hover->GetArmyPanel();
+
+  // Every shown order button stands on the screen and carries its word.
+  const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+  ASSERT_FALSE(frame.rgba.empty());
+  std::int32_t shown = 0;
+  for (std::int32_t b = 0; b < army_hover_panel::kButtonCount; ++b) {
+    const overlay_image_button* button = armyPanel.GetButton(b);
+    if (button == nullptr || button->HasState(widget_state::kHidden)) continue;
+    SCOPED_TRACE(b);
+    ++shown;
+    const CPoint at = button->GetAbsolutePosition();
+    EXPECT_GE(at.x, 0);
+    EXPECT_GE(at.y, 0);
+    EXPECT_LE(at.x + button->width, std::int32_t(frame.width));
+    EXPECT_LE(at.y + button->height, std::int32_t(frame.height));
+    EXPECT_TRUE(WidgetShowsWord(frame, *button, 2)) << "the order button shows no word";
+  }
+  EXPECT_GT(shown, 0) << "the army panel shows no order button";
+  // The engagement line, when shown, reads in the light colour of the base panel's captions,
+  // not in the dark one that disappears on the map.
+  ASSERT_NE(armyPanel.GetInfoLabel(), nullptr);
+  const text_element* line = armyPanel.GetInfoLabel()->GetTextElement();
+  const text_element* caption = panel->GetCaption(0)->GetTextElement();
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(line->GetColourId(), caption->GetColourId());
+}
+
+}  // namespace
+}  // namespace app_test
