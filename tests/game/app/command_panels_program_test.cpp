@@ -42,15 +42,6 @@ namespace survey_p = mission_panel;
 class CommandPanelsProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-  // Frames on, the clock moved over each transition, until the panel's pending state is
-  // consumed.
-  void Settle(const CStrategyBaseWizardCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunRedrawnFrames(*app_, 1);
-    }
-    RunRedrawnFrames(*app_, 1);
-  }
   // Among the idle officers of the player's corps, whom a command can send.
   static bool IsIdle(const CBushou* officer) {
     GameList<CBushou*> idle;

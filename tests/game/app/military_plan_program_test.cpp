@@ -50,13 +50,6 @@ namespace {
 class MilitaryPlanProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunRedrawnFrames(*app_, 1);
-    }
-    RunRedrawnFrames(*app_, 1);
-  }
   static void ClickOnMap(CStrategyScreen& screen, CMilitaryPlanCmdCtrl& panel, CMapObject* object) {
     CEntityRef ref;
     ref.SetMapObject(object);

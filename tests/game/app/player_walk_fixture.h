@@ -105,6 +105,11 @@ class WalkHangGuard {
 
 class PlayerWalkProgram : public StartupProgram {
  protected:
+  // A walk's Settle runs unread frames, at least two steps (so that a box a click opened has
+  // come up and been answered) and at most forty, then two frames.
+  PlayerWalkProgram() {
+    settling_ = {.frames = FrameKind::kUnread, .leastSteps = 2, .mostSteps = 40, .restFrames = 2};
+  }
   void TearDown() override {
     EndsCommandPhases() = true;
     if (stepped_) SetUiHost(previousUiHost_);
@@ -168,17 +173,6 @@ class PlayerWalkProgram : public StartupProgram {
   }
   void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
   void Click(const widget& target) { ClickAt(CentreOf(target)); }
-  // Frames on, the clock moved over the transitions, until the panel's pending protocol
-  // event is consumed and no box stands open.
-  void Settle(const CStrategyCmdCtrl* panel) {
-    for (int i = 0; i < 40; ++i) {
-      const bool pending = panel != nullptr && panel->GetPanelState() != strategy_cmd_ctrl::kNone;
-      if (!pending && i >= 2) break;
-      plat::os::AdvanceTestClockMs(200);
-      RunUnreadRedrawnFrames(*app_, 1);
-    }
-    RunUnreadRedrawnFrames(*app_, 2);
-  }
 
   // The command opened from the menu as a player opens it: the page tab clicked when the
   // command stands on the other page, the pointer on its category button until the strip has

@@ -33,6 +33,7 @@
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/widgets/gnrc_button.h"
@@ -711,6 +712,49 @@ class StartupProgram : public GameStart {
       RunSteppedFrame(*app_);
     }
   }
+  // How a test's frames run: drawn and read back (for a test that probes them), drawn with no
+  // pixel work, or as the main loop paces them (RunPacedFrames).
+  enum class FrameKind { kRead, kUnread, kPaced };
+  void RunFrames(FrameKind kind, int count) {
+    switch (kind) {
+      case FrameKind::kRead:
+        RunRedrawnFrames(*app_, count);
+        return;
+      case FrameKind::kUnread:
+        RunUnreadRedrawnFrames(*app_, count);
+        return;
+      case FrameKind::kPaced:
+        RunPacedFrames(count);
+        return;
+    }
+  }
+  // How Settle brings a command panel to rest: the frames it runs; the steps of 200 ms, at
+  // least `leastSteps` and at most `mostSteps`, until the panel has no protocol event pending;
+  // then `restFrames` frames, the clock moved `restClockMs` before each (for the fade of a box
+  // the last event opened or closed).
+  struct PanelSettling {
+    FrameKind frames = FrameKind::kRead;
+    int leastSteps = 0;
+    int mostSteps = 12;
+    int restFrames = 1;
+    std::uint32_t restClockMs = 0;
+  };
+  // Frames on, the clock moved over the panel's transitions (a page turned, a box answered, a
+  // close view flown to), until the panel (none when null) has consumed its pending protocol
+  // event, then the rest frames, as `settling_` says.
+  void Settle(const CStrategyCmdCtrl* panel) {
+    for (int step = 0; step < settling_.mostSteps; ++step) {
+      const bool pending = panel != nullptr && panel->GetPanelState() != strategy_cmd_ctrl::kNone;
+      if (!pending && step >= settling_.leastSteps) break;
+      plat::os::AdvanceTestClockMs(200);
+      RunFrames(settling_.frames, 1);
+    }
+    for (int frame = 0; frame < settling_.restFrames; ++frame) {
+      if (settling_.restClockMs != 0) plat::os::AdvanceTestClockMs(settling_.restClockMs);
+      RunFrames(settling_.frames, 1);
+    }
+  }
+  void Settle(const CStrategyCmdCtrl& panel) { Settle(&panel); }
   // Frames (drawn ones with `drawn`, with no pixel work either way) until the root view is of
   // the kind and initialized: that view, or null when it never was within `maxFrames`.
   CScreenBase* RunUntilRootView(std::int32_t kind, bool drawn = false, int maxFrames = 120) {
@@ -833,6 +877,7 @@ class StartupProgram : public GameStart {
   std::unique_ptr<MenuRecordingHost> host_;
   INestedFrameHost* previousHost_ = nullptr;
   std::vector<std::int32_t> seen_;
+  PanelSettling settling_;
 };
 
 // The demo map's data (its terrains, item files and the stage archive's terrain materials)

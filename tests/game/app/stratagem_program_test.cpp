@@ -41,14 +41,6 @@ class StratagemProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void RunDrawnFrames(int count) { RunRedrawnFrames(*app_, count); }
-  // The clock moved over each transition until the panel's pending state is consumed.
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunDrawnFrames(1);
-    }
-    RunDrawnFrames(1);
-  }
   static std::int32_t RunningWinOvers(const CKokujin* tribe) {
     std::int32_t n = 0;
     GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {

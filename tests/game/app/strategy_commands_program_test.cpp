@@ -53,15 +53,6 @@ namespace win = plat::win;
 class StrategyCommandsProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-  // Frames on, the clock moved over each transition, until the panel's pending state is
-  // consumed.
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunRedrawnFrames(*app_, 1);
-    }
-    RunRedrawnFrames(*app_, 1);
-  }
   // A left click posted on the window at the screen point, a few frames on.
   void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
   void Click(const widget& target) {

@@ -58,15 +58,6 @@ class WizardProgram : public StartupProgram {
     const CPoint at = target.GetAbsolutePosition();
     ClickAt(CPoint(at.x + target.width / 2, at.y + target.height / 2));
   }
-  // Frames on, the clock moved over each transition, until the wizard's pending state is
-  // consumed.
-  void Settle(const CStrategyBaseWizardCmdCtrl& wizard) {
-    for (int i = 0; i < 12 && wizard.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunDrawnFrames(1);
-    }
-    RunDrawnFrames(1);
-  }
 };
 
 TEST_F(WizardProgram, TheTestWizardOpensFromTheMenuStepsBackOnARightClickAndBacksOut) {
