@@ -48,22 +48,13 @@ class CommandPanelsProgram : public StartupProgram {
     CountIdleBushouOfGundan(GetWorld()->GetGameState()->GetPlayerGundan(), &idle, 0);
     return std::find(idle.begin(), idle.end(), officer) != idle.end();
   }
-  static std::vector<const CMeirei*> Investigations() {
-    std::vector<const CMeirei*> found;
-    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
-      if (order != nullptr && !order->IsFinished() && order->GetKind() == 3) found.push_back(order);
-    });
-    return found;
-  }
+  static std::vector<const CMeirei*> Investigations() { return RunningOrders(3); }
 };
 
 TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerOut) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  EndsCommandPhases() = false;
-  const bool waits = RunUntilCommandPhaseWaits();
-  EndsCommandPhases() = true;
-  ASSERT_TRUE(waits);
+  ASSERT_TRUE(RunUntilCommandPhaseWaitsKept());
   auto* panel =
       dynamic_cast<CStrategyChousaCmdCtrl*>(CStrategyCmdContext::Instance6().FindPanel(6));
   ASSERT_NE(panel, nullptr) << "the strategy screen builds the investigation panel";

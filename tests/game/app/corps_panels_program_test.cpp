@@ -57,14 +57,8 @@ class CorpsPanelsProgram : public StartupProgram {
 TEST_F(CorpsPanelsProgram, TheHeadquartersMovesThroughItsPanelAndTheCloseDistrictViewIsDrawn) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  auto* screen =
-      static_cast<CStrategyScreen*>(RunUntilRootView(strategy_screen::kTypeId, true, 600));
-  ASSERT_NE(screen, nullptr) << Describe();
-  for (int i = 0; i < 400 && !screen->IsPhaseStateRunning(); ++i) {
-    plat::os::AdvanceTestClockMs(250);
-    RunPacedFrames(1);
-  }
-  ASSERT_TRUE(screen->IsPhaseStateRunning()) << "state " << screen->GetPhaseState();
+  CStrategyScreen* screen = RunUntilThePhaseRuns();
+  ASSERT_NE(screen, nullptr);
   CStrategyCmdContext& context = CStrategyCmdContext::Instance6();
   CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
   ASSERT_NE(corps, nullptr);

@@ -107,35 +107,10 @@ class DiplomacyProgram : public StartupProgram {
   // The shortcut key of the command menu's group that holds the command's row (which unfolds
   // its strip), then a posted click on the row.
   void OpenFromMenu(std::int32_t command, const CStrategyCmdCtrl& panel) {
-    CMainCommandMenu* menu = GetMainHud().CommandMenu();
-    ASSERT_NE(menu, nullptr);
-    for (std::int32_t category = 0; category < command_menu::kCategoryCount; ++category) {
-      const CMainCommandSubMenu* strip = menu->Strip(category);
-      if (strip == nullptr) continue;
-      for (const CCommandOptionWidget* row : strip->Rows()) {
-        if (row->Command() != command) continue;
-        const auto key = plat::win::WPARAM(strategy_screen::kMenuGroupKeys[category]);
-        plat::win::PostMessage(app_->GetWindow(), plat::win::WM_KEYDOWN, key, 0);
-        plat::win::PostMessage(app_->GetWindow(), plat::win::WM_KEYUP, key, 0);
-        RunPacedFrames(1);
-        for (int i = 0; i < 20 && (!strip->IsOpen() || strip->IsRunning()); ++i) {
-          plat::os::AdvanceTestClockMs(100);
-          RunPacedFrames(1);
-        }
-        ASSERT_TRUE(strip->IsOpen()) << "group " << category;
-        Click(row, panel);
-        return;
-      }
-    }
-    FAIL() << "no menu row opens command " << command;
+    Click(UnfoldMenuRowByKey(command, FrameKind::kPaced), panel);
   }
   static std::int32_t BudgetOrders() {
-    std::int32_t count = 0;
-    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
-      if (order != nullptr && !order->IsFinished() && order->GetKind() == CMeireiGaikouYosan::kKind)
-        ++count;
-    });
-    return count;
+    return std::int32_t(RunningOrders(CMeireiGaikouYosan::kKind).size());
   }
   static std::string TopBarGold() {
     const CTopBar* bar = GetMainHud().TopBar();

@@ -83,10 +83,7 @@ class PersonnelPanelsProgram : public StartupProgram {
 TEST_F(PersonnelPanelsProgram, ATraitTaughtAHireAndATransferThroughTheirPanelsReachTheWorld) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  EndsCommandPhases() = false;
-  const bool waits = RunUntilCommandPhaseWaits();
-  EndsCommandPhases() = true;
-  ASSERT_TRUE(waits);
+  ASSERT_TRUE(RunUntilCommandPhaseWaitsKept());
 
   // The demo scenario names no traits: one ordinary trait comes into play, and the clan
   // holds a stock of it that an officer with room for it can learn.

@@ -56,14 +56,8 @@ class StratagemProgram : public StartupProgram {
 TEST_F(StratagemProgram, ATribeIsWonOverThroughThePanel) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  auto* screen =
-      static_cast<CStrategyScreen*>(RunUntilRootView(strategy_screen::kTypeId, true, 600));
-  ASSERT_NE(screen, nullptr) << Describe();
-  for (int i = 0; i < 400 && !screen->IsPhaseStateRunning(); ++i) {
-    plat::os::AdvanceTestClockMs(250);
-    RunPacedFrames(1);
-  }
-  ASSERT_TRUE(screen->IsPhaseStateRunning()) << "state " << screen->GetPhaseState();
+  CStrategyScreen* screen = RunUntilThePhaseRuns();
+  ASSERT_NE(screen, nullptr);
   CSeiryoku* player = GetPlayerSeiryoku();
   ASSERT_NE(player, nullptr);
   CGundan* corps = player->GetGundan(0);
