@@ -139,12 +139,7 @@ class ArmyUnitPixels : public obgl::testing::GlDeviceTest {
     // The unit display's frame times come from the clock the test moves.
     plat::os::EnableTestClock(plat::os::TestClockMode::AutoAdvance, 5'000'000'000ull);
     clockEnabled_ = true;
-    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
-    obgl::S_DX9_GD_DISPLAY_SETTINGS display;
-    display.width = display.minDepthWidth = kFrameWidth;
-    display.height = display.minDepthHeight = kFrameHeight;
-    display.colourSpace = 1;
-    ASSERT_TRUE(device_->Reset(display, true));
+    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight, true));
     manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
     ASSERT_NE(manager_, nullptr);
     ResetRenderOptionsForTest();

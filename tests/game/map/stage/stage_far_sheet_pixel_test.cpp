@@ -12,21 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/shaders/shader_state_manager.h"
 #include "fixtures/map/demo_landscape.h"
 #include "fixtures/map/stage_fixture_data.h"
 #include "game/map/render/terrain_sheet_mesh.h"
-#include "game/map/stage/render_options.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
-#include "lib/owinsys/archive/data_file_loader.h"
-#include "lib/owinsys/file/file_object.h"
-#include "tests/engine/gfx/frame_projection.h"
-#include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
+#include "tests/game/map/stage/stage_map_frame_test.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace stage_far_sheet_pixels {
@@ -50,13 +45,6 @@ constexpr int32_t kCameraDistanceOption = 19;
 constexpr int32_t kProbeReach = 12;
 // The picture's texel noise (up to 7 a channel) and the filtering between texels.
 constexpr int kColourSlack = 10;
-
-class ViewQuery final : public IStageViewQuery {
- public:
-  const CMapCameraController* GameViewCamera() const override { return &controller; }
-  int32_t RegionAt(float, float) const override { return 0; }
-  CMapCameraController controller;
-};
 
 // The fixture data with the demo landscape's terrains and drawing files, written once for the
 // test program.
@@ -87,52 +75,18 @@ bool UniformAround(uint32_t cx, uint32_t cz, DemoGround* ground) {
   return true;
 }
 
-class StageFarSheetPixels : public obgl::testing::GlDeviceTest {
+class StageFarSheetPixels : public stagetest::StageMapFrameTest {
  protected:
   void SetUp() override {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
-    // The game's back buffer is sRGB, as the sheet's picture (read as sRGB) expects: its
-    // colours reach the frame unchanged.
-    obgl::S_DX9_GD_DISPLAY_SETTINGS display;
-    display.width = display.minDepthWidth = kFrameWidth;
-    display.height = display.minDepthHeight = kFrameHeight;
-    display.colourSpace = 1;
-    ASSERT_TRUE(device_->Reset(display, true));
-    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
-    ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
-    rangeBefore_ = CSystemConfig::GetInstance().GetCameraFar();
-    seasonBefore_ = StageEnvKey().season;
     CSystemConfig::GetInstance().GetOptions().Set(kCameraDistanceOption, kShortestVisualRange);
-    SetHostFolder(LandscapeDataFolder().Path().string());
-    ASSERT_TRUE(CDataFileLoader::Init());
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
-    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
-    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
-    root_->SetUpPassLights();
-    CStageRender& render = root_->Render();
-    ASSERT_TRUE(render.LoadMapData());
-    ASSERT_EQ(render.Built(), 1);
-    render.SetViewQuery(&view_);
+    StartStageMap(LandscapeDataFolder().Path(), kFrameWidth, kFrameHeight);
   }
   void TearDown() override {
-    if (root_ != nullptr) root_->Render().SetViewQuery(nullptr);
-    DestroyStageRoot();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
+    StageMapFrameTest::TearDown();
     CSystemConfig::GetInstance().GetOptions().Set(kCameraDistanceOption, rangeBefore_);
     StageEnvKey().season = seasonBefore_;
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    if (device_) device_->UnbindAll();
-    GlDeviceTest::TearDown();
   }
 
   // The camera at the far view's zoom over the middle of the map, looking down on it from
@@ -144,17 +98,6 @@ class StageFarSheetPixels : public obgl::testing::GlDeviceTest {
     view_.controller.SetDistance(view_.controller.GetZoomLevelDistance(4));
     const Vector4 eye{middle.x, above, middle.z - above * 0.2f, 1.0f};
     root_->GetCamera().Setup(eye, middle, kUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
-  }
-
-  std::vector<uint8_t> DrawFrame(const std::string& name) {
-    root_->SunFlare().Release();
-    root_->Render().Update();
-    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
-                                    0xFFFF00FFu, 1.0f, 0));
-    root_->RenderFrame(device_);
-    std::vector<uint8_t> pixels = ReadFrame(name);
-    device_->EndFrame();
-    return pixels;
   }
 
   // A probe of the frame: a cell of one ground all around, its pixel and the colour the far
@@ -178,8 +121,7 @@ class StageFarSheetPixels : public obgl::testing::GlDeviceTest {
         if (!sheet.IsCellFlagged(cx / kBlockCells, cz / kBlockCells)) continue;
         const Vector4 at{(float(cx) + 0.5f) * kCellWorld, 0.0f, (float(cz) + 0.5f) * kCellWorld,
                          1.0f};
-        const auto [x, y] = obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix,
-                                                          at, kFrameWidth, kFrameHeight);
+        const auto [x, y] = Project(at);
         if (x < 4 || y < 4 || x > float(kFrameWidth) - 5 || y > float(kFrameHeight) - 5) continue;
         probes.push_back({ground, cx, cz, PixelAt(pixels, int(x), int(y))});
         ++perGround[int(ground) & 7];
@@ -187,14 +129,11 @@ class StageFarSheetPixels : public obgl::testing::GlDeviceTest {
     return probes;
   }
 
-  obgl::CShaderStateManager* manager_ = nullptr;
-  CDeviceObjectRegistry registry_;
-  CStageRoot* root_ = nullptr;
-  ViewQuery view_;
   // The season the stage draws, which it points at until it is destroyed.
   StageSeasonRecord season_;
-  int32_t rangeBefore_ = 0;
-  int32_t seasonBefore_ = 0;
+  // What the test changes of the process's settings, restored after it.
+  int32_t rangeBefore_ = CSystemConfig::GetInstance().GetCameraFar();
+  int32_t seasonBefore_ = StageEnvKey().season;
 };
 
 // From high over the middle of the map in spring, then in autumn: the far sheet draws the
@@ -211,7 +150,7 @@ TEST_F(StageFarSheetPixels, TheFarSheetShowsTheMapsGroundsInTheSeasonsColours) {
     CStageRender& render = root_->Render();
     render.SetCurrentSeasonRecord(&season_);
     render.UpdateSeason(0);
-    const std::vector<uint8_t> pixels = DrawFrame("StageFarSheet_season" + std::to_string(s));
+    const std::vector<uint8_t> pixels = DrawStageFrame("StageFarSheet_season" + std::to_string(s));
     const std::vector<Probe> probes = ProbesOf(pixels, 12);
     bool sea = false, rock = false, forest = false;
     for (const Probe& probe : probes) {
