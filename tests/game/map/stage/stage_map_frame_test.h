@@ -22,6 +22,7 @@
 #include "lib/owinsys/file/file_object.h"
 #include "tests/engine/gfx/frame_projection.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/game/map/stage/stage_frame_data.h"
 
 namespace stagetest {
 
@@ -41,17 +42,11 @@ class StageMapFrameTest : public obgl::testing::GlDeviceTest {
     ASSERT_TRUE(ResetBackBuffer(width, height, true));
     manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
     ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
+    MakeTestRenderOptions();
     SetHostFolder(data.string());
     ASSERT_TRUE(CDataFileLoader::Init());
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
-    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
-    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
+    root_ = StartStageRoot(&registry_);
+    ASSERT_NE(root_, nullptr);
     root_->SetUpPassLights();
     CStageRender& render = root_->Render();
     ASSERT_TRUE(render.LoadMapData());
