@@ -40,11 +40,13 @@ class GlDeviceTest : public ::testing::Test {
     if (device_ != nullptr) device_->Release();
     if (direct3d_ != nullptr) direct3d_->Release();
   }
-  bool ResetBackBuffer(uint32_t width, uint32_t height) {
+  // The back buffer made anew at the size; with `srgb` it stores sRGB, as the game's does, so
+  // that textures read as sRGB reach the frame unchanged and blending happens in linear light.
+  bool ResetBackBuffer(uint32_t width, uint32_t height, bool srgb = false) {
     S_DX9_GD_DISPLAY_SETTINGS settings;
     settings.width = settings.minDepthWidth = width;
     settings.height = settings.minDepthHeight = height;
-    settings.colourSpace = 0;
+    settings.colourSpace = srgb ? 1 : 0;
     width_ = width;
     height_ = height;
     return device_->Reset(settings, true);

@@ -58,6 +58,7 @@
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/app/main_game_test_doubles.h"
+#include "tests/game/map/stage/stage_frame_data.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace army_unit_pixels {
@@ -139,32 +140,21 @@ class ArmyUnitPixels : public obgl::testing::GlDeviceTest {
     // The unit display's frame times come from the clock the test moves.
     plat::os::EnableTestClock(plat::os::TestClockMode::AutoAdvance, 5'000'000'000ull);
     clockEnabled_ = true;
-    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
-    obgl::S_DX9_GD_DISPLAY_SETTINGS display;
-    display.width = display.minDepthWidth = kFrameWidth;
-    display.height = display.minDepthHeight = kFrameHeight;
-    display.colourSpace = 1;
-    ASSERT_TRUE(device_->Reset(display, true));
+    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight, true));
     manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
     ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
+    CRenderOptions* options = stagetest::MakeTestRenderOptions();
     // The camera's near and far distances as the options' load leaves them.
     options->constantB = 3.0f;
     options->viewFarDistance = 6000.0f;
-    options->fogType = 0;
     SetHostFolder(UnitDataFolder().Path().string());
     ASSERT_TRUE(CDataFileLoader::Init());
     // The stage's start brings the field-battle scene up, and with it the map level's
     // managers: the unit display and the battle resources on the scene's map heap.
     previousScene_ = SetMapSceneManagers(&GetMapSceneManagers());
     sceneInstalled_ = true;
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
-    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
-    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
+    root_ = stagetest::StartStageRoot(&registry_);
+    ASSERT_NE(root_, nullptr);
     root_->SetUpPassLights();
     root_->SunFlare().Release();
     CStageRender& render = root_->Render();

@@ -69,6 +69,7 @@
 #include "tests/game/battle/setup/warring_clans.h"
 #include "tests/game/battle/view/battle_states.h"
 #include "tests/game/battle/view/top_view.h"
+#include "tests/game/map/stage/stage_frame_data.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 
@@ -144,13 +145,10 @@ class BattleStageTest : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitF
     // season 0 and kind 0 (a program run before leaves its game's season).
     obgl::CGustRandom::SetState(obgl::CGustRandom::kSeed);
     ResetStageEnvState();
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
+    CRenderOptions* options = stagetest::MakeTestRenderOptions();
     // The camera's near and far distances as the options' load leaves them.
     options->constantB = 3.0f;
     options->viewFarDistance = 6000.0f;
-    options->fogType = 0;
     SetHostFolder(BattleDataFolder().Path().string());
     ASSERT_TRUE(CDataFileLoader::Init());
     dataLoaded_ = true;
@@ -161,11 +159,8 @@ class BattleStageTest : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitF
     // handles, the sounds and the projectiles on the scene's map heap.
     previousScene_ = SetMapSceneManagers(&GetMapSceneManagers());
     sceneInstalled_ = true;
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
-    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
-    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
+    root_ = stagetest::StartStageRoot(&registry_);
+    ASSERT_NE(root_, nullptr);
     root_->SetUpPassLights();
     root_->SunFlare().Release();
     CStageRender& render = root_->Render();

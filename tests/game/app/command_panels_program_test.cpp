@@ -42,37 +42,19 @@ namespace survey_p = mission_panel;
 class CommandPanelsProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-  // Frames on, the clock moved over each transition, until the panel's pending state is
-  // consumed.
-  void Settle(const CStrategyBaseWizardCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunRedrawnFrames(*app_, 1);
-    }
-    RunRedrawnFrames(*app_, 1);
-  }
   // Among the idle officers of the player's corps, whom a command can send.
   static bool IsIdle(const CBushou* officer) {
     GameList<CBushou*> idle;
     CountIdleBushouOfGundan(GetWorld()->GetGameState()->GetPlayerGundan(), &idle, 0);
     return std::find(idle.begin(), idle.end(), officer) != idle.end();
   }
-  static std::vector<const CMeirei*> Investigations() {
-    std::vector<const CMeirei*> found;
-    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
-      if (order != nullptr && !order->IsFinished() && order->GetKind() == 3) found.push_back(order);
-    });
-    return found;
-  }
+  static std::vector<const CMeirei*> Investigations() { return RunningOrders(3); }
 };
 
 TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerOut) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  EndsCommandPhases() = false;
-  const bool waits = RunUntilCommandPhaseWaits();
-  EndsCommandPhases() = true;
-  ASSERT_TRUE(waits);
+  ASSERT_TRUE(RunUntilCommandPhaseWaitsKept());
   auto* panel =
       dynamic_cast<CStrategyChousaCmdCtrl*>(CStrategyCmdContext::Instance6().FindPanel(6));
   ASSERT_NE(panel, nullptr) << "the strategy screen builds the investigation panel";

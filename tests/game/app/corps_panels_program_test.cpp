@@ -43,15 +43,6 @@ class CorpsPanelsProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void RunDrawnFrames(int count) { RunRedrawnFrames(*app_, count); }
-  // Frames on, the clock moved over each transition, until the panel's pending state is
-  // consumed.
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunDrawnFrames(1);
-    }
-    RunDrawnFrames(1);
-  }
   // The map pick of the base the pointer rests on.
   template <class Picker>
   static void PickOnMap(CStrategyScreen& screen, Picker& picker, CKyoten* base) {
@@ -66,14 +57,8 @@ class CorpsPanelsProgram : public StartupProgram {
 TEST_F(CorpsPanelsProgram, TheHeadquartersMovesThroughItsPanelAndTheCloseDistrictViewIsDrawn) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  auto* screen =
-      static_cast<CStrategyScreen*>(RunUntilRootView(strategy_screen::kTypeId, true, 600));
-  ASSERT_NE(screen, nullptr) << Describe();
-  for (int i = 0; i < 400 && !screen->IsPhaseStateRunning(); ++i) {
-    plat::os::AdvanceTestClockMs(250);
-    RunPacedFrames(1);
-  }
-  ASSERT_TRUE(screen->IsPhaseStateRunning()) << "state " << screen->GetPhaseState();
+  CStrategyScreen* screen = RunUntilThePhaseRuns();
+  ASSERT_NE(screen, nullptr);
   CStrategyCmdContext& context = CStrategyCmdContext::Instance6();
   CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
   ASSERT_NE(corps, nullptr);

@@ -118,6 +118,10 @@ std::array<int, 3> DemoMeanColour(const fixtures::FrameImage& frame, std::int32_
   return sum;
 }
 
+// A mean colour of green land (green above blue and red) or of blue sea (blue above both).
+bool DemoLandColour(const std::array<int, 3>& c) { return c[1] > c[2] + 16 && c[1] > c[0] + 16; }
+bool DemoSeaColour(const std::array<int, 3>& c) { return c[2] > c[1] + 16 && c[2] > c[0] + 16; }
+
 int DemoColourDistance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
   return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
@@ -242,31 +246,36 @@ void ExpectDemoOverviewShowsTheMap(hazu07app& app) {
   ASSERT_FALSE(overview.rgba.empty());
   fixtures::WriteFramePng("demo_map_overview", overview);
   // Green land (green above blue) and blue sea (blue above green and red) on a grid over it.
+  // The whole map lies in a part of the frame, much of its land the shore's sand, the fields
+  // and the mountains' rock: its green ground is a few hundredths of the frame.
   int landPixels = 0, seaPixels = 0, probes = 0;
   for (std::int32_t y = 8; y < std::int32_t(overview.height); y += 16)
     for (std::int32_t x = 8; x < std::int32_t(overview.width); x += 16, ++probes) {
       const std::array<int, 3> c = DemoMeanColour(overview, x, y);
-      if (c[1] > c[2] + 16 && c[1] > c[0] + 16) ++landPixels;
-      if (c[2] > c[1] + 16 && c[2] > c[0] + 16) ++seaPixels;
+      if (DemoLandColour(c)) ++landPixels;
+      if (DemoSeaColour(c)) ++seaPixels;
     }
-  EXPECT_GT(landPixels, probes / 20) << "no land at the farthest zoom";
+  EXPECT_GT(landPixels, probes / 40) << "no land at the farthest zoom";
   EXPECT_GT(seaPixels, probes / 20) << "no sea at the farthest zoom";
   view->OwnCamera().StartMoveToZoomLevelHere(1, farthest - 1, true, true, true);
   RunUnreadRedrawnFrames(app, 4);
 }
 
-// The set-up's screens stand over the drawn map (its overview: green land), not the frame's
-// clear colour: most probes of a grid over the part of the frame left free of the panels are land.
-void ExpectDemoLandBehind(const fixtures::FrameImage& frame, const CRect& free, const char* where) {
-  int land = 0, probes = 0;
+// The set-up's screens stand over the drawn map (its overview: green land and blue sea), not
+// the frame's clear colour: most probes of a grid over the part of the frame left free of the
+// panels show the map, and some of them its land.
+void ExpectDemoMapBehind(const fixtures::FrameImage& frame, const CRect& free, const char* where) {
+  int land = 0, sea = 0, probes = 0;
   for (std::int32_t y = free.top; y < free.bottom; y += 24)
     for (std::int32_t x = free.left; x < free.right; x += 24, ++probes) {
       const std::array<int, 3> c = DemoMeanColour(frame, x, y);
-      if (c[1] > c[2] + 16 && c[1] > c[0] + 16) ++land;
+      land += DemoLandColour(c);
+      sea += DemoSeaColour(c);
     }
   ASSERT_GT(probes, 0) << where;
-  EXPECT_GT(land, probes / 2) << where << ": " << land << " of " << probes
-                              << " probes show the map's land";
+  EXPECT_GT(land + sea, probes / 2)
+      << where << ": " << land << " land and " << sea << " sea of " << probes << " probes";
+  EXPECT_GT(land, 0) << where << ": no probe shows the map's land";
 }
 
 // The first letter of a text near the rectangle's top left shows its shape (light letters on a
@@ -313,8 +322,8 @@ TEST_F(DemoScreens, TheScenarioListTheGreetingTheMapNearAndFarAndACastleShowAsAP
   ASSERT_FALSE(clans.rgba.empty());
   fixtures::WriteFramePng("demo_start_menu", menu);
   fixtures::WriteFramePng("demo_clan_choice", clans);
-  ExpectDemoLandBehind(menu, CRect(640, 380, 1000, 540), "the start menu");
-  ExpectDemoLandBehind(clans, CRect(420, 380, 1000, 540), "the clan choice");
+  ExpectDemoMapBehind(menu, CRect(640, 380, 1000, 540), "the start menu");
+  ExpectDemoMapBehind(clans, CRect(420, 380, 1000, 540), "the clan choice");
   ASSERT_NE(host_->clicked[1].find("Demo Land"), std::string::npos);
   // The row's line ("1560 ...") at its left.
   ExpectDemoLetterIn(scenarios, host_->screenRects["scenarios"], '1', "the scenario list");

@@ -41,17 +41,12 @@ constexpr std::int32_t kDevelopmentGroup = 0;
 
 class DevelopmentProgram : public StartupProgram {
  protected:
+  // Settle runs paced frames.
+  DevelopmentProgram() { settling_.frames = FrameKind::kPaced; }
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void TearDown() override {
     EndsCommandPhases() = true;
     StartupProgram::TearDown();
-  }
-  void Settle(const CStrategyKaihatsuCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunPacedFrames(1);
-    }
-    RunPacedFrames(1);
   }
   void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, true); }
 };

@@ -85,19 +85,11 @@ class CommandPhaseKept {
 
 class DiplomacyProgram : public StartupProgram {
  protected:
-  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-  // Frames on, the clock moved over each page's fade, until the panel's pending state is
-  // consumed and the fades are over.
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunPacedFrames(1);
-    }
-    for (int i = 0; i < 3; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunPacedFrames(1);
-    }
+  // Settle runs paced frames and ends with three of 200 ms each, over a page's fade.
+  DiplomacyProgram() {
+    settling_ = {.frames = FrameKind::kPaced, .restFrames = 3, .restClockMs = 200};
   }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void Click(const widget* target, const CStrategyCmdCtrl& panel) {
     ASSERT_NE(target, nullptr);
     PostClickAtCentre(*target);
@@ -115,35 +107,10 @@ class DiplomacyProgram : public StartupProgram {
   // The shortcut key of the command menu's group that holds the command's row (which unfolds
   // its strip), then a posted click on the row.
   void OpenFromMenu(std::int32_t command, const CStrategyCmdCtrl& panel) {
-    CMainCommandMenu* menu = GetMainHud().CommandMenu();
-    ASSERT_NE(menu, nullptr);
-    for (std::int32_t category = 0; category < command_menu::kCategoryCount; ++category) {
-      const CMainCommandSubMenu* strip = menu->Strip(category);
-      if (strip == nullptr) continue;
-      for (const CCommandOptionWidget* row : strip->Rows()) {
-        if (row->Command() != command) continue;
-        const auto key = plat::win::WPARAM(strategy_screen::kMenuGroupKeys[category]);
-        plat::win::PostMessage(app_->GetWindow(), plat::win::WM_KEYDOWN, key, 0);
-        plat::win::PostMessage(app_->GetWindow(), plat::win::WM_KEYUP, key, 0);
-        RunPacedFrames(1);
-        for (int i = 0; i < 20 && (!strip->IsOpen() || strip->IsRunning()); ++i) {
-          plat::os::AdvanceTestClockMs(100);
-          RunPacedFrames(1);
-        }
-        ASSERT_TRUE(strip->IsOpen()) << "group " << category;
-        Click(row, panel);
-        return;
-      }
-    }
-    FAIL() << "no menu row opens command " << command;
+    Click(UnfoldMenuRowByKey(command, FrameKind::kPaced), panel);
   }
   static std::int32_t BudgetOrders() {
-    std::int32_t count = 0;
-    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
-      if (order != nullptr && !order->IsFinished() && order->GetKind() == CMeireiGaikouYosan::kKind)
-        ++count;
-    });
-    return count;
+    return std::int32_t(RunningOrders(CMeireiGaikouYosan::kKind).size());
   }
   static std::string TopBarGold() {
     const CTopBar* bar = GetMainHud().TopBar();

@@ -36,8 +36,6 @@
 namespace app_test {
 namespace {
 
-namespace sw = strategy_wizard;
-
 // The commands whose first step picks a base on the map and that the first month of "Demo Land"
 // lets open with a candidate in their camera's view. Investigation, Secret talks, Appointments,
 // Conquest target and Move headquarters open too, but their candidates lie outside the view
@@ -121,29 +119,6 @@ class MapPickProgram : public PlayerWalkProgram {
       }
     return changed;
   }
-
-  // The command left as a player leaves it: its Back button clicked (the back-out question
-  // answered "Yes" by a click), or its Finish button where the step has no Back, or Escape.
-  void Leave(CStrategyBaseWizardCmdCtrl* panel) {
-    for (int i = 0; i < 8 && panel->IsRunning(); ++i) {
-      CCommandOptionWidget* button = nullptr;
-      for (const std::int32_t which : {sw::kBack, sw::kFinish})
-        if (CCommandOptionWidget* b = panel->GetBarButton(which);
-            button == nullptr && b != nullptr && !b->HasState(widget_state::kHidden))
-          button = b;
-      host_->script.push_back("Yes");
-      if (button != nullptr) {
-        Click(*button);
-      } else {
-        win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM(kEscapeKey), 0);
-        win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM(kEscapeKey), 0);
-      }
-      Settle(panel);
-      // A step that asked nothing leaves the answer unused.
-      if (host_->script.size() > host_->clicked.size()) host_->script.pop_back();
-    }
-  }
-  static constexpr std::int32_t kEscapeKey = 0x1B;
 };
 
 TEST_F(MapPickProgram, EachCommandsMapPickShowsTheHoveredBaseAndTakesItByAClick) {

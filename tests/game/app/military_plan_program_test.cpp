@@ -50,13 +50,6 @@ namespace {
 class MilitaryPlanProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunRedrawnFrames(*app_, 1);
-    }
-    RunRedrawnFrames(*app_, 1);
-  }
   static void ClickOnMap(CStrategyScreen& screen, CMilitaryPlanCmdCtrl& panel, CMapObject* object) {
     CEntityRef ref;
     ref.SetMapObject(object);
@@ -114,14 +107,8 @@ class MilitaryPlanProgram : public StartupProgram {
 TEST_F(MilitaryPlanProgram, ACaptureOfANeighbouringEnemyBaseSendsUnits) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  auto* screen =
-      static_cast<CStrategyScreen*>(RunUntilRootView(strategy_screen::kTypeId, true, 600));
-  ASSERT_NE(screen, nullptr) << Describe();
-  for (int i = 0; i < 400 && !screen->IsPhaseStateRunning(); ++i) {
-    plat::os::AdvanceTestClockMs(250);
-    RunPacedFrames(1);
-  }
-  ASSERT_TRUE(screen->IsPhaseStateRunning()) << "state " << screen->GetPhaseState();
+  CStrategyScreen* screen = RunUntilThePhaseRuns();
+  ASSERT_NE(screen, nullptr);
   CStrategyCmdContext& context = CStrategyCmdContext::Instance6();
   EXPECT_NE(dynamic_cast<CStrategyGungiCmdCtrl*>(context.FindPanel(gungi_panel::kCommand)),
             nullptr);

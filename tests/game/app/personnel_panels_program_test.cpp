@@ -67,16 +67,9 @@ std::vector<CMeirei*> TransferOrders() {
 
 class PersonnelPanelsProgram : public StartupProgram {
  protected:
+  // Settle runs its frames with no pixel work.
+  PersonnelPanelsProgram() { settling_.frames = FrameKind::kUnread; }
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-  // Frames on, the clock moved over each transition, until the panel's pending state is
-  // consumed.
-  void Settle(const CStrategyBaseWizardCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunUnreadRedrawnFrames(*app_, 1);
-    }
-    RunUnreadRedrawnFrames(*app_, 1);
-  }
   // The current selection page's row of the item chosen, as a click on it leaves the list.
   static void Choose(CStrategyBaseWizardCmdCtrl& panel, void* item) {
     auto* page = dynamic_cast<CStrategySelListPage*>(panel.GetPage());
@@ -90,10 +83,7 @@ class PersonnelPanelsProgram : public StartupProgram {
 TEST_F(PersonnelPanelsProgram, ATraitTaughtAHireAndATransferThroughTheirPanelsReachTheWorld) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  EndsCommandPhases() = false;
-  const bool waits = RunUntilCommandPhaseWaits();
-  EndsCommandPhases() = true;
-  ASSERT_TRUE(waits);
+  ASSERT_TRUE(RunUntilCommandPhaseWaitsKept());
 
   // The demo scenario names no traits: one ordinary trait comes into play, and the clan
   // holds a stock of it that an officer with room for it can learn.

@@ -85,15 +85,6 @@ class PhaseReportsProgram : public StartupProgram {
     EXPECT_NE(CMonthlyReportCtrl::GetInstance(), nullptr) << "the screen made the monthly report";
     return screen;
   }
-  // Frames on, the clock moved over each transition, until the panel's pending state is
-  // consumed.
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunRedrawnFrames(*app_, 1);
-    }
-    RunRedrawnFrames(*app_, 1);
-  }
   // The camera over the base, then a posted click on it where the last frame drew it; true
   // when it was drawn there.
   bool ClickBase(CStrategyScreen& screen, const CKyoten& base, bool drawn) {

@@ -29,6 +29,7 @@
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/mini_map.h"
 #include "game/screens/hud/menu/command_option_widget.h"
@@ -105,6 +106,11 @@ class WalkHangGuard {
 
 class PlayerWalkProgram : public StartupProgram {
  protected:
+  // A walk's Settle runs unread frames, at least two steps (so that a box a click opened has
+  // come up and been answered) and at most forty, then two frames.
+  PlayerWalkProgram() {
+    settling_ = {.frames = FrameKind::kUnread, .leastSteps = 2, .mostSteps = 40, .restFrames = 2};
+  }
   void TearDown() override {
     EndsCommandPhases() = true;
     if (stepped_) SetUiHost(previousUiHost_);
@@ -168,17 +174,6 @@ class PlayerWalkProgram : public StartupProgram {
   }
   void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
   void Click(const widget& target) { ClickAt(CentreOf(target)); }
-  // Frames on, the clock moved over the transitions, until the panel's pending protocol
-  // event is consumed and no box stands open.
-  void Settle(const CStrategyCmdCtrl* panel) {
-    for (int i = 0; i < 40; ++i) {
-      const bool pending = panel != nullptr && panel->GetPanelState() != strategy_cmd_ctrl::kNone;
-      if (!pending && i >= 2) break;
-      plat::os::AdvanceTestClockMs(200);
-      RunUnreadRedrawnFrames(*app_, 1);
-    }
-    RunUnreadRedrawnFrames(*app_, 2);
-  }
 
   // The command opened from the menu as a player opens it: the page tab clicked when the
   // command stands on the other page, the pointer on its category button until the strip has
@@ -242,6 +237,28 @@ class PlayerWalkProgram : public StartupProgram {
     return panel;
   }
 
+  // The command left as a player leaves it: its Back button clicked (the back-out question
+  // answered "Yes" by a click), or its Finish button where the step has no Back, or Escape.
+  void Leave(CStrategyBaseWizardCmdCtrl* panel) {
+    for (int i = 0; i < 8 && panel->IsRunning(); ++i) {
+      CCommandOptionWidget* button = nullptr;
+      for (const std::int32_t which : {strategy_wizard::kBack, strategy_wizard::kFinish})
+        if (CCommandOptionWidget* b = panel->GetBarButton(which);
+            button == nullptr && b != nullptr && !b->HasState(widget_state::kHidden))
+          button = b;
+      host_->script.push_back("Yes");
+      if (button != nullptr) {
+        Click(*button);
+      } else {
+        win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM(kEscapeKey), 0);
+        win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM(kEscapeKey), 0);
+      }
+      Settle(panel);
+      // A step that asked nothing leaves the answer unused.
+      if (host_->script.size() > host_->clicked.size()) host_->script.pop_back();
+    }
+  }
+  static constexpr std::int32_t kEscapeKey = 0x1B;
   // A point of the map away from the menu and the bars.
   static constexpr CPoint kOffTheMenu{900, 400};
   // The help pages the recorder closed so far.

@@ -36,6 +36,8 @@ namespace win = plat::win;
 
 class RenovationProgram : public StartupProgram {
  protected:
+  // Settle runs paced frames.
+  RenovationProgram() { settling_.frames = FrameKind::kPaced; }
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void TearDown() override {
     EndsCommandPhases() = true;
@@ -56,15 +58,6 @@ class RenovationProgram : public StartupProgram {
     next->cost = 5;
     next->workAmount = 90;
     next->nextDesign = walls->GetIndex();
-  }
-  // Frames on the manual clock, moved over each transition, until the panel's pending state
-  // is consumed.
-  void Settle(const CStrategyKaishuuCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunPacedFrames(1);
-    }
-    RunPacedFrames(1);
   }
 };
 

@@ -32,22 +32,14 @@ namespace sw = strategy_wizard;
 
 class SecretTalksProgram : public StartupProgram {
  protected:
+  // Settle runs paced frames and ends with three of 200 ms each, over a page's fade.
+  SecretTalksProgram() {
+    settling_ = {.frames = FrameKind::kPaced, .restFrames = 3, .restClockMs = 200};
+  }
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void TearDown() override {
     EndsCommandPhases() = true;
     StartupProgram::TearDown();
-  }
-  // Frames on, the clock moved over each page's fade, until the panel's pending state is
-  // consumed and the fades are over.
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunPacedFrames(1);
-    }
-    for (int i = 0; i < 3; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunPacedFrames(1);
-    }
   }
   // The pointer rested at the point, frames on.
   void RestAt(CPoint at) {

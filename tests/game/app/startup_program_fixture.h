@@ -33,8 +33,12 @@
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/guide/image_help_dlg.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/screens/saveload/save_load_ctrl.h"
 #include "game/screens/saveload/save_slot_button.h"
@@ -59,6 +63,8 @@
 #include "game/ui/dialogs/officer_name_plate.h"
 #include "game/ui/elements/text_element.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/game_heap.h"
@@ -86,6 +92,16 @@ inline CStrategyScreen* RootStrategyScreen() {
   return root != nullptr && root->IsKindOf(strategy_screen::kTypeId)
              ? static_cast<CStrategyScreen*>(root)
              : nullptr;
+}
+
+// The world's orders of the kind that are still running.
+inline std::vector<const CMeirei*> RunningOrders(std::int32_t kind) {
+  std::vector<const CMeirei*> found;
+  GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
+    if (order != nullptr && !order->IsFinished() && order->GetKind() == kind)
+      found.push_back(order);
+  });
+  return found;
 }
 
 // The start-up screen's panel while it shows and takes input, else null.
@@ -711,6 +727,79 @@ class StartupProgram : public GameStart {
       RunSteppedFrame(*app_);
     }
   }
+  // How a test's frames run: drawn and read back (for a test that probes them), drawn with no
+  // pixel work, or as the main loop paces them (RunPacedFrames).
+  enum class FrameKind { kRead, kUnread, kPaced };
+  void RunFrames(FrameKind kind, int count) {
+    switch (kind) {
+      case FrameKind::kRead:
+        RunRedrawnFrames(*app_, count);
+        return;
+      case FrameKind::kUnread:
+        RunUnreadRedrawnFrames(*app_, count);
+        return;
+      case FrameKind::kPaced:
+        RunPacedFrames(count);
+        return;
+    }
+  }
+  // How Settle brings a command panel to rest: the frames it runs; the steps of 200 ms, at
+  // least `leastSteps` and at most `mostSteps`, until the panel has no protocol event pending;
+  // then `restFrames` frames, the clock moved `restClockMs` before each (for the fade of a box
+  // the last event opened or closed).
+  struct PanelSettling {
+    FrameKind frames = FrameKind::kRead;
+    int leastSteps = 0;
+    int mostSteps = 12;
+    int restFrames = 1;
+    std::uint32_t restClockMs = 0;
+  };
+  // Frames on, the clock moved over the panel's transitions (a page turned, a box answered, a
+  // close view flown to), until the panel (none when null) has consumed its pending protocol
+  // event, then the rest frames, as `settling_` says.
+  void Settle(const CStrategyCmdCtrl* panel) {
+    for (int step = 0; step < settling_.mostSteps; ++step) {
+      const bool pending = panel != nullptr && panel->GetPanelState() != strategy_cmd_ctrl::kNone;
+      if (!pending && step >= settling_.leastSteps) break;
+      plat::os::AdvanceTestClockMs(200);
+      RunFrames(settling_.frames, 1);
+    }
+    for (int frame = 0; frame < settling_.restFrames; ++frame) {
+      if (settling_.restClockMs != 0) plat::os::AdvanceTestClockMs(settling_.restClockMs);
+      RunFrames(settling_.frames, 1);
+    }
+  }
+  void Settle(const CStrategyCmdCtrl& panel) { Settle(&panel); }
+  // The shortcut key of the command menu's group that holds the command's row, then frames of
+  // the kind, the clock moved 100 ms before each, until the group's strip has unfolded: that
+  // row, or null with the failure recorded.
+  const CCommandOptionWidget* UnfoldMenuRowByKey(std::int32_t command, FrameKind frames) {
+    CMainCommandMenu* menu = GetMainHud().CommandMenu();
+    if (menu == nullptr) {
+      ADD_FAILURE() << "the HUD has no command menu";
+      return nullptr;
+    }
+    for (std::int32_t category = 0; category < command_menu::kCategoryCount; ++category) {
+      const CMainCommandSubMenu* strip = menu->Strip(category);
+      if (strip == nullptr) continue;
+      for (const CCommandOptionWidget* row : strip->Rows()) {
+        if (row->Command() != command) continue;
+        const auto key = win::WPARAM(strategy_screen::kMenuGroupKeys[category]);
+        win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, key, 0);
+        win::PostMessage(app_->GetWindow(), win::WM_KEYUP, key, 0);
+        RunFrames(frames, 1);
+        for (int i = 0; i < 20 && (!strip->IsOpen() || strip->IsRunning()); ++i) {
+          plat::os::AdvanceTestClockMs(100);
+          RunFrames(frames, 1);
+        }
+        if (strip->IsOpen()) return row;
+        ADD_FAILURE() << "the key of group " << category << " unfolds no strip";
+        return nullptr;
+      }
+    }
+    ADD_FAILURE() << "no menu row opens command " << command;
+    return nullptr;
+  }
   // Frames (drawn ones with `drawn`, with no pixel work either way) until the root view is of
   // the kind and initialized: that view, or null when it never was within `maxFrames`.
   CScreenBase* RunUntilRootView(std::int32_t kind, bool drawn = false, int maxFrames = 120) {
@@ -783,6 +872,32 @@ class StartupProgram : public GameStart {
     if (!waits) ADD_FAILURE() << "the command phase never waited for the player: " << Describe();
     return waits;
   }
+  // The same with the frames leaving the waiting command phase to the test while they run
+  // (it ends it again after).
+  bool RunUntilCommandPhaseWaitsKept() {
+    EndsCommandPhases() = false;
+    const bool waits = RunUntilCommandPhaseWaits();
+    EndsCommandPhases() = true;
+    return waits;
+  }
+  // Drawn frames until the root view is the command phase's screen, then paced ones with the
+  // clock moved 250 ms each over the phase's opening (flight, greeting, reports, computer
+  // turns) until it runs: the screen, or null with the failure recorded.
+  CStrategyScreen* RunUntilThePhaseRuns() {
+    auto* screen =
+        static_cast<CStrategyScreen*>(RunUntilRootView(strategy_screen::kTypeId, true, 600));
+    if (screen == nullptr) {
+      ADD_FAILURE() << "the command phase's screen never came: " << Describe();
+      return nullptr;
+    }
+    for (int i = 0; i < 400 && !screen->IsPhaseStateRunning(); ++i) {
+      plat::os::AdvanceTestClockMs(250);
+      RunPacedFrames(1);
+    }
+    if (screen->IsPhaseStateRunning()) return screen;
+    ADD_FAILURE() << "the phase never ran: state " << screen->GetPhaseState();
+    return nullptr;
+  }
   // The same played to the command phase's map once it waits for the player, `frames` drawn
   // frames on; false also when the root is not a HUD screen then.
   bool StartDemoLandOnTheMap(bool* drawn, int frames) {
@@ -833,6 +948,7 @@ class StartupProgram : public GameStart {
   std::unique_ptr<MenuRecordingHost> host_;
   INestedFrameHost* previousHost_ = nullptr;
   std::vector<std::int32_t> seen_;
+  PanelSettling settling_;
 };
 
 // The demo map's data (its terrains, item files and the stage archive's terrain materials)

@@ -41,14 +41,6 @@ class StratagemProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void RunDrawnFrames(int count) { RunRedrawnFrames(*app_, count); }
-  // The clock moved over each transition until the panel's pending state is consumed.
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunDrawnFrames(1);
-    }
-    RunDrawnFrames(1);
-  }
   static std::int32_t RunningWinOvers(const CKokujin* tribe) {
     std::int32_t n = 0;
     GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
@@ -64,14 +56,8 @@ class StratagemProgram : public StartupProgram {
 TEST_F(StratagemProgram, ATribeIsWonOverThroughThePanel) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  auto* screen =
-      static_cast<CStrategyScreen*>(RunUntilRootView(strategy_screen::kTypeId, true, 600));
-  ASSERT_NE(screen, nullptr) << Describe();
-  for (int i = 0; i < 400 && !screen->IsPhaseStateRunning(); ++i) {
-    plat::os::AdvanceTestClockMs(250);
-    RunPacedFrames(1);
-  }
-  ASSERT_TRUE(screen->IsPhaseStateRunning()) << "state " << screen->GetPhaseState();
+  CStrategyScreen* screen = RunUntilThePhaseRuns();
+  ASSERT_NE(screen, nullptr);
   CSeiryoku* player = GetPlayerSeiryoku();
   ASSERT_NE(player, nullptr);
   CGundan* corps = player->GetGundan(0);

@@ -53,15 +53,6 @@ namespace win = plat::win;
 class StrategyCommandsProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
-  // Frames on, the clock moved over each transition, until the panel's pending state is
-  // consumed.
-  void Settle(const CStrategyCmdCtrl& panel) {
-    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunRedrawnFrames(*app_, 1);
-    }
-    RunRedrawnFrames(*app_, 1);
-  }
   // A left click posted on the window at the screen point, a few frames on.
   void ClickAt(CPoint at) { ClickAndRunFrames(*app_, at, false); }
   void Click(const widget& target) {
@@ -71,45 +62,18 @@ class StrategyCommandsProgram : public StartupProgram {
   // The shortcut key of the command menu's group that holds the command's row (which unfolds
   // its strip), then a click on the row.
   void OpenFromMenu(std::int32_t command, const CStrategyCmdCtrl& panel) {
-    CMainCommandMenu* menu = GetMainHud().CommandMenu();
-    ASSERT_NE(menu, nullptr);
-    for (std::int32_t category = 0; category < command_menu::kCategoryCount; ++category) {
-      const CMainCommandSubMenu* strip = menu->Strip(category);
-      if (strip == nullptr) continue;
-      for (const CCommandOptionWidget* row : strip->Rows()) {
-        if (row->Command() != command) continue;
-        const auto key = win::WPARAM(strategy_screen::kMenuGroupKeys[category]);
-        win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, key, 0);
-        win::PostMessage(app_->GetWindow(), win::WM_KEYUP, key, 0);
-        RunUnreadRedrawnFrames(*app_, 1);
-        for (int i = 0; i < 20 && (!strip->IsOpen() || strip->IsRunning()); ++i) {
-          plat::os::AdvanceTestClockMs(100);
-          RunUnreadRedrawnFrames(*app_, 1);
-        }
-        ASSERT_TRUE(strip->IsOpen()) << "group " << category;
-        Click(*row);
-        Settle(panel);
-        return;
-      }
-    }
-    FAIL() << "no menu row opens command " << command;
+    const CCommandOptionWidget* row = UnfoldMenuRowByKey(command, FrameKind::kUnread);
+    ASSERT_NE(row, nullptr);
+    Click(*row);
+    Settle(panel);
   }
-  static std::vector<const CMeirei*> RepairOrders() {
-    std::vector<const CMeirei*> found;
-    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
-      if (order != nullptr && !order->IsFinished() && order->GetKind() == 1) found.push_back(order);
-    });
-    return found;
-  }
+  static std::vector<const CMeirei*> RepairOrders() { return RunningOrders(1); }
 };
 
 TEST_F(StrategyCommandsProgram, ARepairAndASaleGivenThroughTheirPanels) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  EndsCommandPhases() = false;
-  const bool waits = RunUntilCommandPhaseWaits();
-  EndsCommandPhases() = true;
-  ASSERT_TRUE(waits);
+  ASSERT_TRUE(RunUntilCommandPhaseWaitsKept());
   CGameState* state = GetWorld()->GetGameState();
   CGundan* corps = state->GetPlayerGundan();
   ASSERT_NE(corps, nullptr);

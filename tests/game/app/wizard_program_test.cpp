@@ -58,29 +58,13 @@ class WizardProgram : public StartupProgram {
     const CPoint at = target.GetAbsolutePosition();
     ClickAt(CPoint(at.x + target.width / 2, at.y + target.height / 2));
   }
-  // Frames on, the clock moved over each transition, until the wizard's pending state is
-  // consumed.
-  void Settle(const CStrategyBaseWizardCmdCtrl& wizard) {
-    for (int i = 0; i < 12 && wizard.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-      plat::os::AdvanceTestClockMs(200);
-      RunDrawnFrames(1);
-    }
-    RunDrawnFrames(1);
-  }
 };
 
 TEST_F(WizardProgram, TheTestWizardOpensFromTheMenuStepsBackOnARightClickAndBacksOut) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
-  auto* screen =
-      static_cast<CStrategyScreen*>(RunUntilRootView(strategy_screen::kTypeId, true, 600));
-  ASSERT_NE(screen, nullptr) << Describe();
-  // The phase's opening (flight, greeting, reports, computer turns) with the clock moved on.
-  for (int i = 0; i < 400 && !screen->IsPhaseStateRunning(); ++i) {
-    plat::os::AdvanceTestClockMs(250);
-    RunPacedFrames(1);
-  }
-  ASSERT_TRUE(screen->IsPhaseStateRunning()) << "state " << screen->GetPhaseState();
+  CStrategyScreen* screen = RunUntilThePhaseRuns();
+  ASSERT_NE(screen, nullptr);
 
   CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
   const std::int32_t rightClickBack = options.Get(sw::kRightClickBackOption);

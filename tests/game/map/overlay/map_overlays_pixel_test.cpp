@@ -63,6 +63,7 @@
 #include "tests/engine/gfx/frame_projection.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
+#include "tests/game/map/stage/stage_map_frame_test.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace map_overlay_pixels {
@@ -76,13 +77,6 @@ constexpr uint32_t kRibbonRow = 1;
 // The game view's pitch over the map (radians, about 53 degrees).
 constexpr double kOverlayViewPitch = 0.93;
 constexpr int32_t kCoastPoints = 48;
-
-class OverlayViewQuery final : public IStageViewQuery {
- public:
-  const CMapCameraController* GameViewCamera() const override { return &controller; }
-  int32_t RegionAt(float, float) const override { return 0; }
-  CMapCameraController controller;
-};
 
 // How far a pixel is from the encoded blend of two linear colours at the nearest blend
 // weight in [low, high], as the rasteriser blends vertex colours across a band.
@@ -141,36 +135,14 @@ Vector4 CoastPoint(int32_t i, float radius) {
   return {c.x + radius * std::sin(a), kOutlineRibbonHeight, c.z + radius * std::cos(a), 1.0f};
 }
 
-class MapOverlayPixels : public obgl::testing::GlDeviceTest {
+class MapOverlayPixels : public stagetest::StageMapFrameTest {
  protected:
   void SetUp() override {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(frameWidth_, frameHeight_));
-    obgl::S_DX9_GD_DISPLAY_SETTINGS display;
-    display.width = display.minDepthWidth = frameWidth_;
-    display.height = display.minDepthHeight = frameHeight_;
-    display.colourSpace = 1;
-    ASSERT_TRUE(device_->Reset(display, true));
-    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
-    ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
-    SetHostFolder(OverlayDataFolder().Path().string());
-    ASSERT_TRUE(CDataFileLoader::Init());
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
-    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
-    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
-    root_->SetUpPassLights();
-    CStageRender& render = root_->Render();
-    ASSERT_TRUE(render.LoadMapData());
-    ASSERT_EQ(render.Built(), 1);
-    render.SetUpRoads();
-    render.SetViewQuery(&view_);
+    StartStageMap(OverlayDataFolder().Path(), frameWidth_, frameHeight_);
+    if (HasFatalFailure()) return;
+    root_->Render().SetUpRoads();
     // The world's bases take their positions from the loaded map, as in the running game.
     previousMapView_ = SetSimMapView(&mapView_);
     mapViewInstalled_ = true;
@@ -198,14 +170,7 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
     icons_.reset();
     world_.reset();
     if (mapViewInstalled_) SetSimMapView(previousMapView_);
-    if (root_ != nullptr) root_->Render().SetViewQuery(nullptr);
-    DestroyStageRoot();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    if (device_) device_->UnbindAll();
-    GlDeviceTest::TearDown();
+    StageMapFrameTest::TearDown();
   }
 
   Vector4 NodeWorld(int32_t node) const {
@@ -265,10 +230,6 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
     return pixels;
   }
 
-  std::pair<float, float> Project(const Vector4& p) const {
-    return obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix, p, frameWidth_,
-                                         frameHeight_);
-  }
   uint32_t PixelOf(const std::vector<uint8_t>& pixels, const Vector4& p) const {
     const auto [fx, fy] = Project(p);
     const int x = int(fx), y = int(fy);
@@ -308,10 +269,6 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
   // The frame's size; a fixture that probes only a few places asks for a smaller one.
   uint32_t frameWidth_ = kFrameWidth;
   uint32_t frameHeight_ = kFrameHeight;
-  obgl::CShaderStateManager* manager_ = nullptr;
-  CDeviceObjectRegistry registry_;
-  CStageRoot* root_ = nullptr;
-  OverlayViewQuery view_;
   CRecordingMapView headlessMapView_;
   CStageMapView mapView_{headlessMapView_};
   ISimMapView* previousMapView_ = nullptr;

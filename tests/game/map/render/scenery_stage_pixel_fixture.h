@@ -26,6 +26,7 @@
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/render/scenery_library_files.h"
+#include "tests/game/map/stage/stage_frame_data.h"
 
 namespace scenery_stage_pixels {
 
@@ -62,17 +63,11 @@ class SceneryStagePixelTest : public obgl::testing::GlDeviceTest {
     ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
     manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
     ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
+    stagetest::MakeTestRenderOptions();
     SetHostFolder(DataFolder());
     ASSERT_TRUE(CDataFileLoader::Init());
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
-    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
-    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
+    root_ = stagetest::StartStageRoot(&registry_);
+    ASSERT_NE(root_, nullptr);
     root_->SetUpPassLights();
     root_->SunFlare().Release();
     files_ = fixtures::SceneryModelEntries();

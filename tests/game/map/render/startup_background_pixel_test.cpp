@@ -32,11 +32,7 @@ class StartupBackgroundPixels : public obgl::testing::GlDeviceTest {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // An sRGB back buffer, as the game's: blending happens in linear light.
-    obgl::S_DX9_GD_DISPLAY_SETTINGS settings;
-    settings.width = settings.minDepthWidth = width_ = kBackdropSide;
-    settings.height = settings.minDepthHeight = height_ = kBackdropSide;
-    settings.colourSpace = 1;
-    ASSERT_TRUE(device_->Reset(settings, true));
+    ASSERT_TRUE(ResetBackBuffer(kBackdropSide, kBackdropSide, true));
     savedWidth_ = od3d_config::Instance().width;
     savedHeight_ = od3d_config::Instance().height;
     od3d_config::Instance().width = int32_t(kBackdropSide);

@@ -34,17 +34,10 @@ class BannerStripPixels : public obgl::testing::GlDeviceTest {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // An sRGB back buffer, as the game's: the banner texture is read through the decode.
-    obgl::S_DX9_GD_DISPLAY_SETTINGS settings;
-    settings.width = settings.minDepthWidth = width_ = kBannerFrameWidth;
-    settings.height = settings.minDepthHeight = height_ = kBannerFrameHeight;
-    settings.colourSpace = 1;
-    ASSERT_TRUE(device_->Reset(settings, true));
+    ASSERT_TRUE(ResetBackBuffer(kBannerFrameWidth, kBannerFrameHeight, true));
     manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
     ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
+    stagetest::MakeTestRenderOptions();
     data_ = std::make_unique<stagetest::StageFrameData>();
     root_ = stagetest::StartStageRoot(&registry_);
     ASSERT_NE(root_, nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixtures/map/stage_fixture_data.h"
+#include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
@@ -44,6 +45,16 @@ class StageFrameData {
     return *folder;
   }
 };
+
+// The render options made anew as the stage's pixel tests draw with them: the device's
+// capabilities taken as checked, no fog.
+inline CRenderOptions* MakeTestRenderOptions() {
+  ResetRenderOptionsForTest();
+  CRenderOptions* options = CreateRenderOptions();
+  options->capabilitiesChecked = 1;
+  options->fogType = 0;
+  return options;
+}
 
 // The root set up and started at once on the current device with the given device list;
 // its environment tables loaded from 602 and 603.

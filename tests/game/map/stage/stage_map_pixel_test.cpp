@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/scenery/cloud_plane.h"
-#include "engine/shaders/shader_state_manager.h"
 #include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/stage_layer_files.h"
 #include "fixtures/map/stage_terrain_materials_data.h"
@@ -27,11 +26,9 @@
 #include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
-#include "lib/owinsys/archive/data_file_loader.h"
-#include "lib/owinsys/file/file_object.h"
 #include "tests/engine/gfx/frame_projection.h"
-#include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
+#include "tests/game/map/stage/stage_map_frame_test.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace stage_map_pixels {
@@ -39,13 +36,6 @@ namespace stage_map_pixels {
 constexpr uint32_t kFrameWidth = 1280;
 constexpr uint32_t kFrameHeight = 720;
 constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
-
-class ViewQuery final : public IStageViewQuery {
- public:
-  const CMapCameraController* GameViewCamera() const override { return &controller; }
-  int32_t RegionAt(float, float) const override { return 0; }
-  CMapCameraController controller;
-};
 
 // The full-detail cells draw from the ground set, the spring map's ground file 1227 (four
 // textures, each a left and a right colour that differ in blue only). A tile's rectangle is
@@ -97,49 +87,15 @@ Vector4 NodePoint(int32_t node, float y) {
   return {fixtures::MapUnitsToWorld(p.x), y, fixtures::MapUnitsToWorld(p.y), 1.0f};
 }
 
-class StageMapPixels : public obgl::testing::GlDeviceTest {
+class StageMapPixels : public stagetest::StageMapFrameTest {
  protected:
   void SetUp() override {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
-    // The game's back buffer is sRGB, as the stage's textures that are read as sRGB expect:
-    // their colours reach the frame unchanged.
-    obgl::S_DX9_GD_DISPLAY_SETTINGS display;
-    display.width = display.minDepthWidth = kFrameWidth;
-    display.height = display.minDepthHeight = kFrameHeight;
-    display.colourSpace = 1;
-    ASSERT_TRUE(device_->Reset(display, true));
-    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
-    ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
-    SetHostFolder(MapDataFolder().Path().string());
-    ASSERT_TRUE(CDataFileLoader::Init());
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
-    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
-    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
-    root_->SetUpPassLights();
-    CStageRender& render = root_->Render();
-    ASSERT_TRUE(render.LoadMapData());
-    ASSERT_EQ(render.Built(), 1);
+    StartStageMap(MapDataFolder().Path(), kFrameWidth, kFrameHeight);
+    if (HasFatalFailure()) return;
     // As a game's start does once its world is set up: the roads get their regions.
-    render.SetUpRoads();
-    render.SetViewQuery(&view_);
-  }
-  void TearDown() override {
-    if (root_ != nullptr) root_->Render().SetViewQuery(nullptr);
-    DestroyStageRoot();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    if (device_) device_->UnbindAll();
-    GlDeviceTest::TearDown();
+    root_->Render().SetUpRoads();
   }
 
   // The root's camera looking at `target` from the zoom level's distance, yaw 0 (from -z).
@@ -149,29 +105,6 @@ class StageMapPixels : public obgl::testing::GlDeviceTest {
     const Vector4 eye{target.x, target.y + distance * rise, target.z - distance * back, 1.0f};
     root_->GetCamera().Setup(eye, target, kUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
   }
-
-  std::vector<uint8_t> DrawFrame(const char* name) {
-    root_->SunFlare().Release();
-    CStageRender& render = root_->Render();
-    render.Update();
-    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
-                                    0xFFFF00FFu, 1.0f, 0));
-    root_->RenderFrame(device_);
-    std::vector<uint8_t> pixels = ReadFrame(name);
-    device_->EndFrame();
-    return pixels;
-  }
-
-  // Where world point p lands on the frame (x, y in pixels).
-  std::pair<float, float> Project(const Vector4& p) {
-    return obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix, p, kFrameWidth,
-                                         kFrameHeight);
-  }
-
-  obgl::CShaderStateManager* manager_ = nullptr;
-  CDeviceObjectRegistry registry_;
-  CStageRoot* root_ = nullptr;
-  ViewQuery view_;
 };
 
 // Looking down on the road from the first base to the second: its centre line shows the road
@@ -179,7 +112,7 @@ class StageMapPixels : public obgl::testing::GlDeviceTest {
 TEST_F(StageMapPixels, TheRoadBetweenTwoBasesShowsItsTextureOnTheGroundTile) {
   const Vector4 a = NodePoint(10, kLandHeight), b = NodePoint(11, kLandHeight);
   PlaceCamera(Vector4{(a.x + b.x) / 2, kLandHeight, (a.z + b.z) / 2, 1.0f}, 3, 0.8f, 0.6f);
-  const std::vector<uint8_t> pixels = DrawFrame("StageMapRoad");
+  const std::vector<uint8_t> pixels = DrawStageFrame("StageMapRoad");
 
   const uint32_t road = fixtures::StageMaterialTextureColour(1302, 0);
   // The road's path: its end nodes and the bends of its links between them.
@@ -228,7 +161,7 @@ TEST_F(StageMapPixels, TheSeaReachesItsCoverAndTheSkyStandsBehindTheMap) {
   // As the map view's environment step does: the fog entry the backdrop takes its colour from.
   constexpr float kFog[3] = {0.25f, 0.5f, 0.75f};
   std::copy(std::begin(kFog), std::end(kFog), root_->FogEntry().colour);
-  const std::vector<uint8_t> pixels = DrawFrame("StageMapHorizon");
+  const std::vector<uint8_t> pixels = DrawStageFrame("StageMapHorizon");
   // The sky, its haze, the clouds and the backdrop are rasterized only in the rows above the
   // ground's top edge: down to a little below the horizon, not over the sea and land below.
   const int32_t skyRows = root_->Render().SkyRows(kFrameHeight);
@@ -269,7 +202,7 @@ TEST_F(StageMapPixels, TheSeaReachesItsCoverAndTheSkyStandsBehindTheMap) {
   const float opacity = clouds->Opacity(), rate = clouds->OpacityRate();
   clouds->SetOpacityRate(0.0f);
   clouds->SetOpacity(0.0f);
-  const std::vector<uint8_t> clear = DrawFrame("StageMapHorizonWithoutClouds");
+  const std::vector<uint8_t> clear = DrawStageFrame("StageMapHorizonWithoutClouds");
   clouds->SetOpacityRate(rate);
   clouds->SetOpacity(opacity);
   constexpr uint32_t kSkyTextureFile = 1311;
@@ -283,7 +216,7 @@ TEST_F(StageMapPixels, TheSeaReachesItsCoverAndTheSkyStandsBehindTheMap) {
   // From the far zooms the dome is not drawn and the backdrop stands behind the map: its top
   // band in the top row, its sky colour above the horizon (encoded by the sRGB back buffer).
   view_.controller.SetDistance(kSkyFarCameraDistance + 100.0f);
-  const std::vector<uint8_t> far = DrawFrame("StageMapHorizonFar");
+  const std::vector<uint8_t> far = DrawStageFrame("StageMapHorizonFar");
   const StageGraphicsSettings settings = CurrentStageGraphicsSettings();
   const StageBackdropColours colours = BackdropColours(
       root_->Render().BackdropSky(), settings.highDetail, settings.altFlag, settings.optionValue);

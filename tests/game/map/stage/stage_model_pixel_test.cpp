@@ -106,10 +106,7 @@ class StageModelPixels : public obgl::testing::GlDeviceTest {
     ASSERT_TRUE(ResetBackBuffer(kModelFrameWidth, kModelFrameHeight));
     manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
     ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
+    stagetest::MakeTestRenderOptions();
     data_ = std::make_unique<stagetest::StageFrameData>();
     root_ = stagetest::StartStageRoot(&registry_);
     ASSERT_NE(root_, nullptr);

@@ -56,10 +56,7 @@ class StagePixelTest : public obgl::testing::GlDeviceTest {
     ASSERT_TRUE(ResetBackBuffer(kStagePixelWidth, kStagePixelHeight));
     manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
     ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
+    MakeTestRenderOptions();
     data_ = std::make_unique<StageFrameData>();
     root_ = StartStageRoot(&registry_);
     ASSERT_NE(root_, nullptr);
