@@ -1065,6 +1065,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_EQ(ally->GetCourtRecord(1), title) << "the title is on its way to the Sena";
     EXPECT_GT(ally->GetCourtValue(1, 0), 0) << "its days";
+  }
   // ---- the district commands' walks
   // The base's district clicked in the middle of its square on the close view, where the pick
   // must take it, and its use then chosen on the use page by a click on the use's button.
