@@ -588,7 +588,7 @@ bool CMapEffectManager::HasPlayingEffects() const {
   if (playedSinceDrawn_ || std::any_of(layerShown_.begin(), layerShown_.end(), std::identity{}))
     return true;
   // An effect that started in view and has not shown yet may begin to at its next step (its
-  // first particles are still to be born); one that showed nothing over its first second of
+  // first particles are still to be born); one that showed nothing over its first quarter second of
   // frames in view is taken as drawing nothing there.
   const auto starts = [](const CMapEffect* instance) {
     return instance != nullptr && instance->pending_ != 0 && instance->effect_ != nullptr &&

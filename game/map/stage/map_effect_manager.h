@@ -81,8 +81,8 @@ struct S_MAP_EFFECT_CALLBACK {
 };
 
 // Drawn frames in view an effect may take to show its first pixels, while it still asks for
-// frames: a second of paced frames.
-inline constexpr uint8_t kMapEffectStartFrames = 63;
+// frames: a quarter of a second of paced frames.
+inline constexpr uint8_t kMapEffectStartFrames = 16;
 
 // Instance flag bits.
 inline constexpr uint8_t kMapEffectStepped = 0x1;

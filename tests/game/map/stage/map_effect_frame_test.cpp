@@ -219,6 +219,46 @@ TEST_F(MapEffectFrameTest, LowerLayersCullByTheViewAndTheInlinePathStepsDirectly
   EXPECT_EQ(effects_.Channel(1, 0)->BatchesRun(), 0u);
 }
 
+// Whether the effects ask for frames: a played effect until its first frame is drawn; one in
+// view over its start (its first particles may come later) and then only while its layer's
+// list holds what it registered; none once it ended.
+TEST_F(MapEffectFrameTest, EffectsAskForFramesWhenPlayedWhileStartingAndWhileTheyShow) {
+  effects_.SetThreaded(false);
+  const auto frame = [this] {
+    effects_.Update(false, nullptr, 1.0f / 60.0f, 2);
+    effects_.Submit(nullptr, 2);
+    effects_.Draw(2);
+  };
+  EXPECT_FALSE(effects_.HasPlayingEffects());
+  CMapEffect* aside = effects_.Play(0, At(80, 0, 0), &key_, 1);
+  ASSERT_NE(aside, nullptr);
+  EXPECT_TRUE(effects_.HasPlayingEffects()) << "a played effect asks for its first frame";
+  frame();
+  EXPECT_EQ(aside->Pending(), 0);
+  EXPECT_FALSE(effects_.HasPlayingEffects()) << "an effect out of view asks for frames";
+
+  CMapEffect* seen = effects_.Play(0, At(0, 0, 0), &key_, 1);
+  ASSERT_NE(seen, nullptr);
+  // Its start: the frame after its play and those that follow, up to the start's length.
+  for (int32_t i = 1; i < kMapEffectStartFrames; ++i) {
+    frame();
+    EXPECT_TRUE(effects_.HasPlayingEffects()) << "frame " << i << " of the effect's start";
+  }
+  const bool shows = effects_.DisplayList(1)->CurrentFrame().totalBatches > 0;
+  frame();
+  EXPECT_EQ(effects_.HasPlayingEffects(),
+            shows || effects_.DisplayList(1)->CurrentFrame().totalBatches > 0)
+      << "past its start an effect asks for frames only while it shows";
+  effects_.Stop(seen);
+  for (int32_t i = 0; i < 4 && effects_.HasPlayingEffects(); ++i) frame();
+  EXPECT_FALSE(effects_.HasPlayingEffects()) << "an ended effect asks for frames";
+  // Played again, it asks for its start anew.
+  seen = effects_.Play(0, At(0, 0, 0), &key_, 1);
+  ASSERT_NE(seen, nullptr);
+  frame();
+  EXPECT_TRUE(effects_.HasPlayingEffects());
+}
+
 TEST_F(MapEffectFrameTest, TheEffectHandlesPlayRealInstancesThatAreForgottenOnceCollected) {
   CEffectHandleList handles;
   ASSERT_EQ(handles.Init(&heap_, &effects_), 1);
