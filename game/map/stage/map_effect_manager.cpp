@@ -587,12 +587,18 @@ bool CMapEffectManager::HasPlayingEffects() const {
   if (system_ == nullptr || !active_) return false;
   if (playedSinceDrawn_ || std::any_of(layerShown_.begin(), layerShown_.end(), std::identity{}))
     return true;
-  // An effect that started in view and has not shown yet may begin to at its next step (its
-  // first particles are still to be born); one that showed nothing over its first quarter second of
-  // frames in view is taken as drawing nothing there.
+  // An effect that started in view and whose first particles are still to be born may show
+  // at its next step; one whose particles live but show nothing there (all hidden), or that
+  // bore none over its start, is taken as drawing nothing.
   const auto starts = [](const CMapEffect* instance) {
-    return instance != nullptr && instance->pending_ != 0 && instance->effect_ != nullptr &&
-           instance->unshownFrames_ < kMapEffectStartFrames && !instance->effect_->IsDone();
+    if (instance == nullptr || instance->pending_ == 0 || instance->effect_ == nullptr ||
+        instance->unshownFrames_ >= kMapEffectStartFrames || instance->effect_->IsDone())
+      return false;
+    int32_t live = 0;
+    const obgl::CEffectObject& effect = *instance->effect_;
+    for (uint32_t c = 0; c < effect.ContainerCount() && live == 0; ++c)
+      effect.Container(c).CountParticles(&live, nullptr);
+    return live == 0;
   };
   return std::any_of(persistent_.begin(), persistent_.end(), starts) ||
          std::any_of(transient_.begin(), transient_.end(), starts);

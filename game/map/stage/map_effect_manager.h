@@ -185,8 +185,8 @@ class CMapEffectManager final : public IMapEffectPlayer {
   bool IsNearlyFull() const;
   // Whether effects show and may change from frame to frame: a layer's last drawn list held
   // what an effect registered, an effect was played since the last draw, or one in view is
-  // starting (kMapEffectStartFrames). Effects in view that register nothing past their start
-  // (every particle hidden) do not count: their frames would look alike.
+  // starting (no particle born yet, within kMapEffectStartFrames). Effects in view that
+  // register nothing otherwise (every particle hidden) do not count: their frames look alike.
   bool HasPlayingEffects() const;
   obgl::CEffectSystem* GetEffectSystem() const { return system_; }
   void EnableAmbientEffects() { ambientEnabled_ = true; }
