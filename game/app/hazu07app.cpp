@@ -592,6 +592,12 @@ bool hazu07app::HasFrameContentChanged() {
          m_background_colour != m_drawn_background;
 }
 
+bool hazu07app::WantsFrameForSteps() {
+  const CScreenBase* view = GetRootScreenBase();
+  return view != nullptr && view->StageEffectsStarting() && GetTopModalWindow() == nullptr &&
+         GetTopPopupWindow() == nullptr;
+}
+
 void hazu07app::TakeMapPictureChange() {
   CScreenBase* view = GetRootScreenBase();
   // Another game view shows another map.

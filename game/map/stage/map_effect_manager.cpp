@@ -584,9 +584,13 @@ bool CMapEffectManager::IsNearlyFull() const {
 }
 
 bool CMapEffectManager::HasPlayingEffects() const {
+  return system_ != nullptr && active_ &&
+         std::any_of(layerShown_.begin(), layerShown_.end(), std::identity{});
+}
+
+bool CMapEffectManager::HasStartingEffects() const {
   if (system_ == nullptr || !active_) return false;
-  if (playedSinceDrawn_ || std::any_of(layerShown_.begin(), layerShown_.end(), std::identity{}))
-    return true;
+  if (playedSinceDrawn_) return true;
   // An effect that started in view and whose first particles are still to be born may show
   // at its next step; one whose particles live but show nothing there (all hidden), or that
   // bore none over its start, is taken as drawing nothing.

@@ -184,10 +184,13 @@ class CMapEffectManager final : public IMapEffectPlayer {
   // ambient effects then stop theirs. False without an effect system.
   bool IsNearlyFull() const;
   // Whether effects show and may change from frame to frame: a layer's last drawn list held
-  // what an effect registered, an effect was played since the last draw, or one in view is
-  // starting (no particle born yet, within kMapEffectStartFrames). Effects in view that
-  // register nothing otherwise (every particle hidden) do not count: their frames look alike.
+  // what an effect registered. Effects in view that register nothing (every particle hidden)
+  // do not count: their frames look alike.
   bool HasPlayingEffects() const;
+  // Whether effects may show at their next step: one was played since the last draw, or one
+  // in view is starting (no particle born yet, within kMapEffectStartFrames). They show
+  // nothing yet, but need a frame to be stepped.
+  bool HasStartingEffects() const;
   obgl::CEffectSystem* GetEffectSystem() const { return system_; }
   void EnableAmbientEffects() { ambientEnabled_ = true; }
   void DisableAmbientEffects() { ambientEnabled_ = false; }

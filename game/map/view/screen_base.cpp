@@ -391,6 +391,11 @@ bool CScreenBase::TakeStageEffectsShown() {
   return std::exchange(effectsShownTaken_, shown) || shown;
 }
 
+bool CScreenBase::StageEffectsStarting() const {
+  CStageRoot* root = GetStageRoot();
+  return active_ != 0 && root != nullptr && root->Effects().HasStartingEffects();
+}
+
 void CScreenBase::ResetCamera() {
   if (cameraHandedOver_) return;
   CScreenStageHost& host = GetScreenStageHost();

@@ -235,6 +235,9 @@ class CScreenBase : public CGameScreenWindow {
   // the last one went since. They are drawn in the view's own drawing over the stage's
   // picture, so they change the frame but not that picture.
   bool TakeStageEffectsShown();
+  // Whether the map's effects want a frame to step in, showing nothing yet
+  // (CMapEffectManager::HasStartingEffects).
+  bool StageEffectsStarting() const;
   const CMapObject* HoverObject() const { return hoverObject_; }
   // The draggable map object under the cursor (the game view names it).
   void SetHoverObject(const CMapObject* object) { hoverObject_ = object; }

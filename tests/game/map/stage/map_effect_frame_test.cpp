@@ -219,9 +219,9 @@ TEST_F(MapEffectFrameTest, LowerLayersCullByTheViewAndTheInlinePathStepsDirectly
   EXPECT_EQ(effects_.Channel(1, 0)->BatchesRun(), 0u);
 }
 
-// Whether the effects ask for frames: a played effect until its first frame is drawn; one in
-// view over its start (its first particles may come later) and then only while its layer's
-// list holds what it registered; none once it ended.
+// Whether the effects ask for frames: a played effect for a frame to step in until its first
+// frame is drawn; one in view over its start while no particle of it is born yet; then only
+// while its layer's list holds what it registered (it shows); none once it ended.
 TEST_F(MapEffectFrameTest, EffectsAskForFramesWhenPlayedWhileStartingAndWhileTheyShow) {
   effects_.SetThreaded(false);
   const auto frame = [this] {
@@ -229,34 +229,40 @@ TEST_F(MapEffectFrameTest, EffectsAskForFramesWhenPlayedWhileStartingAndWhileThe
     effects_.Submit(nullptr, 2);
     effects_.Draw(2);
   };
-  EXPECT_FALSE(effects_.HasPlayingEffects());
+  const auto asks = [this] {
+    return effects_.HasPlayingEffects() || effects_.HasStartingEffects();
+  };
+  EXPECT_FALSE(asks());
   CMapEffect* aside = effects_.Play(0, At(80, 0, 0), &key_, 1);
   ASSERT_NE(aside, nullptr);
-  EXPECT_TRUE(effects_.HasPlayingEffects()) << "a played effect asks for its first frame";
+  EXPECT_TRUE(effects_.HasStartingEffects()) << "a played effect asks for a frame to start in";
+  EXPECT_FALSE(effects_.HasPlayingEffects()) << "a played effect shows before it is drawn";
   frame();
   EXPECT_EQ(aside->Pending(), 0);
-  EXPECT_FALSE(effects_.HasPlayingEffects()) << "an effect out of view asks for frames";
+  EXPECT_FALSE(asks()) << "an effect out of view asks for frames";
 
   CMapEffect* seen = effects_.Play(0, At(0, 0, 0), &key_, 1);
   ASSERT_NE(seen, nullptr);
-  // Its start: the frame after its play and those that follow, up to the start's length.
-  for (int32_t i = 1; i < kMapEffectStartFrames; ++i) {
+  std::int32_t live = 0;
+  for (std::int32_t i = 1; i < kMapEffectStartFrames && live == 0; ++i) {
     frame();
-    EXPECT_TRUE(effects_.HasPlayingEffects()) << "frame " << i << " of the effect's start";
+    seen->Effect()->Container(0).CountParticles(&live, nullptr);
+    const bool shows = effects_.DisplayList(1)->CurrentFrame().totalBatches > 0;
+    EXPECT_EQ(effects_.HasPlayingEffects(), shows);
+    EXPECT_TRUE(asks()) << "frame " << i << " of the effect's start";
   }
-  const bool shows = effects_.DisplayList(1)->CurrentFrame().totalBatches > 0;
+  // Its particles live, or its start is over: it asks for frames exactly while it shows.
   frame();
-  EXPECT_EQ(effects_.HasPlayingEffects(),
-            shows || effects_.DisplayList(1)->CurrentFrame().totalBatches > 0)
-      << "past its start an effect asks for frames only while it shows";
+  EXPECT_FALSE(effects_.HasStartingEffects());
+  EXPECT_EQ(asks(), effects_.DisplayList(1)->CurrentFrame().totalBatches > 0);
   effects_.Stop(seen);
-  for (int32_t i = 0; i < 4 && effects_.HasPlayingEffects(); ++i) frame();
-  EXPECT_FALSE(effects_.HasPlayingEffects()) << "an ended effect asks for frames";
+  for (std::int32_t i = 0; i < 4 && asks(); ++i) frame();
+  EXPECT_FALSE(asks()) << "an ended effect asks for frames";
   // Played again, it asks for its start anew.
   seen = effects_.Play(0, At(0, 0, 0), &key_, 1);
   ASSERT_NE(seen, nullptr);
   frame();
-  EXPECT_TRUE(effects_.HasPlayingEffects());
+  EXPECT_TRUE(asks());
 }
 
 TEST_F(MapEffectFrameTest, TheEffectHandlesPlayRealInstancesThatAreForgottenOnceCollected) {
