@@ -577,13 +577,25 @@ bool hazu07app::HasFrameContentChanged() {
   m_under_boxes_changed |= scenes;
   if (FrameLimitReached()) return false;
   TakeMapPictureChange();
-  // The map changes with its game view (its camera, effects, field battle and the clock that
-  // moves units and bases), which updates while no modal or popup window covers it; under a
-  // box it stands still until something is drawn. A map that would look as drawn already
-  // waits for what the widgets or the scenes change.
-  const bool liveMap =
-      m_map_picture_changed && GetTopModalWindow() == nullptr && GetTopPopupWindow() == nullptr;
-  return scenes || liveMap || m_quit_after_frames != 0 || m_background_colour != m_drawn_background;
+  // The map changes with its game view (its camera, field battle and the clock that moves
+  // units and bases), which updates while no modal or popup window covers it; under a box it
+  // stands still until something is drawn. A map that would look as drawn already waits for
+  // what the widgets or the scenes change.
+  const bool uncovered = GetTopModalWindow() == nullptr && GetTopPopupWindow() == nullptr;
+  const bool liveMap = m_map_picture_changed && uncovered;
+  // The map's effects are drawn with the view's widgets, over the map's picture: while one
+  // shows, each frame is drawn whole (an effect may be anywhere in the view) over the picture
+  // held of the map, which they leave as it was.
+  CScreenBase* view = GetRootScreenBase();
+  const bool liveEffects = view != nullptr && view->TakeStageEffectsShown() && uncovered;
+  return scenes || liveMap || liveEffects || m_quit_after_frames != 0 ||
+         m_background_colour != m_drawn_background;
+}
+
+bool hazu07app::WantsFrameForSteps() {
+  const CScreenBase* view = GetRootScreenBase();
+  return view != nullptr && view->StageEffectsStarting() && GetTopModalWindow() == nullptr &&
+         GetTopPopupWindow() == nullptr;
 }
 
 void hazu07app::TakeMapPictureChange() {

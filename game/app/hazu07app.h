@@ -53,9 +53,12 @@ class hazu07app : public od3d_app {
   // The frame shows the background colour, the current scene's drawing and the root game
   // view's map: it changed when the colour differs from the one last drawn, the scene
   // manager's drawing changed, or the map's picture may have changed while no modal or popup
-  // window is open (CScreenBase::TakeStagePictureChanged). The widgets tell their own changes
+  // window is open (CScreenBase::TakeStagePictureChanged), or the map's effects show
+  // (CScreenBase::TakeStageEffectsShown). The widgets tell their own changes
   // (the toolkit's frame hooks). While a frame limit counts, every paced frame is drawn.
   bool HasFrameContentChanged() override;
+  // The map's effects about to show want a frame to be stepped in, while no box covers the map.
+  bool WantsFrameForSteps() override;
   // Over a held picture of the map (or of what lies under the top box) and its scene.
   bool DrawsFrameAreas() const override { return true; }
   // Marks the map's picture changed when the game view says so or another view is the root.

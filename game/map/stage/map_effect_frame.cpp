@@ -298,15 +298,25 @@ void CMapEffectManager::Draw(uint32_t layerMask) {
     system_->DrawDisplayList(lists_[size_t(layer)], LayerEffectShader(shader), LayerContext(layer),
                              nullptr, nullptr);
     ++layerDraws_[size_t(layer)];
+    layerShown_[size_t(layer)] =
+        lists_[size_t(layer)] != nullptr && lists_[size_t(layer)]->CurrentFrame().totalBatches > 0;
     for (const auto* pool : {persistent_.data(), transient_.data()}) {
       const int32_t count =
           pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
-      for (int32_t i = 0; i < count; ++i)
-        if (pool[i]->layer_ == layer)
-          pool[i]->flags_ &= uint8_t(~(kMapEffectStepped | kMapEffectRegistered));
+      for (int32_t i = 0; i < count; ++i) {
+        CMapEffect& instance = *pool[i];
+        if (instance.layer_ != layer) continue;
+        // Once its layer shows something, a started effect is no longer starting.
+        if ((instance.flags_ & kMapEffectStepped) != 0 &&
+            instance.unshownFrames_ < kMapEffectStartFrames)
+          instance.unshownFrames_ =
+              layerShown_[size_t(layer)] ? kMapEffectStartFrames : instance.unshownFrames_ + 1;
+        instance.flags_ &= uint8_t(~(kMapEffectStepped | kMapEffectRegistered));
+      }
     }
     usedChannels_[size_t(layer)] = 0;
   }
+  playedSinceDrawn_ = false;
   const uint32_t lowMask = layerMask & ((1u << kMapEffectLayers) - 1);
   if (lowMask == 0 || !IsEffectReportDraw(layerDraws_[size_t(std::countr_zero(lowMask))])) return;
   // Per layer: frames its display list built and drew, and the last frame's batches.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "engine/core/input_stream.h"
@@ -436,6 +437,8 @@ void CMapEffectManager::Release() {
   if (sceneContext_ != nullptr) sceneContext_->Destroy();
   sceneContext_ = nullptr;
   kinds_ = kEffectKindTable;
+  layerShown_ = {};
+  playedSinceDrawn_ = false;
   arena_.reset();
   initialized_ = false;
 }
@@ -505,6 +508,8 @@ bool CMapEffectManager::Start(CMapEffect* instance, int32_t id, const Matrix44& 
   instance->transform_ = transform;
   instance->attachment_ = nullptr;
   instance->callback_ = nullptr;
+  instance->unshownFrames_ = 0;
+  playedSinceDrawn_ = true;
   return true;
 }
 
@@ -579,20 +584,28 @@ bool CMapEffectManager::IsNearlyFull() const {
 }
 
 bool CMapEffectManager::HasPlayingEffects() const {
+  return system_ != nullptr && active_ &&
+         std::any_of(layerShown_.begin(), layerShown_.end(), std::identity{});
+}
+
+bool CMapEffectManager::HasStartingEffects() const {
   if (system_ == nullptr || !active_) return false;
-  const auto drawable = [](const obgl::CEffectObject* effect) {
-    return effect != nullptr && (effect->Flags() & obgl::kEffectObjectDrawable) != 0;
+  if (playedSinceDrawn_) return true;
+  // An effect that started in view and whose first particles are still to be born may show
+  // at its next step; one whose particles live but show nothing there (all hidden), or that
+  // bore none over its start, is taken as drawing nothing.
+  const auto starts = [](const CMapEffect* instance) {
+    if (instance == nullptr || instance->pending_ == 0 || instance->effect_ == nullptr ||
+        instance->unshownFrames_ >= kMapEffectStartFrames || instance->effect_->IsDone())
+      return false;
+    int32_t live = 0;
+    const obgl::CEffectObject& effect = *instance->effect_;
+    for (uint32_t c = 0; c < effect.ContainerCount() && live == 0; ++c)
+      effect.Container(c).CountParticles(&live, nullptr);
+    return live == 0;
   };
-  // An instance the last update found in view is stepped and drawn every frame; one whose
-  // effect (or the kind it waits to start) has no renderer never shows a pixel.
-  const auto plays = [&](const CMapEffect* instance) {
-    if (instance == nullptr || instance->IsFree() || instance->Pending() == 0) return false;
-    return instance->Effect() != nullptr ? drawable(instance->Effect())
-                                         : size_t(instance->GetId()) < prototypes_.size() &&
-                                               drawable(prototypes_[size_t(instance->GetId())]);
-  };
-  return std::any_of(persistent_.begin(), persistent_.end(), plays) ||
-         std::any_of(transient_.begin(), transient_.end(), plays);
+  return std::any_of(persistent_.begin(), persistent_.end(), starts) ||
+         std::any_of(transient_.begin(), transient_.end(), starts);
 }
 
 int32_t CMapEffectManager::PlaceFromBlob(const uint8_t* blob, size_t size) {

@@ -80,6 +80,10 @@ struct S_MAP_EFFECT_CALLBACK {
   void* context = nullptr;
 };
 
+// Drawn frames in view an effect may take to show its first pixels, while it still asks for
+// frames: a quarter of a second of paced frames.
+inline constexpr uint8_t kMapEffectStartFrames = 16;
+
 // Instance flag bits.
 inline constexpr uint8_t kMapEffectStepped = 0x1;
 inline constexpr uint8_t kMapEffectRegistered = 0x2;
@@ -142,6 +146,8 @@ class CMapEffect final {
   int32_t autoFree_ = 1;
   const void* key_ = nullptr;
   uint8_t flags_ = 0;
+  // Frames drawn in view before its layer first showed something (up to the start's limit).
+  uint8_t unshownFrames_ = 0;
   obgl::CEffectChannel* channel_ = nullptr;
   const S_MAP_EFFECT_ATTACHMENT* attachment_ = nullptr;
   const S_MAP_EFFECT_CALLBACK* callback_ = nullptr;
@@ -177,9 +183,14 @@ class CMapEffectManager final : public IMapEffectPlayer {
   // True when less than a quarter of the effect system's elements is free: the scenery and
   // ambient effects then stop theirs. False without an effect system.
   bool IsNearlyFull() const;
-  // Whether an effect that draws plays (or waits to start) in view: its picture changes from
-  // frame to frame.
+  // Whether effects show and may change from frame to frame: a layer's last drawn list held
+  // what an effect registered. Effects in view that register nothing (every particle hidden)
+  // do not count: their frames look alike.
   bool HasPlayingEffects() const;
+  // Whether effects may show at their next step: one was played since the last draw, or one
+  // in view is starting (no particle born yet, within kMapEffectStartFrames). They show
+  // nothing yet, but need a frame to be stepped.
+  bool HasStartingEffects() const;
   obgl::CEffectSystem* GetEffectSystem() const { return system_; }
   void EnableAmbientEffects() { ambientEnabled_ = true; }
   void DisableAmbientEffects() { ambientEnabled_ = false; }
@@ -284,4 +295,7 @@ class CMapEffectManager final : public IMapEffectPlayer {
   // The channels that took a step in the layer's update (bit k: channel k).
   std::array<uint8_t, kMapEffectLayers> usedChannels_{};
   std::array<uint32_t, kMapEffectLayers> layerDraws_{};
+  // Per layer: its last drawn display list held batches.
+  std::array<bool, kMapEffectLayers> layerShown_{};
+  bool playedSinceDrawn_ = false;
 };

@@ -376,12 +376,24 @@ bool CScreenBase::TakeStagePictureChanged() {
   const StageLook look{&root->Render(), root->Render().LookChanges()};
   const bool lookChanged = std::exchange(takenLook_, look) != look;
   const MapObjectDisplay& units = GetObjectDisplay();
-  const bool moving = GetFieldBattleCamera() != nullptr || root->Effects().HasPlayingEffects() ||
+  const bool moving = GetFieldBattleCamera() != nullptr ||
                       (units.IsInitialised() && units.ShowsUnits(root->GetCamera()));
-  // The ask after the last unit left the view (or the battle or the effects ended) draws the
-  // map once more, without them.
+  // The ask after the last unit left the view (or the battle ended) draws the map once more,
+  // without them.
   const bool movedBefore = std::exchange(movingTaken_, moving);
   return viewMoved || lookChanged || moving || movedBefore;
+}
+
+bool CScreenBase::TakeStageEffectsShown() {
+  CStageRoot* root = GetStageRoot();
+  const bool shown = active_ != 0 && root != nullptr && root->Effects().HasPlayingEffects();
+  // The ask after the last effect went draws once more, without it.
+  return std::exchange(effectsShownTaken_, shown) || shown;
+}
+
+bool CScreenBase::StageEffectsStarting() const {
+  CStageRoot* root = GetStageRoot();
+  return active_ != 0 && root != nullptr && root->Effects().HasStartingEffects();
 }
 
 void CScreenBase::ResetCamera() {

@@ -225,12 +225,19 @@ class CScreenBase : public CGameScreenWindow {
   // Whether the last PostUpdate changed the view.
   bool ViewChanged() const { return viewChanged_; }
   // Whether the stage's picture may differ from the one of the last ask: the view moved, a
-  // field battle runs, map effects or units show in view (they move from frame to frame), or
+  // field battle runs, units show in view (they move from frame to frame), or
   // what else the stage shows changed (CStageRender::LookChanges: the world's changes to its
   // bases, buildings and towns, the season, a new build); once more after the last of the
   // moving things went. A game day that changed none of these draws nothing. Without a built
   // stage there is no picture to change.
   bool TakeStagePictureChanged();
+  // Whether the map's effects may look other than at the last ask: one shows (or starts), or
+  // the last one went since. They are drawn in the view's own drawing over the stage's
+  // picture, so they change the frame but not that picture.
+  bool TakeStageEffectsShown();
+  // Whether the map's effects want a frame to step in, showing nothing yet
+  // (CMapEffectManager::HasStartingEffects).
+  bool StageEffectsStarting() const;
   const CMapObject* HoverObject() const { return hoverObject_; }
   // The draggable map object under the cursor (the game view names it).
   void SetHoverObject(const CMapObject* object) { hoverObject_ = object; }
@@ -290,6 +297,8 @@ class CScreenBase : public CGameScreenWindow {
   StageLook takenLook_;
   // Whether that ask saw something move on the stage.
   bool movingTaken_ = false;
+  // Whether the last TakeStageEffectsShown saw an effect show.
+  bool effectsShownTaken_ = false;
 };
 
 // The root widget when it is a game view, else null.

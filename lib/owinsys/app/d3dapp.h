@@ -280,6 +280,11 @@ class od3d_app {
   // paced frame only when it may: the default answers yes, so a body that does not tell its
   // changes is drawn at every paced frame.
   virtual bool HasFrameContentChanged();
+  // Whether the body wants a frame drawn although nothing it shows changed, for what its
+  // drawing steps (the map's effects about to show their first pixels). Asked when nothing
+  // else wants the frame; the frame is then drawn in an empty area where frames can be drawn
+  // in areas. The default wants none.
+  virtual bool WantsFrameForSteps() { return false; }
   // Whether OnRender can draw a frame in an area alone (DrawArea) over the last frame the back
   // buffer still holds: the default cannot, and every frame is drawn whole.
   virtual bool DrawsFrameAreas() const { return false; }

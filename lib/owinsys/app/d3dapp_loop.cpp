@@ -237,6 +237,11 @@ bool od3d_app::IsFrameWanted() {
     m_changed_area_known = widgets->ChangedArea(&m_changed_area);
     return true;
   }
+  if (WantsFrameForSteps()) {
+    m_changed_area.Clear();
+    m_changed_area_known = true;
+    return true;
+  }
   const ScreenshotKeys keys = HeldScreenshotKeys();
   return keys.bmp || keys.jpeg;
 }

@@ -21,8 +21,10 @@
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
+#include "game/scenes/scene_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/turn/game_state.h"
+#include "platform/os/clock.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -137,6 +139,81 @@ TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLaye
                frame.rgba[i + 1] != withWidgets.rgba[i + 1] ||
                frame.rgba[i + 2] != withWidgets.rgba[i + 2];
   EXPECT_GT(changed, std::size_t(frame.width) * 8) << "no widget showed after the effects";
+}
+
+// An effect that plays in the view shows and moves on the screen with nothing else asking
+// for a frame: each step draws the frame whole over the map's held picture (the stage is not
+// drawn again), and that frame looks as the map drawn afresh does. Once the effect is gone
+// the map stands still again.
+TEST_F(EffectProgram, AnEffectInViewMovesOnTheScreenAndTheMapStandsStillOnceItEnds) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandSettledOnTheMap(&drawn)) << Log();
+  if (!drawn) return;
+  const auto frame = [&] {
+    const std::uint32_t before = app_->DrawnFrames();
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+    return app_->DrawnFrames() == before + 1;
+  };
+  CSceneManager::Instance().RequestRedraw();
+  ASSERT_TRUE(frame());
+  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
+  ASSERT_FALSE(frame()) << "the map with no effect showing draws frames";
+
+  CMapEffectManager& effects = GetStageRoot()->Effects();
+  const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(base, nullptr);
+  const MapPoint where = base->GetPosition();
+  const Vec2 xz = MapPointToWorldXZ(CPoint{where.x, where.y});
+  const Vector4 at{xz.x, GetStageRoot()->Render().GetSurfaceHeightAt(xz.x, xz.y) + kBaseEffectLift,
+                   xz.y, 1.0f};
+  CMapEffect* effect = effects.PlayAt(kBaseEffectKind, at, this, 0);
+  ASSERT_NE(effect, nullptr);
+  // Its first particles are born over its first frames, each of which is drawn.
+  for (std::int32_t i = 0; i < 16; ++i) ASSERT_TRUE(frame()) << "a playing effect drew no frame";
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  const fixtures::FrameImage first = ReadPresentedFrame();
+  ASSERT_FALSE(first.rgba.empty());
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(ProjectOnStageFrame(at, first, &x, &y, 8)) << x << " " << y;
+  EXPECT_GE(MagentaAround(first, x, y, 6), 13 * 13 / 2) << "the effect is not on the screen";
+
+  // The effect moves sideways: its pixels follow it from frame to frame.
+  const Vector4 moved{at.x + 0.75f * kBaseEffectSize, at.y, at.z, 1.0f};
+  effect->SetPosition(moved, this);
+  std::int32_t movedX = 0, movedY = 0;
+  ASSERT_TRUE(ProjectOnStageFrame(moved, first, &movedX, &movedY, 8)) << movedX << " " << movedY;
+  ASSERT_GT(std::abs(movedX - x) + std::abs(movedY - y), 40) << "the move is too short to see";
+  EXPECT_EQ(MagentaAround(first, movedX, movedY, 6), 0) << "magenta where the effect goes";
+  std::int32_t drawCalls3D = 0;
+  for (std::int32_t i = 0; i < 16; ++i) {
+    ASSERT_TRUE(frame()) << "a moving effect drew no frame";
+    drawCalls3D = std::max(drawCalls3D, device->FrameDrawCalls3D());
+  }
+  const fixtures::FrameImage held = ReadPresentedFrame();
+  ASSERT_EQ(held.rgba.size(), first.rgba.size());
+  fixtures::WriteFramePng("map_effect_moved_over_the_held_map", held);
+  EXPECT_GE(MagentaAround(held, movedX, movedY, 6), 13 * 13 / 2) << "the moved effect not shown";
+  // The same frame with the map drawn afresh: the held picture under the effect is the map.
+  CSceneManager::Instance().RequestRedraw();
+  ASSERT_TRUE(frame());
+  EXPECT_GT(device->FrameDrawCalls3D(), drawCalls3D) << "the effect's frames drew the map again";
+  const fixtures::FrameImage afresh = ReadPresentedFrame();
+  ASSERT_EQ(afresh.rgba.size(), held.rgba.size());
+  std::size_t differing = 0;
+  for (std::uint32_t py = 0; py < held.height; ++py)
+    for (std::uint32_t px = 0; px < held.width; ++px)
+      differing += FrameRgb(held, px, py) != FrameRgb(afresh, px, py);
+  EXPECT_EQ(differing, 0u) << "the effect over the held map differs from the map drawn afresh";
+
+  // The effect ends: a frame takes it away, and then the map stands still.
+  effects.Stop(effect);
+  ASSERT_TRUE(frame()) << "the effect's end drew no frame";
+  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
+  EXPECT_FALSE(frame()) << "the map draws frames after its effect ended";
+  const fixtures::FrameImage after = ReadPresentedFrame();
+  ASSERT_EQ(after.rgba.size(), held.rgba.size());
+  EXPECT_EQ(MagentaAround(after, movedX, movedY, 6), 0) << "the ended effect is still shown";
 }
 
 }  // namespace

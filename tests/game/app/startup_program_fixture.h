@@ -25,6 +25,7 @@
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
+#include "game/map/stage/map_effect_manager.h"
 #include "game/map/view/screen_base.h"
 #include "game/month/main_game_scene.h"
 #include "game/save/edit_bushou_store.h"
@@ -922,9 +923,23 @@ class StartupProgram : public GameStart {
     if (!StartDemoLandOnTheMap(drawn, 4)) return false;
     if (!*drawn) return true;
     StartFadeIn(0, 0.0f, false);
-    if (FadeWait()) return true;
-    ADD_FAILURE() << "the load's fade in never ended";
-    return false;
+    if (!FadeWait()) {
+      ADD_FAILURE() << "the load's fade in never ended";
+      return false;
+    }
+    // The demo's effects that start in view ask for frames until they show, or over their
+    // start when they show nothing there: the map settles once three paced frames draw none.
+    for (int i = 0, still = 0; still < 3; ++i) {
+      if (i == 4 * kMapEffectStartFrames) {
+        ADD_FAILURE() << "the map never stood still";
+        return false;
+      }
+      const std::uint32_t before = app_->DrawnFrames();
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+      still = app_->DrawnFrames() == before ? still + 1 : 0;
+    }
+    return true;
   }
 
   // The screens and boxes, the clicks and the scenes seen, for a failure's message.

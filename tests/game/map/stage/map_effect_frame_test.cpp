@@ -219,6 +219,52 @@ TEST_F(MapEffectFrameTest, LowerLayersCullByTheViewAndTheInlinePathStepsDirectly
   EXPECT_EQ(effects_.Channel(1, 0)->BatchesRun(), 0u);
 }
 
+// Whether the effects ask for frames: a played effect for a frame to step in until its first
+// frame is drawn; one in view over its start while no particle of it is born yet; then only
+// while its layer's list holds what it registered (it shows); none once it ended.
+TEST_F(MapEffectFrameTest, EffectsAskForFramesWhenPlayedWhileStartingAndWhileTheyShow) {
+  effects_.SetThreaded(false);
+  const auto frame = [this] {
+    effects_.Update(false, nullptr, 1.0f / 60.0f, 2);
+    effects_.Submit(nullptr, 2);
+    effects_.Draw(2);
+  };
+  const auto asks = [this] {
+    return effects_.HasPlayingEffects() || effects_.HasStartingEffects();
+  };
+  EXPECT_FALSE(asks());
+  CMapEffect* aside = effects_.Play(0, At(80, 0, 0), &key_, 1);
+  ASSERT_NE(aside, nullptr);
+  EXPECT_TRUE(effects_.HasStartingEffects()) << "a played effect asks for a frame to start in";
+  EXPECT_FALSE(effects_.HasPlayingEffects()) << "a played effect shows before it is drawn";
+  frame();
+  EXPECT_EQ(aside->Pending(), 0);
+  EXPECT_FALSE(asks()) << "an effect out of view asks for frames";
+
+  CMapEffect* seen = effects_.Play(0, At(0, 0, 0), &key_, 1);
+  ASSERT_NE(seen, nullptr);
+  std::int32_t live = 0;
+  for (std::int32_t i = 1; i < kMapEffectStartFrames && live == 0; ++i) {
+    frame();
+    seen->Effect()->Container(0).CountParticles(&live, nullptr);
+    const bool shows = effects_.DisplayList(1)->CurrentFrame().totalBatches > 0;
+    EXPECT_EQ(effects_.HasPlayingEffects(), shows);
+    EXPECT_TRUE(asks()) << "frame " << i << " of the effect's start";
+  }
+  // Its particles live, or its start is over: it asks for frames exactly while it shows.
+  frame();
+  EXPECT_FALSE(effects_.HasStartingEffects());
+  EXPECT_EQ(asks(), effects_.DisplayList(1)->CurrentFrame().totalBatches > 0);
+  effects_.Stop(seen);
+  for (std::int32_t i = 0; i < 4 && asks(); ++i) frame();
+  EXPECT_FALSE(asks()) << "an ended effect asks for frames";
+  // Played again, it asks for its start anew.
+  seen = effects_.Play(0, At(0, 0, 0), &key_, 1);
+  ASSERT_NE(seen, nullptr);
+  frame();
+  EXPECT_TRUE(asks());
+}
+
 TEST_F(MapEffectFrameTest, TheEffectHandlesPlayRealInstancesThatAreForgottenOnceCollected) {
   CEffectHandleList handles;
   ASSERT_EQ(handles.Init(&heap_, &effects_), 1);

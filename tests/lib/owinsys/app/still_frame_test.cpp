@@ -121,6 +121,47 @@ TEST_F(StillFrameTest, DrawHoldDrawsEveryFrame) {
   EXPECT_EQ(PresentsOver(3), 0u);
 }
 
+// A body that draws in areas and wants frames for its steps alone: each such frame is drawn
+// (its drawing steps what it must), in an empty area, and no frame once it wants none.
+class SteppingApp : public StillApp {
+ public:
+  bool steps = false;
+  int renders = 0;
+  int emptyAreas = 0;
+  bool DrawsFrameAreas() const override { return true; }
+  bool WantsFrameForSteps() override { return steps; }
+  HRESULT OnRender() override {
+    ++renders;
+    if (const gfx9::RectSet* area = DrawArea(); area != nullptr && area->Empty()) ++emptyAreas;
+    return 0;
+  }
+};
+
+TEST(StillFrameStepsTest, AFrameWantedForTheStepsAloneIsDrawnInAnEmptyArea) {
+  HeadlessEnvironment env;
+  SteppingApp app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  app.SetIdleSleep(false);
+  app.m_active = true;
+  plat::os::ScopedTestClock clock(plat::os::TestClockMode::Manual, 1000 * 1'000'000ull);
+  app.m_last_render_ms = uint32_t(GetTimeMs());
+  app.Pacing().lastYieldMs = uint32_t(GetTimeMs());
+  const auto step = [&app] {
+    plat::os::AdvanceTestClockMs(16);
+    app.RunFrame(app.GetMessageRecord());
+  };
+  for (int i = 0; i < 4; ++i) step();
+  const int before = app.renders;
+  app.steps = true;
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_EQ(app.renders - before, 3) << "a frame wanted for the steps was not drawn";
+  EXPECT_EQ(app.emptyAreas, 3) << "a frame wanted for the steps was drawn in an area";
+  app.steps = false;
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_EQ(app.renders - before, 3) << "frames drawn once the steps want none";
+  app.Destroy();
+}
+
 // What changes the window's image, and the frames presented after it (those of the change
 // itself included) before the loop is idle again.
 struct FrameCause {
