@@ -149,16 +149,10 @@ TEST_F(EffectProgram, AnEffectInViewMovesOnTheScreenAndTheMapStandsStillOnceItEn
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandSettledOnTheMap(&drawn)) << Log();
   if (!drawn) return;
-  const auto frame = [&] {
-    const std::uint32_t before = app_->DrawnFrames();
-    plat::os::AdvanceTestClockMs(16);
-    app_->RunFrame(app_->GetMessageRecord());
-    return app_->DrawnFrames() == before + 1;
-  };
   CSceneManager::Instance().RequestRedraw();
-  ASSERT_TRUE(frame());
-  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
-  ASSERT_FALSE(frame()) << "the map with no effect showing draws frames";
+  ASSERT_TRUE(RunFrameDrawn());
+  for (std::int32_t i = 0; i < 5 && RunFrameDrawn(); ++i) {}
+  ASSERT_FALSE(RunFrameDrawn()) << "the map with no effect showing draws frames";
 
   CMapEffectManager& effects = GetStageRoot()->Effects();
   const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
@@ -170,7 +164,8 @@ TEST_F(EffectProgram, AnEffectInViewMovesOnTheScreenAndTheMapStandsStillOnceItEn
   CMapEffect* effect = effects.PlayAt(kBaseEffectKind, at, this, 0);
   ASSERT_NE(effect, nullptr);
   // Its first particles are born over its first frames, each of which is drawn.
-  for (std::int32_t i = 0; i < 16; ++i) ASSERT_TRUE(frame()) << "a playing effect drew no frame";
+  for (std::int32_t i = 0; i < 16; ++i)
+    ASSERT_TRUE(RunFrameDrawn()) << "a playing effect drew no frame";
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   const fixtures::FrameImage first = ReadPresentedFrame();
   ASSERT_FALSE(first.rgba.empty());
@@ -187,7 +182,7 @@ TEST_F(EffectProgram, AnEffectInViewMovesOnTheScreenAndTheMapStandsStillOnceItEn
   EXPECT_EQ(MagentaAround(first, movedX, movedY, 6), 0) << "magenta where the effect goes";
   std::int32_t drawCalls3D = 0;
   for (std::int32_t i = 0; i < 16; ++i) {
-    ASSERT_TRUE(frame()) << "a moving effect drew no frame";
+    ASSERT_TRUE(RunFrameDrawn()) << "a moving effect drew no frame";
     drawCalls3D = std::max(drawCalls3D, device->FrameDrawCalls3D());
   }
   const fixtures::FrameImage held = ReadPresentedFrame();
@@ -196,7 +191,7 @@ TEST_F(EffectProgram, AnEffectInViewMovesOnTheScreenAndTheMapStandsStillOnceItEn
   EXPECT_GE(MagentaAround(held, movedX, movedY, 6), 13 * 13 / 2) << "the moved effect not shown";
   // The same frame with the map drawn afresh: the held picture under the effect is the map.
   CSceneManager::Instance().RequestRedraw();
-  ASSERT_TRUE(frame());
+  ASSERT_TRUE(RunFrameDrawn());
   EXPECT_GT(device->FrameDrawCalls3D(), drawCalls3D) << "the effect's frames drew the map again";
   const fixtures::FrameImage afresh = ReadPresentedFrame();
   ASSERT_EQ(afresh.rgba.size(), held.rgba.size());
@@ -208,9 +203,9 @@ TEST_F(EffectProgram, AnEffectInViewMovesOnTheScreenAndTheMapStandsStillOnceItEn
 
   // The effect ends: a frame takes it away, and then the map stands still.
   effects.Stop(effect);
-  ASSERT_TRUE(frame()) << "the effect's end drew no frame";
-  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
-  EXPECT_FALSE(frame()) << "the map draws frames after its effect ended";
+  ASSERT_TRUE(RunFrameDrawn()) << "the effect's end drew no frame";
+  for (std::int32_t i = 0; i < 5 && RunFrameDrawn(); ++i) {}
+  EXPECT_FALSE(RunFrameDrawn()) << "the map draws frames after its effect ended";
   const fixtures::FrameImage after = ReadPresentedFrame();
   ASSERT_EQ(after.rgba.size(), held.rgba.size());
   EXPECT_EQ(MagentaAround(after, movedX, movedY, 6), 0) << "the ended effect is still shown";

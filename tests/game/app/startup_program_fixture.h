@@ -702,6 +702,13 @@ class StartupProgram : public GameStart {
     return save;
   }
   // The application destroyed, with its host and clock.
+  // One main-loop frame 16 ms on the clock; whether it was drawn.
+  bool RunFrameDrawn() {
+    const std::uint32_t before = app_->DrawnFrames();
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+    return app_->DrawnFrames() == before + 1;
+  }
   void Stop() {
     if (app_) {
       SetNestedFrameHost(previousHost_);

@@ -728,23 +728,16 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
   auto* label = new text_widget(box.get(), "First text", 20, 20, 360, 40, 0, 29, -1, -1);
   box->Initialize();
   PushModalWindow(box.get());
-  // One main-loop frame; whether it was drawn.
-  const auto frame = [&] {
-    const std::uint32_t before = app_->DrawnFrames();
-    plat::os::AdvanceTestClockMs(16);
-    app_->RunFrame(app_->GetMessageRecord());
-    return app_->DrawnFrames() == before + 1;
-  };
   CSceneManager::Instance().RequestRedraw();
-  ASSERT_TRUE(frame());
+  ASSERT_TRUE(RunFrameDrawn());
   EXPECT_GT(device->FrameDrawCalls3D(), 0) << "the box's first frame draws the map";
   // The glyphs the first frame wrote may change the next one; then nothing changes.
-  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
-  EXPECT_FALSE(frame()) << "an unchanged frame is not drawn again";
+  for (std::int32_t i = 0; i < 5 && RunFrameDrawn(); ++i) {}
+  EXPECT_FALSE(RunFrameDrawn()) << "an unchanged frame is not drawn again";
   const fixtures::FrameImage first = app_test::ReadPresentedFrame();
   // The same glyphs: no glyph is written for it.
   label->SetText("text First");
-  ASSERT_TRUE(frame());
+  ASSERT_TRUE(RunFrameDrawn());
   EXPECT_EQ(device->FrameDrawCalls3D(), 0) << "the map was drawn again under the box";
   const fixtures::FrameImage second = app_test::ReadPresentedFrame();
   ASSERT_FALSE(first.rgba.empty());
@@ -770,10 +763,10 @@ TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
   win::PostMessage(
       app_->GetWindow(), win::WM_MOUSEMOVE, 0,
       win::LPARAM((std::uint32_t(boxRect.top + 30) << 16) | std::uint32_t(boxRect.left + 30)));
-  ASSERT_TRUE(frame());
+  ASSERT_TRUE(RunFrameDrawn());
   EXPECT_EQ(device->FrameDrawCalls3D(), 0) << "a moved pointer drew the map again under the box";
   CSceneManager::Instance().RequestRedraw();
-  ASSERT_TRUE(frame());
+  ASSERT_TRUE(RunFrameDrawn());
   EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a redraw the scene asks for draws the map";
   PopModalWindow(box.get());
   box->Finalize();
@@ -793,20 +786,14 @@ TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeld
   auto label =
       std::make_unique<text_widget>(GetRootWidget(), "First text", textRect.left, textRect.top,
                                     textRect.Width(), textRect.Height(), 0, 29, -1, -1);
-  const auto frame = [&] {
-    const std::uint32_t before = app_->DrawnFrames();
-    plat::os::AdvanceTestClockMs(16);
-    app_->RunFrame(app_->GetMessageRecord());
-    return app_->DrawnFrames() == before + 1;
-  };
   CSceneManager::Instance().RequestRedraw();
-  ASSERT_TRUE(frame());
+  ASSERT_TRUE(RunFrameDrawn());
   EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a redraw the scene asks for draws the map";
-  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
-  EXPECT_FALSE(frame()) << "an unchanged frame is not drawn again";
+  for (std::int32_t i = 0; i < 5 && RunFrameDrawn(); ++i) {}
+  EXPECT_FALSE(RunFrameDrawn()) << "an unchanged frame is not drawn again";
   const fixtures::FrameImage first = app_test::ReadPresentedFrame();
   label->SetText("text First");
-  ASSERT_TRUE(frame());
+  ASSERT_TRUE(RunFrameDrawn());
   EXPECT_EQ(device->FrameDrawCalls3D(), 0) << "a widget's change drew the map again";
   const fixtures::FrameImage second = app_test::ReadPresentedFrame();
   ASSERT_FALSE(first.rgba.empty());
@@ -823,30 +810,30 @@ TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeld
   EXPECT_GT(insideDiffering, 0) << "the widget's new text is not drawn";
   // The camera moves: the map is drawn again.
   CScreenBase::InvalidateCamera();
-  ASSERT_TRUE(frame());
+  ASSERT_TRUE(RunFrameDrawn());
   EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a moved camera did not draw the map";
-  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
-  EXPECT_FALSE(frame());
+  for (std::int32_t i = 0; i < 5 && RunFrameDrawn(); ++i) {}
+  EXPECT_FALSE(RunFrameDrawn());
   // A day passes that changes nothing the map shows: the map stands still (the HUD's date may
   // be drawn again over its held picture).
   CGameDate& date = GetWorld()->GetGameState()->CurrentDate;
   const CGameDate today = date;
   date.FromDays(today.ToDays() + 1);
-  const bool dayDrawn = frame();
+  const bool dayDrawn = RunFrameDrawn();
   const std::int32_t dayDraws = device->FrameDrawCalls3D();
   date.Assign(today);
   if (dayDrawn) EXPECT_EQ(dayDraws, 0) << "a day that changed nothing on the map drew it";
-  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
-  EXPECT_FALSE(frame());
+  for (std::int32_t i = 0; i < 5 && RunFrameDrawn(); ++i) {}
+  EXPECT_FALSE(RunFrameDrawn());
   // The world shows the player's castle afresh (as a base's new look does): the map is drawn.
   const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(base, nullptr);
   ASSERT_NE(GetTownDisplay(), nullptr);
   GetTownDisplay()->RefreshBaseModel(*base);
-  ASSERT_TRUE(frame()) << "a base's new look drew no frame";
+  ASSERT_TRUE(RunFrameDrawn()) << "a base's new look drew no frame";
   EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a base's new look did not draw the map";
-  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
-  EXPECT_FALSE(frame()) << "the map's change was taken more than once";
+  for (std::int32_t i = 0; i < 5 && RunFrameDrawn(); ++i) {}
+  EXPECT_FALSE(RunFrameDrawn()) << "the map's change was taken more than once";
 }
 
 // A frame that only a widget's drawing changed is drawn in the area of the change alone, over
