@@ -57,6 +57,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
+#include "tests/game/app/base_panel_steps.h"
 #include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/stage_frame_readback.h"
@@ -177,37 +178,6 @@ class DialogsProgram : public StartupProgram {
     for (CButai* unit : Units())
       if (std::find(before.begin(), before.end(), unit) == before.end()) return unit;
     return nullptr;
-  }
-  // The player's castle clicked where the last frame drew it, then its name plate: the base
-  // panel, opened for the castle and settled, or null with the failure recorded.
-  base_hover_panel* OpenBasePanel(CKyoten& castle) {
-    hover_manager* hover = GetHoverManager();
-    if (hover == nullptr || hover->GetBasePanel() == nullptr) {
-      ADD_FAILURE() << "no hover manager with a base panel";
-      return nullptr;
-    }
-    CPoint at;
-    for (int frame = 0; frame < 10 && (IsModalWindowOpen() || !DrawnCastlePoint(castle, &at));
-         ++frame)
-      RunUnreadRedrawnFrames(*app_, 1);
-    if (!DrawnCastlePoint(castle, &at)) {
-      ADD_FAILURE() << "the castle is not on the screen";
-      return nullptr;
-    }
-    Click(at);
-    RunUnreadRedrawnFrames(*app_, 2);
-    CRect plate;
-    if (GetHoveredBase() != &castle || !GetMapUiSeams().GetNamePlate(&castle, &plate)) {
-      ADD_FAILURE() << "the click did not select the castle, or it shows no name plate";
-      return nullptr;
-    }
-    Click(plate.CenterPoint());
-    RunUnreadRedrawnFrames(*app_, 20);
-    if (!hover->IsBasePanelLive() || hover->GetBasePanel()->GetBase() != &castle) {
-      ADD_FAILURE() << "the plate's click opened no base panel for the castle";
-      return nullptr;
-    }
-    return hover->GetBasePanel();
   }
   static bool Save(std::int32_t slot) {
     CWorld* world = GetWorld();
@@ -442,7 +412,7 @@ TEST_F(DialogsProgram, TheOrderButtonOfACastleThatCannotSendAnArmyLooksDisabled)
   CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(own, nullptr);
 
-  base_hover_panel* panel = OpenBasePanel(*own);
+  base_hover_panel* panel = OpenBasePanelByClicks(*app_, *own);
   ASSERT_NE(panel, nullptr);
   image_button* quick = panel->GetButton(0);
   ASSERT_NE(quick, nullptr);
@@ -459,7 +429,7 @@ TEST_F(DialogsProgram, TheOrderButtonOfACastleThatCannotSendAnArmyLooksDisabled)
   ASSERT_EQ(GetMapUiSeams().TestBaseQuickCommand(own), std::int32_t(SortieReason::TooFewSoldiers))
       << own->GetSoldiers() << " soldiers stayed";
 
-  panel = OpenBasePanel(*own);
+  panel = OpenBasePanelByClicks(*app_, *own);
   ASSERT_NE(panel, nullptr);
   quick = panel->GetButton(0);
   ASSERT_FALSE(quick->IsEnabled());
@@ -505,7 +475,7 @@ TEST_F(DialogsProgram, AnArmySentOutOfACastleIsTakenByClicksAndMarchesOnAClicked
   // The null window driver leaves the sortie's request to make its army the target unanswered:
   // here the game's boxes answer it as in a window.
   InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
-  base_hover_panel* panel = OpenBasePanel(*own);
+  base_hover_panel* panel = OpenBasePanelByClicks(*app_, *own);
   ASSERT_NE(panel, nullptr);
   const std::vector<CButai*> before = Units();
   PostClickAtCentre(*panel->GetButton(0));

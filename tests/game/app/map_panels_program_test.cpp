@@ -27,6 +27,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
+#include "tests/game/app/base_panel_steps.h"
 #include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
@@ -35,10 +36,7 @@
 namespace app_test {
 namespace {
 
-namespace win = plat::win;
-
 constexpr std::int32_t kMapPanelsFadeFrames = 60;
-constexpr std::int32_t kMapPanelsOpenFrames = 20;
 
 class MapPanelsProgram : public StartupProgram {
  protected:
@@ -46,19 +44,6 @@ class MapPanelsProgram : public StartupProgram {
   void TearDown() override {
     RemoveBoxPresentation();
     StartupProgram::TearDown();
-  }
-  void MoveTo(CPoint point) {
-    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, At(point));
-    RunUnreadRedrawnFrames(*app_, 1);
-  }
-  void Click(CPoint point) {
-    MoveTo(point);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, At(point));
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, At(point));
-    RunUnreadRedrawnFrames(*app_, 1);
-  }
-  static win::LPARAM At(CPoint point) {
-    return win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
   }
   // The new game's command phase on the map, its load's fade over; false where nothing is
   // drawn (no EGL context).
@@ -68,30 +53,6 @@ class MapPanelsProgram : public StartupProgram {
     if (!RunUntilCommandPhaseWaits()) return false;
     RunUnreadRedrawnFrames(*app_, kMapPanelsFadeFrames);
     return true;
-  }
-  // The castle clicked where the last frame drew it, then its name plate, the pointer left
-  // there: the base panel opened for the castle, or null with the failure recorded.
-  base_hover_panel* OpenBasePanel(CKyoten& castle) {
-    hover_manager* hover = GetHoverManager();
-    CPoint at;
-    if (hover == nullptr || !DrawnCastlePoint(castle, &at)) {
-      ADD_FAILURE() << "no hover manager, or the castle is not drawn";
-      return nullptr;
-    }
-    Click(at);
-    RunUnreadRedrawnFrames(*app_, 2);
-    CRect plate;
-    if (GetHoveredBase() != &castle || !GetMapUiSeams().GetNamePlate(&castle, &plate)) {
-      ADD_FAILURE() << "the click did not select the castle, or it shows no name plate";
-      return nullptr;
-    }
-    Click(plate.CenterPoint());
-    RunUnreadRedrawnFrames(*app_, kMapPanelsOpenFrames);
-    if (!hover->IsBasePanelLive() || hover->GetBasePanel()->GetBase() != &castle) {
-      ADD_FAILURE() << "the plate's click opened no base panel for the castle";
-      return nullptr;
-    }
-    return hover->GetBasePanel();
   }
   static std::vector<CButai*> Units() {
     std::vector<CButai*> units;
@@ -140,7 +101,7 @@ TEST_F(MapPanelsProgram, TheOpenBasePanelShowsItsPricesAndNoCardOfItsCastleLiesO
   }
   CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(own, nullptr);
-  base_hover_panel* panel = OpenBasePanel(*own);
+  base_hover_panel* panel = OpenBasePanelByClicks(*app_, *own);
   ASSERT_NE(panel, nullptr);
   const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
   ASSERT_FALSE(frame.rgba.empty());
@@ -177,11 +138,11 @@ TEST_F(MapPanelsProgram, AnArmySentOutOfTheCastleShowsItsPanelsOrderButtonsWithW
   // The null window driver leaves the sortie's request to make its army the target unanswered:
   // here the game's boxes answer it as in a window.
   InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
-  base_hover_panel* panel = OpenBasePanel(*own);
+  base_hover_panel* panel = OpenBasePanelByClicks(*app_, *own);
   ASSERT_NE(panel, nullptr);
   const std::vector<CButai*> before = Units();
   PostClickAtCentre(*panel->GetButton(0));
-  RunUnreadRedrawnFrames(*app_, kMapPanelsOpenFrames);
+  RunUnreadRedrawnFrames(*app_, kBasePanelOpenFrames);
   CButai* army = nullptr;
   for (CButai* unit : Units())
     if (std::find(before.begin(), before.end(), unit) == before.end()) army = unit;
