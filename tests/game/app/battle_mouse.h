@@ -13,6 +13,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/formula/formula_file_builder.h"
@@ -22,20 +23,30 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/demo_battle.h"
 #include "fixtures/world/map/map_data_files.h"
+#include "game/app/nested_frames.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/commands/kaisen_order_recorder.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/hud/kaisen_hud_panel.h"
 #include "game/battle/scene/hud/kaisen_marker_source.h"
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/map/stage/stage_root.h"
+#include "game/screens/battle/kaisen_banner_dlg.h"
+#include "game/screens/battle/kaisen_tactic_cut_in.h"
+#include "game/screens/guide/image_help_dlg.h"
+#include "game/screens/hud/widgets/gnrc_button.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/dialogs/message_box.h"
+#include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/map/battle_markers.h"
 #include "game/world/sim_presentation.h"
 #include "platform/win/window.h"
 #include "tests/engine/gfx/frame_projection.h"
 #include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 #include "tests/game/battle/setup/battle_harness.h"
 
@@ -88,6 +99,95 @@ class AskedQuestions final : public CForwardingPresentation {
   std::vector<std::int32_t> asked, answers;
   // Whether each answer came from its box (not from a closing program).
   std::vector<bool> answered;
+};
+
+// The nested frames with the message boxes answered in front by clicks, once a box's open fade
+// is over: the offer's question box on its yes button, any other question on its no button, a
+// help page on its close button, every other box on itself. It notes what the battle showed on
+// the way: the help pages closed, the banners, the cut-in's frames and the officers' speeches.
+class BattleBoxAnswerer final : public INestedFrameHost {
+ public:
+  BattleBoxAnswerer(INestedFrameHost& inner, const AskedQuestions& questions)
+      : inner_(inner), questions_(questions) {}
+  CSceneManager& Scenes() override { return inner_.Scenes(); }
+  void RunNestedFrame(double frameMs) override {
+    Answer();
+    inner_.RunNestedFrame(frameMs);
+  }
+  void LockMapInput(bool locked) override { inner_.LockMapInput(locked); }
+  std::uint64_t NowMs() override { return inner_.NowMs(); }
+
+  // The help pages closed, in order; the clicks on the offer's yes button.
+  std::vector<std::int32_t> helpPages;
+  std::int32_t offerClicks = 0;
+  // The battle's banners by kind, each with the scene's state when it showed, and the frames
+  // a cut-in showed.
+  std::vector<std::pair<std::int32_t, std::int32_t>> banners;
+  std::int32_t cutInFrames = 0;
+  // Each officer's speech as it was clicked: its words, the name on its speaker's plate, and
+  // with readSpeeches the frame drawn anew then and the rectangle of its words' body on it.
+  struct Speech {
+    std::string text;
+    std::string speaker;
+    fixtures::FrameImage frame;
+    CRect words;
+  };
+  std::vector<Speech> speeches;
+  bool readSpeeches = false;
+
+ private:
+  void Answer() {
+    // A banner is noted on the first frame it shows.
+    auto* banner = dynamic_cast<CKaisenBannerDlg*>(GetTopModalWindow());
+    if (banner != nullptr && !bannerShown_ && banner->Banner() != nullptr)
+      banners.emplace_back(banner->Banner()->Kind(), CKaisenScene::Get().GetState());
+    bannerShown_ = banner != nullptr;
+    if (dynamic_cast<CKaisenTacticCutIn*>(GetTopModalWindow()) != nullptr) ++cutInFrames;
+    auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
+    auto* help = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
+    if (help != nullptr) {
+      // A first-time help page: a click on its close button.
+      if (++age_ % kAnswerFrame == 0) {
+        PostClickAtCentre(*help->GetCloseButton());
+        helpPages.push_back(help->GetPage());
+      }
+    } else if (box == nullptr || box->IsClosing()) {
+      age_ = 0;
+    } else if (++age_ % kAnswerFrame == 0) {
+      const GnrcButton* choices = box->GetChoiceBar();
+      if (dynamic_cast<question_box*>(box) != nullptr && choices != nullptr) {
+        const bool offer = !questions_.asked.empty() && questions_.asked.back() == kBattleOffer;
+        if (const image_button* button = choices->GetButton(offer ? 0 : 1)) {
+          PostClickAtCentre(*button);
+          offerClicks += offer ? 1 : 0;
+        }
+      } else {
+        if (const auto* speech = dynamic_cast<const officer_speech_box*>(box))
+          speeches.push_back(SpeechOf(*speech));
+        PostClickAtCentre(*box);
+      }
+    }
+  }
+
+  Speech SpeechOf(const officer_speech_box& box) const {
+    Speech speech{box.GetBody()->GetBody()->GetText(),
+                  box.GetBody()->GetPlate()->GetNamePlate()->GetNameLabel()->GetText(),
+                  {},
+                  {}};
+    if (readSpeeches) {
+      speech.frame = ReadRootStageFrame(false, true);
+      const widget* body = box.GetBody()->GetBody();
+      const CPoint at = body->GetAbsolutePosition();
+      speech.words = CRect(at.x, at.y, at.x + body->width, at.y + body->height);
+    }
+    return speech;
+  }
+
+  static constexpr std::int32_t kAnswerFrame = 12;
+  INestedFrameHost& inner_;
+  const AskedQuestions& questions_;
+  std::int32_t age_ = 0;
+  bool bannerShown_ = false;
 };
 
 // The player's commands in the battle, given with the mouse as a player gives them, each a few

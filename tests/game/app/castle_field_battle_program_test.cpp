@@ -72,58 +72,6 @@ constexpr std::int32_t kCastleBattleSettleFrames = 60;
 constexpr std::int32_t kCastleBattleMarchFrames = 300;
 constexpr std::int32_t kCastleBattleMeetFrames = 6000;
 
-// The nested frames with the boxes answered in front by clicks: the offer of a field battle
-// on its yes button, any other question on its no button, a help page on its close button,
-// every other box anywhere on it.
-class CastleBattleBoxes final : public INestedFrameHost {
- public:
-  CastleBattleBoxes(INestedFrameHost& inner, const AskedQuestions& questions)
-      : inner_(inner), questions_(questions) {}
-  CSceneManager& Scenes() override { return inner_.Scenes(); }
-  void RunNestedFrame(double frameMs) override {
-    Answer();
-    inner_.RunNestedFrame(frameMs);
-  }
-  void LockMapInput(bool locked) override { inner_.LockMapInput(locked); }
-  std::uint64_t NowMs() override { return inner_.NowMs(); }
-
-  std::vector<std::int32_t> helpPages;
-  std::int32_t offerClicks = 0;
-
- private:
-  void Answer() {
-    auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
-    auto* help = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
-    if (help != nullptr) {
-      if (++age_ % kAnswerFrame == 0) {
-        PostClickAtCentre(*help->GetCloseButton());
-        helpPages.push_back(help->GetPage());
-      }
-      return;
-    }
-    if (box == nullptr || box->IsClosing()) {
-      age_ = 0;
-      return;
-    }
-    if (++age_ % kAnswerFrame != 0) return;
-    const GnrcButton* choices = box->GetChoiceBar();
-    if (dynamic_cast<question_box*>(box) != nullptr && choices != nullptr) {
-      const bool offer = !questions_.asked.empty() && questions_.asked.back() == kBattleOffer;
-      if (const image_button* button = choices->GetButton(offer ? 0 : 1)) {
-        PostClickAtCentre(*button);
-        offerClicks += offer ? 1 : 0;
-      }
-      return;
-    }
-    PostClickAtCentre(*box);
-  }
-
-  static constexpr std::int32_t kAnswerFrame = 12;
-  INestedFrameHost& inner_;
-  const AskedQuestions& questions_;
-  std::int32_t age_ = 0;
-};
-
 class CastleFieldBattleProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoBattleDataTemplate(); }
@@ -139,7 +87,7 @@ class CastleFieldBattleProgram : public StartupProgram {
     InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
     questions_ = std::make_unique<AskedQuestions>(GetSimPresentation());
     previousPresentation_ = SetSimPresentation(questions_.get());
-    answerer_ = std::make_unique<CastleBattleBoxes>(GetNestedFrameHost(), *questions_);
+    answerer_ = std::make_unique<BattleBoxAnswerer>(GetNestedFrameHost(), *questions_);
     previousFrameHost_ = SetNestedFrameHost(answerer_.get());
   }
   void ClickAt(CPoint point) {
@@ -229,7 +177,7 @@ class CastleFieldBattleProgram : public StartupProgram {
   }
 
   std::unique_ptr<AskedQuestions> questions_;
-  std::unique_ptr<CastleBattleBoxes> answerer_;
+  std::unique_ptr<BattleBoxAnswerer> answerer_;
   ISimPresentation* previousPresentation_ = nullptr;
   INestedFrameHost* previousFrameHost_ = nullptr;
 };
