@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
+#include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/params/param_file_builder.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/app/app_fades.h"
 #include "game/app/hazu07app.h"
@@ -974,12 +976,14 @@ class StartupProgram : public GameStart {
 };
 
 // The demo map's data (its terrains, item files and the stage archive's terrain materials)
-// with the start-up data's messages, the demo scenarios and the cursor files: a game of "Demo
-// Land" begins on it through the menus.
+// with the start-up data's messages, the demo's parameter and formula files (as the program's
+// demo carries them: without them an army's provisions last a day), the demo scenarios and the
+// cursor files: a game of "Demo Land" begins on it through the menus.
 inline bool WriteDemoMapGameData(const std::string& at) {
   const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
   return fixtures::WriteUiResourceArchives(at, files) && fixtures::WriteDemoMapData(at, files) &&
-         fixtures::WriteDemoMessageData(at) && fixtures::WriteDemoScenarioFiles(at) &&
+         fixtures::WriteDemoMessageData(at) && fixtures::WriteDemoParamFile(at) &&
+         fixtures::WriteDemoFormulaFiles(at) && fixtures::WriteDemoScenarioFiles(at) &&
          fixtures::WriteAppCursorFiles(at);
 }
 
