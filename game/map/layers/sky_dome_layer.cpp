@@ -224,7 +224,7 @@ CStageSkyLayer::~CStageSkyLayer() { Release(); }
 
 void CStageSkyLayer::Build(const StageLayerResources& resources, const StageFrameState& frame,
                            const CTerrainHeightField* terrain) {
-  resources_ = resources;
+  resources_ = &resources;
   sourceBody_ = frame.skyBody;
   terrain_ = terrain;
   horizontalScale_ = 3200.0f;
@@ -239,8 +239,9 @@ void CStageSkyLayer::Build(const StageLayerResources& resources, const StageFram
 }
 
 void CStageSkyLayer::CreateResources() {
-  obgl::CDX9GraphicsDevice* device = resources_.device;
-  if (!device) return;
+  // Before its first build (a device restored early) the layer has nothing to make.
+  if (resources_ == nullptr || resources_->device == nullptr) return;
+  obgl::CDX9GraphicsDevice* device = resources_->device;
   using obgl::D3DDeclType;
   using obgl::D3DDeclUsage;
   const obgl::S_VERTEX_ELEMENT elements[3] = {
@@ -258,7 +259,7 @@ void CStageSkyLayer::CreateResources() {
 }
 
 void CStageSkyLayer::BuildDome() {
-  obgl::CDX9GraphicsDevice* device = resources_.device;
+  obgl::CDX9GraphicsDevice* device = resources_->device;
   DropReference(domePositions_);
   DropReference(domeColours_);
   DropReference(domeHazeColours_);
@@ -281,13 +282,13 @@ void CStageSkyLayer::BuildDome() {
 void CStageSkyLayer::BuildDomeIndices() {
   DropReference(domeIndices_);
   domeIndices_ =
-      resources_.device->CreateIndexStream(nullptr, kSkyIndexBytes, kSkyIndexFormat16, 0);
+      resources_->device->CreateIndexStream(nullptr, kSkyIndexBytes, kSkyIndexFormat16, 0);
   FillSkyStream(domeIndices_,
                 [](void* data) { BuildSkyDomeIndices(static_cast<std::uint16_t*>(data)); });
 }
 
 void CStageSkyLayer::BuildSprites() {
-  obgl::CDX9GraphicsDevice* device = resources_.device;
+  obgl::CDX9GraphicsDevice* device = resources_->device;
   if (sourceBody_) body_ = *sourceBody_;
   for (std::uint32_t k = 0; k < kSkySpriteCount; ++k) {
     DropReference(spriteTextures_[k]);
@@ -351,6 +352,7 @@ void CStageSkyLayer::Draw(StageFrameState& frame, std::uint32_t pass) {
     }
   }
   domeDrawn_ = false;
+  if (resources_ == nullptr) return;
   DrawDome(frame, current_, false);
   if (fade_ > 0.0f) DrawDome(frame, next_, false);
   DrawDome(frame, HazeState(), true);
@@ -458,8 +460,8 @@ void CStageSkyLayer::SetSkyColour(obgl::CShader& shader, const float colour[4]) 
 
 void CStageSkyLayer::DrawDome(StageFrameState& frame, const SkyState& state, bool haze) {
   if (IsTooFar(frame)) return;
-  obgl::CDX9GraphicsDevice* device = resources_.device;
-  obgl::CShader* shader = resources_.Shader(stage_shader_slot::kConstantColour);
+  obgl::CDX9GraphicsDevice* device = resources_->device;
+  obgl::CShader* shader = resources_->Shader(stage_shader_slot::kConstantColour);
   if (!device || !domeIndices_ || !domePositions_ || !declaration_) return;
   if (!SetStageShader(frame, shader)) return;
   device->ResetRenderStates();
@@ -483,7 +485,7 @@ void CStageSkyLayer::DrawDome(StageFrameState& frame, const SkyState& state, boo
   SetSkyColour(*shader, colour);
   WriteSkyWorldMatrix(*shader, world);
   SetSkyFogSwitch(*shader, haze);
-  obgl::CDX9TexContext* textures = resources_.skyTextures;
+  obgl::CDX9TexContext* textures = resources_->skyTextures;
   if (textures && static_cast<std::uint32_t>(state.texture) < textures->Count()) {
     shader->SetMaterial(SkyMaterial(static_cast<std::uint16_t>(state.texture)), textures, 0);
   } else {
@@ -529,7 +531,7 @@ float CStageSkyLayer::SpriteElevationExtent(std::uint32_t k, const obgl::S_CAMER
 
 void CStageSkyLayer::DrawSprites(StageFrameState& frame, std::uint32_t pass) {
   if (IsTooFar(frame) || pass > 1) return;
-  obgl::CDX9GraphicsDevice* device = resources_.device;
+  obgl::CDX9GraphicsDevice* device = resources_->device;
   if (!device) return;
   for (std::uint32_t k = 0; k < kSkySpriteCount; ++k) {
     if (!body_.enabled[pass][k]) continue;
@@ -539,7 +541,7 @@ void CStageSkyLayer::DrawSprites(StageFrameState& frame, std::uint32_t pass) {
     });
   }
   device->SetAlphaBlendEnable(0, true);
-  obgl::CShader* shader = resources_.Shader(stage_shader_slot::kConstantColour);
+  obgl::CShader* shader = resources_->Shader(stage_shader_slot::kConstantColour);
   for (std::uint32_t k = 0; k < kSkySpriteCount; ++k) {
     if (!body_.enabled[pass][k] || !spriteTextures_[k] || !spritePositions_[k] ||
         !spriteColours_[k] || !spriteIndices_[k] || !declaration_)

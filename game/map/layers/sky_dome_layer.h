@@ -144,7 +144,8 @@ class CStageSkyLayer final : public CDeviceResourceListener {
   // The dome's centre on the map plane for the frame's camera.
   Vec2 DomeCentre(const StageFrameState& frame) const;
 
-  StageLayerResources resources_;
+  // The renderer's resources, which a full season reload refreshes in place.
+  const StageLayerResources* resources_ = nullptr;
   const SkyBodyParams* sourceBody_ = nullptr;
   const CTerrainHeightField* terrain_ = nullptr;
 

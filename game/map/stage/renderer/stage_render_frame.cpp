@@ -408,6 +408,9 @@ std::int32_t CStageRender::UpdateSeason(std::int32_t force) {
   CStageModelPasses::Get().ApplySeasonToVisibleModels(variants);
 
   materials_->ReloadSeasonTextures(force != 0);
+  // A full reload replaces the water, road and sky contexts: the layers read them through
+  // the renderer's resource record, which must name the new ones before the next frame.
+  if (force != 0) FillLayerResources(layerResources_);
   if (CMapSceneryModelLibrary* library = ModelTable()) library->ReloadSeason(season, force != 0);
 
   // The near meshes read the material set's season textures when they draw.

@@ -1,8 +1,8 @@
 // The map renderer's frame on the recording device: the camera-change counter with the unit
 // display's distance-gated refresh, no level-of-detail refresh for a camera at rest, the
 // depth-bias states of the terrain and map-layer passes without redundant writes, the
-// reflection pass's zoom rule and clip plane, the effect clock, the season's apply rule and
-// the service operations.
+// reflection pass's zoom rule and clip plane, the effect clock, the season's apply rule (a
+// forced reload leaving the layers its new textures) and the service operations.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -263,6 +263,22 @@ TEST_F(StageRenderFrameTest, TheSeasonAppliesOnceUnlessForced) {
   EXPECT_EQ(StageAppliedSeason(), 3);
   EXPECT_EQ(Stage().UpdateSeason(1), 0);
   EXPECT_EQ(StageAppliedSeason(), 3);
+  Stage().SetCurrentSeasonRecord(nullptr);
+}
+
+TEST_F(StageRenderFrameTest, AForcedSeasonReloadLeavesTheLayersTheNewTextures) {
+  StageSeasonRecord record{0, 1, 0, 1};
+  Stage().SetCurrentSeasonRecord(&record);
+  EXPECT_EQ(Stage().UpdateSeason(1), 0);
+  // The full reload made the water, road and sky contexts anew: the layers read these.
+  const CStageMaterialSet& materials = Stage().Materials();
+  const StageLayerResources& resources = Stage().LayerResources();
+  EXPECT_EQ(resources.waterTextures, materials.Texture(StageTextureSlot::kWaterTextures));
+  EXPECT_EQ(resources.roadTexture, materials.Texture(StageTextureSlot::kTextures1302));
+  EXPECT_EQ(resources.skyTextures, materials.Texture(StageTextureSlot::kTextures1311));
+  // A frame after it draws the sea and the sky from them (the freed ones before the mend).
+  Stage().Update();
+  Stage().Draw();
   Stage().SetCurrentSeasonRecord(nullptr);
 }
 
