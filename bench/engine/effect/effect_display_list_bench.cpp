@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/effect/channel/effect_channel.h"
 #include "engine/effect/effect_display_list.h"
 #include "engine/effect/effect_draw_commands.h"
 #include "fixtures/gfx/device_host.h"
@@ -115,9 +116,24 @@ BENCHMARK(BM_RegisterFromOneThread)->Unit(benchmark::kMicrosecond);
 
 enum class Sixteen { OneList, OwnLists, NoRegistrations };
 
+// A wait as the effect channels' waits are: up to kWaitLooksBeforeSleep yields, then a sleep
+// until the other side notifies. Spinning alone keeps every waiter on a core, so that on a
+// loaded machine the threads with work to do wait behind those with none.
+template <typename Value, typename Done>
+void WaitAsTheChannelsDo(const std::atomic<Value>& value, Done done) {
+  for (uint32_t looks = 0;; ++looks) {
+    const Value seen = value.load(std::memory_order_acquire);
+    if (done(seen)) return;
+    if (looks < CEffectChannel::kWaitLooksBeforeSleep) {
+      std::this_thread::yield();
+    } else {
+      value.wait(seen, std::memory_order_acquire);
+    }
+  }
+}
+
 // Sixteen threads wait for the frame to open, register their share and close it; the main
-// thread opens the next frame once all have ended. Waits spin with a yield, as the effect
-// channels' waits do (a sleeping barrier's wake-ups alone would cost more than the frame).
+// thread opens the next frame once all have ended; every wait is the channels' one.
 // With OwnLists each thread registers on a list of its own; with NoRegistrations the threads
 // only open and close: the frame's cost without its registrations.
 void SixteenThreadFrames(benchmark::State& state, Sixteen mode) {
@@ -149,18 +165,15 @@ void SixteenThreadFrames(benchmark::State& state, Sixteen mode) {
     threads.emplace_back([&, t] {
       uint32_t seen = 0;
       for (;;) {
-        uint32_t frame = 0;
-        while ((frame = opened.load(std::memory_order_acquire)) == seen) {
-          if (!running.load(std::memory_order_acquire)) return;
-          std::this_thread::yield();
-        }
-        seen = frame;
+        WaitAsTheChannelsDo(opened, [&](uint32_t frame) { return frame != seen; });
+        if (!running.load(std::memory_order_acquire)) return;
+        seen = opened.load(std::memory_order_acquire);
         CDX9EffectDisplayList* list = lists[t];
         if (registering) {
           TimeRegistrations(cpu[t], [&] { f.Register(list, t * kEach, kEach); });
         }
         list->End(nullptr);
-        closed.fetch_add(1, std::memory_order_acq_rel);
+        if (closed.fetch_add(1, std::memory_order_acq_rel) + 1 == kThreads) closed.notify_one();
       }
     });
   }
@@ -172,9 +185,13 @@ void SixteenThreadFrames(benchmark::State& state, Sixteen mode) {
       f.list->Begin(kThreads, &f.camera, nullptr, nullptr);
     }
     opened.fetch_add(1, std::memory_order_release);
-    while (closed.load(std::memory_order_acquire) != kThreads) std::this_thread::yield();
+    opened.notify_all();
+    WaitAsTheChannelsDo(closed, [](uint32_t ended) { return ended == kThreads; });
   }
+  // The last opening ends the threads' waits: they see the stop before they register.
   running.store(false, std::memory_order_release);
+  opened.fetch_add(1, std::memory_order_release);
+  opened.notify_all();
   for (std::thread& thread : threads) thread.join();
   uint32_t accepted = 0;
   for (CDX9EffectDisplayList* list : lists) accepted += list->Accepted();
