@@ -23,8 +23,7 @@
 
 namespace obgl {
 
-float ApproxLog2(float x) {
-  if (!(x > 0.0f)) return -128.0f;
+float ApproxLog2OfFrexpSplit(float x) {
   int e = 0;
   const float m = std::frexp(x, &e);
   return 2.0f * m + static_cast<float>(e) - 2.0f;
