@@ -23,8 +23,7 @@
 
 namespace obgl {
 
-float ApproxLog2(float x) {
-  if (!(x > 0.0f)) return -128.0f;
+float ApproxLog2OfFrexpSplit(float x) {
   int e = 0;
   const float m = std::frexp(x, &e);
   return 2.0f * m + static_cast<float>(e) - 2.0f;
@@ -440,7 +439,10 @@ void CDX9EffectDisplayList::Register(S_EFFECT_DRAW_CMD* command, float depth, ui
   if (!(d >= 0.0f && d < 1.0f)) return;
   const uint32_t b =
       std::min(static_cast<uint32_t>(static_cast<float>(bucketCount_) * d), bucketCount_ - 1);
-  S_PARTY* party = PartyOf(plat::os::GetCurrentThreadId());
+  // A thread's party is mostly the first it probes: that look is made here, inline.
+  const uint32_t threadId = plat::os::GetCurrentThreadId();
+  S_PARTY* party = &parties_[threadId % kParties];
+  if (party->owner.load(std::memory_order_relaxed) != threadId) party = PartyOf(threadId);
   if (party == nullptr || !RegisterAsOwner(*party, b, command, d, sortKey))
     RegisterLocked(party, b, command, d, sortKey);
 }

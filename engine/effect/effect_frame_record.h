@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "engine/effect/effect_batch.h"
@@ -71,7 +72,21 @@ struct S_EFFECT_DL_FRAME {
   }
 };
 
-// A piecewise-linear log2, exact at powers of two; -128 for x <= 0 (and for NaN).
-float ApproxLog2(float x);
+// 2m + e - 2 for x = m 2^e with m in [0.5, 1), as frexp splits x.
+float ApproxLog2OfFrexpSplit(float x);
+
+// A piecewise-linear log2, exact at powers of two; -128 for x <= 0 (and for NaN). Every
+// registration asks, and frexp is a call into the maths library: a positive normal x is split
+// from its bits here, the same split.
+inline float ApproxLog2(float x) {
+  const auto bits = std::bit_cast<uint32_t>(x);
+  if (bits - 0x00800000u < 0x7F000000u) {
+    const auto e = static_cast<int>(bits >> 23) - 126;
+    const float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F000000u);
+    return 2.0f * m + static_cast<float>(e) - 2.0f;
+  }
+  if (!(x > 0.0f)) return -128.0f;
+  return ApproxLog2OfFrexpSplit(x);
+}
 
 }  // namespace obgl

@@ -10,7 +10,8 @@
 // one reading of its clock, whose cost `clock_cpu_us` gives (an empty interval, read the same
 // way beside it): sixteen of them weigh sixteen times one thread's. The same sixteen threads
 // registering as many commands each on a list of its own show what sixteen threads woken
-// together cost without sharing a list (their caches, the clock, the machine's load).
+// together cost without sharing a list (their caches, the clock, the machine's load). Two
+// threads on one list are the game's case: a map layer's two effect channels' workers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/effect/channel/effect_channel.h"
 #include "engine/effect/effect_display_list.h"
 #include "engine/effect/effect_draw_commands.h"
 #include "fixtures/gfx/device_host.h"
@@ -30,7 +32,6 @@ using namespace obgl;
 
 constexpr uint32_t kRegistrations = 2048;
 constexpr uint32_t kThreads = 16;
-constexpr uint32_t kEach = kRegistrations / kThreads;
 
 double ThreadCpuSeconds() {
   timespec now{};
@@ -113,23 +114,39 @@ void BM_RegisterFromOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterFromOneThread)->Unit(benchmark::kMicrosecond);
 
-enum class Sixteen { OneList, OwnLists, NoRegistrations };
+enum class Threaded { OneList, OwnLists, NoRegistrations };
 
-// Sixteen threads wait for the frame to open, register their share and close it; the main
-// thread opens the next frame once all have ended. Waits spin with a yield, as the effect
-// channels' waits do (a sleeping barrier's wake-ups alone would cost more than the frame).
+// A wait as the effect channels' waits are: up to kWaitLooksBeforeSleep yields, then a sleep
+// until the other side notifies. Spinning alone keeps every waiter on a core, so that on a
+// loaded machine the threads with work to do wait behind those with none.
+template <typename Value, typename Done>
+void WaitAsTheChannelsDo(const std::atomic<Value>& value, Done done) {
+  for (uint32_t looks = 0;; ++looks) {
+    const Value seen = value.load(std::memory_order_acquire);
+    if (done(seen)) return;
+    if (looks < CEffectChannel::kWaitLooksBeforeSleep) {
+      std::this_thread::yield();
+    } else {
+      value.wait(seen, std::memory_order_acquire);
+    }
+  }
+}
+
+// `threads` threads wait for the frame to open, register their share and close it; the main
+// thread opens the next frame once all have ended; every wait is the channels' one.
 // With OwnLists each thread registers on a list of its own; with NoRegistrations the threads
 // only open and close: the frame's cost without its registrations.
-void SixteenThreadFrames(benchmark::State& state, Sixteen mode) {
+void ThreadedFrames(benchmark::State& state, Threaded mode, uint32_t threadCount) {
   RegistrationFrame f;
-  std::vector<CDX9EffectDisplayList*> lists(kThreads, f.list);
-  if (mode == Sixteen::OwnLists) {
+  const uint32_t each = kRegistrations / threadCount;
+  std::vector<CDX9EffectDisplayList*> lists(threadCount, f.list);
+  if (mode == Threaded::OwnLists) {
     for (CDX9EffectDisplayList*& list : lists)
       list = CDX9EffectDisplayList::Create(f.host.Device(), 128, kRegistrations, 4 * kRegistrations,
                                            2, &f.host.Heap());
   }
   const auto release = [&] {
-    if (mode != Sixteen::OwnLists) return;
+    if (mode != Threaded::OwnLists) return;
     for (CDX9EffectDisplayList* list : lists) {
       if (list != nullptr) list->Release();
     }
@@ -139,48 +156,49 @@ void SixteenThreadFrames(benchmark::State& state, Sixteen mode) {
     state.SkipWithError("no display list");
     return;
   }
-  const bool registering = mode != Sixteen::NoRegistrations;
+  const bool registering = mode != Threaded::NoRegistrations;
   std::atomic<uint32_t> opened{0};
   std::atomic<uint32_t> closed{0};
   std::atomic<bool> running{true};
   std::vector<std::thread> threads;
-  std::vector<RegistrationCpu> cpu(kThreads);
-  for (uint32_t t = 0; t < kThreads; ++t) {
+  std::vector<RegistrationCpu> cpu(threadCount);
+  for (uint32_t t = 0; t < threadCount; ++t) {
     threads.emplace_back([&, t] {
       uint32_t seen = 0;
       for (;;) {
-        uint32_t frame = 0;
-        while ((frame = opened.load(std::memory_order_acquire)) == seen) {
-          if (!running.load(std::memory_order_acquire)) return;
-          std::this_thread::yield();
-        }
-        seen = frame;
+        WaitAsTheChannelsDo(opened, [&](uint32_t frame) { return frame != seen; });
+        if (!running.load(std::memory_order_acquire)) return;
+        seen = opened.load(std::memory_order_acquire);
         CDX9EffectDisplayList* list = lists[t];
         if (registering) {
-          TimeRegistrations(cpu[t], [&] { f.Register(list, t * kEach, kEach); });
+          TimeRegistrations(cpu[t], [&] { f.Register(list, t * each, each); });
         }
         list->End(nullptr);
-        closed.fetch_add(1, std::memory_order_acq_rel);
+        if (closed.fetch_add(1, std::memory_order_acq_rel) + 1 == threadCount) closed.notify_one();
       }
     });
   }
   for (auto _ : state) {
     closed.store(0, std::memory_order_relaxed);
-    if (mode == Sixteen::OwnLists) {
+    if (mode == Threaded::OwnLists) {
       for (CDX9EffectDisplayList* list : lists) list->Begin(1, &f.camera, nullptr, nullptr);
     } else {
-      f.list->Begin(kThreads, &f.camera, nullptr, nullptr);
+      f.list->Begin(threadCount, &f.camera, nullptr, nullptr);
     }
     opened.fetch_add(1, std::memory_order_release);
-    while (closed.load(std::memory_order_acquire) != kThreads) std::this_thread::yield();
+    opened.notify_all();
+    WaitAsTheChannelsDo(closed, [&](uint32_t ended) { return ended == threadCount; });
   }
+  // The last opening ends the threads' waits: they see the stop before they register.
   running.store(false, std::memory_order_release);
+  opened.fetch_add(1, std::memory_order_release);
+  opened.notify_all();
   for (std::thread& thread : threads) thread.join();
   uint32_t accepted = 0;
   for (CDX9EffectDisplayList* list : lists) accepted += list->Accepted();
-  if (mode == Sixteen::OneList && f.list->Accepted() != kRegistrations)
+  if (mode == Threaded::OneList && f.list->Accepted() != kRegistrations)
     state.SkipWithError("registrations were lost");
-  if (mode == Sixteen::OwnLists && accepted != kRegistrations)
+  if (mode == Threaded::OwnLists && accepted != kRegistrations)
     state.SkipWithError("registrations were lost");
   release();
   if (registering) ReportRegistrationCpu(state, cpu);
@@ -189,19 +207,24 @@ void SixteenThreadFrames(benchmark::State& state, Sixteen mode) {
 }
 
 void BM_RegisterFromSixteenThreads(benchmark::State& state) {
-  SixteenThreadFrames(state, Sixteen::OneList);
+  ThreadedFrames(state, Threaded::OneList, kThreads);
 }
 BENCHMARK(BM_RegisterFromSixteenThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+void BM_RegisterFromTwoThreads(benchmark::State& state) {
+  ThreadedFrames(state, Threaded::OneList, 2);
+}
+BENCHMARK(BM_RegisterFromTwoThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_RegisterFromSixteenThreadsOnListsOfTheirOwn(benchmark::State& state) {
-  SixteenThreadFrames(state, Sixteen::OwnLists);
+  ThreadedFrames(state, Threaded::OwnLists, kThreads);
 }
 BENCHMARK(BM_RegisterFromSixteenThreadsOnListsOfTheirOwn)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 void BM_SixteenThreadFrameWithoutRegistrations(benchmark::State& state) {
-  SixteenThreadFrames(state, Sixteen::NoRegistrations);
+  ThreadedFrames(state, Threaded::NoRegistrations, kThreads);
 }
 BENCHMARK(BM_SixteenThreadFrameWithoutRegistrations)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

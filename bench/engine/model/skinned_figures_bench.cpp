@@ -1,10 +1,12 @@
 // A frame of 200 skinned figures of 128 bones: each samples a compact motion into a
 // transform pose, blends two motions into its matrix pose, computes its world matrices and
 // builds its three skinning palettes (in one walk); the same figures with only the palette the
-// game's skinned draw reads. Beside them, in the same run, their baselines: the same figures'
-// arithmetic as plain loops over plain arrays (checked to give the same palettes), and the
-// same number of figures' worth of bare 4x4 products (one a bone). Target: at most 25 us a
-// figure and within 4x the plain loops of the same work.
+// game's skinned draw reads; and the figures as the battle's drawables pose them (one motion
+// sampled into the matrix pose, the world matrices, the matrix palette). Beside them, in the
+// same run, their baselines: the same figures' arithmetic as plain loops over plain arrays
+// (checked to give the same palettes), and the same number of figures' worth of bare 4x4
+// products (one a bone). Target: at most 25 us a figure and within 4x the plain loops of the
+// same work.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,6 +114,10 @@ constexpr SkinPaletteFormat kEveryPalette[] = {SkinPaletteFormat::kDualQuaternio
                                                SkinPaletteFormat::kMatrix};
 constexpr SkinPaletteFormat kDrawnPalette[] = {SkinPaletteFormat::kMatrix};
 
+// What a figure samples each frame: the compact motion and a blend of two motions, or one
+// motion alone as a battle drawable's pose does.
+enum class FigureMotions { kSwayAndBlend, kOneMotion };
+
 // Figure i's time in a frame at `time`, and its world matrix (the identity moved i along x).
 float FigureTime(float time, uint32_t i) { return time + 0.003f * static_cast<float>(i); }
 Matrix44 FigureWorld(uint32_t i) {
@@ -126,7 +132,8 @@ Matrix44 FigureWorld(uint32_t i) {
 // pose, computes its world matrices and builds the palettes of `formats` in one walk.
 class EngineFigures {
  public:
-  explicit EngineFigures(std::span<const SkinPaletteFormat> formats) {
+  EngineFigures(std::span<const SkinPaletteFormat> formats, FigureMotions motions)
+      : motions_(motions) {
     const std::vector<uint8_t> file = fixtures::ModelFileWriter::Write(FigureModel());
     CByteArrayInputStream stream;
     stream.Open(file.data(), 0, static_cast<uint32_t>(file.size()));
@@ -158,8 +165,12 @@ class EngineFigures {
     CModelObject& figure = *figures_[i];
     const PoseTarget target = figure.Pose();
     const float t = FigureTime(time, i);
-    ApplyMotion2ToTransforms(target, pose_.data(), *sway_, t);
-    BlendMotions(target, {walk_, 0, t}, {run_, 0, t * 0.5f}, 0.3f, false);
+    if (motions_ == FigureMotions::kOneMotion) {
+      ApplyMotion(target, *walk_, 0, t);
+    } else {
+      ApplyMotion2ToTransforms(target, pose_.data(), *sway_, t);
+      BlendMotions(target, {walk_, 0, t}, {run_, 0, t * 0.5f}, 0.3f, false);
+    }
     const Matrix44 world = FigureWorld(i);
     figure.ComputeWorldMatrices(&world);
     figure.BuildSkinPalettes(requests_);
@@ -175,6 +186,7 @@ class EngineFigures {
   }
 
  private:
+  FigureMotions motions_;
   bench::RecorderDevice r_;
   CModelData* model_ = nullptr;
   CMotionData* walk_ = nullptr;
@@ -196,7 +208,8 @@ class PlainFigures {
  public:
   static constexpr uint32_t kSegments = 4;
   static constexpr uint32_t kComponents = 7;
-  explicit PlainFigures(bool everyPalette) : everyPalette_(everyPalette) {
+  PlainFigures(bool everyPalette, FigureMotions motions)
+      : everyPalette_(everyPalette), motions_(motions) {
     const fixtures::ModelFileContent model = FigureModel();
     for (uint32_t b = 0; b < kFigureBones; ++b) {
       const BoneTransform& bone = model.skeletons[0].bones[b];
@@ -235,8 +248,12 @@ class PlainFigures {
 
   void Figure(uint32_t i, float time) {
     const float t = FigureTime(time, i);
-    SampleSway(t);
-    BlendWalkAndRun(std::clamp(t, 0.0f, kDuration), std::clamp(t * 0.5f, 0.0f, kDuration), 0.3f);
+    if (motions_ == FigureMotions::kOneMotion) {
+      SampleWalk(std::clamp(t, 0.0f, kDuration));
+    } else {
+      SampleSway(t);
+      BlendWalkAndRun(std::clamp(t, 0.0f, kDuration), std::clamp(t * 0.5f, 0.0f, kDuration), 0.3f);
+    }
     const Matrix44 world = FigureWorld(i);
     for (uint32_t b = 0; b < kFigureBones; ++b) {
       Product(parents_[b] < 0 ? world : worlds_[parents_[b]], &worlds_[b]);
@@ -342,6 +359,22 @@ class PlainFigures {
     const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
     return {q[0] / n, q[1] / n, q[2] / n, q[3] / n};
   }
+  // Each bone's sample of the walk as its matrix: the rotation of the unit quaternion, the
+  // translation.
+  void SampleWalk(float x) {
+    for (uint32_t b = 0; b < kFigureBones; ++b) {
+      float a[kComponents];
+      SampleTrack(walk_[b], x, a);
+      const RotationRows rows = QuaternionRotationRows(Normalised(a), 2.0f);
+      Matrix44& m = worlds_[b];
+      for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < 3; ++k) m.m[r][k] = rows.m[r][k];
+        m.m[r][3] = 0.0f;
+      }
+      for (int k = 0; k < 3; ++k) m.m[3][k] = a[4 + k];
+      m.m[3][3] = 1.0f;
+    }
+  }
   // Each bone's two samples, their rotations slerped and translations lerped, as its matrix.
   void BlendWalkAndRun(float xa, float xb, float weight) {
     for (uint32_t b = 0; b < kFigureBones; ++b) {
@@ -413,6 +446,7 @@ class PlainFigures {
   }
 
   bool everyPalette_;
+  FigureMotions motions_;
   std::array<int32_t, kFigureBones> parents_{};
   float bindScales_[kFigureBones][4] = {};
   std::array<Matrix44, kFigureBones> inverseBind_{};
@@ -443,20 +477,22 @@ void CountFigures(benchmark::State& state) {
 // Frames of the figures; before them the engine's figure and the plain loops' are checked to
 // give the same transform poses and palettes, so that the two benchmarks time the same work.
 template <class Figures>
-void FiguresFrames(benchmark::State& state, std::span<const SkinPaletteFormat> formats) {
-  EngineFigures engine(formats);
+void FiguresFrames(benchmark::State& state, std::span<const SkinPaletteFormat> formats,
+                   FigureMotions motions = FigureMotions::kSwayAndBlend) {
+  EngineFigures engine(formats, motions);
   if (!engine.Loaded()) {
     state.SkipWithError("the figure's files do not load");
     return;
   }
   // On the heap: the plain arrays are some 200 KB.
-  const auto plainFigures = std::make_unique<PlainFigures>(formats.size() > 1);
+  const auto plainFigures = std::make_unique<PlainFigures>(formats.size() > 1, motions);
   PlainFigures& plain = *plainFigures;
   for (const float time : {0.0f, 0.37f, 0.81f}) {
     for (const uint32_t i : {0u, kFigures - 1}) {
       engine.Figure(i, time);
       plain.Figure(i, time);
-      if (!SamePalette(engine.TransformPose(), plain.TransformPose())) {
+      if (motions == FigureMotions::kSwayAndBlend &&
+          !SamePalette(engine.TransformPose(), plain.TransformPose())) {
         state.SkipWithError("the plain loops and the engine's figure give other poses");
         return;
       }
@@ -492,6 +528,12 @@ void BM_SkinnedFiguresFrameAsDrawn(benchmark::State& state) {
   FiguresFrames<EngineFigures>(state, kDrawnPalette);
 }
 BENCHMARK(BM_SkinnedFiguresFrameAsDrawn)->Unit(benchmark::kMicrosecond);
+// One motion sampled into the matrix pose, the world matrices and the matrix palette: what a
+// battle drawable's pose does for its figure each frame.
+void BM_SkinnedFiguresFrameAsTheBattlePosesThem(benchmark::State& state) {
+  FiguresFrames<EngineFigures>(state, kDrawnPalette, FigureMotions::kOneMotion);
+}
+BENCHMARK(BM_SkinnedFiguresFrameAsTheBattlePosesThem)->Unit(benchmark::kMicrosecond);
 
 // The same figures' work in plain loops: the baselines of the two above.
 void BM_PlainLoopsOfTheFiguresFrame(benchmark::State& state) {
@@ -502,6 +544,10 @@ void BM_PlainLoopsOfTheFiguresFrameAsDrawn(benchmark::State& state) {
   FiguresFrames<PlainFigures>(state, kDrawnPalette);
 }
 BENCHMARK(BM_PlainLoopsOfTheFiguresFrameAsDrawn)->Unit(benchmark::kMicrosecond);
+void BM_PlainLoopsOfTheFiguresFrameAsTheBattlePosesThem(benchmark::State& state) {
+  FiguresFrames<PlainFigures>(state, kDrawnPalette, FigureMotions::kOneMotion);
+}
+BENCHMARK(BM_PlainLoopsOfTheFiguresFrameAsTheBattlePosesThem)->Unit(benchmark::kMicrosecond);
 
 // The same number of figures' worth of plain 4x4 products, one a bone.
 void BM_PlainProductsOfAFiguresFrame(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,17 +197,28 @@ class SkinBlurBench {
   CDX9VertexDeclaration* declaration_ = nullptr;
 };
 
-// Runs one step of a fresh bench per iteration, waiting for the renderer after each.
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Runs one step of a fresh bench per iteration, waiting for the renderer after each. Beside
+// the wall time, `process_cpu_us`: the processor time of the whole process (the renderer's
+// threads included) per step, which a loaded machine's waits for a core leave out.
 void RunSkinBlurBench(benchmark::State& state, void (SkinBlurBench::*step)()) {
   SkinBlurBench bench;
   if (!bench.Error().empty()) {
     state.SkipWithError(bench.Error().c_str());
     return;
   }
+  const double cpu = ProcessCpuSeconds();
   for (auto _ : state) {
     (bench.*step)();
     glFinish();
   }
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["process_cpu_us"] = steps > 0 ? 1e6 * (ProcessCpuSeconds() - cpu) / steps : 0.0;
 }
 
 void BM_SkinBlurPasses256(benchmark::State& state) {

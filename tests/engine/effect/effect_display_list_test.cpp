@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -473,6 +475,26 @@ TEST(EffectApproxLog2, ExactAtPowersOfTwoAndLinearBetween) {
   EXPECT_EQ(ApproxLog2(0.0f), -128.0f);
   EXPECT_EQ(ApproxLog2(-3.0f), -128.0f);
   EXPECT_EQ(ApproxLog2(std::numeric_limits<float>::quiet_NaN()), -128.0f);
+}
+
+// The split of a normal value from its bits gives frexp's parts: the same value bit for bit,
+// over every binade, denormals and the infinite value included.
+TEST(EffectApproxLog2, MatchesTheFrexpSplitBitForBit) {
+  std::vector<float> values = {std::numeric_limits<float>::min(),
+                               std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::min() / 3.0f,
+                               std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::infinity(),
+                               std::nextafter(1.0f, 0.0f),
+                               std::nextafter(1.0f, 2.0f)};
+  for (int binade = -149; binade <= 127; ++binade) {
+    for (const float fraction : {1.0f, 1.1f, 1.5f, 1.999f})
+      values.push_back(std::ldexp(fraction, binade));
+  }
+  for (const float x : values) {
+    const float expected = ApproxLog2OfFrexpSplit(x);
+    EXPECT_EQ(std::bit_cast<uint32_t>(ApproxLog2(x)), std::bit_cast<uint32_t>(expected)) << x;
+  }
 }
 
 }  // namespace
