@@ -12,6 +12,12 @@
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/map_scene_managers.h"
+#include "game/command/diplomacy/gaikou_orders.h"
+#include "game/command/diplomacy/gaikou_yosan_command.h"
+#include "game/command/diplomacy/koushou_command.h"
+#include "game/command/diplomacy/koushou_dialog.h"
+#include "game/command/diplomacy/koushou_targets.h"
+#include "game/command/diplomacy/teisen_command.h"
 #include "game/command/military/quick_sortie.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/ronin_command.h"
@@ -24,6 +30,7 @@
 #include "game/scenes/scene_manager.h"
 #include "game/sim_seams.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map_managers.h"
@@ -34,6 +41,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
@@ -190,12 +198,80 @@ bool CHeadlessGame::HireRonin(const std::vector<CBushou*>& officers, const std::
   return true;
 }
 
+bool CHeadlessGame::Truce(const HeadlessPlayerAction& action, const std::string& at) {
+  CWorld* world = GetWorld();
+  CSeiryoku* clan = world->GetSeiryoku(action.clan);
+  CSeiryoku* mediator = world->GetSeiryoku(action.mediator);
+  TeisenCommandState state;
+  if (!CanExecuteTeisen(state)) return Fail("the truce command is not available" + at);
+  if (clan == nullptr ||
+      std::find(state.candidates.begin(), state.candidates.end(), clan) == state.candidates.end())
+    return Fail("clan " + std::to_string(action.clan) + " is no truce candidate" + at);
+  PickTeisenClan(state, clan->GetDaimyouLocation(), false);
+  if (state.truceClan != clan)
+    return Fail("clan " + std::to_string(action.clan) + "'s lord stands nowhere to pick" + at);
+  if (!BuildTeisenMediators(state))
+    return Fail("no clan mediates the truce with clan " + std::to_string(action.clan) + at);
+  // The mediator codes run in the world's clan-list order; 0 lets the clan mediate.
+  std::size_t i = 0;
+  for (const CSeiryoku* listed : world->GetSeiryokuList()) {
+    if (listed == mediator) break;
+    ++i;
+  }
+  if (mediator == nullptr || i >= state.mediatorCodes.size() || state.mediatorCodes[i] != 0)
+    return Fail("clan " + std::to_string(action.mediator) + " may not mediate" + at);
+  PickTeisenMediator(state, mediator->GetDaimyouLocation());
+  if (state.mediator != mediator)
+    return Fail("clan " + std::to_string(action.mediator) + "'s lord stands nowhere to pick" + at);
+  ExecuteTeisen(state);
+  return true;
+}
+
+bool CHeadlessGame::SendEnvoy(const HeadlessPlayerAction& action, CBushou* envoy,
+                              const std::string& at) {
+  CSeiryoku* clan = GetWorld()->GetSeiryoku(action.clan);
+  CGundan* corps = PlayerLordCorps(*GetWorld());
+  CGaikouYosanCommand command;
+  if (command.CheckCommandState() != 0)
+    return Fail("the diplomacy budget command is not available" + at);
+  CMapObject* residence = clan != nullptr ? clan->GetDaimyouLocation() : nullptr;
+  if (command.CheckTarget(residence) != GaikouYosanTarget::kValid || !command.PickTarget(residence))
+    return Fail("clan " + std::to_string(action.clan) + " is no diplomacy target" + at);
+  if (corps == nullptr || envoy->GetGundan() != corps || !envoy->IsGeneral() ||
+      envoy->GetMeirei() != nullptr || !command.SetPendingOfficer(envoy))
+    return Fail("officer " + std::to_string(envoy->GetIndex()) + " is no free envoy" + at);
+  command.Confirm();
+  if (FindBudgetOrder(clan) == nullptr)
+    return Fail("no envoy works on clan " + std::to_string(action.clan) + at);
+  return true;
+}
+
+bool CHeadlessGame::ProposeAlliance(const HeadlessPlayerAction& action, const std::string& at) {
+  CSeiryoku* player = GetPlayerSeiryoku();
+  CSeiryoku* clan = GetWorld()->GetSeiryoku(action.clan);
+  CMapObject* residence = clan != nullptr ? clan->GetDaimyouLocation() : nullptr;
+  if (player == nullptr || !IsKoushouTarget(player, residence))
+    return Fail("clan " + std::to_string(action.clan) + " is no negotiation target" + at);
+  KoushouDialog dialog = OpenKoushouDialog(player, residence);
+  if (!SelectKoushouKind(dialog, koushou::kKindAlliance) ||
+      !SelectAllianceTerm(dialog, action.amount) || !CanExecuteKoushouDialog(dialog))
+    return Fail("no alliance of term " + std::to_string(action.amount) +
+                " may be proposed to clan " + std::to_string(action.clan) + at);
+  if (!ConfirmKoushou(player, dialog.target, dialog.kind, dialog.proposal))
+    return Fail("the alliance with clan " + std::to_string(action.clan) + " was not confirmed" +
+                at);
+  return true;
+}
+
 bool CHeadlessGame::PerformAction(const HeadlessPlayerAction& action) {
   if (Failed()) return false;
   CWorld* world = GetWorld();
   if (world == nullptr) return Fail("no world");
   const std::string at = std::string(" on ") + action.date.Format();
   if (action.kind == HeadlessPlayerAction::Kind::kBuySupplies) return BuySupplies(action, at);
+  if (action.kind == HeadlessPlayerAction::Kind::kTruce) return Truce(action, at);
+  if (action.kind == HeadlessPlayerAction::Kind::kProposeAlliance)
+    return ProposeAlliance(action, at);
   std::vector<CBushou*> officers;
   for (const std::int32_t id : action.officers) {
     CBushou* officer = world->GetBushou(id);
@@ -204,6 +280,8 @@ bool CHeadlessGame::PerformAction(const HeadlessPlayerAction& action) {
   }
   if (officers.empty()) return Fail("an action without officers" + at);
   if (action.kind == HeadlessPlayerAction::Kind::kHireRonin) return HireRonin(officers, at);
+  if (action.kind == HeadlessPlayerAction::Kind::kDiplomacyEnvoy)
+    return SendEnvoy(action, officers.front(), at);
   const CBushou* leader = officers.front();
   if (action.kind == HeadlessPlayerAction::Kind::kSortie) {
     CKyoten* base = world->GetKyoten(action.base);

@@ -74,6 +74,17 @@ struct HeadlessPlayerAction {
     // The masterless-officer command's execute button: HireRonin of the officers (each a
     // candidate of the player's lord corps) into that corps, whose gold must pay them.
     kHireRonin,
+    // The truce command's execute button: `clan` (a candidate at war with the player's
+    // clan) picked by its lord's place, then `mediator` (a clan the command lets mediate)
+    // the same way; ExecuteTeisen concludes it. No officers.
+    kTruce,
+    // The diplomacy budget command's confirmation: the first officer (a free general of the
+    // lord corps) sent to work on `clan`'s friendship, picked by its lord's place.
+    kDiplomacyEnvoy,
+    // The negotiation command's execute button for an alliance: `clan` picked by its lord's
+    // place, the alliance kind and the term `amount` (0..2) chosen in its dialog, the
+    // confirmation's questions asked. No officers.
+    kProposeAlliance,
   };
   Kind kind = Kind::kSortie;
   // The date (to the 2-hour step) of the frame the action took effect on, and the month
@@ -86,6 +97,8 @@ struct HeadlessPlayerAction {
   std::vector<std::int32_t> officers;
   std::int32_t soldiers = 0;
   std::int32_t amount = 0;
+  std::int32_t clan = -1;
+  std::int32_t mediator = -1;
   HeadlessPlace destination;
   std::vector<HeadlessPlace> vias;
 };
@@ -221,9 +234,13 @@ class CHeadlessGame final : private INestedFrameHost {
   bool CheckScript();
   // Whether the recorded action is due now (PlayRecord).
   bool IsDue(const HeadlessPlayerAction& action) const;
-  // The trade and hiring actions of PerformAction, for the player's lord corps.
+  // The trade and hiring actions of PerformAction, for the player's lord corps, and the
+  // truce of his clan.
   bool BuySupplies(const HeadlessPlayerAction& action, const std::string& at);
   bool HireRonin(const std::vector<CBushou*>& officers, const std::string& at);
+  bool Truce(const HeadlessPlayerAction& action, const std::string& at);
+  bool SendEnvoy(const HeadlessPlayerAction& action, CBushou* envoy, const std::string& at);
+  bool ProposeAlliance(const HeadlessPlayerAction& action, const std::string& at);
 
   // The engine system whose counter GetTimeMs reads (a reference to the existing one when
   // there is one), built in this block.

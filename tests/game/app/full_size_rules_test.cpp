@@ -26,13 +26,21 @@
 #include "game/ai/analysis/attack_judgement.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/corps/corps_lists.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/kuni_search.h"
 #include "game/command/diplomacy/choutei_command.h"
+#include "game/command/diplomacy/gaikou_orders.h"
+#include "game/command/diplomacy/gaikou_yosan_command.h"
+#include "game/command/diplomacy/koushou_command.h"
+#include "game/command/diplomacy/koushou_dialog.h"
+#include "game/command/diplomacy/koushou_targets.h"
 #include "game/command/diplomacy/okurimono_command.h"
+#include "game/command/diplomacy/teisen_command.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/command/trade/merchant_visit.h"
+#include "game/core/param_table.h"
 #include "game/headless_game.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
@@ -390,6 +398,107 @@ TEST(FullSizeRulesTest, ThePlayersRicePurchaseAndHiringPayAsThePanelsDo) {
   buy.amount = most + 10;
   EXPECT_FALSE(game.PerformAction(buy));
   EXPECT_NE(game.GetError().find("the market does not sell"), std::string::npos) << game.GetError();
+}
+
+// The scripted player's diplomacy: the diplomacy budget command's envoy, paid a month on
+// confirming, works on a clan's friendship; the truce command ends a war through a clan that
+// may mediate, which pays the truce with its friendship; the negotiation command proposes an
+// alliance that the friendship pays for; with the one war in truce the
+// command is not available and a second truce fails the run with that reason.
+TEST(FullSizeRulesTest, ThePlayersEnvoyTruceAndAllianceGoThroughTheDiplomacyCommands) {
+  fixtures::FullSizeGameHost host;
+  ASSERT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, kRulesPlayerClan)) << game.GetError();
+  fixtures::GamePointRunner runner(game);
+  ASSERT_TRUE(runner.RunTo(fixtures::GamePoint::kAfterComputerTurns)) << runner.GetError();
+  CSeiryoku* player = GetPlayerSeiryoku();
+  CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(corps, nullptr);
+
+  CGaikouYosanCommand budget;
+  ASSERT_EQ(budget.CheckCommandState(), 0);
+  CSeiryoku* courted = nullptr;
+  for (CSeiryoku* clan : budget.GetTargetClans())
+    if (courted == nullptr &&
+        budget.CheckTarget(clan->GetDaimyouLocation()) == GaikouYosanTarget::kValid)
+      courted = clan;
+  ASSERT_NE(courted, nullptr);
+  CBushou* envoy = nullptr;
+  for (CBushou* officer : corps->Officers())
+    if (envoy == nullptr && officer->IsGeneral() && !officer->IsDaimyou() &&
+        !officer->IsKaihatsuBushou() && officer->GetMeirei() == nullptr &&
+        officer->GetLocationKyoten() != nullptr)
+      envoy = officer;
+  ASSERT_NE(envoy, nullptr);
+  HeadlessPlayerAction send;
+  send.kind = HeadlessPlayerAction::Kind::kDiplomacyEnvoy;
+  send.date = game.GetDate();
+  send.clan = courted->GetIndex();
+  send.officers = {envoy->GetIndex()};
+  const std::int64_t gold = corps->GetGold();
+  ASSERT_TRUE(game.PerformAction(send)) << game.GetError();
+  const CMeireiGaikouYosan* order = FindBudgetOrder(courted);
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(envoy->GetMeirei(), order);
+  EXPECT_EQ(corps->GetGold(), gold - GetParam(ParamId::GAIKOU_H07_WORK_MONEY));
+
+  // A war with the weakest clan in reach; every other clan in reach a full friend, so that
+  // the stronger of them may mediate.
+  GameList<CSeiryoku*> targets;
+  CollectGaikouTargetClans(targets, player, false);
+  CSeiryoku* enemy = nullptr;
+  for (CSeiryoku* clan : targets)
+    if (enemy == nullptr || CalcKokuryoku(clan) < CalcKokuryoku(enemy)) enemy = clan;
+  ASSERT_NE(enemy, nullptr);
+  player->SetKousenMonths(enemy, 12);
+  enemy->SetKousenMonths(player, 12);
+  for (CSeiryoku* clan : targets)
+    if (clan != enemy) SetFriendship(clan, player, 100);
+  TeisenCommandState state;
+  ASSERT_TRUE(CanExecuteTeisen(state));
+  state.truceClan = enemy;
+  ASSERT_TRUE(BuildTeisenMediators(state));
+  CSeiryoku* mediator = nullptr;
+  std::size_t i = 0;
+  for (CSeiryoku* clan : GetWorld()->GetSeiryokuList())
+    if (i < state.mediatorCodes.size() && state.mediatorCodes[i++] == 0 && mediator == nullptr)
+      mediator = clan;
+  ASSERT_NE(mediator, nullptr);
+  HeadlessPlayerAction truce;
+  truce.kind = HeadlessPlayerAction::Kind::kTruce;
+  truce.date = game.GetDate();
+  truce.clan = enemy->GetIndex();
+  truce.mediator = mediator->GetIndex();
+  ASSERT_TRUE(game.PerformAction(truce)) << game.GetError();
+  EXPECT_GT(player->GetTeisenMonths(enemy), 0);
+  EXPECT_GT(enemy->GetTeisenMonths(player), 0);
+  EXPECT_LT(GetFriendship(mediator, player), 100);
+
+  // An alliance proposed to a full friend: the envoy leaves, the friendship pays the term's
+  // price and the clan is no target while the negotiation is under way.
+  CSeiryoku* friendClan = nullptr;
+  for (CSeiryoku* clan : targets)
+    if (friendClan == nullptr && clan != enemy && clan != mediator &&
+        IsKoushouTarget(player, clan->GetDaimyouLocation()) &&
+        CheckKoushouKind(player, clan, koushou::kKindAlliance) == 0)
+      friendClan = clan;
+  ASSERT_NE(friendClan, nullptr);
+  HeadlessPlayerAction propose;
+  propose.kind = HeadlessPlayerAction::Kind::kProposeAlliance;
+  propose.date = game.GetDate();
+  propose.clan = friendClan->GetIndex();
+  propose.amount = GetHighestAllianceTerm(player, friendClan);
+  ASSERT_GE(propose.amount, 0);
+  ASSERT_TRUE(game.PerformAction(propose)) << game.GetError();
+  EXPECT_EQ(GetFriendship(friendClan, player),
+            100 - GetKoushouKindCost(koushou::kKindAlliance, propose.amount));
+  EXPECT_FALSE(IsKoushouTarget(player, friendClan->GetDaimyouLocation()));
+
+  EXPECT_FALSE(game.PerformAction(truce));
+  EXPECT_NE(game.GetError().find("the truce command is not available"), std::string::npos)
+      << game.GetError();
 }
 
 // The clan scripts choose corps policies by number: record 3 for a clan that goes all out, record
