@@ -293,9 +293,12 @@ bool CKaisenManager::Update() {
       reevaluated = true;
       if (!IsKaisenStillActive(*this, k)) continue;
     }
-    for (CButai* unit : KaisenParticipantUnits(k))
+    // Neither a pledge's activation (its slot, its reports) nor a unit leaving its corps'
+    // plan changes who takes part: the units are gathered once for both walks.
+    const std::vector<CButai*> units = KaisenParticipantUnits(k);
+    for (CButai* unit : units)
       if (k->GetAge() == 0 || !before.Contains(unit)) CheckFusenActivation(unit);
-    for (CButai* unit : KaisenParticipantUnits(k))
+    for (CButai* unit : units)
       if (unit->GetMissionKind() != CButai::kNoMission) ReleaseEngagedPlanMarker(unit);
   }
 
