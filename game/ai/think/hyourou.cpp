@@ -71,17 +71,17 @@ void ListHyourouKyoten(HyourouRun& run, CButai* unit, std::vector<CKyoten*>& out
   if (!IsValidRecord(corps) || !IsValidRecord(clan) || !IsValidRecord(province)) return;
   const CWorld* world = GetWorld();
   if (world == nullptr) return;
-  // Few units per run ask, so one walk over the world's bases (in its order) serves; the
-  // provinces it takes bases from are copied out of the neighbour list once for that walk.
+  // Few units per run ask, so one walk over the world's bases (in its order) serves.
   const CKyoten* home = unit->GetHomeKyoten();
-  std::vector<const CKuni*> provinces{province};
-  provinces.insert(provinces.end(), province->Neighbours().begin(), province->Neighbours().end());
+  const auto& neighbours = province->Neighbours();
   const CMapObject* routedTo = unit->Destination().GetMapObject();
   for (CKyoten* base : world->GetKyotenList()) {
     if (base == nullptr) continue;
-    if (base != home &&
-        std::find(provinces.begin(), provinces.end(), base->GetKuni()) == provinces.end())
-      continue;
+    if (base != home) {
+      const CKuni* at = base->GetKuni();
+      if (at != province && std::find(neighbours.begin(), neighbours.end(), at) == neighbours.end())
+        continue;
+    }
     const CSeiryoku* owner = base->GetSeiryoku();
     if (!IsValidRecord(owner) || !IsHyourouFriend(clan, owner)) continue;
     if (HyourouBaseAlert(run, base) >= kHyourouBarredAlert) continue;
