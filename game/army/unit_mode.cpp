@@ -96,8 +96,7 @@ bool SiegeLiftedAgainst(const CButai& unit, const std::vector<CMapObject*>& defe
 bool OpponentAtHand(const CButai& unit) {
   const CMapGraphElement* here = unit.GetCurrentElement();
   if (here == nullptr) return false;
-  std::vector<CKaidou*> roads;
-  CMapGraph::CollectNeighbourRoads(here, roads);
+  const CMapGraph::NeighbourRoadList roads = CMapGraph::NeighbourRoadsOf(here);
   std::vector<const CMapGraphElement*> elements = {here};
   for (std::int32_t i = 0; i < here->GetNeighbourSlots(); ++i) {
     if (const CMapGraphElement* n = here->GetNeighbour(i)) elements.push_back(n);
@@ -233,10 +232,8 @@ std::int32_t DecideButaiMode(const CButai& unit) {
   }
   // Units on the roads leaving the element and at their ends.
   if (here != nullptr && unit.GetPosture() != kModeSiege) {
-    std::vector<CKaidou*> roads;
-    CMapGraph::CollectNeighbourRoads(here, roads);
     std::vector<const CMapObject*> collected;
-    for (const CKaidou* road : roads) {
+    for (const CKaidou* road : CMapGraph::NeighbourRoadsOf(here)) {
       collected.clear();
       CollectFrom(RelationCache::GetInstance().RoadUnits().Head(
                       static_cast<std::uint32_t>(road->GetIndex())),

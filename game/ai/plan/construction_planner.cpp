@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -354,23 +355,42 @@ bool IsKakushinCeilingReached(const CSeiryoku* clan, std::int32_t excess) {
          excess + KenchikuInnovationExtreme(true) >= 0;
 }
 
+namespace {
+
+KenchikuKey KenchikuKyotenKey(const CKyoten* base, bool poor) {
+  const bool contested = IsKyotenProvinceContested(base);
+  const bool near = IsKyotenNearContested(base);
+  const bool second = near && !contested;
+  return KenchikuKey{poor && near ? 1 : 0, poor && !second ? 1 : 0, contested ? 0 : 1,
+                     second ? 0 : 1,       KenchikuRoom(base),      base->GetIndex()};
+}
+
+KenchikuKey KenchikuBushouKey(const CBushou* officer, const CShisetsu* kind) {
+  return KenchikuKey{KenchikuMonths(officer, kind), -SumOfficerTraitBonus(officer),
+                     officer->GetSeiji(), officer->GetIndex()};
+}
+
+// Sorts the items stably by their keys, each key computed once (the keys ask the province
+// contests, the room and the construction days, which a comparison would ask again and
+// again); the order is the one a comparison of the keys gives.
+template <class T, class KeyOf>
+void StableSortByKey(std::vector<T>& items, KeyOf keyOf) {
+  std::vector<std::pair<KenchikuKey, T>> keyed;
+  keyed.reserve(items.size());
+  for (const T& item : items) keyed.emplace_back(keyOf(item), item);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
+}
+
+}  // namespace
+
 bool KenchikuKyotenLess(const CKyoten* x, const CKyoten* y, bool poor) {
-  const auto key = [poor](const CKyoten* base) {
-    const bool contested = IsKyotenProvinceContested(base);
-    const bool near = IsKyotenNearContested(base);
-    const bool second = near && !contested;
-    return KenchikuKey{poor && near ? 1 : 0, poor && !second ? 1 : 0, contested ? 0 : 1,
-                       second ? 0 : 1,       KenchikuRoom(base),      base->GetIndex()};
-  };
-  return key(x) < key(y);
+  return KenchikuKyotenKey(x, poor) < KenchikuKyotenKey(y, poor);
 }
 
 bool KenchikuBushouLess(const CBushou* x, const CBushou* y, const CShisetsu* kind) {
-  const auto key = [kind](const CBushou* officer) {
-    return KenchikuKey{KenchikuMonths(officer, kind), -SumOfficerTraitBonus(officer),
-                       officer->GetSeiji(), officer->GetIndex()};
-  };
-  return key(x) < key(y);
+  return KenchikuBushouKey(x, kind) < KenchikuBushouKey(y, kind);
 }
 
 bool CollectKenchikuCandidates(CGundan* corps, GameList<CKyoten*>& list, bool recommend,
@@ -403,9 +423,8 @@ void ExecAiKenchiku(CGundan* corps, GameList<CKyoten*>& list, GameList<CKyoten*>
   const std::int32_t maximumCost = KenchikuMaximumCost();
   const bool poorAtStart = KenchikuPoor(corps);
   std::vector<CKyoten*> bases(list.begin(), list.end());
-  std::stable_sort(bases.begin(), bases.end(), [poorAtStart](const CKyoten* x, const CKyoten* y) {
-    return KenchikuKyotenLess(x, y, poorAtStart);
-  });
+  StableSortByKey(
+      bases, [poorAtStart](const CKyoten* base) { return KenchikuKyotenKey(base, poorAtStart); });
   const std::int32_t mode = KenchikuOfficerMode(corps);
   for (CKyoten* base : bases) {
     std::vector<std::int32_t> districts;
@@ -438,17 +457,15 @@ void ExecAiKenchiku(CGundan* corps, GameList<CKyoten*>& list, GameList<CKyoten*>
     }
     if (chosenDistrict < 0) continue;
     const KenchikuKindPreference preference = KenchikuPreferences(corps, base, shortfall, excess);
-    std::stable_sort(kinds.begin(), kinds.end(), [&](const CShisetsu* x, const CShisetsu* y) {
-      return KenchikuKindKey(base, x, preference) < KenchikuKindKey(base, y, preference);
-    });
+    StableSortByKey(kinds,
+                    [&](const CShisetsu* kind) { return KenchikuKindKey(base, kind, preference); });
     CShisetsu* kind = kinds.front();
     GameList<CBushou*> officers;
     CollectObjectsAt(base, &officers, mode);
     if (officers.empty()) continue;
     std::vector<CBushou*> candidates(officers.begin(), officers.end());
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [kind](const CBushou* x, const CBushou* y) { return KenchikuBushouLess(x, y, kind); });
+    StableSortByKey(candidates,
+                    [kind](const CBushou* officer) { return KenchikuBushouKey(officer, kind); });
     const std::int32_t change =
         CShisetsu::GetInnovation(kind) -
         CShisetsu::GetInnovation(KenchikuHeld(base->District(chosenDistrict)));

@@ -10,25 +10,31 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
-#include <set>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
-using ContestProvinces = std::set<const CKuni*>;
+// The provinces within some steps of a base's, sorted by address (the order in which the
+// bases are asked, as a set of them would give it): a few dozen at most, so a sorted vector
+// serves where a tree set allocated a node for each of them at every question.
+using ContestProvinces = std::vector<const CKuni*>;
 
 ContestProvinces ContestArea(const CKyoten* base, std::int32_t steps) {
   ContestProvinces area;
   const CKuni* home = base->GetKuni();
   if (!IsValidRecord(home)) return area;
-  area.insert(home);
-  ContestProvinces ring{home};
+  area.push_back(home);
+  std::size_t ringBegin = 0;
   for (std::int32_t i = 0; i < steps; ++i) {
-    ContestProvinces next;
-    for (const CKuni* p : ring)
-      for (const CKuni* n : p->Neighbours())
-        if (n != nullptr && area.insert(n).second) next.insert(n);
-    ring = std::move(next);
+    const std::size_t ringEnd = area.size();
+    for (std::size_t r = ringBegin; r < ringEnd; ++r)
+      for (const CKuni* n : area[r]->Neighbours())
+        if (n != nullptr && std::find(area.begin(), area.end(), n) == area.end()) area.push_back(n);
+    ringBegin = ringEnd;
   }
+  std::sort(area.begin(), area.end(), std::less<>{});
   return area;
 }
 
@@ -49,7 +55,9 @@ bool ContestedWithin(const CKyoten* base, std::int32_t steps) {
     for (const CKyoten* other : p->Bases())
       if (ContestEnemy(owner, other)) return true;
   for (const CButai* unit : world->GetButaiList())
-    if (unit != nullptr && area.count(unit->GetKuni()) != 0 && ContestEnemy(owner, unit))
+    if (unit != nullptr &&
+        std::binary_search(area.begin(), area.end(), unit->GetKuni(), std::less<>{}) &&
+        ContestEnemy(owner, unit))
       return true;
   return false;
 }

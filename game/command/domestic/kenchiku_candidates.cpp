@@ -13,6 +13,7 @@
 #include "game/world/world_accessors.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -110,37 +111,69 @@ std::int32_t GetKukakuLevel(const CKukaku* district) {
   return district != nullptr ? district->furtherByte : 0;
 }
 
-bool CanKenchikuShisetsu(const CKukaku* district, std::int32_t kind, bool ignoreCost,
-                         std::string* reason, std::int32_t* hidden) {
-  if (district == nullptr || !district->IsValid()) return false;
+namespace {
+
+// What every kind's test reads of the district, its base and its owners: read once when all
+// kinds are listed (the planners list them for every district they weigh).
+struct KenchikuSite {
+  const CKukaku* district = nullptr;
+  const CGundan* corps = nullptr;
+  const CSeiryoku* clan = nullptr;
+  std::int32_t region = -1;
+  std::int32_t current = -1;
+  bool hasKind = false;
+  std::int32_t basicKind = -1;
+};
+
+// The site of a valid district whose base has a valid corps and clan; none otherwise.
+std::optional<KenchikuSite> ReadKenchikuSite(const CKukaku* district) {
+  if (district == nullptr || !district->IsValid()) return std::nullopt;
   const CKyoten* base = district->GetOwner();
-  const CGundan* corps = base->GetGundan();
-  const CSeiryoku* clan = base->GetSeiryoku();
-  if (!IsValidRecord(corps) || !IsValidRecord(clan)) return false;
+  KenchikuSite site;
+  site.district = district;
+  site.corps = base->GetGundan();
+  site.clan = base->GetSeiryoku();
+  if (!IsValidRecord(site.corps) || !IsValidRecord(site.clan)) return std::nullopt;
+  site.region = GetKukakuRegion(district);
+  site.current = district->facility.kind;
+  site.hasKind = IsKenchikuKindId(site.current) && KenchikuKindRecord(site.current) != nullptr;
+  site.basicKind = BasicKindOfSite(district->GetUse());
+  return site;
+}
+
+bool CanBuildKindAt(const KenchikuSite& site, std::int32_t kind, bool ignoreCost,
+                    std::string* reason, std::int32_t* hidden) {
   if (hidden != nullptr) *hidden = 0;
   const CShisetsu* record = KenchikuKindRecord(kind);
   if (record == nullptr) return false;
   const std::int32_t region = GetShisetsuRegion(record);
-  if (region != -1 && region != GetKukakuRegion(district)) {
+  if (region != -1 && region != site.region) {
     if (hidden != nullptr) *hidden = 1;
     return RefuseCandidate(kMsgOtherRegion, reason);
   }
-  if (!ClanHasUnlocks(clan, record, reason)) return false;
-  const std::int32_t current = district->facility.kind;
-  if (kind == current) return RefuseCandidate(kMsgAlreadyStands, reason);
-  const bool hasKind = IsKenchikuKindId(current) && KenchikuKindRecord(current) != nullptr;
+  if (!ClanHasUnlocks(site.clan, record, reason)) return false;
+  if (kind == site.current) return RefuseCandidate(kMsgAlreadyStands, reason);
   if (const CShisetsu* parent = GetShisetsuParent(record); parent != nullptr) {
-    if (!hasKind || parent->GetIndex() != current) return RefuseCandidate(kMsgDoesNotFit, reason);
-    if (GetKukakuLevel(district) < kenchiku_candidates::kUpgradeLevel)
+    if (!site.hasKind || parent->GetIndex() != site.current)
+      return RefuseCandidate(kMsgDoesNotFit, reason);
+    if (GetKukakuLevel(site.district) < kenchiku_candidates::kUpgradeLevel)
       return RefuseCandidate(kMsgBelowUpgradeLevel, reason);
-  } else if (hasKind && kind != BasicKindOfSite(district->GetUse())) {
+  } else if (site.hasKind && kind != site.basicKind) {
     return RefuseCandidate(kMsgDoesNotFit, reason);
   }
-  if (!ignoreCost && corps->GetGold() < GetShisetsuGoldCost(record))
+  if (!ignoreCost && site.corps->GetGold() < GetShisetsuGoldCost(record))
     return RefuseCandidate(kMsgNoGold, reason);
   if (IsTutorialRunning() && kind != kenchiku_candidates::kTutorialKind)
     return RefuseCandidate(kMsgTutorialOnly, reason);
   return true;
+}
+
+}  // namespace
+
+bool CanKenchikuShisetsu(const CKukaku* district, std::int32_t kind, bool ignoreCost,
+                         std::string* reason, std::int32_t* hidden) {
+  const std::optional<KenchikuSite> site = ReadKenchikuSite(district);
+  return site.has_value() && CanBuildKindAt(*site, kind, ignoreCost, reason, hidden);
 }
 
 bool CanKenchikuShisetsuByIndex(const CKyoten* base, std::int32_t d, std::int32_t kind,
@@ -151,10 +184,11 @@ bool CanKenchikuShisetsuByIndex(const CKyoten* base, std::int32_t d, std::int32_
 std::int32_t ListKenchikuShisetsu(const CKukaku* district, bool ignoreCost, std::string* reason,
                                   GameList<CShisetsu*>* list) {
   if (district == nullptr || !district->IsValid()) return 0;
+  const std::optional<KenchikuSite> site = ReadKenchikuSite(district);
   std::int32_t count = 0;
-  for (std::int32_t kind = CShisetsu::kFirstFacilityKind; kind <= CShisetsu::kLastFacilityKind;
-       ++kind) {
-    if (!CanKenchikuShisetsu(district, kind, ignoreCost, nullptr, nullptr)) continue;
+  for (std::int32_t kind = CShisetsu::kFirstFacilityKind;
+       site.has_value() && kind <= CShisetsu::kLastFacilityKind; ++kind) {
+    if (!CanBuildKindAt(*site, kind, ignoreCost, nullptr, nullptr)) continue;
     ++count;
     if (list != nullptr) list->push_back(::GetShisetsu(kind));
   }

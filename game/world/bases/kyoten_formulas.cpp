@@ -494,29 +494,38 @@ void CalcDevelopment(std::int32_t* outK, std::int32_t* outS, std::int32_t* outH,
     std::int32_t k = base->GetKokudaka(), s = base->GetShougyou(), h = base->GetHeishitsu();
     const I64 u = std::max(P(ParamId::NAISEI_H07_PER_MONTH), 1);
     const std::int32_t hMax = base->GetEffectiveHeishitsuMax();
+    // The officer's, the season's, the effects' and the districts' factors stay the same
+    // over the steps (only the values grow): each is read once, not at every step.
+    struct Factors {
+      I64 officer, effect, districts;
+    };
+    std::array<Factors, 3> f{};
+    for (std::int32_t c = 0; c < 3; ++c) {
+      f[static_cast<std::size_t>(c)] = {GetOfficerDevelopmentFactor(c, officer),
+                                        GetKyotenEffect(base, c, effectFlag) + 100,
+                                        GetDevelopmentMultiplier(base, c)};
+    }
+    const I64 seasonK = GetSeasonDevelopmentFactor(0, province, season);
     for (std::int32_t step = 0; step < steps; ++step) {
       if (base->GetKokudakaMax() > 0) {
-        I64 g = static_cast<I64>(devK ? P(ParamId::KOKUDAKA_ZOUKARYOU) : 0) *
-                GetOfficerDevelopmentFactor(0, officer) / 100;
-        g = g * GetSeasonDevelopmentFactor(0, province, season) / 100;
-        g = g * (GetKyotenEffect(base, 0, effectFlag) + 100) / 100;
-        g = g * GetDevelopmentMultiplier(base, 0) / 100;
+        I64 g = static_cast<I64>(devK ? P(ParamId::KOKUDAKA_ZOUKARYOU) : 0) * f[0].officer / 100;
+        g = g * seasonK / 100;
+        g = g * f[0].effect / 100;
+        g = g * f[0].districts / 100;
         g = g * (UpperLimitCorrection(k, base->GetKokudakaMax()) + 100) / 100 / u;
         k_out += StepDevelopment(g, devK, k, base->GetKokudakaMax());
       }
       if (base->GetShougyouMax() > 0) {
-        I64 g = static_cast<I64>(GetOfficerDevelopmentFactor(1, officer)) *
-                (devS ? P(ParamId::SHOUGYOU_ZOUKARYOU) : 0) / 100;
-        g = g * GetDevelopmentMultiplier(base, 1) / 100;
-        g = g * (GetKyotenEffect(base, 1, effectFlag) + 100) / 100;
+        I64 g = f[1].officer * (devS ? P(ParamId::SHOUGYOU_ZOUKARYOU) : 0) / 100;
+        g = g * f[1].districts / 100;
+        g = g * f[1].effect / 100;
         g = g * (UpperLimitCorrection(s, base->GetShougyouMax()) + 100) / 100 / u;
         s_out += StepDevelopment(g, devS, s, base->GetShougyouMax());
       }
       if (hMax > 0) {
-        I64 g = static_cast<I64>(GetOfficerDevelopmentFactor(2, officer)) *
-                (devH ? P(ParamId::HEISHITSU_ZOUKARYOU) : 0) / 100;
-        g = g * (GetKyotenEffect(base, 2, effectFlag) + 100) / 100;
-        g = g * GetDevelopmentMultiplier(base, 2) / 100;
+        I64 g = f[2].officer * (devH ? P(ParamId::HEISHITSU_ZOUKARYOU) : 0) / 100;
+        g = g * f[2].effect / 100;
+        g = g * f[2].districts / 100;
         g = g * (P(ParamId::NAISEI_H07_KAIHATSU_JOUGENHOSEI_KEISUU2) + 100) / 100 / u;
         h_out += StepDevelopment(g, devH, h, hMax);
       }

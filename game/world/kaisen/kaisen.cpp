@@ -625,7 +625,9 @@ const CSeiryoku* KaisenSideClan(const CMapObject* object) {
 }  // namespace
 
 CKaisen* FindKaisenOf(const CMapObject* object, bool inBases) {
-  if (!IsActiveMapObject(object)) return nullptr;
+  // Most objects are listed in no engagement: that is read before the activity test (which
+  // every base asks at every step).
+  if (object == nullptr || object->GetKaisenListing() < 0 || !object->IsOnMap()) return nullptr;
   if (object->IsKyoten())
     return GetKaisenManager().FirstSiegeOf(static_cast<const CKyoten*>(object));
   return GetKaisenManager().EarliestListingOf(object, inBases);

@@ -140,9 +140,26 @@ std::vector<CButai*> KaisenParticipantUnits(const CKaisen* kaisen) {
 // The world's units as the membership rebuilds ask for them, each part gathered in one walk
 // of the unit list on its first question: the active units at each station (in list order)
 // and the number of units linked to each object as their group head (asked only where an
-// engagement holds a conflict). Both are sorted lists, searched by halving.
+// engagement holds a conflict). Both are sorted lists, searched by halving. It also lends
+// every rebuild of the step the same work lists, so that they are allocated once a step.
 class CKaisenUnitIndex {
  public:
+  // The rebuild's queue of group heads, its leaving members and its two sides, emptied.
+  struct WorkLists {
+    std::vector<CButai*> queue;
+    std::vector<CMapObject*> leaving;
+    std::array<std::vector<CMapObject*>, 2> sides;
+  };
+  WorkLists& TakeWorkLists() {
+    work_.queue.clear();
+    work_.leaving.clear();
+    for (std::vector<CMapObject*>& side : work_.sides) {
+      side.clear();
+      side.reserve(static_cast<std::size_t>(kKaisenMaxParticipants));
+    }
+    return work_;
+  }
+
   // The world has a unit list (a world is loaded).
   bool HasUnits() const { return WorldUnits() != nullptr; }
   std::span<CButai* const> AtStation(const CMapGraphElement* station) {
@@ -197,6 +214,7 @@ class CKaisenUnitIndex {
     std::sort(heads_.begin(), heads_.end(), std::less<>{});
   }
 
+  WorkLists work_;
   bool stationsBuilt_ = false;
   bool headsBuilt_ = false;
   std::vector<const CMapGraphElement*> stations_;
@@ -275,9 +293,12 @@ bool CKaisenManager::Update() {
       reevaluated = true;
       if (!IsKaisenStillActive(*this, k)) continue;
     }
-    for (CButai* unit : KaisenParticipantUnits(k))
+    // Neither a pledge's activation (its slot, its reports) nor a unit leaving its corps'
+    // plan changes who takes part: the units are gathered once for both walks.
+    const std::vector<CButai*> units = KaisenParticipantUnits(k);
+    for (CButai* unit : units)
       if (k->GetAge() == 0 || !before.Contains(unit)) CheckFusenActivation(unit);
-    for (CButai* unit : KaisenParticipantUnits(k))
+    for (CButai* unit : units)
       if (unit->GetMissionKind() != CButai::kNoMission) ReleaseEngagedPlanMarker(unit);
   }
 
@@ -441,7 +462,8 @@ void CKaisenManager::RefreshKaisen(CKaisen* kaisen) {
 }
 
 void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index) {
-  std::vector<CButai*> queue;
+  CKaisenUnitIndex::WorkLists& work = index.TakeWorkLists();
+  std::vector<CButai*>& queue = work.queue;
   CKyoten* base = nullptr;
   for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
     CMapObject* object = it->object;
@@ -490,7 +512,7 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
 
   if (base != nullptr) {
     const CMapGraphElement* vertex = GetKyotenNetworkVertex(base);
-    std::vector<CMapObject*> leaving;
+    std::vector<CMapObject*>& leaving = work.leaving;
     for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
       const CButai* unit = AsButai(it->object);
       const bool at = unit != nullptr && unit->GetCurrentElement() == vertex;
@@ -502,10 +524,8 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
   SetKyoten(base != nullptr && HasParticipant(base) ? base : nullptr);
 
   // The two sides as the pact test and then each conflict pass find them, in one pair of
-  // lists sized once for the most participants an engagement holds.
-  std::array<std::vector<CMapObject*>, 2> split;
-  for (std::vector<CMapObject*>& side : split)
-    side.reserve(static_cast<std::size_t>(kKaisenMaxParticipants));
+  // lists sized for the most participants an engagement holds.
+  std::array<std::vector<CMapObject*>, 2>& split = work.sides;
   SplitSides(split[0], split[1], nullptr);
   for (std::size_t s = 0; s < 2; ++s) {
     for (CMapObject* member : split[s]) {

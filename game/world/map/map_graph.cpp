@@ -724,19 +724,24 @@ void CMapGraph::CollectPathElements(const CMapGraphElement* element,
 }
 
 void CMapGraph::CollectNeighbourRoads(const CMapGraphElement* element, std::vector<CKaidou*>& out) {
-  out.clear();
-  if (element == nullptr) return;
+  const NeighbourRoadList roads = NeighbourRoadsOf(element);
+  out.assign(roads.begin(), roads.end());
+}
+
+CMapGraph::NeighbourRoadList CMapGraph::NeighbourRoadsOf(const CMapGraphElement* element) {
+  NeighbourRoadList out;
+  if (element == nullptr) return out;
   if (!element->IsVertex()) {
-    if (CKaidou* road = element->GetKaidou()) out.push_back(road);
-    return;
+    if (CKaidou* road = element->GetKaidou()) out.roads[out.count++] = road;
+    return out;
   }
-  // One allocation instead of a growth step per road: the lists of the step loop are short.
-  out.reserve(element->neighbourCount);
-  for (std::int32_t i = 0; i < element->neighbourCount; ++i) {
+  // Slots past a vertex's four read as empty.
+  for (std::int32_t i = 0; i < element->neighbourCount && out.count < out.roads.size(); ++i) {
     const CMapGraphElement* n = element->GetNeighbour(i);
     if (n == nullptr) continue;
-    if (CKaidou* road = n->GetKaidou()) out.push_back(road);
+    if (CKaidou* road = n->GetKaidou()) out.roads[out.count++] = road;
   }
+  return out;
 }
 
 // ---- shuffled orderings --------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "game/world/map/map_spatial_index.h"
 #include "game/world/record_table.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -271,6 +272,15 @@ class CMapGraph {
   // The roads of the element's neighbours in slot order for a vertex, its own road for a
   // link; out is emptied first.
   static void CollectNeighbourRoads(const CMapGraphElement* element, std::vector<CKaidou*>& out);
+  // The same roads without an allocation (a vertex has at most its four slots): the unit
+  // step asks for them for every unit that holds its ground.
+  struct NeighbourRoadList {
+    std::array<CKaidou*, CMapGraphVertex::kSlots> roads{};
+    std::size_t count = 0;
+    CKaidou* const* begin() const { return roads.data(); }
+    CKaidou* const* end() const { return roads.data() + count; }
+  };
+  static NeighbourRoadList NeighbourRoadsOf(const CMapGraphElement* element);
 
  private:
   // The element reached by walking from start away from previous until a vertex or a dead

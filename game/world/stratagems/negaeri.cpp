@@ -189,12 +189,21 @@ void ResignCorpsCommand(CBushou* officer, bool dissolve) {
 
 std::int32_t CheckNegaeriInKaisen(CKaisen* kaisen, const CKaisenScratchList* excluded) {
   const std::vector<CMapObject*> participants = EngagementParticipants(kaisen);
+  // The clans taking part as the engagement stood, gathered at the first defector (most
+  // engagements at most steps have none).
   std::vector<const CSeiryoku*> clans;
-  for (const CMapObject* participant : participants) {
-    const CSeiryoku* clan = participant != nullptr ? participant->GetSeiryoku() : nullptr;
-    if (clan != nullptr && std::find(clans.begin(), clans.end(), clan) == clans.end())
-      clans.push_back(clan);
-  }
+  bool clansListed = false;
+  const auto takesPart = [&](const CSeiryoku* plotting) {
+    if (!clansListed) {
+      clansListed = true;
+      for (const CMapObject* participant : participants) {
+        const CSeiryoku* clan = participant != nullptr ? participant->GetSeiryoku() : nullptr;
+        if (clan != nullptr && std::find(clans.begin(), clans.end(), clan) == clans.end())
+          clans.push_back(clan);
+      }
+    }
+    return std::find(clans.begin(), clans.end(), plotting) != clans.end();
+  };
   std::int32_t ran = 0;
   for (CMapObject* participant : participants) {
     if (participant == nullptr || (excluded != nullptr && excluded->Contains(participant)))
@@ -209,8 +218,7 @@ std::int32_t CheckNegaeriInKaisen(CKaisen* kaisen, const CKaisenScratchList* exc
     for (CBushou* officer : defectors) {
       const CKeiryakuSlot* slot = GetKeiryakuSlot(officer);
       CSeiryoku* plotting = slot != nullptr ? ClanOfId(slot->plottingClan) : nullptr;
-      if (plotting == nullptr || std::find(clans.begin(), clans.end(), plotting) == clans.end())
-        continue;
+      if (plotting == nullptr || !takesPart(plotting)) continue;
       const bool baseSide = participant->IsKyoten() ||
                             (participant->IsKokujinSide() && !participant->HasKokujinFlag());
       const std::int32_t code =

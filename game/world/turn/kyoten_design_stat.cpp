@@ -53,7 +53,9 @@ std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
   for (std::int32_t slot = 0; slot < kDesignSlots; ++slot) {
     const CKaishuuDesign* design =
         planned && plannedDesigns_[slot] != nullptr ? plannedDesigns_[slot] : designs_[slot];
-    sum += GetDesignStat(this, n, design);
+    // A design without the stat adds nothing whatever its related districts, which are
+    // counted only for the others.
+    if (design != nullptr && design->GetStat(n) != 0) sum += GetDesignStat(this, n, design);
   }
   return sum;
 }

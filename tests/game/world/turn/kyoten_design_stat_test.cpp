@@ -79,6 +79,19 @@ TEST_F(KyotenDesignStatTest, RelatedDistrictsEnlargeEveryStatButSeventeen) {
   EXPECT_EQ(base_->SumDesignStat(33, false), 0);
 }
 
+// A design without the stat is passed over before its related districts are counted: even
+// where they bring the rate to zero, the shrinking stat 17 of such a design adds nothing
+// (no division by that rate).
+TEST_F(KyotenDesignStatTest, ADesignWithoutTheStatAddsNothingWhateverItsRate) {
+  params_.Set(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE, -50);
+  related_->stats16[0] = 50;
+  base_->SetDesign(0, related_);
+  ChangeDistrict(0, 12);
+  ChangeDistrict(1, 14);
+  EXPECT_EQ(base_->SumDesignStat(17, false), 0);
+  EXPECT_EQ(base_->SumDesignStat(0, false), 0);  // 50 at a rate of 0
+}
+
 TEST_F(KyotenDesignStatTest, ADistrictKeptAtItsPreviousKindIsNotRelated) {
   related_->stats16[0] = 50;
   base_->SetDesign(0, related_);
