@@ -287,22 +287,59 @@ std::vector<MapPoint> RoadPathPoints(const CMapGraph& graph, const CKaidou& road
 
 namespace {
 
-// The nearer of the road's path points and own point when nearer than `best`.
+// The squared distance from `point` to the segment a..b.
+std::int64_t SegmentDistanceSq(const MapPoint& a, const MapPoint& b, const MapPoint& point) {
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double length = dx * dx + dy * dy;
+  const double t =
+      length > 0.0
+          ? std::clamp(((double(point.x) - a.x) * dx + (double(point.y) - a.y) * dy) / length, 0.0,
+                       1.0)
+          : 0.0;
+  const MapPoint nearest{a.x + std::int32_t(std::lround(dx * t)),
+                         a.y + std::int32_t(std::lround(dy * t))};
+  return RoadPointDistanceSq(nearest, point);
+}
+
+// The nearer of the road's course and own point when nearer than `best`. The course runs from
+// the first end's vertex through the path's bends to the second end's: a bend stands only
+// where the road turns, so a straight stretch between two bends is as much road as the bends.
 bool RoadComesNearer(const CMapGraph& graph, const CKaidou& road, const MapPoint& point,
                      std::int64_t& best) {
   const std::vector<MapPoint> path = RoadPathPoints(graph, road);
   if (path.empty()) return false;
   bool nearer = false;
-  for (const MapPoint& p : path)
-    if (const std::int64_t d = RoadPointDistanceSq(p, point); d < best) {
+  const auto test = [&](std::int64_t d) {
+    if (d < best) {
       best = d;
       nearer = true;
     }
-  if (const std::int64_t d = RoadPointDistanceSq(road.GetPoint(), point); d < best) {
-    best = d;
-    nearer = true;
+  };
+  MapPoint from = road.GetEndVertex(0)->mapPoint;
+  for (const MapPoint& p : path) {
+    test(SegmentDistanceSq(from, p, point));
+    from = p;
   }
+  test(SegmentDistanceSq(from, road.GetEndVertex(1)->mapPoint, point));
+  test(RoadPointDistanceSq(road.GetPoint(), point));
   return nearer;
+}
+
+// Whether the road may lie within the pick's reach of `point`: its own point, or the box its
+// two ends and its own point span, within kRoadSearchReach. A long road's point (its label,
+// halfway along) may lie farther off than a click on one of its ends' stretches.
+bool RoadMayReach(const CMapGraph& graph, const CKaidou& road, const MapPoint& point) {
+  const MapPoint own = road.GetPoint();
+  if (RoadPointDistanceSq(own, point) < kRoadSearchReach * kRoadSearchReach) return true;
+  if (!graph.IsBuilt() || road.GetEndVertex(0) == nullptr || road.GetEndVertex(1) == nullptr)
+    return false;
+  const MapPoint a = road.GetEndVertex(0)->mapPoint;
+  const MapPoint b = road.GetEndVertex(1)->mapPoint;
+  const std::int64_t reach = kRoadSearchReach;
+  return point.x > std::min({a.x, b.x, own.x}) - reach &&
+         point.x < std::max({a.x, b.x, own.x}) + reach &&
+         point.y > std::min({a.y, b.y, own.y}) - reach &&
+         point.y < std::max({a.y, b.y, own.y}) + reach;
 }
 
 }  // namespace
@@ -315,9 +352,7 @@ CKaidou* FindNearestRoad(const CWorld& world, CMapGraph& graph, const Vector4& p
   const std::int32_t count = GetRecordTableCount(RecordTable::Kaidou);
   for (std::int32_t id = 0; id < count; ++id) {
     CKaidou* road = world.GetKaidou(id);
-    if (road == nullptr || !road->IsValid() ||
-        RoadPointDistanceSq(road->GetPoint(), point) >= kRoadSearchReach * kRoadSearchReach)
-      continue;
+    if (road == nullptr || !road->IsValid() || !RoadMayReach(graph, *road, point)) continue;
     if (RoadComesNearer(graph, *road, point, best)) result = road;
   }
   return result;

@@ -97,13 +97,15 @@ std::vector<MapPoint> RoadPathPoints(const CMapGraph& graph, const CKaidou& road
 
 // A point this close to a map node belongs to the node, not to a road.
 inline constexpr std::int32_t kRoadNodeExclusion = 900;
-// Roads whose own point lies this far or farther are not looked at.
+// Roads whose own point lies this far or farther, and the box of whose ends and own point the
+// position lies this far outside, are not looked at.
 inline constexpr std::int64_t kRoadSearchReach = 8000;
-// A road is picked only with a path point or its own point nearer than this.
+// A road is picked only with its course or its own point nearer than this.
 inline constexpr std::int64_t kRoadPickReach = 500;
 
-// The road nearest to a world position (x and z): null near a map node, and null when no
-// path point of a road within reach lies nearer than kRoadPickReach.
+// The road nearest to a world position (x and z): null near a map node, and null when neither
+// the course of a road within reach (from its first end through its path's bends to its
+// second end) nor its own point lies nearer than kRoadPickReach.
 CKaidou* FindNearestRoad(const CWorld& world, CMapGraph& graph, const Vector4& position);
 // The graph vertex on a map node nearest the position within 500 map points, or null.
 CMapGraphVertex* IsNearMapNode(CMapGraph& graph, const Vector4& position);

@@ -10,13 +10,15 @@
 // rules give read back; a command the first month refuses has its refusal's speech checked
 // instead, with the world left as it was and the menu at rest. Each row's command is opened a
 // second time, which shows no help page, and left by its Back button. The two rows an earlier
-// row shuts off are walked in a second game. A row that fails ends its game there; one that
+// row shuts off are walked in a second game, and Road building, which the war shuts, in a
+// third after the truce. A row that fails ends its game there; one that
 // hangs ends the process with its name. A frame of each row's confirmation (or of its open
 // command, when it is left) is written as a PNG (command_walk_<command>.png in the build's test
 // folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -70,6 +72,7 @@
 #include "game/screens/command/panels/diplomacy/koushou_widgets.h"
 #include "game/screens/command/panels/domestic/district_use_page.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
@@ -99,6 +102,7 @@
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_input.h"
@@ -112,6 +116,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/kaidou.h"
 #include "game/world/map/map_conversions.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/meirei_registry.h"
@@ -486,6 +491,85 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_TRUE(RunsOrderLedBy(0, officer)) << "he goes to fortify it";
   }
+  // Road building (the war with the Ine over: a road in reach no longer ends near a clan at
+  // war with the Aki): the first road the command offers, clicked on the map where the frame
+  // draws it, a quarter of the way along from its first end (between its end and its first
+  // bend, away from its label), the camera wheeled in over that point until roads are picked
+  // there; the click raises its target by a level. Next, the first officer listed (his
+  // development post's question answered Yes), Execute: a road order led by him works on it
+  // and the corps paid the level's cost.
+  void BuildARoad(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* roads = static_cast<CStrategyKaidouCmdCtrl*>(panel);
+    ASSERT_FALSE(roads->Selection().Buildable().empty()) << "a road to build";
+    CKaidou* road = roads->Selection().Buildable().front();
+    const MapPoint on = PointAlongTheDrawnRoad(*road, 0.25);
+    ASSERT_NO_FATAL_FAILURE(WheelInOver(on));
+    ASSERT_TRUE(ClickWhereShown(
+        panel,
+        [on](CPoint* at) {
+          const Vector4 world = MapPointToWorld(GetStageRoot()->Render(), on, true);
+          const ScreenSizeRecord screen = GetScreenSize();
+          const fixtures::FrameImage size{
+              std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+          return ProjectOnStageFrame(world, size, &at->x, &at->y, 20);
+        },
+        kPointerRestFrames))
+        << "the frame shows the road";
+    ASSERT_EQ(roads->GetTargetLevel(road), road->GetGrade() + 1) << "the click picks the road";
+    ASSERT_TRUE(ClickBar(panel, sw::kNext));
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep));
+    CBushou* leader = nullptr;
+    AnswerNextQuestion("Yes", [&] { leader = ChooseFirstListed<CBushou>(panel->GetPage()); });
+    ASSERT_NE(leader, nullptr);
+    Settle(panel);
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep)) << "the click chooses him";
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(CMeireiKaidou::kKind, leader)) << "he sees to the road";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::KAIDOU_COST));
+  }
+  // The point the given share of the drawn road's length along from its first end.
+  static MapPoint PointAlongTheDrawnRoad(const CKaidou& road, double share) {
+    const std::vector<MapPoint> path = fixtures::MinimalMapRoadPath(road.GetIndex());
+    const auto length = [](MapPoint a, MapPoint b) {
+      return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    };
+    double total = 0.0;
+    for (std::size_t i = 1; i < path.size(); ++i) total += length(path[i - 1], path[i]);
+    double left = total * share;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      const double step = length(path[i - 1], path[i]);
+      if (left <= step) {
+        const double t = left / step;
+        return {path[i - 1].x + std::int32_t((path[i].x - path[i - 1].x) * t),
+                path[i - 1].y + std::int32_t((path[i].y - path[i - 1].y) * t)};
+      }
+      left -= step;
+    }
+    return path.back();
+  }
+  // The wheel turned towards the map over the point (where the frame shows it) until the
+  // camera is close enough for roads to be picked, each notch given its camera move's frames.
+  void WheelInOver(MapPoint point) {
+    const auto zoom = [] { return CGameViewScreen::Current()->GetActiveCamera().GetZoomLevel(); };
+    for (int notch = 0; notch < kWheelNotchesIn && zoom() >= kaidou_panel::kPickZoomLimit;
+         ++notch) {
+      const Vector4 world = MapPointToWorld(GetStageRoot()->Render(), point, true);
+      const ScreenSizeRecord screen = GetScreenSize();
+      const fixtures::FrameImage size{
+          std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+      CPoint at;
+      ASSERT_TRUE(ProjectOnStageFrame(world, size, &at.x, &at.y, 20) && RestsOnTheMap(at))
+          << "the frame shows (" << point.x << ", " << point.y << ")";
+      win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                       win::WPARAM(std::uint32_t(std::uint16_t(kWheelNotch)) << 16),
+                       win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x)));
+      RunUnreadRedrawnFrames(*app_, kWheelFrames);
+    }
+    ASSERT_LT(zoom(), kaidou_panel::kPickZoomLimit) << "the wheel brings the camera close";
+  }
+  static constexpr int kWheelNotchesIn = 6;
   // Gifts of treasure: the castle where the allied Sena's lord stays picked on the map, the
   // first treasure listed, Execute on the summary page; the treasure is on its way to him.
   void SendAGift(CStrategyBaseWizardCmdCtrl* panel) {
@@ -1271,6 +1355,14 @@ constexpr WalkRow kOwnGameRows[] = {
      &CommandWalkProgram::AtTakane},
 };
 
+// Road building after the truce, in a game of its own: the truce opens the roads between the
+// Aki and the Ine to work; in the walk above the officers who could lead it are sent elsewhere
+// before it.
+constexpr WalkRow kTruceGameRows[] = {
+    {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
+    {8, "Road building", 0, &CommandWalkProgram::BuildARoad},
+};
+
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
 // what its speech shows word for word.
 std::string LongestPlainRun(const std::string& message) {
@@ -1377,6 +1469,13 @@ TEST_F(CommandWalkProgram, EveryCommandOfTheMenuIsCarriedOutByMouseOrSaysWhyNot)
 TEST_F(CommandWalkProgram, FortifyAPointAndReinforcementsAreCarriedOutInAGameOfTheirOwn) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   WalkRows(kOwnGameRows);
+}
+
+// Road building by the map after the truce: a click on a drawn road picks it, wherever along
+// its course the player clicks.
+TEST_F(CommandWalkProgram, RoadBuildingIsCarriedOutAfterTheTruce) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kTruceGameRows);
 }
 
 }  // namespace

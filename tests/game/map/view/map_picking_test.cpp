@@ -220,18 +220,28 @@ class RoadPickingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Node 100 at (100,000, 100,000) and node 101 10,000 points east, joined by road 5 through
-    // three bends; the road's own point in the middle.
+    // three bends; the road's own point in the middle. 30,000 points south, nodes 102 and 103
+    // 30,000 points apart, joined by the long road 7 through one bend, its own point there.
     const auto a = builder_.AddVertex(100, {100000, 100000});
     const auto b = builder_.AddVertex(101, {110000, 100000});
     builder_.Chain(a, {{102000, 100000}, {105000, 100000}, {108000, 100000}}, b);
+    const auto c = builder_.AddVertex(102, {100000, 130000});
+    const auto d = builder_.AddVertex(103, {130000, 130000});
+    builder_.Chain(c, {{115000, 131500}}, d);
     const std::vector<std::uint8_t> bytes = builder_.Build();
     ASSERT_TRUE(Graph().BuildFromData(bytes.data(), bytes.size()));
-    for (std::uint32_t l = 0; l < Graph().LinkCount(); ++l)
-      Graph().LinkVertices().Get(l)->roadId = kRoad;
-    CKaidou* road = world_.World().GetKaidou(kRoad);
-    road->ends[0] = world_.World().GetMapNode(100);
-    road->ends[1] = world_.World().GetMapNode(101);
-    road->SetPoint({105000, 100200});
+    for (std::uint32_t l = 0; l < Graph().LinkCount(); ++l) {
+      CMapGraphElement* link = Graph().LinkVertices().Get(l);
+      link->roadId = link->mapPoint.y < 120000 ? kRoad : kLongRoad;
+    }
+    const auto lay = [this](std::int32_t id, std::int32_t from, std::int32_t to, MapPoint at) {
+      CKaidou* road = world_.World().GetKaidou(id);
+      road->ends[0] = world_.World().GetMapNode(from);
+      road->ends[1] = world_.World().GetMapNode(to);
+      road->SetPoint(at);
+    };
+    lay(kRoad, 100, 101, {105000, 100200});
+    lay(kLongRoad, 102, 103, {115000, 131500});
   }
   void TearDown() override { Graph().Release(); }
   static CMapGraph& Graph() { return CMapGraph::GetInstance(); }
@@ -240,6 +250,7 @@ class RoadPickingTest : public ::testing::Test {
   }
 
   static constexpr std::uint16_t kRoad = 5;
+  static constexpr std::uint16_t kLongRoad = 7;
   fixtures::TestWorld world_;
   fixtures::MapGraphBuilder builder_;
 };
@@ -252,6 +263,7 @@ TEST_F(RoadPickingTest, RoadPathsRunAlongTheirLinkChain) {
 
 TEST_F(RoadPickingTest, TheNearestRoadKeepsAwayFromNodesAndFarRoads) {
   CKaidou* road = world_.World().GetKaidou(kRoad);
+  CKaidou* longRoad = world_.World().GetKaidou(kLongRoad);
   struct Case {
     MapPoint point;
     CKaidou* expected;
@@ -262,8 +274,14 @@ TEST_F(RoadPickingTest, TheNearestRoadKeepsAwayFromNodesAndFarRoads) {
            Case{{102100, 99700}, road, "within 500 of a bend"},
            Case{{100800, 100000}, nullptr, "within 900 of node 100, however near the road"},
            Case{{109200, 100000}, nullptr, "within 900 of node 101"},
-           Case{{103500, 100000}, nullptr, "every point 500 or more away"},
-           Case{{105000, 100800}, nullptr, "600 from the road's own point"},
+           Case{{103500, 100000}, road, "on the straight stretch between two bends"},
+           Case{{103500, 100400}, road, "400 beside that stretch"},
+           Case{{103500, 100600}, nullptr, "600 beside the stretch, every point farther"},
+           Case{{105000, 100800}, nullptr, "600 from the road's own point and its course"},
+           Case{{104000, 130300}, longRoad, "beside the long road, 11,000 from its own point"},
+           Case{{126000, 130700}, longRoad, "on its second stretch, past the bend"},
+           Case{{104000, 131000}, nullptr, "700 beside the long road"},
+           Case{{104000, 115000}, nullptr, "between the roads, far from both"},
        }) {
     EXPECT_EQ(FindNearestRoad(world_.World(), Graph(), World(c.point.x, c.point.y)), c.expected)
         << c.why;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -102,6 +103,14 @@ TEST_F(MapDataFilesTest, TheMinimalMapIsTheNetworkOfThePlayableWorld) {
     ASSERT_GE(slot, 0);
     EXPECT_LT(from->GetPathLength(slot), CMapGraphElement::kNoDistance);
     EXPECT_EQ(from->GetKaidou(to), road);
+    // The scenario carries the road's own point (its label) as a real one does, halfway
+    // along the drawn road, away from both ends.
+    const MapPoint label = fixtures::MinimalMapRoadLabelPoint(r);
+    EXPECT_EQ(road->GetPoint().x, label.x);
+    EXPECT_EQ(road->GetPoint().y, label.y);
+    for (const CMapGraphVertex* end : {from, to})
+      EXPECT_GT(std::hypot(double(label.x) - end->mapPoint.x, double(label.y) - end->mapPoint.y),
+                10000.0);
   }
   EXPECT_EQ(LinksOfRoad(CMapGraphElement::kNoRoad), 0);
 }

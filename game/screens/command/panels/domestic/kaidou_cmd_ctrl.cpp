@@ -248,7 +248,14 @@ void CStrategyKaidouCmdCtrl::OnActivate() {
   if (CKaidouMarkSet* marks = CKaidouMarkSet::Get()) marks->SetPanelOverride(this);
   if (!IsUnavailable()) SetTopBarCommandState(kdp::kTopBarState);
   CStrategyPanelWizardCmdCtrl::OnActivate();
-  if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(true);
+  if (CGameViewScreen* view = CGameViewScreen::Current()) {
+    // A road under the cursor comes first, before the facility and the map point there (the
+    // base's reset put every category back to its default).
+    view->Host().SetPickPriority(info_host::kRoadCategory, kdp::kRoadPickPriority);
+    view->Host().SetPickPriority(info_host::kFacilityCategory, kdp::kFacilityPickPriority);
+    view->Host().SetPickPriority(info_host::kNetworkCategory, kdp::kNetworkPickPriority);
+    view->SetInfoPanelsVisible(true);
+  }
 }
 
 void CStrategyKaidouCmdCtrl::OnDeactivate() {

@@ -35,6 +35,10 @@ inline constexpr std::int32_t kTopBarState = 6;
 inline constexpr std::int32_t kMapStepButtons = 4;
 // Roads are picked below this zoom level.
 inline constexpr std::int32_t kPickZoomLimit = 4;
+// The map's pick order while the command runs: a road, then a facility, then a map point.
+inline constexpr std::int32_t kRoadPickPriority = 1000;
+inline constexpr std::int32_t kFacilityPickPriority = 999;
+inline constexpr std::int32_t kNetworkPickPriority = 998;
 // Guide texts of the road pick: no road (or a closed one), a pickable road, one more step
 // unaffordable, a road without an officer to lead, one next to a hostile clan, one under
 // another order, one out of reach, the limit reached; the officer step.

@@ -29,6 +29,7 @@
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_column_context.h"
+#include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
@@ -194,18 +195,22 @@ void CStrategyKaishuuCmdCtrl::OpenStepPage(std::int32_t step) {
       break;
     case kpan::kOfficerStep: {
       if (selection_.base == nullptr) return;
-      auto* page = new CStrategySelBushouWidget(screen, this, -1, 1, false, false);
-      SetPage(page);
-      page->Initialize();
-      // The officers at the base who may take the order, in list order.
+      // The officers at the base who may take the order, in list order; any of them may join
+      // the works (a list whose limit is -1 would take none).
       GameList<CBushou*> officers;
       CollectObjectsAt(selection_.base, &officers, 0);
+      const auto limit = std::max<std::int32_t>(1, static_cast<std::int32_t>(officers.size()));
+      auto* page = new CStrategySelBushouWidget(screen, this, limit, 1, false, false);
+      // As every officer page of the wizards: the bar offers Next beside Back.
+      page->SetTransitionState(strategy_wizard_page::kStateNext);
+      SetPage(page);
+      page->Initialize();
       std::vector<void*> candidates(officers.begin(), officers.end());
       std::vector<void*> chosen(selection_.officers.begin(), selection_.officers.end());
       // The Term column measures the renovation of the chosen design.
       BushouColumnContext().list_mode = kaishuu::kCommand;
       BushouColumnContext().renovation_target = selection_.design;
-      page->SetItems(nullptr, candidates, chosen, false);
+      page->SetItems(GetBushouListLayout(kpan::kOfficerListLayout), candidates, chosen, false);
       CStrategyCmdCtrl::SetGuideText(OrderMsg(kpan::kOfficerGuideMsg, {}).c_str());
       RefreshHint();
       return;

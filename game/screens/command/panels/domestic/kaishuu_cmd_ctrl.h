@@ -40,6 +40,8 @@ inline constexpr std::int32_t kNoBaseHoverMsg = 19348;
 inline constexpr std::int32_t kConditionGuideMsg = 19352;
 inline constexpr std::int32_t kOfficerGuideMsg = 19364;
 inline constexpr std::int32_t kOfficerCaptionMsg = 17323;
+// The officer page's columns (Main: officer, POL, term; the term is the chosen design's).
+inline constexpr std::int32_t kOfficerListLayout = 1;
 // The recommendation: the question, the answers for none, one and several orders, and the
 // help flag that keeps the "Auto" button off in later openings.
 inline constexpr std::int32_t kRecommendQuestion = 15934;

@@ -29,7 +29,11 @@
 #include "game/screens/command/panels/domestic/kaishuu_confirm_page.h"
 #include "game/screens/command/panels/domestic/kaishuu_design_page.h"
 #include "game/screens/command/strategy_cmd_ctrl.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/screens/command/wizard/strategy_wizard_page.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/shisetsu.h"
@@ -40,6 +44,8 @@
 #include "tests/game/screens/command/wizard/wizard_hud_fixture.h"
 
 namespace {
+
+namespace sw = strategy_wizard;
 
 namespace kpt = kaishuu_panel;
 
@@ -278,6 +284,17 @@ TEST_F(KaishuuPanelTest, ThePagesShowTheCastleAndItsDesignsAndPreviewWithoutWrit
   designs->OnSlotClick(1);
   Settle();
   ASSERT_EQ(panel_->GetStep(), kpt::kOfficerStep);
+  // The officer page lists the officers at the base, may take each of them and offers Next.
+  auto* officers = dynamic_cast<CStrategySelListPage*>(panel_->GetPage());
+  ASSERT_NE(officers, nullptr);
+  ASSERT_NE(officers->GetList(), nullptr) << "the page builds its list";
+  const column_list_widget* rows = officers->GetList()->GetCurrentList();
+  ASSERT_NE(rows, nullptr);
+  EXPECT_GT(rows->GetRowCount(), 0);
+  EXPECT_GE(rows->GetMaxSelectionWeight(), rows->GetRowCount()) << "any of them may join";
+  EXPECT_EQ(panel_->GetButtonState(),
+            sw::ButtonStateOfPageState(true, strategy_wizard_page::kStateNext))
+      << "Next beside Back";
   panel_->SetOfficers({leader_});
   Settle();
   ASSERT_NE(dynamic_cast<CKaishuuConfirmPage*>(panel_->GetPage()), nullptr);
