@@ -86,7 +86,7 @@ inline constexpr uint8_t kMapEffectStartFrames = 16;
 
 // A layer with at most this many effects in view is stepped on the render thread: waking its
 // two workers and waiting for them costs more than the steps of a handful of effects.
-inline constexpr int32_t kMapEffectInlineLayerEffects = 8;
+inline constexpr int32_t kMapEffectInlineLayerEffects = 16;
 
 // Instance flag bits.
 inline constexpr uint8_t kMapEffectStepped = 0x1;
