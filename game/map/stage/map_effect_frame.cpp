@@ -1,7 +1,8 @@
-// The map effects' frame: per layer, the instances are brought up to date and, threaded, the
-// layer's display list is opened for its two worker channels, which step the instances' back
-// halves and register what they see (Update); inline, the instances are stepped here and
-// registered by Submit. Draw draws every layer's list.
+// The map effects' frame: per layer, the instances are brought up to date and, threaded (a
+// layer with more than a handful of effects in view), the layer's display list is opened for
+// its two worker channels, which step the instances' back halves and register what they see
+// (Update); inline, the instances are stepped here and registered by Submit. Draw draws every
+// layer's list.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -142,11 +143,11 @@ void CMapEffectManager::StepLayer(int32_t layer, float step, const obgl::S_CAMER
                                        channels_[size_t(layer * 2 + 1)]};
   obgl::CDX9EffectDisplayList* list = lists_[size_t(layer)];
   // Threaded, the layer's list is open for both channels; their workers close it. A layer
-  // with no effect in view has nothing to step: its workers are not woken, and the submit
-  // builds its empty list here, as without threads.
+  // with a handful of effects in view or none is stepped here and its list built by the
+  // submit, as without threads: its workers are not woken.
   const bool threaded =
       threaded_ && channels[0] != nullptr && channels[1] != nullptr &&
-      LayerHasEffectInView(layer) &&
+      LayerEffectsInView(layer) > kMapEffectInlineLayerEffects &&
       system_->BeginFrame(2, list, &camera, nullptr, LayerContext(layer)) != nullptr;
   if (threaded)
     for (obgl::CEffectChannel* channel : channels) channel->BeginBatch(list);
@@ -178,12 +179,12 @@ void CMapEffectManager::StepLayer(int32_t layer, float step, const obgl::S_CAMER
     for (obgl::CEffectChannel* channel : channels) channel->EndBatch();
 }
 
-bool CMapEffectManager::LayerHasEffectInView(int32_t layer) const {
+int32_t CMapEffectManager::LayerEffectsInView(int32_t layer) const {
   const auto inView = [layer](const CMapEffect* instance) {
     return instance->layer_ == layer && instance->effect_ != nullptr && instance->pending_ != 0;
   };
-  return std::any_of(persistent_.begin(), persistent_.end(), inView) ||
-         std::any_of(transient_.begin(), transient_.end(), inView);
+  return int32_t(std::count_if(persistent_.begin(), persistent_.end(), inView) +
+                 std::count_if(transient_.begin(), transient_.end(), inView));
 }
 
 void CMapEffectManager::Update(bool refresh, const obgl::S_CAMERA* camera, float step,

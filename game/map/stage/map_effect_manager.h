@@ -84,6 +84,10 @@ struct S_MAP_EFFECT_CALLBACK {
 // frames: a quarter of a second of paced frames.
 inline constexpr uint8_t kMapEffectStartFrames = 16;
 
+// A layer with at most this many effects in view is stepped on the render thread: waking its
+// two workers and waiting for them costs more than the steps of a handful of effects.
+inline constexpr int32_t kMapEffectInlineLayerEffects = 16;
+
 // Instance flag bits.
 inline constexpr uint8_t kMapEffectStepped = 0x1;
 inline constexpr uint8_t kMapEffectRegistered = 0x2;
@@ -249,8 +253,8 @@ class CMapEffectManager final : public IMapEffectPlayer {
  private:
   // Whether an effect of the layer was registered for drawing this frame.
   bool LayerHasRegisteredEffects(int32_t layer) const;
-  // Whether an instance of the layer has an effect its last update found in view.
-  bool LayerHasEffectInView(int32_t layer) const;
+  // How many instances of the layer have an effect their last update found in view.
+  int32_t LayerEffectsInView(int32_t layer) const;
   CMapEffect* TakeTransient(int32_t id);
   CMapEffect* TakePersistent();
   bool Start(CMapEffect* instance, int32_t id, const Matrix44& transform, const void* key,

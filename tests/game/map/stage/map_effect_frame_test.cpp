@@ -1,6 +1,7 @@
 // The map effects' frame on the recording device: a layer's instances stepped on its two
 // channels, which build the layer's list with the narrow depth range of the upper layers (a
-// layer with nothing in view builds it without them); the flags the three steps set and clear,
+// layer with a handful of effects in view or none builds it without them); the flags the three
+// steps set and clear,
 // the one depth clear before an upper layer that draws, the masks, the inactive engine, the
 // inline path, and the effect handles playing through the manager.
 #include <gtest/gtest.h>
@@ -33,19 +34,24 @@ class MapEffectFrameTest : public MapEffectTest {
   void WaitForLayer(int32_t layer) {
     for (int32_t k = 0; k < 2; ++k) effects_.Channel(layer, k)->WaitIdle();
   }
+  // Effects at the origin (in view) in a layer: enough of them for its workers to step them.
+  std::vector<CMapEffect*> PlayInView(int32_t layer,
+                                      size_t count = kMapEffectInlineLayerEffects + 1) {
+    std::vector<CMapEffect*> played;
+    for (size_t i = 0; i < count; ++i)
+      played.push_back(effects_.Play(0, At(0, 0, 0), &key_, layer));
+    return played;
+  }
 };
 
 TEST_F(MapEffectFrameTest, ALayersInstancesAlternateOverItsChannelsWhichBuildItsList) {
-  CMapEffect* e[3];
-  for (CMapEffect*& effect : e) effect = effects_.Play(0, At(0, 0, 0), &key_, 3);
+  const std::vector<CMapEffect*> e = PlayInView(3);
   effects_.Update(false, nullptr, 0.25f, 8);
-  for (CMapEffect* effect : e) {
-    ASSERT_TRUE(effect->IsPlaying());
-    EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped);
+  for (size_t i = 0; i < e.size(); ++i) {
+    ASSERT_TRUE(e[i]->IsPlaying());
+    EXPECT_EQ(e[i]->Flags() & 3, kMapEffectStepped);
+    EXPECT_EQ(e[i]->Channel(), effects_.Channel(3, int32_t(i % 2))) << i;
   }
-  EXPECT_EQ(e[0]->Channel(), effects_.Channel(3, 0));
-  EXPECT_EQ(e[1]->Channel(), effects_.Channel(3, 1));
-  EXPECT_EQ(e[2]->Channel(), effects_.Channel(3, 0));
   effects_.Submit(nullptr, 8);
   for (CMapEffect* effect : e)
     EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
@@ -82,20 +88,39 @@ TEST_F(MapEffectFrameTest, ALayersInstancesAlternateOverItsChannelsWhichBuildIts
   EXPECT_EQ(list->CurrentFrame().state.load(), obgl::EffectFrameState::Free);
 }
 
-TEST_F(MapEffectFrameTest, AnUnusedChannelStillClosesItsShareOfTheLayer) {
-  CMapEffect* e = effects_.Play(0, At(0, 0, 0), &key_, 5);
-  effects_.Update(false, nullptr, 0.1f, 32);
-  effects_.Submit(nullptr, 32);
-  WaitForLayer(5);
-  EXPECT_EQ(e->Channel(), effects_.Channel(5, 0));
-  EXPECT_EQ(effects_.Channel(5, 1)->BatchesRun(), 1u);
-  EXPECT_EQ(effects_.DisplayList(5)->FramesBuilt(), 1u);
-  EXPECT_EQ(effects_.DisplayList(5)->Pending(), 0u);
+TEST_F(MapEffectFrameTest,
+       ALayerWithAHandfulOfEffectsInViewStepsThemHereAndBuildsItsListInTheSubmit) {
+  // Layer 5 holds as many effects in view as are stepped here; layer 3 one more.
+  const std::vector<CMapEffect*> few = PlayInView(5, kMapEffectInlineLayerEffects);
+  const std::vector<CMapEffect*> more = PlayInView(3);
+  effects_.Update(false, nullptr, 0.1f, 0x28);
+  for (CMapEffect* e : few) {
+    EXPECT_EQ(e->Flags() & 3, kMapEffectStepped);
+    EXPECT_EQ(e->Channel(), nullptr);
+    EXPECT_FLOAT_EQ(e->Effect()->Container(0).Timing().elapsed, 0.1f);
+  }
+  // Nothing of the small layer is built before its submit.
+  EXPECT_EQ(effects_.DisplayList(5)->FramesBuilt(), 0u);
+  effects_.Submit(nullptr, 0x28);
+  WaitForLayer(3);
+  for (int32_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(effects_.Channel(5, k)->BatchesRun(), 0u);
+    EXPECT_EQ(effects_.Channel(3, k)->BatchesRun(), 1u);
+  }
+  for (CMapEffect* e : few) EXPECT_EQ(e->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
+  for (const int32_t layer : {3, 5}) {
+    SCOPED_TRACE(layer);
+    EXPECT_EQ(effects_.DisplayList(layer)->FramesBuilt(), 1u);
+    EXPECT_EQ(effects_.DisplayList(layer)->Pending(), 0u);
+  }
+  effects_.Draw(0x28);
+  for (CMapEffect* e : few) EXPECT_EQ(e->Flags() & 3, 0);
+  EXPECT_EQ(effects_.DisplayList(5)->FramesDrawn(), 1u);
 }
 
 TEST_F(MapEffectFrameTest, ALayerWithNoEffectInViewLeavesItsWorkersAsleepAndBuildsItsListHere) {
-  // Layer 3 plays an effect; layer 4 none; layer 1 one that the view culls.
-  CMapEffect* played = effects_.Play(0, At(0, 0, 0), &key_, 3);
+  // Layer 3 plays effects; layer 4 none; layer 1 one that the view culls.
+  const std::vector<CMapEffect*> played = PlayInView(3);
   CMapEffect* aside = effects_.Play(0, At(80, 0, 0), &key_, 1);
   effects_.Update(false, nullptr, 0.25f, 0x1A);
   EXPECT_EQ(aside->Pending(), 0);
@@ -106,7 +131,7 @@ TEST_F(MapEffectFrameTest, ALayerWithNoEffectInViewLeavesItsWorkersAsleepAndBuil
     EXPECT_EQ(effects_.Channel(4, k)->BatchesRun(), 0u);
     EXPECT_EQ(effects_.Channel(1, k)->BatchesRun(), 0u);
   }
-  EXPECT_EQ(played->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
+  for (CMapEffect* e : played) EXPECT_EQ(e->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
   // The sleeping layers' lists are built (empty) and drawn like the working one's.
   for (const int32_t layer : {1, 3, 4}) {
     SCOPED_TRACE(layer);
