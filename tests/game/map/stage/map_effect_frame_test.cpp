@@ -1,9 +1,8 @@
 // The map effects' frame on the recording device: a layer's instances stepped on its two
 // channels, which build the layer's list with the narrow depth range of the upper layers (a
 // layer with a handful of effects in view or none builds it without them); the flags the three
-// steps set and clear,
-// the one depth clear before an upper layer that draws, the masks, the inactive engine, the
-// inline path, and the effect handles playing through the manager.
+// steps set and clear, the one depth clear before an upper layer that draws, the masks, the
+// inactive engine, the inline path, and the effect handles playing through the manager.
 #include <gtest/gtest.h>
 
 #include <vector>
