@@ -349,8 +349,8 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
     ++counts_.clears;
   }
   if (flags & D3DCLEAR_TARGET) NoteTargetsChange(count, rects, true);
-  backend_->Clear(state_, count, rects, flags, color, z, stencil);
-  NoteClearedContents(count, rects, flags, color, z, stencil);
+  if (backend_->Clear(state_, count, rects, flags, color, z, stencil))
+    NoteClearedContents(count, rects, flags, color, z, stencil);
   return D3D_OK;
 }
 
