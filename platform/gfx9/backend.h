@@ -62,7 +62,8 @@ class Backend {
   // the backend cannot run) makes the creation fail.
   virtual std::optional<shader::ShaderRefusal> CreateShader(ShaderResource& shader, bool pixel) = 0;
 
-  virtual void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+  // Whether the targets' pixels were cleared (false: the backend could do nothing).
+  virtual bool Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
                      D3DCOLOR color, float z, DWORD stencil) = 0;
   virtual void Draw(const DeviceState& state, const DrawCall& call) = 0;
   // Copies a render target (or back buffer) into the CPU copy of `dest` (same size/format).

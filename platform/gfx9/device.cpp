@@ -2,6 +2,7 @@
 #include "platform/gfx9/device.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <span>
@@ -103,6 +104,7 @@ size_t IDirect3DDevice9::LiveDefaultPoolResources() const {
 
 void IDirect3DDevice9::LevelUnlocked(IDirect3DBaseTexture9& texture, uint32_t level,
                                      uint32_t face) {
+  if (IDirect3DSurface9* surface = texture.LevelSurface(level, face)) surface->ForgetCleared();
   backend_->UpdateLevel(texture, level, face);
 }
 
@@ -305,6 +307,8 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND des
   RectSet areas;
   const bool known = ChangedBackBufferArea(&areas);
   const HRESULT result = backend_->Present(*back_buffer_, known ? &areas : nullptr);
+  // What a presented back buffer holds is the swap chain's to say.
+  back_buffer_->ForgetCleared();
   if (result == D3DERR_DEVICELOST) {
     SimulateDeviceLoss(0);
   } else if (SUCCEEDED(result)) {
@@ -337,14 +341,85 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !state_.depth_stencil) {
     return D3DERR_INVALIDCALL;
   }
+  if (lost_) return D3D_OK;
+  // Nothing to do: the counters count the clears done.
+  if (ClearRepeatsContents(flags, color, z, stencil)) return D3D_OK;
   if (counting_) {
     ++CountedPass()->clears;
     ++counts_.clears;
   }
-  if (lost_) return D3D_OK;
   if (flags & D3DCLEAR_TARGET) NoteTargetsChange(count, rects, true);
-  backend_->Clear(state_, count, rects, flags, color, z, stencil);
+  if (backend_->Clear(state_, count, rects, flags, color, z, stencil))
+    NoteClearedContents(count, rects, flags, color, z, stencil);
   return D3D_OK;
+}
+
+bool IDirect3DDevice9::TracksClearedContents() const {
+  return backend_->Rasterizes() && !backend_->IsPixelWorkSkipped();
+}
+
+bool IDirect3DDevice9::ClearRepeatsContents(DWORD flags, D3DCOLOR color, float z,
+                                            DWORD stencil) const {
+  if (!TracksClearedContents()) return false;
+  if (flags & D3DCLEAR_TARGET) {
+    for (const IDirect3DSurface9* target : state_.render_targets)
+      if (target != nullptr && target->Cleared().colour != color) return false;
+  }
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && state_.depth_stencil == nullptr)
+    return false;
+  const IDirect3DSurface9::ClearedContents* depth =
+      state_.depth_stencil != nullptr ? &state_.depth_stencil->Cleared() : nullptr;
+  if ((flags & D3DCLEAR_ZBUFFER) && depth->depth_bits != std::bit_cast<uint32_t>(z)) return false;
+  if ((flags & D3DCLEAR_STENCIL) && depth->stencil != stencil) return false;
+  return true;
+}
+
+void IDirect3DDevice9::NoteClearedContents(DWORD count, const D3DRECT* rects, DWORD flags,
+                                           D3DCOLOR color, float z, DWORD stencil) {
+  if (!TracksClearedContents()) return;
+  const RectSet areas = state_.ClearAreas();
+  // Whether the clear reached every pixel of the surface: one of its areas, and one of the
+  // listed rectangles, holds the surface whole.
+  const auto whole = [&](const IDirect3DSurface9& surface) {
+    const auto holds = [&](const RECT& r) {
+      return r.left <= 0 && r.top <= 0 && r.right >= static_cast<int32_t>(surface.Desc().Width) &&
+             r.bottom >= static_cast<int32_t>(surface.Desc().Height);
+    };
+    const auto areas_hold = std::ranges::any_of(areas.Rects(), holds);
+    if (count == 0) return areas_hold;
+    return areas_hold && std::ranges::any_of(std::span(rects, count), [&](const D3DRECT& r) {
+             return holds(RECT{r.x1, r.y1, r.x2, r.y2});
+           });
+  };
+  // A clear of part of a surface keeps its value only where the rest held that value already.
+  const auto keep = [](auto& kept, const auto& value, bool reached_whole) {
+    if (reached_whole || kept == value)
+      kept = value;
+    else
+      kept.reset();
+  };
+  if (flags & D3DCLEAR_TARGET) {
+    for (IDirect3DSurface9* target : state_.render_targets) {
+      if (target == nullptr) continue;
+      IDirect3DSurface9::ClearedContents cleared = target->Cleared();
+      keep(cleared.colour, color, whole(*target));
+      target->SetCleared(cleared);
+    }
+  }
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && state_.depth_stencil != nullptr) {
+    IDirect3DSurface9::ClearedContents cleared = state_.depth_stencil->Cleared();
+    const bool reached_whole = whole(*state_.depth_stencil);
+    if (flags & D3DCLEAR_ZBUFFER)
+      keep(cleared.depth_bits, std::bit_cast<uint32_t>(z), reached_whole);
+    if (flags & D3DCLEAR_STENCIL) keep(cleared.stencil, stencil, reached_whole);
+    state_.depth_stencil->SetCleared(cleared);
+  }
+}
+
+void IDirect3DDevice9::ForgetClearedTargets() {
+  for (IDirect3DSurface9* target : state_.render_targets)
+    if (target != nullptr) target->ForgetCleared();
+  if (state_.depth_stencil != nullptr) state_.depth_stencil->ForgetCleared();
 }
 
 HRESULT IDirect3DDevice9::GetDirect3D(IDirect3D9** direct3d) {
@@ -677,6 +752,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
   if (lost_) return D3D_OK;
   if (counting_) ++CountedPass(dest)->copies;
   if (const RectSet changed(dst); dest == back_buffer_) NoteBackBufferChange(&changed);
+  dest->ForgetCleared();
   return backend_->StretchRect(*source, src, *dest, dst, filter) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
@@ -691,6 +767,7 @@ HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* surface, const RECT* rect
   if (lost_) return D3D_OK;
   if (counting_) ++CountedPass(surface)->copies;
   if (const RectSet changed(r); surface == back_buffer_) NoteBackBufferChange(&changed);
+  surface->ForgetCleared();
   return backend_->ColorFill(*surface, r, color) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
@@ -716,6 +793,7 @@ HRESULT IDirect3DDevice9::UpdateSurface(IDirect3DSurface9* source, const RECT* s
                 from + static_cast<size_t>(src.top + y) * source->Pitch() + src.left * bytes,
                 static_cast<size_t>(src.right - src.left) * bytes);
   }
+  dest->ForgetCleared();
   if (IDirect3DBaseTexture9* texture = dest->Container()) {
     backend_->UpdateLevel(*texture, dest->Level(), dest->Face());
   }
@@ -1163,6 +1241,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
   const DrawCall call{type, false, 0, start_vertex, vertices, start_vertex, primitive_count};
   if (counting_) CountDraw(call);
   NoteTargetsChange(0, nullptr, false);
+  ForgetClearedTargets();
   backend_->Draw(state_, call);
   return D3D_OK;
 }
@@ -1188,6 +1267,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
   call.instances = repeat.instances;
   if (counting_) CountDraw(call);
   NoteTargetsChange(0, nullptr, false);
+  ForgetClearedTargets();
   backend_->Draw(state_, call);
   return D3D_OK;
 }

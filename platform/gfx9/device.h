@@ -213,6 +213,16 @@ class IDirect3DDevice9 : public Unknown {
   // A draw or a clear (of the listed rectangles, if any) into the bound targets: where it
   // reaches the back buffer.
   void NoteTargetsChange(DWORD clear_count, const D3DRECT* clear_rects, bool clear);
+  // The surfaces' cleared contents (IDirect3DSurface9::Cleared) are kept only where clears and
+  // draws do pixel work: on a backend that rasterizes, while its pixel work is not skipped.
+  bool TracksClearedContents() const;
+  // Whether a clear of the bound targets would write only what each of them holds already.
+  bool ClearRepeatsContents(DWORD flags, D3DCOLOR color, float z, DWORD stencil) const;
+  // What a clear of the bound targets (within the listed rectangles, if any) left in them.
+  void NoteClearedContents(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                           DWORD stencil);
+  // A draw wrote the bound targets.
+  void ForgetClearedTargets();
 
   IDirect3D9* direct3d_;
   UINT adapter_;

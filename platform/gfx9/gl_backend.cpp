@@ -873,9 +873,9 @@ bool GlBackend::BindSingle(GLuint framebuffer, IDirect3DSurface9& surface) {
 
 // ---- Pixel work ----------------------------------------------------------------------
 
-void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+bool GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
                       D3DCOLOR color, float z, DWORD stencil) {
-  if (pixel_work_skipped_ || !Ready() || !BindTargets(state)) return;
+  if (pixel_work_skipped_ || !Ready() || !BindTargets(state)) return false;
   glDisable(GL_FRAMEBUFFER_SRGB);
   const RectSet areas = state.ClearAreas();
   GLbitfield mask = 0;
@@ -934,6 +934,7 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
         clear_rect(RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, area);
     }
   }
+  return true;
 }
 
 bool GlBackend::ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) {

@@ -58,7 +58,7 @@ class GlBackend final : public Backend {
   // Programs the GLSL translators run are accepted (and compiled at once on the rendering
   // thread, so that a program the driver cannot build fails its creation).
   std::optional<shader::ShaderRefusal> CreateShader(ShaderResource& shader, bool pixel) override;
-  void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+  bool Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
              D3DCOLOR color, float z, DWORD stencil) override;
   void Draw(const DeviceState& state, const DrawCall& call) override;
   bool ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) override;

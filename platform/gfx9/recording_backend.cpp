@@ -45,9 +45,9 @@ bool RecordingBackend::CreateSurface(IDirect3DSurface9& surface) {
 
 bool RecordingBackend::CreateTexture(IDirect3DBaseTexture9&) { return true; }
 
-void RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects,
+bool RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects,
                              DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
-  if (pixel_work_skipped_) return;
+  if (pixel_work_skipped_) return false;
   std::vector<RECT> parts;
   const RectSet areas = state.ClearAreas();
   for (const RECT& area : areas.Rects()) {
@@ -100,6 +100,7 @@ void RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DREC
       clear(depth, size);
     }
   }
+  return true;
 }
 
 bool RecordingBackend::ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) {

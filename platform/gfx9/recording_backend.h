@@ -22,7 +22,7 @@ class RecordingBackend : public Backend {
   std::optional<shader::ShaderRefusal> CreateShader(ShaderResource&, bool) override {
     return std::nullopt;
   }
-  void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+  bool Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
              D3DCOLOR color, float z, DWORD stencil) override;
   void Draw(const DeviceState&, const DrawCall&) override {}
   bool ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) override;

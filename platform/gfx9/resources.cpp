@@ -152,6 +152,7 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
   locked->pBits = memory + offset;
   locked_ = true;
   lock_read_only_ = (flags & D3DLOCK_READONLY) != 0;
+  if (!lock_read_only_) ForgetCleared();
   return D3D_OK;
 }
 

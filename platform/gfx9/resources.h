@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx9/shader/shader_program.h"
@@ -128,6 +129,19 @@ class IDirect3DSurface9 : public Resource {
   bool HasMemory() const;
   size_t MemorySize() const { return size_; }
 
+  // The values a clear left over the whole surface, each kept while nothing else has written
+  // it: the device does not repeat a clear that would write what the surface holds already
+  // (a target cleared each frame and drawn on only in some).
+  struct ClearedContents {
+    std::optional<D3DCOLOR> colour;
+    std::optional<uint32_t> depth_bits;
+    std::optional<DWORD> stencil;
+  };
+  const ClearedContents& Cleared() const { return cleared_; }
+  void SetCleared(const ClearedContents& cleared) { cleared_ = cleared; }
+  // A draw, copy, fill or upload wrote the surface.
+  void ForgetCleared() { cleared_ = {}; }
+
  private:
   D3DSURFACE_DESC desc_;
   bool lockable_;
@@ -140,6 +154,7 @@ class IDirect3DSurface9 : public Resource {
   size_t size_;
   mutable std::mutex memory_lock_;
   ZeroedMemory memory_;
+  ClearedContents cleared_;
 };
 
 class IDirect3DBaseTexture9 : public Resource {

@@ -48,11 +48,13 @@
 // multi-level blur's five downsamples, fifteen blurs and five-draw composite, the final pass);
 // under the reply 6.45. With the post-effect option off the first view is 21 passes and 5.30 a
 // pixel, and its frame 15 to 33 ms of process CPU shorter (of 63 to 80 ms). Zoomed out (the
-// overview at the farthest level, once the first view's glide is over) 19 passes, 41 draws,
-// 9.7k triangles, 5.01 a pixel: nothing there is bright enough for the bloom, so the blur
-// pyramid draws none of its passes (37 passes and 6.63 a pixel when it drew them): the terrain
-// sheet 0.40, the sea floor 0.86 and the sea plane over it 0.86, the far plane's tint 0.54, the
-// post effects' bright pass 0.25 and final pass 1.01, the interface 1.09 (1.01 of it a textured
+// overview at the farthest level, once the first view's glide is over) 15 passes, 41 draws,
+// 9.7k triangles, 3 clears, 5.01 a pixel: nothing there is bright enough for the bloom, so the
+// blur pyramid draws none of its passes (37 passes and 6.63 a pixel when it drew them), and its
+// levels, cleared once, hold their clear (as does the shadow map, which no caster reaches at
+// either view): the device does not clear them again (19 passes and 7 clears when it did). The
+// terrain sheet 0.40, the sea floor 0.86 and the sea plane over it 0.86, the far plane's tint 0.54,
+// the post effects' bright pass 0.25 and final pass 1.01, the interface 1.09 (1.01 of it a textured
 // tint over the whole overview at alpha 36/255). Each of them but the sea floor changes the
 // picture when left out; the floor lies under the sea plane, whose opacity the water shader's
 // data sets. With one renderer thread (LP_NUM_THREADS=0, one core, a loaded machine) the

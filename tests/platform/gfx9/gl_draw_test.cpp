@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -858,4 +859,98 @@ TEST_F(GlDrawTest, TheFrameCountersSplitPassesByTargetAndWholeClearsRunNoPixelSh
 }
 
 }  // namespace
+// A clear that would write only what its targets hold already (cleared whole with the same
+// values, and nothing drawn, copied or filled into them since) does no pixel work, and the
+// frame counters do not count it: a target cleared every frame but drawn on only in some, such
+// as a shadow map with no casters in view or the bloom's levels over a frame without light.
+// What the targets show stays what the clears asked for.
+TEST_F(GlDrawTest, AClearOfTargetsThatHoldItAlreadyIsNotRepeated) {
+  Ref<IDirect3DSurface9> back, target, depth;
+  ASSERT_NO_FATAL_FAILURE(BackBufferAndTarget(back, target));
+  ASSERT_EQ(dev()->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8,
+                                             D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0,
+                                             depth.out(), nullptr),
+            D3D_OK);
+  dev()->SetDepthStencilSurface(depth.get());
+  SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+  dev()->SetRenderState(D3DRS_ZENABLE, 1);
+  dev()->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+  dev()->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+  const auto quadAt = [&](float z, D3DCOLOR color) {
+    const float w = float(kWidth) - 0.5f, h = float(kHeight) - 0.5f;
+    const Vertex quad[4] = {{-0.5f, -0.5f, z, 1, color, 0, 0},
+                            {w, -0.5f, z, 1, color, 1, 0},
+                            {-0.5f, h, z, 1, color, 0, 1},
+                            {w, h, z, 1, color, 1, 1}};
+    Draw(quad, 4, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 2);
+  };
+  constexpr DWORD kAll = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+  const D3DRECT corner{0, 0, 4, 4};
+  const RECT copied{0, 0, 16, 8};
+  struct Step {
+    const char* what;
+    std::function<void()> work;
+    uint64_t clears;
+  };
+  const Step steps[] = {
+      {"the first clear", [&] { dev()->Clear(0, nullptr, kAll, kClear, 1.0f, 0); }, 1},
+      {"the same clear again", [&] { dev()->Clear(0, nullptr, kAll, kClear, 1.0f, 0); }, 0},
+      {"the depth alone, as it holds",
+       [&] { dev()->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0); }, 0},
+      {"another depth", [&] { dev()->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0); }, 1},
+      {"the first depth back", [&] { dev()->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0); }, 1},
+      {"another stencil", [&] { dev()->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 7); }, 1},
+      {"another stencil back, and the clear after a quad drew colour and depth",
+       [&] {
+         dev()->Clear(0, nullptr, kAll, kClear, 1.0f, 0);
+         quadAt(0.25f, 0xFFFFFFFF);
+         dev()->Clear(0, nullptr, kAll, kClear, 1.0f, 0);
+       },
+       2},
+      {"a corner cleared with another colour, then the whole",
+       [&] {
+         dev()->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+         dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+       },
+       2},
+      {"a corner cleared with the colour the whole holds",
+       [&] { dev()->Clear(1, &corner, D3DCLEAR_TARGET, kClear, 1.0f, 0); }, 0},
+      {"a fill of the back buffer, then the clear",
+       [&] {
+         dev()->ColorFill(back.get(), nullptr, 0xFF00FF00);
+         dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+       },
+       1},
+      {"another target, twice, and the back buffer after it",
+       [&] {
+         dev()->SetRenderTarget(0, target.get());
+         dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+         dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+         dev()->SetRenderTarget(0, back.get());
+         dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+       },
+       1},
+      {"the back buffer after a copy into it",
+       [&] {
+         dev()->StretchRect(target.get(), nullptr, back.get(), &copied,
+                            D3DTEXTUREFILTERTYPE::D3DTEXF_POINT);
+         dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+       },
+       1},
+  };
+  for (const Step& step : steps) {
+    dev()->StartCounting();
+    step.work();
+    EXPECT_EQ(dev()->StopCounting().clears, step.clears) << step.what;
+  }
+  // The last clear of the depth came after the quad at 0.25: one at 0.75 passes the test.
+  quadAt(0.75f, 0xFF0000FF);
+  ReadBack();
+  ExpectNear(Pixel(8, 8), {0, 0, 255, 255}, 0, "the quad behind where the first one was");
+  dev()->Clear(0, nullptr, kAll, kClear, 1.0f, 0);
+  ReadBack();
+  ExpectNear(Pixel(2, 2), FromColor(kClear), 0, "the corner after the last clear");
+  ExpectNear(Pixel(20, 20), FromColor(kClear), 0, "the frame after the last clear");
+}
+
 }  // namespace gfx9
