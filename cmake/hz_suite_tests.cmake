@@ -88,6 +88,22 @@ function(hz_add_suite_tests executable label per_process cases_per_process shade
     set_tests_properties("${label}/${soak}" PROPERTIES LABELS "${label};${soak};soak"
                          ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${modification}")
   endforeach()
+  # HZ_SUITE_GROUP_SCALE (read as ctest starts, 1 when unset) multiplies the suites a group
+  # holds: fewer, larger groups, each process paying once what a process pays before its
+  # first test (a sanitized program's start and exit, the OpenGL driver, the fixtures' shared
+  # data). On many cores the default groups keep every core busy; scripts/test asks for larger
+  # ones where the cores are few (whole in one process, the sanitized game_sim_tests took a
+  # sixth less CPU time than in its 24 groups, game_ui_tests an eighth less). The groups of a
+  # program counted by cases keep their size: their cases take seconds each, the processes'
+  # own cost is lost in them, and their groups are the run's longest. A program that runs
+  # each suite alone keeps doing so.
+  set(scale "$ENV{HZ_SUITE_GROUP_SCALE}")
+  if(NOT scale MATCHES "^[1-9][0-9]*$")
+    set(scale 1)
+  endif()
+  if(per_process GREATER 1)
+    math(EXPR per_process "${per_process} * ${scale}")
+  endif()
   set(groups 0)
   set(group_0 "")
   set(cases 0)
