@@ -101,6 +101,9 @@ std::vector<void*> GatherOfficers(const category_subject& subject) {
     if (const CKyoten* base = AsKyoten(subject.object))
       for (auto it = base->ResidentsBegin(0), end = base->ResidentsEnd(0); it != end; ++it)
         records.push_back(*it);
+  } else {
+    records.assign(subject.officers.begin(), subject.officers.end());
+    return records;
   }
   StableOrder<CBushou>(records, CompareBushouStatus);
   return records;
@@ -186,6 +189,11 @@ CCategoryDataListDlg::CCategoryDataListDlg(int32_t category, CButai* unit)
 CCategoryDataListDlg::CCategoryDataListDlg(int32_t category, std::span<CButai* const> units)
     : CCategoryDataListDlg(category) {
   subject_.units.assign(units.begin(), units.end());
+}
+
+CCategoryDataListDlg::CCategoryDataListDlg(int32_t category, std::span<CBushou* const> officers)
+    : CCategoryDataListDlg(category) {
+  subject_.officers.assign(officers.begin(), officers.end());
 }
 
 CCategoryDataListDlg::~CCategoryDataListDlg() {

@@ -15,6 +15,7 @@
 #include "game/world/columns/column_desc.h"
 #include "game/world/columns/list_definition.h"
 
+class CBushou;
 class CButai;
 class CDetailsInfoHost;
 class CMapObject;
@@ -34,12 +35,14 @@ inline constexpr int32_t kOfficers = 1;
 inline constexpr int32_t kUnits = 2;
 }  // namespace data_category
 
-// Whose records the dialog lists: exactly one member is set. The unit list is the caller's.
+// Whose records the dialog lists: exactly one member is set. The unit and officer lists are
+// the caller's; the officers keep the caller's order (the base panel's, by leadership).
 struct category_subject {
   CSeiryoku* clan = nullptr;
   CMapObject* object = nullptr;
   CButai* unit = nullptr;
   std::vector<CButai*> units{};
+  std::vector<CBushou*> officers{};
 };
 
 // What a category lists with: its column table, its tabs, its title picture and the details
@@ -55,7 +58,8 @@ category_view GetCategoryView(int32_t category, bool fieldBattleActive);
 
 // The subject's records of the category in the category's default order (stable): a clan's
 // bases of every corps or officers, a base's own officers or itself, the active unit or the
-// caller's units. A subject that fails its test gives none.
+// caller's units; the caller's officers in the caller's order. A subject that fails its test
+// gives none.
 std::vector<void*> GatherCategoryRecords(int32_t category, const category_subject& subject);
 
 class CCategoryDataListDlg final : public message_box {
@@ -70,6 +74,7 @@ class CCategoryDataListDlg final : public message_box {
   CCategoryDataListDlg(int32_t category, CMapObject* object);
   CCategoryDataListDlg(int32_t category, CButai* unit);
   CCategoryDataListDlg(int32_t category, std::span<CButai* const> units);
+  CCategoryDataListDlg(int32_t category, std::span<CBushou* const> officers);
   ~CCategoryDataListDlg() override;
 
   // Builds the frame, the pictures, the bar and the sort button, then enters the list level.

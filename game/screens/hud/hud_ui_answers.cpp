@@ -2,6 +2,7 @@
 #include "game/screens/hud/hud_ui_answers.h"
 
 #include <memory>
+#include <span>
 
 #include "engine/gfx/graphics_device.h"
 #include "game/army/butai.h"
@@ -16,6 +17,7 @@
 #include "game/screens/command/panels/military/gungi_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
+#include "game/screens/dialogs/category_data_list_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
@@ -205,6 +207,12 @@ int32_t CGameViewMapUiSeams::TestBaseQuickCommand(const CKyoten* base) {
 void CGameViewMapUiSeams::RunBaseQuickCommand(int32_t kind, CKyoten* base,
                                               std::vector<CBushou*>& officers) {
   ExecuteSortieMenuItem(base, officers, kind);
+}
+
+void CGameViewMapUiSeams::RunBaseOfficerList(CKyoten* base, const std::vector<CBushou*>& officers) {
+  static_cast<void>(base);
+  CCategoryDataListDlg list(data_category::kOfficers, std::span<CBushou* const>(officers));
+  list.DoModal();
 }
 
 bool CGameViewMapUiSeams::IsOrderAllowed(const CButai* unit, int32_t kind) {

@@ -72,6 +72,8 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   // troop share of option 36, its kinds the menu's items.
   int32_t TestBaseQuickCommand(const CKyoten* base) override;
   void RunBaseQuickCommand(int32_t kind, CKyoten* base, std::vector<CBushou*>& officers) override;
+  // The base panel's list is the category data list of officers, on the panel's officers.
+  void RunBaseOfficerList(CKyoten* base, const std::vector<CBushou*>& officers) override;
   // The pending unit order: kinds are the army-unit commands.
   bool IsOrderAllowed(const CButai* unit, int32_t kind) override;
   void StartPendingOrder(int32_t kind, const CButai* unit) override;

@@ -301,10 +301,14 @@ void hover_manager::ShowUnit(CButai* unit) {
 
 void hover_manager::OnBasePanelButton(void* self, int32_t button) {
   auto* manager = static_cast<hover_manager*>(self);
-  if (button != 0) return;
   IMapUiSeams& seams = GetMapUiSeams();
   CKyoten* base = manager->base_panel_->GetBase();
   if (base == nullptr) return;
+  if (button == base_hover_panel::kListButton) {
+    seams.RunBaseOfficerList(base, manager->base_panel_->SortedOfficers());
+    return;
+  }
+  if (button != 0) return;
   std::vector<CBushou*> officers = manager->base_panel_->GetOfficers();
   seams.RunBaseQuickCommand(manager->base_panel_->GetPage(), base, officers);
   if (seams.IsWarCouncilOpen(nullptr)) seams.UpdateWarCouncilSelection(base);

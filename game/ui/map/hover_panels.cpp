@@ -67,6 +67,11 @@ constexpr int32_t kBasePanelRowPitch = 40;
 constexpr int32_t kBasePanelBarHeight = 12;
 constexpr CPoint kBasePanelValueAt{184, 44};
 constexpr CSize kBasePanelValueSize{80, 20};
+// Each row's name over its bar, read from the left.
+constexpr std::array<const char*, base_hover_panel::kValueRowCount> kBasePanelRowNames = {
+    "Crops", "Crafts", "Conscripts"};
+constexpr CPoint kBasePanelRowNameAt{16, 33};
+constexpr CSize kBasePanelRowNameSize{160, 15};
 // The captions over the small frames; the third shows 18992 on the second page.
 struct base_panel_caption {
   int32_t x, y;
@@ -177,8 +182,10 @@ void base_hover_panel::Initialize() {
       buttons_[size_t(tab + 1)] = button;
     }
     const base_panel_button_place& b3 = kBasePanelButtons[3];
-    buttons_[3] = new image_button(this, nullptr, b3.x, b3.y, b3.width, b3.height,
-                                   state_image_ids{-1, -1, -1, -1, -1, -1}, 0, 0);
+    constexpr int32_t first = kListButtonFirstImage;
+    buttons_[3] =
+        new image_button(this, nullptr, b3.x, b3.y, b3.width, b3.height,
+                         state_image_ids{first, first + 1, first + 2, first + 3, -1, -1}, 0, 0);
     for (size_t i = 0; i < buttons_.size(); ++i) {
       buttons_[i]->user_value = int32_t(i);
       buttons_[i]->SetCallback(button_signal::kClick, &base_hover_panel::OnButton, this);
@@ -200,6 +207,10 @@ void base_hover_panel::BuildContents() {
         new text_widget(this, "", kBasePanelValueAt.x, kBasePanelValueAt.y + y,
                         kBasePanelValueSize.cx, kBasePanelValueSize.cy, kBasePanelTextFlags,
                         kBasePanelTextColour, kNoLabelBackground, kNoLabelIcon);
+    value_names_[size_t(row)] = new text_widget(
+        this, kBasePanelRowNames[size_t(row)], kBasePanelRowNameAt.x, kBasePanelRowNameAt.y + y,
+        kBasePanelRowNameSize.cx, kBasePanelRowNameSize.cy, text_flag::kAlignLeft,
+        kBasePanelTextColour, kNoLabelBackground, kNoLabelIcon);
   }
   for (size_t i = 0; i < captions_.size(); ++i) {
     const base_panel_caption& c = kBasePanelCaptions[i];
@@ -241,6 +252,10 @@ int32_t base_hover_panel::GetValueBarWidth(int32_t row) const {
 
 text_widget* base_hover_panel::GetValueLabel(int32_t row) const {
   return row >= 0 && row < kValueRowCount ? value_labels_[size_t(row)] : nullptr;
+}
+
+text_widget* base_hover_panel::GetValueName(int32_t row) const {
+  return row >= 0 && row < kValueRowCount ? value_names_[size_t(row)] : nullptr;
 }
 
 text_widget* base_hover_panel::GetCaption(int32_t index) const {

@@ -1,6 +1,7 @@
-// The strategy map's two hover panels: the base panel (its values, up to three officers, the
-// quick-command, cost and page buttons) and the army panel (six order buttons laid out by
-// what the unit may be ordered to do). The hover manager owns, opens, places and closes them.
+// The strategy map's two hover panels: the base panel (its named values, up to three officers,
+// the quick-command, cost and page buttons and the officer list's button) and the army panel (six
+// order buttons laid out by what the unit may be ordered to do). The hover manager owns, opens,
+// places and closes them.
 #pragma once
 
 #include <array>
@@ -50,8 +51,12 @@ class base_hover_panel : public transition_widget {
   static constexpr int32_t kCostIconShift = 36;
   // The second cost button's not-enabled hint without the owning clan's flag.
   static constexpr int32_t kClanFlagHint = 19046;
-  // The further button (the list button) needs the base's field.
-  static constexpr int32_t kFieldButton = 3;
+  // The list button (the base's officers in the officer list dialog) needs the base's field.
+  static constexpr int32_t kListButton = 3;
+  static constexpr int32_t kFieldButton = kListButton;
+  // The list button's pictures: the information trays' list button's (the same sign for the
+  // same dialog), their four states from the first.
+  static constexpr int32_t kListButtonFirstImage = 30210;
 
   explicit base_hover_panel(widget* parent);
 
@@ -93,6 +98,8 @@ class base_hover_panel : public transition_widget {
   // The bar's drawn width and the row's text of value row 0..2.
   int32_t GetValueBarWidth(int32_t row) const;
   text_widget* GetValueLabel(int32_t row) const;
+  // The name of value row 0..2 over its bar.
+  text_widget* GetValueName(int32_t row) const;
   text_widget* GetCaption(int32_t index) const;
 
  private:
@@ -111,6 +118,7 @@ class base_hover_panel : public transition_widget {
   int32_t page_ = 0;
   std::array<picture_widget*, kValueRowCount> value_bars_{};
   std::array<text_widget*, kValueRowCount> value_labels_{};
+  std::array<text_widget*, kValueRowCount> value_names_{};
   std::array<text_widget*, kCaptionCount> captions_{};
   std::array<picture_widget*, 2> cost_icons_{};
   std::array<int32_t, 2> prices_{-1, -1};

@@ -117,6 +117,11 @@ void CMapUiSeamRecorder::RunBaseQuickCommand(int32_t kind, CKyoten* base,
                     std::to_string(officers.size()));
 }
 
+void CMapUiSeamRecorder::RunBaseOfficerList(CKyoten* base, const std::vector<CBushou*>& officers) {
+  static_cast<void>(base);
+  journal.push_back("officer list " + std::to_string(officers.size()));
+}
+
 IMapUiSeams* SetMapUiSeams(IMapUiSeams* seams) {
   IMapUiSeams* previous = g_map_ui_seams;
   g_map_ui_seams = seams;

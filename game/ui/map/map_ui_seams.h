@@ -145,6 +145,8 @@ class IMapUiSeams {
   virtual void RunBaseQuickCommand(int32_t kind, CKyoten* base,
                                    std::vector<CBushou*>& officers) = 0;
   virtual base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) = 0;
+  // The officer list dialog on the base's officers in the panel's order, run to its end.
+  virtual void RunBaseOfficerList(CKyoten* base, const std::vector<CBushou*>& officers) = 0;
 
  protected:
   ~IMapUiSeams() = default;
@@ -237,6 +239,9 @@ class CForwardingMapUiSeams : public IMapUiSeams {
   base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) override {
     return inner_.DescribeBaseCosts(base);
   }
+  void RunBaseOfficerList(CKyoten* base, const std::vector<CBushou*>& officers) override {
+    inner_.RunBaseOfficerList(base, officers);
+  }
 
   IMapUiSeams& Inner() { return inner_; }
 
@@ -301,6 +306,7 @@ class CMapUiSeamRecorder final : public IMapUiSeams {
   int32_t TestBaseQuickCommand(const CKyoten* base) override;
   void RunBaseQuickCommand(int32_t kind, CKyoten* base, std::vector<CBushou*>& officers) override;
   base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) override;
+  void RunBaseOfficerList(CKyoten* base, const std::vector<CBushou*>& officers) override;
 
   std::vector<std::string> journal;
   bool game_view = false;

@@ -2,24 +2,32 @@
 // demo data, a new game of "Demo Land" from the start menu): the player's castle clicked and its
 // name plate clicked open the base panel, whose two page tabs show their prices in words and
 // over which no card of the same castle is drawn; the panel's order sends an army out of the
-// castle, whose panel shows its order buttons with their words next to the army.
+// castle, whose panel shows its order buttons with their words next to the army. The panel names
+// its value rows, signs its tabs, and its list button, shown, opens the officer list dialog on
+// the castle's officers, closed again by its Back button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/army/butai.h"
+#include "game/scenes/scene_manager.h"
+#include "game/screens/dialogs/category_data_list_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/info/info_page_base.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/elements/text_element.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/ui/map/hover_manager.h"
 #include "game/ui/map/hover_panels.h"
 #include "game/ui/map/map_ui_seams.h"
@@ -29,6 +37,7 @@
 #include "platform/win/window.h"
 #include "tests/game/app/base_panel_steps.h"
 #include "tests/game/app/drawn_castle_point.h"
+#include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 #include "tests/game/app/widget_words.h"
@@ -177,6 +186,118 @@ TEST_F(MapPanelsProgram, AnArmySentOutOfTheCastleShowsItsPanelsOrderButtonsWithW
   ASSERT_NE(line, nullptr);
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(line->GetColourId(), caption->GetColourId());
+}
+
+// The pixels of the rectangle far from the colour of its top left pixel: the ink of what is
+// drawn on a flat face.
+std::int32_t InkOnFace(const fixtures::FrameImage& frame, const fixtures::PixelRect& rect) {
+  constexpr std::int32_t kFar = 120;
+  const auto pixel = [&frame](std::int32_t x, std::int32_t y) {
+    return &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+  };
+  const std::uint8_t* face = pixel(rect.left, rect.top);
+  std::int32_t ink = 0;
+  for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+    for (std::int32_t x = rect.left; x < rect.right; ++x) {
+      const std::uint8_t* p = pixel(x, y);
+      ink += std::abs(p[0] - face[0]) + std::abs(p[1] - face[1]) + std::abs(p[2] - face[2]) >= kFar;
+    }
+  return ink;
+}
+
+// A picture of the demo data shows its word in the ink of one of the toolkit's four looks.
+bool ShowsWordInAnyLook(const fixtures::FrameImage& frame, const fixtures::PixelRect& rect) {
+  using fixtures::PictureLook;
+  for (const PictureLook look :
+       {PictureLook::kNormal, PictureLook::kDisabled, PictureLook::kHover, PictureLook::kPressed})
+    if (fixtures::ShowsWord(frame, rect, fixtures::PictureLookInk(look))) return true;
+  return false;
+}
+
+// The modal loops' steps on the manual clock, a frame each, with the test's step in front.
+class BasePanelListUiHost final : public ForwardingUiHost {
+ public:
+  using ForwardingUiHost::ForwardingUiHost;
+  void RunMainLoopStep() override {
+    if (beforeStep) beforeStep();
+    CSceneManager::Instance().RequestRedraw();
+    plat::os::AdvanceTestClockMs(16);
+    Inner().RunMainLoopStep();
+  }
+  std::function<void()> beforeStep;
+};
+
+TEST_F(MapPanelsProgram, TheBasePanelNamesItsRowsSignsItsTabsAndItsListButtonListsTheOfficers) {
+  if (!StartOnTheCommandMap()) {
+    if (HasFailure()) return;
+    GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be clicked";
+  }
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+  base_hover_panel* panel = OpenBasePanelByClicks(*app_, *own);
+  ASSERT_NE(panel, nullptr);
+  const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+  ASSERT_FALSE(frame.rgba.empty());
+
+  // Each value row's name reads over its bar: the probe is the name's line up to the bar.
+  constexpr CSize kNameProbe{80, 15};
+  for (std::int32_t row = 0; row < base_hover_panel::kValueRowCount; ++row) {
+    SCOPED_TRACE(row);
+    const text_widget* name = panel->GetValueName(row);
+    ASSERT_NE(name, nullptr);
+    const CPoint at = name->GetAbsolutePosition();
+    EXPECT_GE(InkOnFace(frame, {at.x, at.y, at.x + kNameProbe.cx, at.y + kNameProbe.cy}), 12)
+        << "the row \"" << name->GetText() << "\" shows no name";
+  }
+  // Each tab's picture shows its sign.
+  for (const std::int32_t tab : {1, 2}) {
+    SCOPED_TRACE(tab);
+    const CPoint at = panel->GetButton(tab)->GetAbsolutePosition();
+    constexpr std::int32_t kSign = 16;
+    EXPECT_TRUE(
+        ShowsWordInAnyLook(frame, {at.x + 16, at.y + 5, at.x + 16 + kSign, at.y + 5 + kSign}))
+        << "the tab's picture shows no sign";
+  }
+  image_button* list = panel->GetButton(base_hover_panel::kListButton);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->IsEnabled()) << "the castle holds officers";
+  const CPoint listAt = list->GetAbsolutePosition();
+  EXPECT_TRUE(ShowsWordInAnyLook(
+      frame, {listAt.x, listAt.y, listAt.x + list->width, listAt.y + list->height}))
+      << "the list button is not drawn";
+
+  // A click on it opens the officer list on the castle's officers, by leadership; its Back
+  // button closes it.
+  BasePanelListUiHost ui(GetUiHost());
+  IUiHost* previous = SetUiHost(&ui);
+  constexpr std::int32_t kStepLimit = 240;
+  std::int32_t steps = 0;
+  std::vector<void*> rows;
+  bool backClicked = false;
+  ui.beforeStep = [&] {
+    auto* dialog = dynamic_cast<CCategoryDataListDlg*>(GetTopModalWindow());
+    if (dialog == nullptr || backClicked) return;
+    if (++steps > kStepLimit) {
+      ADD_FAILURE() << "the officer list showed no rows to read";
+      dialog->modal_window::EndModal();
+      return;
+    }
+    CListCtrl<void>* rowsCtrl = dialog->GetListCtrl();
+    column_list_widget* shown = rowsCtrl != nullptr ? rowsCtrl->GetCurrentList() : nullptr;
+    if (shown == nullptr || dialog->GetPanel()->IsRunning()) return;
+    EXPECT_EQ(dialog->GetCategory(), data_category::kOfficers);
+    shown->CollectAllItems(rows);
+    PostClickAtCentre(*dialog->GetChoiceBar()->GetButton(CCategoryDataListDlg::kBackChoiceList));
+    backClicked = true;
+  };
+  PostClickAtCentre(*list);
+  RunUnreadRedrawnFrames(*app_, kBasePanelOpenFrames);
+  SetUiHost(previous);
+  ASSERT_TRUE(backClicked) << "the list button opened no officer list";
+  EXPECT_FALSE(IsModalWindowOpen()) << "Back left the officer list open";
+  const std::vector<CBushou*> expected = panel->SortedOfficers();
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(rows, std::vector<void*>(expected.begin(), expected.end()));
 }
 
 }  // namespace

@@ -119,6 +119,13 @@ TEST_F(CategoryDataListDlgTest, GathersTheSubjectsRecordsInTheirDefaultOrder) {
   const std::vector<void*> own = GatherCategoryRecords(data_category::kOfficers, {.object = base});
   for (void* officer : own) EXPECT_EQ(static_cast<CBushou*>(officer)->GetLocationKyoten(), base);
 
+  // The caller's officers keep the caller's order.
+  ASSERT_GE(officers.size(), 2u);
+  std::vector<CBushou*> callers{static_cast<CBushou*>(officers[1]),
+                                static_cast<CBushou*>(officers[0])};
+  EXPECT_EQ(GatherCategoryRecords(data_category::kOfficers, {.officers = callers}),
+            (std::vector<void*>{officers[1], officers[0]}));
+
   // Subjects that fail their tests list nothing; a category beyond 2 lists nothing.
   world_.SetInactive(base);
   EXPECT_TRUE(GatherCategoryRecords(data_category::kBases, {.object = base}).empty());

@@ -294,6 +294,19 @@ TEST_F(HoverManagerTest, WhileTheWarCouncilIsOpenThePanelKeepsToItsBoundsWithout
   EXPECT_TRUE(JournalHas("war council update selection"));
 }
 
+TEST_F(HoverManagerTest, TheListButtonOpensTheOfficerListOnTheBasesOfficersAndTheTabsDoNot) {
+  OpenBasePanel(baseA_, 500, 500);
+  base_hover_panel* panel = manager_->GetBasePanel();
+  ASSERT_TRUE(manager_->IsBasePanelLive());
+  seams_->journal.clear();
+  panel->ClickButton(1);
+  panel->ClickButton(2);
+  EXPECT_TRUE(seams_->journal.empty());
+  panel->ClickButton(base_hover_panel::kListButton);
+  EXPECT_EQ(seams_->journal, std::vector<std::string>{
+                                 "officer list " + std::to_string(panel->SortedOfficers().size())});
+}
+
 TEST_F(HoverManagerTest, TheHoverPauseIsPinnedWithOption44AndReleasedWhenNothingIsHovered) {
   Options().Set(hover_manager_rules::kHoverPauseOption, 1);
   seams_->hovered_unit = unit_;
