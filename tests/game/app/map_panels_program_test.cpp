@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,19 +213,6 @@ bool ShowsWordInAnyLook(const fixtures::FrameImage& frame, const fixtures::Pixel
   return false;
 }
 
-// The modal loops' steps on the manual clock, a frame each, with the test's step in front.
-class BasePanelListUiHost final : public ForwardingUiHost {
- public:
-  using ForwardingUiHost::ForwardingUiHost;
-  void RunMainLoopStep() override {
-    if (beforeStep) beforeStep();
-    CSceneManager::Instance().RequestRedraw();
-    plat::os::AdvanceTestClockMs(16);
-    Inner().RunMainLoopStep();
-  }
-  std::function<void()> beforeStep;
-};
-
 TEST_F(MapPanelsProgram, TheBasePanelNamesItsRowsSignsItsTabsAndItsListButtonListsTheOfficers) {
   if (!StartOnTheCommandMap()) {
     if (HasFailure()) return;
@@ -268,13 +254,12 @@ TEST_F(MapPanelsProgram, TheBasePanelNamesItsRowsSignsItsTabsAndItsListButtonLis
 
   // A click on it opens the officer list on the castle's officers, by leadership; its Back
   // button closes it.
-  BasePanelListUiHost ui(GetUiHost());
-  IUiHost* previous = SetUiHost(&ui);
   constexpr std::int32_t kStepLimit = 240;
   std::int32_t steps = 0;
   std::vector<void*> rows;
   bool backClicked = false;
-  ui.beforeStep = [&] {
+  const auto readAndClose = [&] {
+    CSceneManager::Instance().RequestRedraw();
     auto* dialog = dynamic_cast<CCategoryDataListDlg*>(GetTopModalWindow());
     if (dialog == nullptr || backClicked) return;
     if (++steps > kStepLimit) {
@@ -290,6 +275,8 @@ TEST_F(MapPanelsProgram, TheBasePanelNamesItsRowsSignsItsTabsAndItsListButtonLis
     PostClickAtCentre(*dialog->GetChoiceBar()->GetButton(CCategoryDataListDlg::kBackChoiceList));
     backClicked = true;
   };
+  SteppedUiHost ui(GetUiHost(), readAndClose, [] {});
+  IUiHost* previous = SetUiHost(&ui);
   PostClickAtCentre(*list);
   RunUnreadRedrawnFrames(*app_, kBasePanelOpenFrames);
   SetUiHost(previous);
