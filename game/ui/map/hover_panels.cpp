@@ -306,7 +306,7 @@ void base_hover_panel::RefreshButtonStates() {
     const std::string hint = GetMsg(kClanFlagHint);
     second->SetHint(nullptr, hint.c_str());
   }
-  buttons_[size_t(kFieldButton)]->SetEnabled(facts.base_field);
+  buttons_[size_t(kListButton)]->SetEnabled(facts.base_field);
 }
 
 image_button* base_hover_panel::GetButton(int32_t index) const {

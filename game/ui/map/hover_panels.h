@@ -53,7 +53,6 @@ class base_hover_panel : public transition_widget {
   static constexpr int32_t kClanFlagHint = 19046;
   // The list button (the base's officers in the officer list dialog) needs the base's field.
   static constexpr int32_t kListButton = 3;
-  static constexpr int32_t kFieldButton = kListButton;
   // The list button's pictures: the information trays' list button's (the same sign for the
   // same dialog), their four states from the first.
   static constexpr int32_t kListButtonFirstImage = 30210;

@@ -56,6 +56,13 @@ class EffectProgram : public StartupProgram {
     });
     return folder.Path();
   }
+  // Where the effect plays: kBaseEffectLift above the ground at the base.
+  static Vector4 EffectPointOver(const CKyoten& base) {
+    const MapPoint where = base.GetPosition();
+    const Vec2 xz = MapPointToWorldXZ(CPoint{where.x, where.y});
+    return {xz.x, GetStageRoot()->Render().GetSurfaceHeightAt(xz.x, xz.y) + kBaseEffectLift, xz.y,
+            1.0f};
+  }
 };
 // Magenta pixels within `radius` of (x, y).
 std::int32_t MagentaAround(const fixtures::FrameImage& frame, std::int32_t x, std::int32_t y,
@@ -84,10 +91,7 @@ TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLaye
 
   const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(base, nullptr);
-  const MapPoint where = base->GetPosition();
-  const Vec2 xz = MapPointToWorldXZ(CPoint{where.x, where.y});
-  const Vector4 at{xz.x, GetStageRoot()->Render().GetSurfaceHeightAt(xz.x, xz.y) + kBaseEffectLift,
-                   xz.y, 1.0f};
+  const Vector4 at = EffectPointOver(*base);
   fixtures::FrameImage before;
   if (drawn) before = ReadRootStageFrame(/*withEffects=*/true);
   CMapEffect* effect = effects.PlayAt(kBaseEffectKind, at, this, 0);
@@ -157,10 +161,7 @@ TEST_F(EffectProgram, AnEffectInViewMovesOnTheScreenAndTheMapStandsStillOnceItEn
   CMapEffectManager& effects = GetStageRoot()->Effects();
   const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(base, nullptr);
-  const MapPoint where = base->GetPosition();
-  const Vec2 xz = MapPointToWorldXZ(CPoint{where.x, where.y});
-  const Vector4 at{xz.x, GetStageRoot()->Render().GetSurfaceHeightAt(xz.x, xz.y) + kBaseEffectLift,
-                   xz.y, 1.0f};
+  const Vector4 at = EffectPointOver(*base);
   CMapEffect* effect = effects.PlayAt(kBaseEffectKind, at, this, 0);
   ASSERT_NE(effect, nullptr);
   // Its first particles are born over its first frames, each of which is drawn.

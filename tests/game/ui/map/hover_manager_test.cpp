@@ -479,7 +479,7 @@ TEST_F(HoverManagerTest, TheCostButtonsPriceTheBaseValueAndCompareItWithTheCorps
       const std::string hint = GetMsg(base_hover_panel::kClanFlagHint);
       EXPECT_EQ(std::string(second->GetHint()), hint);
     }
-    EXPECT_EQ(panel->GetButton(base_hover_panel::kFieldButton)->IsEnabled(), c.field);
+    EXPECT_EQ(panel->GetButton(base_hover_panel::kListButton)->IsEnabled(), c.field);
     seams_->hovered_base = nullptr;
     SettlePanels();
   }
