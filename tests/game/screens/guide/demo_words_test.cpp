@@ -89,3 +89,19 @@ TEST(DemoWords, NoMessageIsAGeneratedStandIn) {
 }
 
 }  // namespace
+
+TEST(DemoWords, TheLogLinesOfABattlesCapturesAndReleasesHaveTheirWords) {
+  // Which of them a battle posts depends on how it went: an officer killed, taken by either
+  // side, one or several prisoners set free and the captor's words to the first of them.
+  struct Line {
+    std::int32_t id;
+    const char* tag;
+  };
+  constexpr Line kLines[] = {{18770, "{B1}"}, {18772, "{N1}"}, {16483, "{B2}"},
+                             {18884, "{B1}"}, {18886, ""},     {18889, "{B1}"}};
+  for (const Line& line : kLines) {
+    const std::string text = fixtures::DemoMessageText(line.id);
+    EXPECT_FALSE(text.empty()) << "message " << line.id;
+    EXPECT_NE(text.find(line.tag), std::string::npos) << "message " << line.id << ": " << text;
+  }
+}
