@@ -90,14 +90,19 @@ TEST(DemoWords, NoMessageIsAGeneratedStandIn) {
 
 }  // namespace
 
-TEST(DemoWords, TheLogLinesOfABattlesCapturesAndReleasesHaveTheirWords) {
-  // Which of them a battle posts depends on how it went: an officer killed, taken by either
-  // side, one or several prisoners set free and the captor's words to the first of them.
+TEST(DemoWords, TheLinesOfABattlesPrisonersHaveTheirWords) {
+  // Which of them a battle shows depends on how it went: an officer killed or taken by either
+  // side, a captured lord's words and choice, prisoners taken in, set free or put to death and
+  // the treasures they hand over.
   struct Line {
     std::int32_t id;
     const char* tag;
   };
-  constexpr Line kLines[] = {{18770, "{B1}"}, {18772, "{N1}"}, {16483, "{B2}"},
+  constexpr Line kLines[] = {{16430, "{B2}"}, {16473, "{B2}"}, {16474, "{B2}"}, {16476, "{B2}"},
+                             {16477, "{B2}"}, {16479, ""},     {16480, "{B1}"}, {16481, ""},
+                             {16483, "{B2}"}, {18708, ""},     {18709, "{B1}"}, {18710, "{N1}"},
+                             {18770, "{B1}"}, {18772, "{N1}"}, {18832, ""},     {18833, "{B1}"},
+                             {18834, "{K1}"}, {18835, "{K1}"}, {18836, "{K1}"}, {18837, "{K1}"},
                              {18884, "{B1}"}, {18886, ""},     {18889, "{B1}"}};
   for (const Line& line : kLines) {
     const std::string text = fixtures::DemoMessageText(line.id);
