@@ -1,7 +1,8 @@
 // The event log in the running program (drawing with OpenGL on EGL, the demo data, a new game
 // from the start menu): in the time-running month the notices posted at the player's castle
 // fill the log under the mini map, and a click on a row's icon flies the camera to the
-// castle in 500 ms and opens the landmark popup with the entry's title (a PNG of the frame).
+// castle in 500 ms and opens the landmark popup with the entry's title (a PNG of the frame);
+// where the compact log's rows show no entry, the map under them takes the wheel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "game/screens/hud/log/log_widget.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/records/action_log.h"
 #include "game/world/records/koudou_log.h"
@@ -91,6 +93,48 @@ TEST_F(LogProgram, PostedNoticesFillTheLogAndARowClickFliesToTheLandmarkAndOpens
   EXPECT_TRUE(landmarks->IsPopupShown()) << "the castle is on the screen after the move";
   EXPECT_TRUE(log_entry_bits::IsViewed(*scouts));
   if (drawn) fixtures::WriteFramePng("log_landmark_popup", ReadRootStageFrame(false, true));
+}
+
+// The compact log lies over the map without a frame: where its rows show no entry, the map
+// under them takes the wheel (and a click), as the player sees nothing there.
+TEST_F(LogProgram, TheMapUnderTheCompactLogsEmptyRowsTakesTheWheel) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kMainGame, &drawn));
+  auto* view = static_cast<CProgressScreen*>(RunUntilRootView(CProgressScreen::kTypeId, true));
+  ASSERT_NE(view, nullptr) << Describe();
+  for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
+  ASSERT_FALSE(view->AreInfoPanelsEnabled()) << "time never ran";
+  CLogWidget* log = GetLogWidget();
+  ASSERT_NE(log, nullptr);
+  RunPacedFrames(40);  // the log's fade-in
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  const MapPoint place = own->GetPosition();
+  PostActionLogNotice(&place, 0, 0, "Rice was stored at the castle.", nullptr, "Rice stored");
+  RunPacedFrames(20);  // the row's slide in
+
+  // The newest entry stands in the lowest row; the top row shows none.
+  const CLogListWidget& compact = *log->CompactList();
+  const CPoint corner = compact.GetAbsolutePosition();
+  const CPoint empty(corner.x + compact.width / 2, corner.y + 10);
+  const CPoint shown(corner.x + compact.width / 2, corner.y + compact.height - 10);
+  widget* root = GetInputTop();
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(root->HitTest(shown), nullptr) << "the row with the entry takes the mouse";
+  const widget* under = root->HitTest(empty);
+  EXPECT_TRUE(under == nullptr || !under->IsKindOf(log_list::kTypeId))
+      << "the empty row's place is the log's";
+
+  void* window = app_->GetWindow();
+  const double before = view->GetActiveCamera().GetDistance();
+  plat::win::PostMessage(
+      window, plat::win::WM_MOUSEMOVE, 0,
+      plat::win::LPARAM((std::uint32_t(empty.y) << 16) | std::uint32_t(empty.x)));
+  RunPacedFrames(2);
+  plat::win::PostMessage(window, plat::win::WM_MOUSEWHEEL,
+                         plat::win::WPARAM(std::uint32_t(std::uint16_t(std::int16_t(-120))) << 16),
+                         0);
+  RunPacedFrames(30);
+  EXPECT_GT(view->GetActiveCamera().GetDistance(), before) << "the wheel over the empty row";
 }
 
 }  // namespace

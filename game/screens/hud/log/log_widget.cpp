@@ -68,6 +68,9 @@ void CLogWidget::Initialize() {
     compact_ = new CLogListWidget(
         this, kLogCompactRect.x, kLogCompactRect.y, kLogCompactRect.width, kLogCompactRect.height,
         lw::kRowHeight, {this, nullptr, kCompactRowLimit, log_list::kStyleHud, false, true});
+    // The compact face lies over the map without a frame: only its shown rows take the mouse,
+    // so that the map under its empty rows still takes clicks and the wheel.
+    compact_->hit_options |= widget_hit::kViaChildren;
     full_ = new CLogListWidget(this, kLogFullRect.x, kLogFullRect.y, kLogFullRect.width,
                                kLogFullRect.height, lw::kRowHeight,
                                {this, nullptr, 0, log_list::kStyleHud, true, true});
