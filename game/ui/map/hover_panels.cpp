@@ -91,6 +91,16 @@ constexpr int32_t kBasePanelTextColour = 35;
 // The price's warning colour while the corps holds less than the price: a light red.
 constexpr int32_t kBasePanelShortColour = 42;
 constexpr CSize kBasePanelCostIconSize{16, 16};
+// The officer lines: left of the quick command's frame, right of the icon that marks them, one
+// above the other between the small frames and the tabs; the portrait (the small face, scaled
+// to the line) first, the name after it.
+constexpr CPoint kBasePanelOfficerAt{28, 199};
+constexpr int32_t kBasePanelOfficerPitch = 16;
+constexpr int32_t kBasePanelOfficerFaceSize = 16;
+constexpr int32_t kBasePanelOfficerFaceKao = 0;  // the SS portrait
+constexpr CPoint kBasePanelOfficerNameShift{20, 0};
+constexpr CSize kBasePanelOfficerNameSize{134, 16};
+constexpr uint32_t kBasePanelOfficerNameFlags = text_flag::kAlignLeft | text_flag::kSize13;
 // Where a tab's price starts: right of the tab's picture (at 16, 5), so that the price's icon,
 // 36 px further, stands after the price and inside the tab.
 constexpr CPoint kBasePanelPriceAt{36, 0};
@@ -218,6 +228,21 @@ void base_hover_panel::BuildContents() {
                                    kBasePanelCaptionSize.cy, kBasePanelTextFlags,
                                    kBasePanelTextColour, kNoLabelBackground, kNoLabelIcon);
   }
+  for (int32_t line = 0; line < kOfficersShown; ++line) {
+    const int32_t y = kBasePanelOfficerAt.y + line * kBasePanelOfficerPitch;
+    picture_widget* face =
+        new picture_widget(this, -1, kBasePanelOfficerAt.x, y, kBasePanelOfficerFaceSize,
+                           kBasePanelOfficerFaceSize, nullptr);
+    face->SetHidden(true);
+    officer_faces_[size_t(line)] = face;
+    text_widget* name =
+        new text_widget(this, "", kBasePanelOfficerAt.x + kBasePanelOfficerNameShift.x,
+                        y + kBasePanelOfficerNameShift.y, kBasePanelOfficerNameSize.cx,
+                        kBasePanelOfficerNameSize.cy, kBasePanelOfficerNameFlags,
+                        kBasePanelTextColour, kNoLabelBackground, kNoLabelIcon);
+    name->SetHidden(true);
+    officer_names_[size_t(line)] = name;
+  }
   for (size_t cost = 0; cost < cost_icons_.size(); ++cost) {
     const image_button* button = buttons_[cost + 1];
     cost_icons_[cost] =
@@ -258,6 +283,18 @@ text_widget* base_hover_panel::GetValueName(int32_t row) const {
   return row >= 0 && row < kValueRowCount ? value_names_[size_t(row)] : nullptr;
 }
 
+picture_widget* base_hover_panel::GetOfficerFace(int32_t line) const {
+  return line >= 0 && line < kOfficersShown ? officer_faces_[size_t(line)] : nullptr;
+}
+
+int32_t base_hover_panel::GetOfficerPortrait(int32_t line) const {
+  return line >= 0 && line < kOfficersShown ? officer_portraits_[size_t(line)] : -1;
+}
+
+text_widget* base_hover_panel::GetOfficerName(int32_t line) const {
+  return line >= 0 && line < kOfficersShown ? officer_names_[size_t(line)] : nullptr;
+}
+
 text_widget* base_hover_panel::GetCaption(int32_t index) const {
   return index >= 0 && index < kCaptionCount ? captions_[size_t(index)] : nullptr;
 }
@@ -277,6 +314,22 @@ void base_hover_panel::RefreshValueRows() {
   }
   for (size_t i = 0; i < captions_.size(); ++i)
     HoverPanelSetText(captions_[i], GetMsg(kBasePanelCaptions[i].message[size_t(page_)]));
+}
+
+void base_hover_panel::RefreshOfficerLines() {
+  for (size_t line = 0; line < officer_faces_.size(); ++line) {
+    const CBushou* officer = line < officers_.size() ? officers_[line] : nullptr;
+    picture_widget* face = officer_faces_[line];
+    const int32_t portrait =
+        officer != nullptr ? officer->GetKaoPictureId(kBasePanelOfficerFaceKao) : -1;
+    if (portrait != officer_portraits_[line]) {
+      officer_portraits_[line] = portrait;
+      face->SetImage(portrait);
+    }
+    face->SetHidden(officer == nullptr);
+    HoverPanelSetText(officer_names_[line], officer != nullptr ? officer->GetName() : "");
+    officer_names_[line]->SetHidden(officer == nullptr);
+  }
 }
 
 void base_hover_panel::RefreshButtonStates() {
@@ -367,6 +420,7 @@ void base_hover_panel::RefreshContents() {
   officers_.assign(chosen.begin(), chosen.end());
 
   RefreshValueRows();
+  RefreshOfficerLines();
   RefreshButtonStates();
 
   image_button* quick = buttons_[0];

@@ -41,6 +41,8 @@ class base_hover_panel : public transition_widget {
   // The quick-command button's hint, and its refusal texts by the test's result.
   static constexpr int32_t kQuickCommandHint = 18900;
   static constexpr int32_t kButtonCount = 4;
+  // The officers a sortie of the base would take (leader first), each on a line of its own:
+  // his small portrait and his name.
   static constexpr int32_t kOfficersShown = 3;
   static constexpr int32_t kValueBarImage = 30127;
   // The three value rows: kokudaka, commerce, heishitsu against their maxima.
@@ -83,6 +85,11 @@ class base_hover_panel : public transition_widget {
   image_button* GetButton(int32_t index) const;
   int32_t GetPage() const { return page_; }
   const std::vector<CBushou*>& GetOfficers() const { return officers_; }
+  // The portrait and the name of officer line 0..2 (hidden past the chosen officers), and the
+  // portrait's picture id the line asks for (-1 for none).
+  picture_widget* GetOfficerFace(int32_t line) const;
+  int32_t GetOfficerPortrait(int32_t line) const;
+  text_widget* GetOfficerName(int32_t line) const;
   // The base's officers by effective leadership, highest first (what the list button shows).
   std::vector<CBushou*> SortedOfficers() const;
   // A click on button 0..3: the page tabs switch the page, every button runs the callback.
@@ -105,6 +112,7 @@ class base_hover_panel : public transition_widget {
   static void OnButton(void* self, widget* sender);
   void BuildContents();
   void RefreshValueRows();
+  void RefreshOfficerLines();
   void RefreshButtonStates();
 
   hover_panel_callback callback_ = nullptr;
@@ -119,6 +127,9 @@ class base_hover_panel : public transition_widget {
   std::array<text_widget*, kValueRowCount> value_labels_{};
   std::array<text_widget*, kValueRowCount> value_names_{};
   std::array<text_widget*, kCaptionCount> captions_{};
+  std::array<picture_widget*, kOfficersShown> officer_faces_{};
+  std::array<text_widget*, kOfficersShown> officer_names_{};
+  std::array<int32_t, kOfficersShown> officer_portraits_{-1, -1, -1};
   std::array<picture_widget*, 2> cost_icons_{};
   std::array<int32_t, 2> prices_{-1, -1};
   std::array<bool, 2> short_of_funds_{false, false};

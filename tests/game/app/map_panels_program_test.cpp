@@ -4,7 +4,8 @@
 // over which no card of the same castle is drawn; the panel's order sends an army out of the
 // castle, whose panel shows its order buttons with their words next to the army. The panel names
 // its value rows, signs its tabs, and its list button, shown, opens the officer list dialog on
-// the castle's officers, closed again by its Back button.
+// the castle's officers, closed again by its Back button. Its officer lines show the officers a
+// sortie of the castle would take, each with his portrait and name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "game/screens/dialogs/category_data_list_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/info/info_page_base.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
@@ -31,6 +33,7 @@
 #include "game/ui/map/hover_panels.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
@@ -204,6 +207,25 @@ std::int32_t InkOnFace(const fixtures::FrameImage& frame, const fixtures::PixelR
   return ink;
 }
 
+// The pixels of the rectangle whose colour stands apart from the reference pixel's (by a third
+// of the difference InkOnFace asks of ink: a picture's flat colour, not text).
+std::int32_t PixelsApartFrom(const fixtures::FrameImage& frame, CPoint reference,
+                             const fixtures::PixelRect& rect) {
+  constexpr std::int32_t kApart = 40;
+  const auto pixel = [&frame](std::int32_t x, std::int32_t y) {
+    return &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+  };
+  const std::uint8_t* base = pixel(reference.x, reference.y);
+  std::int32_t apart = 0;
+  for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+    for (std::int32_t x = rect.left; x < rect.right; ++x) {
+      const std::uint8_t* p = pixel(x, y);
+      apart +=
+          std::abs(p[0] - base[0]) + std::abs(p[1] - base[1]) + std::abs(p[2] - base[2]) >= kApart;
+    }
+  return apart;
+}
+
 // A picture of the demo data shows its word in the ink of one of the toolkit's four looks.
 bool ShowsWordInAnyLook(const fixtures::FrameImage& frame, const fixtures::PixelRect& rect) {
   using fixtures::PictureLook;
@@ -213,7 +235,8 @@ bool ShowsWordInAnyLook(const fixtures::FrameImage& frame, const fixtures::Pixel
   return false;
 }
 
-TEST_F(MapPanelsProgram, TheBasePanelNamesItsRowsSignsItsTabsAndItsListButtonListsTheOfficers) {
+TEST_F(MapPanelsProgram,
+       TheBasePanelNamesItsRowsAndSortieOfficersSignsItsTabsAndItsListButtonListsTheOfficers) {
   if (!StartOnTheCommandMap()) {
     if (HasFailure()) return;
     GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be clicked";
@@ -244,6 +267,35 @@ TEST_F(MapPanelsProgram, TheBasePanelNamesItsRowsSignsItsTabsAndItsListButtonLis
         ShowsWordInAnyLook(frame, {at.x + 16, at.y + 5, at.x + 16 + kSign, at.y + 5 + kSign}))
         << "the tab's picture shows no sign";
   }
+  // The officers a sortie would take, leader first, each on his line: his name in ink, his
+  // portrait in its own colour against the panel beside it; the lines past them stay empty.
+  const std::vector<CBushou*>& chosen = panel->GetOfficers();
+  ASSERT_FALSE(chosen.empty()) << "the castle's lord leads its sortie";
+  constexpr CSize kOfficerNameProbe{80, 13};
+  for (std::int32_t line = 0; line < base_hover_panel::kOfficersShown; ++line) {
+    SCOPED_TRACE(line);
+    const text_widget* name = panel->GetOfficerName(line);
+    const picture_widget* face = panel->GetOfficerFace(line);
+    ASSERT_TRUE(name != nullptr && face != nullptr);
+    const CPoint at = name->GetAbsolutePosition();
+    const std::int32_t ink =
+        InkOnFace(frame, {at.x, at.y, at.x + kOfficerNameProbe.cx, at.y + kOfficerNameProbe.cy});
+    if (std::size_t(line) >= chosen.size()) {
+      EXPECT_EQ(ink, 0) << "an empty officer line shows \"" << name->GetText() << '"';
+      continue;
+    }
+    EXPECT_EQ(std::string(name->GetText()), chosen[std::size_t(line)]->GetName());
+    EXPECT_GE(ink, 12) << "the officer line shows no name";
+    // The demo's portraits are flat colours: each pixel of the portrait's middle row stands
+    // apart from the panel's colour just left of it.
+    const CPoint faceAt = face->GetAbsolutePosition();
+    const std::int32_t row = faceAt.y + face->height / 2;
+    EXPECT_EQ(PixelsApartFrom(frame, {faceAt.x - 2, row},
+                              {faceAt.x, row, faceAt.x + face->width, row + 1}),
+              face->width)
+        << "the officer line shows no portrait";
+  }
+
   image_button* list = panel->GetButton(base_hover_panel::kListButton);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->IsEnabled()) << "the castle holds officers";

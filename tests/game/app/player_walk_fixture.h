@@ -237,8 +237,20 @@ class PlayerWalkProgram : public StartupProgram {
     return panel;
   }
 
-  // The command left as a player leaves it: its Back button clicked (the back-out question
-  // answered "Yes" by a click), or its Finish button where the step has no Back, or Escape.
+  // The step run with the next question answered by a click on the answer's button: the
+  // recorder posts the click on the question box's Yes or No once the box has opened, as the
+  // player presses it. The answer is dropped when no question came.
+  template <class Step>
+  void AnswerNextQuestion(const char* answer, Step step) {
+    host_->script.push_back(answer);
+    step();
+    if (host_->script.size() > host_->clicked.size()) host_->script.pop_back();
+  }
+
+  // The command left as a player leaves it: its Back button clicked, or its Finish button where
+  // the step has no Back, or Escape (the Back of the wizard's map input), until the command has
+  // closed. Leaving a step past the first asks whether to give the command up: its Yes button
+  // is clicked.
   void Leave(CStrategyBaseWizardCmdCtrl* panel) {
     for (int i = 0; i < 8 && panel->IsRunning(); ++i) {
       CCommandOptionWidget* button = nullptr;
@@ -246,16 +258,22 @@ class PlayerWalkProgram : public StartupProgram {
         if (CCommandOptionWidget* b = panel->GetBarButton(which);
             button == nullptr && b != nullptr && !b->HasState(widget_state::kHidden))
           button = b;
-      host_->script.push_back("Yes");
-      if (button != nullptr) {
-        Click(*button);
-      } else {
-        win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM(kEscapeKey), 0);
-        win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM(kEscapeKey), 0);
+      const std::int32_t unanswered = host_->unansweredBoxes;
+      AnswerNextQuestion("Yes", [&] {
+        if (button != nullptr) {
+          Click(*button);
+        } else {
+          win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM(kEscapeKey), 0);
+          win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM(kEscapeKey), 0);
+        }
+        Settle(panel);
+      });
+      // A box its click did not close stood until the recorder gave up on it: the next try
+      // would only stand as long again.
+      if (host_->unansweredBoxes != unanswered) {
+        ADD_FAILURE() << "a box the command showed on leaving took no click on its button";
+        return;
       }
-      Settle(panel);
-      // A step that asked nothing leaves the answer unused.
-      if (host_->script.size() > host_->clicked.size()) host_->script.pop_back();
     }
   }
   static constexpr std::int32_t kEscapeKey = 0x1B;

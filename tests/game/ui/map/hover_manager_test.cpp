@@ -498,3 +498,69 @@ TEST_F(HoverManagerTest, AnInvalidOwningClanDisablesTheSecondCostButtonWhateverI
 }
 
 }  // namespace
+
+namespace {
+
+// The panel shows the officers a sortie of the base would take, in the sortie's order, not the
+// residents by leadership: the strongest leads, an officer who would add nothing to him stays
+// home (so fewer lines than residents show), and each shown line carries the officer's small
+// portrait and his name.
+TEST_F(HoverManagerTest, TheBasePanelShowsTheOfficersASortieWouldTakeLeaderFirst) {
+  struct Resident {
+    std::int32_t id, lea, val, intel, face;
+    const char* name;
+  };
+  // In the base's resident order: the weak one first, the leader last.
+  constexpr Resident kResidents[] = {{14, 20, 10, 10, 7, "Tadaoki"},
+                                     {11, 60, 90, 30, 5, "Kagemasa"},
+                                     {10, 90, 80, 40, 3, "Harutsugu"}};
+  for (const Resident& r : kResidents) {
+    CBushou& officer = world_.Bushou(r.id);
+    officer.SetGivenName(r.name);
+    officer.SetTousotsu(r.lea);
+    officer.SetBuyuu(r.val);
+    officer.SetChiryaku(r.intel);
+    officer.SetKaoId(std::int16_t(r.face));
+    baseA_->AddResident(0, &officer);
+  }
+  OpenBasePanel(baseA_, 500, 500);
+  base_hover_panel* panel = manager_->GetBasePanel();
+  ASSERT_TRUE(manager_->IsBasePanelLive());
+
+  const std::vector<CBushou*> expected = {&world_.Bushou(10), &world_.Bushou(11)};
+  EXPECT_EQ(panel->GetOfficers(), expected);
+  // The list button's order (by leadership) still holds all three.
+  EXPECT_EQ(panel->SortedOfficers().size(), 3u);
+  for (std::int32_t line = 0; line < base_hover_panel::kOfficersShown; ++line) {
+    SCOPED_TRACE(line);
+    const picture_widget* face = panel->GetOfficerFace(line);
+    const text_widget* name = panel->GetOfficerName(line);
+    ASSERT_TRUE(face != nullptr && name != nullptr);
+    if (std::size_t(line) >= expected.size()) {
+      EXPECT_EQ(panel->GetOfficerPortrait(line), -1);
+      EXPECT_TRUE(face->HasState(widget_state::kHidden));
+      EXPECT_TRUE(name->HasState(widget_state::kHidden));
+      continue;
+    }
+    const CBushou* officer = expected[std::size_t(line)];
+    EXPECT_FALSE(face->HasState(widget_state::kHidden));
+    EXPECT_FALSE(name->HasState(widget_state::kHidden));
+    EXPECT_EQ(panel->GetOfficerPortrait(line), officer->GetKaoPictureId(0));
+    EXPECT_NE(std::string(name->GetText()).find(officer->GetPlainGivenName()), std::string::npos)
+        << name->GetText();
+    EXPECT_EQ(std::string(name->GetText()), officer->GetName());
+  }
+
+  // The officers leave: at the next refresh no line shows.
+  baseA_->RemoveResident(0, &world_.Bushou(10));
+  baseA_->RemoveResident(0, &world_.Bushou(11));
+  baseA_->RemoveResident(0, &world_.Bushou(14));
+  panel->RefreshContents();
+  EXPECT_TRUE(panel->GetOfficers().empty());
+  for (std::int32_t line = 0; line < base_hover_panel::kOfficersShown; ++line) {
+    EXPECT_TRUE(panel->GetOfficerFace(line)->HasState(widget_state::kHidden)) << line;
+    EXPECT_TRUE(panel->GetOfficerName(line)->HasState(widget_state::kHidden)) << line;
+  }
+}
+
+}  // namespace
