@@ -32,6 +32,7 @@
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/gfx/png/word_pixels.h"
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/params/param_file_builder.h"
@@ -208,6 +209,16 @@ class CommandWalkProgram : public PlayerWalkProgram {
     return opening;
   }
   static constexpr std::int32_t kEscapeKey = 0x1B;
+  // Whether the frame shows a line of white words where the label starts (a panel value's label
+  // has no size of its own: its words run from its corner).
+  static bool ShowsNameLine(const fixtures::FrameImage& frame, const widget& label) {
+    constexpr std::int32_t kLineWidth = 100;
+    constexpr std::int32_t kLineHeight = 20;
+    constexpr std::uint32_t kWhiteInk = 0xFFFFFFFFu;
+    const CPoint at = label.GetAbsolutePosition();
+    return fixtures::ShowsWord(frame, {at.x, at.y, at.x + kLineWidth, at.y + kLineHeight},
+                               kWhiteInk);
+  }
 
   // ---- the player's picks
   // The bar button clicked once the step is open, frames on until the step it leads to has
@@ -659,6 +670,15 @@ class CommandWalkProgram : public PlayerWalkProgram {
     const auto* mediation = static_cast<CStrategyTeisenCmdCtrl*>(panel);
     EXPECT_EQ(mediation->GetFirstClan(), sena);
     EXPECT_EQ(mediation->GetSecondClan(), tomo);
+    // The confirmation draws both lords' names (white) over its frame.
+    const auto* page = dynamic_cast<const CTeisenConfirmPage*>(panel->GetPage());
+    ASSERT_NE(page, nullptr);
+    if (drawn_) {
+      RunUnreadRedrawnFrames(*app_, 1);
+      const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+      for (const CLordPlate* lord : {&page->FirstLord(), &page->SecondLord()})
+        EXPECT_TRUE(ShowsNameLine(frame, *lord->NameLabel())) << lord->Name();
+    }
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_GT(sena->GetTeisenMonths(tomo), 0) << "the Sena and the Tomo are at truce";
