@@ -64,6 +64,7 @@
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/yobiyose_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/arrival_page.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
@@ -596,6 +597,14 @@ class CommandWalkProgram : public PlayerWalkProgram {
     CKahou* treasure = ChooseFirstListed<CKahou>(panel->GetPage());
     ASSERT_NE(treasure, nullptr) << "the storehouse's list";
     Settle(panel);
+    // The confirmation draws the Sena lord's name over its frame.
+    const auto* page = dynamic_cast<const CArrivalConfirmPage*>(panel->GetPage());
+    ASSERT_NE(page, nullptr) << "the gift's confirmation";
+    if (drawn_) {
+      RunUnreadRedrawnFrames(*app_, 1);
+      EXPECT_TRUE(ShowsNameLine(ReadRootStageFrame(false, true), *page->Lord().NameLabel()))
+          << page->Lord().Name();
+    }
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_EQ(treasure->GetState(), CKahou::kStateSetAside) << "the gift is on its way";
