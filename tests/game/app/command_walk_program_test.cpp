@@ -11,7 +11,8 @@
 // instead, with the world left as it was and the menu at rest. Each row's command is opened a
 // second time, which shows no help page, and left by its Back button. The two rows an earlier
 // row shuts off are walked in a second game, and Road building, which the war shuts, in a
-// third after the truce. A row that fails ends its game there; one that
+// third after the truce, and Truce mediation, which costs the Sena their friendship, in a fourth.
+// A row that fails ends its game there; one that
 // hangs ends the process with its name. A frame of each row's confirmation (or of its open
 // command, when it is left) is written as a PNG (command_walk_<command>.png in the build's test
 // folder).
@@ -31,6 +32,7 @@
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/gfx/png/word_pixels.h"
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/params/param_file_builder.h"
@@ -62,6 +64,7 @@
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/kouryaku_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/yobiyose_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/arrival_page.h"
 #include "game/screens/command/panels/diplomacy/choutei_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/choutei_dlg.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
@@ -70,6 +73,7 @@
 #include "game/screens/command/panels/diplomacy/koushou_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/koushou_dlg.h"
 #include "game/screens/command/panels/diplomacy/koushou_widgets.h"
+#include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/district_use_page.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
@@ -206,6 +210,16 @@ class CommandWalkProgram : public PlayerWalkProgram {
     return opening;
   }
   static constexpr std::int32_t kEscapeKey = 0x1B;
+  // Whether the frame shows a line of white words where the label starts (a panel value's label
+  // has no size of its own: its words run from its corner).
+  static bool ShowsNameLine(const fixtures::FrameImage& frame, const widget& label) {
+    constexpr std::int32_t kLineWidth = 100;
+    constexpr std::int32_t kLineHeight = 20;
+    constexpr std::uint32_t kWhiteInk = 0xFFFFFFFFu;
+    const CPoint at = label.GetAbsolutePosition();
+    return fixtures::ShowsWord(frame, {at.x, at.y, at.x + kLineWidth, at.y + kLineHeight},
+                               kWhiteInk);
+  }
 
   // ---- the player's picks
   // The bar button clicked once the step is open, frames on until the step it leads to has
@@ -287,6 +301,9 @@ class CommandWalkProgram : public PlayerWalkProgram {
   // The Aki's fort Nagase, their one base besides the lord's castle.
   static const CKyoten* TheAkisFort() { return GetWorld()->GetKyoten(fixtures::kPlayableBases[1]); }
   static MapPoint AtTheAkisFort() { return TheAkisFort()->GetPosition(); }
+  static MapPoint AtTheTomosFort() {
+    return LordsCastle(fixtures::kDemoCommandsFourthClan)->GetPosition();
+  }
   static MapPoint AtTakane() { return PlayerCorps()->GetHeadquarters()->GetPosition(); }
 
   // ---- the rows' walks
@@ -580,6 +597,14 @@ class CommandWalkProgram : public PlayerWalkProgram {
     CKahou* treasure = ChooseFirstListed<CKahou>(panel->GetPage());
     ASSERT_NE(treasure, nullptr) << "the storehouse's list";
     Settle(panel);
+    // The confirmation draws the Sena lord's name over its frame.
+    const auto* page = dynamic_cast<const CArrivalConfirmPage*>(panel->GetPage());
+    ASSERT_NE(page, nullptr) << "the gift's confirmation";
+    if (drawn_) {
+      RunUnreadRedrawnFrames(*app_, 1);
+      EXPECT_TRUE(ShowsNameLine(ReadRootStageFrame(false, true), *page->Lord().NameLabel()))
+          << page->Lord().Name();
+    }
     WriteRowPng(panel);
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_EQ(treasure->GetState(), CKahou::kStateSetAside) << "the gift is on its way";
@@ -623,6 +648,52 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_GT(
         PlayerClan()->GetTeisenMonths(GetWorld()->GetSeiryoku(fixtures::kDemoCommandsEnemyClan)), 0)
         << "the Aki and the Ine are at truce";
+  }
+  // Truce mediation: the castle where the Sena's lord stays picked on the map (the first clan),
+  // then the Tomo lord's fort (the second, at war with the first), the confirmation's Execute;
+  // the Sena and the Tomo are at truce, and each paid the mediation in friendship toward the
+  // Aki.
+  void MediateBetweenTheSenaAndTheTomo(CStrategyBaseWizardCmdCtrl* panel) {
+    CSeiryoku* sena = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsAllyClan);
+    CSeiryoku* tomo = GetWorld()->GetSeiryoku(fixtures::kDemoCommandsFourthClan);
+    const CKyoten* first = LordsCastle(fixtures::kDemoCommandsAllyClan);
+    const CKyoten* second = LordsCastle(fixtures::kDemoCommandsFourthClan);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    ASSERT_GT(sena->GetKousenMonths(tomo), 0) << "the Sena and the Tomo are at war";
+    const std::int32_t senaFriendship = GetFriendship(sena, PlayerClan());
+    const std::int32_t tomoFriendship = GetFriendship(tomo, PlayerClan());
+    // The pointer resting on the castle of the Ine, who broke with the Aki in their war: the
+    // guide says why they cannot be brought to a truce.
+    RunUnreadRedrawnFrames(*app_, 1);
+    CPoint enemy;
+    ASSERT_TRUE(DrawnPickPoint(*TheInesCastle(), &enemy) && RestsOnTheMap(enemy))
+        << "the map shows the Ine lord's castle";
+    RunUnreadRedrawnFrames(*app_, kPointerRestFrames);
+    const CGuideMessageBar* guide = panel->GetProgressBar()->GetGuideBar();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_STREQ(guide->GetText(), fixtures::DemoMessageText(18496).c_str());
+    ASSERT_TRUE(PickOnMap(panel, *first)) << "the map shows the Sena lord's castle";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep)) << "the pick takes it";
+    ASSERT_TRUE(PickOnMap(panel, *second)) << "the map shows the Tomo lord's fort";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep)) << "the pick takes it";
+    const auto* mediation = static_cast<CStrategyTeisenCmdCtrl*>(panel);
+    EXPECT_EQ(mediation->GetFirstClan(), sena);
+    EXPECT_EQ(mediation->GetSecondClan(), tomo);
+    // The confirmation draws both lords' names (white) over its frame.
+    const auto* page = dynamic_cast<const CTeisenConfirmPage*>(panel->GetPage());
+    ASSERT_NE(page, nullptr);
+    if (drawn_) {
+      RunUnreadRedrawnFrames(*app_, 1);
+      const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+      for (const CLordPlate* lord : {&page->FirstLord(), &page->SecondLord()})
+        EXPECT_TRUE(ShowsNameLine(frame, *lord->NameLabel())) << lord->Name();
+    }
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_GT(sena->GetTeisenMonths(tomo), 0) << "the Sena and the Tomo are at truce";
+    EXPECT_GT(tomo->GetTeisenMonths(sena), 0);
+    EXPECT_LT(GetFriendship(sena, PlayerClan()), senaFriendship) << "the Sena paid the price";
+    EXPECT_LT(GetFriendship(tomo, PlayerClan()), tomoFriendship) << "the Tomo paid the price";
   }
   // Conquest target: the headquarters of the Aki's corps the lord does not lead clicked on the
   // map (the corps' settings page opens beside it), the page's target SET, the Ine lord's castle
@@ -1304,7 +1375,8 @@ constexpr WalkRow kWalkRows[] = {
     {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena},
     {28, "Negotiation", 0, &CommandWalkProgram::NegotiateWithTheSena},
     {29, "Gifts of treasure", 0, &CommandWalkProgram::SendAGift},
-    {30, "Coalitions", 16305},
+    // Four clans, but none has the might of a coalition's target (ten main castles' worth).
+    {30, "Coalitions", 16397},
     {31, "Imperial court", 0, &CommandWalkProgram::SendAnEnvoyToTheCourt},
     {32, "Titles and offices", 0, &CommandWalkProgram::GrantTheSenaATitle},
     {33, "Win over a tribe", 15665},
@@ -1332,8 +1404,10 @@ constexpr WalkRow kWalkRows[] = {
     {49, "Transport", 0},
     {51, "Delegation", 0, &CommandWalkProgram::DelegateTheDomesticWork},
     {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
-    {24, "Reinforcements", 15982},  // at truce with the Ine (see kOwnGameRows)
+    // At truce with the Ine: the Tomo could send troops, but against no base (see kOwnGameRows).
+    {24, "Reinforcements", 15983},
     {25, "Truce", 16314},
+    // The Sena paid their friendship for the truce above (see kMediationGameRows).
     {26, "Truce mediation", 16317},
     {64, "Capture", 16656},
     {65, "Support", 16656},
@@ -1361,6 +1435,13 @@ constexpr WalkRow kOwnGameRows[] = {
 constexpr WalkRow kTruceGameRows[] = {
     {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
     {8, "Road building", 0, &CommandWalkProgram::BuildARoad},
+};
+
+// Truce mediation between the Sena and the Tomo, in a game of its own: it costs the mediated
+// clans their friendship toward the Aki, which the Sena's rows of the walks above need.
+constexpr WalkRow kMediationGameRows[] = {
+    {26, "Truce mediation", 0, &CommandWalkProgram::MediateBetweenTheSenaAndTheTomo,
+     &CommandWalkProgram::AtTheTomosFort},
 };
 
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
@@ -1476,6 +1557,12 @@ TEST_F(CommandWalkProgram, FortifyAPointAndReinforcementsAreCarriedOutInAGameOfT
 TEST_F(CommandWalkProgram, RoadBuildingIsCarriedOutAfterTheTruce) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   WalkRows(kTruceGameRows);
+}
+
+// Truce mediation by the map: the two clans at war picked by their lords' residences.
+TEST_F(CommandWalkProgram, TruceMediationIsCarriedOutBetweenTheSenaAndTheTomo) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kMediationGameRows);
 }
 
 }  // namespace

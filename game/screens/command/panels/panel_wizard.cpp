@@ -183,6 +183,7 @@ void CStrategyPanelConfirmPage::Initialize() {
   CStrategyWizardSpeakerPage::Initialize();
   BuildPanelParts(this, layout_.parts);
   BuildPanelArrows(this, layout_.arrows);
+  BuildOwnWidgets();
   values_.clear();
   for (const PanelValueLabel& label : layout_.values)
     values_.push_back(BuildPanelValue(this, label));

@@ -136,6 +136,10 @@ class CStrategyPanelConfirmPage : public CStrategyWizardSpeakerPage {
   const char* ValueText(std::size_t i) const;
 
  protected:
+  // The page's own widgets (faces, crests, names, icons), built after the layout's frame and
+  // dividers: the page draws its children in the order they were made, and the frame, made
+  // later, would cover them.
+  virtual void BuildOwnWidgets() {}
   void SetValue(std::size_t i, const char* text);
   // The advice of the corps' best officer: nothing without one; the stock line 5 while the
   // progress bar misses a step's entry; else the message (none for -1) with (speaker, lord,

@@ -13,11 +13,10 @@ CArrivalConfirmPage::CArrivalConfirmPage(widget* parent, CStrategyBaseWizardCmdC
                                          const ArrivalPageLayout& layout)
     : CStrategyPanelConfirmPage(parent, owner, layout.page), arrival_(layout) {}
 
-void CArrivalConfirmPage::Initialize() {
+void CArrivalConfirmPage::BuildOwnWidgets() {
   lord_.Build(this, arrival_.lord);
   stance_ = CreatePictureWidgetInRect(this, arrival_.stanceIcon, 0, true, ap::kAttitudeIconBase);
   result_ = CreatePictureWidgetInRect(this, arrival_.resultIcon, 0, true, ap::kAttitudeIconBase);
-  CStrategyPanelConfirmPage::Initialize();
 }
 
 void CArrivalConfirmPage::Show(const ArrivalForecast& forecast) {

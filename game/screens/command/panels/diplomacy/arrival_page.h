@@ -42,7 +42,6 @@ class CArrivalConfirmPage : public CStrategyPanelConfirmPage {
   CArrivalConfirmPage(widget* parent, CStrategyBaseWizardCmdCtrl* owner,
                       const ArrivalPageLayout& layout);
 
-  void Initialize() override;
   const CLordPlate& Lord() const { return lord_; }
   const picture_widget* StanceIcon() const { return stance_; }
   const picture_widget* ResultIcon() const { return result_; }
@@ -51,6 +50,7 @@ class CArrivalConfirmPage : public CStrategyPanelConfirmPage {
   std::int32_t ResultImage() const { return resultImage_; }
 
  protected:
+  void BuildOwnWidgets() override;
   void Show(const ArrivalForecast& forecast);
 
  private:

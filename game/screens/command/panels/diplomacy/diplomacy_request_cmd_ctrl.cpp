@@ -143,10 +143,7 @@ CDiplomacyRequestConfirmPage::CDiplomacyRequestConfirmPage(widget* parent,
                                                            CStrategyDiplomacyRequestCmdCtrl* panel)
     : CStrategyPanelConfirmPage(parent, panel, kRequestConfirmLayout), panel_(panel) {}
 
-void CDiplomacyRequestConfirmPage::Initialize() {
-  lord_.Build(this, kRequestLord);
-  CStrategyPanelConfirmPage::Initialize();
-}
+void CDiplomacyRequestConfirmPage::BuildOwnWidgets() { lord_.Build(this, kRequestLord); }
 
 void CDiplomacyRequestConfirmPage::Fill() {
   const DiplomacyRequest& request = panel_->GetRequest();

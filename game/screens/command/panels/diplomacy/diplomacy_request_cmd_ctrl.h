@@ -158,9 +158,11 @@ class CDiplomacyRequestConfirmPage final : public CStrategyPanelConfirmPage {
   CDiplomacyRequestConfirmPage(widget* parent, CStrategyDiplomacyRequestCmdCtrl* panel);
 
   int32_t GetTypeId() const override { return diplomacy_request_panel::kTypeId; }
-  void Initialize() override;
   void Fill() override;
   const CLordPlate& Lord() const { return lord_; }
+
+ protected:
+  void BuildOwnWidgets() override;
 
  private:
   CStrategyDiplomacyRequestCmdCtrl* panel_;

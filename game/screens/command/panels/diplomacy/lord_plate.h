@@ -27,6 +27,7 @@ class CLordPlate {
   const char* Name() const;
   const picture_widget* Face() const { return face_; }
   const picture_widget* Crest() const { return crest_; }
+  const framed_text_widget* NameLabel() const { return name_; }
 
  private:
   const LordPlateLayout* layout_ = nullptr;

@@ -142,10 +142,9 @@ void CTeisenMapPicker::Refresh() {
 CTeisenConfirmPage::CTeisenConfirmPage(widget* parent, CStrategyTeisenCmdCtrl* panel)
     : CStrategyPanelConfirmPage(parent, panel, kTeisenConfirmLayout), panel_(panel) {}
 
-void CTeisenConfirmPage::Initialize() {
+void CTeisenConfirmPage::BuildOwnWidgets() {
   firstLord_.Build(this, kTeisenFirstLord);
   secondLord_.Build(this, kTeisenSecondLord);
-  CStrategyPanelConfirmPage::Initialize();
 }
 
 void CTeisenConfirmPage::Fill() {

@@ -116,10 +116,12 @@ class CTeisenConfirmPage final : public CStrategyPanelConfirmPage {
   CTeisenConfirmPage(widget* parent, CStrategyTeisenCmdCtrl* panel);
 
   int32_t GetTypeId() const override { return teisen_mediation_panel::kTypeId; }
-  void Initialize() override;
   void Fill() override;
   const CLordPlate& FirstLord() const { return firstLord_; }
   const CLordPlate& SecondLord() const { return secondLord_; }
+
+ protected:
+  void BuildOwnWidgets() override;
 
  private:
   CStrategyTeisenCmdCtrl* panel_;

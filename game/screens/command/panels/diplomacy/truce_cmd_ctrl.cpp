@@ -228,10 +228,7 @@ void CStrategyTeisenTruceCmdCtrl::ClearRequest() {
 CTeisenConfirmWidget::CTeisenConfirmWidget(widget* parent, CStrategyTeisenTruceCmdCtrl* panel)
     : CStrategyPanelConfirmPage(parent, panel, kTeisenTruceLayout), panel_(panel) {}
 
-void CTeisenConfirmWidget::Initialize() {
-  mediator_.Build(this, kTeisenTruceMediator);
-  CStrategyPanelConfirmPage::Initialize();
-}
+void CTeisenConfirmWidget::BuildOwnWidgets() { mediator_.Build(this, kTeisenTruceMediator); }
 
 void CTeisenConfirmWidget::Fill() {
   const TeisenCommandState& state = panel_->State();
@@ -330,10 +327,9 @@ CWakaiConfirmWidget::CWakaiConfirmWidget(widget* parent, CStrategyWakaiCmdCtrl* 
       panel_(panel),
       officer_(GetBushou(tcp::kCourtOfficer)) {}
 
-void CWakaiConfirmWidget::Initialize() {
+void CWakaiConfirmWidget::BuildOwnWidgets() {
   face_ = new styled_picture_widget(this, -1, kWakaiFace.x, kWakaiFace.y, kCourtFaceStyle);
   face_->SetHidden(true);
-  CStrategyPanelConfirmPage::Initialize();
 }
 
 void CWakaiConfirmWidget::Fill() {

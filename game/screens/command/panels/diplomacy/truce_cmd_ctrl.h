@@ -90,9 +90,11 @@ class CTeisenConfirmWidget final : public CStrategyPanelConfirmPage {
   enum Value : std::size_t { kTrustNow, kTrustAfter };
   CTeisenConfirmWidget(widget* parent, CStrategyTeisenTruceCmdCtrl* panel);
   int32_t GetTypeId() const override { return truce_panel::kTypeId; }
-  void Initialize() override;
   void Fill() override;
   const CLordPlate& Mediator() const { return mediator_; }
+
+ protected:
+  void BuildOwnWidgets() override;
 
  private:
   CStrategyTeisenTruceCmdCtrl* panel_;
@@ -148,9 +150,11 @@ class CWakaiConfirmWidget final : public CStrategyPanelConfirmPage {
   enum Value : std::size_t { kOfficerName, kTrustNow, kTrustAfter };
   CWakaiConfirmWidget(widget* parent, CStrategyWakaiCmdCtrl* panel);
   int32_t GetTypeId() const override { return truce_panel::kTypeId; }
-  void Initialize() override;
   void Fill() override;
   const picture_widget* OfficerFace() const { return face_; }
+
+ protected:
+  void BuildOwnWidgets() override;
 
  private:
   CStrategyWakaiCmdCtrl* panel_;

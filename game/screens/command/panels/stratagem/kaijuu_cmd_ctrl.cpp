@@ -120,10 +120,9 @@ void CKaijuuMapPicker::ShowNoTribeGuide() {
 CKaijuuConfirmPage::CKaijuuConfirmPage(widget* parent, CStrategyKaijuuCmdCtrl* panel)
     : CStrategyPanelConfirmPage(parent, panel, kKaijuuConfirmLayout), panel_(panel) {}
 
-void CKaijuuConfirmPage::Initialize() {
+void CKaijuuConfirmPage::BuildOwnWidgets() {
   gauge_ = new gauge_widget(this, kKaijuuGaugeRect, 0, kKaijuuGaugeRange, 0);
   gauge_->Initialize();
-  CStrategyPanelConfirmPage::Initialize();
 }
 
 void CKaijuuConfirmPage::Fill() {

@@ -88,10 +88,12 @@ class CKaijuuConfirmPage final : public CStrategyPanelConfirmPage {
   bool IsKindOf(int32_t id) const override {
     return id == kaijuu_panel::kConfirmPageTypeId || CStrategyPanelConfirmPage::IsKindOf(id);
   }
-  void Initialize() override;
   void Fill() override;
 
   const gauge_widget* Gauge() const { return gauge_; }
+
+ protected:
+  void BuildOwnWidgets() override;
 
  private:
   CStrategyKaijuuCmdCtrl* panel_;
