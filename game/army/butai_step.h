@@ -30,6 +30,9 @@ void ClearButaiContacts(CButai& unit);
 void CollectButaiContacts(CButai& unit);
 void UpdateButaiState(CButai& unit);
 void UpdateButaiMove(CButai& unit);
+// The same with the caller's list for the units the walk may meet (its contents are
+// replaced): the step driver walks every unit of a step with one list.
+void UpdateButaiMove(CButai& unit, std::vector<CButai*>& nearby);
 void SettleButaiStep(CButai& unit, ButaiStepNotice& notice);
 // The pass candidate that becomes the swap partner: only one with fewer soldiers in whole
 // units of 200 than the unit qualifies; the largest key wins (2^31 when out of combat, 2^30

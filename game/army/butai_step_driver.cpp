@@ -68,7 +68,8 @@ void UpdateButaiStep() {
   for (CButai* unit : world->GetButaiList()) CollectButaiContacts(*unit);
   grid.ThawContacts();
   for (CButai* unit : world->GetButaiList()) UpdateButaiState(*unit);
-  for (CButai* unit : world->GetButaiList()) UpdateButaiMove(*unit);
+  std::vector<CButai*> nearby;
+  for (CButai* unit : world->GetButaiList()) UpdateButaiMove(*unit, nearby);
 
   CheckKokujinReinforcements();
   GetKaisenManager().Step();
