@@ -142,10 +142,14 @@ std::vector<CKyoten*> NearbyTargetBases(CButai& unit, CKyoten* here) {
 
 }  // namespace
 
-void ClearButaiContacts(CButai& unit) {
-  unit.ClearContacts();
+void ClearButaiPursuit(CButai& unit) {
   unit.SetFlags(unit.GetFlags() & ~CButai::kFlagPursued);
   unit.SpottedBy().clear();
+}
+
+void ClearButaiContacts(CButai& unit) {
+  unit.ClearContacts();
+  ClearButaiPursuit(unit);
 }
 
 void CollectButaiContacts(CButai& unit) {

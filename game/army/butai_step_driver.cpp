@@ -61,7 +61,9 @@ void UpdateButaiStep() {
   // object's contacts: each base lists its neighbours anew in one visit, before the units
   // clear theirs.
   for (CKyoten* base : world->GetKyotenList()) base->ScanContacts();
-  for (CButai* unit : world->GetButaiList()) ClearButaiContacts(*unit);
+  // A unit's contact lists are read by nobody else while the units collect, so each unit's
+  // own scan lists them anew; the pursuit marks a collection sets on other units go first.
+  for (CButai* unit : world->GetButaiList()) ClearButaiPursuit(*unit);
   // Nothing moves while the units collect their contacts.
   CMapObjectGrid& grid = GetMapObjectGrid();
   grid.FreezeContacts();
