@@ -26,10 +26,10 @@ inline constexpr std::uint8_t kHaltAfterExchange = 16;
 inline constexpr std::int32_t kMarchModifierMin = -99;
 inline constexpr std::int32_t kMarchModifierMax = 50;
 
-// The pursuit marks other units' contact collections set on the unit: its pursued flag and
+// Clears the marks other units' contact collections set on the unit: its pursued flag and
 // the units that spotted it.
 void ClearButaiPursuit(CButai& unit);
-// Its contact lists emptied and its pursuit marks cleared.
+// Empties the unit's contact lists and clears those marks.
 void ClearButaiContacts(CButai& unit);
 void CollectButaiContacts(CButai& unit);
 void UpdateButaiState(CButai& unit);

@@ -59,7 +59,7 @@ void UpdateButaiStep() {
 
   // A base's scan reads only the graph's occupants and clan relations, never another
   // object's contacts: each base lists its neighbours anew in one visit, before the units
-  // clear theirs.
+  // list theirs.
   for (CKyoten* base : world->GetKyotenList()) base->ScanContacts();
   // A unit's contact lists are read by nobody else while the units collect, so each unit's
   // own scan lists them anew; the pursuit marks a collection sets on other units go first.
