@@ -142,10 +142,14 @@ std::vector<CKyoten*> NearbyTargetBases(CButai& unit, CKyoten* here) {
 
 }  // namespace
 
-void ClearButaiContacts(CButai& unit) {
-  unit.ClearContacts();
+void ClearButaiPursuit(CButai& unit) {
   unit.SetFlags(unit.GetFlags() & ~CButai::kFlagPursued);
   unit.SpottedBy().clear();
+}
+
+void ClearButaiContacts(CButai& unit) {
+  unit.ClearContacts();
+  ClearButaiPursuit(unit);
 }
 
 void CollectButaiContacts(CButai& unit) {
@@ -255,6 +259,11 @@ CButai* ChooseSwapPartner(const CButai& unit, const std::vector<CButai*>& candid
 }
 
 void UpdateButaiMove(CButai& unit) {
+  std::vector<CButai*> nearby;
+  UpdateButaiMove(unit, nearby);
+}
+
+void UpdateButaiMove(CButai& unit, std::vector<CButai*>& nearby) {
   unit.SetPreviousPosition(unit.GetPosition());
   if (unit.IsKokujinButai() || unit.HasFlags(CButai::kFlagFixed) || unit.GetHaltCountdown() != 0 ||
       unit.HasFlags(CButai::kFlagActed)) {
@@ -299,12 +308,12 @@ void UpdateButaiMove(CButai& unit) {
   }
 
   // The objects the walk may meet.
-  std::vector<CButai*> nearby;
+  nearby.clear();
   CMapObjectGrid& grid = GetMapObjectGrid();
   if (grid.IsReady()) {
     grid.CollectAround(&unit, unit.GetContactRadius() + kMoveQueryMargin + budget, true, false);
-    // One allocation for the walk of every unit of every step, however many are near, and
-    // the units are stored by index: a push per result cost more than the tests.
+    // The caller's list grows to the most units near any walk, and the units are stored by
+    // index: a push per result cost more than the tests.
     nearby.resize(static_cast<std::size_t>(grid.GetResultCount()));
     std::size_t count = 0;
     for (const MapObjectResult* r = grid.ResultHead(); r != nullptr; r = r->next) {

@@ -26,10 +26,17 @@ inline constexpr std::uint8_t kHaltAfterExchange = 16;
 inline constexpr std::int32_t kMarchModifierMin = -99;
 inline constexpr std::int32_t kMarchModifierMax = 50;
 
+// Clears the marks other units' contact collections set on the unit: its pursued flag and
+// the units that spotted it.
+void ClearButaiPursuit(CButai& unit);
+// Empties the unit's contact lists and clears those marks.
 void ClearButaiContacts(CButai& unit);
 void CollectButaiContacts(CButai& unit);
 void UpdateButaiState(CButai& unit);
 void UpdateButaiMove(CButai& unit);
+// The same with the caller's list for the units the walk may meet (its contents are
+// replaced): the step driver walks every unit of a step with one list.
+void UpdateButaiMove(CButai& unit, std::vector<CButai*>& nearby);
 void SettleButaiStep(CButai& unit, ButaiStepNotice& notice);
 // The pass candidate that becomes the swap partner: only one with fewer soldiers in whole
 // units of 200 than the unit qualifies; the largest key wins (2^31 when out of combat, 2^30

@@ -59,16 +59,19 @@ void UpdateButaiStep() {
 
   // A base's scan reads only the graph's occupants and clan relations, never another
   // object's contacts: each base lists its neighbours anew in one visit, before the units
-  // clear theirs.
+  // list theirs.
   for (CKyoten* base : world->GetKyotenList()) base->ScanContacts();
-  for (CButai* unit : world->GetButaiList()) ClearButaiContacts(*unit);
+  // A unit's contact lists are read by nobody else while the units collect, so each unit's
+  // own scan lists them anew; the pursuit marks a collection sets on other units go first.
+  for (CButai* unit : world->GetButaiList()) ClearButaiPursuit(*unit);
   // Nothing moves while the units collect their contacts.
   CMapObjectGrid& grid = GetMapObjectGrid();
   grid.FreezeContacts();
   for (CButai* unit : world->GetButaiList()) CollectButaiContacts(*unit);
   grid.ThawContacts();
   for (CButai* unit : world->GetButaiList()) UpdateButaiState(*unit);
-  for (CButai* unit : world->GetButaiList()) UpdateButaiMove(*unit);
+  std::vector<CButai*> nearby;
+  for (CButai* unit : world->GetButaiList()) UpdateButaiMove(*unit, nearby);
 
   CheckKokujinReinforcements();
   GetKaisenManager().Step();

@@ -200,6 +200,12 @@ class CWorld final : public ISaveFinisher {
   void SetLastButai(std::int32_t range, std::int32_t id);
   std::int32_t GetScenarioNo() const { return scenarioNo_; }
 
+  // ---- design statistics
+  // Counts the changes of any design's statistics (a load, a reset, a setter): a base keeps
+  // what it derived from its designs' statistics only while this count stays the same.
+  std::uint32_t GetDesignStatsRevision() const { return designStatsRevision_; }
+  void NoteDesignStatsChanged() { ++designStatsRevision_; }
+
   // ---- loading and saving
   // Clears the world, reads the fixed data and the save; false with the error text of
   // message 19497 and the code when either read fails.
@@ -325,6 +331,7 @@ class CWorld final : public ISaveFinisher {
   std::int32_t lastNewKyoten_ = 90;
   std::int32_t lastButai_[2] = {0, 0};
   std::int32_t scenarioNo_ = -1;
+  std::uint32_t designStatsRevision_ = 0;
 
   std::array<Table, kRecordTableCount> tables_{};
   std::array<RecordTableView, kRecordTableCount> views_{};

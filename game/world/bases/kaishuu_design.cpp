@@ -5,9 +5,18 @@
 #include "game/world/bases/shisetsu.h"
 #include "game/world/record_names.h"
 #include "game/world/record_transfer.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+void NoteDesignStatsChanged() {
+  if (CWorld* world = GetWorld()) world->NoteDesignStatsChanged();
+}
+
+}  // namespace
 
 void CKaishuuDesign::Reset() {
   std::memset(name, 0, sizeof name);
@@ -33,6 +42,13 @@ void CKaishuuDesign::Reset() {
   std::fill(std::begin(linkedKinds), std::end(linkedKinds), -1);
   std::fill(std::begin(stats8), std::end(stats8), std::int8_t{0});
   flags = 0;
+  NoteDesignStatsChanged();
+}
+
+void CKaishuuDesign::SetStat(std::int32_t n, std::int32_t value) {
+  if (n < 0 || n >= 10 || kStat16Slot[n] < 0) return;
+  stats16[kStat16Slot[n]] = static_cast<std::int16_t>(value);
+  NoteDesignStatsChanged();
 }
 
 std::int32_t CKaishuuDesign::GetIndex() const { return RecordIdOf(this); }
@@ -49,6 +65,7 @@ bool CKaishuuDesign::SerializeFixed(CArchive& archive) {
   archive.Transfer(designClass);
   archive.Transfer(modelId);
   for (std::int16_t& stat : stats16) archive.Transfer(stat);
+  if (archive.IsLoading()) NoteDesignStatsChanged();
   archive.Transfer(stat7);
   for (std::int16_t& value : extraValues) archive.Transfer(value);
   for (std::int32_t i = 0; i < 2; ++i) {

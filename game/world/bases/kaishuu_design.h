@@ -52,6 +52,13 @@ class CKaishuuDesign : public CBasicRecord {
         return stats8[n - kFirstByteStat];
     }
   }
+  // Statistic n of the 16-bit table (0, 1, 3..6, 8 and 9; any other n is ignored), told to
+  // the world: bases keep what they derive from their designs' statistics.
+  void SetStat(std::int32_t n, std::int32_t value);
+  // The statistic at a slot of the 16-bit table (kStat16Slot); 0 outside it.
+  std::int32_t GetStat16AtSlot(std::int32_t slot) const {
+    return slot >= 0 && slot < 8 ? stats16[slot] : 0;
+  }
   std::int32_t GetTaikyuuBonus() const { return taikyuuBonus; }
   std::int32_t GetCost() const { return cost; }
   std::int32_t GetCategory() const { return category; }
@@ -101,7 +108,6 @@ class CKaishuuDesign : public CBasicRecord {
   static constexpr std::int32_t kFirstByteStat = 13;
   static constexpr std::uint8_t kFlagStat2 = 1u << 2;
   static constexpr std::uint8_t kFlagStat12 = 1u << 3;
-  std::int16_t stats16[8];  // stats 0, 1, 3, 4, 5, 6, 8, 9
   std::int8_t stat7;
   std::int16_t extraValues[3];
   std::int32_t requirementKind[2];
@@ -114,4 +120,8 @@ class CKaishuuDesign : public CBasicRecord {
   std::int32_t linkedKinds[4];
   std::int8_t stats8[20];  // stats 13..32
   std::uint8_t flags;
+
+ private:
+  // Every change is told to the world (NoteDesignStatsChanged).
+  std::int16_t stats16[8];  // stats 0, 1, 3, 4, 5, 6, 8, 9
 };

@@ -198,6 +198,7 @@ void CKyoten::Reset() {
   busyState_ = 0;
   kaihatsuFlags_ = 0;
   std::fill(std::begin(designs_), std::end(designs_), nullptr);
+  soldierStatsKnownZero_ = false;
   std::fill(std::begin(plannedDesigns_), std::end(plannedDesigns_), nullptr);
   std::fill(std::begin(designProgress_), std::end(designProgress_), std::int16_t{0});
   std::fill(std::begin(cellQuota_), std::end(cellQuota_), std::int16_t{0});
@@ -301,6 +302,7 @@ bool CKyoten::Serialize(CArchive& archive) {
   for (std::int16_t& count : cellCount_) archive.Transfer(count);
   for (CKyotenCell& cell : cells_) cell.Serialize(archive);
   for (CKaishuuDesign*& design : designs_) TransferRecordRef(archive, design);
+  if (archive.IsLoading()) soldierStatsKnownZero_ = false;
   if (!archive.IsTyped()) {
     for (std::int32_t slot = 0; slot < kDesignSlots; ++slot) {
       TransferRecordRef(archive, plannedDesigns_[slot]);
@@ -502,7 +504,9 @@ CKaishuuDesign* CKyoten::GetDesign(std::int32_t slot) const {
 }
 
 void CKyoten::SetDesign(std::int32_t slot, CKaishuuDesign* design) {
-  if (slot >= 0 && slot < kDesignSlots) designs_[slot] = design;
+  if (slot < 0 || slot >= kDesignSlots) return;
+  designs_[slot] = design;
+  soldierStatsKnownZero_ = false;
 }
 
 CKaishuuDesign* CKyoten::GetPlannedDesign(std::int32_t slot) const {

@@ -283,6 +283,13 @@ class CKyoten : public CMapObject, public CWorldRecord {
   std::int32_t SumDesignStat(std::int32_t n, bool planned) const;
   // SumDesignStat of the installed designs for two stats in one pass over the slots.
   std::array<std::int32_t, 2> SumDesignStatPair(std::int32_t a, std::int32_t b) const;
+  // The design statistics of the soldier maximum: the militia's and the kokudaka soldiers'.
+  static constexpr std::int32_t kMinpeiDesignStat = 8;
+  static constexpr std::int32_t kKokudakaSoldiersDesignStat = 9;
+  // SumDesignStatPair of those two. The maximum is taken for every base at every step and
+  // few designs hold either statistic: a base with none of them knows its sums are 0 until
+  // its designs change or any design's statistics do (the world counts those changes).
+  std::array<std::int32_t, 2> SumSoldierDesignStats() const;
   // The design's stat n at the base: districts changed to one of its two related facility
   // kinds raise it by the related-facility rate each (stat 17 shrinks instead); 0 for a
   // null base or design.
@@ -420,6 +427,10 @@ class CKyoten : public CMapObject, public CWorldRecord {
   std::int8_t tamichuu_ = 0;
   std::uint8_t busyState_ = 0;
   CKaishuuDesign* designs_[kDesignSlots] = {};
+  // SumSoldierDesignStats' knowledge: no installed design holds either statistic, as of the
+  // world's design revision. Not saved; cleared by every change of designs_.
+  mutable std::uint32_t soldierStatsRevision_ = 0;
+  mutable bool soldierStatsKnownZero_ = false;
   CKaishuuDesign* plannedDesigns_[kDesignSlots] = {};
   std::int16_t designProgress_[kDesignSlots] = {};
   std::int16_t nodeIndex_ = -1;

@@ -331,8 +331,8 @@ std::int32_t CKyoten::CalcTamichuuLimit(const CKyoten* base, bool effectFlag, bo
 namespace {
 
 // The design stats the militia and the kokudaka soldiers read.
-constexpr std::int32_t kMinpeiDesignStat = 8;
-constexpr std::int32_t kKokudakaSoldiersDesignStat = 9;
+constexpr std::int32_t kMinpeiDesignStat = CKyoten::kMinpeiDesignStat;
+constexpr std::int32_t kKokudakaSoldiersDesignStat = CKyoten::kKokudakaSoldiersDesignStat;
 
 // The effect on a base's kokudaka soldiers: a main castle's, or any other base's.
 std::int32_t KokudakaSoldiersEffectId(const CKyoten* base) { return base->IsHonjou() ? 12 : 45; }
@@ -357,12 +357,11 @@ std::int32_t MinpeiFrom(std::int32_t population, std::int32_t support, I64 e, I6
 }
 
 // The maximum of an active base: its militia plus its kokudaka soldiers, the two design
-// stats summed in one pass and the clan's two effects read through one lookup of the clan
-// (the maximum is taken for every base at every step).
+// stats summed in one pass (known 0 for a base without them) and the clan's two effects read
+// through one lookup of the clan (the maximum is taken for every base at every step).
 std::int32_t MaxSoldiersOf(const CKyoten* base, std::int32_t population, std::int32_t support,
                            std::int32_t heishitsu) {
-  const std::array<std::int32_t, 2> design =
-      base->SumDesignStatPair(kMinpeiDesignStat, kKokudakaSoldiersDesignStat);
+  const std::array<std::int32_t, 2> design = base->SumSoldierDesignStats();
   const std::int32_t kokudakaEffectId = KokudakaSoldiersEffectId(base);
   std::int32_t minpeiEffect = 0;
   std::int32_t kokudakaEffect = 0;

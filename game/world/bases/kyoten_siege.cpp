@@ -493,11 +493,14 @@ void CKyoten::ScanContacts() {
     n = next;
   }
   neighbours.erase(slot, neighbours.end());
-  // Contacts keep the order in which they first came.
+  // Contacts keep the order in which they first came. Most bases have none, and a list's
+  // erase_if sets up and frees a list of the erased nodes even when there is nothing to erase.
   GameList<CButai*>& contacts = HostileContacts();
-  std::erase_if(contacts, [&](const CButai* unit) {
-    return std::find(hostile.begin(), hostile.end(), unit) == hostile.end();
-  });
+  if (!contacts.empty()) {
+    std::erase_if(contacts, [&](const CButai* unit) {
+      return std::find(hostile.begin(), hostile.end(), unit) == hostile.end();
+    });
+  }
   for (CButai* unit : hostile) {
     if (std::find(contacts.begin(), contacts.end(), unit) == contacts.end())
       contacts.push_back(unit);

@@ -114,10 +114,10 @@ class CMapObject {
   // Start of a step: empties the neighbours; objects other than bases and tribes proper
   // also forget their hostile contacts.
   virtual void ClearContacts();
-  // Rebuilds the contact lists from the spatial grid: every object whose contact circle
-  // overlaps the scan circle is a hostile contact (army units that are not a tribe's) or a
-  // neighbour (a tribe's unit only when not on exactly the same spot). Tribes use this
-  // default; bases and army units have their own.
+  // Lists both contact lists anew from the spatial grid (empty when the grid is not ready):
+  // every object whose contact circle overlaps the scan circle is a hostile contact (army
+  // units that are not a tribe's) or a neighbour (a tribe's unit only when not on exactly
+  // the same spot). Army units use this default; bases have their own.
   virtual void ScanContacts();
   // Forgets an object that left the map: every entry of it, and every null or inactive
   // entry, leaves both contact lists.

@@ -85,22 +85,34 @@ bool IsHostileMapObject(const CMapObject* object, const CMapObject* other) {
 }
 
 void CMapObject::ScanContacts() {
-  CMapObjectGrid& grid = GetMapObjectGrid();
-  if (!grid.IsReady()) return;
-  const std::int32_t scanRadius = GetScanRadius();
-  const MapPoint centre = GetCenter();
-  const MapPoint at = GetPosition();
-  // Nothing below moves an object or changes the grid.
-  grid.VisitContacts(at, scanRadius + kScanMargin, centre, scanRadius, this, [&](CMapObject* q) {
-    if (IsHostileMapObject(this, q)) {
-      // Only army units are kept as hostile contacts, and a tribe's units never.
-      CButai* unit = AsButai(q);
-      if (unit != nullptr && !q->HasKokujinFlag()) HostileContacts().push_back(unit);
-      return;
-    }
-    if ((HasKokujinFlag() || q->HasKokujinFlag()) && at == q->GetPosition()) return;
-    Neighbours().push_back(q);
-  });
+  // Both lists are written over the nodes of the old ones and then cut to what was found:
+  // every unit scans at every step, mostly finding what it found the step before.
+  auto neighbour = neighbours_.begin();
+  auto hostile = hostileContacts_.begin();
+  const auto put = [](auto& list, auto& at, auto* object) {
+    if (at != list.end())
+      *at++ = object;
+    else
+      list.push_back(object);
+  };
+  if (CMapObjectGrid& grid = GetMapObjectGrid(); grid.IsReady()) {
+    const std::int32_t scanRadius = GetScanRadius();
+    const MapPoint centre = GetCenter();
+    const MapPoint at = GetPosition();
+    // Nothing below moves an object or changes the grid.
+    grid.VisitContacts(at, scanRadius + kScanMargin, centre, scanRadius, this, [&](CMapObject* q) {
+      if (IsHostileMapObject(this, q)) {
+        // Only army units are kept as hostile contacts, and a tribe's units never.
+        CButai* unit = AsButai(q);
+        if (unit != nullptr && !q->HasKokujinFlag()) put(hostileContacts_, hostile, unit);
+        return;
+      }
+      if ((HasKokujinFlag() || q->HasKokujinFlag()) && at == q->GetPosition()) return;
+      put(neighbours_, neighbour, q);
+    });
+  }
+  neighbours_.erase(neighbour, neighbours_.end());
+  hostileContacts_.erase(hostile, hostileContacts_.end());
 }
 
 bool IsInKaisen(const CMapObject* object) {

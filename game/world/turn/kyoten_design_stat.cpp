@@ -4,9 +4,11 @@
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -60,6 +62,19 @@ std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
   return sum;
 }
 
+namespace {
+
+// Whether any of the designs holds statistic a or b of the 16-bit table (by their slots).
+bool AnyDesignHoldsStat16(std::span<CKaishuuDesign* const> designs, std::int32_t slotA,
+                          std::int32_t slotB) {
+  return std::any_of(designs.begin(), designs.end(), [&](const CKaishuuDesign* design) {
+    return design != nullptr &&
+           (design->GetStat16AtSlot(slotA) != 0 || design->GetStat16AtSlot(slotB) != 0);
+  });
+}
+
+}  // namespace
+
 std::array<std::int32_t, 2> CKyoten::SumDesignStatPair(std::int32_t a, std::int32_t b) const {
   std::array<std::int32_t, 2> sums{};
   // Most bases hold no design with either stat, and the soldier maximum sums its pair for
@@ -67,12 +82,7 @@ std::array<std::int32_t, 2> CKyoten::SumDesignStatPair(std::int32_t a, std::int3
   // slots, as reading a stat by its number costs more than the rest of the walk.
   const std::int32_t slotA = Stat16Slot(a);
   const std::int32_t slotB = Stat16Slot(b);
-  if (slotA >= 0 && slotB >= 0 &&
-      std::none_of(std::begin(designs_), std::end(designs_), [&](const CKaishuuDesign* design) {
-        return design != nullptr && (design->stats16[slotA] != 0 || design->stats16[slotB] != 0);
-      })) {
-    return sums;
-  }
+  if (slotA >= 0 && slotB >= 0 && !AnyDesignHoldsStat16(designs_, slotA, slotB)) return sums;
   for (const CKaishuuDesign* design : designs_) {
     // A design without either stat adds nothing whatever its related districts.
     if (design == nullptr || (design->GetStat(a) == 0 && design->GetStat(b) == 0)) continue;
@@ -82,4 +92,18 @@ std::array<std::int32_t, 2> CKyoten::SumDesignStatPair(std::int32_t a, std::int3
     sums[1] += ScaleDesignStat(design, b, rate);
   }
   return sums;
+}
+
+std::array<std::int32_t, 2> CKyoten::SumSoldierDesignStats() const {
+  // The districts only scale a design's own statistic: with no design holding either, the
+  // sums are 0 whatever the districts, facility kinds and rates are.
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return SumDesignStatPair(kMinpeiDesignStat, kKokudakaSoldiersDesignStat);
+  const std::uint32_t revision = world->GetDesignStatsRevision();
+  if (soldierStatsKnownZero_ && soldierStatsRevision_ == revision) return {};
+  soldierStatsKnownZero_ = !AnyDesignHoldsStat16(designs_, Stat16Slot(kMinpeiDesignStat),
+                                                 Stat16Slot(kKokudakaSoldiersDesignStat));
+  soldierStatsRevision_ = revision;
+  return soldierStatsKnownZero_ ? std::array<std::int32_t, 2>{}
+                                : SumDesignStatPair(kMinpeiDesignStat, kKokudakaSoldiersDesignStat);
 }

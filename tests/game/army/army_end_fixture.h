@@ -130,12 +130,12 @@ class ArmyEndTest : public ::testing::Test {
     if (design == nullptr) {
       design = world_.World().GetKaishuuDesign(designs_++);
       std::memset(design->stats8, 0, sizeof(design->stats8));
-      std::memset(design->stats16, 0, sizeof(design->stats16));
+      for (std::int32_t n : {0, 1, 3, 4, 5, 6, 8, 9}) design->SetStat(n, 0);
       std::strcpy(design->name, "Design");
       base->SetDesign(0, design);
     }
     if (n == 6)
-      design->stats16[5] = static_cast<std::int16_t>(value);
+      design->SetStat(6, value);
     else
       design->stats8[n - 13] = static_cast<std::int8_t>(value);
   }

@@ -104,9 +104,9 @@ TEST_F(KaishuuViewsTest, TheComparisonShowsTheFirstTwoChangesAndLeavesTheWorldAl
   // Durability, blockade and storm all change: only the first two are shown.
   CKaishuuDesign* next = MakeDesign(17, 2);
   next->taikyuuBonus = 400;
-  next->stats16[0] = 25;  // stat 0, the blockade
-  next->stats16[1] = 5;   // stat 1, the storm
-  SaveWorld();            // the first save settles the shared objects' numbering
+  next->SetStat(0, 25);  // stat 0, the blockade
+  next->SetStat(1, 5);   // stat 1, the storm
+  SaveWorld();           // the first save settles the shared objects' numbering
   const std::vector<std::uint8_t> before = SaveWorld();
   const KaishuuStatComparison comparison = CompareKaishuuStats(base_, next);
   EXPECT_EQ(SaveWorld(), before);
@@ -120,11 +120,11 @@ TEST_F(KaishuuViewsTest, TheComparisonShowsTheFirstTwoChangesAndLeavesTheWorldAl
 
   // One change leaves the second kind empty; none leaves both.
   next->taikyuuBonus = 100;
-  next->stats16[0] = 0;
+  next->SetStat(0, 0);
   const KaishuuStatComparison one = CompareKaishuuStats(base_, next);
   EXPECT_EQ(one.kinds[0], kv::kStorm);
   EXPECT_EQ(one.kinds[1], kv::kNoValue);
-  next->stats16[1] = 0;
+  next->SetStat(1, 0);
   EXPECT_EQ(CompareKaishuuStats(base_, next).kinds[0], kv::kNoValue);
   // Without an installed design of the category nothing is listed.
   base_->SetDesign(2, nullptr);

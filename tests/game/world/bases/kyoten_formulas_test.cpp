@@ -7,6 +7,7 @@
 #include "fixtures/world/map/town_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_decl.h"
+#include "game/save/archive.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -75,10 +77,10 @@ TEST_F(KyotenFormulasTest, MaximumSoldiersAreMilitiaPlusKokudakaSoldiersAtMost99
 TEST_F(KyotenFormulasTest, ADesignBonusBelowMinus100GivesNoKokudakaSoldiers) {
   params_.Set(ParamId::HEISUU_KOKUDAKA_KEISUU, 5);
   CKaishuuDesign* design = InstallDesign(0, 3);
-  design->stats16[7] = -90;               // stat 9
+  design->SetStat(9, -90);
   sources_.SetClanEffect(clan_, 12, -2);  // main castle: effect 12
   EXPECT_EQ(CalcKokudakaSoldiersCore(base_, 1500, false), 0);
-  design->stats16[7] = -50;
+  design->SetStat(9, -50);
   EXPECT_EQ(CalcKokudakaSoldiersCore(base_, 1500, false), 1500 * 5 / 2 * 30 / 100);
 }
 
@@ -87,11 +89,11 @@ TEST_F(KyotenFormulasTest, TheMaximumSumsBothDesignStatsAsTheMilitiaAndKokudakaS
   params_.Set(ParamId::HEISUU_KOKUDAKA_KEISUU, 4);
   // The maximum reads stats 8 and 9 of every design in one walk; each part reads its own.
   CKaishuuDesign* both = InstallDesign(0, 3);
-  both->stats16[6] = 20;  // stat 8
-  both->stats16[7] = 30;  // stat 9
-  InstallDesign(2, 4);    // neither
+  both->SetStat(8, 20);
+  both->SetStat(9, 30);
+  InstallDesign(2, 4);  // neither
   CKaishuuDesign* militia = InstallDesign(5, 5);
-  militia->stats16[6] = -15;
+  militia->SetStat(8, -15);
   const auto parts = [&] {
     return CalcMinpei(base_, base_->GetJinkou(), base_->GetTamichuu(), false) +
            CKyoten::CalcKokudakaSoldiers(base_, false);
@@ -101,6 +103,52 @@ TEST_F(KyotenFormulasTest, TheMaximumSumsBothDesignStatsAsTheMilitiaAndKokudakaS
   base_->SetDesign(0, nullptr);
   EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), parts());
   EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), 1800 * 85 / 100 + 3000);
+}
+
+// A base none of whose designs holds stat 8 or 9 knows its design sums are 0; each kind of
+// change to its designs or to their statistics is seen at the next maximum.
+TEST_F(KyotenFormulasTest, TheMaximumFollowsEveryChangeOfTheDesignsAndTheirStatistics) {
+  params_.Set(ParamId::JINKOU_MINPEI_RATE, 1).Set(ParamId::JINKOU_MINPEI_RATE2, 10);
+  params_.Set(ParamId::HEISUU_KOKUDAKA_KEISUU, 4);
+  // Militia 1800 and kokudaka soldiers 3000 without the stats.
+  constexpr std::int32_t kPlain = 1800 + 3000;
+  CKaishuuDesign* first = InstallDesign(0, 3);
+  CKaishuuDesign* second = world_.World().GetKaishuuDesign(4);
+  std::strcpy(second->name, "Second");
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), kPlain);
+
+  // A statistic set on an installed design.
+  first->SetStat(8, 20);
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), 1800 * 120 / 100 + 3000);
+  first->SetStat(8, 0);
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), kPlain);
+
+  // A design holding a statistic installed, then taken out.
+  second->SetStat(9, 30);
+  base_->SetDesign(1, second);
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), 1800 + 3000 * 130 / 100);
+  base_->SetDesign(1, nullptr);
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), kPlain);
+
+  // An installed design loaded with the statistic from the fixed data.
+  std::vector<std::uint8_t> bytes(4096);
+  {
+    CArchive out(34);
+    ASSERT_TRUE(out.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                    CArchive::kModeSave, false));
+    ASSERT_TRUE(second->SerializeFixed(out));
+  }
+  {
+    CArchive in(34);
+    ASSERT_TRUE(in.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                   CArchive::kModeLoad, false));
+    ASSERT_TRUE(first->SerializeFixed(in));
+  }
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), 1800 + 3000 * 130 / 100);
+
+  // The installed design reset to its empty statistics.
+  first->Reset();
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), kPlain);
 }
 
 TEST_F(KyotenFormulasTest, RiceComesOnlyInAutumn) {

@@ -52,8 +52,8 @@ class BaseInfoTest : public ::testing::Test {
   void InstallDefence(std::int32_t blockade, std::int32_t storm) {
     CKaishuuDesign* design = world_.World().GetKaishuuDesign(5);
     std::strcpy(design->name, "Walls");
-    design->stats16[0] = static_cast<std::int16_t>(blockade);
-    design->stats16[1] = static_cast<std::int16_t>(storm);
+    design->SetStat(0, blockade);
+    design->SetStat(1, storm);
     base_->SetDesign(0, design);
   }
 

@@ -373,6 +373,26 @@ TEST_F(TribeScanTest, HostileUnitsAndNeighboursAreSortedOut) {
   EXPECT_TRUE(tribe_->Neighbours().empty());
 }
 
+// Army units scan at every step without emptying their lists first: a scan lists both anew
+// whatever the last one left in them.
+TEST_F(TribeScanTest, AScanListsTheContactsAnewOverWhatTheLastOneLeft) {
+  CButai* enemy = UnitNear(1, 2);
+  CButai* ally = UnitNear(2, 3);
+  CButai* gone = world_.PlaceButai(6, &world_.Seiryoku(2));  // not in the grid
+  tribe_->HostileContacts() = {gone, gone};
+  tribe_->ScanContacts();
+  EXPECT_EQ(tribe_->HostileContacts(), (GameList<CButai*>{enemy}));
+  EXPECT_EQ(tribe_->Neighbours(), (GameList<CMapObject*>{ally}));
+  tribe_->ScanContacts();
+  EXPECT_EQ(tribe_->HostileContacts(), (GameList<CButai*>{enemy}));
+  EXPECT_EQ(tribe_->Neighbours(), (GameList<CMapObject*>{ally}));
+  // With the grid down nothing is found, and nothing of the last scan stays.
+  GetMapObjectGrid().Release();
+  tribe_->ScanContacts();
+  EXPECT_TRUE(tribe_->HostileContacts().empty());
+  EXPECT_TRUE(tribe_->Neighbours().empty());
+}
+
 TEST_F(TribeScanTest, NothingIsFoundWhileTheGridIsDown) {
   UnitNear(1, 2);
   GetMapObjectGrid().Release();

@@ -54,9 +54,9 @@ TEST_F(KyotenDesignStatTest, ABaseWithoutDesignsSumsToZero) {
 }
 
 TEST_F(KyotenDesignStatTest, RelatedDistrictsEnlargeEveryStatButSeventeen) {
-  related_->stats16[0] = 50;  // type 0
-  related_->stats8[4] = 70;   // type 17
-  related_->stats8[5] = 33;   // type 18
+  related_->SetStat(0, 50);  // type 0
+  related_->stats8[4] = 70;  // type 17
+  related_->stats8[5] = 33;  // type 18
   base_->SetDesign(2, related_);
   struct RelatedCase {
     const char* what;
@@ -84,7 +84,7 @@ TEST_F(KyotenDesignStatTest, RelatedDistrictsEnlargeEveryStatButSeventeen) {
 // (no division by that rate).
 TEST_F(KyotenDesignStatTest, ADesignWithoutTheStatAddsNothingWhateverItsRate) {
   params_.Set(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE, -50);
-  related_->stats16[0] = 50;
+  related_->SetStat(0, 50);
   base_->SetDesign(0, related_);
   ChangeDistrict(0, 12);
   ChangeDistrict(1, 14);
@@ -93,7 +93,7 @@ TEST_F(KyotenDesignStatTest, ADesignWithoutTheStatAddsNothingWhateverItsRate) {
 }
 
 TEST_F(KyotenDesignStatTest, ADistrictKeptAtItsPreviousKindIsNotRelated) {
-  related_->stats16[0] = 50;
+  related_->SetStat(0, 50);
   base_->SetDesign(0, related_);
   ChangeDistrict(0, 12);
   base_->District(0).facility.previousKind = 12;
@@ -102,15 +102,15 @@ TEST_F(KyotenDesignStatTest, ADistrictKeptAtItsPreviousKindIsNotRelated) {
 
 TEST_F(KyotenDesignStatTest, TheSameRelatedKindTwiceCountsItsDistrictsTwice) {
   related_->linkedKinds[2] = 12;
-  related_->stats16[0] = 50;
+  related_->SetStat(0, 50);
   base_->SetDesign(0, related_);
   ChangeDistrict(0, 12);
   EXPECT_EQ(base_->SumDesignStat(0, false), 70);
 }
 
 TEST_F(KyotenDesignStatTest, NegativeSharesTruncateTowardZero) {
-  plain_->stats16[1] = -7;  // type 1
-  related_->stats16[1] = -7;
+  plain_->SetStat(1, -7);  // type 1
+  related_->SetStat(1, -7);
   base_->SetDesign(0, plain_);
   base_->SetDesign(1, related_);
   ChangeDistrict(0, 12);  // -7 x 120 / 100 = -8.4
@@ -118,8 +118,8 @@ TEST_F(KyotenDesignStatTest, NegativeSharesTruncateTowardZero) {
 }
 
 TEST_F(KyotenDesignStatTest, PlannedDesignsReplaceTheInstalledOnes) {
-  plain_->stats16[0] = 10;
-  related_->stats16[0] = 50;
+  plain_->SetStat(0, 10);
+  related_->SetStat(0, 50);
   base_->SetDesign(0, plain_);
   base_->SetDesign(1, plain_);
   base_->SetPlannedDesign(1, related_, 0);
@@ -130,9 +130,9 @@ TEST_F(KyotenDesignStatTest, PlannedDesignsReplaceTheInstalledOnes) {
 }
 
 TEST_F(KyotenDesignStatTest, ThePairedSumGivesEachStatsSumOfTheInstalledDesigns) {
-  related_->stats16[0] = 50;  // type 0
-  related_->stats8[4] = 70;   // type 17
-  plain_->stats16[0] = -7;
+  related_->SetStat(0, 50);  // type 0
+  related_->stats8[4] = 70;  // type 17
+  plain_->SetStat(0, -7);
   plain_->stats8[4] = 9;
   base_->SetDesign(2, related_);
   base_->SetDesign(5, plain_);
@@ -150,7 +150,7 @@ TEST_F(KyotenDesignStatTest, ThePairedSumGivesEachStatsSumOfTheInstalledDesigns)
 }
 
 TEST_F(KyotenDesignStatTest, ThePairedSumCountsTheRelatedDistrictsAsEachStatsSumDoes) {
-  related_->stats16[0] = 50;      // type 0
+  related_->SetStat(0, 50);       // type 0
   related_->stats8[4] = 70;       // type 17
   related_->linkedKinds[2] = 13;  // a kind without a name: not in the facility table
   base_->SetDesign(1, related_);

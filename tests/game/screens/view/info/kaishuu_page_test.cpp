@@ -47,7 +47,7 @@ class KaishuuPageTest : public InfoPagesTest {
     std::snprintf(design->name, sizeof design->name, "%s", name);
     std::snprintf(design->name2, sizeof design->name2, "%s", " ");
     design->cost = std::int8_t(cost);
-    for (std::int16_t& stat : design->stats16) stat = 0;
+    for (std::int32_t n : {0, 1, 3, 4, 5, 6, 8, 9}) design->SetStat(n, 0);
     return design;
   }
   void Show(CInfoPageBase& page) {
@@ -113,7 +113,7 @@ TEST_F(KaishuuPageTest, TheBlockadeLetterTurnsToSAtItsLastThreshold) {
     const char* letter;
   };
   for (const Case c : {Case{39, "A"}, Case{40, "S"}, Case{9, "D"}}) {
-    keep->stats16[0] = c.blockade;
+    keep->SetStat(0, c.blockade);
     ASSERT_EQ(base_->SumDesignStat(0, false), c.blockade);
     Show(*page);
     EXPECT_EQ(Text(*page, ksp::kBlockadeLabel), c.letter) << c.blockade;

@@ -338,8 +338,8 @@ TEST_F(KaishuuPanelTest, ThePanelsRenovationEqualsTheBuiltFunctionsOnTheSameWorl
 
 TEST_F(KaishuuPanelTest, TheConfirmationShowsTheFirstTwoChangedValuesAndTheTermWord) {
   next_->taikyuuBonus = 300;
-  next_->stats16[0] = 25;  // blockade
-  next_->stats16[1] = 5;   // storm
+  next_->SetStat(0, 25);  // blockade
+  next_->SetStat(1, 5);   // storm
   Open();
   WalkToConfirmation(base_);
   auto* page = dynamic_cast<CKaishuuConfirmPage*>(panel_->GetPage());
