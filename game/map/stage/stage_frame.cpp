@@ -477,6 +477,7 @@ StageShadowRegion ShadowRegion(const obgl::CCamera& camera, float farZ) {
 }  // namespace
 
 bool CStageRoot::PrepareShadowMap() {
+  shadowJobPrepared_ = true;
   const CRenderOptions* options = Options();
   obgl::CShader* material = GetShader(kShadowMapSlot);
   if (!options || !options->useShaders || options->limitedDevice || !options->shadow || !material ||

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/memory_allocator.h"
@@ -206,6 +207,12 @@ class CStageRoot final : public CStageRootBase {
   void RenderFrame(obgl::CDX9GraphicsDevice* device);
   void SetUpPassLights();
   bool PrepareShadowMap();
+  // Whether PrepareShadowMap ran since the last ask or the last ForgetShadowJob: the frame about
+  // to draw has its job (or, with shadows off, its answer) already.
+  bool TakeShadowJobPrepared() { return std::exchange(shadowJobPrepared_, false); }
+  // A frame's update that posts no shadow job: the frame that draws the stage then prepares
+  // its own, for the inputs it draws with.
+  void ForgetShadowJob() { shadowJobPrepared_ = false; }
   void BeginFrameTargets(obgl::CDX9GraphicsDevice* device);
   void RenderShadowPass(obgl::CDX9GraphicsDevice* device);
   void DrawRenderer();
@@ -326,6 +333,7 @@ class CStageRoot final : public CStageRootBase {
   // Shadow jobs posted and applied, and the applied ones with casters; the log gets them at
   // shutdown.
   uint32_t shadowJobsPosted_ = 0;
+  bool shadowJobPrepared_ = false;
   uint32_t shadowJobsApplied_ = 0;
   uint32_t shadowJobsWithCasters_ = 0;
   obgl::CDX9Texture* shadowColor1024_ = nullptr;

@@ -133,7 +133,7 @@ void CScreenStageHost::UpdateSeason() {
   if (root != nullptr && root->Render().Built() != 0) root->Render().UpdateSeason(0);
 }
 
-void CScreenStageHost::UpdateRenderer(bool viewChanged) {
+void CScreenStageHost::UpdateRenderer(bool viewChanged, bool pictureMayChange) {
   CStageRoot* root = GetStageRoot();
   if (root == nullptr) return;
   // Before the map is built there is nothing the renderer could bring up to date.
@@ -146,7 +146,10 @@ void CScreenStageHost::UpdateRenderer(bool viewChanged) {
   }
   // The shadow worker fits this frame's light to the camera just placed while the game steps;
   // RenderFrame waits for it.
-  root->PrepareShadowMap();
+  if (pictureMayChange)
+    root->PrepareShadowMap();
+  else
+    root->ForgetShadowJob();
 }
 
 void CScreenStageHost::UpdateEnvironment(double seconds) {
@@ -162,7 +165,9 @@ void CScreenStageHost::RenderFrame() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (root == nullptr || device == nullptr) return;
   // The fit posted at the frame's update reaches the mapper before the shadow pass draws; a
-  // failed wait leaves the mapper as the last frame left it.
+  // failed wait leaves the mapper as the last frame left it. An update that expected the held
+  // picture posted none: the fit is made now, for what this frame draws.
+  if (!root->TakeShadowJobPrepared()) root->PrepareShadowMap();
   root->WaitShadowWorker();
   root->Render().PrepareFrame();
   root->BeginFrameTargets(device);
@@ -352,14 +357,14 @@ void CScreenBase::PostUpdate() {
       viewChanged_ = camera.Update(*stageCamera);
       if (viewChanged_) {
         GetMapViewHooks().SetSceneMapViewMoved(GetFieldBattleCamera() == nullptr);
-        host.UpdateRenderer(true);
+        host.UpdateRenderer(true, true);
         OnViewChanged();
         PlaceSoundListener();
         cameraChange_ = 1;
         viewChangedSinceTaken_ = true;
       } else {
         GetMapViewHooks().SetSceneMapViewMoved(false);
-        host.UpdateRenderer(false);
+        host.UpdateRenderer(false, StagePictureMayChange());
       }
     }
     CollectBattleDrawLists(seconds);
@@ -369,19 +374,31 @@ void CScreenBase::PostUpdate() {
   CGameScreenWindow::PostUpdate();
 }
 
-bool CScreenBase::TakeStagePictureChanged() {
-  const bool viewMoved = std::exchange(viewChangedSinceTaken_, false);
+std::optional<CScreenBase::StageNow> CScreenBase::StageShowsNow() const {
   CStageRoot* root = GetStageRoot();
-  if (active_ == 0 || root == nullptr || root->Render().Built() == 0) return false;
-  const StageLook look{&root->Render(), root->Render().LookChanges()};
-  const bool lookChanged = std::exchange(takenLook_, look) != look;
+  if (active_ == 0 || root == nullptr || root->Render().Built() == 0) return std::nullopt;
   const MapObjectDisplay& units = GetObjectDisplay();
   const bool moving = GetFieldBattleCamera() != nullptr ||
                       (units.IsInitialised() && units.ShowsUnits(root->GetCamera()));
+  return StageNow{{&root->Render(), root->Render().LookChanges()}, moving};
+}
+
+bool CScreenBase::TakeStagePictureChanged() {
+  const bool viewMoved = std::exchange(viewChangedSinceTaken_, false);
+  const std::optional<StageNow> now = StageShowsNow();
+  if (!now) return false;
+  const bool lookChanged = std::exchange(takenLook_, now->look) != now->look;
   // The ask after the last unit left the view (or the battle ended) draws the map once more,
   // without them.
-  const bool movedBefore = std::exchange(movingTaken_, moving);
-  return viewMoved || lookChanged || moving || movedBefore;
+  const bool movedBefore = std::exchange(movingTaken_, now->moving);
+  return viewMoved || lookChanged || now->moving || movedBefore;
+}
+
+bool CScreenBase::StagePictureMayChange() const {
+  const std::optional<StageNow> now = StageShowsNow();
+  // Without a built stage nothing is known of the picture: as if it changed.
+  if (!now) return true;
+  return viewChangedSinceTaken_ || takenLook_ != now->look || now->moving || movingTaken_;
 }
 
 bool CScreenBase::TakeStageEffectsShown() {

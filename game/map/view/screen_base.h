@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
@@ -99,8 +100,11 @@ class CScreenStageHost {
   // The stage renderer's season brought up to date (forced with 0: only when it differs).
   virtual void UpdateSeason();
   // The renderer's per-frame update; after a camera change first its visibility refresh and
-  // the environment's fog step.
-  virtual void UpdateRenderer(bool viewChanged);
+  // the environment's fog step. While the stage's picture may change (`pictureMayChange`) the
+  // shadow worker fits the frame's light meanwhile; otherwise the frame shows the picture held
+  // of the map and no job is posted (a frame that draws the stage all the same prepares its
+  // own in RenderFrame).
+  virtual void UpdateRenderer(bool viewChanged, bool pictureMayChange);
   // The environment of a frame: the effect clock, the environment's blend timer, the lights
   // and the eleven apply steps.
   virtual void UpdateEnvironment(double seconds);
@@ -231,6 +235,8 @@ class CScreenBase : public CGameScreenWindow {
   // moving things went. A game day that changed none of these draws nothing. Without a built
   // stage there is no picture to change.
   bool TakeStagePictureChanged();
+  // Whether the next TakeStagePictureChanged may say so, without taking anything.
+  bool StagePictureMayChange() const;
   // Whether the map's effects may look other than at the last ask: one shows (or starts), or
   // the last one went since. They are drawn in the view's own drawing over the stage's
   // picture, so they change the frame but not that picture.
@@ -293,6 +299,13 @@ class CScreenBase : public CGameScreenWindow {
     std::uint32_t changes = 0;
     friend bool operator==(const StageLook&, const StageLook&) = default;
   };
+  // What the stage shows now: its look, and whether something moves on it; none without a
+  // built stage.
+  struct StageNow {
+    StageLook look;
+    bool moving = false;
+  };
+  std::optional<StageNow> StageShowsNow() const;
   bool viewChangedSinceTaken_ = true;
   StageLook takenLook_;
   // Whether that ask saw something move on the stage.

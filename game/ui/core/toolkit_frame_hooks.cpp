@@ -17,8 +17,15 @@ uint32_t GlyphWritesNow() {
 
 void CToolkitFrameHooks::DrawRecorded(void (*draw)(), LayerRecord* layer) {
   obgl::CDX9GraphicsDevice* device = GetUiDevice();
+  const bool measured = std::exchange(layer->measuredAt, std::nullopt) == WidgetSteps();
   if (device == nullptr) {
     draw();
+    return;
+  }
+  if (measured) {
+    draw();
+    layer->drawnDigest = layer->measuredDigest;
+    std::swap(layer->drawn, layer->measured);
     return;
   }
   device->BeginDrawDigest(false, &layer->drawn);
@@ -30,7 +37,9 @@ bool CToolkitFrameHooks::MeasureUnchanged(void (*draw)(), LayerRecord* layer) {
   obgl::CDX9GraphicsDevice* device = GetUiDevice();
   device->BeginDrawDigest(true, &layer->measured);
   draw();
-  return device->EndDrawDigest() == layer->drawnDigest;
+  layer->measuredDigest = device->EndDrawDigest();
+  layer->measuredAt = WidgetSteps();
+  return layer->measuredDigest == layer->drawnDigest;
 }
 
 void CToolkitFrameHooks::DrawWidgets() {
@@ -71,7 +80,11 @@ void CToolkitFrameHooks::UpdateWidgets(int32_t flag) {
   underUnchanged_ = false;
   changedAreaKnown_ = false;
 }
-void CToolkitFrameHooks::ResetWidgetInput() { ::ResetWidgetInput(); }
+void CToolkitFrameHooks::ResetWidgetInput() {
+  ::ResetWidgetInput();
+  // The reset may change what the widgets show (a hover or press let go).
+  for (LayerRecord* layer : {&under_, &top_, &popups_}) layer->measuredAt.reset();
+}
 bool CToolkitFrameHooks::HasModalWindow() { return GetTopModalWindow() != nullptr; }
 void CToolkitFrameHooks::RequestRelayout() { SetRelayoutFlag(true); }
 

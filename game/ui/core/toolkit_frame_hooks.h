@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,13 +42,17 @@ class CToolkitFrameHooks final : public WidgetFrameHooks {
   // Draws the layer under the top modal window dry and compares it with its last drawing;
   // false when that cannot be told (nothing drawn yet, no device).
   bool MeasureUnderTopModal();
-  // What a layer drew in the last drawn frame, and what a dry drawing of it draws now.
+  // What a layer drew in the last drawn frame, and what a dry drawing of it draws now (at
+  // the widgets' update count measuredAt).
   struct LayerRecord {
     uint64_t drawnDigest = 0;
     std::vector<obgl::S_DX9_GD_DRAWN> drawn;
+    uint64_t measuredDigest = 0;
     std::vector<obgl::S_DX9_GD_DRAWN> measured;
+    std::optional<uint64_t> measuredAt;
   };
-  // Draws a layer and keeps what it drew.
+  // Draws a layer and keeps what it drew. A layer measured since the widgets last stepped
+  // draws what the measure found: that record is kept, and the drawing mixes no digest.
   static void DrawRecorded(void (*draw)(), LayerRecord* layer);
   // Draws a layer dry: whether it draws what it drew in the last drawn frame.
   static bool MeasureUnchanged(void (*draw)(), LayerRecord* layer);

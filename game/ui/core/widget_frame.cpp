@@ -35,6 +35,7 @@ struct WidgetFrameState {
   // The work lists of the sweeps that run now: a close's hooks may run a nested frame.
   std::vector<std::vector<widget*>*> sweeps;
   uint64_t sweepVisits = 0;
+  uint64_t steps = 0;
 };
 
 WidgetFrameState& Frame() {
@@ -204,6 +205,7 @@ widget* GetInputTop() {
 
 void UpdateWidgets(int32_t) {
   WidgetFrameState& f = Frame();
+  ++f.steps;
   ApplyScreenResize();
   if (widget* hovered = GetHoveredWidget(); hovered == nullptr || !hovered->IsActive())
     RefreshHoveredWidget();
@@ -224,8 +226,11 @@ void UpdateWidgets(int32_t) {
 
 bool IsUpdatingRootWidget() { return Frame().rootUpdates > 0; }
 
+uint64_t WidgetSteps() { return Frame().steps; }
+
 void UpdateModalWindows() {
   WidgetFrameState& f = Frame();
+  ++f.steps;
   if (f.modal.empty()) return;
   modal_window* top = f.modal.back();
   if (ProcessDeferredClose(top)) top->Update();
@@ -256,6 +261,7 @@ void DrawTopModalWindow() {
 
 void UpdatePopupWindows() {
   WidgetFrameState& f = Frame();
+  ++f.steps;
   if (f.popup.empty()) return;
   window_widget* top = f.popup.back();
   if (ProcessDeferredClose(top)) top->Update();

@@ -50,6 +50,10 @@ widget* GetInputTop();
 void UpdateWidgets(int32_t flag = 0);
 // The root's Initialize or Update runs (a screen's step that opens a box runs nested frames).
 bool IsUpdatingRootWidget();
+// How many update passes (UpdateWidgets, UpdateModalWindows, UpdatePopupWindows) have run:
+// the frame loop hands the widgets input only before their update, so two drawings of a
+// layer at the same count draw alike.
+uint64_t WidgetSteps();
 void UpdateModalWindows();
 void PreDrawWidgets();
 // The root, then the modal windows from the lowest: the layer under the top modal window (the

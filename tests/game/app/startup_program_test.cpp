@@ -21,6 +21,7 @@
 #include "game/app/app_fades.h"
 #include "game/app/message_services.h"
 #include "game/headless_game.h"
+#include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/resource/get_msg.h"
 #include "game/save/game_settings.h"
@@ -791,10 +792,15 @@ TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeld
   EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a redraw the scene asks for draws the map";
   for (std::int32_t i = 0; i < 5 && RunFrameDrawn(); ++i) {}
   EXPECT_FALSE(RunFrameDrawn()) << "an unchanged frame is not drawn again";
+  // While the map stands still its steps post no shadow job: nothing draws the stage.
+  CStageRoot* stage = GetStageRoot();
+  ASSERT_NE(stage, nullptr);
+  const std::uint32_t jobsAtRest = stage->ShadowJobsPosted();
   const fixtures::FrameImage first = app_test::ReadPresentedFrame();
   label->SetText("text First");
   ASSERT_TRUE(RunFrameDrawn());
   EXPECT_EQ(device->FrameDrawCalls3D(), 0) << "a widget's change drew the map again";
+  EXPECT_EQ(stage->ShadowJobsPosted(), jobsAtRest) << "a held map's frame fitted the shadow";
   const fixtures::FrameImage second = app_test::ReadPresentedFrame();
   ASSERT_FALSE(first.rgba.empty());
   ASSERT_EQ(first.rgba.size(), second.rgba.size());
@@ -812,6 +818,8 @@ TEST_F(StartupProgram, OverTheMapAFrameThatOnlyTheWidgetsChangeCopiesTheMapsHeld
   CScreenBase::InvalidateCamera();
   ASSERT_TRUE(RunFrameDrawn());
   EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a moved camera did not draw the map";
+  EXPECT_GT(stage->ShadowJobsPosted(), jobsAtRest) << "a drawn map had no shadow fit";
+  EXPECT_EQ(stage->ShadowJobsApplied(), stage->ShadowJobsPosted());
   for (std::int32_t i = 0; i < 5 && RunFrameDrawn(); ++i) {}
   EXPECT_FALSE(RunFrameDrawn());
   // A day passes that changes nothing the map shows: the map stands still (the HUD's date may

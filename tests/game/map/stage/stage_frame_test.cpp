@@ -527,7 +527,7 @@ TEST_F(StageFrameTest, TheViewHostPostsTheShadowJobAtTheUpdateAndAppliesItBefore
   for (uint32_t frame = 1; frame <= 3; ++frame) {
     SCOPED_TRACE(frame);
     trace_.clear();
-    host.UpdateRenderer(frame == 1);
+    host.UpdateRenderer(frame == 1, true);
     EXPECT_EQ(root_->ShadowJobsPosted(), frame);
     EXPECT_EQ(root_->ShadowJobsApplied(), frame - 1);
     ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
@@ -548,12 +548,61 @@ TEST_F(StageFrameTest, TheViewHostPostsTheShadowJobAtTheUpdateAndAppliesItBefore
   }
   // Without shadows the update posts nothing and the frame has nothing to wait for.
   options_->shadow = 0;
-  host.UpdateRenderer(false);
+  host.UpdateRenderer(false, true);
   ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
   host.RenderFrame();
   device_->EndFrame();
   EXPECT_EQ(root_->ShadowJobsPosted(), 3u);
   EXPECT_EQ(root_->ShadowJobsApplied(), 3u);
+  SetScreenStageHost(installed);
+}
+
+// An update that expects the map's held picture posts no shadow job; a frame that draws the
+// stage all the same fits its light itself, before its shadow pass, also after an earlier
+// update's job that no frame drew.
+TEST_F(StageFrameTest, AFrameWhoseUpdatePostedNoShadowJobFitsItsOwnBeforeTheShadowPass) {
+  ASSERT_NE(root_->ShadowChannel(), nullptr);
+  ASSERT_EQ(obgl::CDX9GraphicsDevice::GetDevice(), device_);
+  CScreenStageHost* installed = SetScreenStageHost(nullptr);
+  CScreenStageHost& host = GetScreenStageHost();
+  const auto drawFrame = [&] {
+    trace_.clear();
+    ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+    host.RenderFrame();
+    device_->EndFrame();
+    // The frame's own fit is applied after its kick (an earlier job's before it).
+    const auto kick = std::find(trace_.begin(), trace_.end(), "Shadow:Kick");
+    const auto apply = std::find(kick, trace_.end(), "Shadow:Apply");
+    const auto pass = std::find_if(trace_.begin(), trace_.end(), [](const std::string& entry) {
+      return entry.starts_with("Pass:");
+    });
+    ASSERT_NE(kick, trace_.end());
+    ASSERT_NE(apply, trace_.end());
+    ASSERT_NE(pass, trace_.end());
+    EXPECT_LT(apply, pass);
+  };
+  // Held pictures: updates post nothing.
+  for (int i = 0; i < 3; ++i) host.UpdateRenderer(false, false);
+  EXPECT_EQ(root_->ShadowJobsPosted(), 0u);
+  drawFrame();
+  EXPECT_EQ(root_->ShadowJobsPosted(), 1u);
+  EXPECT_EQ(root_->ShadowJobsApplied(), 1u);
+  // A job posted at an update whose frame was not drawn is not the next drawn frame's.
+  host.UpdateRenderer(false, true);
+  EXPECT_EQ(root_->ShadowJobsPosted(), 2u);
+  host.UpdateRenderer(false, false);
+  drawFrame();
+  EXPECT_EQ(root_->ShadowJobsPosted(), 3u);
+  EXPECT_EQ(root_->ShadowJobsApplied(), 3u);
+  // A frame whose update posted its job draws with that one.
+  host.UpdateRenderer(false, true);
+  trace_.clear();
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  host.RenderFrame();
+  device_->EndFrame();
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow:Kick"), 0);
+  EXPECT_EQ(root_->ShadowJobsPosted(), 4u);
+  EXPECT_EQ(root_->ShadowJobsApplied(), 4u);
   SetScreenStageHost(installed);
 }
 

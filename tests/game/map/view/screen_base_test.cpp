@@ -32,7 +32,7 @@ class RecordingStageHost final : public CScreenStageHost {
   }
   obgl::CCamera* StageCamera() override { return &camera; }
   void UpdateSeason() override { ++seasonUpdates; }
-  void UpdateRenderer(bool viewChanged) override { rendererUpdates.push_back(viewChanged); }
+  void UpdateRenderer(bool viewChanged, bool) override { rendererUpdates.push_back(viewChanged); }
   void UpdateEnvironment(double seconds) override { environment.push_back(seconds); }
   void RenderFrame() override { ++stageFrames; }
   void StepEffects(double, std::int32_t) override { ++effectSteps; }

@@ -23,7 +23,7 @@ class PickStageHost final : public CScreenStageHost {
   }
   obgl::CCamera* StageCamera() override { return &camera; }
   void UpdateSeason() override {}
-  void UpdateRenderer(bool) override {}
+  void UpdateRenderer(bool, bool) override {}
   void UpdateEnvironment(double) override {}
   void RenderFrame() override {}
   void FinishFrame() override {}

@@ -278,4 +278,48 @@ TEST_F(TopBarPixels, ANewGaugeLevelChangesTheDrawingWhereTheGaugeLiesAlone) {
   EXPECT_LT(area.left, area.right);
 }
 
+// A frame drawn right after the toolkit measured it keeps the measure's record of what it drew;
+// once the widgets stepped after the measure the drawing records itself again, so the next
+// measure compares with what the frame shows.
+TEST_F(TopBarPixels, AFrameDrawnAfterItsMeasureKeepsWhatItShowsAsItsRecord) {
+  game_view_test::TestSceneType() = 10;
+  auto* speed = new CTopBarSpeed(screen_);
+  speed->Initialize();
+  speed->RefreshGauge(360);
+  CToolkitFrameHooks& hooks = GetToolkitFrameHooks();
+  const auto draw = [&] {
+    ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour, 0, 1.0f, 0));
+    ASSERT_TRUE(device_->Begin2D());
+    ResetUiRenderStates();
+    hooks.DrawWidgets();
+    hooks.UpdatePopupWindows();
+    hooks.DrawPopupWindows();
+    device_->End2D();
+    device_->EndFrame();
+  };
+  UpdateWidgets(0);
+  draw();
+  UpdateWidgets(0);
+  ASSERT_FALSE(hooks.HasDrawingChanged()) << "a frame that changed nothing";
+  // Measured, then drawn: the measure's record is what the frame shows.
+  speed->RefreshGauge(372);
+  UpdateWidgets(0);
+  ASSERT_TRUE(hooks.HasDrawingChanged());
+  draw();
+  UpdateWidgets(0);
+  EXPECT_FALSE(hooks.HasDrawingChanged()) << "the frame's record is not what it drew";
+  // Measured, stepped to another gauge level, then drawn: the frame shows the later level.
+  speed->RefreshGauge(384);
+  UpdateWidgets(0);
+  ASSERT_TRUE(hooks.HasDrawingChanged());
+  speed->RefreshGauge(396);
+  UpdateWidgets(0);
+  draw();
+  UpdateWidgets(0);
+  EXPECT_FALSE(hooks.HasDrawingChanged()) << "the record is the measure before the step";
+  speed->RefreshGauge(384);
+  UpdateWidgets(0);
+  EXPECT_TRUE(hooks.HasDrawingChanged()) << "the measured level was taken for the drawn one";
+}
+
 }  // namespace
