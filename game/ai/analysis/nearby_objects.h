@@ -2,6 +2,7 @@
 // steps of it and the army units heading for it.
 #pragma once
 
+#include <map>
 #include <vector>
 
 class CKyoten;
@@ -16,3 +17,20 @@ struct NearbyObjects {
 };
 // Both lists are emptied first; a null base leaves them empty.
 void CollectNearbyObjects(NearbyObjects& out, CKyoten* base);
+
+// The lists of the bases a pass collected, kept for a later pass over the same bases while
+// nothing they read has changed (no unit moved, was raised or given orders, no base changed
+// hands): the capture module's target scan collects them and its engagement list reads them.
+class NearbyObjectsMemo {
+ public:
+  // The base's slot, empty when new; references stay valid while the memo lives.
+  NearbyObjects& Slot(const CKyoten* base) { return kept_[base]; }
+  // The kept lists of the base; null when none were kept.
+  const NearbyObjects* Find(const CKyoten* base) const {
+    const auto found = kept_.find(base);
+    return found != kept_.end() ? &found->second : nullptr;
+  }
+
+ private:
+  std::map<const CKyoten*, NearbyObjects> kept_;
+};

@@ -358,8 +358,8 @@ bool IsTettaiReturnRestricted(const CGundan* corps, const CButai* unit) {
 
 // The bases a recalled unit may go back to: those of the province of the vertex it last
 // stood on and of the provinces linked to it, then its home base when active and missing.
-GameList<CKyoten*> TettaiAreaBases(const CButai* unit) {
-  GameList<CKyoten*> out;
+std::vector<CKyoten*> TettaiAreaBases(const CButai* unit) {
+  std::vector<CKyoten*> out;
   if (const CKuni* province = GetObjectNodeKuni(unit->GetCurrentNode()); IsValidRecord(province)) {
     for (CKyoten* base : province->Bases()) out.push_back(base);
     for (const CKuni* next : province->Neighbours()) {
