@@ -2,7 +2,8 @@
 // steps of it and the army units heading for it.
 #pragma once
 
-#include <map>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 class CKyoten;
@@ -23,14 +24,18 @@ void CollectNearbyObjects(NearbyObjects& out, CKyoten* base);
 // hands): the capture module's target scan collects them and its engagement list reads them.
 class NearbyObjectsMemo {
  public:
-  // The base's slot, empty when new; references stay valid while the memo lives.
-  NearbyObjects& Slot(const CKyoten* base) { return kept_[base]; }
-  // The kept lists of the base; null when none were kept.
+  // A new empty slot for the base; the reference holds until the next call.
+  NearbyObjects& Slot(const CKyoten* base) {
+    return kept_.emplace_back(base, NearbyObjects{}).second;
+  }
+  // The lists kept last for the base; null when none were kept.
   const NearbyObjects* Find(const CKyoten* base) const {
-    const auto found = kept_.find(base);
-    return found != kept_.end() ? &found->second : nullptr;
+    const auto found = std::find_if(kept_.rbegin(), kept_.rend(),
+                                    [base](const auto& entry) { return entry.first == base; });
+    return found != kept_.rend() ? &found->second : nullptr;
   }
 
  private:
-  std::map<const CKyoten*, NearbyObjects> kept_;
+  // A scan keeps a few dozen bases: a list searched from its end costs less than a tree.
+  std::vector<std::pair<const CKyoten*, NearbyObjects>> kept_;
 };
