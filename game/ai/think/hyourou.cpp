@@ -73,9 +73,7 @@ void ListHyourouKyoten(HyourouRun& run, CButai* unit, std::vector<CKyoten*>& out
   if (world == nullptr) return;
   // Few units per run ask, so one walk over the world's bases (in its order) serves.
   const CKyoten* home = unit->GetHomeKyoten();
-  // The neighbours are a list: they are read into an array once for the walk over every base.
-  const std::vector<const CKuni*> neighbours(province->Neighbours().begin(),
-                                             province->Neighbours().end());
+  const auto& neighbours = province->Neighbours();
   const CMapObject* routedTo = unit->Destination().GetMapObject();
   for (CKyoten* base : world->GetKyotenList()) {
     if (base == nullptr) continue;
