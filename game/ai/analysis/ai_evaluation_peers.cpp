@@ -90,6 +90,8 @@ IAiEvaluationPeers& GetAiEvaluationPeers() {
                                                : g_liveEvaluationPeers;
 }
 
+bool AreProgramAiEvaluationPeers() { return g_installedEvaluationPeers == nullptr; }
+
 IAiEvaluationPeers* SetAiEvaluationPeers(IAiEvaluationPeers* peers) {
   IAiEvaluationPeers* previous = g_installedEvaluationPeers;
   g_installedEvaluationPeers = peers;

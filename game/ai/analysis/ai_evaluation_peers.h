@@ -74,3 +74,6 @@ IAiEvaluationPeers& GetAiEvaluationPeers();
 // Installs the peers (null: the program's own); returns the previous ones (null for the
 // program's own).
 IAiEvaluationPeers* SetAiEvaluationPeers(IAiEvaluationPeers* peers);
+// No stand-in is installed: the peers' answers are those of the free functions they forward
+// to (a list the peers collected is the one CollectNearbyObjects gives).
+bool AreProgramAiEvaluationPeers();

@@ -4,6 +4,7 @@
 #include "game/ai/analysis/ai_evaluation_peers.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/front_line.h"
+#include "game/ai/analysis/nearby_objects.h"
 #include "game/ai/corps/corps_lists.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/clan_relations.h"
@@ -106,10 +107,12 @@ AttackPolicyJudgement AttackByCalmNeighbours(const CSeiryoku* clan) {
 }
 
 // Step 7: another clan hostile to the owner threatens the target.
-bool AttackThreatenedByOthers(const CKyoten* target, const CSeiryoku* clan,
-                              const CSeiryoku* owner) {
+bool AttackThreatenedByOthers(const CKyoten* target, const CSeiryoku* clan, const CSeiryoku* owner,
+                              NearbyObjectsMemo* memo) {
   IAiEvaluationPeers& peers = GetAiEvaluationPeers();
-  NearbyObjects nearObjects;
+  NearbyObjects local;
+  NearbyObjects& nearObjects =
+      memo != nullptr && AreProgramAiEvaluationPeers() ? memo->Slot(target) : local;
   peers.CollectNearbyObjects(target, nearObjects);
   for (const CMapObject* object : nearObjects.near) {
     if (!IsActiveMapObject(object) || !peers.IsUnitThreatToBase(target, object, nearObjects))
@@ -405,7 +408,7 @@ bool AttackTargetScan::IsAllowed(const CKyoten* target) {
   if (approachTest && !Approaches(target, owner, province)) return false;
   const bool skipThreats =
       AttackRiskPositive(target) || (setting13_ >= 2 && playerBase) || IsRequestTarget(target);
-  if (!skipThreats && AttackThreatenedByOthers(target, clan_, owner)) return false;
+  if (!skipThreats && AttackThreatenedByOthers(target, clan_, owner, nearby_)) return false;
   if (IsAttackAlreadyCommitted(corps_, target, true, nullptr) != 0) return false;
   if (!full_) return true;
   if (IsPlayerGraceWaived(corps_) == 0 && setting13_ < 2 && playerBase) {

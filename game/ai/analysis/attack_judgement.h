@@ -14,6 +14,7 @@
 
 class CGundan;
 class CKuni;
+class NearbyObjectsMemo;
 class CKyoten;
 class CSeiryoku;
 
@@ -47,6 +48,9 @@ class AttackTargetScan {
   // leaves out a target with stale flags for reasons of its own takes these so that the
   // bases' flags end as the full test leaves them. Every other gate only reads.
   bool PassesFirstGates(const CKyoten* target);
+  // The lists of nearby objects the threat test collects are kept in the memo (with the
+  // program's own peers only), for a caller that reads them again before the world changes.
+  void KeepNearbyObjects(NearbyObjectsMemo* memo) { nearby_ = memo; }
 
  private:
   struct TargetFacts {
@@ -114,4 +118,5 @@ class AttackTargetScan {
   std::optional<std::vector<const CKuni*>> approachProvinces_;
   // The bases that running reinforcement requests between the clan and another aim at.
   std::optional<std::vector<const CKyoten*>> requestTargets_;
+  NearbyObjectsMemo* nearby_ = nullptr;
 };

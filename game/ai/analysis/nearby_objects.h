@@ -2,6 +2,8 @@
 // steps of it and the army units heading for it.
 #pragma once
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 class CKyoten;
@@ -16,3 +18,24 @@ struct NearbyObjects {
 };
 // Both lists are emptied first; a null base leaves them empty.
 void CollectNearbyObjects(NearbyObjects& out, CKyoten* base);
+
+// The lists of the bases a pass collected, kept for a later pass over the same bases while
+// nothing they read has changed (no unit moved, was raised or given orders, no base changed
+// hands): the capture module's target scan collects them and its engagement list reads them.
+class NearbyObjectsMemo {
+ public:
+  // A new empty slot for the base; the reference holds until the next call.
+  NearbyObjects& Slot(const CKyoten* base) {
+    return kept_.emplace_back(base, NearbyObjects{}).second;
+  }
+  // The lists kept last for the base; null when none were kept.
+  const NearbyObjects* Find(const CKyoten* base) const {
+    const auto found = std::find_if(kept_.rbegin(), kept_.rend(),
+                                    [base](const auto& entry) { return entry.first == base; });
+    return found != kept_.rend() ? &found->second : nullptr;
+  }
+
+ private:
+  // A scan keeps a few dozen bases: a list searched from its end costs less than a tree.
+  std::vector<std::pair<const CKyoten*, NearbyObjects>> kept_;
+};

@@ -194,10 +194,12 @@ bool IsUnitThreatToBase(const CKyoten* base, const CButai* unit, const NearbyObj
   return IsRouteWithinNodes(self, target, d - 1, blocked.empty() ? nullptr : &blocked);
 }
 
-bool IsBaseThreatenedByClan(CKyoten* base, const CSeiryoku* clan) {
+bool IsBaseThreatenedByClan(CKyoten* base, const CSeiryoku* clan, const NearbyObjectsMemo* known) {
   if (base == nullptr || clan == nullptr || !ReachHostile(clan, base->GetSeiryoku())) return false;
-  NearbyObjects near;
-  CollectNearbyObjects(near, base);
+  NearbyObjects collected;
+  const NearbyObjects* kept = known != nullptr ? known->Find(base) : nullptr;
+  if (kept == nullptr) CollectNearbyObjects(collected, base);
+  const NearbyObjects& near = kept != nullptr ? *kept : collected;
   // A unit of owner that is sent against the base (checkExempt: unless exempt from the
   // threat test), or the player's lord unit standing at it.
   const auto threatens = [&](const CSeiryoku* owner, bool checkExempt) {

@@ -20,6 +20,7 @@ class CKyoten;
 class CMapGraphElement;
 class CRoute;
 class CSeiryoku;
+class NearbyObjectsMemo;
 struct NearbyObjects;
 
 // Both bases active, neither covered by a pact for the other's clan, and A's clan may treat
@@ -60,7 +61,10 @@ bool IsWithinRoadNodes(const CEntityRef& position, const CMapGraphElement* targe
 bool IsUnitThreatToBase(const CKyoten* base, const CButai* unit, const NearbyObjects& near);
 // A unit of the clan (or of a clan whose reinforcement request names a target of the clan)
 // that is sent against the base, or is the player's lord unit standing at it, threatens it.
-bool IsBaseThreatenedByClan(CKyoten* base, const CSeiryoku* clan);
+// `known`: lists collected for the base in the same world (the program's collector), taken
+// instead of collecting them again when they hold the base.
+bool IsBaseThreatenedByClan(CKyoten* base, const CSeiryoku* clan,
+                            const NearbyObjectsMemo* known = nullptr);
 // A base of B stands in a province of A's bases or next to one of A's main castles, or B
 // holds the main castle of a province next to one of A's other bases. Not symmetric: the
 // province's main castle is its first main-castle base.

@@ -142,15 +142,34 @@ const CKeiryakuSlot* IsNaitsuuReady(const CGundan* corps) {
   return IsValidRecord(target) && MitsudanEnemy(corps, target) ? slot : nullptr;
 }
 
-// The sort key of MitsudanTargetLess.
+// Element i of the sort key of MitsudanTargetLess (MitsudanTargetKeyLength elements): the
+// loyalty, for each lacking ability whether the officer's is no more than the limit, not
+// the player's, the higher ability sum, the index.
+std::int32_t MitsudanTargetKeyAt(const CBushou* b, const std::vector<std::int32_t>& lacking,
+                                 std::size_t i) {
+  if (i == 0) return GetEffectiveLoyalty(b);
+  if (i <= lacking.size()) {
+    const std::int32_t limit = GetParam(ParamId::ALGO_H07ZV_KEIRYAKU_FUSOKUNOURYOKU);
+    return GetBushouAbility(b, lacking[i - 1]) > limit ? 0 : 1;
+  }
+  switch (i - lacking.size()) {
+    case 1:
+      return b->IsPlayerClan() ? 0 : 1;
+    case 2:
+      return -MitsudanAbilitySum(b);
+    default:
+      return b->GetIndex();
+  }
+}
+
+std::size_t MitsudanTargetKeyLength(const std::vector<std::int32_t>& lacking) {
+  return lacking.size() + 4;
+}
+
 std::vector<std::int32_t> MitsudanTargetKey(const CBushou* b,
                                             const std::vector<std::int32_t>& lacking) {
-  const std::int32_t limit = GetParam(ParamId::ALGO_H07ZV_KEIRYAKU_FUSOKUNOURYOKU);
-  std::vector<std::int32_t> k = {GetEffectiveLoyalty(b)};
-  for (std::int32_t a : lacking) k.push_back(GetBushouAbility(b, a) > limit ? 0 : 1);
-  k.push_back(b->IsPlayerClan() ? 0 : 1);
-  k.push_back(-MitsudanAbilitySum(b));
-  k.push_back(b->GetIndex());
+  std::vector<std::int32_t> k(MitsudanTargetKeyLength(lacking));
+  for (std::size_t i = 0; i < k.size(); ++i) k[i] = MitsudanTargetKeyAt(b, lacking, i);
   return k;
 }
 
@@ -172,13 +191,20 @@ void ExecAiMitsudan(CGundan* corps, const GameList<CSeiryoku*>& clans) {
   // The first in MitsudanTargetLess order, each key taken once: the candidates of every
   // hostile neighbour clan are many, and a sort took their keys at every comparison.
   const std::vector<std::int32_t> lacking = ListGundanFusokuNouryoku(corps);
+  // A candidate's key is read only as far as it decides against the best so far (most lose
+  // on their loyalty); the elements only read the officer.
   CBushou* target = nullptr;
   std::vector<std::int32_t> targetKey;
   for (CBushou* candidate : candidates) {
-    std::vector<std::int32_t> key = MitsudanTargetKey(candidate, lacking);
-    if (target != nullptr && !(key < targetKey)) continue;
+    bool less = target == nullptr;
+    for (std::size_t i = 0; !less && i < targetKey.size(); ++i) {
+      const std::int32_t element = MitsudanTargetKeyAt(candidate, lacking, i);
+      if (element > targetKey[i]) break;
+      less = element < targetKey[i];
+    }
+    if (!less) continue;
     target = candidate;
-    targetKey = std::move(key);
+    targetKey = MitsudanTargetKey(candidate, lacking);
   }
 
   // One agent per personality, the most intelligent (the earlier on a tie).

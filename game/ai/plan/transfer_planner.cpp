@@ -21,6 +21,7 @@
 #include "game/world/officers/bushou.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -300,25 +301,33 @@ void SelectIdouGroups(const CGundan* corps, const IdouQuotas& quotas, IdouGroups
     group.insert(group.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n));
     rest.erase(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n));
   };
-  std::stable_sort(rest.begin(), rest.end(), [](const CBushou* x, const CBushou* y) {
-    const std::int32_t a = x->GetTousotsu() + x->GetBuyuu();
-    const std::int32_t b = y->GetTousotsu() + y->GetBuyuu();
-    return a != b ? a > b : x->GetIndex() < y->GetIndex();
+  // Each order compares abilities that are computed on every read: the keys are taken once
+  // per officer (the index, unique, ends every key as it ends every comparison).
+  const auto sortBy = [&rest](auto keyOf) {
+    std::vector<std::pair<std::array<std::int32_t, 3>, CBushou*>> keyed;
+    keyed.reserve(rest.size());
+    for (CBushou* officer : rest) keyed.emplace_back(keyOf(officer), officer);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (std::size_t i = 0; i < rest.size(); ++i) rest[i] = keyed[i].second;
+  };
+  // Leadership and valour together, the higher first.
+  sortBy([](const CBushou* o) {
+    return std::array<std::int32_t, 3>{-(o->GetTousotsu() + o->GetBuyuu()), o->GetIndex(), 0};
   });
   take(groups[0], quotas[0]);
   take(groups[1], quotas[1]);
-  std::stable_sort(rest.begin(), rest.end(), [](const CBushou* x, const CBushou* y) {
-    const std::int32_t a = std::max({x->GetChiryaku(), x->GetBuyuu(), x->GetTousotsu()});
-    const std::int32_t b = std::max({y->GetChiryaku(), y->GetBuyuu(), y->GetTousotsu()});
-    if (a != b) return a > b;
-    if (x->GetChiryaku() != y->GetChiryaku()) return x->GetChiryaku() > y->GetChiryaku();
-    return x->GetIndex() < y->GetIndex();
+  // The best of intellect, valour and leadership, then intellect, the higher first.
+  sortBy([](const CBushou* o) {
+    const std::int32_t chiryaku = o->GetChiryaku();
+    return std::array<std::int32_t, 3>{-std::max({chiryaku, o->GetBuyuu(), o->GetTousotsu()}),
+                                       -chiryaku, o->GetIndex()};
   });
   take(groups[2], quotas[2]);
   take(groups[3], quotas[3]);
-  std::stable_sort(rest.begin(), rest.end(), [](const CBushou* x, const CBushou* y) {
-    return x->GetSeiji() != y->GetSeiji() ? x->GetSeiji() > y->GetSeiji()
-                                          : x->GetIndex() < y->GetIndex();
+  // Politics, the higher first.
+  sortBy([](const CBushou* o) {
+    return std::array<std::int32_t, 3>{-o->GetSeiji(), o->GetIndex(), 0};
   });
   take(groups[4], quotas[4]);
   groups[5].insert(groups[5].end(), rest.begin(), rest.end());

@@ -11,6 +11,7 @@
 #include "game/ai/analysis/ai_evaluation_peers.h"
 #include "game/ai/analysis/attack_judgement.h"
 #include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/nearby_objects.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/analysis/sortie_feasibility.h"
 #include "game/ai/analysis/stock_estimates.h"
@@ -40,6 +41,7 @@
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <optional>
 #include <set>
@@ -263,15 +265,20 @@ bool IsOnCapitalRoute(const CKyoten* target, const CSeiryoku* clan) {
 std::int64_t CalcMeanSourceDistance(const CKyoten* target, const KouryakuSources& sources) {
   const auto found = sources.find(target);
   if (found == sources.end() || found->second.empty()) return INT32_MAX;
-  std::vector<std::int64_t> distances;
-  distances.reserve(found->second.size());
-  for (const CKyoten* source : found->second)
-    distances.push_back(ThinkStraightDistance(target->GetPosition(), source->GetPosition()));
-  const std::size_t kept = std::min<std::size_t>(distances.size(), 5);
-  std::partial_sort(distances.begin(), distances.begin() + static_cast<std::ptrdiff_t>(kept),
-                    distances.end());
+  // The mean of the five nearest: the smallest distances kept in order as they come (the
+  // sum of the smallest five does not depend on which of equal ones is kept).
+  constexpr std::size_t kNearest = 5;
+  std::array<std::int64_t, kNearest> nearest{};
+  std::size_t kept = 0;
+  for (const CKyoten* source : found->second) {
+    const std::int64_t d = ThinkStraightDistance(target->GetPosition(), source->GetPosition());
+    if (kept == kNearest && d >= nearest[kNearest - 1]) continue;
+    std::size_t at = kept < kNearest ? kept++ : kNearest - 1;
+    for (; at > 0 && nearest[at - 1] > d; --at) nearest[at] = nearest[at - 1];
+    nearest[at] = d;
+  }
   std::int64_t sum = 0;
-  for (std::size_t i = 0; i < kept; ++i) sum += distances[i];
+  for (std::size_t i = 0; i < kept; ++i) sum += nearest[i];
   return sum / static_cast<std::int64_t>(kept);
 }
 
@@ -414,12 +421,13 @@ bool CollectKouryakuTargets(CGundan* corps, GameList<CKyoten*>& targets,
 }
 
 bool CollectSourcedKouryakuTargets(CGundan* corps, std::vector<CKyoten*>& targets,
-                                   GameList<CKyoten*>& agreements) {
+                                   GameList<CKyoten*>& agreements, NearbyObjectsMemo* nearby) {
   targets.clear();
   if (!KouryakuGatesOpen(corps, agreements)) return false;
   const CWorld* world = GetWorld();
   if (world == nullptr) return false;
   AttackTargetScan scan(corps, &agreements, false);
+  scan.KeepNearbyObjects(nearby);
   KouryakuSourcedProvinces sourced(corps);
   bool unsourcedLeft = false;
   for (CKyoten* target : world->GetKyotenList()) {
@@ -1017,7 +1025,8 @@ bool HasKouryakuRiceReserve(const CGundan* corps) {
 }
 
 void ExecuteKouryaku(CGundan* corps, std::vector<CKyoten*>& targets,
-                     const GameList<CKyoten*>& agreements, const AiClanAnalysis& analysis) {
+                     const GameList<CKyoten*>& agreements, const AiClanAnalysis& analysis,
+                     const NearbyObjectsMemo* nearby) {
   KouryakuRun run;
   run.corps = corps;
   run.clan = corps->GetSeiryoku();
@@ -1034,8 +1043,9 @@ void ExecuteKouryaku(CGundan* corps, std::vector<CKyoten*>& targets,
                                   [t](const CKyoten* r) { return r->GetKuni() == t->GetKuni(); });
     if (!seen) recorded.push_back(t);
   }
+  // Nothing has changed since the scan: its lists of nearby objects still hold.
   for (CKyoten* t : targets) {
-    if (IsBaseThreatenedByClan(t, run.clan)) run.engaged.push_back(t);
+    if (IsBaseThreatenedByClan(t, run.clan, nearby)) run.engaged.push_back(t);
   }
   // The standing troops the rice must cover: what the bases of the corps' front area can
   // hold, not what its bases hold now (a base that has just sent its soldiers out still
@@ -1054,6 +1064,7 @@ void AiThinkKouryaku(CGundan* corps) {
   if (analysis == nullptr) return;
   GameList<CKyoten*> agreements;
   std::vector<CKyoten*> targets;
-  if (!CollectSourcedKouryakuTargets(corps, targets, agreements)) return;
-  ExecuteKouryaku(corps, targets, agreements, *analysis);
+  NearbyObjectsMemo nearby;
+  if (!CollectSourcedKouryakuTargets(corps, targets, agreements, &nearby)) return;
+  ExecuteKouryaku(corps, targets, agreements, *analysis, &nearby);
 }

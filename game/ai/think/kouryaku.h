@@ -14,6 +14,7 @@
 class CGundan;
 class CKyoten;
 class CSeiryoku;
+class NearbyObjectsMemo;
 struct AiClanAnalysis;
 
 // For every target, the corps' bases from which units may set out against it.
@@ -35,8 +36,10 @@ bool CollectKouryakuTargets(CGundan* corps, GameList<CKyoten*>& targets,
 // far as the test changes the world). True when ExecuteKouryaku with these targets leaves
 // the world as it does with CollectKouryakuTargets' list: some target is sourced, or none is
 // and an unsourced target is allowed while the corps has recorded targets to clear.
+// `nearby` keeps the lists of nearby objects the target tests collected.
 bool CollectSourcedKouryakuTargets(CGundan* corps, std::vector<CKyoten*>& targets,
-                                   GameList<CKyoten*>& agreements);
+                                   GameList<CKyoten*>& agreements,
+                                   NearbyObjectsMemo* nearby = nullptr);
 // The corps' bases in each target's province area (the province, its neighbours and, with
 // two sortie steps, theirs), province by province; a target without any leaves the list.
 void BuildKouryakuSources(const CGundan* corps, std::vector<CKyoten*>& targets,
@@ -67,6 +70,8 @@ std::int32_t CalcKouryakuNeed(std::int32_t percent, bool weakSource, bool owedHe
 bool HasKouryakuRiceReserve(const CGundan* corps, std::int32_t percent, std::int64_t standing);
 bool HasKouryakuRiceReserve(const CGundan* corps);
 
-// The targets in order, tried one by one (the second phase of the module).
+// The targets in order, tried one by one (the second phase of the module). `nearby`: the
+// lists the target scan kept, read by the engagement list before the first try.
 void ExecuteKouryaku(CGundan* corps, std::vector<CKyoten*>& targets,
-                     const GameList<CKyoten*>& agreements, const AiClanAnalysis& analysis);
+                     const GameList<CKyoten*>& agreements, const AiClanAnalysis& analysis,
+                     const NearbyObjectsMemo* nearby = nullptr);

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,26 +183,45 @@ const CKaisen* TettaiEngagement(const CButai* unit) {
   return field != nullptr ? field : FindKaisenOf(unit, true);
 }
 
-// A unit whose field fight, played forward over the progress interval, leaves it wiped out
-// once its losses are weighted up; fights with a base in them are not forecast.
-bool TettaiForecastWipedOut(const CButai* unit) {
-  const CKaisen* engagement = FindKaisenOf(unit, false);
-  if (engagement == nullptr) return false;
+// A field fight played forward over the progress interval for one clan's side: what each
+// of its units keeps; no forecast for fights with a base in them.
+struct TettaiForecast {
+  bool forecast = false;
+  ButaiSoldierMap ownAfter;
+};
+// The review only reads the world: a fight's forecast for a clan holds for every unit of
+// that clan in it, so it is played once per review.
+using TettaiForecasts = std::map<std::pair<const CKaisen*, const CSeiryoku*>, TettaiForecast>;
+
+const TettaiForecast& TettaiForecastOf(const CKaisen* engagement, const CSeiryoku* clan,
+                                       TettaiForecasts& forecasts) {
+  const auto [at, added] = forecasts.try_emplace({engagement, clan});
+  if (!added) return at->second;
   KaisenSideList own;
   KaisenSideList other;
-  engagement->SplitSides(own, other, unit->GetSeiryoku());
+  engagement->SplitSides(own, other, clan);
   const auto fieldOnly = [](const KaisenSideList& side) {
     return !side.empty() && std::all_of(side.begin(), side.end(), [](const CMapObject* o) {
       return o != nullptr && o->IsButai();
     });
   };
-  if (!fieldOnly(own) || !fieldOnly(other)) return false;
-  ButaiSoldierMap ownAfter;
+  if (!fieldOnly(own) || !fieldOnly(other)) return at->second;
   ButaiSoldierMap otherAfter;
-  ForecastKaisenSteps(own, other, GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL), ownAfter,
-                      otherAfter);
-  const auto it = ownAfter.find(const_cast<CButai*>(unit));
-  if (it == ownAfter.end()) return false;
+  ForecastKaisenSteps(own, other, GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL),
+                      at->second.ownAfter, otherAfter);
+  at->second.forecast = true;
+  return at->second;
+}
+
+// A unit whose field fight, played forward over the progress interval, leaves it wiped out
+// once its losses are weighted up; fights with a base in them are not forecast.
+bool TettaiForecastWipedOut(const CButai* unit, TettaiForecasts& forecasts) {
+  const CKaisen* engagement = FindKaisenOf(unit, false);
+  if (engagement == nullptr) return false;
+  const TettaiForecast& forecast = TettaiForecastOf(engagement, unit->GetSeiryoku(), forecasts);
+  if (!forecast.forecast) return false;
+  const auto it = forecast.ownAfter.find(const_cast<CButai*>(unit));
+  if (it == forecast.ownAfter.end()) return false;
   const std::int64_t now = unit->GetSoldiers();
   const std::int64_t weightedLoss =
       (now - it->second) * GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU_DAMAGE_PER) / 100;
@@ -252,7 +272,7 @@ std::int32_t TettaiJudgeGoalBase(const CGundan* corps, CButai* unit, const AiCla
 }
 
 std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysis& analysis,
-                         const GameList<CKyoten*>& wards) {
+                         const GameList<CKyoten*>& wards, TettaiForecasts& forecasts) {
   const std::uint8_t op = GetOperation(unit);
   const CSeiryoku* clan = corps->GetSeiryoku();
   TettaiRoute route;
@@ -266,7 +286,7 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
       if (IsSideOutnumbered(unit, nullptr, nullptr, TettaiEngagement(unit)) &&
           unit->GetSoldiers() < TettaiFloor(unit))
         return kTettaiTooWeak;
-      if (TettaiForecastWipedOut(unit)) return kTettaiTooWeak;
+      if (TettaiForecastWipedOut(unit, forecasts)) return kTettaiTooWeak;
     }
   }
   CKyoten* goalBase = GoalKyoten(unit);
@@ -358,8 +378,8 @@ bool IsTettaiReturnRestricted(const CGundan* corps, const CButai* unit) {
 
 // The bases a recalled unit may go back to: those of the province of the vertex it last
 // stood on and of the provinces linked to it, then its home base when active and missing.
-GameList<CKyoten*> TettaiAreaBases(const CButai* unit) {
-  GameList<CKyoten*> out;
+std::vector<CKyoten*> TettaiAreaBases(const CButai* unit) {
+  std::vector<CKyoten*> out;
   if (const CKuni* province = GetObjectNodeKuni(unit->GetCurrentNode()); IsValidRecord(province)) {
     for (CKyoten* base : province->Bases()) out.push_back(base);
     for (const CKuni* next : province->Neighbours()) {
@@ -477,9 +497,10 @@ void AiThinkTettai(CGundan* corps) {
   GameList<CButai*> units;
   ListCorpsUnits(corps, units);
   std::vector<std::pair<CButai*, std::int32_t>> recalls;
+  TettaiForecasts forecasts;
   for (CButai* unit : units) {
     if (unit == nullptr || !unit->IsOnMap()) continue;
-    const std::int32_t reason = TettaiJudge(corps, unit, *analysis, wards);
+    const std::int32_t reason = TettaiJudge(corps, unit, *analysis, wards, forecasts);
     if (reason >= 0) recalls.emplace_back(unit, reason);
   }
   if (!recalls.empty()) TettaiExecute(corps, recalls, *analysis);

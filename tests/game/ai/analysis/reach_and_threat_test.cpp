@@ -220,6 +220,27 @@ TEST_F(ReachTest, AClanSentAgainstABaseThreatensIt) {
   EXPECT_TRUE(IsBaseThreatenedByClan(base, Clan(2)));
 }
 
+TEST_F(ReachTest, TheThreatTestReadsTheKeptListsOfTheBaseAndCollectsOthers) {
+  fixtures::ParamOverride params;
+  params.Set(ParamId::ALGO_H07_KYOTEN_GOAL_DISTANCE_MIN, 3);
+  CKyoten* base = map_.PlaceBase(100, Clan(1), v_[0]);
+  CButai* unit = map_.PlaceUnit(3, Clan(2), v_[1]);
+  CEntityRef target;
+  target.SetKyoten(base);
+  unit->SetGoal(target);
+  base->Units2().push_back(unit);
+  unit->SetMissionKind(0);
+  NearbyObjectsMemo memo;
+  CollectNearbyObjects(memo.Slot(base), base);
+  EXPECT_TRUE(IsBaseThreatenedByClan(base, Clan(2), &memo)) << "the kept lists are the collected";
+  memo.Slot(base) = NearbyObjects{};
+  EXPECT_FALSE(IsBaseThreatenedByClan(base, Clan(2), &memo)) << "the kept lists, not the map's";
+  NearbyObjectsMemo other;
+  CKyoten* elsewhere = map_.PlaceBase(101, Clan(1), v_[4]);
+  CollectNearbyObjects(other.Slot(elsewhere), elsewhere);
+  EXPECT_TRUE(IsBaseThreatenedByClan(base, Clan(2), &other)) << "nothing kept for it: collected";
+}
+
 TEST_F(ReachTest, BorderBasesAreTheBasesInContactBaseByBase) {
   // Province 10: clan 1's ordinary base and its main castle at the far end of the line.
   // Province 11: clan 2's main castle (the province's) and a second base of clan 2.

@@ -125,4 +125,35 @@ TEST_F(IdouBorderTest, AGeneralAlreadyOnTheBorderKeepsHisCastleFromAnother) {
   EXPECT_EQ(moves.begin()->second, stronger);
 }
 
+// The groups take the officers in three orders, each higher first with ties to the lower
+// index: leadership plus valour (groups 0 and 1), the best of intellect, valour and
+// leadership and then intellect (2 and 3), politics (4); group 5 keeps the rest.
+TEST_F(IdouBorderTest, TheGroupsTakeTheOfficersInTheirThreeOrders) {
+  struct Abilities {
+    std::int32_t tousotsu, buyuu, chiryaku, seiji;
+  };
+  std::vector<CBushou*> officers;
+  for (const Abilities& a :
+       {Abilities{50, 50, 10, 10}, Abilities{60, 40, 90, 20}, Abilities{65, 0, 60, 80},
+        Abilities{20, 20, 65, 90}, Abilities{10, 10, 20, 95}}) {
+    CBushou* officer = world_.AddGeneral(interior_);
+    officer->SetTousotsu(a.tousotsu);
+    officer->SetBuyuu(a.buyuu);
+    officer->SetChiryaku(a.chiryaku);
+    officer->SetSeiji(a.seiji);
+    officers.push_back(officer);
+  }
+  IdouGroups groups;
+  SelectIdouGroups(corps_, {1, 1, 1, 0, 1, 0}, groups);
+  const auto group = [&groups](std::size_t i) {
+    return std::vector<CBushou*>(groups[i].begin(), groups[i].end());
+  };
+  EXPECT_EQ(group(0), std::vector<CBushou*>{officers[0]}) << "100 each: the lower index";
+  EXPECT_EQ(group(1), std::vector<CBushou*>{officers[1]});
+  EXPECT_EQ(group(2), std::vector<CBushou*>{officers[3]}) << "65 each: the higher intellect";
+  EXPECT_TRUE(group(3).empty());
+  EXPECT_EQ(group(4), std::vector<CBushou*>{officers[4]});
+  EXPECT_EQ(group(5), std::vector<CBushou*>{officers[2]});
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include "fixtures/world/doubles/gaikou_rules_double.h"
 #include "fixtures/world/map/road_map.h"
 #include "fixtures/world/test_world.h"
+#include "game/ai/analysis/ai_evaluation_peers.h"
 #include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/nearby_objects.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/gaikou_proposals.h"
@@ -171,6 +173,28 @@ TEST_F(CaptureModulesTest, TheSortieSendsOneCaptureUnitFromTheSourceAgainstTheTa
   EXPECT_TRUE(HasAiState(raised.front(), kAiState8));
   // One recorded target per province, in the order of the targets.
   EXPECT_EQ(Corps()->OperationBases().size(), 2u);
+}
+
+// The scan keeps the lists its threat test collected for the engagement list to read again,
+// but only the program's own collector's: a stand-in's lists are not what that list reads.
+TEST_F(CaptureModulesTest, TheTargetScanKeepsTheNearbyListsOfTheProgramsCollectorOnly) {
+  GameList<CKyoten*> agreements;
+  std::vector<CKyoten*> targets;
+  NearbyObjectsMemo withStandIn;
+  ASSERT_TRUE(CollectSourcedKouryakuTargets(Corps(), targets, agreements, &withStandIn));
+  ASSERT_EQ(targets, std::vector<CKyoten*>{w_.baseE});
+  EXPECT_EQ(withStandIn.Find(w_.baseE), nullptr);
+  IAiEvaluationPeers* standIn = SetAiEvaluationPeers(nullptr);
+  NearbyObjectsMemo own;
+  w_.baseE->SetRefreshPending(true);
+  CollectSourcedKouryakuTargets(Corps(), targets, agreements, &own);
+  SetAiEvaluationPeers(standIn);
+  const NearbyObjects* kept = own.Find(w_.baseE);
+  ASSERT_NE(kept, nullptr);
+  NearbyObjects collected;
+  CollectNearbyObjects(collected, w_.baseE);
+  EXPECT_EQ(kept->near, collected.near);
+  EXPECT_EQ(kept->incoming, collected.incoming);
 }
 
 TEST_F(CaptureModulesTest, ACoalitionWarsLoserStrikesFromItsStrongBasesAtTheWinner) {
@@ -880,6 +904,9 @@ TEST_F(CaptureModulesTest, TheMeanSourceDistanceKeepsTheFiveNearest) {
   // second listing, is dropped.
   sources[w_.baseE] = {extra, w_.baseA, w_.baseR, source_, extra, w_.baseR};
   EXPECT_EQ(CalcMeanSourceDistance(w_.baseE, sources), (48 + 64 + 64 + 80 + 192) / 5);
+  // Fewer than five: the mean of them all, whatever their order.
+  sources[w_.baseE] = {source_, w_.baseA, w_.baseR};
+  EXPECT_EQ(CalcMeanSourceDistance(w_.baseE, sources), (80 + 48 + 64) / 3);
   // A distance whose coordinates pass 32,766 is halved, rooted and doubled back.
   EXPECT_EQ(ThinkStraightDistance({0, 0}, {40000, 30000}), 50000);
   EXPECT_EQ(ThinkStraightDistance({5, 5}, {5, 5}), 0);

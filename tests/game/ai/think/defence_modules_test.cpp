@@ -383,6 +383,28 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsAUnitItsFightWouldWipeOut) {
   }
 }
 
+// Two units of the clan in one fight share its forecast: each reads its own soldiers from
+// it, the small one wiped out and recalled, the large one kept.
+TEST_F(DefenceModulesTest, UnitReviewReadsEachUnitsOwnShareOfOneFightsForecast) {
+  Threat(w_.v[2], 3000);
+  w_.world.GameState().GetCommandCandidates().DropAnalysis();
+  CButai* small = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseR);
+  CButai* large = w_.Unit(21, 1, w_.v[1], 20000, kOpCapture, w_.baseR);
+  for (CButai* unit : {small, large}) {
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
+    unit->SetAiFlags(kAiState8);
+  }
+  CButai* enemy = w_.Unit(11, 2, w_.v[1], 30000, 0, w_.baseE);
+  CKaisen* fight = GetKaisenManager().CreateKaisen();
+  fight->AddParticipant(small);
+  fight->AddParticipant(large);
+  fight->AddParticipant(enemy);
+  AiThinkTettai(w_.Corps(1));
+  EXPECT_NE(GetOperation(small), kOpCapture);
+  EXPECT_EQ(GetOperation(large), kOpCapture);
+  GetKaisenManager().ReleaseKaisen(fight);
+}
+
 TEST_F(DefenceModulesTest, UnitReviewLetsACaptureUnitMarchOnItsHostileGoal) {
   // The unit at v1 marches on E (v3) through v2; its planned route ends at E's vertex. Only
   // a hostile base passed on the way ends the march.
