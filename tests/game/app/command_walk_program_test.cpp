@@ -11,10 +11,10 @@
 // instead, with the world left as it was and the menu at rest. Each row's command is opened a
 // second time, which shows no help page, and left by its Back button. The two rows an earlier
 // row shuts off are walked in a second game, and Road building, which the war shuts, in a
-// third after the truce. A row that fails ends its game there; one that
-// hangs ends the process with its name. A frame of each row's confirmation (or of its open
-// command, when it is left) is written as a PNG (command_walk_<command>.png in the build's test
-// folder).
+// third after the truce, and the castle works in a fourth. A row that fails ends its game
+// there; one that hangs ends the process with its name. A frame of each row's confirmation (or
+// of its open command, when it is left) is written as a PNG (command_walk_<command>.png in the
+// build's test folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +37,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/demo_commands.h"
+#include "fixtures/world/demo_construction.h"
 #include "fixtures/world/map/map_data_files.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/command_workers.h"
@@ -46,6 +47,7 @@
 #include "game/command/diplomacy/koushou_dialog.h"
 #include "game/command/diplomacy/mitsudan_command.h"
 #include "game/command/domestic/henkou_order.h"
+#include "game/command/domestic/kaishuu_order.h"
 #include "game/command/domestic/kakuchou_order.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
@@ -75,6 +77,9 @@
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaishuu_condition_page.h"
+#include "game/screens/command/panels/domestic/kaishuu_design_page.h"
 #include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_design_page.h"
@@ -109,6 +114,7 @@
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/column_row.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -528,6 +534,43 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_TRUE(RunsOrderLedBy(CMeireiKaidou::kKind, leader)) << "he sees to the road";
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::KAIDOU_COST));
+  }
+  // Castle renovation: Takane picked on the map, its keep's part clicked on the condition page,
+  // the keep's second grade on the design page, the first officer listed, Next (his
+  // development post's question answered Yes), Execute: a renovation order (kind 15) led by
+  // him works on the keep and the corps paid the design's gold.
+  void RenovateTheKeep(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* renovation = static_cast<CStrategyKaishuuCmdCtrl*>(panel);
+    CKyoten* castle = PlayerCorps()->GetHeadquarters();
+    ASSERT_NE(castle, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *castle)) << "the map shows " << castle->GetName();
+    ASSERT_EQ(renovation->GetBase(), castle) << "the pick takes it";
+    auto* parts = dynamic_cast<CKaishuuConditionPage*>(panel->GetPage());
+    ASSERT_NE(parts, nullptr) << "the castle's parts";
+    const CKaishuuConditionWidget* keep = parts->GetPart(fixtures::kPlayableKeepSlot);
+    ASSERT_TRUE(keep != nullptr && keep->IsButtonEnabled()) << "the keep may be renovated";
+    Click(*keep->GetButton());
+    Settle(panel);
+    auto* designs = dynamic_cast<CKaishuuSelDesignWidget*>(panel->GetPage());
+    ASSERT_NE(designs, nullptr) << "the keep's designs";
+    CKaishuuDesign* design = GetWorld()->GetKaishuuDesign(fixtures::kDemoRenovationDesign);
+    const image_button* button = designs->GetSlotView()->FindButton(design);
+    ASSERT_TRUE(button != nullptr && button->IsEnabled()) << "the keep's second grade";
+    Click(*button);
+    Settle(panel);
+    ASSERT_EQ(renovation->GetDesign(), design);
+    ASSERT_TRUE(panel->IsStepCurrent(kaishuu_panel::kOfficerStep));
+    for (int i = 0; i < 20 && !panel->IsStepOpen(); ++i) Settle(panel);
+    CBushou* leader = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(leader, nullptr) << "the officers at " << castle->GetName();
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
+    ASSERT_TRUE(panel->IsStepCurrent(kaishuu_panel::kConfirmStep));
+    EXPECT_EQ(renovation->GetOfficers().front(), leader) << "the click chose him";
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(CMeireiKaishuu::kKind, leader)) << "he renovates the keep";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - design->GetGoldCost());
   }
   // The point the given share of the drawn road's length along from its first end.
   static MapPoint PointAlongTheDrawnRoad(const CKaidou& road, double share) {
@@ -1292,7 +1335,7 @@ constexpr WalkRow kWalkRows[] = {
     {12, "Clan policies", 0, &CommandWalkProgram::AdoptTheHouseLaw},
     {5, "Merchant trade", 0, &CommandWalkProgram::BuySupplies},
     {9, "Facilities", 0, &CommandWalkProgram::BuildAFacility},
-    {17, "Castle renovation", 16889},
+    {17, "Castle renovation", 0},  // walked in a game of its own (see kCastleWorksRows)
     {4, "Castle repair", 16801},
     {8, "Road building", 16775},    // every road in reach ends near the Ine, at war with the Aki
     {15, "District expansion", 0},  // walked in a game of its own (see kOwnGameRows)
@@ -1361,6 +1404,12 @@ constexpr WalkRow kOwnGameRows[] = {
 constexpr WalkRow kTruceGameRows[] = {
     {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
     {8, "Road building", 0, &CommandWalkProgram::BuildARoad},
+};
+
+// The castle works in a game of their own: in the walk above the officers at Takane who could
+// lead them are sent elsewhere first.
+constexpr WalkRow kCastleWorksRows[] = {
+    {17, "Castle renovation", 0, &CommandWalkProgram::RenovateTheKeep},
 };
 
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
@@ -1476,6 +1525,12 @@ TEST_F(CommandWalkProgram, FortifyAPointAndReinforcementsAreCarriedOutInAGameOfT
 TEST_F(CommandWalkProgram, RoadBuildingIsCarriedOutAfterTheTruce) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   WalkRows(kTruceGameRows);
+}
+
+// Castle renovation of Takane's keep, in a game of its own.
+TEST_F(CommandWalkProgram, TheCastleWorksAreCarriedOutInAGameOfTheirOwn) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kCastleWorksRows);
 }
 
 }  // namespace
