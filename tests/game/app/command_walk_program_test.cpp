@@ -11,13 +11,14 @@
 // instead, with the world left as it was and the menu at rest. Each row's command is opened a
 // second time, which shows no help page, and left by its Back button. The two rows an earlier
 // row shuts off are walked in a second game, and Road building, which the war shuts, in a
-// third after the truce, and the castle works in a fourth. A row that fails ends its game
-// there; one that hangs ends the process with its name. A frame of each row's confirmation (or
-// of its open command, when it is left) is written as a PNG (command_walk_<command>.png in the
-// build's test folder).
+// third after the truce, the castle works in a fourth, and Demolition in a fifth whose lord
+// corps holds the fort Nagase. A row that fails ends its game there; one that hangs ends the
+// process with its name. A frame of each row's confirmation (or of its open command, when it is
+// left) is written as a PNG (command_walk_<command>.png in the build's test folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +52,7 @@
 #include "game/command/domestic/kakuchou_order.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
+#include "game/command/domestic/tekkyo_command.h"
 #include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/core/param_table.h"
@@ -58,6 +60,9 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/minimap_projector.h"
+#include "game/save/difficulty_presets.h"
+#include "game/save/system_config.h"
+#include "game/save/system_options.h"
 #include "game/screens/command/panels/corps/gundan_new_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/gundan_plan_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
@@ -84,6 +89,7 @@
 #include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_design_page.h"
 #include "game/screens/command/panels/domestic/seisaku_page.h"
+#include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/mission_cmd_ctrl.h"
@@ -107,6 +113,8 @@
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/screens/system/difficulty_ctrl.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -571,6 +579,22 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_TRUE(RunsOrderLedBy(CMeireiKaishuu::kKind, leader)) << "he renovates the keep";
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - design->GetGoldCost());
+  }
+  // Demolition: the Aki's fort Nagase (in the lord corps) picked on the map, Execute on the
+  // confirmation page: the fort leaves the map and the corps paid the gold the page showed.
+  void DemolishTheFort(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* demolition = static_cast<CStrategyTekkyoCmdCtrl*>(panel);
+    CKyoten* fort = GetWorld()->GetKyoten(fixtures::kPlayableBases[1]);
+    ASSERT_EQ(fort->GetGundan(), PlayerCorps()) << "the lord corps holds the fort";
+    ASSERT_TRUE(PickOnMap(panel, *fort)) << "the map shows " << fort->GetName();
+    ASSERT_EQ(demolition->GetTarget(), fort) << "the pick takes it";
+    ASSERT_TRUE(panel->IsStepCurrent(tekkyo_panel::kConfirmStep));
+    const TekkyoFigures figures = GetTekkyoFigures(PlayerCorps());
+    EXPECT_LT(figures.goldAfter, figures.goldNow) << "the page shows its cost";
+    WriteRowPng(panel);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kExecute)); });
+    EXPECT_FALSE(IsActiveMapObject(fort)) << "the fort is torn down";
+    EXPECT_EQ(PlayerCorps()->GetGold(), figures.goldAfter);
   }
   // The point the given share of the drawn road's length along from its first end.
   static MapPoint PointAlongTheDrawnRoad(const CKaidou& road, double share) {
@@ -1292,6 +1316,55 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::HENKOU_COMMAND_COST));
   }
 
+  // A new game of "Demo Commands" begun as StartAsPlayer begins it, but on its difficulty page
+  // the player clicks the first edit preset and, in the corps range row, the widest choice (a
+  // lord corps holds every base of the clan, however far), before the page's forward button.
+  // With the default range the game's start puts the fort Nagase, 30,000 map units from
+  // Takane and held by officers, in a corps of its own.
+  bool StartWithEveryBaseInTheLordCorps() {
+    if (!StartPlaying(&drawn_)) return false;
+    host_->script = {"New game", "Demo Commands", "", "Start the game"};
+    host_->leavePages = true;
+    bool started = false;
+    for (std::int32_t age = 1; age <= 3000 && !started; ++age) {
+      started = RunUntil(scene_type::kStrategy, 1);
+      if (!started) AnswerSetupPage(age);
+    }
+    if (!started) {
+      ADD_FAILURE() << "the command phase never began: " << Describe();
+      return false;
+    }
+    return RunUntilCommandPhaseWaits();
+  }
+  // The setting page's forward button; on the difficulty page first the edit preset and the
+  // corps range's widest choice, each click a while after the one before.
+  void AnswerSetupPage(std::int32_t age) {
+    constexpr std::int32_t kEditPreset = 4, kCorpsRangeRow = 14, kEveryBase = 2;
+    constexpr std::int32_t kPageClickFrames = 12;
+    const CStartupScreen* screen = GetRootStartupScreen();
+    if (screen == nullptr || GetTopModalWindow() != nullptr || age % kPageClickFrames != 0) return;
+    for (const StartupPanel which : {StartupPanel::kInfoPanelB, StartupPanel::kInfoPanelA}) {
+      if (!screen->IsPanelShowing(which)) continue;
+      CStartupBaseCtrl* panel = screen->Panel(which);
+      if (panel->GetState() != startup_state::kShown) return;
+      if (const auto* page = dynamic_cast<const CDifficultyCtrl*>(panel)) {
+        if (page->SelectedPreset() != kEditPreset) {
+          PostClickAtCentre(*page->Preset(kEditPreset));
+          return;
+        }
+        if (page->SelectedPosition(kCorpsRangeRow) != kEveryBase) {
+          std::int32_t choice = kEveryBase;
+          for (std::int32_t before = 0; before < kCorpsRangeRow; ++before)
+            choice += GetDifficultyRowChoices(before);
+          PostClickAtCentre(*page->Choice(choice));
+          return;
+        }
+      }
+      PostClickAtCentre(*panel->Button(startup_base::kForwardSlot));
+      return;
+    }
+  }
+
   // The world's records as a save writes them, without its tail's scene section (the running
   // scene's clock, which every frame moves on).
   static fixtures::WorldBodyImage CaptureWorldRecords() {
@@ -1342,7 +1415,9 @@ constexpr WalkRow kWalkRows[] = {
     {16, "District change", 0},     // walked in a game of its own (see kOwnGameRows)
     {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
     {7, "Fortify a point", 16852},  // Build a castle took the key point (see kOwnGameRows)
-    {14, "Demolition", 16795},      // the lord corps holds no fortress but its headquarters
+    // With the default corps range the start gives Nagase a corps of its own: the lord corps
+    // holds no fortress but its headquarters (see kDemolitionGameRows).
+    {14, "Demolition", 16795},
     {22, "Reassign officers", 0, &CommandWalkProgram::SummonAnOfficer},
     {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena},
     {28, "Negotiation", 0, &CommandWalkProgram::NegotiateWithTheSena},
@@ -1410,6 +1485,13 @@ constexpr WalkRow kTruceGameRows[] = {
 // lead them are sent elsewhere first.
 constexpr WalkRow kCastleWorksRows[] = {
     {17, "Castle renovation", 0, &CommandWalkProgram::RenovateTheKeep},
+};
+
+// Demolition in a game whose lord corps holds Nagase (the corps range widened on the difficulty
+// page), after the truce: at war the Ine's Minase stands within two nodes of the fort.
+constexpr WalkRow kDemolitionGameRows[] = {
+    {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
+    {14, "Demolition", 0, &CommandWalkProgram::DemolishTheFort},
 };
 
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
@@ -1531,6 +1613,41 @@ TEST_F(CommandWalkProgram, RoadBuildingIsCarriedOutAfterTheTruce) {
 TEST_F(CommandWalkProgram, TheCastleWorksAreCarriedOutInAGameOfTheirOwn) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   WalkRows(kCastleWorksRows);
+}
+
+// The system configuration as a test found it, put back when the test ends: the new game's
+// difficulty page writes its preset and rows into it.
+class KeptSystemConfig {
+ public:
+  KeptSystemConfig()
+      : options_(Config().GetOptions()),
+        stored_(Config().GetStoredOptions()),
+        slot_(Config().GetSelectedSlot()) {
+    for (std::int32_t slot = 0; slot < CSystemConfig::kSettingsSlots; ++slot)
+      words_[std::size_t(slot)] = Config().GetSlotWord(slot);
+  }
+  ~KeptSystemConfig() {
+    for (std::int32_t slot = 0; slot < CSystemConfig::kSettingsSlots; ++slot)
+      Config().SetSlotWord(slot, words_[std::size_t(slot)]);
+    Config().SetSelectedSlot(slot_);
+    Config().SetStoredOptions(stored_);
+    Config().SetOptions(options_);
+  }
+  KeptSystemConfig(const KeptSystemConfig&) = delete;
+  KeptSystemConfig& operator=(const KeptSystemConfig&) = delete;
+
+ private:
+  static CSystemConfig& Config() { return CSystemConfig::GetInstance(); }
+  const CSystemOptions options_, stored_;
+  const std::int32_t slot_;
+  std::array<std::uint32_t, CSystemConfig::kSettingsSlots> words_{};
+};
+
+// Demolition of the fort Nagase, in a game whose lord corps holds it.
+TEST_F(CommandWalkProgram, DemolitionIsCarriedOutWhenTheLordCorpsHoldsTheFort) {
+  const KeptSystemConfig kept;
+  ASSERT_TRUE(StartWithEveryBaseInTheLordCorps());
+  WalkRows(kDemolitionGameRows);
 }
 
 }  // namespace
