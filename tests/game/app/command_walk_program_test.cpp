@@ -11,14 +11,15 @@
 // instead, with the world left as it was and the menu at rest. Each row's command is opened a
 // second time, which shows no help page, and left by its Back button. The two rows an earlier
 // row shuts off are walked in a second game, and Road building, which the war shuts, in a
-// third after the truce, and Truce mediation, which costs the Sena their friendship, in a fourth.
-// A row that fails ends its game there; one that
-// hangs ends the process with its name. A frame of each row's confirmation (or of its open
-// command, when it is left) is written as a PNG (command_walk_<command>.png in the build's test
-// folder).
+// third after the truce, Truce mediation, which costs the Sena their friendship, in a fourth,
+// the castle works in a fifth, and Demolition in a sixth whose lord corps holds the fort Nagase.
+// A row that fails ends its game there; one that hangs ends the process with its name. A frame
+// of each row's confirmation (or of its open command, when it is left) is written as a PNG
+// (command_walk_<command>.png in the build's test folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/checks/save_anatomy.h"
 #include "fixtures/world/demo_commands.h"
+#include "fixtures/world/demo_construction.h"
 #include "fixtures/world/map/map_data_files.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/command_workers.h"
@@ -48,9 +50,11 @@
 #include "game/command/diplomacy/koushou_dialog.h"
 #include "game/command/diplomacy/mitsudan_command.h"
 #include "game/command/domestic/henkou_order.h"
+#include "game/command/domestic/kaishuu_order.h"
 #include "game/command/domestic/kakuchou_order.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
+#include "game/command/domestic/tekkyo_command.h"
 #include "game/command/strategy/inin_command.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/core/param_table.h"
@@ -58,6 +62,9 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/minimap_projector.h"
+#include "game/save/difficulty_presets.h"
+#include "game/save/system_config.h"
+#include "game/save/system_options.h"
 #include "game/screens/command/panels/corps/gundan_new_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/gundan_plan_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
@@ -79,10 +86,14 @@
 #include "game/screens/command/panels/domestic/kaidou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaihatsu_base_page.h"
 #include "game/screens/command/panels/domestic/kaihatsu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaishuu_condition_page.h"
+#include "game/screens/command/panels/domestic/kaishuu_design_page.h"
 #include "game/screens/command/panels/domestic/kakuchou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kenchiku_design_page.h"
 #include "game/screens/command/panels/domestic/seisaku_page.h"
+#include "game/screens/command/panels/domestic/tekkyo_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/mission_cmd_ctrl.h"
@@ -106,6 +117,8 @@
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/mapplate/map_plate_manager.h"
+#include "game/screens/startup/startup_screen.h"
+#include "game/screens/system/difficulty_ctrl.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -113,6 +126,7 @@
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/column_row.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -545,6 +559,59 @@ class CommandWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     EXPECT_TRUE(RunsOrderLedBy(CMeireiKaidou::kKind, leader)) << "he sees to the road";
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::KAIDOU_COST));
+  }
+  // Castle renovation: Takane picked on the map, its keep's part clicked on the condition page,
+  // the keep's second grade on the design page, the first officer listed, Next (his
+  // development post's question answered Yes), Execute: a renovation order (kind 15) led by
+  // him works on the keep and the corps paid the design's gold.
+  void RenovateTheKeep(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* renovation = static_cast<CStrategyKaishuuCmdCtrl*>(panel);
+    CKyoten* castle = PlayerCorps()->GetHeadquarters();
+    ASSERT_NE(castle, nullptr);
+    ASSERT_TRUE(PickOnMap(panel, *castle)) << "the map shows " << castle->GetName();
+    ASSERT_EQ(renovation->GetBase(), castle) << "the pick takes it";
+    auto* parts = dynamic_cast<CKaishuuConditionPage*>(panel->GetPage());
+    ASSERT_NE(parts, nullptr) << "the castle's parts";
+    const CKaishuuConditionWidget* keep = parts->GetPart(fixtures::kPlayableKeepSlot);
+    ASSERT_TRUE(keep != nullptr && keep->IsButtonEnabled()) << "the keep may be renovated";
+    Click(*keep->GetButton());
+    Settle(panel);
+    auto* designs = dynamic_cast<CKaishuuSelDesignWidget*>(panel->GetPage());
+    ASSERT_NE(designs, nullptr) << "the keep's designs";
+    CKaishuuDesign* design = GetWorld()->GetKaishuuDesign(fixtures::kDemoRenovationDesign);
+    const image_button* button = designs->GetSlotView()->FindButton(design);
+    ASSERT_TRUE(button != nullptr && button->IsEnabled()) << "the keep's second grade";
+    Click(*button);
+    Settle(panel);
+    ASSERT_EQ(renovation->GetDesign(), design);
+    ASSERT_TRUE(panel->IsStepCurrent(kaishuu_panel::kOfficerStep));
+    for (int i = 0; i < 20 && !panel->IsStepOpen(); ++i) Settle(panel);
+    CBushou* leader = ChooseFirstListed<CBushou>(panel->GetPage());
+    ASSERT_NE(leader, nullptr) << "the officers at " << castle->GetName();
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
+    ASSERT_TRUE(panel->IsStepCurrent(kaishuu_panel::kConfirmStep));
+    EXPECT_EQ(renovation->GetOfficers().front(), leader) << "the click chose him";
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(CMeireiKaishuu::kKind, leader)) << "he renovates the keep";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - design->GetGoldCost());
+  }
+  // Demolition: the Aki's fort Nagase (in the lord corps) picked on the map, Execute on the
+  // confirmation page: the fort leaves the map and the corps paid the gold the page showed.
+  void DemolishTheFort(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* demolition = static_cast<CStrategyTekkyoCmdCtrl*>(panel);
+    CKyoten* fort = GetWorld()->GetKyoten(fixtures::kPlayableBases[1]);
+    ASSERT_EQ(fort->GetGundan(), PlayerCorps()) << "the lord corps holds the fort";
+    ASSERT_TRUE(PickOnMap(panel, *fort)) << "the map shows " << fort->GetName();
+    ASSERT_EQ(demolition->GetTarget(), fort) << "the pick takes it";
+    ASSERT_TRUE(panel->IsStepCurrent(tekkyo_panel::kConfirmStep));
+    const TekkyoFigures figures = GetTekkyoFigures(PlayerCorps());
+    EXPECT_LT(figures.goldAfter, figures.goldNow) << "the page shows its cost";
+    WriteRowPng(panel);
+    AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kExecute)); });
+    EXPECT_FALSE(IsActiveMapObject(fort)) << "the fort is torn down";
+    EXPECT_EQ(PlayerCorps()->GetGold(), figures.goldAfter);
   }
   // The point the given share of the drawn road's length along from its first end.
   static MapPoint PointAlongTheDrawnRoad(const CKaidou& road, double share) {
@@ -1320,6 +1387,55 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetParam(ParamId::HENKOU_COMMAND_COST));
   }
 
+  // A new game of "Demo Commands" begun as StartAsPlayer begins it, but on its difficulty page
+  // the player clicks the first edit preset and, in the corps range row, the widest choice (a
+  // lord corps holds every base of the clan, however far), before the page's forward button.
+  // With the default range the game's start puts the fort Nagase, 30,000 map units from
+  // Takane and held by officers, in a corps of its own.
+  bool StartWithEveryBaseInTheLordCorps() {
+    if (!StartPlaying(&drawn_)) return false;
+    host_->script = {"New game", "Demo Commands", "", "Start the game"};
+    host_->leavePages = true;
+    bool started = false;
+    for (std::int32_t age = 1; age <= 3000 && !started; ++age) {
+      started = RunUntil(scene_type::kStrategy, 1);
+      if (!started) AnswerSetupPage(age);
+    }
+    if (!started) {
+      ADD_FAILURE() << "the command phase never began: " << Describe();
+      return false;
+    }
+    return RunUntilCommandPhaseWaits();
+  }
+  // The setting page's forward button; on the difficulty page first the edit preset and the
+  // corps range's widest choice, each click a while after the one before.
+  void AnswerSetupPage(std::int32_t age) {
+    constexpr std::int32_t kEditPreset = 4, kCorpsRangeRow = 14, kEveryBase = 2;
+    constexpr std::int32_t kPageClickFrames = 12;
+    const CStartupScreen* screen = GetRootStartupScreen();
+    if (screen == nullptr || GetTopModalWindow() != nullptr || age % kPageClickFrames != 0) return;
+    for (const StartupPanel which : {StartupPanel::kInfoPanelB, StartupPanel::kInfoPanelA}) {
+      if (!screen->IsPanelShowing(which)) continue;
+      CStartupBaseCtrl* panel = screen->Panel(which);
+      if (panel->GetState() != startup_state::kShown) return;
+      if (const auto* page = dynamic_cast<const CDifficultyCtrl*>(panel)) {
+        if (page->SelectedPreset() != kEditPreset) {
+          PostClickAtCentre(*page->Preset(kEditPreset));
+          return;
+        }
+        if (page->SelectedPosition(kCorpsRangeRow) != kEveryBase) {
+          std::int32_t choice = kEveryBase;
+          for (std::int32_t before = 0; before < kCorpsRangeRow; ++before)
+            choice += GetDifficultyRowChoices(before);
+          PostClickAtCentre(*page->Choice(choice));
+          return;
+        }
+      }
+      PostClickAtCentre(*panel->Button(startup_base::kForwardSlot));
+      return;
+    }
+  }
+
   // The world's records as a save writes them, without its tail's scene section (the running
   // scene's clock, which every frame moves on).
   static fixtures::WorldBodyImage CaptureWorldRecords() {
@@ -1363,14 +1479,16 @@ constexpr WalkRow kWalkRows[] = {
     {12, "Clan policies", 0, &CommandWalkProgram::AdoptTheHouseLaw},
     {5, "Merchant trade", 0, &CommandWalkProgram::BuySupplies},
     {9, "Facilities", 0, &CommandWalkProgram::BuildAFacility},
-    {17, "Castle renovation", 16889},
+    {17, "Castle renovation", 0},  // walked in a game of its own (see kCastleWorksRows)
     {4, "Castle repair", 16801},
     {8, "Road building", 16775},    // every road in reach ends near the Ine, at war with the Aki
     {15, "District expansion", 0},  // walked in a game of its own (see kOwnGameRows)
     {16, "District change", 0},     // walked in a game of its own (see kOwnGameRows)
     {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
     {7, "Fortify a point", 16852},  // Build a castle took the key point (see kOwnGameRows)
-    {14, "Demolition", 16795},      // the lord corps holds no fortress but its headquarters
+    // With the default corps range the start gives Nagase a corps of its own: the lord corps
+    // holds no fortress but its headquarters (see kDemolitionGameRows).
+    {14, "Demolition", 16795},
     {22, "Reassign officers", 0, &CommandWalkProgram::SummonAnOfficer},
     {27, "Diplomacy budget", 0, &CommandWalkProgram::AppointAnEnvoyToTheSena},
     {28, "Negotiation", 0, &CommandWalkProgram::NegotiateWithTheSena},
@@ -1442,6 +1560,19 @@ constexpr WalkRow kTruceGameRows[] = {
 constexpr WalkRow kMediationGameRows[] = {
     {26, "Truce mediation", 0, &CommandWalkProgram::MediateBetweenTheSenaAndTheTomo,
      &CommandWalkProgram::AtTheTomosFort},
+};
+
+// The castle works in a game of their own: in the walk above the officers at Takane who could
+// lead them are sent elsewhere first.
+constexpr WalkRow kCastleWorksRows[] = {
+    {17, "Castle renovation", 0, &CommandWalkProgram::RenovateTheKeep},
+};
+
+// Demolition in a game whose lord corps holds Nagase (the corps range widened on the difficulty
+// page), after the truce: at war the Ine's Minase stands within two nodes of the fort.
+constexpr WalkRow kDemolitionGameRows[] = {
+    {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
+    {14, "Demolition", 0, &CommandWalkProgram::DemolishTheFort},
 };
 
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
@@ -1563,6 +1694,47 @@ TEST_F(CommandWalkProgram, RoadBuildingIsCarriedOutAfterTheTruce) {
 TEST_F(CommandWalkProgram, TruceMediationIsCarriedOutBetweenTheSenaAndTheTomo) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   WalkRows(kMediationGameRows);
+}
+
+// Castle renovation of Takane's keep, in a game of its own.
+TEST_F(CommandWalkProgram, TheCastleWorksAreCarriedOutInAGameOfTheirOwn) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kCastleWorksRows);
+}
+
+// The system configuration as a test found it, put back when the test ends: the new game's
+// difficulty page writes its preset and rows into it.
+class KeptSystemConfig {
+ public:
+  KeptSystemConfig()
+      : options_(Config().GetOptions()),
+        stored_(Config().GetStoredOptions()),
+        slot_(Config().GetSelectedSlot()) {
+    for (std::int32_t slot = 0; slot < CSystemConfig::kSettingsSlots; ++slot)
+      words_[std::size_t(slot)] = Config().GetSlotWord(slot);
+  }
+  ~KeptSystemConfig() {
+    for (std::int32_t slot = 0; slot < CSystemConfig::kSettingsSlots; ++slot)
+      Config().SetSlotWord(slot, words_[std::size_t(slot)]);
+    Config().SetSelectedSlot(slot_);
+    Config().SetStoredOptions(stored_);
+    Config().SetOptions(options_);
+  }
+  KeptSystemConfig(const KeptSystemConfig&) = delete;
+  KeptSystemConfig& operator=(const KeptSystemConfig&) = delete;
+
+ private:
+  static CSystemConfig& Config() { return CSystemConfig::GetInstance(); }
+  const CSystemOptions options_, stored_;
+  const std::int32_t slot_;
+  std::array<std::uint32_t, CSystemConfig::kSettingsSlots> words_{};
+};
+
+// Demolition of the fort Nagase, in a game whose lord corps holds it.
+TEST_F(CommandWalkProgram, DemolitionIsCarriedOutWhenTheLordCorpsHoldsTheFort) {
+  const KeptSystemConfig kept;
+  ASSERT_TRUE(StartWithEveryBaseInTheLordCorps());
+  WalkRows(kDemolitionGameRows);
 }
 
 }  // namespace

@@ -729,9 +729,11 @@ double HueDistance(double a, double b) {
 }
 
 // Drawn, on the first frame both sides' blocks show: the frame is read (and written as a PNG),
-// and again half a second later. Around most blocks' lead figures their side's colour (their
-// unit's ring colour, in which its banners and ground marks are drawn) shows, not drowned by
-// the other side's, and at the lead figures the pixels changed as they moved.
+// and again half a second later. Around most blocks' lead figures their own unit's colour (its
+// ring colour, in which its banners are drawn) shows, not drowned by the colours of the other
+// side's units on the field, and at the lead figures the pixels changed as they moved. A side
+// may hold units of several clans, and one of them need not be on the field: each block is
+// judged by its own unit's colour.
 class BannerProbe {
  public:
   explicit BannerProbe(bool drawn) : drawn_(drawn) {}
@@ -751,13 +753,17 @@ class BannerProbe {
     done_ = true;
     if (first_.rgba.empty() || later.rgba.empty()) return;
     fixtures::WriteFramePng("field_battle_banners_frame", first_);
-    const std::array<double, 2> hues = {SideHue(0), SideHue(1)};
+    // The hues each side's shown blocks wear: a side may field units of several clans.
+    std::array<std::vector<double>, 2> hues;
+    for (const Lead& lead : leads_)
+      if (std::find(hues[lead.side].begin(), hues[lead.side].end(), lead.hue) ==
+          hues[lead.side].end())
+        hues[lead.side].push_back(lead.hue);
     for (const Lead& lead : leads_) {
       CPoint at;
       if (!ProjectOnStageFrame(lead.world, first_, &at.x, &at.y, kBannerReach)) continue;
       ++probed[lead.side];
-      coloured[lead.side] +=
-          OwnColourShows(first_, at, hues[lead.side], hues[1 - lead.side]) ? 1 : 0;
+      coloured[lead.side] += OwnColourShows(first_, at, lead.hue, hues[1 - lead.side]) ? 1 : 0;
       const std::size_t i = (std::size_t(at.y) * first_.width + std::size_t(at.x)) * 4;
       std::int32_t d = 0;
       for (std::size_t c = 0; c < 3; ++c)
@@ -771,9 +777,11 @@ class BannerProbe {
 
  private:
   static constexpr std::int32_t kApartFrames = 30;
+  // A shown block's lead figure, with the hue of its own unit's colour.
   struct Lead {
     std::size_t side = 0;
     Vector4 world{};
+    double hue = 0.0;
   };
   static std::vector<Lead> Leads() {
     std::vector<Lead> leads;
@@ -782,25 +790,22 @@ class BannerProbe {
       for (const CKaisenSubUnit* s = unit.FirstSubUnit(); s != nullptr;
            s = CKaisenButai::NextSubUnit(s))
         if (const CKaisenFigure* lead = s->IsVisible() ? s->GetLeadFigure() : nullptr)
-          leads.push_back(
-              {std::size_t(unit.side), {lead->world.x, lead->world.y, lead->world.z, 1.0f}});
+          leads.push_back({std::size_t(unit.side),
+                           {lead->world.x, lead->world.y, lead->world.z, 1.0f},
+                           UnitHue(unit)});
     }
     return leads;
   }
-  // The hue of a side's colour: the ring colour of its first unit.
-  static double SideHue(std::int32_t side) {
-    CKaisenButaiManager& manager = GetUnitManager();
+  // The hue of a unit's ring colour.
+  static double UnitHue(const CKaisenButai& unit) {
+    const Vector4 ring = GetUnitManager().RingColour(unit.colourIndex);
     const auto channel = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next)
-      if (node->payload->side == side) {
-        const Vector4 ring = manager.RingColour(node->payload->colourIndex);
-        return HueAndSaturation(channel(ring.x), channel(ring.y), channel(ring.z)).first;
-      }
-    return 0.0;
+    return HueAndSaturation(channel(ring.x), channel(ring.y), channel(ring.z)).first;
   }
-  // Around the point pixels show the own side's hue, at least a tenth as many as the other's.
+  // Around the point pixels show the unit's own hue, at least a tenth as many as the other
+  // side's hues.
   static bool OwnColourShows(const fixtures::FrameImage& frame, CPoint at, double own,
-                             double other) {
+                             const std::vector<double>& others) {
     std::int32_t ownPixels = 0, otherPixels = 0;
     for (std::int32_t dy = -kBannerReach; dy <= kBannerReach; ++dy)
       for (std::int32_t dx = -kBannerReach; dx <= kBannerReach; ++dx) {
@@ -811,7 +816,13 @@ class BannerProbe {
         const auto [hue, saturation] = HueAndSaturation(p[0], p[1], p[2]);
         if (saturation < kSideColourSaturation) continue;
         ownPixels += HueDistance(hue, own) <= kSideColourHueReach ? 1 : 0;
-        otherPixels += HueDistance(hue, other) <= kSideColourHueReach ? 1 : 0;
+        const double shown = hue;
+        otherPixels += std::any_of(others.begin(), others.end(),
+                                   [shown](double other) {
+                                     return HueDistance(shown, other) <= kSideColourHueReach;
+                                   })
+                           ? 1
+                           : 0;
       }
     return ownPixels > 0 && ownPixels * 10 >= otherPixels;
   }

@@ -118,6 +118,7 @@ class CKaishuuConditionWidget final : public widget {
   void HidePreview();
 
   std::int32_t GetCategory() const { return category_; }
+  const image_button* GetButton() const { return button_; }
   bool IsButtonEnabled() const;
   const std::string& GetShownName() const { return shownName_; }
   bool IsGlowShown() const;
