@@ -245,6 +245,11 @@ bool CPostEffect::Render(CDX9Texture* inputScene, int32_t technique,
   return result;
 }
 
+bool CPostEffect::TechniqueReadsTexture(int32_t technique, const char* name) const {
+  return technique >= 0 && shader_ != nullptr &&
+         shader_->TechniqueSamplesTexture(uint32_t(technique), shader_->FindTexture(name));
+}
+
 size_t CPostEffect::ParamContainerBytes() const {
   const S_POST_EFFECT_TABLES& tables = shader_->Tables();
   size_t bytes = 0;

@@ -85,6 +85,9 @@ class CPostEffect final : public CResource {
   CDX9GraphicsDevice* Device() const { return device_; }
   IMemoryAllocator* Allocator() const { return allocator_; }
   int32_t LastTechnique() const { return lastTechnique_; }
+  // Whether technique `technique` samples the effect's texture named `name` (false for a
+  // technique or name the effect does not have).
+  bool TechniqueReadsTexture(int32_t technique, const char* name) const;
 
  private:
   CPostEffect(IMemoryAllocator* allocator, CDX9GraphicsDevice* device, CPostEffectShader* shader)

@@ -611,6 +611,22 @@ uint32_t CPostEffectShader::FindParameter(const char* name) const {
   return FindByHash(tables_.parameters, tables_.parameterCount, name);
 }
 
+bool CPostEffectShader::TechniqueSamplesTexture(uint32_t technique, uint32_t texture) const {
+  if (technique >= tables_.techniqueCount || texture >= tables_.textureCount) return false;
+  const S_POST_EFFECT_TECHNIQUE& t = tables_.techniques[technique];
+  for (uint32_t p = 0; p < t.passCount; ++p) {
+    const S_POST_EFFECT_PASS* pass = RuntimePass(uint32_t{t.firstPass} + p);
+    if (pass == nullptr) continue;
+    for (uint32_t b = 0; b < pass->samplerCount; ++b) {
+      const S_POST_EFFECT_SAMPLER_BINDING& binding = pass->samplers[b];
+      if (binding.found != 0 &&
+          tables_.samplerStates[tables_.samplers[binding.sampler].state].texture == texture)
+        return true;
+    }
+  }
+  return false;
+}
+
 bool CPostEffectShader::SetValueByName(const char* name, const void* data, uint32_t size) {
   if (!name || !data) return false;
   const uint32_t hash = PostEffectHash(name);

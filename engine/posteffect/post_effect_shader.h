@@ -156,6 +156,9 @@ class CPostEffectShader final : public CResource {
   // Texture-table index by name hash, or kNoIndex.
   uint32_t FindTexture(const char* name) const;
   uint32_t FindParameter(const char* name) const;
+  // Whether a pass of the technique (its functors run only its own passes) has a sampler of
+  // its pixel program bound to texture-table entry `texture`.
+  bool TechniqueSamplesTexture(uint32_t technique, uint32_t texture) const;
 
   // Copies `size` bytes into every parameter whose name (semantic) hash matches and whose
   // value is at least that large; true when one matched.

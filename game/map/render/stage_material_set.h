@@ -227,6 +227,12 @@ class CStageMaterialSet : public IStageDeviceResource {
   std::vector<std::string> TakeUntoldShaderFaults();
   void SelectShaderTechniques();
   void SelectLayerShaderTechnique(int32_t row);
+  // Whether the shadow map holds a shadow to show. Without one, the lit, layer and road slots
+  // draw with their techniques without shadows (the stage material table takes the scene's
+  // shadow mapper away with it): a map holding nothing shades no pixel, so the picture is the
+  // same, for less work a pixel. Shadows are shown until told.
+  void ShowShadows(bool shown);
+  bool ShadowsShown() const { return shadowsShown_; }
   void SelectWaterReflection();
   void ApplyCalmWaterParameters();
   void ApplyStreamWaterParameters();
@@ -318,4 +324,7 @@ class CStageMaterialSet : public IStageDeviceResource {
   std::size_t data718Size_ = 0;
   std::array<StageWaterMaterial, 2> water_{};
   bool snowPending_ = false;
+  bool shadowsShown_ = true;
+  // The row SelectLayerShaderTechnique was last given.
+  int32_t layerRow_ = 0;
 };

@@ -143,7 +143,7 @@ void CStageMaterialSet::LoadLightColours(obgl::CShader& shader) const {
 
 void CStageMaterialSet::SelectShaderTechniques() {
   const CRenderOptions* options = Options();
-  const bool shadow = options && options->shadow != 0;
+  const bool shadow = options && options->shadow != 0 && shadowsShown_;
   const int32_t row = options && options->fogType == 2 ? 1 : 0;
   const int32_t technique = StageTechnique(row, shadow);
   for (std::size_t slot : kStageLitShaderSlots) {
@@ -159,10 +159,19 @@ void CStageMaterialSet::SelectShaderTechniques() {
   }
 }
 
+void CStageMaterialSet::ShowShadows(bool shown) {
+  if (shown == shadowsShown_) return;
+  shadowsShown_ = shown;
+  SelectShaderTechniques();
+  SelectLayerShaderTechnique(layerRow_);
+}
+
 void CStageMaterialSet::SelectLayerShaderTechnique(int32_t row) {
   const CRenderOptions* options = Options();
+  layerRow_ = row;
   if (obgl::CShader* shader = shaders_[stage_shader_slot::kRoad])
-    shader->SelectTechniqueChecked(StageTechnique(row, options && options->shadow != 0));
+    shader->SelectTechniqueChecked(
+        StageTechnique(row, options && options->shadow != 0 && shadowsShown_));
 }
 
 void CStageMaterialSet::SelectWaterReflection() {

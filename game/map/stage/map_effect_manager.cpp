@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "engine/core/input_stream.h"
+#include "engine/effect/effect_object.h"
+#include "engine/effect/effect_state_numbers.h"
 #include "engine/effect/shader/effect_shader.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/scene/scene_context.h"
@@ -377,6 +379,8 @@ int32_t CMapEffectManager::Initialize() {
                                      kind.fileId);
     } else {
       ++loaded;
+      readsSceneDepth_ = readsSceneDepth_ ||
+                         prototypes_[size_t(id)]->UsesStateSet(obgl::EffectStateSetId::SceneDepth);
     }
   }
   CProcessLog::Instance().Printf("map effects: %d of %d effect kinds loaded\r\n", loaded,
@@ -439,6 +443,7 @@ void CMapEffectManager::Release() {
   kinds_ = kEffectKindTable;
   layerShown_ = {};
   playedSinceDrawn_ = false;
+  readsSceneDepth_ = false;
   arena_.reset();
   initialized_ = false;
 }

@@ -196,6 +196,9 @@ class CMapEffectManager final : public IMapEffectPlayer {
   // nothing yet, but need a frame to be stepped.
   bool HasStartingEffects() const;
   obgl::CEffectSystem* GetEffectSystem() const { return system_; }
+  // Whether a loaded kind has a pass that samples the stage's depth values: every played
+  // effect is a copy of one, so without such a kind no effect ever reads them.
+  bool ReadsSceneDepth() const { return readsSceneDepth_; }
   void EnableAmbientEffects() { ambientEnabled_ = true; }
   void DisableAmbientEffects() { ambientEnabled_ = false; }
   bool AmbientEffectsEnabled() const { return ambientEnabled_; }
@@ -286,6 +289,7 @@ class CMapEffectManager final : public IMapEffectPlayer {
   obgl::CSceneContext* sceneContext_ = nullptr;
   obgl::CShader* effectShader_ = nullptr;
   bool ambientEnabled_ = true;
+  bool readsSceneDepth_ = false;
 
   std::array<S_MAP_EFFECT_KIND, kMapEffectKinds> kinds_{};
   std::unique_ptr<std::byte[]> arena_;

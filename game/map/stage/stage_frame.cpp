@@ -530,8 +530,12 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
   for (uint32_t stage = 0; stage < 16; ++stage) device->SetTexture(stage, nullptr);
   device->FlushPending();
   device->ApplyRenderTargets();
+  // The mapper refuses the pass when the fit found no caster, after clearing a map that held
+  // one: the map then holds no shadow, and the receivers need not read it this frame.
+  bool cast = false;
   ScenePass(*this, camera_, nullptr, kOpaqueContext, [&](obgl::CScene& scene) {
     if (!scene.BeginShadowPass(shadowMapper_, nullptr, 0, 0)) return;
+    cast = true;
     Trace(FrameInputs(), [] { return std::string("Shadow"); });
     MarkStageSection(device, "shadow casters");
     if (obgl::CShader* shadowMap = GetShader(kShadowMapSlot)) {
@@ -551,6 +555,9 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
     }
     scene.EndShadowPass();
   });
+  const bool shown = cast || everyPassDrawn_;
+  materials_.ShowShadows(shown);
+  render_.Materials().ShowShadows(shown);
   device->FlushPending();
   // With the post-effect chain on, the frame's scene targets are pushed and cleared next, depth
   // and stencil included: this clear would be overwritten before anything reads it.

@@ -332,6 +332,7 @@ void CStageMaterialTable::ApplyQualityOptions() {
 void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {
   const bool shaders = quality.useShaders && !quality.limitedDevice;
   if (!shaders) {
+    shadowQuality_ = false;
     // No stage shading: pass context 0 loses its lights and slot 0 runs one dry draw cycle
     // so that the render-state manager holds its state.
     if (obgl::CSceneContext* context = setup_.passContext) {
@@ -351,10 +352,9 @@ void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {
       setup_.scene->End();
     }
   } else {
-    const int32_t receiver = quality.shadow ? 0 : 1;
-    for (uint8_t slot : kStageShadowReceivers) SelectStageTechnique(shaders_[slot], receiver);
+    shadowQuality_ = quality.shadow;
+    SelectReceiverTechniques();
     for (uint8_t slot : kStageFirstTechniqueOnly) SelectStageTechnique(shaders_[slot], 0);
-    for (uint8_t slot : kStageLitReceivers) SelectStageTechnique(shaders_[slot], receiver);
     for (uint8_t slot : kStageLitFirstTechniqueOnly) SelectStageTechnique(shaders_[slot], 0);
     SelectStageTechnique(shaders_[kStageLitConstantSlot], 0);
     ApplyShadowBinding(quality);
@@ -369,12 +369,28 @@ void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {
 
 void CStageMaterialTable::ApplyShadowBinding(const S_STAGE_QUALITY& quality) {
   if (!quality.useShaders || quality.limitedDevice || !setup_.shadowMapper) return;
-  if (setup_.scene) setup_.scene->SetShadowMapper(quality.shadow ? setup_.shadowMapper : nullptr);
+  if (setup_.scene)
+    setup_.scene->SetShadowMapper(quality.shadow && shadowsShown_ ? setup_.shadowMapper : nullptr);
   bias_.scale = kStageBiasScale;
   bias_.offset = kStageBiasOffset;
   bias_.third = kStageBiasThird;
   bias_.flip = setup_.shadowFlip;
   WriteBias();
+}
+
+void CStageMaterialTable::SelectReceiverTechniques() {
+  const int32_t receiver = shadowQuality_ && shadowsShown_ ? 0 : 1;
+  for (uint8_t slot : kStageShadowReceivers) SelectStageTechnique(shaders_[slot], receiver);
+  for (uint8_t slot : kStageLitReceivers) SelectStageTechnique(shaders_[slot], receiver);
+}
+
+void CStageMaterialTable::ShowShadows(bool shown) {
+  if (shown == shadowsShown_) return;
+  shadowsShown_ = shown;
+  if (!shadowQuality_) return;
+  SelectReceiverTechniques();
+  if (setup_.scene && setup_.shadowMapper)
+    setup_.scene->SetShadowMapper(shown ? setup_.shadowMapper : nullptr);
 }
 
 void CStageMaterialTable::ReapplyShadowBias() {

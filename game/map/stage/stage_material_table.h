@@ -114,6 +114,12 @@ class CStageMaterialTable {
   // From the published render options; nothing before they exist.
   void ApplyQualityOptions();
   void ApplyShadowBinding(const S_STAGE_QUALITY& quality);
+  // Whether the shadow map holds a shadow to show. With shadows on but none to show, the
+  // receiving slots draw with their techniques without shadows and the scene has no shadow
+  // mapper, as with shadows off: a map holding nothing shades no pixel, so the picture is the
+  // same, for less work a pixel. Shadows are shown until told.
+  void ShowShadows(bool shown);
+  bool ShadowsShown() const { return shadowsShown_; }
   // Writes the bias register again from the recorded scale, offset and flip.
   void ReapplyShadowBias();
   const S_SHADOW_BIAS& GetShadowBias() const { return bias_; }
@@ -129,12 +135,16 @@ class CStageMaterialTable {
   void Store(uint32_t slot, obgl::CShader* shader);
   void InitializeShadowBias();
   void WriteBias();
+  void SelectReceiverTechniques();
 
   S_STAGE_MATERIAL_SETUP setup_;
   std::array<obgl::CShader*, kStageShaderSlots> shaders_{};
   std::array<const char*, kStageShaderSlots> names_{};
   std::vector<std::string> faults_;
   S_SHADOW_BIAS bias_;
+  // The quality's shadow switch with the shaders on, and whether a shadow is to be shown.
+  bool shadowQuality_ = false;
+  bool shadowsShown_ = true;
 };
 
 // The class, archive file and initial lighting word of a slot (file 0: not loadable).

@@ -42,6 +42,8 @@ constexpr int32_t kChainEffectShaderSlot = 28;
 constexpr uint32_t kChainSceneSlot = 0;
 // The effect shader's binding of the stage's depth values.
 constexpr uint32_t kChainEffectShaderDepthStage = 0;
+// The effect's texture of the stage's depth values.
+constexpr const char* kDepthValuesName = "texZ";
 
 template <class T>
 void ReleaseChainObject(T*& object) {
@@ -341,7 +343,7 @@ void CStagePostEffect::SetRestoreDefaults(bool hdr) {
 
   depthDistance_ = 3000.0f;
   depthScale_ = 30.0f;
-  params_->SetTextureByName("texZ", ChainRecordOf(hdr ? depthHdr_ : depthLdr_));
+  params_->SetTextureByName(kDepthValuesName, ChainRecordOf(hdr ? depthHdr_ : depthLdr_));
   pass(PostEffectPass::kDepthBlur, false);
 
   if (const obgl::S_DX9_GD_TEX_RECORD* entry = ChainEntryOf(effectTextures_, 0))
@@ -382,7 +384,7 @@ void CStagePostEffect::BindRange(bool hdr) {
   }
   if (params_ == nullptr) return;
   if (sceneHdr_ != nullptr) params_->SetTextureByName("texLightScene", ChainRecordOf(scene));
-  params_->SetTextureByName("texZ", ChainRecordOf(depth));
+  params_->SetTextureByName(kDepthValuesName, ChainRecordOf(depth));
 }
 
 gfx9::HRESULT CStagePostEffect::InvalidateDeviceObjects() {
@@ -443,8 +445,15 @@ bool CStagePostEffect::BeginSceneTargets(uint32_t clearFlags, uint32_t colour, f
   if (device == nullptr || scene == nullptr || values == nullptr) return true;
   obgl::CDX9Surface* targets[2] = {scene->LevelSurface(0), values->LevelSurface(0)};
   device->SetColorWriteEnable(1, true, true);
-  device->PushRenderTargetsAndClear(targets, nullptr, 2, true, clearFlags, colour, depth, stencil);
+  device->PushRenderTargetsAndClear(targets, nullptr, DepthValuesRead() ? 2 : 1, true, clearFlags,
+                                    colour, depth, stencil);
   return true;
+}
+
+bool CStagePostEffect::DepthValuesRead() const {
+  if (root_ == nullptr || root_->EveryPassDrawn() || root_->Effects().ReadsSceneDepth())
+    return true;
+  return effect_ != nullptr && effect_->TechniqueReadsTexture(technique_, kDepthValuesName);
 }
 
 bool CStagePostEffect::Resolve(const obgl::S_CAMERA*) {

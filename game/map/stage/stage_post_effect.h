@@ -132,9 +132,15 @@ class CStagePostEffect final : public IStageDeviceResource {
   // ---- Frame ----------------------------------------------------------------------------
   // Once a frame before the back buffer is cleared: UpdateValues, then LatchPasses; true.
   bool BeginFrame(const obgl::S_CAMERA* view);
-  // Before the stage is drawn: the scene and depth targets of the current range become
-  // targets 0 and 1 and are cleared; true.
+  // Before the stage is drawn: the scene target of the current range becomes target 0, its
+  // depth-value target target 1 when they are read (DepthValuesRead), and they are cleared;
+  // true.
   bool BeginSceneTargets(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil);
+  // Whether the frame's depth values are read: by the technique latched for the frame, or by
+  // the map's effects (which read the target of the stage frame last drawn, also over a held
+  // picture of the map, so any kind that can is enough). Otherwise the stage is drawn without
+  // the target: its writes would reach nothing that shows.
+  bool DepthValuesRead() const;
   // After the stage: the back buffer again, then Apply; true.
   bool Resolve(const obgl::S_CAMERA* view);
   // The effect draws the frame's technique from the scene target onto the current target.

@@ -293,6 +293,12 @@ class CStageRoot final : public CStageRootBase {
     return large ? shadowDepth2048_ : shadowDepth1024_;
   }
 
+  // Passes and targets that change nothing this frame are left out (the receivers' shadow
+  // reads of an empty shadow map, the depth-value target no one reads); with this on they are
+  // drawn all the same, so that a test can compare the pictures.
+  void SetEveryPassDrawn(bool on) { everyPassDrawn_ = on; }
+  bool EveryPassDrawn() const { return everyPassDrawn_; }
+
   CStageRender& Render() { return render_; }
   CStageScreenCapture& ScreenCapture() { return screenCapture_; }
   CMapEffectManager& Effects() { return effects_; }
@@ -334,6 +340,7 @@ class CStageRoot final : public CStageRootBase {
   // shutdown.
   uint32_t shadowJobsPosted_ = 0;
   bool shadowJobPrepared_ = false;
+  bool everyPassDrawn_ = false;
   uint32_t shadowJobsApplied_ = 0;
   uint32_t shadowJobsWithCasters_ = 0;
   obgl::CDX9Texture* shadowColor1024_ = nullptr;

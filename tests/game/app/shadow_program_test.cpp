@@ -24,6 +24,7 @@
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_shared_params.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/map/view/map_camera.h"
@@ -167,6 +168,9 @@ TEST_F(ShadowProgram, TheGroundACastleKeepShadesIsDarkerThanTheLitGroundBesideIt
   ASSERT_FALSE(frame.rgba.empty());
   fixtures::WriteFramePng("shadow_program_keep_frame", frame);
   EXPECT_GT(stage->Render().ShadowCasters().size(), 0u);
+  // The shadow map holds the keep's shadow: the receivers read it.
+  EXPECT_TRUE(stage->MaterialTable().ShadowsShown());
+  EXPECT_TRUE(stage->Render().Materials().ShadowsShown());
 
   // Where the light through the keep's top centre meets the ground, and halfway there from
   // the keep's foot: in shadow. Lit: as far from the keep across the light's way.
@@ -194,6 +198,59 @@ TEST_F(ShadowProgram, TheGroundACastleKeepShadesIsDarkerThanTheLitGroundBesideIt
   ASSERT_GE(dark, 0) << "the shadow lies off the frame";
   ASSERT_GE(bright, 0) << "the lit ground lies off the frame";
   EXPECT_LT(dark * 10, bright * 9) << "shadowed " << dark << ", lit " << bright;
+}
+
+// Passes that change nothing are left out: at the first look, where no caster stands in the
+// shadow range, and zoomed out, the receivers draw without reading the empty shadow map, and
+// the stage without its depth-value target (neither the demo's post effect nor its map effects
+// read it). Drawn with every pass, the frames are the same bit for bit.
+class ShadowProgramWithPostEffects : public ShadowProgram {
+ protected:
+  ShadowProgramWithPostEffects() { postEffects_ = true; }
+};
+
+TEST_F(ShadowProgramWithPostEffects, FramesWithoutThePassesThatChangeNothingAreTheSameBitForBit) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 1)) << Log();
+  if (!drawn) return;
+  CStageRoot* stage = GetStageRoot();
+  ASSERT_NE(stage, nullptr);
+  ASSERT_TRUE(stage->PostEffect().IsActive());
+  CMapCameraController& camera = GetRootScreenBase()->OwnCamera();
+  // The camera at rest, then the sun flare's fade over (a quarter a frame).
+  const auto settle = [&] {
+    for (int frame = 0; frame < 600 && camera.IsMoving(); ++frame) RunRedrawnFrames(*app_, 1);
+    RunRedrawnFrames(*app_, 4);
+  };
+  // Each frame from the same effect clock: the water's animation stands still.
+  SharedShaderValue clock{};
+  const auto frameWith = [&](bool everyPass, bool shadowCast) {
+    stage->SetEveryPassDrawn(everyPass);
+    SetSharedShaderParameter(kEffectClockSlot, clock);
+    RunRedrawnFrames(*app_, 1);
+    EXPECT_EQ(stage->MaterialTable().ShadowsShown(), everyPass || shadowCast);
+    EXPECT_EQ(stage->Render().Materials().ShadowsShown(), everyPass || shadowCast);
+    EXPECT_EQ(stage->PostEffect().DepthValuesRead(), everyPass);
+    return ReadRootStageFrame();
+  };
+  settle();
+  clock = GetSharedShaderParameter(kEffectClockSlot);
+  // At the first look the nearest castle's keep casts; zoomed out nothing does.
+  for (const bool zoomedOut : {false, true}) {
+    SCOPED_TRACE(zoomedOut ? "zoomed out" : "at the first look");
+    if (zoomedOut) {
+      camera.SetDistance(camera.GetZoomLevelDistance(camera.GetZoomLevelCount() - 1));
+      RunRedrawnFrames(*app_, 1);
+      settle();
+    }
+    const fixtures::FrameImage left = frameWith(false, !zoomedOut);
+    const fixtures::FrameImage every = frameWith(true, !zoomedOut);
+    const fixtures::FrameImage again = frameWith(false, !zoomedOut);
+    ASSERT_FALSE(left.rgba.empty());
+    EXPECT_TRUE(left.rgba == again.rgba) << "the view changed between the frames";
+    EXPECT_TRUE(left.rgba == every.rgba);
+  }
+  stage->SetEveryPassDrawn(false);
 }
 
 }  // namespace

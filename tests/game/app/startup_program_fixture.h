@@ -654,11 +654,12 @@ class StartupProgram : public GameStart {
   }
   // The application made, on the manual clock, with the click script in front of its frames;
   // with `graphics` real it draws with OpenGL on EGL; with a start-up file it is started on it.
-  // The flow's menus are looked at, not the stage: the stage's post effects stay off, which
-  // spares the software renderer the chain's passes in each of the flow's many frames.
+  // The flow's menus are looked at, not the stage: the stage's post effects stay off (unless
+  // a test that looks at them turns postEffects_ on), which spares the software renderer the
+  // chain's passes in each of the flow's many frames.
   void Start(plat::DriverKind graphics = plat::DriverKind::kNull,
              const std::string& startupFile = {}) {
-    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kPostEffects, false);
+    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kPostEffects, postEffects_);
     // The game runs with the game program's allocator (program_allocator.cpp).
     GameHeap::Instance().SetServesProgramCode(true);
     app_ = std::make_unique<hazu07app>();
@@ -968,6 +969,8 @@ class StartupProgram : public GameStart {
   }
 
   std::unique_ptr<hazu07app> app_;
+  // Whether Start leaves the post-effect option on.
+  bool postEffects_ = false;
   std::unique_ptr<plat::os::ScopedTestClock> clock_;
   std::unique_ptr<MenuRecordingHost> host_;
   INestedFrameHost* previousHost_ = nullptr;

@@ -10,6 +10,7 @@
 #include <set>
 #include <tuple>
 
+#include "fixtures/effect/sprite_effect_files.h"
 #include "fixtures/map/map_effect_data.h"
 #include "tests/game/map/stage/map_effect_test_support.h"
 
@@ -67,6 +68,19 @@ TEST_F(MapEffectTest, InitializeLoadsEveryKindButTheExcludedOnesAndWritesTheRunn
   effects_.Release();
   EXPECT_FALSE(effects_.IsInitialized());
   EXPECT_EQ(effects_.GetEffectSystem(), nullptr);
+}
+
+// The stage's depth values are read by the effects only where a loaded kind draws in a state
+// that samples them (material kind 19 does).
+TEST_F(MapEffectTest, TheEffectsReadTheSceneDepthOnlyWithAKindThatSamplesIt) {
+  Initialize();
+  EXPECT_FALSE(effects_.ReadsSceneDepth());
+  effects_.Release();
+  EXPECT_FALSE(effects_.ReadsSceneDepth());
+  entries_[uint32_t(MapEffectKind(24).fileId)] = fixtures::SpriteEffectFile({.materialKind = 19});
+  Initialize();
+  EXPECT_TRUE(effects_.IsKindLoaded(24));
+  EXPECT_TRUE(effects_.ReadsSceneDepth());
 }
 
 TEST_F(MapEffectTest, AKindWithoutItsFileNeverStartsAndOnlyTheShaderFailsInitialize) {

@@ -645,9 +645,12 @@ TEST_F(StageFrameTest, TheShadowPassClearsTheShadowMapThenTheDepthUnlessTheChain
   EXPECT_EQ(Passes(), std::vector<std::string>{"0:nofog"});
   std::vector<Call> clears = CallsOf(mark, Op::kClear);
   ASSERT_EQ(clears.size(), 2u);
-  // No caster was fitted: the shadow map is only cleared, to the farthest depth.
+  // No caster was fitted: the shadow map is only cleared, to the farthest depth, and the
+  // receivers draw this frame without reading it.
   EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow"), 0);
   EXPECT_EQ(clears[0].Arg(3), uint64_t(obgl::kShadowClearColour));
+  EXPECT_FALSE(root_->MaterialTable().ShadowsShown());
+  EXPECT_FALSE(root_->Render().Materials().ShadowsShown());
   // Then the post-effect chain's scene targets, pushed and cleared whole, depth and stencil
   // included: the depth clear after the shadow pass would be overwritten unread, so it is not
   // made.
@@ -656,10 +659,21 @@ TEST_F(StageFrameTest, TheShadowPassClearsTheShadowMapThenTheDepthUnlessTheChain
   ASSERT_TRUE(root_->PostEffect().IsActive());
   EXPECT_EQ(device_->GetRenderTarget(0),
             root_->PostEffect().SceneTarget(root_->PostEffect().HighRange())->LevelSurface(0));
+  // The demo's techniques read no depth values: the scene is drawn without that target.
+  EXPECT_EQ(device_->GetRenderTarget(1), nullptr);
+  EXPECT_TRUE(root_->PostEffect().Resolve(nullptr));
+  device_->EndFrame();
+  // Drawn with every pass, the frame reads the cleared shadow map and keeps the depth values.
+  root_->SetEveryPassDrawn(true);
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  root_->BeginFrameTargets(device_);
+  EXPECT_TRUE(root_->MaterialTable().ShadowsShown());
+  EXPECT_TRUE(root_->Render().Materials().ShadowsShown());
   EXPECT_EQ(device_->GetRenderTarget(1),
             root_->PostEffect().DepthTarget(root_->PostEffect().HighRange())->LevelSurface(0));
   EXPECT_TRUE(root_->PostEffect().Resolve(nullptr));
   device_->EndFrame();
+  root_->SetEveryPassDrawn(false);
   // Without the chain the scene draws on the depth the shadow pass leaves: it is cleared.
   root_->PostEffect().InvalidateDeviceObjects();
   ASSERT_FALSE(root_->PostEffect().IsActive());

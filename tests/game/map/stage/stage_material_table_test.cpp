@@ -267,6 +267,33 @@ TEST_F(StageMaterialTableTest, ShadowsOnAndOffSelectTechniques0And1AndBindTheMap
   EXPECT_EQ(refreshes_, 2);
 }
 
+// A frame whose shadow map holds no shadow: with shadows on, the receivers take technique 1 and
+// the scene loses its mapper until a shadow is to be shown again; with shadows off nothing
+// changes, and a quality step taken meanwhile keeps to the frame's answer.
+TEST_F(StageMaterialTableTest, AFrameWithoutAShadowToShowDrawsTheReceiversAsWithShadowsOff) {
+  table_.Load(TableSetup());
+  S_STAGE_QUALITY quality;
+  table_.ApplyQualityOptions(quality);
+  ASSERT_TRUE(table_.ShadowsShown());
+  table_.ShowShadows(false);
+  for (uint32_t slot : kReceivers) EXPECT_EQ(table_.Get(slot)->GetTechnique(), 1) << slot;
+  for (uint32_t slot : kAlwaysFirst) EXPECT_EQ(table_.Get(slot)->GetTechnique(), 0) << slot;
+  EXPECT_EQ(scene_->GetShadowMapper(), nullptr);
+  table_.ApplyQualityOptions(quality);
+  for (uint32_t slot : kReceivers) EXPECT_EQ(table_.Get(slot)->GetTechnique(), 1) << slot;
+  EXPECT_EQ(scene_->GetShadowMapper(), nullptr);
+  table_.ShowShadows(true);
+  for (uint32_t slot : kReceivers) EXPECT_EQ(table_.Get(slot)->GetTechnique(), 0) << slot;
+  EXPECT_EQ(scene_->GetShadowMapper(), &mapper_);
+
+  quality.shadow = false;
+  table_.ApplyQualityOptions(quality);
+  table_.ShowShadows(false);
+  table_.ShowShadows(true);
+  for (uint32_t slot : kReceivers) EXPECT_EQ(table_.Get(slot)->GetTechnique(), 1) << slot;
+  EXPECT_EQ(scene_->GetShadowMapper(), nullptr);
+}
+
 TEST_F(StageMaterialTableTest, TheSecondFogTypeSelectsTheEffectAndFogTechniques) {
   struct FogCase {
     int32_t fogType, shaderClass, effect, slot31;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -365,7 +366,10 @@ TEST_F(StagePostEffectTest, TheFrameDrawsTheStageIntoTheTargetsAndTheEffectOntoT
   obgl::CDX9Surface* backBuffer = device_->GetRenderTarget(0);
   EXPECT_TRUE(chain.BeginSceneTargets(63, 0, 1.0f, 0));
   EXPECT_EQ(device_->GetRenderTarget(0), chain.SceneTarget(false)->LevelSurface(0));
-  EXPECT_EQ(device_->GetRenderTarget(1), chain.DepthTarget(false)->LevelSurface(0));
+  // Technique 8 reads no depth values, nor can a map effect (none is loaded): the stage is
+  // drawn into the scene target alone.
+  EXPECT_FALSE(chain.DepthValuesRead());
+  EXPECT_EQ(device_->GetRenderTarget(1), nullptr);
   const size_t mark = device_->D3DDevice()->Log().Mark();
   device_->D3DDevice()->Log().SetEnabled(true);
   EXPECT_TRUE(chain.Resolve(nullptr));
@@ -384,6 +388,49 @@ TEST_F(StagePostEffectTest, TheFrameDrawsTheStageIntoTheTargetsAndTheEffectOntoT
   chain.SetScreenBlur(false);
   chain.BeginFrame(nullptr);
   EXPECT_EQ(chain.Technique(), 0);
+}
+
+// The depth-value target is the scene's second target in a frame whose technique samples it,
+// and in every frame while every pass is to be drawn; not in the others.
+TEST_F(StagePostEffectTest, TheDepthValuesAreDrawnInAFrameWhoseTechniqueReadsThem) {
+  // Technique 8's final pass reads the depth values instead of the scene.
+  fixtures::PostEffectFileContent content = fixtures::DemoPostEffectContent();
+  const uint32_t depthValues =
+      uint32_t(std::find_if(content.textures.begin(), content.textures.end(),
+                            [](const auto& t) { return t.name == "texZ"; }) -
+               content.textures.begin());
+  ASSERT_LT(depthValues, content.textures.size());
+  content.samplers.push_back({"texSrc", "", depthValues, 1, 1, 1, 1});
+  content.techniques[8].passes[0].samplers = {uint32_t(content.samplers.size() - 1)};
+  WriteData({{kPostEffectFileId, fixtures::BuildPostEffectFile(content)}});
+  ASSERT_EQ(Add(), 0);
+  CStagePostEffect& chain = Chain();
+  const obgl::CPostEffect& effect = *chain.Effect();
+  EXPECT_TRUE(effect.TechniqueReadsTexture(8, "texZ"));
+  EXPECT_FALSE(effect.TechniqueReadsTexture(8, "texNoize"));
+  EXPECT_FALSE(effect.TechniqueReadsTexture(0, "texZ"));
+  EXPECT_FALSE(effect.TechniqueReadsTexture(-1, "texZ"));
+  EXPECT_FALSE(effect.TechniqueReadsTexture(8, "noSuchTexture"));
+
+  SetCamera({0.0f, 40.0f, 0.0f, 1.0f}, {0.0f, 40.0f, -100.0f, 1.0f});
+  const auto frameTargets = [&](bool screenBlur) {
+    chain.SetScreenBlur(screenBlur);
+    chain.BeginFrame(nullptr);
+    EXPECT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+    EXPECT_TRUE(chain.BeginSceneTargets(63, 0, 1.0f, 0));
+    const obgl::CDX9Surface* second = device_->GetRenderTarget(1);
+    EXPECT_TRUE(chain.Resolve(nullptr));
+    device_->ApplyRenderTargets();
+    device_->EndFrame();
+    return second;
+  };
+  const obgl::CDX9Surface* depthTarget = chain.DepthTarget(false)->LevelSurface(0);
+  EXPECT_EQ(frameTargets(true), depthTarget);
+  EXPECT_EQ(chain.Technique(), 8);
+  EXPECT_EQ(frameTargets(false), nullptr);
+  EXPECT_EQ(chain.Technique(), 0);
+  root_->SetEveryPassDrawn(true);
+  EXPECT_EQ(frameTargets(false), depthTarget);
 }
 
 // The queue keeps 128 values a frame; by name and by handle in one frame the later one wins.
