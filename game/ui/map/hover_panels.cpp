@@ -6,6 +6,7 @@
 #include "game/ai/corps/unit_officer_selection.h"
 #include "game/army/butai.h"
 #include "game/resource/get_msg.h"
+#include "game/screens/view/info/info_page_values.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/startup_ui_records.h"
 #include "game/ui/controls/text_widget.h"
@@ -72,19 +73,26 @@ constexpr std::array<const char*, base_hover_panel::kValueRowCount> kBasePanelRo
     "Crops", "Crafts", "Conscripts"};
 constexpr CPoint kBasePanelRowNameAt{16, 33};
 constexpr CSize kBasePanelRowNameSize{160, 15};
-// The captions over the small frames; the third shows 18992 on the second page.
+// The captions: the quick command's over its frame, then one on the upper line of each small
+// frame, whose lower line holds its figure; the third shows 18992 on the second page.
 struct base_panel_caption {
-  int32_t x, y;
+  int32_t x, y, height;
+  uint32_t flags;
   std::array<int32_t, 2> message;  // by page
 };
-constexpr std::array<base_panel_caption, base_hover_panel::kCaptionCount> kBasePanelCaptions = {{
-    {190, 220, {18900, 18900}},
-    {10, 176, {18907, 18907}},
-    {100, 176, {18909, 18909}},
-    {190, 176, {19000, 18992}},
-}};
-constexpr CSize kBasePanelCaptionSize{78, 16};
 constexpr uint32_t kBasePanelTextFlags = text_flag::kAlignCentre;
+constexpr uint32_t kBasePanelSmallFrameFlags = text_flag::kAlignCentre | text_flag::kSize13;
+constexpr int32_t kBasePanelSmallFrameLine = 12;
+constexpr std::array<base_panel_caption, base_hover_panel::kCaptionCount> kBasePanelCaptions = {{
+    {190, 220, 16, kBasePanelTextFlags, {18900, 18900}},
+    {10, 172, kBasePanelSmallFrameLine, kBasePanelSmallFrameFlags, {18907, 18907}},
+    {100, 172, kBasePanelSmallFrameLine, kBasePanelSmallFrameFlags, {18909, 18909}},
+    {190, 172, kBasePanelSmallFrameLine, kBasePanelSmallFrameFlags, {19000, 18992}},
+}};
+constexpr int32_t kBasePanelCaptionWidth = 78;
+// The figures under the small frames' captions (captions 1..3).
+constexpr int32_t kBasePanelFirstFigureCaption = 1;
+constexpr int32_t kBasePanelFigureY = 184;
 // The panel's texts stand on its dark separators and buttons: they take the HUD trays' light
 // value colour (palette 35).
 constexpr int32_t kBasePanelTextColour = 35;
@@ -224,9 +232,15 @@ void base_hover_panel::BuildContents() {
   }
   for (size_t i = 0; i < captions_.size(); ++i) {
     const base_panel_caption& c = kBasePanelCaptions[i];
-    captions_[i] = new text_widget(this, GetMsg(c.message[0]), c.x, c.y, kBasePanelCaptionSize.cx,
-                                   kBasePanelCaptionSize.cy, kBasePanelTextFlags,
-                                   kBasePanelTextColour, kNoLabelBackground, kNoLabelIcon);
+    captions_[i] =
+        new text_widget(this, GetMsg(c.message[0]), c.x, c.y, kBasePanelCaptionWidth, c.height,
+                        c.flags, kBasePanelTextColour, kNoLabelBackground, kNoLabelIcon);
+  }
+  for (size_t i = 0; i < figures_.size(); ++i) {
+    const base_panel_caption& c = kBasePanelCaptions[i + kBasePanelFirstFigureCaption];
+    figures_[i] = new text_widget(this, "", c.x, kBasePanelFigureY, kBasePanelCaptionWidth,
+                                  kBasePanelSmallFrameLine, kBasePanelSmallFrameFlags,
+                                  kBasePanelTextColour, kNoLabelBackground, kNoLabelIcon);
   }
   for (int32_t line = 0; line < kOfficersShown; ++line) {
     const int32_t y = kBasePanelOfficerAt.y + line * kBasePanelOfficerPitch;
@@ -299,6 +313,10 @@ text_widget* base_hover_panel::GetCaption(int32_t index) const {
   return index >= 0 && index < kCaptionCount ? captions_[size_t(index)] : nullptr;
 }
 
+text_widget* base_hover_panel::GetFigure(int32_t index) const {
+  return index >= 0 && index < kFigureCount ? figures_[size_t(index)] : nullptr;
+}
+
 void base_hover_panel::RefreshValueRows() {
   for (int32_t row = 0; row < kValueRowCount; ++row) {
     const int32_t value = base_->GetDevelopment(row);
@@ -314,6 +332,14 @@ void base_hover_panel::RefreshValueRows() {
   }
   for (size_t i = 0; i < captions_.size(); ++i)
     HoverPanelSetText(captions_[i], GetMsg(kBasePanelCaptions[i].message[size_t(page_)]));
+}
+
+void base_hover_panel::RefreshFigures() {
+  // The soldiers as the base's card tells them (an estimate for a base not scouted); the
+  // durability belongs to the first page, whose third caption names it.
+  HoverPanelSetText(figures_[0], std::to_string(GetDisplayedSoldiers(base_, nullptr)));
+  HoverPanelSetText(figures_[1], std::to_string(GetGundanSupplies(base_)));
+  HoverPanelSetText(figures_[2], page_ == 0 ? std::to_string(DurabilityOf(*base_).value) : "");
 }
 
 void base_hover_panel::RefreshOfficerLines() {
@@ -376,7 +402,10 @@ void base_hover_panel::ClickButton(int32_t index) {
     page_ = index - 1;
     for (int32_t tab = 1; tab <= 2; ++tab)
       static_cast<framed_image_button*>(buttons_[size_t(tab)])->ShowOverlay(tab == index);
-    if (base_ != nullptr) RefreshValueRows();
+    if (base_ != nullptr) {
+      RefreshValueRows();
+      RefreshFigures();
+    }
   }
   if (callback_ != nullptr) callback_(callback_user_, index);
 }
@@ -420,6 +449,7 @@ void base_hover_panel::RefreshContents() {
   officers_.assign(chosen.begin(), chosen.end());
 
   RefreshValueRows();
+  RefreshFigures();
   RefreshOfficerLines();
   RefreshButtonStates();
 

@@ -49,6 +49,9 @@ class base_hover_panel : public transition_widget {
   static constexpr int32_t kValueRowCount = 3;
   static constexpr int32_t kValueBarWidth = 160;
   static constexpr int32_t kCaptionCount = 4;
+  // The small frames' figures under their captions: the base's soldiers, its corps'
+  // provisions and its durability.
+  static constexpr int32_t kFigureCount = 3;
   // The cost buttons (1 and 2): the price's icon sits 36 px right of the price.
   static constexpr int32_t kCostIconShift = 36;
   // The second cost button's not-enabled hint without the owning clan's flag.
@@ -107,11 +110,14 @@ class base_hover_panel : public transition_widget {
   // The name of value row 0..2 over its bar.
   text_widget* GetValueName(int32_t row) const;
   text_widget* GetCaption(int32_t index) const;
+  // The figure 0..2 under caption 1..3 (soldiers, provisions, durability).
+  text_widget* GetFigure(int32_t index) const;
 
  private:
   static void OnButton(void* self, widget* sender);
   void BuildContents();
   void RefreshValueRows();
+  void RefreshFigures();
   void RefreshOfficerLines();
   void RefreshButtonStates();
 
@@ -127,6 +133,7 @@ class base_hover_panel : public transition_widget {
   std::array<text_widget*, kValueRowCount> value_labels_{};
   std::array<text_widget*, kValueRowCount> value_names_{};
   std::array<text_widget*, kCaptionCount> captions_{};
+  std::array<text_widget*, kFigureCount> figures_{};
   std::array<picture_widget*, kOfficersShown> officer_faces_{};
   std::array<text_widget*, kOfficersShown> officer_names_{};
   std::array<int32_t, kOfficersShown> officer_portraits_{-1, -1, -1};

@@ -2,13 +2,15 @@
 // demo data, a new game of "Demo Land" from the start menu): the player's castle clicked and its
 // name plate clicked open the base panel, whose two page tabs show their prices in words and
 // over which no card of the same castle is drawn; the panel's order sends an army out of the
-// castle, whose panel shows its order buttons with their words next to the army. The panel names
+// castle, whose panel shows its order buttons with their words next to the army. Its small frames
+// show the castle's soldiers, provisions and durability under their captions. The panel names
 // its value rows, signs its tabs, and its list button, shown, opens the officer list dialog on
 // the castle's officers, closed again by its Back button. Its officer lines show the officers a
 // sortie of the castle would take, each with his portrait and name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,6 +23,7 @@
 #include "game/screens/dialogs/category_data_list_dlg.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/info/info_page_base.h"
+#include "game/screens/view/info/info_page_values.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -33,6 +36,7 @@
 #include "game/ui/map/hover_panels.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -233,6 +237,41 @@ bool ShowsWordInAnyLook(const fixtures::FrameImage& frame, const fixtures::Pixel
        {PictureLook::kNormal, PictureLook::kDisabled, PictureLook::kHover, PictureLook::kPressed})
     if (fixtures::ShowsWord(frame, rect, fixtures::PictureLookInk(look))) return true;
   return false;
+}
+
+// Each small frame reads as its caption over its figure: the castle's soldiers, its corps'
+// provisions and its durability, every line in ink of its own.
+TEST_F(MapPanelsProgram, TheBasePanelsSmallFramesShowTheCastlesFiguresUnderTheirCaptions) {
+  if (!StartOnTheCommandMap()) {
+    if (HasFailure()) return;
+    GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be clicked";
+  }
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+  ASSERT_GT(own->GetSoldiers(), 0) << "the castle holds soldiers";
+  base_hover_panel* panel = OpenBasePanelByClicks(*app_, *own);
+  ASSERT_NE(panel, nullptr);
+  const fixtures::FrameImage frame = ReadRootStageFrame(false, true);
+  ASSERT_FALSE(frame.rgba.empty());
+
+  const std::array<std::string, base_hover_panel::kFigureCount> expected = {
+      std::to_string(own->GetSoldiers()), std::to_string(GetGundanSupplies(own)),
+      std::to_string(DurabilityOf(*own).value)};
+  constexpr CSize kLineProbe{78, 12};
+  const auto inkOf = [&frame](const text_widget& line) {
+    const CPoint at = line.GetAbsolutePosition();
+    return InkOnFace(frame, {at.x, at.y, at.x + kLineProbe.cx, at.y + kLineProbe.cy});
+  };
+  for (std::int32_t i = 0; i < base_hover_panel::kFigureCount; ++i) {
+    SCOPED_TRACE(i);
+    const text_widget* figure = panel->GetFigure(i);
+    const text_widget* caption = panel->GetCaption(i + 1);
+    ASSERT_TRUE(figure != nullptr && caption != nullptr);
+    EXPECT_EQ(std::string(figure->GetText()), expected[std::size_t(i)]);
+    EXPECT_GE(inkOf(*caption), 12) << "the caption \"" << caption->GetText() << "\" is not drawn";
+    EXPECT_GE(inkOf(*figure), 12) << "the frame under \"" << caption->GetText()
+                                  << "\" shows no figure";
+  }
 }
 
 TEST_F(MapPanelsProgram,

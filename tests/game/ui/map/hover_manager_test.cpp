@@ -10,10 +10,13 @@
 
 #include "game/resource/get_msg.h"
 #include "game/save/system_config.h"
+#include "game/screens/view/info/info_page_values.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/map/hover_panels.h"
 #include "game/ui/map/map_info_display.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/corps/gundan.h"
 #include "tests/game/ui/map/map_ui_fixture.h"
 
 namespace {
@@ -432,6 +435,39 @@ TEST_F(HoverManagerTest, TheBasePanelShowsTheBasesValuesAgainstTheirMaximaAndThe
   baseA_->SetKokudaka(2000);
   panel->RefreshContents();
   EXPECT_EQ(panel->GetValueBarWidth(0), full);
+}
+
+// The small frames tell the base's soldiers (as its card does: exact once scouted), its corps'
+// provisions and, on the first page whose caption names it, its durability.
+TEST_F(HoverManagerTest, TheSmallFramesShowTheSoldiersTheCorpsProvisionsAndTheDurability) {
+  // Barracks to hold the soldiers.
+  baseA_->SetKokudakaMax(4000);
+  baseA_->SetKokudaka(4000);
+  baseA_->SetHeishitsuMax(4000);
+  baseA_->SetHeishitsu(4000);
+  ASSERT_EQ(baseA_->SetSoldiers(9400), 9400);
+  baseA_->SetFlag(CKyoten::kFlagSoldiersKnown, 1);
+  world_.CorpsOf(clan_)->SetSupplies(5200);
+  world_.RepairMainBuilding(baseA_);
+  const int32_t durability = DurabilityOf(*baseA_).value;
+  ASSERT_GT(durability, 0);
+  OpenBasePanel(baseA_, 500, 500);
+  base_hover_panel* panel = manager_->GetBasePanel();
+  ASSERT_TRUE(manager_->IsBasePanelLive());
+  const auto figure = [panel](int32_t i) { return std::string(panel->GetFigure(i)->GetText()); };
+  EXPECT_EQ(figure(0), "9400");
+  EXPECT_EQ(figure(1), "5200");
+  EXPECT_EQ(figure(2), std::to_string(durability));
+  // The second page names no durability: its frame shows no figure; back on the first it does.
+  panel->ClickButton(2);
+  EXPECT_EQ(figure(0), "9400");
+  EXPECT_EQ(figure(2), "");
+  panel->ClickButton(1);
+  EXPECT_EQ(figure(2), std::to_string(durability));
+  // A figure that moves shows at the next refresh.
+  baseA_->SetSoldiers(6300);
+  panel->RefreshContents();
+  EXPECT_EQ(figure(0), "6300");
 }
 
 TEST_F(HoverManagerTest, TheCostButtonsPriceTheBaseValueAndCompareItWithTheCorpsStock) {
