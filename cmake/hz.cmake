@@ -299,12 +299,47 @@ endfunction()
 # hz_bench(NAME DIRS dir... MODULES mod... [LIBS lib...])
 # One Google Benchmark program per module from bench/<dir>/**/*_bench.cpp, with the main of
 # bench/support (it drops each benchmark's fixtures when the benchmark ends).
+# A program that measures the game's speed links test code and fixture builders, which are
+# compiled at -O0 (hz_test_compile_options): the inline and template functions that they and
+# the libraries both emit (the standard containers over the game's allocators, say) are kept
+# once in the program, from the first object the linker loads, and a fixture's object loaded
+# first would hand the libraries its unoptimised copies. The libraries measured, and the game
+# libraries below them, are loaded whole ahead of every other object, so that the program runs
+# the code the game runs.
+function(hz_link_library_code_first target)
+  set(chain game_app game_ui game_sim game_core)
+  set(libs)
+  foreach(lib IN LISTS ARGN)
+    list(FIND chain ${lib} at)
+    if(at EQUAL -1)
+      list(APPEND libs ${lib})
+    else()
+      list(SUBLIST chain ${at} -1 below)
+      list(APPEND libs ${below})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES libs)
+  set(files)
+  foreach(lib IN LISTS libs)
+    if(TARGET ${lib})
+      list(APPEND files "$<TARGET_FILE:${lib}>")
+    endif()
+  endforeach()
+  if(files)
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files}
+                        "LINKER:--no-whole-archive")
+  endif()
+endfunction()
+
 function(hz_bench name)
   cmake_parse_arguments(B "" "" "DIRS;MODULES;LIBS" ${ARGN})
   hz_add_globbed_program(${name} _bench "${B_DIRS}" "${B_MODULES}")
   if(NOT TARGET ${name})
     return()
   endif()
+  set(measured ${B_MODULES})
+  list(FILTER measured EXCLUDE REGEX "^fixtures_")
+  hz_link_library_code_first(${name} ${measured})
   target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench/support/bench_main.cpp")
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   # Every benchmark of the program once, as briefly as each allows: a soak test that fails on a
