@@ -246,14 +246,6 @@ class CommandWalkProgram : public PlayerWalkProgram {
     Settle(panel);
     return true;
   }
-  // The step run with the next question answered by a click on the answer's button; the answer
-  // is dropped when no question came.
-  template <class Step>
-  void AnswerNextQuestion(const char* answer, Step step) {
-    host_->script.push_back(answer);
-    step();
-    if (host_->script.size() > host_->clicked.size()) host_->script.pop_back();
-  }
   // Every cell of the lines the page's list shows starts its text right of the crests and marks
   // its row put in front of it: none is drawn over its first letters.
   static void ExpectTextsPastTheirMarks(const CStrategyWizardPage* page) {
