@@ -48,6 +48,12 @@
 namespace app_test {
 namespace {
 
+// The frames of the program's loop within which the editor's run ends back on the start menu:
+// its dialogs run nested in single frames of the loop, and how many frames the way there takes
+// varies with the machine's speed (65 to 300 seen; one loaded run was not back after 3,000): a
+// guard against a hang, generous.
+constexpr std::int32_t kEditorRunFrames = 12000;
+
 class OfficerEditorProgram : public StartupProgram {
  protected:
   static constexpr std::int32_t kStepGuard = 600;
@@ -315,7 +321,7 @@ TEST_F(OfficerEditorProgram, ACreatedOfficerIsSavedAndTakesPartInANewGame) {
   host_->script = {"Officer editor", "New game", "Demo Land", "", "Start the game"};
   // The editor's dialogs run nested in the editor scene's update: the script steps there.
   host_->onInput = [this] { Step(); };
-  const bool back = RunFramesUntil(*app_, 3000, [&] {
+  const bool back = RunFramesUntil(*app_, kEditorRunFrames, [&] {
     // The start menu's item, clicked once the menu takes a choice.
     const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
     return phase_ == 28 && scene != nullptr && scene->GetType() == scene_type::kStartup;
@@ -420,7 +426,7 @@ TEST_F(OfficerSheetProgram, TheVoiceValueKeepsToItsPlate) {
       top->modal_window::EndModal();
     }
   };
-  const bool back = RunFramesUntil(*app_, 3000, [&] {
+  const bool back = RunFramesUntil(*app_, kEditorRunFrames, [&] {
     const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
     return step == 3 && GetTopModalWindow() == nullptr && scene != nullptr &&
            scene->GetType() == scene_type::kStartup;
