@@ -34,6 +34,23 @@ class LogProgram : public StartupProgram {
     StartupProgram::SetUp();
   }
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  // A new game of "Demo Land" played on until time runs (frames run through the month's start
+  // wait: the log's first fill follows the month's own frames) and the HUD's log has faded in;
+  // false with the failure recorded.
+  bool StartUntilTheLogShows(bool* drawn) {
+    view_ = StartDemoLandUntilTimeRuns(drawn, false);
+    if (view_ == nullptr) return false;
+    log_ = GetLogWidget();
+    if (log_ == nullptr) {
+      ADD_FAILURE() << "no log";
+      return false;
+    }
+    RunPacedFrames(40);  // the log's fade-in
+    return true;
+  }
+
+  CProgressScreen* view_ = nullptr;
+  CLogWidget* log_ = nullptr;
 };
 
 // The icon button of the compact row that shows the entry; null when none does.
@@ -47,16 +64,9 @@ image_button* CompactRowIcon(const CLogWidget& log, const KoudouLogEntry* entry)
 
 TEST_F(LogProgram, PostedNoticesFillTheLogAndARowClickFliesToTheLandmarkAndOpensItsPopup) {
   bool drawn = false;
-  ASSERT_TRUE(StartDemoLandUntil(scene_type::kMainGame, &drawn));
-  auto* view = static_cast<CProgressScreen*>(RunUntilRootView(CProgressScreen::kTypeId, true));
-  ASSERT_NE(view, nullptr) << Describe();
-  // The HUD's parts show once the month's start wait is over and time runs (frames run through
-  // the wait: the log's first fill follows the month's own frames).
-  for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
-  ASSERT_FALSE(view->AreInfoPanelsEnabled()) << "time never ran";
-  CLogWidget* log = GetLogWidget();
-  ASSERT_NE(log, nullptr);
-  RunPacedFrames(40);  // the log's fade-in
+  ASSERT_TRUE(StartUntilTheLogShows(&drawn));
+  CProgressScreen* view = view_;
+  CLogWidget* log = log_;
   ASSERT_FALSE(log->HasState(widget_state::kHidden));
 
   // The month's notices at the player's castle.
@@ -99,14 +109,9 @@ TEST_F(LogProgram, PostedNoticesFillTheLogAndARowClickFliesToTheLandmarkAndOpens
 // under them takes the wheel (and a click), as the player sees nothing there.
 TEST_F(LogProgram, TheMapUnderTheCompactLogsEmptyRowsTakesTheWheel) {
   bool drawn = false;
-  ASSERT_TRUE(StartDemoLandUntil(scene_type::kMainGame, &drawn));
-  auto* view = static_cast<CProgressScreen*>(RunUntilRootView(CProgressScreen::kTypeId, true));
-  ASSERT_NE(view, nullptr) << Describe();
-  for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
-  ASSERT_FALSE(view->AreInfoPanelsEnabled()) << "time never ran";
-  CLogWidget* log = GetLogWidget();
-  ASSERT_NE(log, nullptr);
-  RunPacedFrames(40);  // the log's fade-in
+  ASSERT_TRUE(StartUntilTheLogShows(&drawn));
+  CProgressScreen* view = view_;
+  CLogWidget* log = log_;
   CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
   const MapPoint place = own->GetPosition();
   PostActionLogNotice(&place, 0, 0, "Rice was stored at the castle.", nullptr, "Rice stored");

@@ -856,16 +856,17 @@ class StartupProgram : public GameStart {
     return true;
   }
   // The same played on to the time-running month's screen and past the month's start wait
-  // (the test clock moved over it at once) until time runs: that screen, or null with the
-  // failure recorded.
-  CProgressScreen* StartDemoLandUntilTimeRuns(bool* drawn) {
+  // until time runs: that screen, or null with the failure recorded. The test clock is moved
+  // over the wait at once, or (`skipStartWait` false) frames run through it, as the month's
+  // own frames fill the HUD.
+  CProgressScreen* StartDemoLandUntilTimeRuns(bool* drawn, bool skipStartWait = true) {
     if (!StartDemoLandUntil(scene_type::kMainGame, drawn)) return nullptr;
     auto* view = static_cast<CProgressScreen*>(RunUntilRootView(CProgressScreen::kTypeId, true));
     if (view == nullptr) {
       ADD_FAILURE() << "the time-running screen never came: " << Describe();
       return nullptr;
     }
-    plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
+    if (skipStartWait) plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
     for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
     if (view->AreInfoPanelsEnabled()) {
       ADD_FAILURE() << "time never ran";

@@ -82,6 +82,18 @@ bool IsGaugeRed(const ui_pixel_test::Rgb& p) { return p[0] > 120 && p[1] < 90 &&
 class TopBarPixels : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest, kBarPixelWidth,
                                                        kBarPixelHeight> {
  protected:
+  // A frame drawn as the program draws it: the toolkit keeps what each layer drew.
+  void DrawToolkitFrame() {
+    CToolkitFrameHooks& hooks = GetToolkitFrameHooks();
+    ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour, 0, 1.0f, 0));
+    ASSERT_TRUE(device_->Begin2D());
+    ResetUiRenderStates();
+    hooks.DrawWidgets();
+    hooks.UpdatePopupWindows();
+    hooks.DrawPopupWindows();
+    device_->End2D();
+    device_->EndFrame();
+  }
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     const std::map<uint32_t, uint32_t> bar = {
         {tb::kPlateParts[tb::kPlateBackground].image - kBarRowFirst, kPlateColour},
@@ -249,19 +261,8 @@ TEST_F(TopBarPixels, ANewGaugeLevelChangesTheDrawingWhereTheGaugeLiesAlone) {
   later->AddPart(new image_element(tb::kInfoBackground.image), nullptr, true, true);
   speed->RefreshGauge(360);
   CToolkitFrameHooks& hooks = GetToolkitFrameHooks();
-  // A frame drawn as the program draws it: the toolkit keeps what each layer drew.
-  const auto drawnFrame = [&] {
-    UpdateWidgets(0);
-    ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour, 0, 1.0f, 0));
-    ASSERT_TRUE(device_->Begin2D());
-    ResetUiRenderStates();
-    hooks.DrawWidgets();
-    hooks.UpdatePopupWindows();
-    hooks.DrawPopupWindows();
-    device_->End2D();
-    device_->EndFrame();
-  };
-  drawnFrame();
+  UpdateWidgets(0);
+  DrawToolkitFrame();
   UpdateWidgets(0);
   ASSERT_FALSE(hooks.HasDrawingChanged()) << "a frame that changed nothing";
   speed->RefreshGauge(372);
@@ -287,25 +288,15 @@ TEST_F(TopBarPixels, AFrameDrawnAfterItsMeasureKeepsWhatItShowsAsItsRecord) {
   speed->Initialize();
   speed->RefreshGauge(360);
   CToolkitFrameHooks& hooks = GetToolkitFrameHooks();
-  const auto draw = [&] {
-    ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour, 0, 1.0f, 0));
-    ASSERT_TRUE(device_->Begin2D());
-    ResetUiRenderStates();
-    hooks.DrawWidgets();
-    hooks.UpdatePopupWindows();
-    hooks.DrawPopupWindows();
-    device_->End2D();
-    device_->EndFrame();
-  };
   UpdateWidgets(0);
-  draw();
+  DrawToolkitFrame();
   UpdateWidgets(0);
   ASSERT_FALSE(hooks.HasDrawingChanged()) << "a frame that changed nothing";
   // Measured, then drawn: the measure's record is what the frame shows.
   speed->RefreshGauge(372);
   UpdateWidgets(0);
   ASSERT_TRUE(hooks.HasDrawingChanged());
-  draw();
+  DrawToolkitFrame();
   UpdateWidgets(0);
   EXPECT_FALSE(hooks.HasDrawingChanged()) << "the frame's record is not what it drew";
   // Measured, stepped to another gauge level, then drawn: the frame shows the later level.
@@ -314,7 +305,7 @@ TEST_F(TopBarPixels, AFrameDrawnAfterItsMeasureKeepsWhatItShowsAsItsRecord) {
   ASSERT_TRUE(hooks.HasDrawingChanged());
   speed->RefreshGauge(396);
   UpdateWidgets(0);
-  draw();
+  DrawToolkitFrame();
   UpdateWidgets(0);
   EXPECT_FALSE(hooks.HasDrawingChanged()) << "the record is the measure before the step";
   speed->RefreshGauge(384);
