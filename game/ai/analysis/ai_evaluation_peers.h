@@ -74,6 +74,7 @@ IAiEvaluationPeers& GetAiEvaluationPeers();
 // Installs the peers (null: the program's own); returns the previous ones (null for the
 // program's own).
 IAiEvaluationPeers* SetAiEvaluationPeers(IAiEvaluationPeers* peers);
-// No stand-in is installed: the peers' answers are those of the free functions they forward
-// to (a list the peers collected is the one CollectNearbyObjects gives).
+// The program's own peers answer (no test installed others): their answers are those of the
+// free functions they forward to, so a list the peers collected is the one
+// CollectNearbyObjects gives.
 bool AreProgramAiEvaluationPeers();
