@@ -17,6 +17,7 @@
 #include "game/ui/elements/shape_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/map/map_ui_seams.h"
+#include "game/world/clans/crest_pictures.h"
 #include "game/world/clans/tenka_status.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/d3dapp.h"
@@ -39,7 +40,6 @@ constexpr HistoryPlace kHistoryCaptionLabelPlace{440, 236, 400, 28};
 // "%s Eliminated" sits this much further right.
 constexpr std::int32_t kHistoryEliminatedShift = 10;
 constexpr HistoryPlace kHistoryCrestPlace{440, 241, 20, 20};
-constexpr std::int32_t kHistoryCrestImageBase = 28783;
 constexpr std::int32_t kHistoryCrestTextGap = 15;
 constexpr std::int32_t kHistoryMarkerImage = 31194;
 constexpr std::int32_t kHistoryMarkerSide = 32;
@@ -228,7 +228,7 @@ void CTerritoryHistoryScreen::PlaceCrestAndMarker() {
   }
   const CPoint origin = HistoryOrigin();
   const std::int32_t width = HistoryTextWidth(captionLabel_->GetText());
-  crest_->SetImage(current_->value + kHistoryCrestImageBase);
+  crest_->SetImage(current_->value + kCrestPictureBase);
   crest_->SetSize(kHistoryCrestPlace.width, kHistoryCrestPlace.height);
   crest_->SetPosition(float(origin.x + kHistoryCrestPlace.x +
                             (kHistoryCaptionLabelPlace.width - width) / 2 - kHistoryCrestTextGap),

@@ -15,6 +15,7 @@
 #include "game/ui/elements/styled_image_element.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/ui/shared/info_row_widget.h"
+#include "game/world/clans/crest_pictures.h"
 #include "lib/owinsys/tables/option_caption_table.h"
 
 namespace {
@@ -37,7 +38,6 @@ constexpr int32_t kInfoNameWrap = 140;
 constexpr int32_t kInfoNameTextSize = 18;
 constexpr uint32_t kInfoOneLineFlags = 1;
 constexpr uint32_t kInfoTwoLineFlags = 2048;
-constexpr int32_t kInfoCrestPicture = 28783;
 constexpr int32_t kInfoPortraitPart = 1;
 
 // What a field shows of the header.
@@ -259,5 +259,5 @@ void CSvLdInfoPanel::SetEntry(const CSaveHeader* header) {
       WrapText(FieldText(header->leaderName).c_str(), wrapped, kInfoNameWrap, kInfoNameTextSize);
   name_->SetText(wrapped);
   name_->SetTextFlags(lines > 1 ? kInfoTwoLineFlags : kInfoOneLineFlags);
-  name_->SetIconImage(header->playerCrest != 255 ? kInfoCrestPicture + header->playerCrest : -1);
+  name_->SetIconImage(header->playerCrest != 255 ? kCrestPictureBase + header->playerCrest : -1);
 }

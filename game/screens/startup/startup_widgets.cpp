@@ -5,11 +5,11 @@
 #include "game/resource/text_tables.h"
 #include "game/save/save_header.h"
 #include "game/ui/controls/widget_factories.h"
+#include "game/world/clans/crest_pictures.h"
 
 namespace {
 
-// The crests' first picture, and the crest byte of no clan.
-constexpr int32_t kCrestPicture = 28783;
+// The crest byte of no clan.
 constexpr std::uint8_t kNoCrest = 255;
 
 template <class... Args>
@@ -30,7 +30,7 @@ SaveRowTexts GetSaveRowTexts(const CSaveHeader& header) {
   texts.title = FieldText(header.scenarioTitle);
   texts.date = Formatted("%s %4d", GetMonthAbbrev(header.gameMonth), header.gameYear);
   if (header.leaderFace != -1 && header.playerCrest != kNoCrest)
-    texts.icon = kCrestPicture + header.playerCrest;
+    texts.icon = kCrestPictureBase + header.playerCrest;
   return texts;
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/resource/text_encoding.h"
 #include "game/save/archive.h"
+#include "game/world/clans/crest_pictures.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku_colours.h"
 #include "game/world/map/relation_cache.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr std::int32_t kKamonPictureBase = 28783;
-constexpr std::int32_t kKamonPictureBaseAlt = 28532;
 constexpr std::int32_t kReservedBlockBytes = 3 * 257;
 // Corps slots written by archives before AllCorpsSlots, with the count field they carry.
 constexpr std::int32_t kOldGundanSlots = 8;
@@ -272,7 +271,7 @@ const char* CSeiryoku::SetName(const char* text) {
 }
 
 std::int32_t CSeiryoku::GetKamonPictureId(std::int32_t variant) const {
-  return kamon_ + (variant == 1 ? kKamonPictureBaseAlt : kKamonPictureBase);
+  return kamon_ + (variant == 1 ? kSmallCrestPictureBase : kCrestPictureBase);
 }
 
 CGundan* CSeiryoku::GetGundan(std::int32_t slot) const {

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-// Crest pictures: the large picture and the small one of a crest index.
-inline constexpr std::int32_t kCrestPictureBase = 28783;
-inline constexpr std::int32_t kSmallCrestPictureBase = 28532;
+#include "game/world/clans/crest_pictures.h"
 
 // The 140 crests offered, in display order: six favourites first, then by index.
 inline constexpr std::array<std::int32_t, 140> kKamonDisplayOrder = {

@@ -5,6 +5,8 @@
 
 #include "fixtures/ui/guide_ui_files.h"
 #include "fixtures/ui/map_finding_ui_files.h"
+#include "fixtures/ui/ui_pack_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/screens/details_records_world.h"
 #include "game/screens/details/details_info_gundan.h"
 #include "game/world/corps/gundan.h"
@@ -29,10 +31,18 @@ class CorpsMarkPixelTest : public ui_pixel_test::UiPixelTest<toolkit_test::Toolk
     CDetailsInfoGundan::SetRememberedPage(saved_page_);
     UiPixelTest::TearDown();
   }
-  // The mark's picture (30900) in a colour of its own.
+  // The mark's picture (30900) in a colour of its own; the crests flat, so that every pixel
+  // over a crest shows its one colour.
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    const auto flat = [](uint32_t count) {
+      return fixtures::BuildSolidUiPack(count, fixtures::kUiPackPictureSize,
+                                        fixtures::kUiPackPictureSize, fixtures::kUiPackTextureLog2,
+                                        fixtures::UiPackColour(fixtures::kCrestArchive));
+    };
     return {{fixtures::kMapFindingArchive,
-             fixtures::BuildPalettedUiRowPack(fixtures::kMapFindingArchive)}};
+             fixtures::BuildPalettedUiRowPack(fixtures::kMapFindingArchive)},
+            {fixtures::kSmallCrestArchive, flat(28782 - 28532 + 1)},
+            {fixtures::kCrestArchive, flat(29035 - 28783 + 1)}};
   }
   // The pixels in the middle of the mark and on the crest beside it: the page lies at
   // (220, 40) in the panel, the crest at (6, 12, 20, 20) and the mark at (20, 18, 6, 14) in

@@ -224,3 +224,27 @@ TEST(LabelledPictures, TheSpeedDialStandsApartAndItsGaugeUncoversItClockwise) {
 }
 
 }  // namespace
+
+// Each clan's crest shows its own colour in both sizes (every crest was once the row's one
+// flat colour, so that the lists, plates and bars showed every clan alike), with a pale field
+// around it; neighbouring crest numbers part widely.
+TEST(LabelledPictures, EachCrestShowsAColourOfItsOwnInBothSizes) {
+  constexpr std::int32_t kSmallCrests = 28532;
+  constexpr std::int32_t kCrests = 28783;
+  constexpr std::int32_t kShown = 120;
+  std::vector<std::uint32_t> seen;
+  for (std::int32_t crest = 0; crest < kShown; ++crest) {
+    const fixtures::PackPicture small = DemoPicture(kSmallCrests + crest);
+    const fixtures::PackPicture large = DemoPicture(kCrests + crest);
+    ASSERT_FALSE(small.argb.empty()) << crest;
+    ASSERT_FALSE(large.argb.empty()) << crest;
+    EXPECT_EQ(Centre(small), fixtures::DemoCrestColour(std::uint32_t(crest))) << crest;
+    EXPECT_EQ(Centre(large), Centre(small)) << crest;
+    EXPECT_GE(Distance(small.argb[0], Centre(small)), 24) << crest << ": no field around it";
+    seen.push_back(Centre(small));
+  }
+  for (std::size_t a = 0; a < seen.size(); ++a) {
+    if (a + 1 < seen.size()) EXPECT_GE(Distance(seen[a], seen[a + 1]), 48) << a;
+    for (std::size_t b = a + 1; b < seen.size(); ++b) EXPECT_NE(seen[a], seen[b]) << a << " " << b;
+  }
+}
