@@ -110,3 +110,26 @@ TEST(DemoWords, TheLinesOfABattlesPrisonersHaveTheirWords) {
     EXPECT_NE(text.find(line.tag), std::string::npos) << "message " << line.id << ": " << text;
   }
 }
+
+TEST(DemoWords, AnAllysSuppliesSayWhoSentWhatAndHowMuch) {
+  // The messenger's words name the sending clan, the giver's speak to the player's lord, the
+  // list and log lines name the clan and the amount: rice, muskets and horses, in a good
+  // harvest or a war, from an ally or a bound house (the muskets' and horses' lines and the
+  // harvest's were once empty, the others said "our ally" and no amount).
+  struct Line {
+    std::int32_t id;
+    const char* tags[2];
+  };
+  constexpr Line kLines[] = {
+      {15746, {"{B2}", "{K1}"}}, {15747, {"{B2}", "{K1}"}}, {15748, {"{B2}", "{K1}"}},
+      {15970, {"{B2}", ""}},     {15971, {"{B2}", ""}},     {15972, {"{B2}", ""}},
+      {15973, {"{B2}", ""}},     {15974, {"{B2}", ""}},     {15975, {"{B2}", ""}},
+      {17961, {"{K1}", "{N1}"}}, {17962, {"{K1}", "{N1}"}}, {17963, {"{K1}", "{N1}"}},
+      {17964, {"{K1}", "{N1}"}}, {17965, {"{K1}", "{N1}"}}, {17966, {"{K1}", "{N1}"}}};
+  for (const Line& line : kLines) {
+    const std::string text = fixtures::DemoMessageText(line.id);
+    EXPECT_FALSE(text.empty()) << "message " << line.id;
+    for (const char* tag : line.tags)
+      EXPECT_NE(text.find(tag), std::string::npos) << "message " << line.id << ": " << text;
+  }
+}
