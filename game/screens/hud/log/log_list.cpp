@@ -215,6 +215,15 @@ class CLogListReportRow final : public CLogListRow {
 
   const CBushou* Officer() const override { return officer_; }
 
+  // The portrait's style size (422 x 600) is far larger than the card: the card's parts stay
+  // within it, where the portrait drew over the next card's place, or down to the list's
+  // bottom when no card followed.
+  void GetClipRect(CRect* out) const override {
+    if (out == nullptr) return;
+    const CPoint at = GetAbsolutePosition();
+    out->SetRect(at.x, at.y, at.x + width, at.y + height);
+  }
+
  private:
   static const CBushou* ReportOfficer(const KoudouLogEntry& entry) {
     const CSeiryoku* player = GetPlayerSeiryoku();

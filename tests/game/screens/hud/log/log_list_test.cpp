@@ -158,6 +158,33 @@ TEST_F(ActionLogListTest, AReportRowShowsItsOwnGeneralElseThePlayerCorpsBestOffi
   EXPECT_TRUE(titleShown);
 }
 
+TEST_F(ActionLogListTest, AReportCardsPartsStayWithinTheCard) {
+  // The portrait's style is far taller than a card: it drew over the next card's place.
+  CKyoten* base = world_.PlaceKyoten(10, &world_.Seiryoku(log_test::kLogPlayer));
+  world_.GameState().PlayerGundan = base->GetGundan();
+  CBushou* own = world_.PlaceStratagemOfficer(21, base, 0, 50);
+  CLogListWidget* list = MakeList(log_list::kStyleReport, 0, 3 * 52);
+  KoudouLogEntry* first = Entry("first", 1560, 3, 1);
+  KoudouLogEntry* second = Entry("second", 1560, 3, 2);
+  first->subject = second->subject = own;
+  list->AddFromVector({first, second}, false);
+  for (const CLogListRow* row : {list->Rows()[0], list->Rows()[1]}) {
+    const CPoint at = row->GetAbsolutePosition();
+    const CRect card(at.x, at.y, at.x + row->width, at.y + row->height);
+    std::int32_t parts = 0;
+    for (widget* w = row->FirstChild(); w != nullptr; w = w->NextSibling()) {
+      if (w->HasState(widget_state::kHidden)) continue;
+      ++parts;
+      const CRect clip = w->GatherClip();
+      EXPECT_FALSE(clip.IsRectEmpty());
+      EXPECT_GE(clip.top, card.top);
+      EXPECT_LE(clip.bottom, card.bottom) << "a part reaches below its card";
+      EXPECT_LE(clip.right, card.right);
+    }
+    EXPECT_EQ(parts, 4);
+  }
+}
+
 TEST_F(ActionLogListTest, FewHudRowsStandAtTheBottomTheNewestLowest) {
   CLogListWidget* list = MakeList(log_list::kStyleHud, 0, 489);
   list->AddFromVector({Entry("older", 1560, 3, 1), Entry("newer", 1560, 3, 2)}, false);
