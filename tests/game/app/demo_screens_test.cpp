@@ -24,6 +24,7 @@
 #include "fixtures/map/demo_landscape.h"
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/map/scenery_model_data.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "game/army/butai_cleanup.h"
 #include "game/command/military/sortie_dispatch.h"
 #include "game/map/geometry/map_scales.h"
@@ -599,6 +600,18 @@ double DemoShareUnlike(const fixtures::FrameImage& frame, const CRect& rect,
   return all == 0 ? 0.0 : double(unlike) / double(all);
 }
 
+// The share of the rectangle's pixels (every second one each way) lighter than 200 in every
+// channel: the demo words' ink.
+double DemoShareOfLightInk(const fixtures::FrameImage& frame, const CRect& rect) {
+  std::int32_t light = 0, all = 0;
+  for (std::int32_t y = rect.top; y < rect.bottom; y += 2)
+    for (std::int32_t x = rect.left; x < rect.right; x += 2, ++all) {
+      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+      light += std::min({p[0], p[1], p[2]}) > 200;
+    }
+  return all == 0 ? 0.0 : double(light) / double(all);
+}
+
 // Main-loop frames until the start-up panel is shown and takes input.
 bool RunUntilPanelShown(hazu07app& app, StartupPanel which) {
   return RunFramesUntil(app, 3000, [which] {
@@ -676,11 +689,21 @@ TEST_F(DemoNewGame, TheNewGamesScreensKeepTheirTextsOnTheirPlates) {
   const auto* check = static_cast<const CConfigCheckCtrl*>(
       GetRootStartupScreen()->Panel(StartupPanel::kConfigCheck));
 
-  // The portrait box holds the portrait alone: no figure stands over it.
+  // The portrait box holds the portrait alone: a face with skin at its middle, and none of
+  // the light ink of the figures' words over it (no colour of a face is that light).
   const CRect portrait = DemoScreenRect(*check->CardPortrait());
-  const std::array<int, 3> face =
-      DemoMeanColour(confirmation, portrait.left + 4, portrait.bottom - 4);
-  EXPECT_LT(DemoShareUnlike(confirmation, portrait, face, 24), 0.01)
+  const std::array<int, 3> middle =
+      DemoMeanColour(confirmation, portrait.CenterPoint().x, portrait.CenterPoint().y);
+  bool skin = false;
+  for (std::uint32_t k = 0; k < 3; ++k) {
+    const std::uint32_t argb = fixtures::DemoPortraitSkin(k);
+    skin |=
+        DemoColourDistance({std::uint8_t(argb >> 16), std::uint8_t(argb >> 8), std::uint8_t(argb)},
+                           middle) <= 12;
+  }
+  EXPECT_TRUE(skin) << "the portrait shows no face: " << middle[0] << " " << middle[1] << " "
+                    << middle[2];
+  EXPECT_LT(DemoShareOfLightInk(confirmation, portrait), 0.01)
       << "something is drawn over the portrait";
   // Each figure under its caption, both beside the portrait.
   const std::array<std::pair<const char*, std::uint8_t>, 3> figures = {

@@ -9,6 +9,8 @@
 // selection opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -76,11 +78,16 @@ std::vector<std::uint8_t> DetailsSaveBytes(std::int32_t slot) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The colour the demo packs give a picture: its catalogue row's.
+// The colour the demo packs give a picture's middle: a portrait's skin, else its catalogue
+// row's.
 std::uint32_t DemoPictureColour(std::int32_t picture) {
-  for (const image_pack_row& row : kImagePackRows)
-    if (std::uint32_t(picture) >= row.first && std::uint32_t(picture) <= row.last)
-      return fixtures::UiPackColour(row.archiveIndex);
+  for (const image_pack_row& row : kImagePackRows) {
+    if (std::uint32_t(picture) < row.first || std::uint32_t(picture) > row.last) continue;
+    const auto& portraits = fixtures::kPortraitArchives;
+    if (std::find(portraits.begin(), portraits.end(), row.archiveIndex) != portraits.end())
+      return fixtures::DemoPortraitSkin(std::uint32_t(picture) - row.first);
+    return fixtures::UiPackColour(row.archiveIndex);
+  }
   return 0;
 }
 

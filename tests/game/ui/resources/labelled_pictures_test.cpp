@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/ui/ui_resource_archives.h"
@@ -246,5 +247,32 @@ TEST(LabelledPictures, EachCrestShowsAColourOfItsOwnInBothSizes) {
   for (std::size_t a = 0; a < seen.size(); ++a) {
     if (a + 1 < seen.size()) EXPECT_GE(Distance(seen[a], seen[a + 1]), 48) << a;
     for (std::size_t b = a + 1; b < seen.size(); ++b) EXPECT_NE(seen[a], seen[b]) << a << " " << b;
+  }
+}
+
+// Every officer's portrait was its row's one flat colour: each now shows a face (hair over
+// skin, on a field), the same face in each of the five size classes, and portraits next to each
+// other show other faces.
+TEST(LabelledPictures, EachOfficersPortraitShowsAFaceOfItsOwnInEverySize) {
+  std::vector<std::uint32_t> firsts;
+  for (const std::uint32_t archive : fixtures::kPortraitArchives)
+    for (const image_pack_row& row : kImagePackRows)
+      if (row.archiveIndex == archive) firsts.push_back(row.first);
+  ASSERT_EQ(firsts.size(), fixtures::kPortraitArchives.size());
+  std::vector<std::uint32_t> previous;
+  for (std::uint32_t k = 0; k < 70; ++k) {
+    const fixtures::PackPicture face = DemoPicture(std::int32_t(firsts[0] + k));
+    ASSERT_EQ(face.width, 16);
+    const auto at = [&](const fixtures::PackPicture& p, int x, int y) {
+      return p.argb[std::size_t(y) * p.width + std::size_t(x)];
+    };
+    for (const auto& [x, y] : {std::pair{7, 7}, {8, 7}, {7, 8}, {8, 8}})
+      EXPECT_EQ(at(face, x, y), fixtures::DemoPortraitSkin(k)) << k << ": the middle is skin";
+    EXPECT_GE(Distance(at(face, 8, 2), fixtures::DemoPortraitSkin(k)), 48) << k << ": no hair";
+    EXPECT_GE(Distance(at(face, 0, 0), fixtures::DemoPortraitSkin(k)), 24) << k << ": no field";
+    for (std::size_t c = 1; c < firsts.size(); ++c)
+      EXPECT_EQ(DemoPicture(std::int32_t(firsts[c] + k)).argb, face.argb) << k << " class " << c;
+    EXPECT_NE(face.argb, previous) << k << " looks like the portrait before it";
+    previous = face.argb;
   }
 }
