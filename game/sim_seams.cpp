@@ -10,6 +10,7 @@
 #include "game/ai/plan/loyalty_planner.h"
 #include "game/ai/plan/recruit_planner.h"
 #include "game/ai/plan/summon_planner.h"
+#include "game/ai/think/kouryaku_rice_observer.h"
 #include "game/app/nested_frames.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai_hooks.h"
@@ -438,6 +439,9 @@ constexpr std::array kSimSeams = {
                                                                      "CLiveKeiryakuPassServices"),
     LiveSeam<&SetKokujinServices, &GetLiveKokujinServices>("SetKokujinServices",
                                                            "CLiveKokujinServices"),
+    DefaultSeam<&SetKouryakuRiceObserver>(
+        "SetKouryakuRiceObserver",
+        "none: only the campaign's census installs one, while it plays a game"),
     LiveSeam<&SetKyotenRuleServices, &GetLiveKyotenServices>("SetKyotenRuleServices",
                                                              "CLiveKyotenServices"),
     OwnedSeam("SetKyotenSources", "the world's base sources (CWorld::Create)",

@@ -19,6 +19,7 @@
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/ai/diplomacy/reinforcement.h"
+#include "game/ai/think/kouryaku_rice_observer.h"
 #include "game/ai/think/nested_range.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
@@ -310,7 +311,12 @@ bool KouryakuGatesOpen(CGundan* corps, GameList<CKyoten*>& agreements) {
   ListAgreementTargetBases(clan, agreements);
   // A clan with an unfulfilled help agreement never rests.
   if (agreements.empty() && KouryakuResting(corps, clan)) return false;
-  if (KouryakuRice(corps) < GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_MIN)) return false;
+  const bool riceFloor = KouryakuRice(corps) >= GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_MIN);
+  // The run meets the corps' rice here first; the target test reads the same stock against
+  // the same standing troops before any unit of the run leaves.
+  if (IKouryakuRiceObserver* observer = KouryakuRiceObserver())
+    observer->OnRiceRead(*corps, riceFloor && HasKouryakuRiceReserve(corps));
+  if (!riceFloor) return false;
   return CanCreateButai(corps);
 }
 

@@ -11,6 +11,7 @@
 // reason in kRulesThatStayStill, so that a change in it is noticed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -276,30 +277,55 @@ TEST(FullSizeRulesTest, TheDeliveringCastleSlotsDeliverHorsesAndGuns) {
   EXPECT_GT(guns, 0);
 }
 
-// Every castle slot holds its plain renovation design, and its next grade is on offer; a higher
-// grade raises the castle's maximum durability by the design's bonus.
+// The castles stand with their defensive works renovated as a scenario's do (a main castle's at
+// grade 2 to 4, a branch castle's at 1 to 3), their storehouses plain, at their full durability;
+// each slot's next grade is on offer, and a higher grade raises the castle's maximum durability
+// by the designs' difference in bonus.
 TEST(FullSizeRulesTest, TheCastleDesignsGradeUpAndRaiseTheMaximumDurability) {
   fixtures::FullSizeGameHost host;
   ASSERT_TRUE(host.IsReady());
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  // grades[main castle][grade]: how many castles stand at each grade of their works.
+  std::int32_t grades[2][5] = {};
+  for (CKyoten* base : GetWorld()->GetKyotenList()) {
+    SCOPED_TRACE(base->GetIndex());
+    const CKaishuuDesign* keep = base->GetDesign(0);
+    ASSERT_NE(keep, nullptr);
+    const std::int32_t grade = keep->GetIndex() - fixtures::FullSizePlainDesignOfSlot(0) + 1;
+    ASSERT_GE(grade, 1);
+    ASSERT_LE(grade, 4);
+    ++grades[base->IsHonjou() ? 1 : 0][grade];
+    for (std::int32_t slot = 0; slot < fixtures::kFullSizeDesignSlots; ++slot) {
+      const CKaishuuDesign* installed = base->GetDesign(slot);
+      ASSERT_NE(installed, nullptr) << slot;
+      const std::int32_t expected = slot < fixtures::kFullSizeRenovatedSlots ? grade : 1;
+      EXPECT_EQ(installed->GetIndex(), fixtures::FullSizePlainDesignOfSlot(slot) + expected - 1)
+          << slot;
+    }
+    EXPECT_EQ(CalcMaxTaikyuu(base), base->GetTaikyuu());
+  }
+  EXPECT_EQ(grades[1][1], 0);
+  EXPECT_GT(grades[1][2] * grades[1][3] * grades[1][4], 0);
+  EXPECT_GT(grades[0][1] * grades[0][2] * grades[0][3], 0);
+  EXPECT_EQ(grades[0][4], 0);
+
   CKyoten* base = GetWorld()->GetKyoten(1);
   ASSERT_NE(base, nullptr);
   for (std::int32_t slot = 0; slot < fixtures::kFullSizeDesignSlots; ++slot) {
     SCOPED_TRACE(slot);
-    const CKaishuuDesign* plain = base->GetDesign(slot);
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->GetIndex(), fixtures::FullSizePlainDesignOfSlot(slot));
     GameList<CKaishuuDesign*> offered;
     BuildKaishuuCandidates(offered, base, slot, nullptr, nullptr);
-    ASSERT_FALSE(offered.empty());
-    EXPECT_EQ(offered.front()->GetIndex(), fixtures::FullSizePlainDesignOfSlot(slot) + 1);
+    const CKaishuuDesign* next =
+        GetWorld()->GetKaishuuDesign(base->GetDesign(slot)->GetIndex() + 1);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), next), offered.end());
   }
   const std::int32_t before = CalcMaxTaikyuu(base);
-  CKaishuuDesign* walls = GetWorld()->GetKaishuuDesign(fixtures::FullSizePlainDesignOfSlot(1) + 2);
+  CKaishuuDesign* walls = GetWorld()->GetKaishuuDesign(base->GetDesign(1)->GetIndex() + 2);
+  const std::int32_t gain = walls->GetTaikyuuBonus() - base->GetDesign(1)->GetTaikyuuBonus();
   base->SetDesign(1, walls);
-  EXPECT_EQ(CalcMaxTaikyuu(base), before + walls->GetTaikyuuBonus());
-  EXPECT_GT(walls->GetTaikyuuBonus(), 0);
+  EXPECT_EQ(CalcMaxTaikyuu(base), before + gain);
+  EXPECT_GT(gain, 0);
 }
 
 // Every built district with a use holds the basic facility of its use, ready to be upgraded, and

@@ -3,6 +3,7 @@
 // test, bookkeeping and proposals, its target order against the naive comparator, the
 // support capture, and the capture tasks of units already in the field.
 #include "game/ai/think/kouryaku.h"
+#include "game/ai/think/kouryaku_rice_observer.h"
 #include "game/ai/think/think_modules.h"
 
 #include "fixtures/world/ai/think_world.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -770,6 +772,42 @@ TEST_F(CaptureModulesTest, AfterACaptureAtSettingZeroTheClanRestsSixMonthEnds) {
   }
   RunKouryaku();
   EXPECT_EQ(Raised().size(), 1u);
+}
+
+// The census's observer hears each run that meets the corps' rice, once, with whether the
+// rice covers the sortie floor and 150 % of the standing troops; a resting corps' run never
+// meets it.
+TEST_F(CaptureModulesTest, TheRiceObserverHearsEachRunThatMeetsTheCorpsRice) {
+  struct Observer final : IKouryakuRiceObserver {
+    void OnRiceRead(const CGundan& corps, bool coversReserve) override {
+      reads.emplace_back(&corps, coversReserve);
+    }
+    std::vector<std::pair<const CGundan*, bool>> reads;
+  } observer;
+  IKouryakuRiceObserver* previous = SetKouryakuRiceObserver(&observer);
+  struct Case {
+    const char* what;
+    std::int32_t rice;
+    std::int32_t rest;
+    std::vector<bool> heard;
+  };
+  for (const Case& c :
+       {Case{"plenty", 1000000, 0, {true}}, Case{"the sortie floor only", 300, 0, {false}},
+        Case{"below the floor", 299, 0, {false}}, Case{"resting", 1000000, 3, {}}}) {
+    observer.reads.clear();
+    Corps()->SetSupplies(c.rice);
+    w_.Clan(1)->SetRestCounter(c.rest);
+    RunKouryaku();
+    std::vector<bool> heard;
+    for (const auto& [corps, covers] : observer.reads) {
+      EXPECT_EQ(corps, Corps()) << c.what;
+      heard.push_back(covers);
+    }
+    EXPECT_EQ(heard, c.heard) << c.what;
+    EXPECT_EQ(Raised().size(), c.heard == std::vector<bool>{true} ? 1u : 0u) << c.what;
+    Recall();
+  }
+  EXPECT_EQ(SetKouryakuRiceObserver(previous), &observer);
 }
 
 // ---- proposals of a delegated corps
