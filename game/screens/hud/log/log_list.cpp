@@ -82,7 +82,9 @@ constexpr std::int32_t kReportFrameImage = 31368;
 constexpr layout_rect kReportFrame{0, 0, 584, 126};
 constexpr CPoint kReportPortrait{8, 10};
 constexpr std::int32_t kReportPortraitPlaceholder = 7049;
-constexpr std::int32_t kReportPortraitStyle = 18;
+// The portrait of size class 2 (204 x 120) at half its size: the room the card leaves above the
+// name and left of the text (style 18, 422 x 600, ran far over both and the next card).
+constexpr std::int32_t kReportPortraitStyle = 9;
 constexpr std::int32_t kReportPortraitSize = 2;
 constexpr layout_rect kReportName{8, 78, 140, 40};
 constexpr layout_rect kReportText{152, 8, 420, 68};
@@ -214,15 +216,6 @@ class CLogListReportRow final : public CLogListRow {
   }
 
   const CBushou* Officer() const override { return officer_; }
-
-  // The portrait's style size (422 x 600) is far larger than the card: the card's parts stay
-  // within it, where the portrait drew over the next card's place, or down to the list's
-  // bottom when no card followed.
-  void GetClipRect(CRect* out) const override {
-    if (out == nullptr) return;
-    const CPoint at = GetAbsolutePosition();
-    out->SetRect(at.x, at.y, at.x + width, at.y + height);
-  }
 
  private:
   static const CBushou* ReportOfficer(const KoudouLogEntry& entry) {

@@ -14,6 +14,7 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/elements/styled_image_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan_evaluation.h"
@@ -158,31 +159,35 @@ TEST_F(ActionLogListTest, AReportRowShowsItsOwnGeneralElseThePlayerCorpsBestOffi
   EXPECT_TRUE(titleShown);
 }
 
-TEST_F(ActionLogListTest, AReportCardsPartsStayWithinTheCard) {
-  // The portrait's style is far taller than a card: it drew over the next card's place.
+TEST_F(ActionLogListTest, AReportCardsPortraitStandsAboveTheNameAndLeftOfTheText) {
+  // The portrait once took a style of 422 x 600 in a card 126 high: it ran under the text and
+  // the name and over the next card's place.
   CKyoten* base = world_.PlaceKyoten(10, &world_.Seiryoku(log_test::kLogPlayer));
   world_.GameState().PlayerGundan = base->GetGundan();
   CBushou* own = world_.PlaceStratagemOfficer(21, base, 0, 50);
   CLogListWidget* list = MakeList(log_list::kStyleReport, 0, 3 * 52);
-  KoudouLogEntry* first = Entry("first", 1560, 3, 1);
-  KoudouLogEntry* second = Entry("second", 1560, 3, 2);
-  first->subject = second->subject = own;
-  list->AddFromVector({first, second}, false);
-  for (const CLogListRow* row : {list->Rows()[0], list->Rows()[1]}) {
-    const CPoint at = row->GetAbsolutePosition();
-    const CRect card(at.x, at.y, at.x + row->width, at.y + row->height);
-    std::int32_t parts = 0;
-    for (widget* w = row->FirstChild(); w != nullptr; w = w->NextSibling()) {
-      if (w->HasState(widget_state::kHidden)) continue;
-      ++parts;
-      const CRect clip = w->GatherClip();
-      EXPECT_FALSE(clip.IsRectEmpty());
-      EXPECT_GE(clip.top, card.top);
-      EXPECT_LE(clip.bottom, card.bottom) << "a part reaches below its card";
-      EXPECT_LE(clip.right, card.right);
-    }
-    EXPECT_EQ(parts, 4);
+  KoudouLogEntry* entry = Entry("report", 1560, 3, 1);
+  entry->subject = own;
+  std::strcpy(entry->title, "Our general distinguished himself.");
+  list->AddFromVector({entry}, false);
+  const CLogListRow& row = *list->Rows()[0];
+  const styled_picture_widget* portrait = nullptr;
+  std::vector<const text_widget*> texts;
+  for (widget* w = row.FirstChild(); w != nullptr; w = w->NextSibling()) {
+    if (auto* p = dynamic_cast<styled_picture_widget*>(w)) portrait = p;
+    if (auto* t = dynamic_cast<text_widget*>(w)) texts.push_back(t);
   }
+  ASSERT_NE(portrait, nullptr);
+  ASSERT_EQ(texts.size(), 2u);
+  const text_widget& name = *texts[0];
+  const text_widget& title = *texts[1];
+  // The drawn size is the style's.
+  const auto* element = dynamic_cast<const styled_image_element*>(portrait->GetElement());
+  ASSERT_NE(element, nullptr);
+  const image_style& style = element->Style();
+  EXPECT_LE(portrait->y + style.height, name.y) << "the portrait runs under the name";
+  EXPECT_LE(portrait->x + style.width, title.x) << "the portrait runs under the text";
+  EXPECT_LE(portrait->y + style.height, 126) << "the portrait leaves its card";
 }
 
 TEST_F(ActionLogListTest, FewHudRowsStandAtTheBottomTheNewestLowest) {
