@@ -474,7 +474,8 @@ HRESULT hazu07app::OnRender() {
   const bool backgroundChanged = m_background_colour != m_drawn_background;
   Stage().BeginStageFrame();
   // A frame drawn in areas draws there alone, over the last frame the back buffer holds; it
-  // clears nothing unless it must be drawn whole after all.
+  // clears nothing unless it must be drawn whole after all. A whole frame began without a
+  // clear (ClearsWholeFrame): this is its one.
   const gfx9::RectSet* area = DrawArea();
   const auto clearFrame = [this, device] {
     device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,

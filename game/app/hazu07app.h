@@ -61,6 +61,9 @@ class hazu07app : public od3d_app {
   bool WantsFrameForSteps() override;
   // Over a held picture of the map (or of what lies under the top box) and its scene.
   bool DrawsFrameAreas() const override { return true; }
+  // A whole frame is cleared to the background colour (a wait frame to its own) before
+  // anything is drawn in it; a frame past the limit draws nothing and is begun cleared.
+  bool ClearsWholeFrame() const override { return !FrameLimitReached(); }
   // Marks the map's picture changed when the game view says so or another view is the root.
   void TakeMapPictureChange();
   // One frame of a step that holds the main thread, rendered and presented in place of the

@@ -288,6 +288,10 @@ class od3d_app {
   // Whether OnRender can draw a frame in an area alone (DrawArea) over the last frame the back
   // buffer still holds: the default cannot, and every frame is drawn whole.
   virtual bool DrawsFrameAreas() const { return false; }
+  // Whether the coming OnRender clears the whole back buffer itself before it draws anything
+  // in a frame drawn whole: the frame then begins without a clear of its own (a second fill of
+  // every target). The default does not, and the frame begins cleared to black.
+  virtual bool ClearsWholeFrame() const { return false; }
   // During OnRender: the rectangles the frame draws in, or null when it draws the whole
   // frame. A frame asked for only by a change of the widgets' drawing, over a back buffer that
   // holds the last frame OnRender drew, begins without a clear and is drawn in the rectangles

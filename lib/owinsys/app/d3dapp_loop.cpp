@@ -299,8 +299,9 @@ HRESULT od3d_app::Render() {
     m_draw_area.Clip(gfx9::RECT{0, 0, device->GetBackBufferWidth(), device->GetBackBufferHeight()});
   }
   m_composed = false;
-  if (!device ||
-      !device->BeginFrame(m_draw_area_on ? 0u : kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) {
+  const bool bodyClears = m_movie_frame == nullptr && ClearsWholeFrame();
+  if (!device || !device->BeginFrame(m_draw_area_on || bodyClears ? 0u : kClearAll,
+                                     PackArgbToned(0, 0, 0, 255), 1.0f, 0)) {
     m_draw_area_on = false;
     return pre;
   }

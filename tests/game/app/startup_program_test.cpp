@@ -877,9 +877,11 @@ TEST_F(StartupProgram, AFrameThatOnlyAWidgetChangedIsDrawnInItsAreaAsTheWholeFra
   const std::uint64_t areaRuns = counts.pixel_shader_invocations;
   const bool counted = counts.invocations_counted;
   const fixtures::FrameImage area = app_test::ReadPresentedFrame();
-  // The same picture drawn whole.
+  // The same picture drawn whole: the back buffer is filled once, with the background.
   app_->InvalidateFrame();
   ASSERT_TRUE(frame());
+  ASSERT_FALSE(counts.passes.empty());
+  EXPECT_EQ(counts.passes.front().clears, 1u) << "a whole frame cleared its back buffer twice";
   const std::uint64_t wholeRuns = counts.pixel_shader_invocations;
   const fixtures::FrameImage whole = app_test::ReadPresentedFrame();
   ASSERT_FALSE(area.rgba.empty());

@@ -24,9 +24,17 @@ class StageApp : public od3d_app {
  public:
   obgl::CDX9Texture* capture = nullptr;
   uint32_t targetSerial = 0;  // the colour target the render body drew into
+  // The body clears the whole frame itself, first, to this colour.
+  bool clearsItself = false;
+  static constexpr uint32_t kBodyColour = 0xFF204060;
   obgl::CDX9Texture* GetStageCaptureTexture() override { return capture; }
+  bool ClearsWholeFrame() const override { return clearsItself; }
   HRESULT OnRender() override {
-    obgl::CDX9Surface* target = obgl::CDX9GraphicsDevice::GetDevice()->GetRenderTarget(0);
+    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+    if (clearsItself)
+      device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, kBodyColour, 1.0f,
+                    0);
+    obgl::CDX9Surface* target = device->GetRenderTarget(0);
     targetSerial = target && target->D3DSurface() ? target->D3DSurface()->Serial() : 0;
     return 0;
   }
@@ -83,6 +91,28 @@ TEST_F(CaptureTest, RequestedCaptureCopiesTheFrameIntoLevelZeroBeforePresent) {
   EXPECT_FALSE(app_.m_capture_failed);
   app_.capture = nullptr;
   texture->Release();
+}
+
+// A render body that clears the whole frame itself begins it without a clear of the frame's
+// own: the frame's targets are filled once. Another body's frame begins cleared.
+TEST_F(CaptureTest, AFrameWhoseBodyClearsItWholeBeginsWithoutAClearOfItsOwn) {
+  const auto clears = [this](size_t mark) {
+    std::vector<gfx9::Call> out;
+    for (const gfx9::Call& call : Log().CallsSince(mark))
+      if (call.op == gfx9::Op::kClear) out.push_back(call);
+    return out;
+  };
+  size_t mark = Log().Mark();
+  ASSERT_EQ(app_.Render(), 0);
+  const std::vector<gfx9::Call> begun = clears(mark);
+  ASSERT_EQ(begun.size(), 1u) << "a body that clears nothing has its frame begun cleared";
+  app_.clearsItself = true;
+  mark = Log().Mark();
+  ASSERT_EQ(app_.Render(), 0);
+  const std::vector<gfx9::Call> own = clears(mark);
+  ASSERT_EQ(own.size(), 1u) << "the frame was cleared before its body cleared it";
+  EXPECT_NE(own[0].Arg(3), begun[0].Arg(3)) << "the one clear is not the body's";
+  EXPECT_EQ(own[0].Arg(2), begun[0].Arg(2)) << "the body's clear reaches every target";
 }
 
 TEST_F(CaptureTest, CaptureWithoutAStageTextureFails) {
