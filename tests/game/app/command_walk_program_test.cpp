@@ -1883,6 +1883,20 @@ TEST_F(CommandWalkProgram, ATribeIsTakenInOnceTheHouseLawIsInForce) {
   WalkRows(kAbsorptionGameRows);
 }
 
+// Half a year of "Demo Commands" played on by the menu's Proceed, every box answered by its
+// button: the advisors' words of the later months (the construction and policy advice of the
+// fifth and sixth) have their texts, as the start fixture's message record checks.
+TEST_F(CommandWalkProgram, HalfAYearPlayedOnSaysEverythingInWords) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  constexpr int kMonths = 6;
+  for (int month = 0; month < kMonths; ++month) {
+    SCOPED_TRACE(month);
+    const WalkHangGuard guard("month " + std::to_string(month), std::chrono::seconds(120));
+    ASSERT_NO_FATAL_FAILURE(PlayOnToTheNextMonth());
+  }
+  EXPECT_EQ(host_->unansweredBoxes, 0) << "every box closed by its click";
+}
+
 // The system configuration as a test found it, put back when the test ends: the new game's
 // difficulty page writes its preset and rows into it.
 class KeptSystemConfig {
