@@ -131,6 +131,7 @@
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/column_row.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/building_work.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
@@ -142,6 +143,7 @@
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_conversions.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_group_ability.h"
@@ -1895,6 +1897,28 @@ TEST_F(CommandWalkProgram, HalfAYearPlayedOnSaysEverythingInWords) {
     ASSERT_NO_FATAL_FAILURE(PlayOnToTheNextMonth());
   }
   EXPECT_EQ(host_->unansweredBoxes, 0) << "every box closed by its click";
+}
+
+// Build a castle, then the months of its works played on by the menu's Proceed: the castle
+// stands on the site, the Aki's and whole (a new castle needs no repair), reported in words (the
+// start fixture's message record).
+constexpr WalkRow kCastleBuildingRows[] = {
+    {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
+};
+TEST_F(CommandWalkProgram, TheCastleBuiltOnTheSiteStandsWholeAfterItsMonths) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kCastleBuildingRows);
+  if (HasFatalFailure()) return;
+  const CMapGraphElement* site =
+      CMapGraph::GetInstance().GetNodeVertex(std::uint32_t(fixtures::kDemoCastleSiteNode));
+  ASSERT_NE(site, nullptr);
+  constexpr int kMostMonths = 4;
+  for (int month = 0; month < kMostMonths && GetObjectNodeBase(site) == nullptr; ++month)
+    ASSERT_NO_FATAL_FAILURE(PlayOnToTheNextMonth());
+  const CKyoten* castle = GetObjectNodeBase(site);
+  ASSERT_NE(castle, nullptr) << "the castle stands";
+  EXPECT_EQ(castle->GetSeiryoku(), PlayerClan());
+  EXPECT_EQ(GetMainBuildingTaikyuu(castle), CalcMaxTaikyuu(castle)) << "it stands whole";
 }
 
 // The system configuration as a test found it, put back when the test ends: the new game's
