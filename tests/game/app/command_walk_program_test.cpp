@@ -1621,9 +1621,7 @@ constexpr WalkRow kWalkRows[] = {
     {15, "District expansion", 0},  // walked in a game of its own (see kOwnGameRows)
     {16, "District change", 0},     // walked in a game of its own (see kOwnGameRows)
     {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
-    // Build a castle took the castle site (walked in kOwnGameRows); the Aki's tribe's camp node
-    // in their province is a key point left to fortify.
-    {7, "Fortify a point", 0},
+    {7, "Fortify a point", 16852},  // Build a castle took the key point (see kOwnGameRows)
     // With the default corps range the start gives Nagase a corps of its own: the lord corps
     // holds no fortress but its headquarters (see kDemolitionGameRows).
     {14, "Demolition", 16795},
