@@ -66,8 +66,9 @@ class CKokujin final : public CMapObject, public CWorldRecord {
   CSeiryoku* GetSeiryoku() const override { return owner_; }
   bool IsPlayerClan() const override;
   CBushou* GetLeader() const override { return head_; }
-  // The officer who joins the absorbing clan: the tribe's head; null without one.
-  CBushou* GetJoiningOfficer() const { return head_; }
+  // The officer who joins the absorbing clan: the tribe's historical head (a head the game made
+  // for it retires when the tribe is absorbed); null without one.
+  CBushou* GetJoiningOfficer() const { return historicalHead_; }
   // The head's leadership and valour; 0 without head.
   // The head's worth (effective intelligence); 0 without head.
   std::int32_t GetMaxResidentWorth() const override;

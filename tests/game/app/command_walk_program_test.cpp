@@ -49,6 +49,7 @@
 #include "game/command/diplomacy/koushou_command.h"
 #include "game/command/diplomacy/koushou_dialog.h"
 #include "game/command/diplomacy/mitsudan_command.h"
+#include "game/command/diplomacy/torikomi_command.h"
 #include "game/command/domestic/henkou_order.h"
 #include "game/command/domestic/kaishuu_order.h"
 #include "game/command/domestic/kakuchou_order.h"
@@ -59,6 +60,7 @@
 #include "game/command/trade/baibai_command.h"
 #include "game/core/param_table.h"
 #include "game/map/overlay/map_figure_list.h"
+#include "game/map/stage/models/stage_facility_model.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/minimap_projector.h"
@@ -100,7 +102,9 @@
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/panels/personnel/joushu_cmd_ctrl.h"
 #include "game/screens/command/panels/personnel/tsuihou_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/kaijuu_cmd_ctrl.h"
 #include "game/screens/command/panels/stratagem/mitsudan_cmd_ctrl.h"
+#include "game/screens/command/panels/stratagem/torikomi_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/baibai_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/ronin_cmd_ctrl.h"
 #include "game/screens/command/panels/strategy/setsuei_cmd_ctrl.h"
@@ -114,6 +118,7 @@
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/mini_map.h"
+#include "game/screens/hud/menu/command_menu_tables.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/mapplate/map_plate_manager.h"
@@ -126,6 +131,7 @@
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/column_row.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/building_work.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
@@ -137,6 +143,7 @@
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_conversions.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_group_ability.h"
@@ -144,6 +151,9 @@
 #include "game/world/officers/tokusei_functions.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/records/kahou.h"
+#include "game/world/tribes/kokujin.h"
+#include "game/world/tribes/kokujin_soldiers.h"
+#include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "tests/game/app/drawn_castle_point.h"
@@ -605,6 +615,138 @@ class CommandWalkProgram : public PlayerWalkProgram {
     EXPECT_FALSE(IsActiveMapObject(fort)) << "the fort is torn down";
     EXPECT_EQ(PlayerCorps()->GetGold(), figures.goldAfter);
   }
+  // ---- the tribe rows' walks
+  static CKokujin* TheTribe(std::int32_t id) { return GetWorld()->GetKokujin(id); }
+  static MapPoint AtTheShoreTribe() {
+    return TheTribe(fixtures::kDemoCommandsWonTribe)->GetNode()->mapPoint;
+  }
+  static MapPoint AtTheAkisTribe() {
+    return TheTribe(fixtures::kDemoCommandsAbsorbedTribe)->GetNode()->mapPoint;
+  }
+  // Where the last frame shows the tribe to click: the middle of its camp's model, else of its
+  // name plate.
+  static bool DrawnTribePoint(const CKokujin& tribe, CPoint* at) {
+    const CShisetsuObj* camp = tribe.GetBuilding();
+    CStageFacilityModelPool& models = GetStageRoot()->Render().FacilityModels();
+    if (camp != nullptr && camp->GetDisplayIndex() < models.Capacity()) {
+      const CStageFacilityModel& model = models.Element(camp->GetDisplayIndex());
+      const ScreenSizeRecord screen = GetScreenSize();
+      const fixtures::FrameImage size{
+          std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+      if (model.IsAlive() && model.IsVisible() &&
+          ProjectOnStageFrame(model.GetPosition(), size, &at->x, &at->y, 80))
+        return true;
+    }
+    const CMapPlateManager* plates = CMapPlateManager::Get();
+    const CMapPlate* plate = plates != nullptr ? plates->FindPlate(&tribe) : nullptr;
+    CRect rect;
+    if (plate == nullptr || !plate->HitRect(&rect)) return false;
+    *at = rect.CenterPoint();
+    return true;
+  }
+  // Win over a tribe (the camera brought over the shore's camp before): the tribe picked on the
+  // map where its camp stands, the first negotiator listed (his development post's question
+  // answered Yes), the confirmation's Execute: a winning-over order (kind 10) led by him works
+  // on the tribe and the corps paid the command's cost. At the month's turn the order wins the
+  // Aki the support the confirmation foretold.
+  void WinOverTheShoreTribe(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* winOver = static_cast<CStrategyKaijuuCmdCtrl*>(panel);
+    CKokujin* tribe = TheTribe(fixtures::kDemoCommandsWonTribe);
+    const std::int32_t rate = tribe->GetRate(PlayerClan());
+    ASSERT_GT(rate, 0) << "the Aki have some of its support";
+    ASSERT_LT(rate, 100) << "and not all of it";
+    // The pointer resting on the camp: the guide names the tribe to win over.
+    RunUnreadRedrawnFrames(*app_, 1);
+    CPoint camp;
+    ASSERT_TRUE(DrawnTribePoint(*tribe, &camp) && RestsOnTheMap(camp))
+        << "the map shows the camp of " << tribe->GetName();
+    RunUnreadRedrawnFrames(*app_, kPointerRestFrames);
+    const CGuideMessageBar* guide = panel->GetProgressBar()->GetGuideBar();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(std::string(guide->GetText() != nullptr ? guide->GetText() : ""),
+              "Win over " + std::string(tribe->GetName()) + ".");
+    ASSERT_TRUE(ClickWhereShown(
+        panel, [tribe](CPoint* at) { return DrawnTribePoint(*tribe, at); }, kPointerRestFrames))
+        << "the map shows the camp of " << tribe->GetName();
+    ASSERT_EQ(winOver->GetRequest().tribe, tribe) << "the pick takes it";
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kOfficerStep));
+    CBushou* negotiator = nullptr;
+    AnswerNextQuestion("Yes", [&] {
+      negotiator = ChooseFirstListed<CBushou>(panel->GetPage());
+      Settle(panel);
+    });
+    ASSERT_NE(negotiator, nullptr) << "an officer near the tribe may talk to it";
+    if (!panel->IsStepCurrent(panel_wizard::kConfirmStep))
+      AnswerNextQuestion("Yes", [&] { ASSERT_TRUE(ClickBar(panel, sw::kNext)); });
+    ASSERT_TRUE(panel->IsStepCurrent(panel_wizard::kConfirmStep));
+    EXPECT_EQ(winOver->GetRequest().officer, negotiator) << "the click chose him";
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    foretold_ = PredictSupportRate(tribe, PlayerClan());
+    EXPECT_GT(foretold_, rate) << "the confirmation foretells more support";
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_TRUE(RunsOrderLedBy(kokujin_support::kWinOverKind, negotiator))
+        << "he talks with the tribe";
+    EXPECT_TRUE(IsClanWinningOver(tribe, PlayerClan()));
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetWinOverCommandCost());
+  }
+  // Pay a tribe (the truce with the Ine made and the Aki's house law in force, the camera brought
+  // over the camp on the shore before): the tribe that stands wholly by the Aki picked on the map
+  // where its camp stands, the confirmation's Execute: the tribe leaves the map, Takane (the main
+  // castle of its province) holds its people, and the corps paid the cost.
+  void TakeInTheAkisTribe(CStrategyBaseWizardCmdCtrl* panel) {
+    auto* absorption = static_cast<CStrategyTorikomiCmdCtrl*>(panel);
+    CKokujin* tribe = TheTribe(fixtures::kDemoCommandsAbsorbedTribe);
+    CKyoten* castle = GetWorld()->GetKyoten(fixtures::kPlayableBases[0]);
+    ASSERT_EQ(tribe->GetRate(PlayerClan()), 100) << "the tribe stands wholly by the Aki";
+    // Its head is of the game's making: he retires, and nobody joins the Aki.
+    CBushou* head = tribe->GetHead();
+    ASSERT_NE(head, nullptr);
+    ASSERT_EQ(tribe->GetHistoricalHead(), nullptr);
+    ASSERT_TRUE(ClickWhereShown(
+        panel, [tribe](CPoint* at) { return DrawnTribePoint(*tribe, at); }, kPointerRestFrames))
+        << "the map shows the camp of " << tribe->GetName();
+    ASSERT_EQ(absorption->GetRequest().tribe, tribe) << "the pick takes it";
+    EXPECT_EQ(absorption->GetRequest().base, castle) << "into the main castle of its province";
+    ASSERT_TRUE(panel->IsStepCurrent(torikomi_panel::kConfirmStep));
+    const auto* page = dynamic_cast<const CTorikomiConfirmWidget*>(panel->GetPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->ValueText(CTorikomiConfirmWidget::kOfficer), "OFF")
+        << "the page names nobody to join";
+    const std::int32_t gold = PlayerCorps()->GetGold();
+    const std::int32_t people = CalcTorikomiPopulation(tribe, castle);
+    EXPECT_GT(people, castle->GetJinkou());
+    WriteRowPng(panel);
+    ASSERT_TRUE(ClickBar(panel, sw::kExecute));
+    EXPECT_FALSE(IsActiveMapObject(tribe)) << "the tribe has joined the clan";
+    EXPECT_EQ(castle->GetJinkou(), people);
+    EXPECT_FALSE(head->IsValid()) << "the tribe's head retired";
+    EXPECT_EQ(PlayerCorps()->GetGold(), gold - GetAbsorbCommandCost());
+  }
+  // The command phase ended as a player ends it, by a click on the menu's Proceed (a question
+  // answered Yes), and the month's time run to the next month's command phase, every box on the
+  // way answered by a click on its button.
+  void PlayOnToTheNextMonth() {
+    const std::int32_t month = GetWorld()->GetGameState()->GetCurrentDate().month;
+    CMainCommandMenu* menu = GetMainHud().CommandMenu();
+    ASSERT_TRUE(menu != nullptr && MenuAtRest());
+    MoveTo(kOffTheMenu);
+    CCommandOptionWidget* proceed = menu->CategoryButton(
+        menu->IsSecondPage() ? command_menu::kProceedTwin : command_menu::kProceedCategory);
+    ASSERT_NE(proceed, nullptr);
+    AnswerNextQuestion("Yes", [&] {
+      Click(*proceed);
+      RunUnreadRedrawnFrames(*app_, 4);
+    });
+    const bool next = RunFramesUntil(*app_, kMonthFrames, [month] {
+      const CStrategyScreen* screen = RootStrategyScreen();
+      return screen != nullptr && screen->IsPhaseStateRunning() &&
+             GetWorld()->GetGameState()->GetCurrentDate().month != month;
+    });
+    ASSERT_TRUE(next) << "the next month's command phase never waited: " << Describe();
+  }
+  static constexpr std::int32_t kMonthFrames = 20000;
+
   // The point the given share of the drawn road's length along from its first end.
   static MapPoint PointAlongTheDrawnRoad(const CKaidou& road, double share) {
     const std::vector<MapPoint> path = fixtures::MinimalMapRoadPath(road.GetIndex());
@@ -1460,6 +1602,8 @@ class CommandWalkProgram : public PlayerWalkProgram {
   // The groom of the marriage: a retainer of the Aki at Nagase.
   static constexpr std::int32_t kGroom = 2;
   bool drawn_ = false;
+  // The support the winning-over's confirmation foretold.
+  std::int32_t foretold_ = 0;
 };
 
 // The commands of the menu's two pages, in the menu's order. Left out: the war council (63,
@@ -1489,8 +1633,9 @@ constexpr WalkRow kWalkRows[] = {
     {30, "Coalitions", 16397},
     {31, "Imperial court", 0, &CommandWalkProgram::SendAnEnvoyToTheCourt},
     {32, "Titles and offices", 0, &CommandWalkProgram::GrantTheSenaATitle},
-    {33, "Win over a tribe", 15665},
-    {34, "Pay a tribe", 17114},
+    {33, "Win over a tribe", 0},  // walked in a game of its own (see kWinOverGameRows)
+    // The Ine's Minase stands near the tribe that stands by the Aki (see kAbsorptionGameRows).
+    {34, "Pay a tribe", 17117},
     {35, "Secret talks", 0, &CommandWalkProgram::OpenSecretTalks},
     {36, "Collusion", 15683},
     {43, "Officers for gold", 0, &CommandWalkProgram::HireTheMasterlessOfficer},
@@ -1565,6 +1710,24 @@ constexpr WalkRow kCastleWorksRows[] = {
 constexpr WalkRow kDemolitionGameRows[] = {
     {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
     {14, "Demolition", 0, &CommandWalkProgram::DemolishTheFort},
+};
+
+// Win over a tribe in a game of its own: the order's month runs on to see what it won.
+constexpr WalkRow kWinOverGameRows[] = {
+    {33, "Win over a tribe", 0, &CommandWalkProgram::WinOverTheShoreTribe,
+     &CommandWalkProgram::AtTheShoreTribe},
+};
+
+// The truce with the Ine, whose Minase stands within two steps of the tribe that stands by the
+// Aki, and the house law, whose gift lets the Aki take in a tribe, in the first month; the law is
+// in force from the next, when the tribe is taken into Takane.
+constexpr WalkRow kLawGameRows[] = {
+    {23, "Mediated truce", 0, &CommandWalkProgram::MakeTruceThroughTheSena},
+    {12, "Clan policies", 0, &CommandWalkProgram::AdoptTheHouseLaw},
+};
+constexpr WalkRow kAbsorptionGameRows[] = {
+    {34, "Pay a tribe", 0, &CommandWalkProgram::TakeInTheAkisTribe,
+     &CommandWalkProgram::AtTheAkisTribe},
 };
 
 // The longest stretch of a message's text between its inserted values ("{B2}" and the like):
@@ -1692,6 +1855,68 @@ TEST_F(CommandWalkProgram, TruceMediationIsCarriedOutBetweenTheSenaAndTheTomo) {
 TEST_F(CommandWalkProgram, TheCastleWorksAreCarriedOutInAGameOfTheirOwn) {
   ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
   WalkRows(kCastleWorksRows);
+}
+
+// Win over a tribe by the map: the shore's tribe picked by its camp, a negotiator sent; at the
+// month's turn the Aki hold the support the confirmation foretold.
+TEST_F(CommandWalkProgram, WinningOverATribeGainsItsSupportAtTheMonthsTurn) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kWinOverGameRows);
+  if (HasFatalFailure()) return;
+  CKokujin* tribe = TheTribe(fixtures::kDemoCommandsWonTribe);
+  const std::int32_t rate = tribe->GetRate(PlayerClan());
+  ASSERT_NO_FATAL_FAILURE(PlayOnToTheNextMonth());
+  EXPECT_GT(tribe->GetRate(PlayerClan()), rate) << "the Aki won support";
+  EXPECT_EQ(host_->unansweredBoxes, 0) << "every box closed by its click";
+}
+
+// Pay a tribe by the map, after the truce with the Ine, once the house law adopted in the first
+// month is in force.
+TEST_F(CommandWalkProgram, ATribeIsTakenInOnceTheHouseLawIsInForce) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kLawGameRows);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(PlayerClan()->GetEffect(fixtures::kDemoCommandsAbsorbEffect), 0)
+      << "an adopted policy works from the next month";
+  ASSERT_NO_FATAL_FAILURE(PlayOnToTheNextMonth());
+  EXPECT_GT(PlayerClan()->GetEffect(fixtures::kDemoCommandsAbsorbEffect), 0);
+  WalkRows(kAbsorptionGameRows);
+}
+
+// Half a year of "Demo Commands" played on by the menu's Proceed, every box answered by its
+// button: the advisors' words of the later months (the construction and policy advice of the
+// fifth and sixth) have their texts, as the start fixture's message record checks.
+TEST_F(CommandWalkProgram, HalfAYearPlayedOnSaysEverythingInWords) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  constexpr int kMonths = 6;
+  for (int month = 0; month < kMonths; ++month) {
+    SCOPED_TRACE(month);
+    const WalkHangGuard guard("month " + std::to_string(month), std::chrono::seconds(120));
+    ASSERT_NO_FATAL_FAILURE(PlayOnToTheNextMonth());
+  }
+  EXPECT_EQ(host_->unansweredBoxes, 0) << "every box closed by its click";
+}
+
+// Build a castle, then the months of its works played on by the menu's Proceed: the castle
+// stands on the site, the Aki's and whole (a new castle needs no repair), reported in words (the
+// start fixture's message record).
+constexpr WalkRow kCastleBuildingRows[] = {
+    {13, "Build a castle", 0, &CommandWalkProgram::BuildACastle},
+};
+TEST_F(CommandWalkProgram, TheCastleBuiltOnTheSiteStandsWholeAfterItsMonths) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kCastleBuildingRows);
+  if (HasFatalFailure()) return;
+  const CMapGraphElement* site =
+      CMapGraph::GetInstance().GetNodeVertex(std::uint32_t(fixtures::kDemoCastleSiteNode));
+  ASSERT_NE(site, nullptr);
+  constexpr int kMostMonths = 4;
+  for (int month = 0; month < kMostMonths && GetObjectNodeBase(site) == nullptr; ++month)
+    ASSERT_NO_FATAL_FAILURE(PlayOnToTheNextMonth());
+  const CKyoten* castle = GetObjectNodeBase(site);
+  ASSERT_NE(castle, nullptr) << "the castle stands";
+  EXPECT_EQ(castle->GetSeiryoku(), PlayerClan());
+  EXPECT_EQ(GetMainBuildingTaikyuu(castle), CalcMaxTaikyuu(castle)) << "it stands whole";
 }
 
 // The system configuration as a test found it, put back when the test ends: the new game's

@@ -101,11 +101,15 @@ TEST(CoalitionMembersTest, TheMemberRangeStartsWithTheLeader) {
   EXPECT_EQ(members, (std::vector<CSeiryoku*>{&world.Seiryoku(3), &world.Seiryoku(8)}));
 }
 
-TEST(KokujinJoiningOfficerTest, TheHeadJoinsAndATribeWithoutHeadHasNobody) {
+// The officer who joins an absorbing clan is the one the absorption enlists: the tribe's
+// historical head; a head the game made for the tribe retires instead, so nobody joins.
+TEST(KokujinJoiningOfficerTest, TheHistoricalHeadJoinsAndAMadeHeadNobody) {
   fixtures::TestWorld world;
   CKokujin* tribe = world.Record<CKokujin>(4);
   EXPECT_EQ(tribe->GetJoiningOfficer(), nullptr);
   tribe->SetHead(&world.Bushou(77));
+  EXPECT_EQ(tribe->GetJoiningOfficer(), nullptr) << "a made head retires";
+  tribe->SetHistoricalHead(&world.Bushou(77));
   EXPECT_EQ(tribe->GetJoiningOfficer(), &world.Bushou(77));
 }
 

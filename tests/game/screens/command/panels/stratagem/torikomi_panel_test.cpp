@@ -104,12 +104,13 @@ TEST_F(TorikomiPanelTest, ThePageShowsBeforeAndAfter) {
   EXPECT_STREQ(page->ValueText(V::kSoldiersAfter),
                std::to_string(CalcMaxSoldiersFor(castle_, 23000, castle_->GetTamichuu())).c_str());
   EXPECT_STREQ(page->ValueText(V::kDestination), castle_->GetName());
-  EXPECT_STREQ(page->ValueText(V::kOfficer), tribe_->GetHead()->GetName());
+  EXPECT_STREQ(page->ValueText(V::kOfficer), tribe_->GetHistoricalHead()->GetName());
   EXPECT_TRUE(Absorb()->IsBarButtonShown(strategy_wizard::kExecuteAndContinue));
 
-  // Near the top the population stops at 99,999; a tribe without its officer shows "OFF".
+  // Near the top the population stops at 99,999; a tribe without a historical head shows "OFF"
+  // (the head the game made for it retires when it is absorbed).
   castle_->SetJinkou(95000);
-  tribe_->SetHead(nullptr);
+  tribe_->SetHistoricalHead(nullptr);
   page->Fill();
   EXPECT_STREQ(page->ValueText(V::kPopulationAfter), "99999");
   EXPECT_STREQ(page->ValueText(V::kOfficer), "OFF");
