@@ -699,11 +699,17 @@ class StartupProgram : public GameStart {
     return save;
   }
   // The application destroyed, with its host and clock.
-  // One main-loop frame 16 ms on the clock; whether it was drawn.
-  bool RunFrameDrawn() {
-    const std::uint32_t before = app_->DrawnFrames();
+  // One main-loop frame 16 ms on the clock, once no worker job of the program is at work
+  // (WaitForProgramWorkers).
+  void RunClockFrame() {
+    WaitForProgramWorkers();
     plat::os::AdvanceTestClockMs(16);
     app_->RunFrame(app_->GetMessageRecord());
+  }
+  // The same; whether it was drawn.
+  bool RunFrameDrawn() {
+    const std::uint32_t before = app_->DrawnFrames();
+    RunClockFrame();
     return app_->DrawnFrames() == before + 1;
   }
   void Stop() {
