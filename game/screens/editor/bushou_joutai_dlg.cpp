@@ -1,6 +1,7 @@
 // The officer editor's status and location page and its map job.
 #include "game/screens/editor/bushou_joutai_dlg.h"
 
+#include "game/core/worker_jobs.h"
 #include "game/save/edit_bushou_store.h"
 #include "game/screens/editor/bushou_joutai_list.h"
 #include "game/screens/editor/bushou_joutai_map_pick.h"
@@ -60,9 +61,11 @@ bool CEditMapJob::Start(int32_t scenario) {
   scenario_ = scenario;
   done_.store(false, std::memory_order_release);
   loading_.emplace();
+  BeginWorkerJob();
   if (!thread_.Create(&CEditMapJob::Run, this)) {
     loading_.reset();
     done_.store(true, std::memory_order_release);
+    EndWorkerJob();
     return false;
   }
   thread_.Resume();
@@ -76,6 +79,7 @@ plat::os::DWORD CEditMapJob::Run(void* self) {
       job->scenario_ <= bj::kLastScenario)
     world->LoadScenario(job->scenario_);
   job->done_.store(true, std::memory_order_release);
+  EndWorkerJob();
   return 0;
 }
 

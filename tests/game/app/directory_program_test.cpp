@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "game/core/scene_types.h"
 #include "game/save/system_config.h"
@@ -52,9 +51,7 @@ TEST_F(ExtrasProgram, TheDirectoryListsScenario7AndThePlayRecordsTheir39RowsAndB
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (host_->screens.size() < 3 && std::chrono::steady_clock::now() < deadline) {
     ScriptStartupScreens();
-    plat::os::AdvanceTestClockMs(16);
-    app_->RunFrame(app_->GetMessageRecord());
-    std::this_thread::yield();
+    RunClockFrame();
     const CBushouDirectoryScene* directory = GetCurrentBushouDirectoryScene();
     if (directory == nullptr || directoryBack || GetTopModalWindow() != nullptr) continue;
     const CBushouDirectoryTopCtrl* screen = directory->Control();

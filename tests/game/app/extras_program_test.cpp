@@ -11,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fixtures/gfx/cursor_file_builder.h"
@@ -125,9 +124,7 @@ TEST_F(StartupProgram, SettingsGalleryMusicReachesTheMusicRoomAndTheBacksReturnT
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!back && std::chrono::steady_clock::now() < deadline) {
     app_test::ScriptStartupScreens();
-    plat::os::AdvanceTestClockMs(16);
-    app_->RunFrame(app_->GetMessageRecord());
-    std::this_thread::yield();
+    RunClockFrame();
     const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
     back = step == Step::kDone && current != nullptr &&
            current->GetType() == scene_type::kStartup && host_->screens.size() >= 2;

@@ -49,10 +49,10 @@ namespace app_test {
 namespace {
 
 // The frames of the program's loop within which the editor's run ends back on the start menu:
-// its dialogs run nested in single frames of the loop, and how many frames the way there takes
-// varies with the machine's speed (65 to 300 seen; one loaded run was not back after 3,000):
-// a guard against a hang, generous.
-constexpr std::int32_t kEditorRunFrames = 12000;
+// its dialogs run nested in single frames of the loop, and no frame runs while the store's
+// save or a load is at work on its thread (WaitForProgramWorkers), so the run takes the same
+// 63 frames on any machine: a guard against a hang, generous.
+constexpr std::int32_t kEditorRunFrames = 3000;
 
 class OfficerEditorProgram : public StartupProgram {
  protected:

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/memory_allocator.h"
@@ -156,9 +155,7 @@ class PhotoPostProgram : public StartupProgram {
     while (std::chrono::steady_clock::now() < deadline) {
       if (check()) return true;
       app_test::ScriptStartupScreens();
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-      std::this_thread::yield();
+      RunClockFrame();
     }
     return check();
   }

@@ -20,6 +20,7 @@
 #include "game/ui/elements/draw_element.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/os/clock.h"
+#include "tests/game/app/worker_wait.h"
 
 namespace app_test {
 
@@ -52,9 +53,11 @@ class ScopedPixelWork {
   bool skippedBefore_ = false;
 };
 
-// `count` main-loop frames of 16 ms, each with a redraw asked for, so the pacing draws it.
+// `count` main-loop frames of 16 ms, each with a redraw asked for, so the pacing draws it, each
+// once no worker job of the program is at work (WaitForProgramWorkers).
 inline void RunRedrawnFrames(hazu07app& app, int count) {
   for (int frame = 0; frame < count; ++frame) {
+    WaitForProgramWorkers();
     CSceneManager::Instance().RequestRedraw();
     plat::os::AdvanceTestClockMs(16);
     app.RunFrame(app.GetMessageRecord());

@@ -26,6 +26,7 @@
 #include "game/scenes/startup_scene.h"
 #include "game/world/bases/kyoten.h"
 #include "tests/game/app/headless_scenario_test.h"
+#include "tests/game/app/worker_wait.h"
 
 inline constexpr std::chrono::seconds kLoadLimit{60};
 
@@ -57,22 +58,16 @@ class StartupFlowTest : public HeadlessScenarioTest {
   CStartupFlowRecorder& Flow() { return GetStartupFlowRecorder(); }
   CSceneManager& Scenes() { return CSceneManager::Instance(); }
   std::int32_t Current() const { return game_->GetCurrentSceneType(); }
-  // Frames until the current scene is of the type; false when maxFrames pass first. A worker
-  // thread (a load, a save) runs in real time: while one runs the frames do not count, up to
-  // kLoadLimit.
+  // Frames until the current scene is of the type; false when maxFrames pass first. While a
+  // worker job (a load, the editor's save) is at work no frame runs (WaitForProgramWorkers).
   bool RunUntilScene(std::int32_t type, std::int32_t maxFrames = 2000) {
-    const auto deadline = std::chrono::steady_clock::now() + kLoadLimit;
     for (std::int32_t i = 0; i < maxFrames; ++i) {
       if (Current() == type && Scenes().GetPendingRequestCount() == 0) return true;
+      app_test::WaitForProgramWorkers();
       if (!game_->RunFrame()) return false;
-      if (WorkerRuns() && std::chrono::steady_clock::now() < deadline) {
-        --i;
-        std::this_thread::yield();
-      }
     }
     return Current() == type;
   }
-  static bool WorkerRuns();
   // The start-up scene made current (its scenario records scanned) at a step.
   CStartupScene& EnterStartup(std::int32_t step) {
     Scenes().ChangeScene(scene_type::kStartup);
@@ -85,11 +80,3 @@ class StartupFlowTest : public HeadlessScenarioTest {
   fixtures::CTempFolder editFolder_;
   std::unique_ptr<CHeadlessGame> game_;
 };
-
-inline bool StartupFlowTest::WorkerRuns() {
-  const CDataLoadScene* loading = GetDataLoadScene();
-  const auto* editor = dynamic_cast<const CEditModeScene*>(
-      CSceneManager::Instance().GetScene(scene_type::kEditMode));
-  return (loading != nullptr && loading->IsLoaderRunning()) ||
-         (editor != nullptr && editor->IsSaving());
-}

@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
@@ -34,7 +32,6 @@
 #include "game/save/edit_data_files.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
-#include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/guide/image_help_dlg.h"
@@ -139,10 +136,11 @@ inline std::uint64_t FrameClockStepMs() {
   return state > 0 && state < strategy_screen::kRunningState ? phase_overlay::kMaxTickMs : 16;
 }
 
-// One main-loop frame on the clock's step (FrameClockStepMs). A step longer than the frame
-// leaves no lag behind: the pacing goes on drawing every frame that is due, as after a 16 ms
-// step.
+// One main-loop frame on the clock's step (FrameClockStepMs), once no worker job of the program
+// is at work (WaitForProgramWorkers). A step longer than the frame leaves no lag behind: the
+// pacing goes on drawing every frame that is due, as after a 16 ms step.
 inline void RunSteppedFrame(hazu07app& app) {
+  WaitForProgramWorkers();
   const std::uint64_t step = FrameClockStepMs();
   plat::os::AdvanceTestClockMs(step);
   app.RunFrame(app.GetMessageRecord());
@@ -168,13 +166,12 @@ bool NestedHostReadsFrames();
 // The script's clicks on the start-up screens (MenuRecordingHost::ScriptScreens), once a frame.
 void ScriptStartupScreens();
 
-// Main-loop frames on the manual clock until `done` answers true, at most `maxFrames` (a
-// loader runs in real time: its frames do not count, for up to a minute). False when the
-// window closed or the frames ran out. The command phases on the way end at once, and the
-// frames skip their pixel work unless the menu recorder reads one back (ScopedPixelWork).
+// Main-loop frames on the manual clock until `done` answers true, at most `maxFrames` (none
+// runs while a worker job is at work: RunSteppedFrame). False when the window closed or the
+// frames ran out. The command phases on the way end at once, and the frames skip their
+// pixel work unless the menu recorder reads one back (ScopedPixelWork).
 template <class Done>
 bool RunFramesUntil(hazu07app& app, std::int32_t maxFrames, Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   ScopedPixelWork pixels(NestedHostReadsFrames());
   for (std::int32_t i = 0; i < maxFrames; ++i) {
     if (done()) return true;
@@ -183,12 +180,6 @@ bool RunFramesUntil(hazu07app& app, std::int32_t maxFrames, Done done) {
     ScriptStartupScreens();
     pixels.Set(NestedHostReadsFrames());
     RunSteppedFrame(app);
-    const CDataLoadScene* loading = GetDataLoadScene();
-    if (loading != nullptr && loading->IsLoaderRunning() &&
-        std::chrono::steady_clock::now() < deadline) {
-      --i;
-      std::this_thread::yield();
-    }
   }
   return done();
 }
@@ -263,6 +254,9 @@ class MenuRecordingHost final : public INestedFrameHost {
   explicit MenuRecordingHost(INestedFrameHost& inner) : inner_(inner) {}
   CSceneManager& Scenes() override { return inner_.Scenes(); }
   void RunNestedFrame(double frameMs) override {
+    // A modal loop waiting for a worker (the scenario load of the start-up's choice, the
+    // editor's map job) runs its frames once the worker is done, as the main loop does.
+    WaitForProgramWorkers();
     if (onInput) onInput();
     ScriptInput();
     AnswerHelpPage();
@@ -705,11 +699,17 @@ class StartupProgram : public GameStart {
     return save;
   }
   // The application destroyed, with its host and clock.
-  // One main-loop frame 16 ms on the clock; whether it was drawn.
-  bool RunFrameDrawn() {
-    const std::uint32_t before = app_->DrawnFrames();
+  // One main-loop frame 16 ms on the clock, once no worker job of the program is at work
+  // (WaitForProgramWorkers).
+  void RunClockFrame() {
+    WaitForProgramWorkers();
     plat::os::AdvanceTestClockMs(16);
     app_->RunFrame(app_->GetMessageRecord());
+  }
+  // The same; whether it was drawn.
+  bool RunFrameDrawn() {
+    const std::uint32_t before = app_->DrawnFrames();
+    RunClockFrame();
     return app_->DrawnFrames() == before + 1;
   }
   void Stop() {

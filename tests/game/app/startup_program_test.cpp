@@ -1009,9 +1009,7 @@ TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!back && std::chrono::steady_clock::now() < deadline) {
       app_test::ScriptStartupScreens();
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-      std::this_thread::yield();
+      RunClockFrame();
       // The directory's screen waits for the player once it shows.
       if (const CBushouDirectoryScene* directory = GetCurrentBushouDirectoryScene();
           directory != nullptr && !editorBack && GetTopModalWindow() == nullptr) {
