@@ -264,9 +264,14 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
       if (!SortieProvincesWithin(base, destination, steps) || base->GetSeiryoku() != clan) continue;
       if (!corps->IsPlayerClan() && !SortieGeneralsOfList(base)) continue;
       if (CalcKyotenSortieTroops(base, destination, 3) <= 0) continue;
+      // Once built, the alerts answer before the route search.
+      const bool alertsBuilt = alerts != nullptr;
+      if (alertsBuilt && peers.BaseAlertForClan(clan, base, *alerts) >= 1) continue;
       if (!IsReinforcementRouteOk(destination, corps, base, 0, nullptr, nullptr, nullptr)) continue;
-      if (alerts == nullptr) alerts = &ReinforcementAlertScope::AlertsOf(clan, local);
-      if (peers.BaseAlertForClan(clan, base, *alerts) >= 1) continue;
+      if (!alertsBuilt) {
+        alerts = &ReinforcementAlertScope::AlertsOf(clan, local);
+        if (peers.BaseAlertForClan(clan, base, *alerts) >= 1) continue;
+      }
       out.push_back(base);
     }
   }

@@ -612,7 +612,8 @@ bool CanProposeReinforcement(const CSeiryoku* a, const CSeiryoku* b, const CKyot
       passed = true;
       if (out != nullptr) *out += c->GetSoldiers();
     }
-    return true;
+    // Without a sum to take, the first base that can join decides.
+    return !passed || out != nullptr;
   });
   return passed && CheckReinforcementTarget(a, b, k) == 0;
 }

@@ -275,6 +275,22 @@ TEST_F(SortieFeasibilityTest,
   EXPECT_EQ(spy.Searches(), 0u);
 }
 
+// The clan's alerts are built for the first base that passes every other test; a later
+// base under alert is turned down by them before its route search.
+TEST_F(SortieFeasibilityTest, ReinforcingBasesAfterTheFirstAreAskedTheirAlertBeforeTheirRoute) {
+  CKyoten* second = world_.PlaceIn(107, own_, 2, false, destination_->GetGundan());
+  world_.SetSoldiers(second, 5000);
+  second->GetGundan()->SetSupplies(1000000);
+  world_.AddGeneral(second);
+  ASSERT_GT(CalcKyotenSortieTroops(second, destination_, 3), 0);
+  world_.Peers().alerts[second] = 1;
+  world_.Peers().blockerCalls = 0;
+  GameList<CKyoten*> out;
+  ListReinforcingBases(destination_, out);
+  EXPECT_EQ(out, GameList<CKyoten*>{source_});
+  EXPECT_EQ(world_.Peers().blockerCalls, 1) << "the source's route only";
+}
+
 TEST_F(SortieFeasibilityTest, ReinforcingBasesAreTheClansBasesThatPassEveryCheck) {
   CKyoten* second = world_.PlaceIn(107, own_, 2, false, destination_->GetGundan());
   world_.SetSoldiers(second, 5000);
