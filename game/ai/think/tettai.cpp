@@ -369,6 +369,9 @@ std::int32_t TettaiDays(const CGundan* corps, CButai* unit, CKyoten* base, std::
     CollectRouteBlockers(guide, corps, from, to, &openDays,
                          MarchCostClass4(std::int64_t{limit} * DayMarchDistance()));
     if (openDays == -1) return -1;
+    // With nothing to keep off, an exact search is that same search (expanding a route to
+    // its links changes no cost).
+    if (exact && guide.empty()) return openDays;
   }
   return CalcRouteDistance(from, to, limit, nullptr, exact, expand,
                            guide.empty() ? nullptr : &guide, false);
