@@ -241,6 +241,23 @@ TEST_F(DefenceModulesTest, GeneralRetreatCallsOffAttacksBelowHalfTheDefence) {
   }
 }
 
+// A unit of the clan standing at the base keeps a weak attack on it going, whatever the
+// defence (which is then not weighed).
+TEST_F(DefenceModulesTest, GeneralRetreatKeepsAnAttackWhileAnOwnUnitStandsAtTheBase) {
+  w_.baseE->SetSoldiers(5000);
+  for (const bool ownAtTheBase : {false, true}) {
+    SCOPED_TRACE(ownAtTheBase);
+    CButai* unit = w_.Unit(20, 1, w_.v[2], 100, kOpCapture, w_.baseA);
+    unit->SetGoal(RefOf(w_.baseE));
+    CButai* there = ownAtTheBase ? w_.Unit(21, 1, w_.v[3], 100, kOpHold, w_.baseA) : nullptr;
+    AiThinkSoutaikyaku(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), ownAtTheBase ? kOpCapture : kOpRetreat);
+    unit->Reset();
+    if (there != nullptr) there->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
 TEST_F(DefenceModulesTest, GeneralRetreatKeepsAnAttackAClanAskedForWhenItsHelpIsPoor) {
   // Clan 3 asked clan 1 to take E and rates clan 1's help as poor: the limit falls by
   // P = 20 % to 40 % of the defence, so an attack at 45 % goes on.
