@@ -234,15 +234,6 @@ void CollectInterceptionLinks(const CGundan* corps, CKyoten* base,
   const CSeiryoku* owner = IsActiveMapObject(base) ? base->GetSeiryoku() : nullptr;
   CMapGraphVertex* vertex = owner != nullptr ? GetKyotenNetworkVertex(base) : nullptr;
   if (!IsValidRecord(owner) || vertex == nullptr) return;
-  // Without a threatening unit no road is one (the own points below are not needed).
-  GameList<CButai*> threats;
-  if (corps != nullptr && corps->GetSeiryoku() == owner) {
-    const auto found = threatUnitsOf.find(base);
-    if (found != threatUnitsOf.end() && found->second != nullptr) threats = *found->second;
-  } else {
-    BaseAlert(base, nullptr, &threats, nullptr);
-  }
-  if (threats.empty()) return;
   const std::int32_t range = GetParam(ParamId::ALGO_H07_ZENSENGEIGEKI_ENEMY_RANGE_NODE);
   // The own points around the base: searches keep off them.
   std::vector<CMapObject*> around;
@@ -258,6 +249,14 @@ void CollectInterceptionLinks(const CGundan* corps, CKyoten* base,
     ref.SetMapNetworkElement(point);
     ownPoints.push_back(ref);
   }
+  GameList<CButai*> threats;
+  if (corps != nullptr && corps->GetSeiryoku() == owner) {
+    const auto found = threatUnitsOf.find(base);
+    if (found != threatUnitsOf.end() && found->second != nullptr) threats = *found->second;
+  } else {
+    BaseAlert(base, nullptr, &threats, nullptr);
+  }
+  if (threats.empty()) return;
   for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
     CMapGraphElement* link = vertex->GetNeighbour(i);
     if (link == nullptr) continue;
