@@ -191,6 +191,40 @@ bool CanSendSortie(const CGundan* corps, const CKyoten* target, const CKyoten* s
   return IsSortieRouteOk(corps, target, source, days, nullptr, blocked, wide);
 }
 
+bool IsReinforcementPossible(const CKyoten* destination, const CGundan* corps,
+                             const CKyoten* source, std::int32_t* days, std::int32_t* troops,
+                             const AiClanAnalysis* alerts) {
+  if (destination == nullptr || corps == nullptr || source == nullptr || source == destination)
+    return false;
+  if (!SortieProvincesWithin(destination, source,
+                             GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM)) ||
+      source->GetSeiryoku() != corps->GetSeiryoku())
+    return false;
+  // Every test only reads, so the answer does not depend on their order: the route search,
+  // by far the dearest, comes last.
+  if (!SortieGeneralsOfList(source) || !SortieCalm(corps, source, alerts)) return false;
+  const std::int32_t n = CalcKyotenSortieTroops(source, destination, 3);
+  if (n <= 0 || !IsReinforcementRouteOk(destination, corps, source, 0, nullptr, days, nullptr))
+    return false;
+  if (troops != nullptr) *troops = n;
+  return true;
+}
+
+bool IsSortiePossible(const CGundan* corps, const CKyoten* target, const CKyoten* source) {
+  if (corps == nullptr || target == nullptr || source == nullptr ||
+      !IsValidRecord(target->GetKuni()))
+    return false;
+  if (!SortieProvincesWithin(target, source,
+                             GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM)) ||
+      source->GetGundan() != corps)
+    return false;
+  // As above: the same tests as CanSendSortie's with a reason, the route search last.
+  if (!source->Units().empty() || !SortieGeneralsOfAll(source) ||
+      !SortieCalm(corps, source, nullptr) || CalcKyotenSortieTroops(source, target, 3) <= 0)
+    return false;
+  return IsSortieRouteOk(corps, target, source, nullptr, nullptr, nullptr, false);
+}
+
 ReinforcementAlertCache* ReinforcementAlertScope::installed_ = nullptr;
 
 ReinforcementAlertScope::ReinforcementAlertScope(ReinforcementAlertCache& cache) {
@@ -230,9 +264,14 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
       if (!SortieProvincesWithin(base, destination, steps) || base->GetSeiryoku() != clan) continue;
       if (!corps->IsPlayerClan() && !SortieGeneralsOfList(base)) continue;
       if (CalcKyotenSortieTroops(base, destination, 3) <= 0) continue;
+      // Once built, the alerts answer before the route search.
+      const bool alertsBuilt = alerts != nullptr;
+      if (alertsBuilt && peers.BaseAlertForClan(clan, base, *alerts) >= 1) continue;
       if (!IsReinforcementRouteOk(destination, corps, base, 0, nullptr, nullptr, nullptr)) continue;
-      if (alerts == nullptr) alerts = &ReinforcementAlertScope::AlertsOf(clan, local);
-      if (peers.BaseAlertForClan(clan, base, *alerts) >= 1) continue;
+      if (!alertsBuilt) {
+        alerts = &ReinforcementAlertScope::AlertsOf(clan, local);
+        if (peers.BaseAlertForClan(clan, base, *alerts) >= 1) continue;
+      }
       out.push_back(base);
     }
   }

@@ -45,6 +45,14 @@ bool CanSendSortie(const CGundan* corps, const CKyoten* target, const CKyoten* s
 bool IsSortieRouteOk(const CGundan* corps, const CKyoten* target, const CKyoten* source,
                      std::int32_t* days, SortieCheckReason* reason, GameList<CEntityRef>* blocked,
                      bool wide);
+// The answers CanSendReinforcement (route mode 0) and CanSendSortie (not wide, no blockers
+// kept) give when their reason is asked, for a caller that needs only the answer: the same
+// tests with the route search last, so that a base a cheaper test turns down costs none.
+// days and troops hold the route's days and the soldiers to send only when it is yes.
+bool IsReinforcementPossible(const CKyoten* destination, const CGundan* corps,
+                             const CKyoten* source, std::int32_t* days, std::int32_t* troops,
+                             const AiClanAnalysis* alerts);
+bool IsSortiePossible(const CGundan* corps, const CKyoten* target, const CKyoten* source);
 // The bases of the destination's clan that could reinforce it, in the order of the clan's
 // corps and their base lists.
 void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out);

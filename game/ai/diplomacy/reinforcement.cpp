@@ -257,6 +257,13 @@ bool EngunBaseCanJoin(const CKyoten* k, const CSeiryoku* a, const CKyoten* c,
   return CanSendSortie(corps, k, c, nullptr, &reason, nullptr, nullptr, nullptr, false);
 }
 
+// EngunBaseCanJoin's answer alone, its cheap tests before the route search.
+bool EngunBaseJoins(const CKyoten* k, const CSeiryoku* a, const CKyoten* c) {
+  const CGundan* corps = c->GetGundan();
+  if (k->GetSeiryoku() == a) return IsReinforcementPossible(k, corps, c, nullptr, nullptr, nullptr);
+  return IsSortiePossible(corps, k, c);
+}
+
 template <class Visit>
 void ForEachEngunBase(const CSeiryoku* clan, Visit visit) {
   for (const CGundan* corps : clan->GetGundanList()) {
@@ -601,12 +608,12 @@ bool CanProposeReinforcement(const CSeiryoku* a, const CSeiryoku* b, const CKyot
   if (!EngunNearBase(a, k) || !EngunNearBase(b, k)) return false;
   bool passed = false;
   ForEachEngunBase(b, [&](CKyoten* c) {
-    SortieCheckReason reason = SortieCheckReason::Possible;
-    if (EngunBaseCanJoin(k, a, c, reason)) {
+    if (EngunBaseJoins(k, a, c)) {
       passed = true;
       if (out != nullptr) *out += c->GetSoldiers();
     }
-    return true;
+    // Without a sum to take, the first base that can join decides.
+    return !passed || out != nullptr;
   });
   return passed && CheckReinforcementTarget(a, b, k) == 0;
 }
@@ -632,9 +639,7 @@ std::int32_t SuggestReinforcementToPlayer(CKyoten* k) {
   std::int32_t defence = k->GetSoldiers();
   for (CKyoten* c : main->MemberBases()) {
     if (c == nullptr || c == k) continue;
-    SortieCheckReason reason = SortieCheckReason::Possible;
-    if (CanSendReinforcement(k, main, c, 0, &reason, nullptr, nullptr, nullptr, nullptr))
-      defence += c->GetSoldiers();
+    if (IsReinforcementPossible(k, main, c, nullptr, nullptr, nullptr)) defence += c->GetSoldiers();
   }
   if (enemy - defence * GetParam(ParamId::GAIKOU_H07_ENGUN_JOGENHANTEIKEISUU) / 100 <= 0) return 0;
   std::vector<std::int32_t> codes;

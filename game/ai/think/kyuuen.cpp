@@ -200,11 +200,9 @@ void KyuuenCollectSources(KyuuenRun& run, CKyoten* target, std::vector<KyuuenSou
     for (CKyoten* base : run.corps->MemberBases()) {
       if (base == nullptr || base == target) continue;
       if (base->TestFlag(kBaseBitBesieged) && !base->TestFlag(kBaseBitSortieAnyway)) continue;
-      SortieCheckReason reason = SortieCheckReason::Possible;
       std::int32_t days = 0;
       std::int32_t troops = 0;
-      if (CanSendReinforcement(target, run.corps, base, 0, &reason, &days, &troops, run.analysis,
-                               nullptr))
+      if (IsReinforcementPossible(target, run.corps, base, &days, &troops, run.analysis))
         sources.push_back({base, nullptr, days, troops});
     }
   }

@@ -142,6 +142,14 @@ bool SoutaikyakuIsHopeless(const CGundan* corps, CKyoten* base, std::int64_t att
   }
   const std::int64_t attack = std::min(allied + attackers, 2 * attackers + 2 * allied);
   if (SoutaikyakuSiegeIsStuck(base, attack)) return true;
+  // An own or partner unit at the base keeps the attack whatever the forces: the defence,
+  // which weighs the reinforcements the base can call, is not needed then.
+  for (const CMapObject* object : occupants) {
+    if (object == nullptr || object == base) continue;
+    if (object->GetSeiryoku() == clan ||
+        SoutaikyakuPartnerBase(agreements, object->GetSeiryoku()) == base)
+      return false;
+  }
   const std::int64_t defence = CalcDefencePower(base, false, nullptr);
   std::int64_t relief = 0;
   for (const auto& [other, requestedBase] : agreements.requested) {
@@ -150,12 +158,6 @@ bool SoutaikyakuIsHopeless(const CGundan* corps, CKyoten* base, std::int64_t att
       relief = GetParam(ParamId::ALGO_H07_YOUSEI_SENRYOKU_PER);
       break;
     }
-  }
-  for (const CMapObject* object : occupants) {
-    if (object == nullptr || object == base) continue;
-    if (object->GetSeiryoku() == clan ||
-        SoutaikyakuPartnerBase(agreements, object->GetSeiryoku()) == base)
-      return false;
   }
   return attack <
          (100 - relief) * defence * GetParam(ParamId::ALGO_H07_SOUTAIKYAKU_POWER_PARAM) / 10000;

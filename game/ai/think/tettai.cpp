@@ -4,10 +4,14 @@
 // 15) or sent back to the nearest suitable base of its corps, preferring its home base.
 #include "game/ai/analysis/attack_judgement.h"
 #include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/front_line.h"
+#include "game/ai/analysis/march_distances.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/corps/corps_lists.h"
 #include "game/ai/corps/planner_gates.h"
+#include "game/ai/corps/unit_goals.h"
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
@@ -343,19 +347,34 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
   return -1;
 }
 
-// Days of march from the unit to the base, or -1. A weak or supply-returning unit searches
-// exactly; every reason but a stall expands the route, and plans its way to the base first
-// so that the search keeps to it.
+// Days of march from the unit to the base, or -1 (none within the days the recall looks
+// at). A weak or supply-returning unit searches exactly; every reason but a stall expands
+// the route, and plans its way to the base first so that the search keeps to it.
 std::int32_t TettaiDays(const CGundan* corps, CButai* unit, CKyoten* base, std::int32_t reason) {
   const CEntityRef from = TettaiSelfRef(unit);
   CEntityRef to;
   to.SetKyoten(base);
   const bool exact = reason == kTettaiTooWeak || GetOperation(unit) == kOpSupply;
   const bool expand = reason != kTettaiStalled;
+  const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
   GameList<CEntityRef> guide;
-  if (reason != kTettaiStalled) AssignButaiRoute(guide, corps, from, to);
-  return CalcRouteDistance(from, to, GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY), nullptr, exact,
-                           expand, guide.empty() ? nullptr : &guide, false);
+  if (reason != kTettaiStalled) {
+    // The route search below answers -1 for a base beyond the limit in a straight line.
+    if (IsBeyondMarchDays(from, to, limit)) return -1;
+    // The guide is read off the cheapest route that keeps off nothing, and a route that keeps
+    // off the guide's roads costs no less (taking the first way into each node only ever
+    // costs more): an open route dearer than the limit leaves no route within it, so the
+    // guide's search gives up at the limit (within it, it finds the same route).
+    std::int32_t openDays = -1;
+    CollectRouteBlockers(guide, corps, from, to, &openDays,
+                         MarchCostClass4(std::int64_t{limit} * DayMarchDistance()));
+    if (openDays == -1) return -1;
+    // With nothing to keep off, an exact search is that same search (expanding a route to
+    // its links changes no cost).
+    if (exact && guide.empty()) return openDays;
+  }
+  return CalcRouteDistance(from, to, limit, nullptr, exact, expand,
+                           guide.empty() ? nullptr : &guide, false);
 }
 
 // The home base's minimum garrison.

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -578,12 +580,10 @@ std::int32_t GoldFromShougyou(std::int32_t value) {
 std::int32_t CalcBuildingGold(const CKyoten* base, bool effectFlag, BuildingGoldPart part) {
   if (base == nullptr) return 0;
   const CSeiryoku* clan = base->GetSeiryoku();
-  const CShisetsu* market = GetWorld() != nullptr ? GetWorld()->GetShisetsu(50) : nullptr;
-  const I64 a =
-      static_cast<I64>(ClanRateOf(clan, ClanRate::Market)) +
-      static_cast<I64>(CountDistrictsOfKind(base, 50)) * SignedByteOf(market, kByteGoldBonus);
-  const I64 b = ClanRateOf(clan, ClanRate::SecondBuilding);
-  const I64 e = ClanEffectOf(clan, 20, effectFlag);
+  // The mines' and the ports' rates are read at the first of each (most bases have neither;
+  // the mines' rate counts the base's market districts).
+  std::optional<I64> mineRate;
+  std::optional<std::pair<I64, I64>> portRates;
   IKyotenSources* sources = KyotenSources();
   I64 sum = 0;
   for (const CShisetsuObj* building : base->Shisetsu()) {
@@ -594,9 +594,19 @@ std::int32_t CalcBuildingGold(const CKyoten* base, bool effectFlag, BuildingGold
       continue;
     const I64 v = sources != nullptr ? sources->GetBuildingIncome(building) : 0;
     if (mine) {
-      sum += v * (a + 100) / 100;
+      if (!mineRate) {
+        const CShisetsu* market = GetWorld() != nullptr ? GetWorld()->GetShisetsu(50) : nullptr;
+        mineRate =
+            static_cast<I64>(ClanRateOf(clan, ClanRate::Market)) +
+            static_cast<I64>(CountDistrictsOfKind(base, 50)) * SignedByteOf(market, kByteGoldBonus);
+      }
+      sum += v * (*mineRate + 100) / 100;
     } else if (port) {
-      sum += v * (b + 100) / 100 * (e + 100) / 100;
+      if (!portRates) {
+        portRates.emplace(ClanRateOf(clan, ClanRate::SecondBuilding),
+                          ClanEffectOf(clan, 20, effectFlag));
+      }
+      sum += v * (portRates->first + 100) / 100 * (portRates->second + 100) / 100;
     } else {
       sum += v;
     }

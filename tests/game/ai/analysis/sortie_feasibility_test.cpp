@@ -1,6 +1,6 @@
 // Reinforcement and sortie feasibility: every reason code of both checks, the general rule
-// on and off the front line, the wide sortie, and the checks that answer before any route
-// search.
+// on and off the front line, the wide sortie, the checks that answer before any route
+// search, and the answer-only checks against the reasoned ones.
 #include "game/ai/analysis/sortie_feasibility.h"
 
 #include "fixtures/world/ai/ai_province_world.h"
@@ -215,6 +215,80 @@ TEST_F(SortieFeasibilityTest, ThePlayersClanSkipsGeneralAndAlertChecksOnlyWithAR
   world_.Peers().alerts[source_] = 3;
   EXPECT_EQ(Reinforce(destination_, 0), SortieCheckReason::TooFewGenerals);
   EXPECT_EQ(Reinforce(destination_, 1), SortieCheckReason::Possible);
+}
+
+// The answer-only checks agree with the checks that give their reason, whichever test fails.
+TEST_F(SortieFeasibilityTest, TheAnswerOnlyChecksAgreeWithTheReasonedOnesInEveryCase) {
+  const auto expectAgreement = [&](const char* what) {
+    for (CKyoten* to : {destination_, source_, farOwn_, roadlessOwn_}) {
+      EXPECT_EQ(IsReinforcementPossible(to, Corps(), source_, nullptr, nullptr, nullptr),
+                Reinforce(to) == SortieCheckReason::Possible)
+          << what << ", reinforcing base " << to->GetIndex();
+    }
+    EXPECT_EQ(IsReinforcementPossible(destination_, target_->GetGundan(), source_, nullptr, nullptr,
+                                      nullptr),
+              Reinforce(destination_, 0, target_->GetGundan()) == SortieCheckReason::Possible)
+        << what << ", another clan's corps";
+    for (CKyoten* to : {target_, farTarget_, roadlessTarget_}) {
+      EXPECT_EQ(IsSortiePossible(Corps(), to, source_), Sortie(to) == SortieCheckReason::Possible)
+          << what << ", sortie target " << to->GetIndex();
+    }
+    EXPECT_EQ(IsSortiePossible(destination_->GetGundan(), target_, source_),
+              Sortie(target_, false, destination_->GetGundan()) == SortieCheckReason::Possible)
+        << what << ", another corps";
+  };
+  expectAgreement("every test passes");
+  world_.Params().Set(ParamId::BUTAI_CARRY_FOOD_PARAM, RouteDays(source_, target_) - 1);
+  world_.Params().Set(ParamId::ALGO_H07_KYUUEN_RANGE_DAY_0_3, RouteDays(source_, destination_) - 1);
+  expectAgreement("routes too long");
+  world_.Params().Set(ParamId::BUTAI_CARRY_FOOD_PARAM, 500);
+  world_.Params().Set(ParamId::ALGO_H07_KYUUEN_RANGE_DAY_0_3, 500);
+  world_.Peers().alerts[source_] = 2;
+  expectAgreement("the source under alert");
+  world_.Peers().alerts.clear();
+  CButai* stationed = world_.AddUnit(source_, 100);
+  expectAgreement("a unit stationed at the source");
+  source_->RemoveButai(stationed);
+  source_->SetSoldiers(0);
+  expectAgreement("no soldiers");
+  world_.SetSoldiers(source_, 5000);
+  world_.SetFrontLine(source_);
+  source_->RemoveResident(0, source_->Residents(0)->front());
+  expectAgreement("one general on the front line");
+}
+
+TEST_F(SortieFeasibilityTest,
+       TheAnswerOnlyChecksGiveDaysAndTroopsAndSearchNoRouteForABaseTurnedDown) {
+  std::int32_t days = -5;
+  std::int32_t troops = -3;
+  EXPECT_TRUE(IsReinforcementPossible(destination_, Corps(), source_, &days, &troops, nullptr));
+  EXPECT_EQ(days, RouteDays(source_, destination_));
+  EXPECT_EQ(troops, CalcKyotenSortieTroops(source_, destination_, 3));
+  world_.Peers().alerts[source_] = 1;
+  world_.Peers().blockerCalls = 0;
+  fixtures::RouteSearchSpy spy;
+  troops = -3;
+  EXPECT_FALSE(IsReinforcementPossible(destination_, Corps(), source_, &days, &troops, nullptr));
+  EXPECT_FALSE(IsSortiePossible(Corps(), target_, source_));
+  EXPECT_EQ(troops, -3);
+  EXPECT_EQ(world_.Peers().blockerCalls, 0);
+  EXPECT_EQ(spy.Searches(), 0u);
+}
+
+// The clan's alerts are built for the first base that passes every other test; a later
+// base under alert is turned down by them before its route search.
+TEST_F(SortieFeasibilityTest, ReinforcingBasesAfterTheFirstAreAskedTheirAlertBeforeTheirRoute) {
+  CKyoten* second = world_.PlaceIn(107, own_, 2, false, destination_->GetGundan());
+  world_.SetSoldiers(second, 5000);
+  second->GetGundan()->SetSupplies(1000000);
+  world_.AddGeneral(second);
+  ASSERT_GT(CalcKyotenSortieTroops(second, destination_, 3), 0);
+  world_.Peers().alerts[second] = 1;
+  world_.Peers().blockerCalls = 0;
+  GameList<CKyoten*> out;
+  ListReinforcingBases(destination_, out);
+  EXPECT_EQ(out, GameList<CKyoten*>{source_});
+  EXPECT_EQ(world_.Peers().blockerCalls, 1) << "the source's route only";
 }
 
 TEST_F(SortieFeasibilityTest, ReinforcingBasesAreTheClansBasesThatPassEveryCheck) {

@@ -446,8 +446,12 @@ class ReinforcementAdvisorTest : public ::testing::Test {
     CKyoten* s1 = world_.PlaceIn(101, first_, 0);
     CKyoten* s2 = world_.PlaceIn(102, second_, 2);
     CKyoten* e = world_.PlaceIn(103, enemy_, 2);
-    world_.BuildRoads({{k_, {0, 0}}, {s1, {20000, 0}}, {s2, {-20000, 0}}, {e, {0, 20000}}},
-                      {{0, 1}, {0, 2}, {0, 3}});
+    // A second base of the first clan, beyond its first on the road; it sends nobody
+    // until a test gives it soldiers.
+    s1b_ = world_.PlaceIn(104, first_, 0, false, s1->GetGundan());
+    world_.BuildRoads(
+        {{k_, {0, 0}}, {s1, {20000, 0}}, {s2, {-20000, 0}}, {e, {0, 20000}}, {s1b_, {40000, 0}}},
+        {{0, 1}, {0, 2}, {0, 3}, {1, 4}});
     SetMarchDistances(100000, 0);
     for (const auto& [base, soldiers] : {std::pair{s1, 5000}, std::pair{s2, 3000}}) {
       world_.SetSoldiers(base, soldiers);
@@ -476,8 +480,25 @@ class ReinforcementAdvisorTest : public ::testing::Test {
   CSeiryoku* second_ = nullptr;
   CSeiryoku* enemy_ = nullptr;
   CKyoten* k_ = nullptr;
+  CKyoten* s1b_ = nullptr;
   CButai* army_ = nullptr;
 };
+
+// A proposal that takes the helpers' soldiers weighs every base of the helper; one that only
+// asks whether the helper can come stops at the first base that can.
+TEST_F(ReinforcementAdvisorTest, AProposalWithoutTheSumStopsAtTheFirstBaseThatCanJoin) {
+  world_.SetSoldiers(s1b_, 2000);
+  world_.AddGeneral(s1b_);
+  world_.AddGeneral(s1b_);
+  std::int32_t soldiers = 0;
+  world_.Peers().blockerCalls = 0;
+  ASSERT_TRUE(CanProposeReinforcement(player_, first_, k_, &soldiers));
+  EXPECT_EQ(soldiers, 5000 + 2000);
+  EXPECT_EQ(world_.Peers().blockerCalls, 2) << "both bases' routes";
+  world_.Peers().blockerCalls = 0;
+  EXPECT_TRUE(CanProposeReinforcement(player_, first_, k_, nullptr));
+  EXPECT_EQ(world_.Peers().blockerCalls, 1) << "the first base's route only";
+}
 
 TEST_F(ReinforcementAdvisorTest, TheAdvisorNamesTheStrongestHelperOnceForTheBase) {
   std::vector<std::int32_t> codes;

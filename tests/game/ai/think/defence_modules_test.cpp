@@ -6,6 +6,7 @@
 #include "fixtures/world/ai/think_world.h"
 #include "fixtures/world/doubles/ai_evaluation_peers_double.h"
 #include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/march_distances.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
@@ -240,6 +241,23 @@ TEST_F(DefenceModulesTest, GeneralRetreatCallsOffAttacksBelowHalfTheDefence) {
   }
 }
 
+// A unit of the clan standing at the base keeps a weak attack on it going, whatever the
+// defence (which is then not weighed).
+TEST_F(DefenceModulesTest, GeneralRetreatKeepsAnAttackWhileAnOwnUnitStandsAtTheBase) {
+  w_.baseE->SetSoldiers(5000);
+  for (const bool ownAtTheBase : {false, true}) {
+    SCOPED_TRACE(ownAtTheBase);
+    CButai* unit = w_.Unit(20, 1, w_.v[2], 100, kOpCapture, w_.baseA);
+    unit->SetGoal(RefOf(w_.baseE));
+    CButai* there = ownAtTheBase ? w_.Unit(21, 1, w_.v[3], 100, kOpHold, w_.baseA) : nullptr;
+    AiThinkSoutaikyaku(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), ownAtTheBase ? kOpCapture : kOpRetreat);
+    unit->Reset();
+    if (there != nullptr) there->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
 TEST_F(DefenceModulesTest, GeneralRetreatKeepsAnAttackAClanAskedForWhenItsHelpIsPoor) {
   // Clan 3 asked clan 1 to take E and rates clan 1's help as poor: the limit falls by
   // P = 20 % to 40 % of the defence, so an attack at 45 % goes on.
@@ -319,6 +337,41 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsWeakUnitsToTheNearestOwnBase) {
     w_.baseA->Units().clear();
     w_.baseR->Units().clear();
   }
+}
+
+// A recall goes to a base only within the day limit, as the route search without a guide
+// finds it (no hostile base lies on the way, so the guide keeps off nothing): the search
+// that plans the guide gives up at the same limit. The limit's march cost is scaled by the
+// day's march distance, so that A lies beyond it at the smaller scales.
+TEST_F(DefenceModulesTest, UnitReviewRecallsToABaseOnlyWithinTheDayLimit) {
+  Threat(w_.v[2], 3000);
+  const MarchDistances original = GetMarchDistances();
+  ASSERT_GT(original.dayMarch, 64);
+  const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
+  bool anyWithin = false;
+  bool anyBeyond = false;
+  for (const std::int32_t share : {1, 4, 16, 64, 256, 1024}) {
+    SetMarchDistances(original.dayMarch * share / 1024, original.longestLinkSpan);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w_.Unit(20, 1, w_.v[1], 299, kOpCapture, w_.baseR);
+    ThinkWorld::MarchOn(unit, RefOf(w_.baseE));
+    unit->SetAiFlags(kAiState8);
+    CEntityRef from;
+    from.SetButai(unit);
+    const std::int32_t toA =
+        CalcRouteDistance(from, RefOf(w_.baseA), limit, nullptr, true, true, nullptr, false);
+    const bool within = toA >= 0 && toA <= limit;
+    (within ? anyWithin : anyBeyond) = true;
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GoalKyoten(unit) == w_.baseA, within) << share;
+    EXPECT_EQ(GetOperation(unit), within ? kOpSupply : kOpCapture) << share;
+    unit->Reset();
+    w_.baseA->Units().clear();
+    w_.baseR->Units().clear();
+  }
+  SetMarchDistances(original.dayMarch, original.longestLinkSpan);
+  EXPECT_TRUE(anyWithin);
+  EXPECT_TRUE(anyBeyond);
 }
 
 // A unit that lays a siege and has no fight in the field is weighed against the siege: below

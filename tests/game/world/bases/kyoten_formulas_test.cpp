@@ -1,6 +1,6 @@
-// The base formulas over fixture bases: the soldier maxima and their bounds, rice by
-// season, development steps, soldier change, tribute deliveries, the support limit, and a
-// sweep of every parameter the formulas divide by across its whole range.
+// The base formulas over fixture bases: the soldier maxima and their bounds, the buildings'
+// gold, rice by season, development steps, soldier change, tribute deliveries, the support limit,
+// and a sweep of every parameter the formulas divide by across its whole range.
 #include "game/world/bases/kyoten_formulas.h"
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
@@ -11,6 +11,8 @@
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
+#include "game/world/bases/kyoten_sources.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/turn/expense_ledger.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +248,33 @@ TEST_F(KyotenFormulasTest, GoldIsBookedIntoTheLedger) {
   EXPECT_EQ(gold, 1000 * 50 / 100 + 200);
   EXPECT_EQ(ledger.GetTotal(0), gold);
   EXPECT_EQ(GoldFromShougyou(1000), 500);
+}
+
+// Mines take the market rate, ports the second-building rate and clan effect 20, other
+// buildings their income as it is; a part sums only its own kind.
+TEST_F(KyotenFormulasTest, BuildingGoldRatesMinesAndPortsByTheirOwnRates) {
+  const auto place = [&](std::int32_t slot, std::int32_t kind, std::int32_t income) {
+    CShisetsuObj* building = world_.World().GetShisetsuObj(slot);
+    building->Place(world_.World().GetShisetsu(kind), {slot * 64, 0}, 0,
+                    CShisetsuObj::kStateStanding, false);
+    building->SetOwnerKyoten(base_);
+    base_->Shisetsu().push_back(building);
+    sources_.SetBuildingIncome(building, income);
+  };
+  sources_.SetClanRate(clan_, ClanRate::Market, 20);
+  sources_.SetClanRate(clan_, ClanRate::SecondBuilding, 10);
+  sources_.SetClanEffect(clan_, 20, 30);
+  EXPECT_EQ(CalcBuildingGold(base_, false), 0) << "no building";
+  place(1, 20, 300);
+  EXPECT_EQ(CalcBuildingGold(base_, false), 300) << "neither a mine nor a port";
+  place(2, 56, 1000);
+  place(3, 53, 1000);
+  place(4, 57, 500);
+  const std::int32_t mines = 1000 * 120 / 100 + 500 * 120 / 100;
+  const std::int32_t ports = 1000 * 110 / 100 * 130 / 100;
+  EXPECT_EQ(CalcBuildingGold(base_, false, BuildingGoldPart::kMines), mines);
+  EXPECT_EQ(CalcBuildingGold(base_, false, BuildingGoldPart::kPorts), ports);
+  EXPECT_EQ(CalcBuildingGold(base_, false), 300 + mines + ports);
 }
 
 TEST_F(KyotenFormulasTest, RanksAndSmallHelpers) {
