@@ -1,14 +1,15 @@
 // The coalition command and the coalition's corps order walked by mouse in the running program,
 // as a player walks them (drawn with OpenGL on EGL, the demo data's "Demo Coalition", the boxes
 // as in a window, every help page unread, input posted to the window and nothing of the world
-// touched by the test): the coalition command opened from the menu, its help page closed by a
-// click, the Muster tab, the target, the leader and the invited clans picked by their lords'
-// castles on the map through the page's "Select" buttons, Execute; the month played on (the
-// command phase ended by the Proceed button) until the invitations' replies have come and the
-// next command phase waits; the coalition stands. Then the corps order: a member's castle
-// picked on the map, a castle of the target picked, the plan executed and its question answered
-// Yes: the member's corps marches on it. The Muster's page before its Execute is written as a PNG
-// (coalition_walk_muster.png in the build's test folder).
+// touched by the test): the camera brought over the land by the mini map, the coalition command
+// opened from the menu, its help page closed by a click, the Muster tab, the target, the leader
+// and the invited clans picked by their lords' castles on the map through the page's "Select"
+// buttons, Execute; the month played on at the fastest game speed (the options' choice) from the
+// Proceed button until the invitations' replies have come and the next command phase waits; the
+// coalition stands. Then the corps order: a member's castle picked on the map, a castle of the
+// target picked, the plan executed and its question answered Yes: the member's corps marches on
+// it. The Muster's page before its Execute and the order's review are written as PNGs
+// (coalition_walk_muster.png, coalition_walk_order.png in the build's test folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,8 +209,13 @@ class CoalitionWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(panel->IsStepCurrent(rp::kTargetStep));
     CPoint at;
     ASSERT_TRUE(PointAt(*LordsCastle(fixtures::kDemoCoalitionSenaClan), &at));
-    EXPECT_EQ(GuideLine(panel).rfind(WordsBeforeFirstValue(18370), 0), 0u)
-        << "the Sena are too weak: " << GuideLine(panel);
+    const std::string weak = WordsBeforeFirstValue(18370);
+    ASSERT_FALSE(weak.empty()) << "message 18370 has words";
+    EXPECT_EQ(GuideLine(panel).rfind(weak, 0), 0u) << "the Sena are too weak: " << GuideLine(panel);
+    EXPECT_NE(GuideLine(panel).find(
+                  Clan(fixtures::kDemoCoalitionSenaClan)->GetDaimyou()->GetFamilyNameText()),
+              std::string::npos)
+        << GuideLine(panel);
     ASSERT_TRUE(PickOnMap(panel, *LordsCastle(fixtures::kDemoCoalitionTargetClan)))
         << "the map shows the Ine lord's castle";
     ASSERT_EQ(panel->TargetClan(), target) << "the click picks the Ine";
