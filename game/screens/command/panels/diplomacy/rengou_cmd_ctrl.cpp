@@ -867,8 +867,15 @@ void CStrategyRengouDlg::RefreshSides() {
     const CRengou* coalition = ShownCoalition(side);
     const CSeiryoku* head = coalition != nullptr ? coalition->GetLeader() : nullptr;
     labels_[nameLabels[side]]->SetText(coalition != nullptr ? coalition->GetName() : "");
-    ShowBushouCrestAndName(kRengouSidePlates[side], RengouLord(head), crests_[side],
-                           labels_[leaderLabels[side]]);
+    // The leader clan's crest and name on one line: the coalition's name stands under it.
+    const layout_rect& plate = kRengouSidePlates[side];
+    if (head != nullptr) {
+      ShowCrestAndText(plate.x, plate.y, plate.width, plate.height, head->GetKamonPictureId(0),
+                       head->GetName(), crests_[side], labels_[leaderLabels[side]]);
+    } else {
+      crests_[side]->SetImage(-1);
+      labels_[leaderLabels[side]]->SetText("");
+    }
     ShowRengouFace(portraits_[side], RengouLord(head));
   }
 }

@@ -3,8 +3,9 @@
 // steps by clicks and leaves the world ExecuteRengouCommand leaves with the request the panel
 // built; a new target or leader empties the later choices, a second pick of an invited clan
 // removes it; the player as leader with one invited clan keeps Execute off (18594); the page
-// previews the two coalitions by the target lord's family name; a right click at a pick step
-// returns to the page; the diplomacy highlight is on while the panel is open.
+// previews the two coalitions by the target lord's family name and names each side's leader clan
+// on one line; a right click at a pick step returns to the page; the diplomacy highlight is on
+// while the panel is open.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -48,6 +49,8 @@ class RengouPanelTest : public diplomacy_panel_test::DiplomacyPanelTest<CStrateg
       for (std::int32_t b = 0; b < 5; ++b)
         if (a != b) SetFriendship(&Clan(a), &Clan(b), 100);
     Clan(3).GetDaimyou()->SetFamilyName("Hojo");
+    Clan(1).SetName("Uesaka");
+    Clan(3).SetName("Hojo");
     StartStage();
   }
   void Drop() {
@@ -211,6 +214,10 @@ TEST_F(RengouPanelTest, ThePagePreviewsBothCoalitionsByTheTargetLordsFamilyName)
   EXPECT_EQ(Page()->ShownCoalition(1)->GetLeader(), &Clan(3));
   EXPECT_EQ(Page()->ShownCoalition(1)->GetTarget(), &Clan(1));
   EXPECT_STREQ(Page()->LabelText(CStrategyRengouDlg::kDaysCaption), "Estimated Arrival");
+  // Each side names its leader clan on one line, above the coalition's name (a lord's name on
+  // two lines ran into it).
+  EXPECT_EQ(std::string(Page()->LabelText(CStrategyRengouDlg::kLeftLeader)), Clan(1).GetName());
+  EXPECT_EQ(std::string(Page()->LabelText(CStrategyRengouDlg::kRightLeader)), Clan(3).GetName());
 }
 
 TEST_F(RengouPanelTest, ARightClickOrAStrangerAtAPickStepChangesNothing) {
