@@ -229,7 +229,8 @@ TEST_F(PostEffectFunctorPixelTest,
 // Over a scene lit in a small rectangle (in the middle, on an edge, in a corner) the pyramid
 // draws each pass only where its taps can reach the light, after a frame that drew them whole,
 // and its level-0 targets and composite take the colours that frame gave them; the passes
-// with copies and with taps alike.
+// with copies and with taps alike. The composite's 2D draw in the pixel mode the interface
+// leaves behind (texel x colour x 2), so that it adds the levels up.
 TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesThereAlone) {
   const struct {
     const char* name;
@@ -238,6 +239,7 @@ TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesTher
                   {"taps", fixtures::PyramidPostEffectContent(true)}};
   const S_DX9_GD_RECT lit[] = {{28, 30, 3, 2}, {0, 20, 2, 3}, {61, 61, 3, 3}};
   gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
+  device_->Set2DPixelMode(4, nullptr);
   const auto colours = [&](uint32_t index) {
     std::vector<uint8_t> pixels = TextureBytes(effect_->TextureList()->Find(index));
     // Alpha aside: the bloom's alpha is not read.
