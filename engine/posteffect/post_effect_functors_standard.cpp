@@ -281,6 +281,9 @@ void CBrightnessAndContrastFunctor::SetShaderAverageConstants(
 
 namespace {
 
+// The engine's address index of clamped coordinates.
+constexpr uint32_t kClampAddress = 1;
+
 bool HoldsEightBitTexels(const CDX9Texture& texture) {
   using enum gfx9::D3DFORMAT;
   const gfx9::D3DFORMAT format = FormatToD3D(texture.Record().Format());
@@ -465,13 +468,61 @@ bool CPostEffectFunctorMGF::RunWithGroup(const Group& group, CPostEffectParamCon
   return result;
 }
 
+bool CPostEffectFunctorMGF::CompositeReach(CDX9GraphicsDevice* device, S_DX9_GD_RECT& reach) {
+  if (!passesCut_ || coloured_.empty()) return false;
+  S_DX9_GD_RECT total{};
+  for (uint32_t level = 0; level < kLevels; ++level) {
+    CDX9Texture* result = groups_[4 * level + 3].textureB;
+    if (result == nullptr) continue;
+    // A deeper level's rectangle of reach, scaled up to the composite, spans most of it, while
+    // its colour (the few lit texels averaged down to 8 bits) is far smaller or gone: those
+    // levels, a few thousand texels, are read back. Level 0's rectangle is already tight.
+    S_DX9_GD_RECT read;
+    const S_DX9_GD_RECT* coloured = ColouredRect(result);
+    if (level > 0 && device->FindRenderTextureColour(*result, read)) coloured = &read;
+    if (coloured == nullptr) return false;
+    // The composite's bilinear taps read past an edge only where the level's sampler clamps.
+    const uint16_t address = result->Record().sampler.address;
+    if ((address & 15u) != kClampAddress || (address >> 4 & 15u) != kClampAddress) return false;
+    const S_DX9_GD_RECT rect =
+        PyramidTapRect(*coloured, result->Record(), composite_->Record(), {});
+    if (rect.width == 0 || rect.height == 0) continue;
+    if (total.width == 0) {
+      total = rect;
+      continue;
+    }
+    const int32_t right = std::max(total.x + total.width, rect.x + rect.width);
+    const int32_t bottom = std::max(total.y + total.height, rect.y + rect.height);
+    total.x = std::min(total.x, rect.x);
+    total.y = std::min(total.y, rect.y);
+    total.width = right - total.x;
+    total.height = bottom - total.y;
+  }
+  reach = total;
+  return true;
+}
+
 bool CPostEffectFunctorMGF::Composite(CDX9GraphicsDevice* device) {
   CDX9Surface* surface = composite_ != nullptr ? composite_->LevelSurface(0) : nullptr;
-  if (surface == nullptr ||
-      !device->PushColourTargets(&surface, 1, true, kPostEffectClearAllColour, 0))
-    return false;
+  if (surface == nullptr) return false;
+  // Outside the pixels whose taps reach a level's colour every level adds zero to the cleared
+  // target: the draw is cut to them, or left out when there are none. That holds in the 2D
+  // pixel modes that multiply the texel (1..4), not untextured or under a pixel program.
+  const int32_t mode = device->Get2DPixelMode();
+  S_DX9_GD_RECT reach;
+  const bool cut =
+      mode >= 1 && mode <= 4 && !device->GetScissorTestEnable() && CompositeReach(device, reach);
+  if (!device->PushColourTargets(&surface, 1, true, kPostEffectClearAllColour, 0)) return false;
+  if (cut && (reach.width == 0 || reach.height == 0)) {
+    device->PopRenderTarget();
+    return true;
+  }
   const bool drawing = device->Begin2D();
   if (drawing) {
+    if (cut) {
+      device->SetScissorRect(reach.x, reach.y, reach.width, reach.height);
+      device->SetScissorTestEnable(true);
+    }
     device->SetAlphaBlendEnable(0, true);
     device->SetBlendMode(kPostEffectAddBlend);
     device->SetAlphaTestEnable(false);
@@ -496,6 +547,7 @@ bool CPostEffectFunctorMGF::Composite(CDX9GraphicsDevice* device) {
       device->DrawRect2D(0.0f, 0.0f, width, height, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f);
     }
     device->End2D();
+    if (cut) device->SetScissorTestEnable(false);
   }
   device->PopRenderTarget();
   return drawing;

@@ -176,6 +176,9 @@ class CPostEffectFunctorMGF final : public CPostEffectFunctorDefault {
   bool RunWithGroup(const Group& group, CPostEffectParamContainer* container,
                     CDX9GraphicsDevice* device, CPostEffectShader* shader);
   bool Composite(CDX9GraphicsDevice* device);
+  // The composite's pixels whose taps can take colour from a level (empty: none), from the
+  // levels' coloured rectangles; false when a level's colour may lie anywhere.
+  bool CompositeReach(CDX9GraphicsDevice* device, S_DX9_GD_RECT& reach);
   // What the pyramid gives over an input without colour: the list's targets it draws and the
   // composite cleared to zero.
   bool ClearTargets(CDX9GraphicsDevice* device);

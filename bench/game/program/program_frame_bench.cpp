@@ -64,9 +64,11 @@
 // pixels cost about four times the plain frame's colour-only ones, its programs reading
 // textures through bilinear filters. At the first view a few texels near the horizon pass the
 // bright threshold in its first frame, so the pyramid runs there, each pass cut to the pixels whose
-// taps can reach them: 6.87 a pixel (8.18 with every pass drawn whole; of the 0.30 left 0.25 is the
-// composite, drawn whole: the deepest levels' reach spans nearly all of it). In the frames
-// timed the camera glides on, and the bright pass finds a few lit texels or none.
+// taps can reach them: 6.87 a pixel (8.18 with every pass drawn whole; of the 0.30 left 0.25 was
+// the composite, drawn whole: the deepest levels' reach spans nearly all of it). Drawn only where
+// the colour its levels hold (the deeper ones read back: the lit texels average down to nothing)
+// can reach, the composite takes 0.01 and the first view 6.63. In the frames timed the camera
+// glides on, and the bright pass finds a few lit texels or none.
 //
 // Mesa's software renderer counts a pixel-shader invocation for every pixel a draw covers,
 // also where the depth test then drops it: the order of the opaque draws changes the figure

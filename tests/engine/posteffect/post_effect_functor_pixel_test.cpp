@@ -229,7 +229,8 @@ TEST_F(PostEffectFunctorPixelTest,
 // Over a scene lit in a small rectangle (in the middle, on an edge, in a corner) the pyramid
 // draws each pass only where its taps can reach the light, after a frame that drew them whole,
 // and its level-0 targets and composite take the colours that frame gave them; the passes
-// with copies and with taps alike.
+// with copies and with taps alike. The composite's 2D draw in the pixel mode the interface
+// leaves behind (texel x colour x 2), so that it adds the levels up.
 TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesThereAlone) {
   const struct {
     const char* name;
@@ -238,6 +239,7 @@ TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesTher
                   {"taps", fixtures::PyramidPostEffectContent(true)}};
   const S_DX9_GD_RECT lit[] = {{28, 30, 3, 2}, {0, 20, 2, 3}, {61, 61, 3, 3}};
   gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
+  device_->Set2DPixelMode(4, nullptr);
   const auto colours = [&](uint32_t index) {
     std::vector<uint8_t> pixels = TextureBytes(effect_->TextureList()->Find(index));
     // Alpha aside: the bloom's alpha is not read.
@@ -280,6 +282,72 @@ TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesTher
       }
       EXPECT_LT(invocations[1], invocations[0]);
     }
+  }
+}
+
+// A dim lit spot in a corner fades out a level or two down the pyramid: the composite, which
+// adds every level up, is drawn only over the pixels whose taps can reach the colour its levels
+// hold (the deeper levels read back), and takes the colours the whole draw gives it; a spot the
+// deepest level keeps (its one texel spans the composite) widens it. In the 2D pixel mode the
+// interface leaves behind (texel x colour x 2); untextured, the composite adds no texel and is
+// drawn whole.
+TEST_F(PostEffectFunctorPixelTest, TheCompositeIsDrawnWhereItsLevelsHoldColourAlone) {
+  ASSERT_TRUE(Load(fixtures::PyramidPostEffectContent(true)));
+  auto* mgf = static_cast<CPostEffectFunctorMGF*>(effect_->Technique(0)->Functor(0));
+  CDX9Texture* composite = mgf->CompositeTarget();
+  ASSERT_NE(composite, nullptr);
+  const uint64_t pixels =
+      uint64_t(composite->Record().width) * uint64_t(composite->Record().height);
+  gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
+  const auto colours = [&] {
+    std::vector<uint8_t> bytes = TextureBytes(composite);
+    // Alpha aside: the bloom's alpha is not read.
+    for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 0;
+    return bytes;
+  };
+  constexpr int32_t kTexturedDoubled = 4, kUntextured = 0;
+  const struct {
+    uint32_t colour;  // engine colour, red in the low byte
+    S_DX9_GD_RECT rect;
+    int32_t mode;
+    // The composite's pixel-shader runs, at most, as a share of its pixels.
+    double share;
+  } spots[] = {{0x00202020u, {0, 0, 3, 2}, kTexturedDoubled, 0.5},
+               {0x00404040u, {20, 24, 2, 2}, kTexturedDoubled, 1.0},
+               {0x00FFFFFFu, {40, 8, 3, 3}, kTexturedDoubled, 1.0},
+               {0x00404040u, {20, 24, 2, 2}, kUntextured, 0.0}};
+  for (const auto& spot : spots) {
+    SCOPED_TRACE(spot.colour);
+    SCOPED_TRACE(spot.mode);
+    device_->Set2DPixelMode(spot.mode, nullptr);
+    Fill(scene_, 0xFF000000u);
+    CDX9Surface* surface = scene_->LevelSurface(0);
+    ASSERT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
+    device_->SetViewport({spot.rect.width, spot.rect.height, spot.rect.x, spot.rect.y, 0.0f, 1.0f});
+    device_->Clear(kClearColour, spot.colour, 1.0f, 0);
+    device_->PopRenderTarget();
+    std::vector<uint8_t> whole;
+    uint64_t shaded[2] = {};
+    for (const bool cut : {false, true}) {
+      mgf->SetPassesCut(cut);
+      d3d->StartCounting();
+      ASSERT_TRUE(effect_->Render(scene_, 0, container_));
+      const gfx9::FrameCounts counts = d3d->StopCounting();
+      // The composite is the frame's last pass, into its own target.
+      ASSERT_FALSE(counts.passes.empty());
+      shaded[cut] = counts.passes.back().pixel_shader_invocations;
+      if (!cut) {
+        whole = colours();
+        EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [](uint8_t b) { return b != 0; }));
+      } else {
+        EXPECT_EQ(colours(), whole);
+      }
+    }
+    EXPECT_GE(shaded[0], pixels);
+    if (spot.mode == kUntextured)
+      EXPECT_EQ(shaded[1], shaded[0]);
+    else
+      EXPECT_LE(double(shaded[1]), spot.share * double(pixels));
   }
 }
 

@@ -1,6 +1,6 @@
 // The terrain pass's order in the running program (OpenGL on EGL, the demo scenario's first
-// view): the near blocks drawn before the farther meshes give the picture the near blocks
-// drawn last give, probe for probe.
+// view): the meshes drawn nearest first (near blocks, far blocks, the sheet) give the picture
+// of the farthest drawn first and the near blocks last, probe for probe.
 #include <gtest/gtest.h>
 
 #include <cstddef>

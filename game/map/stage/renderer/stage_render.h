@@ -676,11 +676,11 @@ class CStageRender : public IStageDeviceResource {
   void Update();
   // The effect clock alone (shared parameter slot 30), for screens without the full update.
   void AdvanceEffectClock();
-  // The terrain pass: near, far and mid meshes, sea floor, the near meshes' overlays, town
+  // The terrain pass: near, mid and far meshes, sea floor, the near meshes' overlays, town
   // patches, marks, under the constant depth bias.
   void DrawTerrain();
-  // The terrain pass's opaque meshes with the near ones last instead of first: the same
-  // picture at a higher cost, for tests that compare the two.
+  // The terrain pass's opaque meshes farthest first and the near ones last instead of nearest
+  // first: the same picture at a higher cost, for tests that compare the two.
   void SetNearTerrainDrawnLast(bool last) { nearTerrainDrawnLast_ = last; }
   // The stage view's preparation of a frame, before anything is drawn: the model table's
   // budgets cleared, the shadow queues begun, the scenery pool's drawable elements queued in

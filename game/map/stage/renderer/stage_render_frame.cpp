@@ -233,20 +233,27 @@ void CStageRender::DrawTerrain() {
   device->SetDepthBiasMode(1);
   device->SetDepthBias(0.0f, depthBias_);
   // Every mesh up to the overlays is opaque and depth-tested, so that any order gives the same
-  // picture: the near blocks, which cover most of the view, go first and the depth test drops
-  // the pixels of the farther meshes behind them before they are shaded.
+  // picture: nearest first, the near blocks (which cover most of the view), the far blocks and
+  // the sheet of the farthest cells, so that the depth test drops the pixels of the farther
+  // meshes behind the nearer ones before they are shaded.
   const auto drawNearBlocks = [&] {
     MarkStageSection(device, "terrain near blocks");
     terrainDetail_->DrawBaseLayer(frameState_);
     terrainDetail2_->DrawBaseLayer(frameState_);
   };
-  if (!nearTerrainDrawnLast_) drawNearBlocks();
+  const auto drawFarBlocks = [&] {
+    MarkStageSection(device, "terrain far blocks");
+    terrainReduced_->Draw(frameState_);
+    terrainReduced2_->Draw(frameState_);
+  };
+  if (!nearTerrainDrawnLast_) {
+    drawNearBlocks();
+    drawFarBlocks();
+  }
   MarkStageSection(device, "terrain sheet");
   terrainSheet_->Draw(frameState_);
   terrainSheet2_->Draw(frameState_);
-  MarkStageSection(device, "terrain far blocks");
-  terrainReduced_->Draw(frameState_);
-  terrainReduced2_->Draw(frameState_);
+  if (nearTerrainDrawnLast_) drawFarBlocks();
   MarkStageSection(device, "sea floor");
   if (groundFloorDrawn_) layerE_->DrawFloor(frameState_);
   if (nearTerrainDrawnLast_) drawNearBlocks();
