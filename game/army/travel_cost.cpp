@@ -99,7 +99,11 @@ void RoadKind(const CKaidou* road, bool useLevel, bool useSnow, bool ignoreSea, 
 
 const RoadSpeedTable& GetRoadSpeedTable() { return SpeedTable(); }
 
-void RebuildRoadSpeedTable() { SpeedTable() = ComputeRoadSpeedTable(); }
+void RebuildRoadSpeedTable() {
+  SpeedTable() = ComputeRoadSpeedTable();
+  // The route search's kept answers were costed with the old table.
+  CRouteSearch::GetInstance().ForgetKeptAnswers();
+}
 
 std::int64_t RoadCostRate(std::int32_t level, std::int32_t snow, std::int32_t sea,
                           std::int32_t strength) {
