@@ -654,7 +654,9 @@ void CRouteSearch::MakeAnswerKey(std::int32_t a, std::int32_t b, bool append) {
                                 (seaIndifferent_ ? 8 : 0) |
                                 (IsPlayerControlled(originClan_) ? 16 : 0) |
                                 (hasAllowed_ ? 32 : 0) | (corridor_.empty() ? 64 : 0);
-  key.insert(key.end(), {a, b, switches, working_, costBound_, strength_, bonus_});
+  // The mover's strength counts only through its road rates.
+  key.insert(key.end(),
+             {a, b, switches, working_, costBound_, RoadStrengthClass(strength_), bonus_});
   // The allowed provinces as MarkAllowed marks them, and the avoided nodes as MarkAvoided does.
   const std::vector<CKuni*>& provinces = corridor_.empty() ? allowed_ : corridor_;
   key.push_back(static_cast<std::int64_t>(provinces.size()));

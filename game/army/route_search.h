@@ -197,11 +197,11 @@ class CRouteSearch final : public CGraphSearch {
   // The answers of the searches between two nodes that keep off no hostile base or unit.
   // Such a search reads only the graph, the roads' grades and closures, the provinces'
   // snow and the request's own values: its flags and bound, the nodes it avoids, the
-  // provinces it allows, the mover's strength, march modifier and indifferences, and
-  // whether its clan is the player's. The key holds the request's values; the answers are
-  // kept while the world and its road revision stay the same, and forgotten on every Build
-  // and road speed table rebuild (and when they grow past kKeptAnswers). The AI asks the
-  // same routes between its bases many times a month.
+  // provinces it allows, the mover's strength (through its road rates), march modifier and
+  // indifferences, and whether its clan is the player's. The key holds the request's values; the
+  // answers are kept while the world and its road revision stay the same, and forgotten on every
+  // Build and road speed table rebuild (and when they grow past kKeptAnswers). The AI asks the same
+  // routes between its bases many times a month.
   struct KeptAnswer {
     RouteCost cost = kNoRoute;
     std::vector<std::int32_t> path;  // goal first; empty for no route

@@ -708,6 +708,29 @@ TEST(TravelCostTest, RoadMoveCostFollowsStrengthLevelAndInverse) {
   }
 }
 
+// Two strengths share a class exactly when every road kind costs them alike: checked for
+// each strength against the one before it, and for strengths far apart.
+TEST(TravelCostTest, StrengthsShareAClassExactlyWhenEveryRoadKindCostsThemAlike) {
+  RebuildRoadSpeedTable();
+  const auto sameRates = [](std::int32_t a, std::int32_t b) {
+    for (std::int32_t level = 0; level < 5; ++level)
+      for (std::int32_t snow = 0; snow < 2; ++snow)
+        for (std::int32_t sea = 0; sea < 2; ++sea)
+          if (RoadCostRate(level, snow, sea, a) != RoadCostRate(level, snow, sea, b)) return false;
+    return true;
+  };
+  for (std::int32_t strength = 1; strength <= 60000; ++strength) {
+    ASSERT_EQ(RoadStrengthClass(strength) == RoadStrengthClass(strength - 1),
+              sameRates(strength, strength - 1))
+        << strength;
+  }
+  const std::pair<std::int32_t, std::int32_t> pairs[] = {{0, 199},         {0, 200}, {10000, 49999},
+                                                         {50000, 2000000}, {-1, 0},  {-1, -2}};
+  for (const auto& [a, b] : pairs)
+    EXPECT_EQ(RoadStrengthClass(a) == RoadStrengthClass(b), a >= 0 && b >= 0 && sameRates(a, b))
+        << a << " " << b;
+}
+
 // RoadMoveCost along a road record: the road's grade, its end provinces' snow and the
 // request's switches pick the speed entry, the strength against the level's capacity the
 // factor; RoadReachLength along the same road gives the length back within the
