@@ -512,7 +512,8 @@ CQuadTree::Placement CMapObjectGrid::PlaceScan(MapPoint at, std::int32_t radius)
                              (static_cast<std::uint32_t>(at.y) * 19349663u) ^
                              (static_cast<std::uint32_t>(radius) * 83492791u);
   KeptPlacement& kept = keptPlacements_[hash % kKeptPlacements];
-  if (kept.radius != radius || !(kept.at == at)) kept = {at, radius, PlaceNear(at.x, at.y, radius)};
+  if (!kept.held || kept.radius != radius || !(kept.at == at))
+    kept = {true, at, radius, PlaceNear(at.x, at.y, radius)};
   return kept.placed;
 }
 

@@ -306,8 +306,9 @@ class CMapObjectGrid {
   // asked for then.
   CQuadTree::Placement PlaceScan(MapPoint at, std::int32_t radius);
   struct KeptPlacement {
+    bool held = false;
     MapPoint at;
-    std::int32_t radius = -1;
+    std::int32_t radius = 0;
     CQuadTree::Placement placed{};
   };
   static constexpr std::size_t kKeptPlacements = 1024;
