@@ -189,8 +189,10 @@ CMapObject* CButai::GetEngagementTarget() const {
 }
 
 void CButai::ValidateDestinations() {
-  waypoints_.remove_if(NamesDeadObject);
-  requestedWaypoints_.remove_if(NamesDeadObject);
+  // Every unit asks at every step, and most have no waypoints: a list's remove_if sets up
+  // and frees a list of the removed nodes even when it has nothing to look at.
+  if (!waypoints_.empty()) waypoints_.remove_if(NamesDeadObject);
+  if (!requestedWaypoints_.empty()) requestedWaypoints_.remove_if(NamesDeadObject);
   if (NamesDeadObject(Destination())) {
     CMapGraphElement* instead = route_.IsValid() ? route_.Last() : currentElement_;
     if (instead != nullptr)
@@ -313,10 +315,14 @@ void CButai::DropStaleReferences() {
   if (partner_ != nullptr && !partner_->IsOnMap()) partner_ = nullptr;
   if (departure_.GetKind() == EntityKind::Butai && !IsActiveMapObject(departure_.GetMapObjectRaw()))
     departure_.Release();
-  contacts_.remove_if([](const CEntityRef& contact) {
-    return contact.GetKind() == EntityKind::Butai && !IsActiveMapObject(contact.GetMapObjectRaw());
-  });
-  opponents_.remove_if([](const CButai* unit) { return unit == nullptr || !unit->IsOnMap(); });
+  if (!contacts_.empty()) {
+    contacts_.remove_if([](const CEntityRef& contact) {
+      return contact.GetKind() == EntityKind::Butai &&
+             !IsActiveMapObject(contact.GetMapObjectRaw());
+    });
+  }
+  if (!opponents_.empty())
+    opponents_.remove_if([](const CButai* unit) { return unit == nullptr || !unit->IsOnMap(); });
 }
 
 bool CButai::IsBlockedByFriend() const {

@@ -120,17 +120,26 @@ RouteCost CGraphSearch::Search(std::int32_t start, std::int32_t goal, CRoute& ro
   return nodes_[Idx(goal)].cost;
 }
 
-void CGraphSearch::WriteRoute(std::int32_t start, std::int32_t goal, CRoute& route, bool append) {
-  if (!append) route.Clear();
-  if (!route.EnsureId()) return;
-  path_.clear();
+void CGraphSearch::PathOf(std::int32_t start, std::int32_t goal,
+                          std::vector<std::int32_t>& out) const {
+  out.clear();
   for (std::int32_t node = goal; node >= 0; node = nodes_[Idx(node)].parent) {
-    path_.push_back(node);
+    out.push_back(node);
     if (node == start) break;
   }
+}
+
+void CGraphSearch::WritePath(const std::vector<std::int32_t>& path, CRoute& route, bool append) {
+  if (!append) route.Clear();
+  if (!route.EnsureId()) return;
   if (!append) {
-    for (const std::int32_t node : path_) route.PushFront(ElementOf(node));
+    for (const std::int32_t node : path) route.PushFront(ElementOf(node));
     return;
   }
-  for (auto it = path_.rbegin(); it != path_.rend(); ++it) route.Append(ElementOf(*it));
+  for (auto it = path.rbegin(); it != path.rend(); ++it) route.Append(ElementOf(*it));
+}
+
+void CGraphSearch::WriteRoute(std::int32_t start, std::int32_t goal, CRoute& route, bool append) {
+  PathOf(start, goal, path_);
+  WritePath(path_, route, append);
 }

@@ -134,6 +134,10 @@ class CGraphSearch {
   }
   // Starts a new search: every record reads as cleared, the open list is emptied.
   void ClearRecords();
+  // The path the last search found from start to goal, goal first.
+  void PathOf(std::int32_t start, std::int32_t goal, std::vector<std::int32_t>& out) const;
+  // Writes a path (goal first) into the route as a search writes the path it found.
+  void WritePath(const std::vector<std::int32_t>& path, CRoute& route, bool append);
 
  private:
   struct QueueEntry {

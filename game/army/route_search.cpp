@@ -14,6 +14,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/record_table.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 
@@ -173,6 +174,7 @@ bool CRouteSearch::Allocate() {
 }
 
 void CRouteSearch::Build() {
+  keptAnswers_.clear();
   graph_ = &CMapGraph::GetInstance();
   vertexCount_ = static_cast<std::int32_t>(graph_->VertexCount());
   const auto roads = static_cast<std::size_t>(std::max(RecordCountOf<CKaidou>(), 0)) + 1;
@@ -212,6 +214,7 @@ const CRouteSearch::RoadState& CRouteSearch::RefreshRoad(std::uint16_t id) {
 }
 
 void CRouteSearch::Free() {
+  keptAnswers_.clear();
   CGraphSearch::Free();
   graph_ = nullptr;
   vertexCount_ = 0;
@@ -597,13 +600,68 @@ RouteCost CRouteSearch::SearchDirect(std::int32_t a, std::int32_t b, CRoute& rou
   NextSearchStamp();
   // A goal in another part of the map would cost a flood of the start's part.
   if (!Joined(a, b)) return kNoRoute;
+  const bool appendPath = append && !route.IsEmpty();
+  const bool keep = MayKeepAnswer();
+  if (keep) {
+    MakeAnswerKey(a, b, appendPath);
+    if (const auto kept = keptAnswers_.find(answerKey_); kept != keptAnswers_.end()) {
+      ++keptAnswerCount_;
+      if (kept->second.cost >= 0) WritePath(kept->second.path, route, appendPath);
+      return kept->second.cost;
+    }
+  }
   // The search along the adjacency runs unbounded: whether it finds a route at all decides
   // whether the wider search runs.
   const std::uint32_t bound = std::exchange(costBound_, kMaxCost);
-  const RouteCost direct = SearchAdjacent(a, b, route, append);
+  RouteCost cost = SearchAdjacent(a, b, route, append);
   costBound_ = bound;
-  if (direct >= 0) return direct;
-  return Search(a, b, route, append && !route.IsEmpty());
+  if (cost < 0) cost = Search(a, b, route, appendPath);
+  if (keep) {
+    KeptAnswer answer{cost, {}};
+    if (cost >= 0) PathOf(a, b, answer.path);
+    if (keptAnswers_.size() >= kKeptAnswers) keptAnswers_.clear();
+    keptAnswers_.emplace(answerKey_, std::move(answer));
+  }
+  return cost;
+}
+
+std::size_t CRouteSearch::KeyHash::operator()(const std::vector<std::int64_t>& key) const {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const std::int64_t word : key)
+    hash = (hash ^ static_cast<std::uint64_t>(word)) * 1099511628211ull;
+  return static_cast<std::size_t>(hash);
+}
+
+bool CRouteSearch::MayKeepAnswer() {
+  // Keeping off hostile bases and units reads the clans' relations and where units stand.
+  if ((working_ & (kAvoidHostileBases | kAvoidHostileUnits)) != 0 || reachMode_ ||
+      !extraAvoided_.empty())
+    return false;
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return false;
+  if (world != answersWorld_ || world->GetRoadNetworkRevision() != answersRevision_) {
+    keptAnswers_.clear();
+    answersWorld_ = world;
+    answersRevision_ = world->GetRoadNetworkRevision();
+  }
+  return true;
+}
+
+void CRouteSearch::MakeAnswerKey(std::int32_t a, std::int32_t b, bool append) {
+  std::vector<std::int64_t>& key = answerKey_;
+  key.clear();
+  const std::int64_t switches = (append ? 1 : 0) | (useLevel_ ? 2 : 0) | (useSnow_ ? 4 : 0) |
+                                (seaIndifferent_ ? 8 : 0) |
+                                (IsPlayerControlled(originClan_) ? 16 : 0) |
+                                (hasAllowed_ ? 32 : 0) | (corridor_.empty() ? 64 : 0);
+  // The mover's strength counts only through its road rates.
+  key.insert(key.end(),
+             {a, b, switches, working_, costBound_, RoadStrengthClass(strength_), bonus_});
+  // The allowed provinces as MarkAllowed marks them, and the avoided nodes as MarkAvoided does.
+  const std::vector<CKuni*>& provinces = corridor_.empty() ? allowed_ : corridor_;
+  key.push_back(static_cast<std::int64_t>(provinces.size()));
+  for (const CKuni* kuni : provinces) key.push_back(static_cast<std::int64_t>(ToPoolValue(kuni)));
+  for (const CEntityRef& ref : avoid_) key.push_back(IndexOf(ref.GetNetworkElementRouted()));
 }
 
 void CRouteSearch::CollectEndVertices(const CMapGraphElement* link,

@@ -87,6 +87,10 @@ class CRouteSearch final : public CGraphSearch {
   // Searches run since the program started (every route search and every reachable-set
   // search counts one); profiling and tests read differences of it.
   std::uint64_t GetSearchCount() const { return searchCount_; }
+  // Searches answered from the kept answers (see ForgetKeptAnswers); tests read differences.
+  std::uint64_t GetKeptAnswerCount() const { return keptAnswerCount_; }
+  // Forgets every kept answer: the road speed table was rebuilt.
+  void ForgetKeptAnswers() { keptAnswers_.clear(); }
 
   // A route between two elements, without append: SearchDirect at link level (flag 0x8),
   // else SearchByIndex.
@@ -189,6 +193,32 @@ class CRouteSearch final : public CGraphSearch {
                   std::uint16_t road);
   bool HostileRefuses(std::int32_t candidate, std::int32_t flags, const CKaidou* road);
   bool CanReach(std::int32_t current, std::int32_t candidate, std::uint16_t road);
+
+  // The answers of the searches between two nodes that keep off no hostile base or unit.
+  // Such a search reads only the graph, the roads' grades and closures, the provinces'
+  // snow and the request's own values: its flags and bound, the nodes it avoids, the
+  // provinces it allows, the mover's strength (through its road rates), march modifier and
+  // indifferences, and whether its clan is the player's. The key holds the request's values; the
+  // answers are kept while the world and its road revision stay the same, and forgotten on every
+  // Build and road speed table rebuild (and when they grow past kKeptAnswers). The AI asks the same
+  // routes between its bases many times a month.
+  struct KeptAnswer {
+    RouteCost cost = kNoRoute;
+    std::vector<std::int32_t> path;  // goal first; empty for no route
+  };
+  struct KeyHash {
+    std::size_t operator()(const std::vector<std::int64_t>& key) const;
+  };
+  static constexpr std::size_t kKeptAnswers = 16384;
+  // Whether the search the request makes now may be answered from, and kept with, the
+  // kept answers; forgets them when the world or its road revision changed.
+  bool MayKeepAnswer();
+  void MakeAnswerKey(std::int32_t a, std::int32_t b, bool append);
+  std::unordered_map<std::vector<std::int64_t>, KeptAnswer, KeyHash> keptAnswers_;
+  std::vector<std::int64_t> answerKey_;
+  const void* answersWorld_ = nullptr;
+  std::uint32_t answersRevision_ = 0;
+  std::uint64_t keptAnswerCount_ = 0;
 
   const CMapGraph* graph_ = nullptr;
   std::vector<RoadInfo> roadInfo_;

@@ -99,12 +99,25 @@ void RoadKind(const CKaidou* road, bool useLevel, bool useSnow, bool ignoreSea, 
 
 const RoadSpeedTable& GetRoadSpeedTable() { return SpeedTable(); }
 
-void RebuildRoadSpeedTable() { SpeedTable() = ComputeRoadSpeedTable(); }
+void RebuildRoadSpeedTable() {
+  SpeedTable() = ComputeRoadSpeedTable();
+  // The route search's kept answers were costed with the old table.
+  CRouteSearch::GetInstance().ForgetKeptAnswers();
+}
 
 std::int64_t RoadCostRate(std::int32_t level, std::int32_t snow, std::int32_t sea,
                           std::int32_t strength) {
   level = ClampLevel(level);
   return std::int64_t{RoadFactor(level, strength)} * SpeedOf(level, snow, sea);
+}
+
+std::int64_t RoadStrengthClass(std::int32_t strength) {
+  // A negative strength (no unit has one) keeps a class of its own, below every other.
+  if (strength < 0) return strength;
+  std::int64_t key = 0;
+  for (std::size_t level = 0; level < kRoadCapacity.size(); ++level)
+    key = key << 8 | RoadFactor(static_cast<std::int32_t>(level), strength);
+  return key;
 }
 
 std::int32_t RoadMoveCostByKind(std::int32_t length, std::int32_t level, std::int32_t snow,

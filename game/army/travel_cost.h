@@ -39,6 +39,9 @@ std::int32_t RoadMoveCostByKind(std::int32_t length, std::int32_t level, std::in
 // the cost of a length at that rate, with the same truncations.
 std::int64_t RoadCostRate(std::int32_t level, std::int32_t snow, std::int32_t sea,
                           std::int32_t strength);
+// A number two strengths share exactly when RoadCostRate gives them the same rate on roads
+// of every level (its strength factor saturates and steps by the levels' capacities).
+std::int64_t RoadStrengthClass(std::int32_t strength);
 inline std::int32_t RoadCostAtRate(std::int64_t rate, std::int32_t length, std::int32_t bonus) {
   const std::int64_t product = rate * length / 10000;
   const std::int64_t cost = bonus == 0 ? product : product * (100 - bonus) / 100;

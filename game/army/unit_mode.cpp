@@ -233,11 +233,11 @@ std::int32_t DecideButaiMode(const CButai& unit) {
   // Units on the roads leaving the element and at their ends.
   if (here != nullptr && unit.GetPosture() != kModeSiege) {
     std::vector<const CMapObject*> collected;
-    for (const CKaidou* road : CMapGraph::NeighbourRoadsOf(here)) {
+    const CMapGraph::NeighbourRoadList roads = CMapGraph::NeighbourRoadsOf(here);
+    for (std::size_t r = 0; r < roads.count; ++r) {
+      const CKaidou* road = roads.roads[r];
       collected.clear();
-      CollectFrom(RelationCache::GetInstance().RoadUnits().Head(
-                      static_cast<std::uint32_t>(road->GetIndex())),
-                  collected);
+      CollectFrom(RelationCache::GetInstance().RoadUnits().Head(roads.ids[r]), collected);
       for (std::int32_t end = 0; end < 2; ++end) {
         const std::int32_t id = graph.GetNodeIndex(road->GetEndVertex(end));
         if (id >= 0) CollectFrom(graph.GetOccupants(static_cast<std::uint32_t>(id)), collected);

@@ -1,6 +1,9 @@
 // Fixed-capacity pooled containers of the map-side managers.
 #include "game/core/pooled_containers.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace {
 
 template <class T>
@@ -75,6 +78,9 @@ int KeyedListStore::Init(std::int32_t nodeCapacity, std::uint32_t keyCount,
   if (tails_ == nullptr) return 0;
   counts_ = AllocateArray<std::int32_t>(allocator, keyCount);
   if (counts_ == nullptr) return 0;
+  held_ = AllocateArray<std::uint64_t>(allocator, HeldWords(keyCount));
+  if (held_ == nullptr) return 0;
+  std::fill_n(held_, HeldWords(keyCount), std::uint64_t{0});
 
   for (std::uint32_t k = 0; k < keyCount; ++k) {
     heads_[k] = nullptr;
@@ -98,6 +104,7 @@ void KeyedListStore::Release() {
     allocator_->Free(heads_);
     allocator_->Free(tails_);
     allocator_->Free(counts_);
+    allocator_->Free(held_);
     allocator_->Free(pool_);
   }
   allocator_ = nullptr;
@@ -106,6 +113,7 @@ void KeyedListStore::Release() {
   tails_ = nullptr;
   free_.Reset();
   counts_ = nullptr;
+  held_ = nullptr;
   total_ = 0;
   nodeCapacity_ = 0;
   keyCount_ = 0;
@@ -122,6 +130,7 @@ PoolNode* KeyedListStore::Insert(std::uint32_t key, bool atBack) {
   PoolNode* node = free_.PopFront();
   if (node == nullptr) return nullptr;
   KeyLists::InsertBefore(heads_[key], tails_[key], atBack ? nullptr : heads_[key], node);
+  held_[key / kHeldBits] |= std::uint64_t{1} << (key % kHeldBits);
   ++counts_[key];
   ++total_;
   return node;
@@ -151,6 +160,7 @@ PoolNode* KeyedListStore::RemoveValue(PoolValue value, std::uint32_t key) {
 }
 
 void KeyedListStore::SpliceToFree(std::uint32_t key) {
+  held_[key / kHeldBits] &= ~(std::uint64_t{1} << (key % kHeldBits));
   if (heads_[key] == nullptr) return;
   free_.SpliceFront(heads_[key], tails_[key]);
   total_ -= counts_[key];
@@ -159,7 +169,12 @@ void KeyedListStore::SpliceToFree(std::uint32_t key) {
 
 void KeyedListStore::ClearAll() {
   if (heads_ == nullptr) return;
-  for (std::uint32_t k = 0; k < keyCount_; ++k) SpliceToFree(k);
+  // Keys in increasing order, as a walk over every key would splice them: the free list
+  // comes out the same.
+  for (std::uint32_t word = 0; word < HeldWords(keyCount_); ++word) {
+    for (std::uint64_t bits = held_[word]; bits != 0; bits &= bits - 1)
+      SpliceToFree(word * kHeldBits + static_cast<std::uint32_t>(std::countr_zero(bits)));
+  }
 }
 
 void KeyedListStore::ClearKey(std::uint32_t key) {

@@ -89,7 +89,8 @@ class KeyedListStore {
   PoolNode* Head(std::uint32_t key) const { return KeyInRange(key) ? heads_[key] : nullptr; }
   // Number of nodes in the key's list (0 for an out-of-range key).
   std::int32_t Count(std::uint32_t key) const { return KeyInRange(key) ? counts_[key] : 0; }
-  // Returns every list to the free list; node contents stay as they were.
+  // Returns every list to the free list, in key order; node contents stay as they were.
+  // Only the keys that took a node since they were last cleared are visited.
   void ClearAll();
   // Returns one key's list to the free list.
   void ClearKey(std::uint32_t key);
@@ -109,6 +110,10 @@ class KeyedListStore {
 
   bool KeyInRange(std::uint32_t key) const { return heads_ != nullptr && key < keyCount_; }
   void SpliceToFree(std::uint32_t key);
+  static constexpr std::uint32_t kHeldBits = 64;
+  static std::uint32_t HeldWords(std::uint32_t keyCount) {
+    return (keyCount + kHeldBits - 1) / kHeldBits;
+  }
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   PoolNode* pool_ = nullptr;
@@ -116,6 +121,10 @@ class KeyedListStore {
   PoolNode** tails_ = nullptr;
   obgl::IntrusiveList<PoolNode> free_;
   std::int32_t* counts_ = nullptr;
+  // One bit per key that may hold nodes: set when a node is linked, cleared when the key's
+  // list goes back to the free list. A full clear visits only these (the rebuilds that
+  // clear a store of 1,500 keys at every step find a few dozen held).
+  std::uint64_t* held_ = nullptr;
   std::int32_t total_ = 0;
   std::int32_t nodeCapacity_ = 0;
   std::uint32_t keyCount_ = 0;

@@ -205,6 +205,11 @@ class CWorld final : public ISaveFinisher {
   // what it derived from its designs' statistics only while this count stays the same.
   std::uint32_t GetDesignStatsRevision() const { return designStatsRevision_; }
   void NoteDesignStatsChanged() { ++designStatsRevision_; }
+  // Bumped by every change of a road's grade or flags and of a province's flags (snow among
+  // them), loads included: the route search keeps answers that follow from these alone
+  // while it stays the same.
+  std::uint32_t GetRoadNetworkRevision() const { return roadNetworkRevision_; }
+  void NoteRoadNetworkChanged() { ++roadNetworkRevision_; }
 
   // ---- loading and saving
   // Clears the world, reads the fixed data and the save; false with the error text of
@@ -332,6 +337,7 @@ class CWorld final : public ISaveFinisher {
   std::int32_t lastButai_[2] = {0, 0};
   std::int32_t scenarioNo_ = -1;
   std::uint32_t designStatsRevision_ = 0;
+  std::uint32_t roadNetworkRevision_ = 0;
 
   std::array<Table, kRecordTableCount> tables_{};
   std::array<RecordTableView, kRecordTableCount> views_{};

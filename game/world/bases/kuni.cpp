@@ -9,6 +9,7 @@
 #include "game/world/record_names.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
+#include "game/world/world.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
@@ -22,9 +23,19 @@ constexpr std::int32_t kKuniNameTextSize = 13;
 
 }  // namespace
 
+namespace {
+
+// A province's flags (its snow among them) decide what marches on its roads cost.
+void NoteKuniFlagsChanged() {
+  if (CWorld* world = GetWorld()) world->NoteRoadNetworkChanged();
+}
+
+}  // namespace
+
 const char* CKuni::GetName() const { return FieldText(name); }
 
 void CKuni::Reset() {
+  NoteKuniFlagsChanged();
   adjacency_.clear();
   flags_.assign(kFlagCount, false);
   bases_.clear();
@@ -100,7 +111,9 @@ void CKuni::SetFlag(std::int32_t i, bool on) {
   if (i < 0 || i >= kFlagCount) return;
   // A loaded flag vector may be shorter than four.
   if (static_cast<std::size_t>(i) >= flags_.size()) flags_.resize(kFlagCount, false);
+  if (flags_[static_cast<std::size_t>(i)] == on) return;
   flags_[static_cast<std::size_t>(i)] = on;
+  NoteKuniFlagsChanged();
 }
 
 void CKuni::Unlink(const CKuni* other) {
@@ -124,6 +137,7 @@ void CKuni::Relink() {
 bool CKuni::Serialize(CArchive& archive) {
   TransferKuniIntVector(archive, adjacency_);
   TransferBitVector(archive, flags_);
+  if (archive.IsLoading()) NoteKuniFlagsChanged();
   TransferKyotenRefList(archive, bases_);
   TransferChihouRef(archive, region_);
   archive.Transfer(closed_);

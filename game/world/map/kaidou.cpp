@@ -6,8 +6,14 @@
 #include "game/world/map/map_node.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
+#include "game/world/world.h"
+
+void CKaidou::NoteChanged() {
+  if (CWorld* world = GetWorld()) world->NoteRoadNetworkChanged();
+}
 
 void CKaidou::Reset() {
+  NoteChanged();
   ends[0] = ends[1] = nullptr;
   point_ = {};
   savedValue_ = 0;
@@ -28,7 +34,9 @@ const char* CKaidou::GetEndName(std::int32_t end) const {
 }
 
 void CKaidou::SetGrade(std::int32_t grade) {
-  if (grade >= 0 && grade <= kMaxGrade) grade_ = grade;
+  if (grade < 0 || grade > kMaxGrade) return;
+  grade_ = grade;
+  NoteChanged();
 }
 
 bool CKaidou::TouchesKind3or4Vertex() const {
@@ -47,5 +55,6 @@ bool CKaidou::Serialize(CArchive& archive) {
   archive.Transfer(grade_);
   archive.Transfer(flags_);
   archive.Transfer(roadKind_);
+  if (archive.IsLoading()) NoteChanged();
   return archive.GetErrorCount() == 0;
 }

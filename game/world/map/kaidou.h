@@ -49,8 +49,8 @@ class CKaidou : public CBasicRecord {
   bool IsFlag0() const { return (flags_ & kFlag0) != 0; }
   bool IsClosed() const { return (flags_ & kClosedFlag) != 0; }
   bool IsClosedForGood() const { return (flags_ & kClosedForGoodFlag) != 0; }
-  void SetClosed() { flags_ |= kClosedFlag; }
-  void ClearClosed() { flags_ &= static_cast<std::uint8_t>(~kClosedFlag); }
+  void SetClosed() { SetFlagBit(kClosedFlag, true); }
+  void ClearClosed() { SetFlagBit(kClosedFlag, false); }
   void SetFlag3(bool on) { SetFlagBit(kFlag3, on); }
   void SetClosedForGood(bool on) { SetFlagBit(kClosedForGoodFlag, on); }
   std::uint8_t GetRoadKind() const { return roadKind_; }
@@ -63,7 +63,10 @@ class CKaidou : public CBasicRecord {
  private:
   void SetFlagBit(std::uint8_t bit, bool on) {
     flags_ = static_cast<std::uint8_t>(on ? flags_ | bit : flags_ & ~bit);
+    NoteChanged();
   }
+  // Tells the world that a road's grade or flags changed.
+  static void NoteChanged();
 
   MapPoint point_;
   std::int32_t savedValue_ = 0;

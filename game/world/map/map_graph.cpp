@@ -731,15 +731,20 @@ void CMapGraph::CollectNeighbourRoads(const CMapGraphElement* element, std::vect
 CMapGraph::NeighbourRoadList CMapGraph::NeighbourRoadsOf(const CMapGraphElement* element) {
   NeighbourRoadList out;
   if (element == nullptr) return out;
+  // A road found is the record of the carrying element's road id.
+  const auto add = [&out](const CMapGraphElement* carrier) {
+    if (CKaidou* road = carrier->GetKaidou()) {
+      out.ids[out.count] = carrier->roadId;
+      out.roads[out.count++] = road;
+    }
+  };
   if (!element->IsVertex()) {
-    if (CKaidou* road = element->GetKaidou()) out.roads[out.count++] = road;
+    add(element);
     return out;
   }
   // Slots past a vertex's four read as empty.
   for (std::int32_t i = 0; i < element->neighbourCount && out.count < out.roads.size(); ++i) {
-    const CMapGraphElement* n = element->GetNeighbour(i);
-    if (n == nullptr) continue;
-    if (CKaidou* road = n->GetKaidou()) out.roads[out.count++] = road;
+    if (const CMapGraphElement* n = element->GetNeighbour(i)) add(n);
   }
   return out;
 }

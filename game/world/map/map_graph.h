@@ -276,6 +276,9 @@ class CMapGraph {
   // step asks for them for every unit that holds its ground.
   struct NeighbourRoadList {
     std::array<CKaidou*, CMapGraphVertex::kSlots> roads{};
+    // The roads' ids, as the links carry them (a road's GetIndex, without finding it again
+    // from the record's address).
+    std::array<std::uint32_t, CMapGraphVertex::kSlots> ids{};
     std::size_t count = 0;
     CKaidou* const* begin() const { return roads.data(); }
     CKaidou* const* end() const { return roads.data() + count; }

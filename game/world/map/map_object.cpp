@@ -68,9 +68,15 @@ void CMapObject::ClearContacts() {
 }
 
 void CMapObject::DropContact(const CMapObject* object) {
-  std::erase_if(neighbours_, [object](const CMapObject* e) { return IsDroppedContact(e, object); });
-  std::erase_if(hostileContacts_,
-                [object](const CButai* e) { return IsDroppedContact(e, object); });
+  // A removed unit is dropped from every base and unit, most of which list no contact.
+  if (!neighbours_.empty()) {
+    std::erase_if(neighbours_,
+                  [object](const CMapObject* e) { return IsDroppedContact(e, object); });
+  }
+  if (!hostileContacts_.empty()) {
+    std::erase_if(hostileContacts_,
+                  [object](const CButai* e) { return IsDroppedContact(e, object); });
+  }
 }
 
 void CMapObject::PruneHostileContacts() {

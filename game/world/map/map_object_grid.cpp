@@ -266,6 +266,7 @@ void CQuadTree::CollectNear(float xa, float ya, float xb, float yb, CMapObjectRe
 
 bool CMapObjectGrid::Init(obgl::IMemoryAllocator* allocator) {
   refused_ = 0;
+  keptPlacements_.clear();
   if (allocator == nullptr) return false;
   if (results_.Init(kResultCapacity, allocator) == 0) return false;
   if (links_[kOthers].Init(kOtherCapacity, allocator) == 0) return false;
@@ -280,6 +281,7 @@ bool CMapObjectGrid::Init(obgl::IMemoryAllocator* allocator) {
 }
 
 void CMapObjectGrid::Release() {
+  keptPlacements_.clear();
   for (CQuadTree& tree : trees_) tree.Release();
   for (CMapObjectLinkPool& pool : links_) pool.Release();
   results_.Release();
@@ -497,11 +499,22 @@ void CMapObjectGrid::FindInSweep(const Sweep& sweep, const CQuadTree::Placement&
 void CMapObjectGrid::FindFrozenContacts(MapPoint at, std::int32_t radius, MapPoint centre,
                                         std::int32_t scanRadius, const CMapObject* skip) {
   found_.clear();
-  const CQuadTree::Placement placed = PlaceNear(at.x, at.y, radius);
+  const CQuadTree::Placement placed = PlaceScan(at, radius);
   for (const Sweep* sweep : {&units_, &tribes_, &bases_})
     FindInSweep(*sweep, placed, centre, scanRadius, skip);
   std::sort(found_.begin(), found_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+CQuadTree::Placement CMapObjectGrid::PlaceScan(MapPoint at, std::int32_t radius) {
+  if (keptPlacements_.empty()) keptPlacements_.resize(kKeptPlacements);
+  const std::uint32_t hash = (static_cast<std::uint32_t>(at.x) * 73856093u) ^
+                             (static_cast<std::uint32_t>(at.y) * 19349663u) ^
+                             (static_cast<std::uint32_t>(radius) * 83492791u);
+  KeptPlacement& kept = keptPlacements_[hash % kKeptPlacements];
+  if (!kept.held || kept.radius != radius || !(kept.at == at))
+    kept = {true, at, radius, PlaceNear(at.x, at.y, radius)};
+  return kept.placed;
 }
 
 CMapObjectGrid& GetMapObjectGrid() {

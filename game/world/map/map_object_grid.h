@@ -301,6 +301,17 @@ class CMapObjectGrid {
   // The objects of a frozen scan, in walk order, into found_.
   void FindFrozenContacts(MapPoint at, std::int32_t radius, MapPoint centre,
                           std::int32_t scanRadius, const CMapObject* skip);
+  // PlaceNear through the kept placements of the frozen scans: a placement is a function of
+  // its square alone, and a unit that stood still since the last step asks for the one it
+  // asked for then.
+  CQuadTree::Placement PlaceScan(MapPoint at, std::int32_t radius);
+  struct KeptPlacement {
+    bool held = false;
+    MapPoint at;
+    std::int32_t radius = 0;
+    CQuadTree::Placement placed{};
+  };
+  static constexpr std::size_t kKeptPlacements = 1024;
 
   CQuadTree trees_[2];
   CMapObjectLinkPool links_[2];
@@ -316,6 +327,8 @@ class CMapObjectGrid {
   std::uint64_t frozenAt_[2] = {0, 0};
   bool frozen_ = false;
   std::vector<std::pair<std::uint64_t, CMapObject*>> found_;
+  // By a hash of the square; emptied with the trees.
+  std::vector<KeptPlacement> keptPlacements_;
 };
 
 template <class Visit>

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <queue>
@@ -707,6 +708,29 @@ TEST(TravelCostTest, RoadMoveCostFollowsStrengthLevelAndInverse) {
   }
 }
 
+// Two strengths share a class exactly when every road kind costs them alike: checked for
+// each strength against the one before it, and for strengths far apart.
+TEST(TravelCostTest, StrengthsShareAClassExactlyWhenEveryRoadKindCostsThemAlike) {
+  RebuildRoadSpeedTable();
+  const auto sameRates = [](std::int32_t a, std::int32_t b) {
+    for (std::int32_t level = 0; level < 5; ++level)
+      for (std::int32_t snow = 0; snow < 2; ++snow)
+        for (std::int32_t sea = 0; sea < 2; ++sea)
+          if (RoadCostRate(level, snow, sea, a) != RoadCostRate(level, snow, sea, b)) return false;
+    return true;
+  };
+  for (std::int32_t strength = 1; strength <= 60000; ++strength) {
+    ASSERT_EQ(RoadStrengthClass(strength) == RoadStrengthClass(strength - 1),
+              sameRates(strength, strength - 1))
+        << strength;
+  }
+  const std::pair<std::int32_t, std::int32_t> pairs[] = {{0, 199},         {0, 200}, {10000, 49999},
+                                                         {50000, 2000000}, {-1, 0},  {-1, -2}};
+  for (const auto& [a, b] : pairs)
+    EXPECT_EQ(RoadStrengthClass(a) == RoadStrengthClass(b), a >= 0 && b >= 0 && sameRates(a, b))
+        << a << " " << b;
+}
+
 // RoadMoveCost along a road record: the road's grade, its end provinces' snow and the
 // request's switches pick the speed entry, the strength against the level's capacity the
 // factor; RoadReachLength along the same road gives the length back within the
@@ -1017,6 +1041,112 @@ TEST_F(RouteEndpointTest, ARouteInItsSavedFormIsWhatALoadOfItsSaveReadsBack) {
     ASSERT_TRUE(loaded.Serialize(reading)) << c.what;
     EXPECT_EQ(Ids(loaded), c.saved) << c.what;
   }
+}
+
+// Saves a record and loads it back into itself, as a load of a game writes it.
+template <class Record>
+void SaveAndLoad(Record& record) {
+  std::vector<std::uint8_t> buffer(4096);
+  CArchive writing(34);
+  writing.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                          CArchive::kModeSave, false);
+  ASSERT_TRUE(record.Serialize(writing));
+  CArchive reading(34);
+  reading.OpenFixedBuffer(buffer.data(), writing.GetPosition(), CArchive::kModeLoad, false);
+  ASSERT_TRUE(record.Serialize(reading));
+}
+
+// A search that keeps off no hostile object is answered again from what it found while
+// nothing it reads has changed: the same cost and route, with the search's bookkeeping
+// (its count, the route's id) as a search leaves it. Every kind of change to what it reads
+// is seen by the next search, which searches anew.
+TEST_F(RouteEndpointTest, KeptAnswersServeRepeatedSearchesUntilAnythingTheyReadChanges) {
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  CWorld& w = world_.World();
+  CKaidou& road = *w.GetKaidou(4);
+  CKuni& kuni = *w.GetKuni(3);
+  struct Answer {
+    RouteCost cost;
+    std::vector<std::int32_t> route;
+    bool kept;
+  };
+  const auto ask = [&](RouteCost bound = -1) {
+    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+    if (bound >= 0) search.BoundCost(bound);
+    const std::uint64_t searches = search.GetSearchCount();
+    const std::uint64_t kept = search.GetKeptAnswerCount();
+    CRoute route;
+    const RouteCost cost = search.FindRoute(E(a_), E(c_), route);
+    EXPECT_EQ(search.GetSearchCount(), searches + 1) << "a kept answer counts as a search";
+    return Answer{cost, Ids(route), search.GetKeptAnswerCount() != kept};
+  };
+  const Answer first = ask();
+  ASSERT_GT(first.cost, 0);
+  EXPECT_FALSE(first.kept);
+  const Answer again = ask();
+  EXPECT_TRUE(again.kept);
+  EXPECT_EQ(again.cost, first.cost);
+  EXPECT_EQ(again.route, first.route);
+  // Another bound is another request: searched, and kept apart.
+  const Answer bounded = ask(first.cost - 1);
+  EXPECT_FALSE(bounded.kept);
+  const Answer boundedAgain = ask(first.cost - 1);
+  EXPECT_TRUE(boundedAgain.kept);
+  EXPECT_EQ(boundedAgain.cost, bounded.cost);
+  EXPECT_TRUE(ask().kept);
+
+  const std::int32_t grade = road.GetGrade();
+  const auto restoreRoad = [&] {
+    road.SetGrade(grade);
+    road.ClearClosed();
+    road.SetClosedForGood(false);
+  };
+  struct Writer {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Writer writers[] = {
+      {"a road's grade", [&] { road.SetGrade(grade == 0 ? 1 : 0); }},
+      {"a road closed", [&] { road.SetClosed(); }},
+      {"a road reopened", [&] { road.ClearClosed(); }},
+      {"a road closed for good", [&] { road.SetClosedForGood(true); }},
+      {"a road's other flag", [&] { road.SetFlag3((road.GetFlags() & CKaidou::kFlag3) == 0); }},
+      {"a road reset",
+       [&] {
+         CMapNode* ends[2] = {road.ends[0], road.ends[1]};
+         road.Reset();
+         road.ends[0] = ends[0];
+         road.ends[1] = ends[1];
+       }},
+      {"a road loaded", [&] { SaveAndLoad(road); }},
+      {"a province's snow", [&] { kuni.SetFlag(2, !kuni.GetFlag(2)); }},
+      {"a province reset", [&] { kuni.Reset(); }},
+      {"a province loaded", [&] { SaveAndLoad(kuni); }},
+      {"the road speed table rebuilt", [] { RebuildRoadSpeedTable(); }},
+      {"the search rebuilt", [&] { search.Build(); }},
+  };
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.what);
+    ASSERT_TRUE(ask().kept);
+    writer.change();
+    const Answer changed = ask();
+    EXPECT_FALSE(changed.kept);
+    EXPECT_TRUE(ask().kept) << "the new answer is kept in turn";
+    restoreRoad();
+    EXPECT_FALSE(ask().kept);
+  }
+  // What the changes decide: a dearer road costs more, a road closed for good leaves none.
+  road.SetGrade(0);
+  const Answer slower = ask();
+  EXPECT_GT(slower.cost, first.cost);
+  road.SetClosedForGood(true);
+  EXPECT_EQ(ask().cost, kNoRoute);
+  restoreRoad();
+  EXPECT_EQ(ask().cost, first.cost);
+  // Setting a province's flag to what it holds changes nothing.
+  ASSERT_TRUE(ask().kept);
+  kuni.SetFlag(2, kuni.GetFlag(2));
+  EXPECT_TRUE(ask().kept);
 }
 
 TEST_F(RouteEndpointTest, AnExhaustedPoolStillGivesTheCost) {

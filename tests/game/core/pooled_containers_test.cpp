@@ -123,6 +123,33 @@ TEST(KeyedListStoreTest, ClearAllReturnsTheListsOfTheLastKeysPastEmptyOnes) {
   store.Release();
 }
 
+// A full clear visits only the keys that took nodes, yet frees their nodes in the order a
+// walk over every key does (keys in increasing order, each spliced to the front), so the
+// nodes are handed out again in the same order: last key first, each key's list in order.
+TEST(KeyedListStoreTest, ClearAllFreesTheHeldKeysInKeyOrderAcrossWordsOfKeys) {
+  CountingMemory memory;
+  KeyedListStore store;
+  ASSERT_EQ(store.Init(6, 130, &memory, false), 1);
+  PoolNode* a = store.Append(1, 0);
+  PoolNode* b = store.Append(2, 129);
+  PoolNode* c = store.Append(3, 64);
+  PoolNode* d = store.Append(4, 129);
+  // A key emptied node by node and one cleared alone are passed over.
+  store.Remove(store.Append(5, 70), 70);
+  store.Append(6, 3);
+  store.ClearKey(3);
+  store.ClearAll();
+  EXPECT_EQ(store.Total(), 0);
+  for (const std::uint32_t key : {0u, 3u, 64u, 70u, 129u}) EXPECT_EQ(store.Head(key), nullptr);
+  const std::vector<PoolNode*> expected = {b, d, c, a};
+  for (PoolNode* node : expected) EXPECT_EQ(store.Append(7, 1), node);
+  // Cleared again with nothing else held: only key 1's list goes back.
+  store.ClearAll();
+  EXPECT_EQ(store.Total(), 0);
+  EXPECT_EQ(store.Append(8, 2), b);
+  store.Release();
+}
+
 TEST(KeyedListStoreTest, SortIsStableAndMovesAHigherPriorityToTheHead) {
   CountingMemory memory;
   KeyedListStore store;
@@ -149,7 +176,7 @@ TEST(KeyedListStoreTest, KeyListHoldsEveryKeyInOrder) {
 }
 
 TEST(KeyedListStoreTest, InitFailsAtEachAllocationAndReleaseFreesWhatWasTaken) {
-  for (int failAt = 0; failAt < 5; ++failAt) {
+  for (int failAt = 0; failAt < 6; ++failAt) {
     CountingMemory memory;
     memory.FailFrom(failAt);
     KeyedListStore store;

@@ -496,6 +496,13 @@ TEST_F(MapGraphRoadsTest, AssignRoadsMarksChainsAndGivesVerticesTheirNearestLink
   EXPECT_EQ(roads, (std::vector<CKaidou*>{Road(7), Road(9)}));
   CMapGraph::CollectNeighbourRoads(L(2), roads);
   EXPECT_EQ(roads, (std::vector<CKaidou*>{Road(9)}));
+  // The list carries each road's id beside it.
+  const CMapGraphElement* elements[] = {V(0), V(1), V(2), L(0), L(2)};
+  for (const CMapGraphElement* element : elements) {
+    const CMapGraph::NeighbourRoadList list = CMapGraph::NeighbourRoadsOf(element);
+    for (std::size_t i = 0; i < list.count; ++i)
+      EXPECT_EQ(list.ids[i], static_cast<std::uint32_t>(list.roads[i]->GetIndex()));
+  }
   EXPECT_EQ(std::strcmp(CMapGraph::GetElementName(V(1)), "Node"), 0);
 }
 

@@ -309,15 +309,22 @@ TEST_F(MapObjectGridTest, FrozenContactScansFindWhatTheWalkFindsInItsOrder) {
     for (const auto& object : objects) walked.push_back(scan(*object));
     grid_.FreezeContacts();
     ASSERT_TRUE(grid_.AreContactsFrozen());
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      ASSERT_EQ(scan(*objects[i]), walked[i]) << "round " << round << " object " << i;
-      contacts += static_cast<std::int64_t>(walked[i].size());
+    // Twice: the second pass finds the placements of the first kept (some squares share a
+    // slot of the kept placements and are placed anew).
+    for (std::int32_t pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < objects.size(); ++i) {
+        ASSERT_EQ(scan(*objects[i]), walked[i])
+            << "round " << round << " pass " << pass << " object " << i;
+        if (pass == 0) contacts += static_cast<std::int64_t>(walked[i].size());
+      }
     }
     grid_.ThawContacts();
     EXPECT_FALSE(grid_.AreContactsFrozen());
-    // The units move between the steps.
-    for (auto& object : objects) {
-      if (object->GetKind() == GridKind::kUnit) {
+    // The units move between the steps, but every third stands still, as units that halt,
+    // besiege or fight do.
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      auto& object = objects[i];
+      if (object->GetKind() == GridKind::kUnit && i % 3 != 0) {
         const MapPoint p = object->GetPosition();
         object->SetPosition({p.x + spread(rng) / 4, p.y + spread(rng) / 4});
       }
