@@ -33,7 +33,7 @@ CONSTANT = re.compile(r'constexpr\s+std::int32_t\s+(k(?:Msg|Log)\w*)\s*=\s*(\d{5
 SOURCE_LINE = re.compile(r'^(\d{5}) (\S.*)$', re.MULTILINE)
 TABLE_ROW = re.compile(r'\{\s*(\d{5}),\s*"((?:[^"\\]|\\.)+)"')
 RANGE_LOOP = re.compile(r'for \(std::int32_t (\w+) = (\d{5}); \1 <= (\d{5}); \+\+\1\)')
-FILE_LINE = re.compile(r'^@file (\d+) (\d+) ', re.MULTILINE)
+FILE_LINE = re.compile(r'@file (\d+) (\d+) ')
 
 # The words of a name that say it holds message ids, and the last words that say it does not.
 MESSAGE_WORDS = {'Msg', 'Message', 'Text', 'Speech', 'Question', 'Notice'}
