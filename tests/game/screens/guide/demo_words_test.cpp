@@ -133,3 +133,47 @@ TEST(DemoWords, AnAllysSuppliesSayWhoSentWhatAndHowMuch) {
       EXPECT_NE(text.find(tag), std::string::npos) << "message " << line.id << ": " << text;
   }
 }
+
+TEST(DemoWords, TheTablesMessagesNameWhatTheirCallsFill) {
+  // Messages the game names through tables: each text carries the tags its call fills (the
+  // talks' failures the other clan, a stratagem's question the leader, the lord and the
+  // target, a tribe's delivery the amount, a picker's reason the asked clan where it passes
+  // it) and no tag its call leaves empty.
+  struct Line {
+    std::int32_t id;
+    std::vector<std::string> tags;
+    std::vector<std::string> absent;
+  };
+  const Line kLines[] = {
+      {15650, {"{B2}", "{N1}"}, {"{K1}"}},          // a tribe's delivery, its report
+      {17100, {"{N1}"}, {"{B1}"}},                  // and its title
+      {15669, {"{B2}", "{M1}"}, {"{K1}"}},          // a tribe's support after a base changed
+      {15686, {"{N1}"}, {"{B1}"}},                  // the secret talks' fee
+      {15692, {"{B1}", "{B2}", "{B3}"}, {}},        // the secret talks' outcome
+      {15734, {"{B1}", "{B2}", "{B3}"}, {"{K1}"}},  // the pledge's question
+      {15737, {"{B1}", "{B2}", "{B3}"}, {"{K1}"}},  // the defection's question at 100
+      {15699, {"{B1}", "{B2}", "{K1}"}, {}},        // the enemy's talks rumoured
+      {16071, {"{B1}", "{B2}", "{K1}"}, {"{B3}"}},  // the envoy's question
+      {16903, {"{B2}", "{M1}"}, {"{K1}"}},          // a design that lost its building
+      {19387, {"{M1}"}, {"{B1}"}},                  // and its title
+      {17152, {"{B1}"}, {"{K1}"}},                  // a stratagem ordered
+      {17186, {"{B1}", "{B2}", "{T1}"}, {"{K1}"}},  // a stratagem ripened
+      {17335, {"{B1}", "{M1}"}, {"{K1}"}},          // a mine found on patrol
+      {18124, {"{K1}"}, {"{B1}"}},                  // the envoy's milestone in the log
+      {18145, {"{K1}"}, {"{T1}"}},                  // the alliance talks failed
+      {18439, {"{K1}"}, {"{T1}"}},                  // joining a coalition failed
+      {18191, {"{B1}"}, {"{N1}"}},                  // a house's service proposed
+      {18039, {"{K1}"}, {}},                        // a reason with the asked clan
+      {18040, {}, {"{K1}"}},                        // and one without
+      {18167, {}, {"{B1}", "{K1}"}},                // a proposal's refusal
+      {16009, {}, {"{B1}", "{K1}"}},                // an alliance broken off
+  };
+  for (const Line& line : kLines) {
+    const std::string text = fixtures::DemoMessageText(line.id);
+    EXPECT_FALSE(text.empty()) << "message " << line.id;
+    for (const std::string& tag : line.tags)
+      EXPECT_NE(text.find(tag), std::string::npos) << "message " << line.id << ": " << text;
+    for (const std::string& tag : line.absent)
+      EXPECT_EQ(text.find(tag), std::string::npos) << "message " << line.id << ": " << text;
+  }
+}
