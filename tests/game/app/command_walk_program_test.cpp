@@ -34,6 +34,7 @@
 #include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/gfx/png/word_pixels.h"
+#include "fixtures/map/demo_models.h"
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/params/param_file_builder.h"
@@ -64,6 +65,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/minimap_projector.h"
+#include "game/map/view/screen_base.h"
 #include "game/save/difficulty_presets.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
@@ -623,26 +625,65 @@ class CommandWalkProgram : public PlayerWalkProgram {
   static MapPoint AtTheAkisTribe() {
     return TheTribe(fixtures::kDemoCommandsAbsorbedTribe)->GetNode()->mapPoint;
   }
-  // Where the last frame shows the tribe to click: the middle of its camp's model, else of its
-  // name plate.
-  static bool DrawnTribePoint(const CKokujin& tribe, CPoint* at) {
+  // Where the last frame shows a point of the tribe's camp: `local` in the camp model's own
+  // frame (the demo camp's fenced square round its foot), placed as the stage places it.
+  static bool DrawnCampPoint(const CKokujin& tribe, const Vector4& local, CPoint* at) {
     const CShisetsuObj* camp = tribe.GetBuilding();
     CStageFacilityModelPool& models = GetStageRoot()->Render().FacilityModels();
-    if (camp != nullptr && camp->GetDisplayIndex() < models.Capacity()) {
-      const CStageFacilityModel& model = models.Element(camp->GetDisplayIndex());
-      const ScreenSizeRecord screen = GetScreenSize();
-      const fixtures::FrameImage size{
-          std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
-      if (model.IsAlive() && model.IsVisible() &&
-          ProjectOnStageFrame(model.GetPosition(), size, &at->x, &at->y, 80))
-        return true;
-    }
+    if (camp == nullptr || camp->GetDisplayIndex() >= models.Capacity()) return false;
+    const CStageFacilityModel& model = models.Element(camp->GetDisplayIndex());
+    if (!model.IsAlive() || !model.IsVisible()) return false;
+    const Matrix44& m = *model.GetPartMatrix(0);
+    const Vector4 world{local.x * m(0, 0) + local.y * m(1, 0) + local.z * m(2, 0) + m(3, 0),
+                        local.x * m(0, 1) + local.y * m(1, 1) + local.z * m(2, 1) + m(3, 1),
+                        local.x * m(0, 2) + local.y * m(1, 2) + local.z * m(2, 2) + m(3, 2), 1.0f};
+    const ScreenSizeRecord screen = GetScreenSize();
+    const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+    return ProjectOnStageFrame(world, size, &at->x, &at->y, 80);
+  }
+  // Where the last frame shows the tribe to click: the middle of its camp as drawn, else of its
+  // name plate.
+  static bool DrawnTribePoint(const CKokujin& tribe, CPoint* at) {
+    if (DrawnCampPoint(tribe, {0.0f, 0.5f * fixtures::kDemoCampHeight, 0.0f, 1.0f}, at))
+      return true;
     const CMapPlateManager* plates = CMapPlateManager::Get();
     const CMapPlate* plate = plates != nullptr ? plates->FindPlate(&tribe) : nullptr;
     CRect rect;
     if (plate == nullptr || !plate->HitRect(&rect)) return false;
     *at = rect.CenterPoint();
     return true;
+  }
+  // Win over a tribe, the map's pick at the command's view: the camp is taken where it is
+  // drawn, at its middle and inside each corner of its fence, not only at its foot; and the
+  // pointer on the tribe's plate, which stands over the camp, names the tribe as the camp does.
+  void PickTheShoreCampWhereDrawn(CStrategyBaseWizardCmdCtrl* panel) {
+    const CKokujin* tribe = TheTribe(fixtures::kDemoCommandsWonTribe);
+    const CMapPlateManager* plates = CMapPlateManager::Get();
+    const CMapPlate* plate = plates != nullptr ? plates->FindPlate(tribe) : nullptr;
+    CRect rect;
+    ASSERT_TRUE(plate != nullptr && plate->HitRect(&rect)) << "the tribe's plate is shown";
+    const CGuideMessageBar* guide = panel->GetProgressBar()->GetGuideBar();
+    ASSERT_NE(guide, nullptr);
+    MoveTo(rect.CenterPoint());
+    RunUnreadRedrawnFrames(*app_, kPointerRestFrames);
+    EXPECT_EQ(std::string(guide->GetText() != nullptr ? guide->GetText() : ""),
+              "Win over " + std::string(tribe->GetName()) + ".")
+        << "the pointer on the plate at (" << rect.CenterPoint().x << ", " << rect.CenterPoint().y
+        << ")";
+    const float inside = 0.8f * fixtures::kDemoCampHalfSize;
+    const float yard = 0.1f;
+    const Vector4 points[] = {{0.0f, 0.5f * fixtures::kDemoCampHeight, 0.0f, 1.0f},
+                              {-inside, yard, -inside, 1.0f},
+                              {inside, yard, -inside, 1.0f},
+                              {-inside, yard, inside, 1.0f},
+                              {inside, yard, inside, 1.0f}};
+    for (const Vector4& local : points) {
+      CPoint at;
+      ASSERT_TRUE(DrawnCampPoint(*tribe, local, &at)) << "the map shows the camp";
+      EXPECT_EQ(GetScreenStageHost().FacilityAt(at), tribe->GetBuilding())
+          << "the camp's point (" << local.x << ", " << local.y << ", " << local.z << ") drawn at ("
+          << at.x << ", " << at.y << ")";
+    }
   }
   // Win over a tribe (the camera brought over the shore's camp before): the tribe picked on the
   // map where its camp stands, the first negotiator listed (his development post's question
@@ -1713,6 +1754,11 @@ constexpr WalkRow kDemolitionGameRows[] = {
 };
 
 // Win over a tribe in a game of its own: the order's month runs on to see what it won.
+// The same command opened only to point at the camp.
+constexpr WalkRow kCampPickRows[] = {
+    {33, "Win over a tribe", 0, &CommandWalkProgram::PickTheShoreCampWhereDrawn,
+     &CommandWalkProgram::AtTheShoreTribe},
+};
 constexpr WalkRow kWinOverGameRows[] = {
     {33, "Win over a tribe", 0, &CommandWalkProgram::WinOverTheShoreTribe,
      &CommandWalkProgram::AtTheShoreTribe},
@@ -1868,6 +1914,12 @@ TEST_F(CommandWalkProgram, WinningOverATribeGainsItsSupportAtTheMonthsTurn) {
   ASSERT_NO_FATAL_FAILURE(PlayOnToTheNextMonth());
   EXPECT_GT(tribe->GetRate(PlayerClan()), rate) << "the Aki won support";
   EXPECT_EQ(host_->unansweredBoxes, 0) << "every box closed by its click";
+}
+
+// A tribe's camp is picked wherever the map draws it at Win over a tribe's view.
+TEST_F(CommandWalkProgram, ATribesCampIsPickedWhereItIsDrawn) {
+  ASSERT_TRUE(StartAsPlayer("Demo Commands", &drawn_));
+  WalkRows(kCampPickRows);
 }
 
 // Pay a tribe by the map, after the truce with the Ine, once the house law adopted in the first

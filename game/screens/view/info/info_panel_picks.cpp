@@ -120,7 +120,8 @@ class CStageInfoPanelPicks final : public IInfoPanelPicks {
   CMapObject* MapObjectAt(CPoint mouse) override {
     for (CButai* unit : GetScreenStageHost().UnitsAt(mouse))
       if (IsActiveMapObject(unit)) return unit;
-    return BaseShownAt(mouse);
+    if (CKyoten* base = BaseShownAt(mouse)) return base;
+    return TribeShownAt(mouse);
   }
   // The plate under the mouse first (plates stand over the map), then the marker of a base the
   // ray pick, which meets only drawn buildings, cannot find.
@@ -136,6 +137,17 @@ class CStageInfoPanelPicks final : public IInfoPanelPicks {
   }
 
  private:
+  // The tribe whose plate lies under the mouse: the plate stands over its camp and hides most
+  // of it at the map's far views.
+  static CMapObject* TribeShownAt(CPoint mouse) {
+    const CMapPlateManager* plates = CMapPlateManager::Get();
+    if (plates == nullptr) return nullptr;
+    GameList<CMapObject*> hits;
+    plates->CollectHitObjects(hits, mouse);
+    for (CMapObject* object : hits)
+      if (object->IsKokujin() && IsActiveMapObject(object)) return object;
+    return nullptr;
+  }
   static bool IsBuildingDrawn(const CKyoten& base) {
     const CShisetsuObj* building = base.GetMainBuilding();
     CStageRoot* root = GetStageRoot();
