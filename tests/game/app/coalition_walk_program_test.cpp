@@ -79,63 +79,16 @@ class CoalitionWalkProgram : public PlayerWalkProgram {
     return dynamic_cast<CKyoten*>(Clan(clan)->GetDaimyouLocation());
   }
 
-  // The bar button clicked once the step is open, frames on until the step it leads to has
-  // settled; false when the bar does not show it.
-  bool ClickBar(CStrategyBaseWizardCmdCtrl* panel, std::int32_t which) {
-    for (int i = 0; i < 20 && !panel->IsStepOpen(); ++i) Settle(panel);
-    CCommandOptionWidget* button = panel->GetBarButton(which);
-    if (button == nullptr || button->HasState(widget_state::kHidden)) return false;
-    Click(*button);
-    Settle(panel);
-    return true;
-  }
-  // Whether the pointer at the point rests on the map: on the view's surface under all its
-  // panels, which covers the view whole.
-  bool RestsOnTheMap(CPoint at) {
-    MoveTo(at);
-    const widget* hovered = GetHoveredWidget();
-    const widget* view = hovered != nullptr ? hovered->GetParent() : nullptr;
-    return dynamic_cast<const CScreenBase*>(view) != nullptr && hovered->width == view->width &&
-           hovered->height == view->height;
-  }
-  // The middle of the base's name plate where the last frame drew it.
-  static bool DrawnPlatePoint(const CKyoten& base, CPoint* at) {
-    const CMapPlateManager* plates = CMapPlateManager::Get();
-    const CMapPlate* own = plates != nullptr ? plates->FindPlate(&base) : nullptr;
-    CRect plate;
-    if (own == nullptr || !own->HitRect(&plate)) return false;
-    *at = plate.CenterPoint();
-    return true;
-  }
   // The pointer brought to rest on the base where the last frame shows it (its castle's keep,
-  // else its name plate), the wheel taking the camera out a notch at a time over open ground
-  // until the frame shows it; false when it never does.
+  // else its name plate), the wheel taking the camera out a notch at a time until it does.
   bool PointAt(const CKyoten& base, CPoint* at) {
-    RunUnreadRedrawnFrames(*app_, 1);
-    if (!drawn_) return false;
-    const ScreenSizeRecord screen = GetScreenSize();
-    const auto shown = [&] {
-      return (DrawnCastlePoint(base, at) || DrawnPlatePoint(base, at)) && RestsOnTheMap(*at);
-    };
-    for (int notch = 0; notch < kWheelNotchesOut && !shown(); ++notch) {
-      const CPoint ground{screen.width / 2, screen.height * 3 / 4};
-      MoveTo(ground);
-      win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
-                       win::WPARAM(std::uint32_t(std::uint16_t(-kWheelNotch)) << 16),
-                       win::LPARAM((std::uint32_t(ground.y) << 16) | std::uint32_t(ground.x)));
-      RunUnreadRedrawnFrames(*app_, kWheelFrames);
-    }
-    if (!shown()) return false;
-    RunUnreadRedrawnFrames(*app_, kPointerRestFrames);
-    return true;
+    return RestWhereShown([&base](CPoint* p) { return DrawnPickPoint(base, p); }, at,
+                          kPointerRestFrames);
   }
   // The base clicked on the map as a player picks it, the pointer resting on it first.
   bool PickOnMap(CStrategyBaseWizardCmdCtrl* panel, const CKyoten& base) {
-    CPoint at;
-    if (!PointAt(base, &at)) return false;
-    ClickAt(at);
-    Settle(panel);
-    return true;
+    return ClickWhereShown(
+        panel, [&base](CPoint* p) { return DrawnPickPoint(base, p); }, kPointerRestFrames);
   }
   // The guide line the panel's bar shows.
   static std::string GuideLine(CStrategyBaseWizardCmdCtrl* panel) {
@@ -321,10 +274,6 @@ class CoalitionWalkProgram : public PlayerWalkProgram {
   static constexpr std::int32_t kFastestSpeed = 3;
   // The frames within which a month at the fastest speed comes to its end, generously.
   static constexpr int kMonthFrames = 6000;
-  static constexpr int kWheelNotchesOut = 6;
-  static constexpr int kWheelFrames = 34;
-  static constexpr int kPointerRestFrames = 8;
-  bool drawn_ = false;
 };
 
 // The coalition mustered by mouse in the first month; the invitations' replies come in the

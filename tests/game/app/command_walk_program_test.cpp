@@ -248,16 +248,6 @@ class CommandWalkProgram : public PlayerWalkProgram {
   }
 
   // ---- the player's picks
-  // The bar button clicked once the step is open, frames on until the step it leads to has
-  // settled; false when the bar does not show it.
-  bool ClickBar(CStrategyBaseWizardCmdCtrl* panel, std::int32_t which) {
-    for (int i = 0; i < 20 && !panel->IsStepOpen(); ++i) Settle(panel);
-    CCommandOptionWidget* button = panel->GetBarButton(which);
-    if (button == nullptr || button->HasState(widget_state::kHidden)) return false;
-    Click(*button);
-    Settle(panel);
-    return true;
-  }
   // Every cell of the lines the page's list shows starts its text right of the crests and marks
   // its row put in front of it: none is drawn over its first letters.
   static void ExpectTextsPastTheirMarks(const CStrategyWizardPage* page) {
@@ -442,60 +432,6 @@ class CommandWalkProgram : public PlayerWalkProgram {
           std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
       return ProjectOnStageFrame(world, size, &at->x, &at->y, 20);
     });
-  }
-  // The point the frame shows (where: false when it shows none) clicked where the pointer there
-  // rests on the map itself. Until then the wheel takes the camera out by a notch over open
-  // ground below the map's middle, where the command's camera looks (its own base's plate may
-  // stand there), each notch given its camera move's frames. The pointer rests there for the
-  // frames asked before the click. False when the map never shows it.
-  template <class Where>
-  bool ClickWhereShown(CStrategyBaseWizardCmdCtrl* panel, Where where, int restFrames = 0) {
-    RunUnreadRedrawnFrames(*app_, 1);
-    if (!drawn_) return false;
-    const ScreenSizeRecord screen = GetScreenSize();
-    CPoint at;
-    const auto shown = [&] { return where(&at) && RestsOnTheMap(at); };
-    for (int notch = 0; notch < kWheelNotchesOut && !shown(); ++notch) {
-      const CPoint ground{screen.width / 2, screen.height * 3 / 4};
-      MoveTo(ground);
-      win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
-                       win::WPARAM(std::uint32_t(std::uint16_t(-kWheelNotch)) << 16),
-                       win::LPARAM((std::uint32_t(ground.y) << 16) | std::uint32_t(ground.x)));
-      RunUnreadRedrawnFrames(*app_, kWheelFrames);
-    }
-    if (!shown()) return false;
-    RunUnreadRedrawnFrames(*app_, restFrames);
-    ClickAt(at);
-    Settle(panel);
-    return true;
-  }
-  static constexpr int kWheelNotchesOut = 6;
-  // A player's pointer rests on a base a few frames before he clicks: long enough for the
-  // map's hover card of the base.
-  static constexpr int kPointerRestFrames = 8;
-  static constexpr int kWheelFrames = 34;
-  // Where the last frame shows the base to click: halfway up its castle's keep, else the middle
-  // of its name plate.
-  static bool DrawnPickPoint(const CKyoten& base, CPoint* at) {
-    return DrawnCastlePoint(base, at) || DrawnPlatePoint(base, at);
-  }
-  // The middle of the base's name plate where the last frame drew it.
-  static bool DrawnPlatePoint(const CKyoten& base, CPoint* at) {
-    const CMapPlateManager* plates = CMapPlateManager::Get();
-    const CMapPlate* own = plates != nullptr ? plates->FindPlate(&base) : nullptr;
-    CRect plate;
-    if (own == nullptr || !own->HitRect(&plate)) return false;
-    *at = plate.CenterPoint();
-    return true;
-  }
-  // Whether the pointer at the point rests on the map: on the view's surface under all its
-  // panels, which covers the view whole (the map's plates and markers are drawn on it).
-  bool RestsOnTheMap(CPoint at) {
-    MoveTo(at);
-    const widget* hovered = GetHoveredWidget();
-    const widget* view = hovered != nullptr ? hovered->GetParent() : nullptr;
-    return dynamic_cast<const CScreenBase*>(view) != nullptr && hovered->width == view->width &&
-           hovered->height == view->height;
   }
   // The running orders of a kind led by the officer.
   static bool RunsOrderLedBy(std::int32_t kind, const CBushou* leader) {
@@ -1642,7 +1578,6 @@ class CommandWalkProgram : public PlayerWalkProgram {
 
   // The groom of the marriage: a retainer of the Aki at Nagase.
   static constexpr std::int32_t kGroom = 2;
-  bool drawn_ = false;
   // The support the winning-over's confirmation foretold.
   std::int32_t foretold_ = 0;
 };

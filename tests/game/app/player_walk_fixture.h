@@ -26,6 +26,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/minimap_projector.h"
+#include "game/map/view/screen_base.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
@@ -34,13 +35,16 @@
 #include "game/screens/hud/map/mini_map.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/menu/main_command_menu.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/ui/map/map_ui_seams.h"
+#include "game/world/bases/kyoten.h"
 #include "platform/win/window.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -341,6 +345,81 @@ class PlayerWalkProgram : public StartupProgram {
     ClickAt(at);
     RunUnreadRedrawnFrames(*app_, 2);
   }
+
+  // ---- the player's picks on the map
+  // The bar button clicked once the step is open, frames on until the step it leads to has
+  // settled; false when the bar does not show it.
+  bool ClickBar(CStrategyBaseWizardCmdCtrl* panel, std::int32_t which) {
+    for (int i = 0; i < 20 && !panel->IsStepOpen(); ++i) Settle(panel);
+    CCommandOptionWidget* button = panel->GetBarButton(which);
+    if (button == nullptr || button->HasState(widget_state::kHidden)) return false;
+    Click(*button);
+    Settle(panel);
+    return true;
+  }
+  // Whether the pointer at the point rests on the map: on the view's surface under all its
+  // panels, which covers the view whole (the map's plates and markers are drawn on it).
+  bool RestsOnTheMap(CPoint at) {
+    MoveTo(at);
+    const widget* hovered = GetHoveredWidget();
+    const widget* view = hovered != nullptr ? hovered->GetParent() : nullptr;
+    return dynamic_cast<const CScreenBase*>(view) != nullptr && hovered->width == view->width &&
+           hovered->height == view->height;
+  }
+  // The middle of the base's name plate where the last frame drew it.
+  static bool DrawnPlatePoint(const CKyoten& base, CPoint* at) {
+    const CMapPlateManager* plates = CMapPlateManager::Get();
+    const CMapPlate* own = plates != nullptr ? plates->FindPlate(&base) : nullptr;
+    CRect plate;
+    if (own == nullptr || !own->HitRect(&plate)) return false;
+    *at = plate.CenterPoint();
+    return true;
+  }
+  // Where the last frame shows the base to click: halfway up its castle's keep, else the middle
+  // of its name plate.
+  static bool DrawnPickPoint(const CKyoten& base, CPoint* at) {
+    return DrawnCastlePoint(base, at) || DrawnPlatePoint(base, at);
+  }
+  // The pointer brought to rest where the frame shows the point (where: false when it shows
+  // none) on the map itself. Until then the wheel takes the camera out by a notch over open
+  // ground below the map's middle, where a command's camera looks (its own base's plate may
+  // stand there), each notch given its camera move's frames; then the pointer rests there for
+  // the frames asked. False when the map never shows it.
+  template <class Where>
+  bool RestWhereShown(Where where, CPoint* at, int restFrames) {
+    RunUnreadRedrawnFrames(*app_, 1);
+    if (!drawn_) return false;
+    const ScreenSizeRecord screen = GetScreenSize();
+    const auto shown = [&] { return where(at) && RestsOnTheMap(*at); };
+    for (int notch = 0; notch < kWheelNotchesOut && !shown(); ++notch) {
+      const CPoint ground{screen.width / 2, screen.height * 3 / 4};
+      MoveTo(ground);
+      win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                       win::WPARAM(std::uint32_t(std::uint16_t(-kWheelNotch)) << 16),
+                       win::LPARAM((std::uint32_t(ground.y) << 16) | std::uint32_t(ground.x)));
+      RunUnreadRedrawnFrames(*app_, kWheelFrames);
+    }
+    if (!shown()) return false;
+    RunUnreadRedrawnFrames(*app_, restFrames);
+    return true;
+  }
+  // The point the frame shows clicked as RestWhereShown brings the pointer there, frames on
+  // until the step the click leads to has settled.
+  template <class Where>
+  bool ClickWhereShown(CStrategyBaseWizardCmdCtrl* panel, Where where, int restFrames = 0) {
+    CPoint at;
+    if (!RestWhereShown(where, &at, restFrames)) return false;
+    ClickAt(at);
+    Settle(panel);
+    return true;
+  }
+  static constexpr int kWheelNotchesOut = 6;
+  // A player's pointer rests on a base a few frames before he clicks: long enough for the
+  // map's hover card of the base.
+  static constexpr int kPointerRestFrames = 8;
+  static constexpr int kWheelFrames = 34;
+  // Whether the program draws its frames (the walk's start tells).
+  bool drawn_ = false;
 };
 
 }  // namespace app_test
