@@ -21,6 +21,9 @@ class WindTest : public ::testing::Test {
     wind_ = CWind::Create(&heap_);
     ASSERT_NE(gust_, nullptr);
     ASSERT_NE(wind_, nullptr);
+    // The shared draws start where no test before left them: the first countdown a whole 100
+    // steps, so no gust starts in a test's first steps.
+    CGustRandom::SetState(kWindDrawIsOne);
     // The map's values.
     gust_->SetPhaseSpeed(0.01f);
     gust_->SetStrengthRange(1.0f, 2.0f);
