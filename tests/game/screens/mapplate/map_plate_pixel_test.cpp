@@ -85,9 +85,18 @@ TEST_F(MapPlatePixels, TheCastlePlateShowsItsFrameAndTheUnitPlateItsDigits) {
   EXPECT_TRUE(ui_pixel_test::Near(frame.At(at.x - 10, at.y + 20), ground, 8)) << "left of it";
 
   const CPoint unitAt = unitPlate->PlatePoint();
-  EXPECT_TRUE(ui_pixel_test::Near(frame.At(unitAt.x + 4, unitAt.y + 8),
+  // The digits stand from 10 pixels left of the plate's point, 12 high: tiles of the own
+  // kind's colour, each with its digit light over it.
+  EXPECT_TRUE(ui_pixel_test::Near(frame.At(unitAt.x - 9, unitAt.y + 1),
                                   ui_pixel_test::Channels(fixtures::kPlateOwnDigitColour), 8))
       << "the own unit's digits";
+  int light = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = -10; x < 22; ++x) {
+      const ui_pixel_test::Rgb c = frame.At(unitAt.x + x, unitAt.y + y);
+      light += c[0] > 0xC0 && c[1] > 0xC0 && c[2] > 0xC0;
+    }
+  EXPECT_GE(light, 16) << "the digits' ink";
   EXPECT_TRUE(ui_pixel_test::Near(frame.At(unitAt.x + 60, unitAt.y + 8), ground, 8))
       << "right of the digits";
 }

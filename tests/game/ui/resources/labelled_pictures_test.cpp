@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/ui/map_plate_ui_files.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "game/screens/hud/menu/command_menu_tables.h"
 #include "game/screens/startup/startup_menu_ctrl.h"
@@ -247,6 +248,29 @@ TEST(LabelledPictures, EachCrestShowsAColourOfItsOwnInBothSizes) {
   for (std::size_t a = 0; a < seen.size(); ++a) {
     if (a + 1 < seen.size()) EXPECT_GE(Distance(seen[a], seen[a + 1]), 48) << a;
     for (std::size_t b = a + 1; b < seen.size(); ++b) EXPECT_NE(seen[a], seen[b]) << a << " " << b;
+  }
+}
+
+// A unit plate's soldier number was a bar of one flat colour (each digit picture its kind's
+// colour, wider than the plate spaces them): each digit is a tile of its kind's colour, as narrow
+// as the plate spaces the digits, with its digit in white, each digit's ink of its own.
+TEST(LabelledPictures, EachSoldierDigitShowsItsDigitOnItsKindsColour) {
+  for (const fixtures::PlateDigitKind& kind : fixtures::kPlateDigitKinds) {
+    std::vector<std::vector<std::uint32_t>> digits;
+    for (std::uint32_t d = 0; d < 10; ++d) {
+      const fixtures::PackPicture digit = DemoPicture(std::int32_t(kind.first + d));
+      ASSERT_EQ(digit.width, fixtures::kPlateDigitWidth) << kind.first + d;
+      ASSERT_EQ(digit.height, fixtures::kPlateDigitHeight) << kind.first + d;
+      EXPECT_EQ(digit.argb[0] | 0xFF000000u, kind.colour) << kind.first + d << ": the tile";
+      const auto light = [](std::uint32_t argb) {
+        return (argb >> 16 & 0xFF) >= 0xC0 && (argb >> 8 & 0xFF) >= 0xC0 && (argb & 0xFF) >= 0xC0;
+      };
+      EXPECT_GE(std::count_if(digit.argb.begin(), digit.argb.end(), light), 4)
+          << kind.first + d << ": the digit";
+      for (const std::vector<std::uint32_t>& other : digits)
+        EXPECT_NE(other, digit.argb) << kind.first + d << ": the same as another digit";
+      digits.push_back(digit.argb);
+    }
   }
 }
 
