@@ -79,8 +79,8 @@ def words(name):
 
 def name_words(name):
     parts = [w[:1].upper() + w[1:] for w in words(name[1:] if name.startswith('k') else name)]
-    return [w[:-1] if w.endswith('s') and w[:-1] in MESSAGE_WORDS | WEAK_WORDS else w
-            for w in parts]
+    known = MESSAGE_WORDS | WEAK_WORDS | OTHER_LAST_WORDS | PICTURE_WORDS
+    return [w[:-1] if w.endswith('s') and w[:-1] in known else w for w in parts]
 
 
 def message_strength(name):
