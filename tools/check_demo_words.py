@@ -54,12 +54,11 @@ FILE_LINE = re.compile(r'@file (\d+) (\d+) ')
 MESSAGE_WORDS = {'Msg', 'Message', 'Text', 'Speech', 'Question', 'Notice', 'Log', 'Guide',
                  'Tooltip', 'Hint', 'Ask'}
 WEAK_WORDS = {'Title', 'Caption', 'Help', 'Report'}
-OTHER_LAST_WORDS = {'Image', 'Icon', 'Picture', 'Pic', 'Colour', 'Color', 'Sound', 'Font',
-                    'X', 'Y', 'W', 'H', 'Width', 'Height', 'Size', 'Rect', 'Count', 'Lock',
-                    'Kind', 'Index', 'Offset', 'Gap', 'Len', 'Length', 'Frame', 'Bar', 'Page',
-                    'Priority', 'Category', 'Ms', 'Days'}
 PICTURE_WORDS = {'Image', 'Icon', 'Picture', 'Pic', 'Frame', 'Bar', 'Colour', 'Color', 'Sound',
                  'Se', 'Font', 'Texture', 'Sprite', 'Crest', 'Portrait'}
+OTHER_LAST_WORDS = PICTURE_WORDS | {'X', 'Y', 'W', 'H', 'Width', 'Height', 'Size', 'Rect',
+                                    'Count', 'Lock', 'Kind', 'Index', 'Offset', 'Gap', 'Len',
+                                    'Length', 'Page', 'Priority', 'Category', 'Ms', 'Days'}
 # A run's base: the code adds to it, so only the code knows the run's length.
 RUN_WORDS = {'First'}
 
