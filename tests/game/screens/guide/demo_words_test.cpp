@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixtures/msg/demo_messages.h"
+#include "fixtures/msg/named_messages.h"
 #include "game/save/help_pages.h"
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/hud/menu/command_menu_tables.h"
@@ -176,4 +177,55 @@ TEST(DemoWords, TheTablesMessagesNameWhatTheirCallsFill) {
     for (const std::string& tag : line.absent)
       EXPECT_EQ(text.find(tag), std::string::npos) << "message " << line.id << ": " << text;
   }
+}
+
+TEST(DemoWords, TheNamedMessagesCarryTheTagsTheirCallsFill) {
+  // Messages the code names by constants without a kMsg or kLog name and by tables of tables:
+  // each text carries the tags its call fills, and an id two calls share carries only the tags
+  // both fill (a clan's fall titles it by its lord, a vassal's absorption logs it by the clan;
+  // a move's refusal names the base, the summons' guide passes none).
+  struct Line {
+    std::int32_t id;
+    std::vector<std::string> tags;
+    std::vector<std::string> absent;
+  };
+  const Line kLines[] = {
+      {16068, {"{B2}", "{N1}"}, {"{K1}"}},                            // an envoy's cost refused
+      {16062, {"{B1}", "{B2}", "{K1}"}, {}},                          // a marriage tie broken
+      {17355, {}, {"{B1}", "{K1}"}},                                  // a fall's title, a log text
+      {17357, {"{B1}", "{B2}", "{N1}", "{N2}"}, {"{K1}"}},            // a clan's fall, dated
+      {18604, {"{K1}", "{K2}", "{N1}", "{N2}"}, {"{B1}"}},            // a vassal taken in
+      {18122, {"{K1}"}, {"{B1}"}},                                    // an envoy's work ended
+      {15901, {"{B1}", "{B2}", "{M1}", "{T1}", "{T2}"}, {"{K1}"}},    // a road opened
+      {18872, {"{N1}", "{N2}", "{N3}", "{T1}", "{T2}", "{T3}"}, {}},  // a transport asked
+      {18776, {"{T1}", "{T2}"}, {"{B1}"}},                            // a trait given up
+      {15648, {"{B1}", "{B2}", "{M1}", "{N1}"}, {"{K1}"}},            // a tribe's fee asked again
+      {18275, {"{K1}", "{K2}"}, {}},                                  // a mediator at war
+      {18460, {"{K1}", "{K2}"}, {"{B1}"}},                            // a coalition's invitation
+      {16508, {"{B2}", "{K1}"}, {}},                                  // castellans: all in battle
+      {16448, {"{B2}"}, {"{K1}"}},                                    // castellans: no candidate
+      {18627, {"{M1}"}, {"{B1}"}},                                    // a base in battle
+      {18763, {}, {"{M1}"}},                                          // nobody to move there
+      {16730, {"{B1}", "{B2}", "{B3}"}, {}},                          // the enemy's aid arrives
+      {19040, {"{N1}", "{N2}"}, {}},                                  // an engagement's troops
+      {17185, {"{B1}"}, {"{K1}"}},                                    // a stratagem ripened
+      {17193, {"{B1}"}, {"{K1}"}},                                    // a pacification ended
+      {17184, {"{B1}"}, {"{K1}"}},                                    // a poaching ended
+      {17172, {"{B1}"}, {"{K1}"}},                                    // a pacification given up
+  };
+  for (const Line& line : kLines) {
+    const std::string text = fixtures::DemoMessageText(line.id);
+    EXPECT_FALSE(text.empty()) << "message " << line.id;
+    for (const std::string& tag : line.tags)
+      EXPECT_NE(text.find(tag), std::string::npos) << "message " << line.id << ": " << text;
+    for (const std::string& tag : line.absent)
+      EXPECT_EQ(text.find(tag), std::string::npos) << "message " << line.id << ": " << text;
+  }
+}
+
+TEST(DemoWords, EveryNamedMessagesTextIsTheOneTheDemoDataHolds) {
+  // A builder's text for an id another builder words first is dropped, while the words check,
+  // reading the builders' sources, counts the id as worded.
+  for (const auto& [id, text] : fixtures::NamedMessages())
+    EXPECT_EQ(fixtures::DemoMessageText(id), text) << "message " << id;
 }
