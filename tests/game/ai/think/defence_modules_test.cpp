@@ -27,11 +27,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 
 using fixtures::ThinkWorld;
+
+// Places far enough apart for marches of days between them.
+constexpr std::int32_t kWideSpacing = 4000;
 
 CEntityRef RefOf(CKyoten* base) {
   CEntityRef ref;
@@ -372,6 +376,64 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsToABaseOnlyWithinTheDayLimit) {
   SetMarchDistances(original.dayMarch, original.longestLinkSpan);
   EXPECT_TRUE(anyWithin);
   EXPECT_TRUE(anyBeyond);
+}
+
+// A recall takes the own base the march to which takes the fewest days (the lower id on a
+// tie), as the plain searches to each base find them: the search to a base weighed after a
+// nearer one gives up past the nearer one's days, and one just as near is still weighed.
+// Clan 1 holds A, the unit's home, at v0, B (id 105) at v1 and R (id 104) at v4, B and R
+// as far from v0, where B is weighed first; A at alert 5 takes no unit back. The places lie far
+// enough apart for a march of a day or more between them.
+TEST(DefenceModulesWideTest, UnitReviewRecallsToTheBaseOfFewestDaysAsThePlainSearchesFindIt) {
+  ThinkWorld w(kWideSpacing);
+  CButai* enemy = w.Unit(10, 2, w.v[2], 3000, 0, w.baseE);
+  enemy->SetGoal(RefOf(w.baseA));
+  w.analysis.soldiers[w.baseA] = 3000;
+  w.analysis.threats[w.baseA] = {enemy};
+  w.analysis.unitLevels[enemy] = 3;
+  CKyoten* baseB = w.map.PlaceBase(105, w.Clan(1), w.v[1]);
+  CKyoten* const bases[] = {w.baseA, w.baseR, baseB};  // in id order
+  const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
+  struct Case {
+    std::int32_t at;
+    std::int32_t alertA;
+  };
+  bool anyTie = false;
+  std::vector<const CKyoten*> chosen;
+  for (const Case c : {Case{0, 3}, Case{0, 5}, Case{1, 3}, Case{1, 5}, Case{4, 3}, Case{4, 5}}) {
+    w.analysis.alert[w.baseA] = c.alertA;
+    w.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w.Unit(20, 1, w.v[c.at], 299, kOpCapture, w.baseA);
+    ThinkWorld::MarchOn(unit, RefOf(w.baseE));
+    unit->SetAiFlags(kAiState8);
+    CEntityRef from;
+    from.SetButai(unit);
+    const CKyoten* expected = nullptr;
+    std::int32_t fewest = -1;
+    for (CKyoten* base : bases) {
+      if (base == w.baseA && c.alertA >= 5) continue;
+      const std::int32_t days =
+          CalcRouteDistance(from, RefOf(base), limit, nullptr, true, true, nullptr, false);
+
+      if (days < 0 || days > limit) continue;
+      anyTie = anyTie || (days == fewest && days > 0);
+      if (expected == nullptr || days < fewest) {
+        expected = base;
+        fewest = days;
+      }
+    }
+    ASSERT_NE(expected, nullptr);
+    AiThinkTettai(w.Corps(1));
+    const std::string where = "v" + std::to_string(c.at) + " alert " + std::to_string(c.alertA);
+    EXPECT_EQ(GetOperation(unit), kOpSupply) << where;
+    EXPECT_EQ(GoalKyoten(unit), expected) << where << " " << fewest;
+    chosen.push_back(GoalKyoten(unit));
+    unit->Reset();
+    for (CKyoten* base : bases) base->Units().clear();
+  }
+  EXPECT_TRUE(anyTie) << "B and R as far from v0, a day or more";
+  for (const CKyoten* base : bases)
+    EXPECT_NE(std::find(chosen.begin(), chosen.end(), base), chosen.end()) << base->GetIndex();
 }
 
 // A unit that lays a siege and has no fight in the field is weighed against the siege: below
