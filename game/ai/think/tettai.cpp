@@ -435,11 +435,19 @@ TettaiDestination ChooseTettaiDestination(CGundan* corps, CButai* unit, std::int
   const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
   // Only the first base of the order below is taken, and a base other than the home base
   // that needs more days than a candidate already found never comes first: its search may
-  // give up past those days.
-  std::int32_t fewest = limit;
+  // give up past those days. The order the bases are weighed in is free, so the nearest in a
+  // straight line come first and the searches to the others give up soonest.
+  std::vector<std::pair<std::int64_t, CKyoten*>> open;
+  const MapPoint at = unit->GetPosition();
   for (CKyoten* base : TettaiAreaBases(unit)) {
     if (base == nullptr || !IsActiveMapObject(base) || base->GetGundan() != corps) continue;
     if (BaseAlertForCorps(corps, base, analysis.alertBases) >= 5) continue;
+    open.emplace_back(SquaredDistance(base->GetPosition(), at), base);
+  }
+  std::stable_sort(open.begin(), open.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::int32_t fewest = limit;
+  for (const auto& [distance, base] : open) {
     const std::int32_t wanted = base == home ? limit : fewest;
     const std::int32_t days = TettaiDays(corps, unit, base, reason, wanted);
     if (days >= 0 && days <= wanted) {
