@@ -769,6 +769,34 @@ TEST_F(DefenceModulesTest, ReliefDemandIsThreatTimesOneAndAQuarterLessDefence) {
   }
 }
 
+// The reinforcements a base can call never lower its defence, in the months that cap them by
+// the corps' means and in the others, whatever those means: the capture modules take the
+// defence without them as a bound below the whole.
+TEST_F(DefenceModulesTest, ReinforcementsNeverLowerTheDefence) {
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+  CGameState& state = w_.world.GameState();
+  const CGameDate original = state.GetCurrentDate();
+  bool anyRaised = false;
+  for (const std::int32_t month : {1, 4}) {
+    CGameDate date = original;
+    date.month = month;
+    state.SetCurrentDate(date);
+    for (const std::int32_t rear : {0, 5000, 60000}) {
+      for (const std::int32_t means : {0, 100000}) {
+        w_.baseR->SetSoldiers(rear);
+        w_.Corps(1)->SetGold(means);
+        w_.Corps(1)->SetSupplies(means);
+        const std::int32_t alone = CalcDefencePower(w_.baseA, true, nullptr);
+        const std::int32_t helped = CalcDefencePower(w_.baseA, false, nullptr);
+        EXPECT_GE(helped, alone) << month << " " << rear << " " << means;
+        anyRaised = anyRaised || helped > alone;
+      }
+    }
+  }
+  state.SetCurrentDate(original);
+  EXPECT_TRUE(anyRaised) << "R can reinforce A";
+}
+
 TEST_F(DefenceModulesTest, ReliefSendsAUnitFromTheRearBase) {
   ThreatAtPoint(20000);
   w_.analysis.soldiers[w_.baseA] = 100000;  // more than A and R together hold
