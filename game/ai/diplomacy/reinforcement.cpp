@@ -568,12 +568,7 @@ std::int32_t ListReinforcementTargets(const CSeiryoku* r, const CSeiryoku* h,
   return result;
 }
 
-namespace {
-
-// CheckReinforcementTarget's code; without the alert, the last test and the only dear one
-// (the base's alert for the requester's own base) is left out.
-std::int32_t ReinforcementTargetCode(const CSeiryoku* r, const CSeiryoku* h, const CKyoten* b,
-                                     bool withAlert) {
+std::int32_t CheckReinforcementTarget(const CSeiryoku* r, const CSeiryoku* h, const CKyoten* b) {
   if (r == nullptr || h == nullptr || b == nullptr) return 0;
   const CSeiryoku* o = b->GetSeiryoku();
   if (o == h) return 4;
@@ -598,15 +593,9 @@ std::int32_t ReinforcementTargetCode(const CSeiryoku* r, const CSeiryoku* h, con
         if (!EngunHostile(h, x) || !EngunHostile(h, y)) return 11;
       }
     }
-    if (withAlert && EngunBaseThreatened(r, h, b)) return 12;
+    if (EngunBaseThreatened(r, h, b)) return 12;
   }
   return 0;
-}
-
-}  // namespace
-
-std::int32_t CheckReinforcementTarget(const CSeiryoku* r, const CSeiryoku* h, const CKyoten* b) {
-  return ReinforcementTargetCode(r, h, b, true);
 }
 
 bool CanProposeReinforcement(const CSeiryoku* a, const CSeiryoku* b, const CKyoten* k,
@@ -617,8 +606,6 @@ bool CanProposeReinforcement(const CSeiryoku* a, const CSeiryoku* b, const CKyot
   if (EngunRule8(a, b) && EngunIsPlayer(owner)) return false;
   if (owner == b || (HasSuzerain(a) && owner != a)) return false;
   if (!EngunNearBase(a, k) || !EngunNearBase(b, k)) return false;
-  // Every test only reads: the target's cheap checks before the joining bases' route searches.
-  if (ReinforcementTargetCode(a, b, k, false) != 0) return false;
   bool passed = false;
   ForEachEngunBase(b, [&](CKyoten* c) {
     if (EngunBaseJoins(k, a, c)) {

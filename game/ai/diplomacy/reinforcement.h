@@ -48,8 +48,8 @@ std::int32_t ListReinforcementTargets(const CSeiryoku* r, const CSeiryoku* h,
                                       std::int32_t* soldierSum, bool stopAtFirst);
 // The target code of base B for a request by R to H (0: may be named).
 std::int32_t CheckReinforcementTarget(const CSeiryoku* r, const CSeiryoku* h, const CKyoten* b);
-// True when A may propose to B a request about base K; *out (set to 0 first) then holds the
-// soldiers of B's bases that could join (a refused proposal may leave it 0).
+// True when A may propose to B a request about base K; adds to *out (set to 0 first) the
+// soldiers of B's bases that could join.
 bool CanProposeReinforcement(const CSeiryoku* a, const CSeiryoku* b, const CKyoten* k,
                              std::int32_t* out);
 // The advisor suggests a supporter for the player's outnumbered base K: 1 when he did.

@@ -485,8 +485,7 @@ class ReinforcementAdvisorTest : public ::testing::Test {
 };
 
 // A proposal that takes the helpers' soldiers weighs every base of the helper; one that only
-// asks whether the helper can come stops at the first base that can; one about a base the
-// target's checks refuse weighs none.
+// asks whether the helper can come stops at the first base that can.
 TEST_F(ReinforcementAdvisorTest, AProposalWithoutTheSumStopsAtTheFirstBaseThatCanJoin) {
   world_.SetSoldiers(s1b_, 2000);
   world_.AddGeneral(s1b_);
@@ -499,15 +498,6 @@ TEST_F(ReinforcementAdvisorTest, AProposalWithoutTheSumStopsAtTheFirstBaseThatCa
   world_.Peers().blockerCalls = 0;
   EXPECT_TRUE(CanProposeReinforcement(player_, first_, k_, nullptr));
   EXPECT_EQ(world_.Peers().blockerCalls, 1) << "the first base's route only";
-  // A base the helper already guards for the requester is refused by the target's checks,
-  // which come before any base's route.
-  first_->SetEngunMonths(player_, 4);
-  first_->SetEngunDefence(player_->GetIndex(), k_);
-  ASSERT_EQ(CheckReinforcementTarget(player_, first_, k_), 10);
-  world_.Peers().blockerCalls = 0;
-  for (std::int32_t* sum : {&soldiers, static_cast<std::int32_t*>(nullptr)})
-    EXPECT_FALSE(CanProposeReinforcement(player_, first_, k_, sum));
-  EXPECT_EQ(world_.Peers().blockerCalls, 0);
 }
 
 TEST_F(ReinforcementAdvisorTest, TheAdvisorNamesTheStrongestHelperOnceForTheBase) {
