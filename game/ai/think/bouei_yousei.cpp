@@ -104,9 +104,11 @@ void RequestBoueiYousei(const CGundan* corps, const AiClanAnalysis& analysis,
     ThreatUnitsAt(corps, target.base, analysis.threatUnitsByBase, attackers);
     std::vector<BoueiYouseiCandidate> passing;
     for (CSeiryoku* clan : candidates) {
+      // Both tests only read: the clans' relations to the attackers before the proposal's
+      // route searches.
+      if (!BoueiYouseiOpposesAll(clan, attackers)) continue;
       std::int32_t help = 0;
       if (!CanProposeReinforcement(own, clan, target.base, &help)) continue;
-      if (!BoueiYouseiOpposesAll(clan, attackers)) continue;
       passing.push_back({clan, help, IsFriendlyClan(own, clan)});
     }
     if (passing.empty()) continue;

@@ -182,6 +182,18 @@ bool RensenKouryakuCollect(const CGundan* corps, const AiClanAnalysis& analysis,
   return !targets.empty();
 }
 
+// Whether the soldiers fall short of what an attack on the target needs: its share of the
+// target's defence, at least the sortie minimum. The cheap bounds decide first: the minimum,
+// and with a share that is not negative the share of the defence without the reinforcements
+// (they never lower the defence), which costs none of their route searches.
+bool RensenShort(const CKyoten* target, std::int64_t sum) {
+  const std::int64_t share = GetParam(ParamId::ALGO_H07_RENSEN_KOURYAKU_HEIRYOKU_SUM_NOMAL);
+  if (sum < GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MIN)) return true;
+  if (share >= 0 && sum < std::int64_t{CalcDefencePower(target, true, nullptr)} * share / 100)
+    return true;
+  return sum < std::int64_t{CalcDefencePower(target, false, nullptr)} * share / 100;
+}
+
 void RensenKouryakuSend(CGundan* corps, std::vector<CKyoten*>& targets,
                         std::vector<CButai*>& candidates) {
   CSeiryoku* clan = corps->GetSeiryoku();
@@ -200,11 +212,7 @@ void RensenKouryakuSend(CGundan* corps, std::vector<CKyoten*>& targets,
     if (!IsBaseThreatenedByClan(target, clan)) {
       std::int64_t sum = 0;
       for (const RensenChoice& c : chosen) sum += c.unit->GetSoldiers();
-      const std::int64_t need = std::max<std::int64_t>(
-          std::int64_t{CalcDefencePower(target, false, nullptr)} *
-              GetParam(ParamId::ALGO_H07_RENSEN_KOURYAKU_HEIRYOKU_SUM_NOMAL) / 100,
-          GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MIN));
-      if (sum < need) continue;
+      if (RensenShort(target, sum)) continue;
     }
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const RensenChoice& a, const RensenChoice& b) {

@@ -18,6 +18,7 @@
 #include "game/army/butai.h"
 #include "game/army/combat_formulas.h"
 #include "game/army/route_pool.h"
+#include "game/army/travel_cost.h"
 #include "game/command/domestic/chikujou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
@@ -349,8 +350,11 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
 
 // Days of march from the unit to the base, or -1 (none within the days the recall looks
 // at). A weak or supply-returning unit searches exactly; every reason but a stall expands
-// the route, and plans its way to the base first so that the search keeps to it.
-std::int32_t TettaiDays(const CGundan* corps, CButai* unit, CKyoten* base, std::int32_t reason) {
+// the route, and plans its way to the base first so that the search keeps to it. A caller
+// that has no use for more than `wanted` days (at most the limit) may also get -1 for a
+// base the march to which takes more.
+std::int32_t TettaiDays(const CGundan* corps, CButai* unit, CKyoten* base, std::int32_t reason,
+                        std::int32_t wanted) {
   const CEntityRef from = TettaiSelfRef(unit);
   CEntityRef to;
   to.SetKyoten(base);
@@ -363,11 +367,15 @@ std::int32_t TettaiDays(const CGundan* corps, CButai* unit, CKyoten* base, std::
     if (IsBeyondMarchDays(from, to, limit)) return -1;
     // The guide is read off the cheapest route that keeps off nothing, and a route that keeps
     // off the guide's roads costs no less (taking the first way into each node only ever
-    // costs more): an open route dearer than the limit leaves no route within it, so the
-    // guide's search gives up at the limit (within it, it finds the same route).
+    // costs more): an open route dearer than the limit, or than the days wanted, leaves no
+    // route within them, so the guide's search gives up there (within it, it finds the same
+    // route).
+    std::int32_t bound = MarchCostClass4(std::int64_t{limit} * DayMarchDistance());
+    if (wanted < limit && bound >= 0)
+      bound = static_cast<std::int32_t>(
+          std::min<std::int64_t>(bound, (std::int64_t{wanted} + 1) * kCostPerDay - 1));
     std::int32_t openDays = -1;
-    CollectRouteBlockers(guide, corps, from, to, &openDays,
-                         MarchCostClass4(std::int64_t{limit} * DayMarchDistance()));
+    CollectRouteBlockers(guide, corps, from, to, &openDays, bound);
     if (openDays == -1) return -1;
     // With nothing to keep off, an exact search is that same search (expanding a route to
     // its links changes no cost).
@@ -425,15 +433,31 @@ TettaiDestination ChooseTettaiDestination(CGundan* corps, CButai* unit, std::int
   if (IsActiveMapObject(home) && IsTettaiReturnRestricted(corps, unit)) return {home, false};
   std::vector<std::pair<CKyoten*, std::int32_t>> candidates;
   const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
+  // Only the first base of the order below is taken, and a base other than the home base
+  // that needs more days than a candidate already found never comes first: its search may
+  // give up past those days. The order the bases are weighed in is free, so the nearest in a
+  // straight line come first and the searches to the others give up soonest.
+  std::vector<std::pair<std::int64_t, CKyoten*>> open;
+  const MapPoint at = unit->GetPosition();
   for (CKyoten* base : TettaiAreaBases(unit)) {
     if (base == nullptr || !IsActiveMapObject(base) || base->GetGundan() != corps) continue;
     if (BaseAlertForCorps(corps, base, analysis.alertBases) >= 5) continue;
-    const std::int32_t days = TettaiDays(corps, unit, base, reason);
-    if (days >= 0 && days <= limit) candidates.emplace_back(base, days);
+    open.emplace_back(SquaredDistance(base->GetPosition(), at), base);
+  }
+  std::stable_sort(open.begin(), open.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::int32_t fewest = limit;
+  for (const auto& [distance, base] : open) {
+    const std::int32_t wanted = base == home ? limit : fewest;
+    const std::int32_t days = TettaiDays(corps, unit, base, reason, wanted);
+    if (days >= 0 && days <= wanted) {
+      candidates.emplace_back(base, days);
+      fewest = std::min(fewest, days);
+    }
   }
   if (candidates.empty()) {
     if (!IsActiveMapObject(home) || IsTettaiHalted(unit) || reason != kTettaiTooWeak) return {};
-    const std::int32_t days = TettaiDays(corps, unit, home, reason);
+    const std::int32_t days = TettaiDays(corps, unit, home, reason, limit);
     if (days < 0 || days > limit) return {};
     return {home, true};
   }

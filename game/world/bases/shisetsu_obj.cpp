@@ -41,7 +41,7 @@ std::optional<ShisetsuMapInfo> GetShisetsuKindMapInfo(const CShisetsu* kind) {
 }
 
 void CShisetsuObj::Reset() {
-  shisetsu_ = nullptr;
+  SetKind(nullptr);
   cell_ = {};
   siteX_ = 0;
   siteY_ = 0;
@@ -70,7 +70,7 @@ int CShisetsuObj::Release() {
 
 void CShisetsuObj::Place(CShisetsu* kind, const MapPoint& site, std::uint8_t variant,
                          std::uint8_t state, bool refresh) {
-  shisetsu_ = kind;
+  SetKind(kind);
   cell_ = {site.x / kSiteUnitsPerCell, site.y / kSiteUnitsPerCell};
   siteX_ = static_cast<std::int16_t>(site.x);
   siteY_ = static_cast<std::int16_t>(site.y);
@@ -310,6 +310,7 @@ void CShisetsuObj::ClearDisplay() {
 
 bool CShisetsuObj::Serialize(CArchive& archive) {
   TransferRecordRef(archive, shisetsu_);
+  if (archive.IsLoading()) SetKind(shisetsu_);
   archive.Transfer(cell_.x);
   archive.Transfer(cell_.y);
   archive.Transfer(siteX_);

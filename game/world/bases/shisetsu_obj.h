@@ -166,9 +166,15 @@ class CShisetsuObj : public CWorldObject {
   static constexpr std::int32_t kMainCastleKindLast = 6;
 
   // The kind's record id; -1 without a kind.
-  std::int32_t KindId() const { return shisetsu_ != nullptr ? RecordIdOf(shisetsu_) : -1; }
+  std::int32_t KindId() const { return kindId_; }
+  // The kind and its record id, kept together: every writer of the kind sets both.
+  void SetKind(CShisetsu* kind) {
+    shisetsu_ = kind;
+    kindId_ = kind != nullptr ? RecordIdOf(kind) : -1;
+  }
 
   CShisetsu* shisetsu_ = nullptr;
+  std::int32_t kindId_ = -1;
   MapPoint cell_;
   std::int16_t siteX_ = 0;
   std::int16_t siteY_ = 0;

@@ -27,11 +27,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 
 using fixtures::ThinkWorld;
+
+// Places far enough apart for marches of days between them.
+constexpr std::int32_t kWideSpacing = 4000;
 
 CEntityRef RefOf(CKyoten* base) {
   CEntityRef ref;
@@ -374,6 +378,64 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsToABaseOnlyWithinTheDayLimit) {
   EXPECT_TRUE(anyBeyond);
 }
 
+// A recall takes the own base the march to which takes the fewest days (the lower id on a
+// tie), as the plain searches to each base find them: the search to a base weighed after a
+// nearer one gives up past the nearer one's days, and one just as near is still weighed.
+// Clan 1 holds A, the unit's home, at v0, B (id 105) at v1 and R (id 104) at v4, B and R
+// as far from v0, where B is weighed first; A at alert 5 takes no unit back. The places lie far
+// enough apart for a march of a day or more between them.
+TEST(DefenceModulesWideTest, UnitReviewRecallsToTheBaseOfFewestDaysAsThePlainSearchesFindIt) {
+  ThinkWorld w(kWideSpacing);
+  CButai* enemy = w.Unit(10, 2, w.v[2], 3000, 0, w.baseE);
+  enemy->SetGoal(RefOf(w.baseA));
+  w.analysis.soldiers[w.baseA] = 3000;
+  w.analysis.threats[w.baseA] = {enemy};
+  w.analysis.unitLevels[enemy] = 3;
+  CKyoten* baseB = w.map.PlaceBase(105, w.Clan(1), w.v[1]);
+  CKyoten* const bases[] = {w.baseA, w.baseR, baseB};  // in id order
+  const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
+  struct Case {
+    std::int32_t at;
+    std::int32_t alertA;
+  };
+  bool anyTie = false;
+  std::vector<const CKyoten*> chosen;
+  for (const Case c : {Case{0, 3}, Case{0, 5}, Case{1, 3}, Case{1, 5}, Case{4, 3}, Case{4, 5}}) {
+    w.analysis.alert[w.baseA] = c.alertA;
+    w.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* unit = w.Unit(20, 1, w.v[c.at], 299, kOpCapture, w.baseA);
+    ThinkWorld::MarchOn(unit, RefOf(w.baseE));
+    unit->SetAiFlags(kAiState8);
+    CEntityRef from;
+    from.SetButai(unit);
+    const CKyoten* expected = nullptr;
+    std::int32_t fewest = -1;
+    for (CKyoten* base : bases) {
+      if (base == w.baseA && c.alertA >= 5) continue;
+      const std::int32_t days =
+          CalcRouteDistance(from, RefOf(base), limit, nullptr, true, true, nullptr, false);
+
+      if (days < 0 || days > limit) continue;
+      anyTie = anyTie || (days == fewest && days > 0);
+      if (expected == nullptr || days < fewest) {
+        expected = base;
+        fewest = days;
+      }
+    }
+    ASSERT_NE(expected, nullptr);
+    AiThinkTettai(w.Corps(1));
+    const std::string where = "v" + std::to_string(c.at) + " alert " + std::to_string(c.alertA);
+    EXPECT_EQ(GetOperation(unit), kOpSupply) << where;
+    EXPECT_EQ(GoalKyoten(unit), expected) << where << " " << fewest;
+    chosen.push_back(GoalKyoten(unit));
+    unit->Reset();
+    for (CKyoten* base : bases) base->Units().clear();
+  }
+  EXPECT_TRUE(anyTie) << "B and R as far from v0, a day or more";
+  for (const CKyoten* base : bases)
+    EXPECT_NE(std::find(chosen.begin(), chosen.end(), base), chosen.end()) << base->GetIndex();
+}
+
 // A unit that lays a siege and has no fight in the field is weighed against the siege: below
 // its floor and outnumbered by the garrison it is recalled; a garrison it outnumbers keeps it.
 TEST_F(DefenceModulesTest, UnitReviewWeighsTheSiegeAUnitLays) {
@@ -705,6 +767,34 @@ TEST_F(DefenceModulesTest, ReliefDemandIsThreatTimesOneAndAQuarterLessDefence) {
     EXPECT_EQ(CalcKyuuenDemand(w_.Corps(1), w_.baseA, *analysis), threat * 125 / 100 - defence)
         << threat;
   }
+}
+
+// The reinforcements a base can call never lower its defence, in the months that cap them by
+// the corps' means and in the others, whatever those means: the capture modules take the
+// defence without them as a bound below the whole.
+TEST_F(DefenceModulesTest, ReinforcementsNeverLowerTheDefence) {
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+  CGameState& state = w_.world.GameState();
+  const CGameDate original = state.GetCurrentDate();
+  bool anyRaised = false;
+  for (const std::int32_t month : {1, 4}) {
+    CGameDate date = original;
+    date.month = month;
+    state.SetCurrentDate(date);
+    for (const std::int32_t rear : {0, 5000, 60000}) {
+      for (const std::int32_t means : {0, 100000}) {
+        w_.baseR->SetSoldiers(rear);
+        w_.Corps(1)->SetGold(means);
+        w_.Corps(1)->SetSupplies(means);
+        const std::int32_t alone = CalcDefencePower(w_.baseA, true, nullptr);
+        const std::int32_t helped = CalcDefencePower(w_.baseA, false, nullptr);
+        EXPECT_GE(helped, alone) << month << " " << rear << " " << means;
+        anyRaised = anyRaised || helped > alone;
+      }
+    }
+  }
+  state.SetCurrentDate(original);
+  EXPECT_TRUE(anyRaised) << "R can reinforce A";
 }
 
 TEST_F(DefenceModulesTest, ReliefSendsAUnitFromTheRearBase) {

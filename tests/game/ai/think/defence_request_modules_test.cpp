@@ -160,12 +160,15 @@ TEST_F(DefenceRequestModulesTest, NoRequestWithoutAShortfallOrFromACorpsOtherTha
   Threaten(w_.baseA, 3, 10000);
   Run(AiThinkBoueiYousei);
   EXPECT_EQ(gDefenceRequests.size(), 1u);
-  // A clan at peace with the attacker is not asked.
+  EXPECT_GT(peers_.blockerCalls, 0) << "the helper's route to A is searched";
+  // A clan at peace with the attacker is not asked, nor is its route to A searched.
   gDefenceRequests.clear();
   w_.Clan(3)->SetTeisenMonths(w_.Clan(2), 6);
   w_.Clan(2)->SetTeisenMonths(w_.Clan(3), 6);
+  peers_.blockerCalls = 0;
   Run(AiThinkBoueiYousei);
   EXPECT_TRUE(gDefenceRequests.empty());
+  EXPECT_EQ(peers_.blockerCalls, 0);
 }
 
 TEST_F(DefenceRequestModulesTest, AShortfallCountsOnlyTheBasesOwnDefenceNotTheHelpItCouldGet) {

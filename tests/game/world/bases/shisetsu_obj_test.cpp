@@ -159,6 +159,37 @@ TEST_F(ShisetsuObjTest, SavedPartRoundTripsPerOwnerKind) {
 
 namespace {
 
+// The kind tests read the kind's record id, kept with the kind by every writer: placing,
+// loading (over no kind and over another) and reset.
+TEST_F(ShisetsuObjTest, TheKindTestsFollowEveryWriterOfTheKind) {
+  const auto expectKind = [](const CShisetsuObj& b, std::int32_t id, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(b.IsHonjouKind(), id >= 0 && id <= 6);
+    for (const std::int32_t other : {0, 6, 7, 20, 54}) EXPECT_EQ(b.IsKindId(other), other == id);
+  };
+  CShisetsuObj b;
+  expectKind(b, -1, "new");
+  for (const std::int32_t id : {0, 6, 7, 54, 20}) {
+    b.Place(world_.Record<CShisetsu>(id), {0, 0}, 0, 2, false);
+    expectKind(b, id, "placed");
+  }
+  std::vector<std::uint8_t> buffer(256);
+  CArchive out(34);
+  out.OpenFixedBuffer(buffer.data(), 256, CArchive::kModeSave, false);
+  ASSERT_TRUE(b.Serialize(out));
+  for (const bool heldAKind : {false, true}) {
+    CShisetsuObj loaded;
+    if (heldAKind) loaded.Place(keepKind_, {0, 0}, 0, 2, false);
+    CArchive in(34);
+    in.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(out.GetPosition()),
+                       CArchive::kModeLoad, false);
+    ASSERT_TRUE(loaded.Serialize(in));
+    expectKind(loaded, 20, heldAKind ? "loaded over the keep" : "loaded");
+  }
+  b.Reset();
+  expectKind(b, -1, "reset");
+}
+
 TEST_F(ShisetsuObjTest, HostilityFollowsTheOwnerClanOrTheTribeBehindTheBuilding) {
   for (int id : {3, 4, 5}) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(id));
   world_.Seiryoku(5).SetDoumeiMonths(&world_.Seiryoku(3), 6);
