@@ -25,8 +25,8 @@ struct PictureRow {
 inline constexpr std::int32_t kStrategyRightInset = 232;
 inline constexpr std::int32_t kStrategyTop = 46;
 inline constexpr CSize kStrategySize{212, 104};
-// The frame, and the map picture drawn over it: the frame is the panels' opaque ground, so a
-// frame over the picture would hide the map.
+// The frame, and the map picture drawn over it: the frame is a panel's ground, which over the
+// picture would hide the map.
 inline constexpr std::int32_t kStrategyFrame = 30168;
 inline constexpr std::int32_t kStrategyMapPicture = 30325;
 inline constexpr std::array kStrategyPictures = {
