@@ -125,7 +125,8 @@ TEST_F(BattleMiniMapSourceTest, TheDemoPictureShowsTheFieldOverTheBoundsTheGridG
   const auto colourAt = [&picture](std::size_t x, std::size_t y) {
     return picture.argb[y * picture.width + x];
   };
-  // Pixel 97's samples fall on cells 131 and 132, in one patch of the meadow's grass.
+  // Pixel 97's samples fall on cells 131 and 132 (their blocks 130..133), in one patch of the
+  // meadow's grass.
   const auto meadow = fixtures::DemoBattleGroundColour(
       fixtures::KaisenGroundType(fixtures::kDemoBattleMiniMapGround, 132, 132), 0);
   EXPECT_EQ(colourAt(97, 97), meadow) << "the meadow's heart grows grass everywhere";
