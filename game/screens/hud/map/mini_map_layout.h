@@ -25,10 +25,13 @@ struct PictureRow {
 inline constexpr std::int32_t kStrategyRightInset = 232;
 inline constexpr std::int32_t kStrategyTop = 46;
 inline constexpr CSize kStrategySize{212, 104};
-// The map picture, and the frame drawn over it.
+// The frame, and the map picture drawn over it: the frame is a panel's ground, which over the
+// picture would hide the map.
+inline constexpr std::int32_t kStrategyFrame = 30168;
+inline constexpr std::int32_t kStrategyMapPicture = 30325;
 inline constexpr std::array kStrategyPictures = {
-    PictureRow{{0, 0}, kStrategySize, 30325},
-    PictureRow{{0, 0}, kStrategySize, 30168},
+    PictureRow{{0, 0}, kStrategySize, kStrategyFrame},
+    PictureRow{{0, 0}, kStrategySize, kStrategyMapPicture},
 };
 // The map squares it covers: the whole strategy map.
 inline constexpr std::int32_t kStrategyBounds[4] = {0, 0, 1536, 768};
@@ -36,8 +39,9 @@ inline constexpr std::int32_t kStrategyBounds[4] = {0, 0, 1536, 768};
 // The field-battle mini map: 180 x 180, 200 px from the right and bottom edges.
 inline constexpr std::int32_t kBattleInset = 200;
 inline constexpr CSize kBattleSize{180, 180};
+inline constexpr std::int32_t kBattleMapPicture = 32175;
 inline constexpr std::array kBattlePictures = {
-    PictureRow{{0, 0}, kBattleSize, 32175},
+    PictureRow{{0, 0}, kBattleSize, kBattleMapPicture},
 };
 
 // The north button of both.

@@ -1,11 +1,17 @@
 // What the battle mini map reads of a field battle (units placed on a flat battle field as
 // spawning places them): every live unit in list order with its state bits, its colour class
 // as its marker, its index as its blink channel and its blocks as soldier groups, the leader's
-// block marked; the hovered unit highlighted; the battle grid's corners as the map bounds.
+// block marked; the hovered unit highlighted; the battle grid's corners as the map bounds,
+// which the demo data's picture of the open field covers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
+#include "fixtures/map/demo_landscape.h"
+#include "fixtures/map/kaisen_ground_files.h"
+#include "fixtures/map/mini_map_pictures.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/battle/terrain_grid.h"
@@ -96,6 +102,38 @@ TEST_F(BattleMiniMapSourceTest, TheBattleGridsCornersAreTheMapBounds) {
   map->GetMapBounds(&kept);
   EXPECT_EQ(kept.left, 1) << "without a battle map the bounds stay";
   EXPECT_EQ(kept.bottom, 4);
+}
+
+TEST_F(BattleMiniMapSourceTest, TheDemoPictureShowsTheFieldOverTheBoundsTheGridGives) {
+  widget root(nullptr, 0, 0, 1280, 720, 1);
+  auto* map = new kaisen_mini_map_ctrl_widget(&root);
+  gfx9::RECT bounds{};
+  map->GetMapBounds(&bounds);
+  const gfx9::RECT region = fixtures::DemoBattleMiniMapRegion();
+  EXPECT_EQ(region.left, bounds.left);
+  EXPECT_EQ(region.top, bounds.top);
+  EXPECT_EQ(region.right, bounds.right);
+  EXPECT_EQ(region.bottom, bounds.bottom);
+
+  // The meadow in the middle, the open ground in the corners beyond its last ring.
+  const fixtures::PackPicture& picture = fixtures::DemoBattleMiniMapPicture();
+  ASSERT_EQ(picture.width, 180);
+  ASSERT_EQ(picture.height, 180);
+  const float cornerReach = std::hypot(float(fixtures::kKaisenMeadowCentre - bounds.left),
+                                       float(fixtures::kKaisenMeadowCentre - bounds.top));
+  ASSERT_GT(cornerReach, float(fixtures::kKaisenMeadowRings[3])) << "the corners lie beyond it";
+  const auto colourAt = [&picture](std::size_t x, std::size_t y) {
+    return picture.argb[y * picture.width + x];
+  };
+  // Pixel 97's samples fall on cells 131 and 132 (their blocks 130..133), in one patch of the
+  // meadow's grass.
+  const auto meadow = fixtures::DemoBattleGroundColour(
+      fixtures::KaisenGroundType(fixtures::kDemoBattleMiniMapGround, 132, 132), 0);
+  EXPECT_EQ(colourAt(97, 97), meadow) << "the meadow's heart grows grass everywhere";
+  EXPECT_NE(meadow, fixtures::DemoBattleGroundColour(0, 0));
+  const std::pair<std::size_t, std::size_t> corners[] = {{0, 0}, {179, 0}, {0, 179}, {179, 179}};
+  for (const auto& [x, y] : corners)
+    EXPECT_EQ(colourAt(x, y), fixtures::DemoBattleGroundColour(0, 0)) << x << ", " << y;
 }
 
 }  // namespace
