@@ -35,8 +35,10 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/kinds/point_orders.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "tests/engine/gfx/frame_projection.h"
@@ -271,8 +273,16 @@ TEST_F(CastleRepairProgram, TheFortTakenByStormIsRepairedAsTheRuleForetells) {
   Click(*oneMonth);
   Settle(repair);
   ASSERT_TRUE(repair->IsStepCurrent(shuufuku_panel::kConfirmStep));
+  CGundan* corps = world.GetGameState()->GetPlayerGundan();
+  ASSERT_NE(corps, nullptr);
+  const std::int32_t gold = corps->GetGold();
+  const std::int32_t cost = CalcShuufukuCost(1, repair->GetRequest().term);
+  EXPECT_GT(cost, 0);
   ASSERT_TRUE(ClickBar(repair, sw::kExecute));
-  ASSERT_EQ(RunningOrders(CMeireiShuufuku::kKind).size(), 1u) << "no repair order runs";
+  const std::vector<const CMeirei*> orders = RunningOrders(CMeireiShuufuku::kKind);
+  ASSERT_EQ(orders.size(), 1u) << "no repair order runs";
+  EXPECT_EQ(orders.front()->GetLeader(), officer) << "the officer chosen leads the repair";
+  EXPECT_EQ(corps->GetGold(), gold - cost) << "the corps paid the month's repair";
 
   // The month's turn: the fort's durability where the rule foretold it.
   ASSERT_NO_FATAL_FAILURE(Proceed());
