@@ -1592,6 +1592,7 @@ constexpr WalkRow kWalkRows[] = {
     {5, "Merchant trade", 0, &CommandWalkProgram::BuySupplies},
     {9, "Facilities", 0, &CommandWalkProgram::BuildAFacility},
     {17, "Castle renovation", 0},  // walked in a game of its own (see kCastleWorksRows)
+    // A new game mends every castle (castle_repair_program_test repairs a fort taken by storm).
     {4, "Castle repair", 16801},
     {8, "Road building", 16775},    // every road in reach ends near the Ine, at war with the Aki
     {15, "District expansion", 0},  // walked in a game of its own (see kOwnGameRows)
