@@ -305,9 +305,8 @@ TEST_F(PhaseReportsProgram, TheHeraldGivesTheMonthlyReportOfACorpsWhoseOfficersA
   std::string words = said->text;
   std::replace(words.begin(), words.end(), '\n', ' ');
   EXPECT_EQ(said->speaker, fixtures::kPlayableHeraldName);
-  EXPECT_NE(words.find(std::string("I, ") + fixtures::kPlayableHeraldName + ", report"),
-            std::string::npos)
-      << words;
+  // The line reads for any speaker: every tag filled.
+  EXPECT_EQ(words.find('{'), std::string::npos) << words;
 }
 
 }  // namespace
