@@ -31,9 +31,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -140,8 +142,10 @@ std::vector<CButai*> KaisenParticipantUnits(const CKaisen* kaisen) {
 // The world's units as the membership rebuilds ask for them, each part gathered in one walk
 // of the unit list on its first question: the active units at each station (in list order)
 // and the number of units linked to each object as their group head (asked only where an
-// engagement holds a conflict). Both are sorted lists, searched by halving. It also lends
-// every rebuild of the step the same work lists, so that they are allocated once a step.
+// engagement holds a conflict). The stations are buckets of a table hashed by address, each
+// holding its units in list order in one run of a shared array; the heads a sorted list,
+// searched by halving. It also lends every rebuild of the step the same work lists, so that
+// they are allocated once a step.
 class CKaisenUnitIndex {
  public:
   // The rebuild's queue of group heads, its leaving members and its two sides, emptied.
@@ -164,9 +168,10 @@ class CKaisenUnitIndex {
   bool HasUnits() const { return WorldUnits() != nullptr; }
   std::span<CButai* const> AtStation(const CMapGraphElement* station) {
     BuildStations();
-    const auto [from, to] =
-        std::equal_range(stations_.begin(), stations_.end(), station, std::less<>{});
-    return {stationUnits_.data() + (from - stations_.begin()), static_cast<std::size_t>(to - from)};
+    if (buckets_.empty()) return {};
+    const StationBucket& bucket = buckets_[FindBucket(station)];
+    if (bucket.station != station) return {};
+    return {stationUnits_.data() + bucket.first, bucket.count};
   }
   // The units attached to an object: those holding it as their group head.
   std::int32_t CountAttached(const CMapObject* object) {
@@ -177,30 +182,51 @@ class CKaisenUnitIndex {
   }
 
  private:
+  // One station's units: stationUnits_[first, first + count).
+  struct StationBucket {
+    const CMapGraphElement* station = nullptr;
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+  // The bucket holding the station, or the empty one where it would go (linear probing in a
+  // table at most half full).
+  std::size_t FindBucket(const CMapGraphElement* station) const {
+    const std::size_t mask = buckets_.size() - 1;
+    std::size_t i =
+        (reinterpret_cast<std::uintptr_t>(station) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;
+    while (buckets_[i].station != nullptr && buckets_[i].station != station) i = (i + 1) & mask;
+    return i;
+  }
   void BuildStations() {
     if (stationsBuilt_) return;
     stationsBuilt_ = true;
     const GameList<CButai*>* units = WorldUnits();
     if (units == nullptr) return;
-    // Station, place in the list, unit: sorted, each station's units keep their list order.
-    struct AtStationEntry {
-      const CMapGraphElement* station;
-      std::size_t order;
-      CButai* unit;
-    };
-    std::vector<AtStationEntry> entries;
+    // Each unit's bucket in list order, counted per bucket; then each bucket gets its run and
+    // the units fill the runs in list order.
+    std::vector<std::pair<std::size_t, CButai*>> entries;
     entries.reserve(units->size());
-    for (CButai* unit : *units)
-      if (IsActiveMapObject(unit) && unit->GetStationElement() != nullptr)
-        entries.push_back({unit->GetStationElement(), entries.size(), unit});
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-      return a.station != b.station ? std::less<>{}(a.station, b.station) : a.order < b.order;
-    });
-    stations_.reserve(entries.size());
-    stationUnits_.reserve(entries.size());
-    for (const AtStationEntry& e : entries) {
-      stations_.push_back(e.station);
-      stationUnits_.push_back(e.unit);
+    std::size_t size = 16;
+    while (size < 2 * units->size()) size *= 2;
+    buckets_.assign(size, StationBucket{});
+    for (CButai* unit : *units) {
+      const CMapGraphElement* station = unit->GetStationElement();
+      if (station == nullptr || !IsActiveMapObject(unit)) continue;
+      const std::size_t i = FindBucket(station);
+      buckets_[i].station = station;
+      ++buckets_[i].count;
+      entries.emplace_back(i, unit);
+    }
+    std::size_t first = 0;
+    for (StationBucket& bucket : buckets_) {
+      bucket.first = first;
+      first += bucket.count;
+      bucket.count = 0;
+    }
+    stationUnits_.resize(entries.size());
+    for (const auto& [i, unit] : entries) {
+      StationBucket& bucket = buckets_[i];
+      stationUnits_[bucket.first + bucket.count++] = unit;
     }
   }
   void BuildHeads() {
@@ -217,7 +243,7 @@ class CKaisenUnitIndex {
   WorkLists work_;
   bool stationsBuilt_ = false;
   bool headsBuilt_ = false;
-  std::vector<const CMapGraphElement*> stations_;
+  std::vector<StationBucket> buckets_;
   std::vector<CButai*> stationUnits_;
   std::vector<const CMapObject*> heads_;
 };

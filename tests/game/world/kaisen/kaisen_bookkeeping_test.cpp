@@ -13,6 +13,7 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/live/live_butai_services.h"
 #include "game/world/live/live_contracts.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/stratagems/keiryaku.h"
@@ -254,6 +255,41 @@ TEST_F(KaisenBookkeepingTest, AFightingUnitLeavesItsCorpsPlanWhoseTargetIsAnEnem
     ClearCorpsTarget(corps);
     for (std::int32_t id = 1; id <= 3; ++id) world_.World().GetButai(id)->Reset();
   }
+}
+
+// The membership rebuild takes into a fight every active unit standing at a fighter's
+// station that is no enemy of it, in the order of the world's unit list, and nobody from
+// another station: here among forty units at stations of their own.
+TEST_F(KaisenBookkeepingTest, AFightTakesInTheUnitsAtItsFightersStationsInListOrder) {
+  std::vector<CMapGraphVertex> stations(44);
+  std::int32_t id = 1;
+  const auto at = [&](int clan, std::size_t station) {
+    CButai* unit = Unit(id++, clan, 1000);
+    unit->SetStationElement(&stations[station]);
+    return unit;
+  };
+  CButai* ally = at(3, 0);
+  for (std::size_t s = 2; s < 22; ++s) at(1, s);
+  CButai* mine = at(1, 0);
+  at(2, 0);  // an enemy at the same station
+  CButai* enemy = at(2, 1);
+  for (std::size_t s = 22; s < 42; ++s) at(s % 2 == 0 ? 1 : 2, s);
+  CButai* enemyFriend = at(2, 1);
+  CButai* friendly = at(1, 0);
+  world_.SetInactive(at(1, 0));
+  at(1, 42)->SetStationElement(nullptr);
+  Attack(mine, enemy);
+
+  ASSERT_TRUE(Registry().Update());
+
+  ASSERT_EQ(Registry().GetActiveCount(), 1);
+  const CKaisen* fight = Registry().GetFirstKaisen();
+  std::vector<const CMapObject*> listed;
+  for (auto it = fight->ParticipantsBegin(); it != fight->ParticipantsEnd(); ++it)
+    listed.push_back(it->object);
+  EXPECT_EQ(listed, (std::vector<const CMapObject*>{ally, mine, friendly, enemy, enemyFriend}));
+  EXPECT_EQ(fight->GetSideOf(ally), fight->GetSideOf(mine));
+  EXPECT_NE(fight->GetSideOf(enemyFriend), fight->GetSideOf(mine));
 }
 
 }  // namespace
