@@ -183,6 +183,13 @@ KaisenParticipantIterator CKaisen::ParticipantsBegin() const {
 
 std::int32_t CKaisen::GetParticipantCount() const { return KaisenPool().Count(slot_); }
 
+std::vector<CMapObject*> CKaisen::ParticipantObjects() const {
+  std::vector<CMapObject*> objects;
+  objects.reserve(static_cast<std::size_t>(GetParticipantCount()));
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) objects.push_back(it->object);
+  return objects;
+}
+
 bool CKaisen::HasParticipants() const {
   return slot_ >= 0 && slot_ < kKaisenCapacity && GetParticipantCount() > 0;
 }

@@ -161,6 +161,8 @@ class CKaisen {
     return {nullptr, KaisenParticipantPool::kNone};
   }
   std::int32_t GetParticipantCount() const;
+  // Every listed object in list order (null and inactive ones too).
+  std::vector<CMapObject*> ParticipantObjects() const;
   bool HasParticipants() const;
   bool HasParticipant(const CMapObject* object) const;
   // The side byte of a listed object; -1 when it is not listed.

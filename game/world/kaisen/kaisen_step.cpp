@@ -130,11 +130,11 @@ void ReleaseEngagedPlanMarker(CButai* unit) {
     ReleaseUnitFromTarget(unit);
 }
 
-std::vector<CButai*> KaisenParticipantUnits(const CKaisen* kaisen) {
-  std::vector<CButai*> units;
+// The engagement's army units into `units`, emptied first.
+void CollectKaisenParticipantUnits(const CKaisen* kaisen, std::vector<CButai*>& units) {
+  units.clear();
   for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it)
     if (CButai* unit = AsButai(it->object); unit != nullptr) units.push_back(unit);
-  return units;
 }
 
 }  // namespace
@@ -292,11 +292,17 @@ bool CKaisenManager::Update() {
   }
 
   RestoreSoldiers();
+  // Each engagement's participants before its rebuild, by slot; a slot no engagement held
+  // at the rebuild has an empty list.
   std::array<std::optional<CKaisenScratchList>, kKaisenCapacity> scratch;
-  for (auto& list : scratch) list.emplace();
+  const auto scratchOf = [&scratch](const CKaisen* k) -> CKaisenScratchList& {
+    std::optional<CKaisenScratchList>& list = scratch[static_cast<std::size_t>(k->GetSlotIndex())];
+    if (!list) list.emplace();
+    return *list;
+  };
   CKaisenUnitIndex index;
   for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext())
-    k->UpdateMembers(&*scratch[static_cast<std::size_t>(k->GetSlotIndex())], index);
+    k->UpdateMembers(&scratchOf(k), index);
   RemoveEnded();
   if (units != nullptr)
     for (CButai* unit : *units) unit->SetPartner(nullptr);
@@ -312,24 +318,24 @@ bool CKaisenManager::Update() {
   std::vector<CKaisen*> standing;
   for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) standing.push_back(k);
   bool reevaluated = false;
+  std::vector<CButai*> armyUnits;
   for (CKaisen* k : standing) {
     if (reevaluated && !IsKaisenStillActive(*this, k)) continue;
-    const CKaisenScratchList& before = *scratch[static_cast<std::size_t>(k->GetSlotIndex())];
+    const CKaisenScratchList& before = scratchOf(k);
     if (CheckNegaeriInKaisen(k, k->GetAge() != 0 ? &before : nullptr) > 0) {
       reevaluated = true;
       if (!IsKaisenStillActive(*this, k)) continue;
     }
     // Neither a pledge's activation (its slot, its reports) nor a unit leaving its corps'
     // plan changes who takes part: the units are gathered once for both walks.
-    const std::vector<CButai*> units = KaisenParticipantUnits(k);
-    for (CButai* unit : units)
+    CollectKaisenParticipantUnits(k, armyUnits);
+    for (CButai* unit : armyUnits)
       if (k->GetAge() == 0 || !before.Contains(unit)) CheckFusenActivation(unit);
-    for (CButai* unit : units)
+    for (CButai* unit : armyUnits)
       if (unit->GetMissionKind() != CButai::kNoMission) ReleaseEngagedPlanMarker(unit);
   }
 
   std::vector<const CMapObject*> spreadDone;
-  std::vector<const CKaisen*> spreadKaisen;
   for (const CMapObject* object : newlyEngaged) {
     if (std::find(spreadDone.begin(), spreadDone.end(), object) != spreadDone.end()) continue;
     spreadDone.push_back(object);
@@ -392,7 +398,9 @@ void CKaisenManager::MergeKaisen() {
   // An engagement is dissolved when an older one's fighters (its active participants, a
   // tribe's units aside) all take part in it. Dissolving frees only the engagement's own
   // record, so each engagement's fighters are gathered once, in active order, and a
-  // dissolved one is passed over as it has left the active list.
+  // dissolved one is passed over as it has left the active list. A listed object has one
+  // registry entry whatever lists name it, so the fighters are kept as their entries and
+  // an engagement's participants mark theirs: taking part is a look at the mark.
   struct Entry {
     CKaisen* kaisen;
     std::size_t first;  // its fighters in `fighters`
@@ -400,29 +408,33 @@ void CKaisenManager::MergeKaisen() {
     bool dissolved;
   };
   std::vector<Entry> entries;
-  std::vector<const CMapObject*> fighters;
+  std::vector<std::int32_t> fighters;
   for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) {
     const std::size_t first = fighters.size();
-    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it)
-      if (IsActiveMapObject(it->object) && !it->object->IsKokujinButai())
-        fighters.push_back(it->object);
+    for (std::int16_t n = participants_.Head(k->slot_); n != KaisenParticipantPool::kNone;
+         n = participants_.At(n).next) {
+      const CMapObject* o = participants_.At(n).value.object;
+      if (IsActiveMapObject(o) && !o->IsKokujinButai())
+        fighters.push_back(nodeListings_[static_cast<std::size_t>(n)]);
+    }
     entries.push_back({k, first, fighters.size(), false});
   }
-  // The participants of the engagement asked about, gathered once for all older ones.
-  std::vector<const CMapObject*> members;
+  // Per registry entry, the mark of the last engagement asked about that lists its object.
+  std::vector<std::uint32_t> marks(listings_.size(), 0);
+  std::uint32_t mark = 0;
   for (Entry& e : entries) {
     CKaisen* const kaisen = e.kaisen;
     if (kaisen->IsFrozen()) continue;
-    members.clear();
-    for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it)
-      members.push_back(it->object);
+    ++mark;
+    for (std::int16_t n = participants_.Head(kaisen->slot_); n != KaisenParticipantPool::kNone;
+         n = participants_.At(n).next)
+      marks[static_cast<std::size_t>(nodeListings_[static_cast<std::size_t>(n)])] = mark;
     const bool covered = std::any_of(entries.begin(), entries.end(), [&](const Entry& q) {
       if (q.dissolved || q.kaisen == kaisen || q.kaisen->GetAge() <= kaisen->GetAge()) return false;
-      return std::all_of(fighters.begin() + static_cast<std::ptrdiff_t>(q.first),
-                         fighters.begin() + static_cast<std::ptrdiff_t>(q.last),
-                         [&](const CMapObject* o) {
-                           return std::find(members.begin(), members.end(), o) != members.end();
-                         });
+      return std::all_of(
+          fighters.begin() + static_cast<std::ptrdiff_t>(q.first),
+          fighters.begin() + static_cast<std::ptrdiff_t>(q.last),
+          [&](std::int32_t listing) { return marks[static_cast<std::size_t>(listing)] == mark; });
     });
     if (!covered) continue;
     DissolveKaisen(*this, kaisen);
