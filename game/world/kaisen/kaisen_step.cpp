@@ -574,6 +574,9 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
     }
   }
 
+  // The conflict passes. Every pair of opponents left has passed the pact test above (each
+  // was tested against every member of the other side, and removals only shrink the sides),
+  // so their hostility is their clans'.
   for (;;) {
     split[0].clear();
     split[1].clear();
@@ -585,7 +588,7 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
       for (CMapObject* member : split[s]) {
         std::int32_t c = 0;
         for (const CMapObject* other : split[1 - s])
-          if (!IsButaiHostileToButai(member, other)) ++c;
+          if (!AreButaiClansHostile(member, other)) ++c;
         for (const CMapObject* same : split[s])
           if (same != member && IsButaiHostileToButai(member, same)) ++c;
         if (c < 1 || candidates >= kStepConflictCandidates) continue;

@@ -292,4 +292,41 @@ TEST_F(KaisenBookkeepingTest, AFightTakesInTheUnitsAtItsFightersStationsInListOr
   EXPECT_NE(fight->GetSideOf(enemyFriend), fight->GetSideOf(mine));
 }
 
+// The membership rebuild's two filters: a member whose officers hold a pact for the clan of
+// any opponent leaves first (a unit of clan 2 pledged to clan 3); then a member that is no
+// enemy of an opponent (of clan 3, allied to both clans at war) leaves by the conflict pass.
+// The fighters stay.
+TEST_F(KaisenBookkeepingTest, PactsAndThenConflictsTakeMembersOutOfAFight) {
+  Clan(2).SetDoumeiMonths(&Clan(3), 12);
+  Clan(3).SetDoumeiMonths(&Clan(2), 12);
+  CMapGraphVertex here;
+  CMapGraphVertex there;
+  const auto at = [&](std::int32_t id, int clan, CMapGraphVertex& station) {
+    CButai* unit = Unit(id, clan, 1000);
+    unit->SetStationElement(&station);
+    return unit;
+  };
+  CButai* mine = at(1, 1, here);
+  CButai* friendOfBoth = at(2, 3, here);
+  CButai* enemy = at(3, 2, there);
+  CButai* pledged = at(4, 2, there);
+  CBushou* plotter = pledged->Officers().front();
+  plotter->SetPactIndex(5);
+  world_.GameState().PactTable[5].plottingClan = static_cast<std::uint8_t>(Clan(3).GetIndex());
+  world_.GameState().PactTable[5].remainingDays = 3;
+  Attack(mine, enemy);
+
+  ASSERT_TRUE(Registry().Update());
+
+  ASSERT_EQ(Registry().GetActiveCount(), 1);
+  const CKaisen* fight = Registry().GetFirstKaisen();
+  EXPECT_TRUE(fight->HasParticipant(mine));
+  EXPECT_TRUE(fight->HasParticipant(enemy));
+  EXPECT_FALSE(fight->HasParticipant(friendOfBoth));
+  EXPECT_FALSE(fight->HasParticipant(pledged));
+  EXPECT_EQ(fight->GetParticipantCount(), 2);
+  plotter->SetPactIndex(keiryaku::kNoSlot);
+  world_.GameState().PactTable[5] = {};
+}
+
 }  // namespace
