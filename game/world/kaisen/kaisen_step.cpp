@@ -400,12 +400,16 @@ void CKaisenManager::MergeKaisen() {
   // record, so each engagement's fighters are gathered once, in active order, and a
   // dissolved one is passed over as it has left the active list. A listed object has one
   // registry entry whatever lists name it, so the fighters are kept as their entries and
-  // an engagement's participants mark theirs: taking part is a look at the mark.
+  // an engagement's participants mark theirs: taking part is a look at the mark. An older
+  // one can cover an engagement only if its first fighter takes part there, so only those
+  // whose first fighter is one of the engagement's participants are asked (and those with
+  // no fighter, which cover every younger one).
   struct Entry {
     CKaisen* kaisen;
     std::size_t first;  // its fighters in `fighters`
     std::size_t last;
     bool dissolved;
+    std::int32_t nextSameFirst;  // the next entry with the same first fighter, or -1
   };
   std::vector<Entry> entries;
   std::vector<std::int32_t> fighters;
@@ -417,9 +421,22 @@ void CKaisenManager::MergeKaisen() {
       if (IsActiveMapObject(o) && !o->IsKokujinButai())
         fighters.push_back(nodeListings_[static_cast<std::size_t>(n)]);
     }
-    entries.push_back({k, first, fighters.size(), false});
+    entries.push_back({k, first, fighters.size(), false, -1});
   }
-  // Per registry entry, the mark of the last engagement asked about that lists its object.
+  // Per registry entry, the engagements whose first fighter it is (chained through
+  // nextSameFirst), and the mark of the last engagement asked about that lists its object.
+  std::vector<std::int32_t> byFirstFighter(listings_.size(), -1);
+  std::vector<std::int32_t> withoutFighters;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    if (e.first == e.last) {
+      withoutFighters.push_back(static_cast<std::int32_t>(i));
+      continue;
+    }
+    std::int32_t& head = byFirstFighter[static_cast<std::size_t>(fighters[e.first])];
+    e.nextSameFirst = head;
+    head = static_cast<std::int32_t>(i);
+  }
   std::vector<std::uint32_t> marks(listings_.size(), 0);
   std::uint32_t mark = 0;
   for (Entry& e : entries) {
@@ -429,13 +446,23 @@ void CKaisenManager::MergeKaisen() {
     for (std::int16_t n = participants_.Head(kaisen->slot_); n != KaisenParticipantPool::kNone;
          n = participants_.At(n).next)
       marks[static_cast<std::size_t>(nodeListings_[static_cast<std::size_t>(n)])] = mark;
-    const bool covered = std::any_of(entries.begin(), entries.end(), [&](const Entry& q) {
+    const auto covers = [&](const Entry& q) {
       if (q.dissolved || q.kaisen == kaisen || q.kaisen->GetAge() <= kaisen->GetAge()) return false;
       return std::all_of(
           fighters.begin() + static_cast<std::ptrdiff_t>(q.first),
           fighters.begin() + static_cast<std::ptrdiff_t>(q.last),
           [&](std::int32_t listing) { return marks[static_cast<std::size_t>(listing)] == mark; });
+    };
+    bool covered = std::any_of(withoutFighters.begin(), withoutFighters.end(), [&](std::int32_t q) {
+      return covers(entries[static_cast<std::size_t>(q)]);
     });
+    for (std::int16_t n = participants_.Head(kaisen->slot_);
+         !covered && n != KaisenParticipantPool::kNone; n = participants_.At(n).next) {
+      const std::int32_t listing = nodeListings_[static_cast<std::size_t>(n)];
+      for (std::int32_t q = byFirstFighter[static_cast<std::size_t>(listing)]; q >= 0 && !covered;
+           q = entries[static_cast<std::size_t>(q)].nextSameFirst)
+        covered = covers(entries[static_cast<std::size_t>(q)]);
+    }
     if (!covered) continue;
     DissolveKaisen(*this, kaisen);
     e.dissolved = true;

@@ -561,6 +561,34 @@ TEST_F(KaisenTest, AnEngagementAnOlderOneCoversDissolves) {
   EXPECT_FALSE(covered->HasParticipants());
 }
 
+// An older engagement none of whose participants fights (all gone, or tribe units) has no
+// fighter that could be missing elsewhere: every younger one not frozen dissolves.
+TEST_F(KaisenTest, AnOlderEngagementWithoutFightersCoversEveryYoungerOne) {
+  CButai* a = Unit(1, 1);
+  CButai* b = Unit(2, 2);
+  CButai* gone = Unit(3, 2);
+  CKaisen* empty = Registry().CreateKaisen();
+  empty->AddParticipant(a);
+  empty->AddParticipant(gone);
+  empty->RemoveParticipant(a);
+  empty->SetAge(10);
+  CKaisen* younger = Registry().CreateKaisen();
+  younger->AddParticipant(a);
+  younger->AddParticipant(b);
+  younger->SetAge(3);
+  CKaisen* frozen = Registry().CreateKaisen();
+  frozen->AddParticipant(b);
+  frozen->SetFlags(frozen->GetFlags() | kKaisenFrozen);
+  world_.SetInactive(gone);
+
+  Registry().MergeKaisen();
+
+  std::vector<const CKaisen*> active;
+  for (const CKaisen* k = Registry().GetFirstKaisen(); k != nullptr; k = k->GetNext())
+    active.push_back(k);
+  EXPECT_EQ(active, (std::vector<const CKaisen*>{empty, frozen}));
+}
+
 TEST_F(KaisenTest, PhasesCentreAndEmptyLists) {
   CKaisen* k = Registry().CreateKaisen();
   EXPECT_EQ(Registry().GetCycleLength(), 36u);
