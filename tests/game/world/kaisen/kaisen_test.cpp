@@ -206,6 +206,21 @@ TEST_F(KaisenTest, SplitSidesPutsTheClansFriendsFirst) {
   k->SplitSides(firstVector, secondVector, &Clan(2));
   EXPECT_EQ(firstVector, std::vector<CMapObject*>{enemy});
   EXPECT_EQ(secondVector, std::vector<CMapObject*>{mine});
+  // Both kinds append; a one-sided engagement adds nothing to either.
+  k->SplitSides(firstVector, secondVector, nullptr);
+  EXPECT_EQ(firstVector, (std::vector<CMapObject*>{enemy, mine}));
+  EXPECT_EQ(secondVector, (std::vector<CMapObject*>{mine, enemy}));
+  CButai* gone = Unit(3, 2);
+  CKaisen* oneSided = Registry().CreateKaisen();
+  oneSided->AddParticipant(mine);
+  oneSided->AddParticipant(gone);
+  world_.SetInactive(gone);
+  oneSided->SplitSides(firstVector, secondVector, nullptr);
+  oneSided->SplitSides(first, second, nullptr);
+  EXPECT_EQ(firstVector, (std::vector<CMapObject*>{enemy, mine}));
+  EXPECT_EQ(secondVector, (std::vector<CMapObject*>{mine, enemy}));
+  EXPECT_EQ(first, GameList<CMapObject*>{mine});
+  EXPECT_EQ(second, GameList<CMapObject*>{enemy});
 
   GameList<CMapObject*> opponents{enemy};
   Registry().CollectOpponents(enemy, opponents);
