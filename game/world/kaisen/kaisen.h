@@ -233,6 +233,7 @@ class CKaisen {
 class CKaisenManager {
  public:
   CKaisenManager();
+  ~CKaisenManager();
   CKaisenManager(const CKaisenManager&) = delete;
   CKaisenManager& operator=(const CKaisenManager&) = delete;
 
@@ -378,6 +379,9 @@ class CKaisenManager {
   std::int32_t nullListing_ = -1;
   std::uint64_t nextSerial_ = 0;
   CKeyedListPool<CMapObject*> scratch_;
+  // The world's units as the step's membership rebuilds ask for them (kaisen_step.cpp),
+  // gathered anew every step in storage kept from step to step.
+  std::unique_ptr<CKaisenUnitIndex> unitIndex_;
   CKaisen* battle_ = nullptr;
   CKaisen* focus_ = nullptr;
   std::int32_t focusCountdown_ = 0;

@@ -144,10 +144,17 @@ void CollectKaisenParticipantUnits(const CKaisen* kaisen, std::vector<CButai*>& 
 // and the number of units linked to each object as their group head (asked only where an
 // engagement holds a conflict). The stations are buckets of a table hashed by address, each
 // holding its units in list order in one run of a shared array; the heads a sorted list,
-// searched by halving. It also lends every rebuild of the step the same work lists, so that
-// they are allocated once a step.
+// searched by halving. It also lends every rebuild of the step the same work lists. The
+// registry keeps one between steps, so that its storage is allocated once a game.
 class CKaisenUnitIndex {
  public:
+  // Forgets what it gathered (the world's units have changed), keeping its storage.
+  void Reset() {
+    stationsBuilt_ = false;
+    headsBuilt_ = false;
+    heads_.clear();
+  }
+
   // The rebuild's queue of group heads, its leaving members and its two sides, emptied.
   struct WorkLists {
     std::vector<CButai*> queue;
@@ -204,8 +211,8 @@ class CKaisenUnitIndex {
     if (units == nullptr) return;
     // Each unit's bucket in list order, counted per bucket; then each bucket gets its run and
     // the units fill the runs in list order.
-    std::vector<std::pair<std::size_t, CButai*>> entries;
-    entries.reserve(units->size());
+    std::vector<std::pair<std::size_t, CButai*>>& entries = entries_;
+    entries.clear();
     std::size_t size = 16;
     while (size < 2 * units->size()) size *= 2;
     buckets_.assign(size, StationBucket{});
@@ -243,10 +250,14 @@ class CKaisenUnitIndex {
   WorkLists work_;
   bool stationsBuilt_ = false;
   bool headsBuilt_ = false;
+  // The station units' buckets in list order while the stations are built.
+  std::vector<std::pair<std::size_t, CButai*>> entries_;
   std::vector<StationBucket> buckets_;
   std::vector<CButai*> stationUnits_;
   std::vector<const CMapObject*> heads_;
 };
+
+CKaisenManager::~CKaisenManager() = default;
 
 void CKaisenManager::Step() {
   Update();
@@ -300,9 +311,10 @@ bool CKaisenManager::Update() {
     if (!list) list.emplace();
     return *list;
   };
-  CKaisenUnitIndex index;
+  if (unitIndex_ == nullptr) unitIndex_ = std::make_unique<CKaisenUnitIndex>();
+  unitIndex_->Reset();
   for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext())
-    k->UpdateMembers(&scratchOf(k), index);
+    k->UpdateMembers(&scratchOf(k), *unitIndex_);
   RemoveEnded();
   if (units != nullptr)
     for (CButai* unit : *units) unit->SetPartner(nullptr);
