@@ -177,7 +177,7 @@ class CKaisenUnitIndex {
     BuildStations();
     if (buckets_.empty()) return {};
     const StationBucket& bucket = buckets_[FindBucket(station)];
-    if (bucket.station != station) return {};
+    if (bucket.stamp != stamp_ || bucket.station != station) return {};
     return {stationUnits_.data() + bucket.first, bucket.count};
   }
   // The units attached to an object: those holding it as their group head.
@@ -189,49 +189,62 @@ class CKaisenUnitIndex {
   }
 
  private:
-  // One station's units: stationUnits_[first, first + count).
+  // One station's units: stationUnits_[first, first + count). A bucket is in use in the
+  // build whose stamp it holds.
   struct StationBucket {
     const CMapGraphElement* station = nullptr;
-    std::size_t first = 0;
-    std::size_t count = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t stamp = 0;
   };
-  // The bucket holding the station, or the empty one where it would go (linear probing in a
+  // The bucket holding the station, or the free one where it would go (linear probing in a
   // table at most half full).
   std::size_t FindBucket(const CMapGraphElement* station) const {
     const std::size_t mask = buckets_.size() - 1;
     std::size_t i =
         (reinterpret_cast<std::uintptr_t>(station) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;
-    while (buckets_[i].station != nullptr && buckets_[i].station != station) i = (i + 1) & mask;
+    while (buckets_[i].stamp == stamp_ && buckets_[i].station != station) i = (i + 1) & mask;
     return i;
   }
   void BuildStations() {
     if (stationsBuilt_) return;
     stationsBuilt_ = true;
     const GameList<CButai*>* units = WorldUnits();
+    const std::size_t unitCount = units != nullptr ? units->size() : 0;
+    std::size_t size = std::max<std::size_t>(buckets_.size(), 16);
+    while (size < 2 * unitCount) size *= 2;
+    // A new stamp frees every bucket: the table is cleared only when it grows or the stamps
+    // wrap.
+    if (size != buckets_.size() || ++stamp_ == 0) {
+      buckets_.assign(size, StationBucket{});
+      stamp_ = 1;
+    }
+    used_.clear();
+    entries_.clear();
     if (units == nullptr) return;
     // Each unit's bucket in list order, counted per bucket; then each bucket gets its run and
     // the units fill the runs in list order.
-    std::vector<std::pair<std::size_t, CButai*>>& entries = entries_;
-    entries.clear();
-    std::size_t size = 16;
-    while (size < 2 * units->size()) size *= 2;
-    buckets_.assign(size, StationBucket{});
     for (CButai* unit : *units) {
       const CMapGraphElement* station = unit->GetStationElement();
       if (station == nullptr || !IsActiveMapObject(unit)) continue;
       const std::size_t i = FindBucket(station);
-      buckets_[i].station = station;
-      ++buckets_[i].count;
-      entries.emplace_back(i, unit);
+      StationBucket& bucket = buckets_[i];
+      if (bucket.stamp != stamp_) {
+        bucket = {station, 0, 0, stamp_};
+        used_.push_back(i);
+      }
+      ++bucket.count;
+      entries_.emplace_back(i, unit);
     }
-    std::size_t first = 0;
-    for (StationBucket& bucket : buckets_) {
+    std::uint32_t first = 0;
+    for (const std::size_t i : used_) {
+      StationBucket& bucket = buckets_[i];
       bucket.first = first;
       first += bucket.count;
       bucket.count = 0;
     }
-    stationUnits_.resize(entries.size());
-    for (const auto& [i, unit] : entries) {
+    stationUnits_.resize(entries_.size());
+    for (const auto& [i, unit] : entries_) {
       StationBucket& bucket = buckets_[i];
       stationUnits_[bucket.first + bucket.count++] = unit;
     }
@@ -250,8 +263,11 @@ class CKaisenUnitIndex {
   WorkLists work_;
   bool stationsBuilt_ = false;
   bool headsBuilt_ = false;
-  // The station units' buckets in list order while the stations are built.
+  // The station units' buckets in list order, and the buckets in use, while the stations
+  // are built.
   std::vector<std::pair<std::size_t, CButai*>> entries_;
+  std::vector<std::size_t> used_;
+  std::uint32_t stamp_ = 0;
   std::vector<StationBucket> buckets_;
   std::vector<CButai*> stationUnits_;
   std::vector<const CMapObject*> heads_;

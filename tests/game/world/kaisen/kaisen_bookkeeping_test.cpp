@@ -290,6 +290,19 @@ TEST_F(KaisenBookkeepingTest, AFightTakesInTheUnitsAtItsFightersStationsInListOr
   EXPECT_EQ(listed, (std::vector<const CMapObject*>{ally, mine, friendly, enemy, enemyFriend}));
   EXPECT_EQ(fight->GetSideOf(ally), fight->GetSideOf(mine));
   EXPECT_NE(fight->GetSideOf(enemyFriend), fight->GetSideOf(mine));
+
+  // The next step's index holds the stations as they stand then: the ally has moved on and
+  // the friend stands with the enemy, whose station takes in none of its enemies.
+  Registry().Reset();
+  ally->SetStationElement(&stations[43]);
+  friendly->SetStationElement(&stations[1]);
+  ASSERT_TRUE(Registry().Update());
+  ASSERT_EQ(Registry().GetActiveCount(), 1);
+  listed.clear();
+  fight = Registry().GetFirstKaisen();
+  for (auto it = fight->ParticipantsBegin(); it != fight->ParticipantsEnd(); ++it)
+    listed.push_back(it->object);
+  EXPECT_EQ(listed, (std::vector<const CMapObject*>{mine, enemy, enemyFriend}));
 }
 
 // The membership rebuild's two filters: a member whose officers hold a pact for the clan of
