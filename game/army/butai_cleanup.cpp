@@ -135,18 +135,33 @@ void RemoveUnitNow(CButai* unit) {
 void RemoveEmptyButai() {
   CWorld* world = GetWorld();
   if (world == nullptr) return;
-  const std::vector<CButai*> units(world->GetButaiList().begin(), world->GetButaiList().end());
-  bool removed = false;
-  for (CButai* unit : units) {
-    if (!IsPresentForCleanup(unit)) continue;
-    unit->Officers().remove_if([](const CBushou* officer) { return !IsValidRecord(officer); });
+  // A unit goes without a commander or, unless fixed, without soldiers; its officers no
+  // longer valid leave it first (most units have none to leave, and a list's remove_if sets
+  // up and frees a list of the removed nodes whatever it removes).
+  const auto goes = [](CButai* unit) {
+    if (!IsPresentForCleanup(unit)) return false;
+    GameList<CBushou*>& officers = unit->Officers();
+    const auto invalid = [](const CBushou* officer) { return !IsValidRecord(officer); };
+    if (std::any_of(officers.begin(), officers.end(), invalid)) officers.remove_if(invalid);
     const bool noCommander = unit->GetCommander() == nullptr;
     const bool empty = unit->GetSoldiers() == 0 && !unit->HasFlags(CButai::kFlagFixed);
-    if (!noCommander && !empty) continue;
-    RemoveUnitNow(unit);
-    removed = true;
+    return noCommander || empty;
+  };
+  // Removals change the list, so the units are walked as the list stood: most steps remove
+  // none, and the list is copied (still as it stood) only when the first unit is to go.
+  const GameList<CButai*>& list = world->GetButaiList();
+  std::vector<CButai*> units;
+  std::size_t first = 0;
+  for (CButai* unit : list) {
+    if (goes(unit)) {
+      units.assign(list.begin(), list.end());
+      break;
+    }
+    ++first;
   }
-  if (!removed) return;
+  if (units.empty()) return;
+  for (std::size_t i = first; i < units.size(); ++i)
+    if (i == first || goes(units[i])) RemoveUnitNow(units[i]);
   for (CButai* unit : units)
     if (IsPresentForCleanup(unit) && unit->IsKokujinButai()) ReturnKokujinButai(unit);
 }

@@ -40,10 +40,6 @@ bool ThreatensUnit(const CButai& unit, const CMapObject* object) {
   return other->GetPosture() == kModeFight || d <= kCloseSquared;
 }
 
-void CollectFrom(const PoolNode* n, std::vector<const CMapObject*>& out) {
-  for (; n != nullptr; n = n->next) out.push_back(n->As<CMapObject>());
-}
-
 // A hostile unit near a unit that besieges a base, without a target of its own, close or
 // fighting in mode 0 with action kind 8, that the besieger's route touches.
 bool RelievesBase(const CButai& unit, const CMapObject* object) {
@@ -230,29 +226,35 @@ std::int32_t DecideButaiMode(const CButai& unit) {
       if (object != &unit && IsHostileUnit(&unit, object)) return kModeFight;
     }
   }
-  // Units on the roads leaving the element and at their ends.
+  // Units on the roads leaving the element and at their ends, each asked as it is met. The
+  // element's own occupants, when it is a vertex, were asked above and none is hostile, so
+  // none threatens or relieves: only the roads' far ends are read.
   if (here != nullptr && unit.GetPosture() != kModeSiege) {
-    std::vector<const CMapObject*> collected;
+    const bool hereAsked = hereIndex >= 0 && here->IsVertex();
+    std::vector<CMapObject*> counted;
     const CMapGraph::NeighbourRoadList roads = CMapGraph::NeighbourRoadsOf(here);
     for (std::size_t r = 0; r < roads.count; ++r) {
       const CKaidou* road = roads.roads[r];
-      collected.clear();
-      CollectFrom(RelationCache::GetInstance().RoadUnits().Head(roads.ids[r]), collected);
+      counted.clear();
+      bool threat = false;
+      const auto ask = [&](const PoolNode* n) {
+        for (; n != nullptr && !threat; n = n->next) {
+          const CMapObject* object = n->As<CMapObject>();
+          if (!atEnemyBase)
+            threat = ThreatensUnit(unit, object);
+          else if (RelievesBase(unit, object))
+            // At a hostile base: the units coming for the besieger along its route.
+            counted.push_back(const_cast<CMapObject*>(object));
+        }
+      };
+      ask(RelationCache::GetInstance().RoadUnits().Head(roads.ids[r]));
       for (std::int32_t end = 0; end < 2; ++end) {
-        const std::int32_t id = graph.GetNodeIndex(road->GetEndVertex(end));
-        if (id >= 0) CollectFrom(graph.GetOccupants(static_cast<std::uint32_t>(id)), collected);
+        const CMapGraphVertex* vertex = road->GetEndVertex(end);
+        if (hereAsked && vertex == here) continue;
+        const std::int32_t id = graph.GetNodeIndex(vertex);
+        if (id >= 0) ask(graph.GetOccupants(static_cast<std::uint32_t>(id)));
       }
-      if (!atEnemyBase) {
-        if (std::any_of(collected.begin(), collected.end(),
-                        [&unit](const CMapObject* object) { return ThreatensUnit(unit, object); }))
-          return kModeFight;
-        continue;
-      }
-      // At a hostile base: the units coming for the besieger along its route.
-      std::vector<CMapObject*> counted;
-      for (const CMapObject* object : collected) {
-        if (RelievesBase(unit, object)) counted.push_back(const_cast<CMapObject*>(object));
-      }
+      if (threat) return kModeFight;
       if (!counted.empty() && SiegeLiftedAgainst(unit, counted)) return kModeFight;
     }
   }

@@ -112,24 +112,36 @@ bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y) {
   return CachedHostility(a, judged) && NeitherCoveredByPact(x, y, a, b);
 }
 
+namespace {
+
+// The clan rule between the units' clans (a the clan of x, b of y; a tribe unit's through
+// its tribe's leaning clan).
+bool ButaiClansHostile(const CMapObject* x, const CMapObject* y, const CSeiryoku* a,
+                       const CSeiryoku* b) {
+  const bool xTribe = x->IsKokujinSide();
+  const bool yTribe = y->IsKokujinSide();
+  if (xTribe) {
+    const CSeiryoku* a2 = GetKokujinHostilityClan(x);
+    const CSeiryoku* b2 = yTribe && y->GetKokujin() != nullptr ? GetKokujinHostilityClan(y) : b;
+    return a2 != nullptr && b2 != nullptr && CachedHostility(a2, b2);
+  }
+  if (!yTribe) return CachedHostility(a, b);
+  const CSeiryoku* b2 = GetKokujinHostilityClan(y);
+  return a != nullptr && b2 != nullptr && CachedHostility(a, b2);
+}
+
+}  // namespace
+
 bool IsButaiHostileToButai(const CMapObject* x, const CMapObject* y) {
   if (!IsActiveMapObject(x) || !IsActiveMapObject(y)) return false;
   const CSeiryoku* a = GetMapObjectClan(x);
   const CSeiryoku* b = GetMapObjectClan(y);
-  const bool xTribe = x->IsKokujinSide();
-  const bool yTribe = y->IsKokujinSide();
-  bool hostile = false;
-  if (xTribe) {
-    const CSeiryoku* a2 = GetKokujinHostilityClan(x);
-    const CSeiryoku* b2 = yTribe && y->GetKokujin() != nullptr ? GetKokujinHostilityClan(y) : b;
-    hostile = a2 != nullptr && b2 != nullptr && CachedHostility(a2, b2);
-  } else if (!yTribe) {
-    hostile = CachedHostility(a, b);
-  } else {
-    const CSeiryoku* b2 = GetKokujinHostilityClan(y);
-    hostile = a != nullptr && b2 != nullptr && CachedHostility(a, b2);
-  }
-  return hostile && NeitherCoveredByPact(x, y, a, b);
+  return ButaiClansHostile(x, y, a, b) && NeitherCoveredByPact(x, y, a, b);
+}
+
+bool AreButaiClansHostile(const CMapObject* x, const CMapObject* y) {
+  if (!IsActiveMapObject(x) || !IsActiveMapObject(y)) return false;
+  return ButaiClansHostile(x, y, GetMapObjectClan(x), GetMapObjectClan(y));
 }
 
 bool IsSeiryokuHostile(const CSeiryoku* a, const CSeiryoku* b) {

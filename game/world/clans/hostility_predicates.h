@@ -40,6 +40,10 @@ bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y);
 bool IsKyotenHostileTo(const CMapObject* base, const CSeiryoku* seiryoku);
 // The first unit may treat the second as an enemy.
 bool IsButaiHostileToButai(const CMapObject* x, const CMapObject* y);
+// The same test without its pacts: their clans (a tribe unit's through the clan its tribe
+// leans to) are hostile. IsButaiHostileToButai holds exactly when this does and neither
+// unit's officers hold a pact for the other's clan (IsButaiCoveredByPact).
+bool AreButaiClansHostile(const CMapObject* x, const CMapObject* y);
 // Both clans are valid and the first may treat the second as an enemy.
 bool IsSeiryokuHostile(const CSeiryoku* a, const CSeiryoku* b);
 // The clan may treat the object (a unit, a tribe unit through the clan its tribe leans to, or

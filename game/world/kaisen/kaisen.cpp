@@ -183,6 +183,13 @@ KaisenParticipantIterator CKaisen::ParticipantsBegin() const {
 
 std::int32_t CKaisen::GetParticipantCount() const { return KaisenPool().Count(slot_); }
 
+std::vector<CMapObject*> CKaisen::ParticipantObjects() const {
+  std::vector<CMapObject*> objects;
+  objects.reserve(static_cast<std::size_t>(GetParticipantCount()));
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) objects.push_back(it->object);
+  return objects;
+}
+
 bool CKaisen::HasParticipants() const {
   return slot_ >= 0 && slot_ < kKaisenCapacity && GetParticipantCount() > 0;
 }
@@ -227,7 +234,26 @@ void CKaisen::SplitSides(GameList<CMapObject*>& first, GameList<CMapObject*>& se
 
 void CKaisen::SplitSides(std::vector<CMapObject*>& first, std::vector<CMapObject*>& second,
                          const CSeiryoku* seiryoku) const {
-  SplitSidesInto(first, second, seiryoku);
+  // One walk (the membership rebuild splits every engagement several times a step): the
+  // sides are counted as they fill, and a one-sided engagement takes its additions back.
+  const std::size_t firstSize = first.size();
+  const std::size_t secondSize = second.size();
+  std::int32_t active[2] = {0, 0};
+  bool swap = false;
+  bool probed = false;
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
+    if (!IsActiveMapObject(it->object)) continue;
+    ++active[it->side & 1u];
+    if (!probed) {
+      swap = SwapForClan(*it, seiryoku);
+      probed = true;
+    }
+    ((it->side == 0) != swap ? first : second).push_back(it->object);
+  }
+  if (active[0] == 0 || active[1] == 0) {
+    first.resize(firstSize);
+    second.resize(secondSize);
+  }
 }
 
 template <class List>

@@ -161,6 +161,8 @@ class CKaisen {
     return {nullptr, KaisenParticipantPool::kNone};
   }
   std::int32_t GetParticipantCount() const;
+  // Every listed object in list order (null and inactive ones too).
+  std::vector<CMapObject*> ParticipantObjects() const;
   bool HasParticipants() const;
   bool HasParticipant(const CMapObject* object) const;
   // The side byte of a listed object; -1 when it is not listed.
@@ -231,6 +233,7 @@ class CKaisen {
 class CKaisenManager {
  public:
   CKaisenManager();
+  ~CKaisenManager();
   CKaisenManager(const CKaisenManager&) = delete;
   CKaisenManager& operator=(const CKaisenManager&) = delete;
 
@@ -376,6 +379,9 @@ class CKaisenManager {
   std::int32_t nullListing_ = -1;
   std::uint64_t nextSerial_ = 0;
   CKeyedListPool<CMapObject*> scratch_;
+  // The world's units as the step's membership rebuilds ask for them (kaisen_step.cpp),
+  // gathered anew every step in storage kept from step to step.
+  std::unique_ptr<CKaisenUnitIndex> unitIndex_;
   CKaisen* battle_ = nullptr;
   CKaisen* focus_ = nullptr;
   std::int32_t focusCountdown_ = 0;

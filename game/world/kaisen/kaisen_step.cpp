@@ -31,9 +31,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,11 +130,11 @@ void ReleaseEngagedPlanMarker(CButai* unit) {
     ReleaseUnitFromTarget(unit);
 }
 
-std::vector<CButai*> KaisenParticipantUnits(const CKaisen* kaisen) {
-  std::vector<CButai*> units;
+// The engagement's army units into `units`, emptied first.
+void CollectKaisenParticipantUnits(const CKaisen* kaisen, std::vector<CButai*>& units) {
+  units.clear();
   for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it)
     if (CButai* unit = AsButai(it->object); unit != nullptr) units.push_back(unit);
-  return units;
 }
 
 }  // namespace
@@ -140,10 +142,19 @@ std::vector<CButai*> KaisenParticipantUnits(const CKaisen* kaisen) {
 // The world's units as the membership rebuilds ask for them, each part gathered in one walk
 // of the unit list on its first question: the active units at each station (in list order)
 // and the number of units linked to each object as their group head (asked only where an
-// engagement holds a conflict). Both are sorted lists, searched by halving. It also lends
-// every rebuild of the step the same work lists, so that they are allocated once a step.
+// engagement holds a conflict). The stations are buckets of a table hashed by address, each
+// holding its units in list order in one run of a shared array; the heads a sorted list,
+// searched by halving. It also lends every rebuild of the step the same work lists. The
+// registry keeps one between steps, so that its storage is allocated once a game.
 class CKaisenUnitIndex {
  public:
+  // Forgets what it gathered (the world's units have changed), keeping its storage.
+  void Reset() {
+    stationsBuilt_ = false;
+    headsBuilt_ = false;
+    heads_.clear();
+  }
+
   // The rebuild's queue of group heads, its leaving members and its two sides, emptied.
   struct WorkLists {
     std::vector<CButai*> queue;
@@ -164,9 +175,10 @@ class CKaisenUnitIndex {
   bool HasUnits() const { return WorldUnits() != nullptr; }
   std::span<CButai* const> AtStation(const CMapGraphElement* station) {
     BuildStations();
-    const auto [from, to] =
-        std::equal_range(stations_.begin(), stations_.end(), station, std::less<>{});
-    return {stationUnits_.data() + (from - stations_.begin()), static_cast<std::size_t>(to - from)};
+    if (buckets_.empty()) return {};
+    const StationBucket& bucket = buckets_[FindBucket(station)];
+    if (bucket.stamp != stamp_ || bucket.station != station) return {};
+    return {stationUnits_.data() + bucket.first, bucket.count};
   }
   // The units attached to an object: those holding it as their group head.
   std::int32_t CountAttached(const CMapObject* object) {
@@ -177,30 +189,64 @@ class CKaisenUnitIndex {
   }
 
  private:
+  // One station's units: stationUnits_[first, first + count). A bucket is in use in the
+  // build whose stamp it holds.
+  struct StationBucket {
+    const CMapGraphElement* station = nullptr;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t stamp = 0;
+  };
+  // The bucket holding the station, or the free one where it would go (linear probing in a
+  // table at most half full).
+  std::size_t FindBucket(const CMapGraphElement* station) const {
+    const std::size_t mask = buckets_.size() - 1;
+    std::size_t i =
+        (reinterpret_cast<std::uintptr_t>(station) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;
+    while (buckets_[i].stamp == stamp_ && buckets_[i].station != station) i = (i + 1) & mask;
+    return i;
+  }
   void BuildStations() {
     if (stationsBuilt_) return;
     stationsBuilt_ = true;
     const GameList<CButai*>* units = WorldUnits();
+    const std::size_t unitCount = units != nullptr ? units->size() : 0;
+    std::size_t size = std::max<std::size_t>(buckets_.size(), 16);
+    while (size < 2 * unitCount) size *= 2;
+    // A new stamp frees every bucket: the table is cleared only when it grows or the stamps
+    // wrap.
+    if (size != buckets_.size() || ++stamp_ == 0) {
+      buckets_.assign(size, StationBucket{});
+      stamp_ = 1;
+    }
+    used_.clear();
+    entries_.clear();
     if (units == nullptr) return;
-    // Station, place in the list, unit: sorted, each station's units keep their list order.
-    struct AtStationEntry {
-      const CMapGraphElement* station;
-      std::size_t order;
-      CButai* unit;
-    };
-    std::vector<AtStationEntry> entries;
-    entries.reserve(units->size());
-    for (CButai* unit : *units)
-      if (IsActiveMapObject(unit) && unit->GetStationElement() != nullptr)
-        entries.push_back({unit->GetStationElement(), entries.size(), unit});
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-      return a.station != b.station ? std::less<>{}(a.station, b.station) : a.order < b.order;
-    });
-    stations_.reserve(entries.size());
-    stationUnits_.reserve(entries.size());
-    for (const AtStationEntry& e : entries) {
-      stations_.push_back(e.station);
-      stationUnits_.push_back(e.unit);
+    // Each unit's bucket in list order, counted per bucket; then each bucket gets its run and
+    // the units fill the runs in list order.
+    for (CButai* unit : *units) {
+      const CMapGraphElement* station = unit->GetStationElement();
+      if (station == nullptr || !IsActiveMapObject(unit)) continue;
+      const std::size_t i = FindBucket(station);
+      StationBucket& bucket = buckets_[i];
+      if (bucket.stamp != stamp_) {
+        bucket = {station, 0, 0, stamp_};
+        used_.push_back(i);
+      }
+      ++bucket.count;
+      entries_.emplace_back(i, unit);
+    }
+    std::uint32_t first = 0;
+    for (const std::size_t i : used_) {
+      StationBucket& bucket = buckets_[i];
+      bucket.first = first;
+      first += bucket.count;
+      bucket.count = 0;
+    }
+    stationUnits_.resize(entries_.size());
+    for (const auto& [i, unit] : entries_) {
+      StationBucket& bucket = buckets_[i];
+      stationUnits_[bucket.first + bucket.count++] = unit;
     }
   }
   void BuildHeads() {
@@ -217,10 +263,17 @@ class CKaisenUnitIndex {
   WorkLists work_;
   bool stationsBuilt_ = false;
   bool headsBuilt_ = false;
-  std::vector<const CMapGraphElement*> stations_;
+  // The station units' buckets in list order, and the buckets in use, while the stations
+  // are built.
+  std::vector<std::pair<std::size_t, CButai*>> entries_;
+  std::vector<std::size_t> used_;
+  std::uint32_t stamp_ = 0;
+  std::vector<StationBucket> buckets_;
   std::vector<CButai*> stationUnits_;
   std::vector<const CMapObject*> heads_;
 };
+
+CKaisenManager::~CKaisenManager() = default;
 
 void CKaisenManager::Step() {
   Update();
@@ -266,11 +319,18 @@ bool CKaisenManager::Update() {
   }
 
   RestoreSoldiers();
+  // Each engagement's participants before its rebuild, by slot; a slot no engagement held
+  // at the rebuild has an empty list.
   std::array<std::optional<CKaisenScratchList>, kKaisenCapacity> scratch;
-  for (auto& list : scratch) list.emplace();
-  CKaisenUnitIndex index;
+  const auto scratchOf = [&scratch](const CKaisen* k) -> CKaisenScratchList& {
+    std::optional<CKaisenScratchList>& list = scratch[static_cast<std::size_t>(k->GetSlotIndex())];
+    if (!list) list.emplace();
+    return *list;
+  };
+  if (unitIndex_ == nullptr) unitIndex_ = std::make_unique<CKaisenUnitIndex>();
+  unitIndex_->Reset();
   for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext())
-    k->UpdateMembers(&*scratch[static_cast<std::size_t>(k->GetSlotIndex())], index);
+    k->UpdateMembers(&scratchOf(k), *unitIndex_);
   RemoveEnded();
   if (units != nullptr)
     for (CButai* unit : *units) unit->SetPartner(nullptr);
@@ -286,24 +346,24 @@ bool CKaisenManager::Update() {
   std::vector<CKaisen*> standing;
   for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) standing.push_back(k);
   bool reevaluated = false;
+  std::vector<CButai*> armyUnits;
   for (CKaisen* k : standing) {
     if (reevaluated && !IsKaisenStillActive(*this, k)) continue;
-    const CKaisenScratchList& before = *scratch[static_cast<std::size_t>(k->GetSlotIndex())];
+    const CKaisenScratchList& before = scratchOf(k);
     if (CheckNegaeriInKaisen(k, k->GetAge() != 0 ? &before : nullptr) > 0) {
       reevaluated = true;
       if (!IsKaisenStillActive(*this, k)) continue;
     }
     // Neither a pledge's activation (its slot, its reports) nor a unit leaving its corps'
     // plan changes who takes part: the units are gathered once for both walks.
-    const std::vector<CButai*> units = KaisenParticipantUnits(k);
-    for (CButai* unit : units)
+    CollectKaisenParticipantUnits(k, armyUnits);
+    for (CButai* unit : armyUnits)
       if (k->GetAge() == 0 || !before.Contains(unit)) CheckFusenActivation(unit);
-    for (CButai* unit : units)
+    for (CButai* unit : armyUnits)
       if (unit->GetMissionKind() != CButai::kNoMission) ReleaseEngagedPlanMarker(unit);
   }
 
   std::vector<const CMapObject*> spreadDone;
-  std::vector<const CKaisen*> spreadKaisen;
   for (const CMapObject* object : newlyEngaged) {
     if (std::find(spreadDone.begin(), spreadDone.end(), object) != spreadDone.end()) continue;
     spreadDone.push_back(object);
@@ -366,38 +426,71 @@ void CKaisenManager::MergeKaisen() {
   // An engagement is dissolved when an older one's fighters (its active participants, a
   // tribe's units aside) all take part in it. Dissolving frees only the engagement's own
   // record, so each engagement's fighters are gathered once, in active order, and a
-  // dissolved one is passed over as it has left the active list.
+  // dissolved one is passed over as it has left the active list. A listed object has one
+  // registry entry whatever lists name it, so the fighters are kept as their entries and
+  // an engagement's participants mark theirs: taking part is a look at the mark. An older
+  // one can cover an engagement only if its first fighter takes part there, so only those
+  // whose first fighter is one of the engagement's participants are asked (and those with
+  // no fighter, which cover every younger one).
   struct Entry {
     CKaisen* kaisen;
     std::size_t first;  // its fighters in `fighters`
     std::size_t last;
     bool dissolved;
+    std::int32_t nextSameFirst;  // the next entry with the same first fighter, or -1
   };
   std::vector<Entry> entries;
-  std::vector<const CMapObject*> fighters;
+  std::vector<std::int32_t> fighters;
   for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) {
     const std::size_t first = fighters.size();
-    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it)
-      if (IsActiveMapObject(it->object) && !it->object->IsKokujinButai())
-        fighters.push_back(it->object);
-    entries.push_back({k, first, fighters.size(), false});
+    for (std::int16_t n = participants_.Head(k->slot_); n != KaisenParticipantPool::kNone;
+         n = participants_.At(n).next) {
+      const CMapObject* o = participants_.At(n).value.object;
+      if (IsActiveMapObject(o) && !o->IsKokujinButai())
+        fighters.push_back(nodeListings_[static_cast<std::size_t>(n)]);
+    }
+    entries.push_back({k, first, fighters.size(), false, -1});
   }
-  // The participants of the engagement asked about, gathered once for all older ones.
-  std::vector<const CMapObject*> members;
+  // Per registry entry, the engagements whose first fighter it is (chained through
+  // nextSameFirst), and the mark of the last engagement asked about that lists its object.
+  std::vector<std::int32_t> byFirstFighter(listings_.size(), -1);
+  std::vector<std::int32_t> withoutFighters;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    if (e.first == e.last) {
+      withoutFighters.push_back(static_cast<std::int32_t>(i));
+      continue;
+    }
+    std::int32_t& head = byFirstFighter[static_cast<std::size_t>(fighters[e.first])];
+    e.nextSameFirst = head;
+    head = static_cast<std::int32_t>(i);
+  }
+  std::vector<std::uint32_t> marks(listings_.size(), 0);
+  std::uint32_t mark = 0;
   for (Entry& e : entries) {
     CKaisen* const kaisen = e.kaisen;
     if (kaisen->IsFrozen()) continue;
-    members.clear();
-    for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it)
-      members.push_back(it->object);
-    const bool covered = std::any_of(entries.begin(), entries.end(), [&](const Entry& q) {
+    ++mark;
+    for (std::int16_t n = participants_.Head(kaisen->slot_); n != KaisenParticipantPool::kNone;
+         n = participants_.At(n).next)
+      marks[static_cast<std::size_t>(nodeListings_[static_cast<std::size_t>(n)])] = mark;
+    const auto covers = [&](const Entry& q) {
       if (q.dissolved || q.kaisen == kaisen || q.kaisen->GetAge() <= kaisen->GetAge()) return false;
-      return std::all_of(fighters.begin() + static_cast<std::ptrdiff_t>(q.first),
-                         fighters.begin() + static_cast<std::ptrdiff_t>(q.last),
-                         [&](const CMapObject* o) {
-                           return std::find(members.begin(), members.end(), o) != members.end();
-                         });
+      return std::all_of(
+          fighters.begin() + static_cast<std::ptrdiff_t>(q.first),
+          fighters.begin() + static_cast<std::ptrdiff_t>(q.last),
+          [&](std::int32_t listing) { return marks[static_cast<std::size_t>(listing)] == mark; });
+    };
+    bool covered = std::any_of(withoutFighters.begin(), withoutFighters.end(), [&](std::int32_t q) {
+      return covers(entries[static_cast<std::size_t>(q)]);
     });
+    for (std::int16_t n = participants_.Head(kaisen->slot_);
+         !covered && n != KaisenParticipantPool::kNone; n = participants_.At(n).next) {
+      const std::int32_t listing = nodeListings_[static_cast<std::size_t>(n)];
+      for (std::int32_t q = byFirstFighter[static_cast<std::size_t>(listing)]; q >= 0 && !covered;
+           q = entries[static_cast<std::size_t>(q)].nextSameFirst)
+        covered = covers(entries[static_cast<std::size_t>(q)]);
+    }
     if (!covered) continue;
     DissolveKaisen(*this, kaisen);
     e.dissolved = true;
@@ -536,6 +629,9 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
     }
   }
 
+  // The conflict passes. Every pair of opponents left has passed the pact test above (each
+  // was tested against every member of the other side, and removals only shrink the sides),
+  // so their hostility is their clans'.
   for (;;) {
     split[0].clear();
     split[1].clear();
@@ -547,7 +643,7 @@ void CKaisen::UpdateMembers(CKaisenScratchList* scratch, CKaisenUnitIndex& index
       for (CMapObject* member : split[s]) {
         std::int32_t c = 0;
         for (const CMapObject* other : split[1 - s])
-          if (!IsButaiHostileToButai(member, other)) ++c;
+          if (!AreButaiClansHostile(member, other)) ++c;
         for (const CMapObject* same : split[s])
           if (same != member && IsButaiHostileToButai(member, same)) ++c;
         if (c < 1 || candidates >= kStepConflictCandidates) continue;

@@ -110,11 +110,7 @@ void CLiveButaiServices::RefreshKaisen(CKaisen* kaisen) {
 }
 
 std::vector<CMapObject*> CLiveButaiServices::GetKaisenParticipants(const CKaisen* kaisen) {
-  std::vector<CMapObject*> participants;
-  if (kaisen == nullptr) return participants;
-  for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it)
-    participants.push_back(it->object);
-  return participants;
+  return kaisen != nullptr ? kaisen->ParticipantObjects() : std::vector<CMapObject*>{};
 }
 
 void CLiveButaiServices::SetBattleKaisen(CKaisen* kaisen) {

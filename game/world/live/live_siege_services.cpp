@@ -72,11 +72,7 @@ bool CLiveSiegeServices::IsKaisenSiege(const CKaisen* kaisen) {
 }
 
 std::vector<CMapObject*> CLiveSiegeServices::GetKaisenParticipants(const CKaisen* kaisen) {
-  std::vector<CMapObject*> participants;
-  if (kaisen == nullptr) return participants;
-  for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it)
-    participants.push_back(it->object);
-  return participants;
+  return kaisen != nullptr ? kaisen->ParticipantObjects() : std::vector<CMapObject*>{};
 }
 
 std::int32_t CLiveSiegeServices::GetKaisenStepCount(const CKaisen* kaisen) {

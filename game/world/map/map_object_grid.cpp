@@ -137,8 +137,7 @@ namespace {
 
 // The place of an object in a node's list: army units before the others (tribes, bases),
 // each kind by its record id, the highest first.
-std::int64_t GridLinkKey(const MapObjectLink* link) {
-  const CMapObject* object = link->payload.object;
+std::int64_t GridListKey(const CMapObject* object) {
   if (object == nullptr) return -1;
   return (object->IsButai() ? std::int64_t{1} << 32 : 0) + object->GetIndex();
 }
@@ -156,10 +155,10 @@ void CountGridChange(const MapObjectLink* link, std::uint64_t& changes,
 void CQuadTree::Link(MapObjectLink* link, std::int32_t node) {
   CountGridChange(link, changes_, fixedChanges_);
   MapObjectLink*& head = cells_[node].head;
-  const std::int64_t key = GridLinkKey(link);
+  const std::int64_t key = link->payload.listKey;
   MapObjectLink* prev = nullptr;
   MapObjectLink* next = head;
-  while (next != nullptr && GridLinkKey(next) > key) {
+  while (next != nullptr && next->payload.listKey > key) {
     prev = next;
     next = next->payload.cellNext;
   }
@@ -328,7 +327,7 @@ bool CMapObjectGrid::Insert(CMapObject* object) {
     return false;
   }
   const MapBounds rect = object->GetGridRect(object->GetGridHalfSize());
-  link->payload = MapObjectLinkData{object, -1, nullptr, nullptr, rect};
+  link->payload = MapObjectLinkData{object, -1, nullptr, nullptr, rect, GridListKey(object)};
   const std::int32_t node = NodeOfRect(object, rect);
   trees_[index].Link(link, node);
   object->SetGridNode(node);
@@ -411,7 +410,7 @@ void CMapObjectGrid::BuildSweep(Sweep& sweep, SweepKind kind) const {
     const std::uint64_t sortKey = static_cast<std::uint64_t>(SweepBandOf(at.y)) << 32 |
                                   (static_cast<std::uint32_t>(at.x) ^ 0x80000000u);
     sweep.entries.push_back({sortKey, at, radius, tree,
-                             trees_[tree].PlaceOfNode(link->payload.cell), GridLinkKey(link),
+                             trees_[tree].PlaceOfNode(link->payload.cell), link->payload.listKey,
                              object});
   }
   std::sort(sweep.entries.begin(), sweep.entries.end(),

@@ -43,6 +43,9 @@ struct MapObjectLinkData {
   // The grid rectangle the link was last placed by: while the object's rectangle stays it,
   // its node stays `cell`.
   MapBounds placedRect;
+  // The object's place in a node's list, taken when it is inserted: army units before the
+  // others, each kind by its record id, the highest first (neither ever changes).
+  std::int64_t listKey;
 };
 using CMapObjectLinkPool = CNodeListPool<MapObjectLinkData>;
 
@@ -275,7 +278,7 @@ class CMapObjectGrid {
     std::int32_t radius;
     std::int32_t tree;
     CQuadTree::NodePlace place;
-    // The object's place in its node's list (GridLinkKey).
+    // The object's place in its node's list (MapObjectLinkData::listKey).
     std::int64_t linkKey;
     CMapObject* object;
   };

@@ -26,6 +26,8 @@ struct RankedUnit {
   CMapObject* unit;
   std::uint64_t priority;
 };
+// Nodes holding up to this many units are ranked by insertion.
+constexpr std::int32_t kInsertionSortMax = 16;
 
 std::uint32_t ButaiFlagsOf(const CMapObject* unit) {
   const CButai* butai = AsButai(unit);
@@ -185,9 +187,20 @@ void RelationCache::ArrangeNode(std::uint32_t node) {
   }
   if (count > 1) {
     for (std::int32_t i = 0; i < count; ++i) ranked[i].priority = NodePriority(map, ranked[i].unit);
-    std::stable_sort(ranked, ranked + count, [](const RankedUnit& a, const RankedUnit& b) {
-      return a.priority > b.priority;
-    });
+    // A node holds a few units: an insertion sort, stable as the library's, which would set
+    // up a buffer on the heap for every node.
+    if (count <= kInsertionSortMax) {
+      for (std::int32_t i = 1; i < count; ++i) {
+        const RankedUnit moving = ranked[i];
+        std::int32_t j = i;
+        for (; j > 0 && ranked[j - 1].priority < moving.priority; --j) ranked[j] = ranked[j - 1];
+        ranked[j] = moving;
+      }
+    } else {
+      std::stable_sort(ranked, ranked + count, [](const RankedUnit& a, const RankedUnit& b) {
+        return a.priority > b.priority;
+      });
+    }
     std::int32_t i = 0;
     for (PoolNode* n = nodeUnits_.Head(node); n != nullptr && i < count; n = n->next) {
       n->value = ToPoolValue(ranked[i++].unit);

@@ -173,6 +173,14 @@ TEST_F(ButaiCleanupTest, ThePreStepRemovesUnitsWithoutCommanderOrSoldiersUnlessF
   leaderless->SetFlags(leaderless->GetFlags() | CButai::kFlagFixed);
   CButai* healthy = SendFromA(300);
   ASSERT_NE(healthy, nullptr);
+  // An officer record no longer valid (no name, past the always-valid ids) leaves every unit
+  // it is listed in, before and after the first removal.
+  CBushou* gone = world_.World().GetBushou(1900);
+  ASSERT_NE(gone, nullptr);
+  ASSERT_FALSE(IsValidRecord(gone));
+  fixedEmpty->Officers().push_back(gone);
+  healthy->Officers().push_back(gone);
+  const std::size_t healthyOfficers = healthy->Officers().size();
 
   RemoveEmptyButai();
 
@@ -180,6 +188,8 @@ TEST_F(ButaiCleanupTest, ThePreStepRemovesUnitsWithoutCommanderOrSoldiersUnlessF
   EXPECT_FALSE(empty->IsOnMap());
   EXPECT_FALSE(leaderless->IsOnMap());
   EXPECT_TRUE(healthy->IsOnMap());
+  EXPECT_EQ(std::count(fixedEmpty->Officers().begin(), fixedEmpty->Officers().end(), gone), 0);
+  EXPECT_EQ(healthy->Officers().size(), healthyOfficers - 1);
   // The officers of a removed unit go home.
   EXPECT_EQ(emptyCommander->GetLocationKyoten(), baseA_);
 }

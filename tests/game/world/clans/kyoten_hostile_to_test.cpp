@@ -130,6 +130,13 @@ TEST_F(KyotenHostileToTest, APactOfEitherUnitExcusesTheClansHostilityOnlyForTheP
   };
   for (std::size_t i = 0; i < std::size(units); ++i)
     EXPECT_EQ(IsButaiHostileToButai(units[i].x, units[i].y), units[i].hostile) << "unit case " << i;
+  // Without the pacts only the clans count: the pledged unit's clan is at war with clan 1.
+  for (std::size_t i = 0; i < std::size(units); ++i) {
+    const bool pledgedPair = (units[i].x == pledged.Object() || units[i].y == pledged.Object()) &&
+                             (units[i].x == first.Object() || units[i].y == first.Object());
+    EXPECT_EQ(AreButaiClansHostile(units[i].x, units[i].y), units[i].hostile || pledgedPair)
+        << "clan case " << i;
+  }
   const Case bases[] = {
       {base.Object(), first.Object(), true},
       {pledgedBase.Object(), first.Object(), true},  // the base's own pact

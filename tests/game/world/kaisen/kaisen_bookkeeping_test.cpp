@@ -13,6 +13,7 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/live/live_butai_services.h"
 #include "game/world/live/live_contracts.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/stratagems/keiryaku.h"
@@ -254,6 +255,91 @@ TEST_F(KaisenBookkeepingTest, AFightingUnitLeavesItsCorpsPlanWhoseTargetIsAnEnem
     ClearCorpsTarget(corps);
     for (std::int32_t id = 1; id <= 3; ++id) world_.World().GetButai(id)->Reset();
   }
+}
+
+// The membership rebuild takes into a fight every active unit standing at a fighter's
+// station that is no enemy of it, in the order of the world's unit list, and nobody from
+// another station: here among forty units at stations of their own.
+TEST_F(KaisenBookkeepingTest, AFightTakesInTheUnitsAtItsFightersStationsInListOrder) {
+  std::vector<CMapGraphVertex> stations(44);
+  std::int32_t id = 1;
+  const auto at = [&](int clan, std::size_t station) {
+    CButai* unit = Unit(id++, clan, 1000);
+    unit->SetStationElement(&stations[station]);
+    return unit;
+  };
+  CButai* ally = at(3, 0);
+  for (std::size_t s = 2; s < 22; ++s) at(1, s);
+  CButai* mine = at(1, 0);
+  at(2, 0);  // an enemy at the same station
+  CButai* enemy = at(2, 1);
+  for (std::size_t s = 22; s < 42; ++s) at(s % 2 == 0 ? 1 : 2, s);
+  CButai* enemyFriend = at(2, 1);
+  CButai* friendly = at(1, 0);
+  world_.SetInactive(at(1, 0));
+  at(1, 42)->SetStationElement(nullptr);
+  Attack(mine, enemy);
+
+  ASSERT_TRUE(Registry().Update());
+
+  ASSERT_EQ(Registry().GetActiveCount(), 1);
+  const CKaisen* fight = Registry().GetFirstKaisen();
+  std::vector<const CMapObject*> listed;
+  for (auto it = fight->ParticipantsBegin(); it != fight->ParticipantsEnd(); ++it)
+    listed.push_back(it->object);
+  EXPECT_EQ(listed, (std::vector<const CMapObject*>{ally, mine, friendly, enemy, enemyFriend}));
+  EXPECT_EQ(fight->GetSideOf(ally), fight->GetSideOf(mine));
+  EXPECT_NE(fight->GetSideOf(enemyFriend), fight->GetSideOf(mine));
+
+  // The next step's index holds the stations as they stand then: the ally has moved on and
+  // the friend stands with the enemy, whose station takes in none of its enemies.
+  Registry().Reset();
+  ally->SetStationElement(&stations[43]);
+  friendly->SetStationElement(&stations[1]);
+  ASSERT_TRUE(Registry().Update());
+  ASSERT_EQ(Registry().GetActiveCount(), 1);
+  listed.clear();
+  fight = Registry().GetFirstKaisen();
+  for (auto it = fight->ParticipantsBegin(); it != fight->ParticipantsEnd(); ++it)
+    listed.push_back(it->object);
+  EXPECT_EQ(listed, (std::vector<const CMapObject*>{mine, enemy, enemyFriend}));
+}
+
+// The membership rebuild's two filters: a member whose officers hold a pact for the clan of
+// any opponent leaves first (a unit of clan 2 pledged to clan 3); then a member that is no
+// enemy of an opponent (of clan 3, allied to both clans at war) leaves by the conflict pass.
+// The fighters stay.
+TEST_F(KaisenBookkeepingTest, PactsAndThenConflictsTakeMembersOutOfAFight) {
+  Clan(2).SetDoumeiMonths(&Clan(3), 12);
+  Clan(3).SetDoumeiMonths(&Clan(2), 12);
+  CMapGraphVertex here;
+  CMapGraphVertex there;
+  const auto at = [&](std::int32_t id, int clan, CMapGraphVertex& station) {
+    CButai* unit = Unit(id, clan, 1000);
+    unit->SetStationElement(&station);
+    return unit;
+  };
+  CButai* mine = at(1, 1, here);
+  CButai* friendOfBoth = at(2, 3, here);
+  CButai* enemy = at(3, 2, there);
+  CButai* pledged = at(4, 2, there);
+  CBushou* plotter = pledged->Officers().front();
+  plotter->SetPactIndex(5);
+  world_.GameState().PactTable[5].plottingClan = static_cast<std::uint8_t>(Clan(3).GetIndex());
+  world_.GameState().PactTable[5].remainingDays = 3;
+  Attack(mine, enemy);
+
+  ASSERT_TRUE(Registry().Update());
+
+  ASSERT_EQ(Registry().GetActiveCount(), 1);
+  const CKaisen* fight = Registry().GetFirstKaisen();
+  EXPECT_TRUE(fight->HasParticipant(mine));
+  EXPECT_TRUE(fight->HasParticipant(enemy));
+  EXPECT_FALSE(fight->HasParticipant(friendOfBoth));
+  EXPECT_FALSE(fight->HasParticipant(pledged));
+  EXPECT_EQ(fight->GetParticipantCount(), 2);
+  plotter->SetPactIndex(keiryaku::kNoSlot);
+  world_.GameState().PactTable[5] = {};
 }
 
 }  // namespace

@@ -206,6 +206,21 @@ TEST_F(KaisenTest, SplitSidesPutsTheClansFriendsFirst) {
   k->SplitSides(firstVector, secondVector, &Clan(2));
   EXPECT_EQ(firstVector, std::vector<CMapObject*>{enemy});
   EXPECT_EQ(secondVector, std::vector<CMapObject*>{mine});
+  // Both kinds append; a one-sided engagement adds nothing to either.
+  k->SplitSides(firstVector, secondVector, nullptr);
+  EXPECT_EQ(firstVector, (std::vector<CMapObject*>{enemy, mine}));
+  EXPECT_EQ(secondVector, (std::vector<CMapObject*>{mine, enemy}));
+  CButai* gone = Unit(3, 2);
+  CKaisen* oneSided = Registry().CreateKaisen();
+  oneSided->AddParticipant(mine);
+  oneSided->AddParticipant(gone);
+  world_.SetInactive(gone);
+  oneSided->SplitSides(firstVector, secondVector, nullptr);
+  oneSided->SplitSides(first, second, nullptr);
+  EXPECT_EQ(firstVector, (std::vector<CMapObject*>{enemy, mine}));
+  EXPECT_EQ(secondVector, (std::vector<CMapObject*>{mine, enemy}));
+  EXPECT_EQ(first, GameList<CMapObject*>{mine});
+  EXPECT_EQ(second, GameList<CMapObject*>{enemy});
 
   GameList<CMapObject*> opponents{enemy};
   Registry().CollectOpponents(enemy, opponents);
@@ -559,6 +574,34 @@ TEST_F(KaisenTest, AnEngagementAnOlderOneCoversDissolves) {
     active.push_back(k);
   EXPECT_EQ(active, (std::vector<const CKaisen*>{older, lacking, sameAge, frozen}));
   EXPECT_FALSE(covered->HasParticipants());
+}
+
+// An older engagement none of whose participants fights (all gone, or tribe units) has no
+// fighter that could be missing elsewhere: every younger one not frozen dissolves.
+TEST_F(KaisenTest, AnOlderEngagementWithoutFightersCoversEveryYoungerOne) {
+  CButai* a = Unit(1, 1);
+  CButai* b = Unit(2, 2);
+  CButai* gone = Unit(3, 2);
+  CKaisen* empty = Registry().CreateKaisen();
+  empty->AddParticipant(a);
+  empty->AddParticipant(gone);
+  empty->RemoveParticipant(a);
+  empty->SetAge(10);
+  CKaisen* younger = Registry().CreateKaisen();
+  younger->AddParticipant(a);
+  younger->AddParticipant(b);
+  younger->SetAge(3);
+  CKaisen* frozen = Registry().CreateKaisen();
+  frozen->AddParticipant(b);
+  frozen->SetFlags(frozen->GetFlags() | kKaisenFrozen);
+  world_.SetInactive(gone);
+
+  Registry().MergeKaisen();
+
+  std::vector<const CKaisen*> active;
+  for (const CKaisen* k = Registry().GetFirstKaisen(); k != nullptr; k = k->GetNext())
+    active.push_back(k);
+  EXPECT_EQ(active, (std::vector<const CKaisen*>{empty, frozen}));
 }
 
 TEST_F(KaisenTest, PhasesCentreAndEmptyLists) {

@@ -443,6 +443,22 @@ TEST_F(MapObjectGridTest, AMovedUnitIsFoundOnlyAtItsNewPlaceAfterReindexing) {
   EXPECT_TRUE(GridResultHas(grid_, &base));
 }
 
+// A unit re-indexed into a node takes its place in the node's list there: army units
+// before tribes, each by record id, the highest first.
+TEST_F(MapObjectGridTest, AReindexedUnitTakesItsPlaceInItsNewNodesList) {
+  const MapPoint here = GridCellCentre(grid_, 3, 3);
+  GridMapObject low(GridKind::kUnit, 5, here);
+  GridMapObject tribe(GridKind::kTribe, 8, here);
+  GridMapObject high(GridKind::kUnit, 7, here);
+  GridMapObject arriving(GridKind::kUnit, 6, GridCellCentre(grid_, 20, 20));
+  for (CMapObject* o : std::initializer_list<CMapObject*>{&low, &tribe, &high, &arriving})
+    ASSERT_TRUE(grid_.Insert(o));
+  arriving.SetPosition(here);
+  grid_.ReindexMoved();
+  grid_.CollectNear(here.x, here.y, 10, true, false, nullptr);
+  EXPECT_EQ(GridResult(grid_), (std::vector<const CMapObject*>{&high, &arriving, &low, &tribe}));
+}
+
 // Units that wander off and come back to the rectangle they were placed by, stand still, or
 // had their node written over are each found at their own rectangle's node after every
 // re-indexing.

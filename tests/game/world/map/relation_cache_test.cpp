@@ -205,6 +205,23 @@ TEST_F(RelationCacheTest, UnitsOfEqualStandingRankByTheirIdAndOthersKeepTheirSlo
   EXPECT_NE(inactive.Butai().GetFlags() & kButaiFlagNodeLead, 0u);
 }
 
+// Nodes of up to sixteen units are ranked by insertion and larger ones by the library's
+// sort: at both sizes units listed lowest first come out highest first.
+TEST_F(RelationCacheTest, NodesOfEverySizeRankTheirUnitsAlike) {
+  for (const int count : {2, 16, 17, 24}) {
+    CMapGraphVertex* v = map_.AddVertex(50 + count, {0, 0});
+    std::vector<CMapObject*> expected;
+    for (int i = 0; i < count; ++i)
+      expected.insert(expected.begin(), UnitAt(&C(1), v, 200 + i).Object());
+    Cache().ArrangeNode(static_cast<std::uint32_t>(50 + count));
+    std::vector<CMapObject*> order;
+    for (PoolNode* n = Cache().NodeUnits().Head(static_cast<std::uint32_t>(50 + count));
+         n != nullptr; n = n->next)
+      order.push_back(n->As<CMapObject>());
+    EXPECT_EQ(order, expected) << count << " units";
+  }
+}
+
 TEST_F(RelationCacheTest, AUnitAtAnEnemyBasesVertexRanksFirst) {
   CMapGraphVertex* v = map_.AddVertex(3, {0, 0});
   CMapGraphVertex* w = map_.AddVertex(4, {64, 0});
