@@ -84,6 +84,10 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
       {30092, 44, 44},
       {30105, 22, 22, 3},
       {30081, 28, 18, 3},
+      // The top bar's auto-council button; the information strip's gold and labor icons.
+      {30070, 50, 31},
+      {30121, 20, 20, 3},
+      {31199, 20, 20, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
