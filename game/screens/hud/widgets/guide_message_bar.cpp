@@ -36,6 +36,7 @@ CGuideMessageBar::CGuideMessageBar(widget* parentWidget, int32_t mode)
                                          font_size{kGuideFontSize[mode_]}, kGuideTextFlags[mode_],
                                          kGuideTextColour);
   lineBoxHeight_ = text_->GetHeight();
+  ownSizeFlag_ = text_->GetTextFlags() & text_flag::kSizeMask;
   SetTextStyle(gb::kTextStyle);
   SetHidden(true);
 }
@@ -91,8 +92,23 @@ void CGuideMessageBar::ClearText() { FitText(""); }
 
 void CGuideMessageBar::FitText(const char* text) {
   given_ = text;
-  const text_metrics metrics = TextMetricsOf(text_->GetTextFlags());
   std::string wrapped;
+  if (oneLine_) {
+    const uint32_t flags = text_->GetTextFlags() & ~text_flag::kSizeMask;
+    const int32_t own = TextMetricsOf(flags | ownSizeFlag_).size;
+    uint32_t size = ownSizeFlag_;
+    for (const int32_t smaller : {own, 16, 15, 13}) {
+      if (smaller > own) continue;
+      size = smaller == own ? ownSizeFlag_ : SizeFlagOfFontSize(float(smaller));
+      if (WrapText(text, wrapped, text_->GetWidth(), smaller) <= 1) break;
+    }
+    text_->SetTextFlags(flags | size);
+    text_->SetText(text);
+    text_->SetBoxSize(float(text_->GetWidth()), float(lineBoxHeight_));
+    PlaceText();
+    return;
+  }
+  const text_metrics metrics = TextMetricsOf(text_->GetTextFlags());
   const int32_t lines = WrapText(text, wrapped, text_->GetWidth(), metrics.size);
   text_->SetText(lines > 1 ? wrapped.c_str() : text);
   const int32_t height = metrics.size + (std::max(lines, 1) - 1) * metrics.lineHeight;
@@ -156,6 +172,11 @@ void CGuideMessageBar::SetTextStyle(int32_t style) {
 
 void CGuideMessageBar::SetTextBoxWidth(int32_t w) {
   text_->SetBoxSize(float(w), float(text_->GetHeight()));
+  FitText(std::string(given_).c_str());
+}
+
+void CGuideMessageBar::KeepOneLine() {
+  oneLine_ = true;
   FitText(std::string(given_).c_str());
 }
 

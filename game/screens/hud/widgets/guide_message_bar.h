@@ -86,6 +86,10 @@ class CGuideMessageBar : public transition_widget, public IHudPart {
   void SetTextStyle(int32_t style);
   void SetTextBoxWidth(int32_t width);
   void SetTextBoxHeight(int32_t height);
+  // A bar whose place holds one line (the start-up screens' band between their rules) keeps
+  // a text wider than its box on that line, in the largest smaller font size it fits at (13
+  // at the least, where a text still too wide is cut at the box's edge).
+  void KeepOneLine();
 
   // The text as it was given (the element shows it in its lines).
   const char* GetText() const { return given_.c_str(); }
@@ -115,6 +119,9 @@ class CGuideMessageBar : public transition_widget, public IHudPart {
   std::string given_;
   // The box's height for one line (the font's size, or the height a caller gave).
   int32_t lineBoxHeight_ = 0;
+  bool oneLine_ = false;
+  // The font size flag of the bar's own size, which a one-line bar returns to for every text.
+  uint32_t ownSizeFlag_ = 0;
   int32_t appearDelay_ = 0;
   int32_t textStyle_ = -1;
   int32_t mode_;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/core/scene_types.h"
+#include "game/resource/wrap_text.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_flags.h"
@@ -126,6 +127,24 @@ TEST_F(GuideMessageBarTest, ATextWiderThanItsBoxGoesOnTheLinesItNeeds) {
   bar_->SetText(text.c_str(), -1);
   EXPECT_EQ(int32_t(bar_->TextElement()->GetY()), 122);
   EXPECT_EQ(bar_->TextElement()->GetHeight(), height);
+}
+
+// A bar whose place holds one line (the start-up screens') keeps a text too wide for its 400 px
+// on the line in a smaller font size, and the next short text in its own size again.
+TEST_F(GuideMessageBarTest, AOneLineBarFitsALongTextOnItsLineInASmallerSize) {
+  bar_->SetTextBoxWidth(400);
+  bar_->KeepOneLine();
+  const char* longText = "Choose the clan to lead: a castle on the map, or the list.";
+  bar_->SetText(longText, -1);
+  const text_element& shown = *bar_->TextElement();
+  EXPECT_STREQ(shown.GetText(), longText);
+  EXPECT_LT(TextMetricsOf(shown.GetTextFlags()).size, 18);
+  EXPECT_EQ(shown.GetHeight(), 18) << "one line's box";
+  std::string fitted;
+  EXPECT_EQ(WrapText(longText, fitted, 400, TextMetricsOf(shown.GetTextFlags()).size), 1)
+      << "the size it took does not hold it on the line";
+  bar_->SetText("Choose a base.", -1);
+  EXPECT_EQ(TextMetricsOf(bar_->TextElement()->GetTextFlags()).size, 18);
 }
 
 // A text wrapped by its caller (the wrapped form of the bar, 400 px at size 18) shows all of its
