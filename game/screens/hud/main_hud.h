@@ -164,8 +164,9 @@ class CMainHud {
   // 3; 3 without a valid player clan. Nothing without a root widget, a scene or the menu.
   void SetCommandMenuMode();
   CMainCommandMenu* CommandMenu() const { return commandMenu_; }
-  // A wizard command is open.
-  // A wizard command opens (the information tray empties) or closes.
+  // A wizard command opens or closes. While it is open the information trays stay closed:
+  // its opening empties the tray, and a click on the map in any of its map picks (which
+  // the map's selection also takes) opens none.
   void SetCommandOpen(bool on);
   bool IsCommandOpen() const { return commandOpen_; }
   // The resume request: the saved display mode goes to the command menu when the plain

@@ -54,6 +54,8 @@ void CStartupButton::OnRButtonUp(const input_event& event) {
 CStartupGuideBar::CStartupGuideBar(widget* parentWidget, int32_t mode)
     : CGuideMessageBar(parentWidget, mode) {
   SetTextBoxWidth(startup_widgets::kGuideTextWidth);
+  // The start-up panels give their guide one line, between two rules.
+  KeepOneLine();
   PlaceText();
 }
 

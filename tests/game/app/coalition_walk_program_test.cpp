@@ -37,6 +37,8 @@
 #include "game/save/system_options.h"
 #include "game/screens/command/panels/diplomacy/rengou_cmd_ctrl.h"
 #include "game/screens/command/panels/military/rengou_shiji_cmd_ctrl.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/trays/main_info_tray_base.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/mapplate/map_plate_manager.h"
@@ -192,6 +194,9 @@ class CoalitionWalkProgram : public PlayerWalkProgram {
     ASSERT_TRUE(PickOnMap(panel, *LordsCastle(fixtures::kDemoCoalitionSenaClan)))
         << "the map shows Kurobe";
     ASSERT_EQ(panel->GetInvited().size(), 2u) << "both clicks invite";
+    const CMainInfoTrayBase* tray = GetMainHud().CurrentTray();
+    EXPECT_FALSE(tray != nullptr && tray->IsTrayShown())
+        << "a castle clicked in the pick opened the HUD's tray over the map";
     ASSERT_TRUE(ClickBar(panel, sw::kExecute));
     ASSERT_TRUE(panel->IsStepCurrent(rp::kPageStep));
     ASSERT_TRUE(panel->CanConfirm());

@@ -132,6 +132,7 @@ void CMainHud::CloseTray() { ShowTray(tray_kind::kNone, CEntityRef(), false); }
 void CMainHud::SetCommandOpen(bool on) {
   commandOpen_ = on;
   if (on) CloseTray();
+  SetTraysSuppressed(on);
 }
 
 void CMainHud::CloseTrayAtOnce() { ShowTray(tray_kind::kNone, CEntityRef(), true); }

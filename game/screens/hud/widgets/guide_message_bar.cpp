@@ -1,7 +1,8 @@
 // The guide message bar.
 #include "game/screens/hud/widgets/guide_message_bar.h"
 
-#include <cstring>
+#include <algorithm>
+#include <string>
 
 #include "game/resource/wrap_text.h"
 #include "game/ui/core/ui_host.h"
@@ -34,6 +35,8 @@ CGuideMessageBar::CGuideMessageBar(widget* parentWidget, int32_t mode)
   text_ = std::make_unique<text_element>("", float(at.x), float(at.y), float(gb::kTextBoxWidth),
                                          font_size{kGuideFontSize[mode_]}, kGuideTextFlags[mode_],
                                          kGuideTextColour);
+  lineBoxHeight_ = text_->GetHeight();
+  ownSizeFlag_ = text_->GetTextFlags() & text_flag::kSizeMask;
   SetTextStyle(gb::kTextStyle);
   SetHidden(true);
 }
@@ -85,7 +88,39 @@ bool CGuideMessageBar::IsFadingOut() const {
   return IsRunning() && kind == transition_kind::kFadeOut;
 }
 
-void CGuideMessageBar::ClearText() { text_->SetText(""); }
+void CGuideMessageBar::ClearText() { FitText(""); }
+
+void CGuideMessageBar::FitText(const char* text) {
+  given_ = text;
+  std::string wrapped;
+  if (oneLine_) {
+    const uint32_t flags = text_->GetTextFlags() & ~text_flag::kSizeMask;
+    const int32_t own = TextMetricsOf(flags | ownSizeFlag_).size;
+    uint32_t size = ownSizeFlag_;
+    for (const int32_t smaller : {own, 16, 15, 13}) {
+      if (smaller > own) continue;
+      size = smaller == own ? ownSizeFlag_ : SizeFlagOfFontSize(float(smaller));
+      if (WrapText(text, wrapped, text_->GetWidth(), smaller) <= 1) break;
+    }
+    text_->SetTextFlags(flags | size);
+    text_->SetText(text);
+    text_->SetBoxSize(float(text_->GetWidth()), float(lineBoxHeight_));
+    PlaceText();
+    return;
+  }
+  const text_metrics metrics = TextMetricsOf(text_->GetTextFlags());
+  const int32_t lines = WrapText(text, wrapped, text_->GetWidth(), metrics.size);
+  text_->SetText(lines > 1 ? wrapped.c_str() : text);
+  const int32_t height = metrics.size + (std::max(lines, 1) - 1) * metrics.lineHeight;
+  text_->SetBoxSize(float(text_->GetWidth()), float(std::max(lineBoxHeight_, height)));
+  PlaceText();
+}
+
+CPoint CGuideMessageBar::TextOrigin() const {
+  const CPoint at = GetAbsolutePosition() + textOffset_;
+  const int32_t below = at.y + text_->GetHeight() - GetUiHost().GetScreenSize().cy;
+  return CPoint(at.x, at.y - std::max(0, std::min(below, text_->GetHeight() - lineBoxHeight_)));
+}
 
 void CGuideMessageBar::SetText(const char* text, int32_t delayMs) {
   if (text == nullptr || *text == '\0') {
@@ -99,11 +134,9 @@ void CGuideMessageBar::SetText(const char* text, int32_t delayMs) {
     state |= widget_state::kLayoutPending;
     return;
   }
-  if (!HasState(widget_state::kHidden) && std::strcmp(text_->GetText(), text) == 0 &&
-      !IsFadingOut())
-    return;
+  if (!HasState(widget_state::kHidden) && given_ == text && !IsFadingOut()) return;
   FinishTransition();
-  text_->SetText(text);
+  FitText(text);
   state |= widget_state::kLayoutPending;
   if (delayMs < 0) {
     SetHidden(false);
@@ -139,13 +172,18 @@ void CGuideMessageBar::SetTextStyle(int32_t style) {
 
 void CGuideMessageBar::SetTextBoxWidth(int32_t w) {
   text_->SetBoxSize(float(w), float(text_->GetHeight()));
+  FitText(std::string(given_).c_str());
+}
+
+void CGuideMessageBar::KeepOneLine() {
+  oneLine_ = true;
+  FitText(std::string(given_).c_str());
 }
 
 void CGuideMessageBar::SetTextBoxHeight(int32_t h) {
-  text_->SetBoxSize(float(text_->GetWidth()), float(h));
+  lineBoxHeight_ = h;
+  FitText(std::string(given_).c_str());
 }
-
-const char* CGuideMessageBar::GetText() const { return text_->GetText(); }
 
 void CGuideMessageBar::PlaceText() {
   const CPoint at = TextOrigin();

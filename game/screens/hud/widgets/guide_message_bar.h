@@ -1,6 +1,9 @@
 // CGuideMessageBar: the one-line guide text at the bottom left of the main screen, where
 // command pages and screens put their instructions, prompts and short error texts. It has no
-// background: one text element over the map. A text set with a delay waits (the wait's
+// background: one text element over the map. A text wider than the text's box, or one given
+// in lines, shows on as many lines as it needs: word-wrapped to the box's width, the box as
+// tall as its lines, and raised as far as its lines would pass the screen's bottom (the bar
+// at the foot of the screen keeps its last line on it). A text set with a delay waits (the wait's
 // length is the appear delay), then fades in (mode 0, the HUD's bar) or slides in from the
 // right (mode 1, the compact bar); a cleared text fades out in 75 ms. CIconGuideMessageBar is
 // the same bar with two small icons around its text (the hover help's bar).
@@ -8,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "game/screens/hud/main_hud.h"
 #include "game/ui/controls/transition_widget.h"
@@ -82,8 +86,13 @@ class CGuideMessageBar : public transition_widget, public IHudPart {
   void SetTextStyle(int32_t style);
   void SetTextBoxWidth(int32_t width);
   void SetTextBoxHeight(int32_t height);
+  // A bar whose place holds one line (the start-up screens' band between their rules) keeps
+  // a text wider than its box on that line, in the largest smaller font size it fits at (13
+  // at the least, where a text still too wide is cut at the box's edge).
+  void KeepOneLine();
 
-  const char* GetText() const;
+  // The text as it was given (the element shows it in its lines).
+  const char* GetText() const { return given_.c_str(); }
   int32_t TextAlpha() const { return textAlpha_; }
   int32_t TextStyle() const { return textStyle_; }
   text_element* TextElement() const { return text_.get(); }
@@ -91,8 +100,9 @@ class CGuideMessageBar : public transition_widget, public IHudPart {
   static CPoint DefaultPlace();
 
  protected:
-  // Where the text's offset puts it on the screen now.
-  CPoint TextOrigin() const { return GetAbsolutePosition() + textOffset_; }
+  // Where the text's offset puts it on the screen now, raised by as much as its lines would
+  // pass the screen's bottom.
+  CPoint TextOrigin() const;
   // Puts the bar's elements at the bar's place plus the text offset.
   virtual void PlaceText();
   // The layout and the drawing of the bar's elements.
@@ -102,8 +112,16 @@ class CGuideMessageBar : public transition_widget, public IHudPart {
  private:
   bool IsFadingOut() const;
   void ClearText();
+  // The given text into the element, in the lines it needs, and the box as tall as them.
+  void FitText(const char* text);
 
   std::unique_ptr<text_element> text_;
+  std::string given_;
+  // The box's height for one line (the font's size, or the height a caller gave).
+  int32_t lineBoxHeight_ = 0;
+  bool oneLine_ = false;
+  // The font size flag of the bar's own size, which a one-line bar returns to for every text.
+  uint32_t ownSizeFlag_ = 0;
   int32_t appearDelay_ = 0;
   int32_t textStyle_ = -1;
   int32_t mode_;

@@ -85,6 +85,10 @@ TEST(LabelledPictures, EachCarriesItsWordInItsOwnSize) {
       {30092, 44, 44},
       {30105, 22, 22, 3},
       {30081, 28, 18, 3},
+      // The top bar's auto-council button; the information strip's gold and labor icons.
+      {30070, 50, 31},
+      {30121, 20, 20, 3},
+      {31199, 20, 20, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -120,6 +124,19 @@ TEST(LabelledPictures, EveryTitlePlateCarriesItsWordInItsOwnSize) {
         << "no word: " << picture.word;
   }
   EXPECT_GT(plates, 60);
+}
+
+// The rule line (the wizard bar's separator, the trays' rules between their rows), which its
+// users draw at their own width and the picture's height: two pixels of a light line. In the
+// row's 16 px block of the bar's colour it lay over the guide line and a tray's row.
+TEST(LabelledPictures, TheRuleIsAThinLightLine) {
+  const fixtures::PackPicture rule = DemoPicture(30127);
+  EXPECT_EQ(rule.height, 2);
+  ASSERT_FALSE(rule.argb.empty());
+  const std::uint32_t texel = rule.argb.front();
+  EXPECT_EQ(texel >> 24, 0xFFu);
+  EXPECT_GT((texel >> 16 & 0xFF) + (texel >> 8 & 0xFF) + (texel & 0xFF), 3u * 140u)
+      << "a dark rule";
 }
 
 TEST(LabelledPictures, TheStatesOfAButtonAndOfAChoiceLookApart) {

@@ -250,6 +250,60 @@ TEST_F(DemoSpeedPixels, WhileTimeRunsTheCentreShowsItsStateOverTheDialAndTheGaug
   EXPECT_GT(InkPixels(stopped, centre), 20) << "the stop shows no word";
 }
 
+// The clan plate in the demo data's pictures, the crests one flat colour (the portraits left
+// out): the phase label stands over the middle of the crest, as the plate's layout places it.
+// The demo's label was a dark box of the bar's colour there, which hid half the crest.
+class DemoPlatePixels : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest,
+                                                          kBarPixelWidth, kBarPixelHeight> {
+ protected:
+  static constexpr uint32_t kCrestColour = 0xFF30C0D0u;
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    return {
+        {kPortraitRow,
+         fixtures::BuildFlatColourUiPack(kPortraitRowCount, 16, 16, 4, {}, 0x00000000u)},
+        {kCrestRow, fixtures::BuildFlatColourUiPack(kCrestRowCount, 16, 16, 4, {}, kCrestColour)}};
+  }
+  void SetUp() override {
+    UiPixelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(LoadUiShaders());
+    screen_ = MakeScreen<CMainHudScreen>();
+  }
+  void TearDown() override {
+    GetMainHud().Teardown();
+    ShutdownWidgets();
+    ReleaseUiShaders();
+    UiPixelTest::TearDown();
+  }
+  CMainHudScreen* screen_ = nullptr;
+};
+
+TEST_F(DemoPlatePixels, ThePhaseLabelShowsItsWordOverTheCrestAndTheCrestAroundIt) {
+  game_view_test::TestSceneType() = 6;
+  ASSERT_TRUE(GetMainHud().Build());
+  GetMainHud().AttachTo(screen_);
+  CTopBar* bar = GetMainHud().TopBar();
+  ASSERT_NE(bar, nullptr);
+  UpdateWidgets(0);
+  ASSERT_EQ(bar->PhaseCode(), 1);
+  const ui_pixel_test::PixelFrame frame = Frame("top_bar_demo_plate", kBarPixelClear);
+  // The crest at (99, 25)-(171, 97) on the screen; the label over it at (101, 46)-(173, 82).
+  const CPoint bar0(tb::kX, tb::kY);
+  const tb::PictureRow& crest = tb::kPlateParts[tb::kPlateCrest];
+  const tb::PictureRow& label = tb::kPlateParts[tb::kPlateLabel];
+  const CRect labelRect(bar0.x + label.at.x, bar0.y + label.at.y,
+                        bar0.x + crest.at.x + crest.size.cx, bar0.y + label.at.y + label.size.cy);
+  // Above and below the label, and in the label's corners: the crest.
+  for (const CPoint p :
+       {CPoint(135, 30), CPoint(135, 92), CPoint(labelRect.left + 3, labelRect.top + 3),
+        CPoint(labelRect.right - 4, labelRect.top + 3),
+        CPoint(labelRect.left + 3, labelRect.bottom - 4),
+        CPoint(labelRect.right - 4, labelRect.bottom - 4)})
+    EXPECT_TRUE(Near(frame.At(p.x, p.y), Channels(kCrestColour), 12))
+        << "the crest at " << p.x << "," << p.y;
+  EXPECT_GT(InkPixels(frame, labelRect), 20) << "the label shows its word";
+}
+
 // A new month-gauge level (the month's hours passed a step of it while time runs) changes the
 // drawing where the gauge lies alone: a picture drawn after the gauge elsewhere on the screen
 // stays as it was, so the frame is drawn in the gauge's area, not over both.

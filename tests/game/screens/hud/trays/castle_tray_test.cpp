@@ -86,6 +86,23 @@ TEST_F(CastleTrayTest, AWizardCommandOpeningEmptiesTheTrayAndItsClosingLeavesItE
   EXPECT_FALSE(GetMainHud().IsCommandOpen());
 }
 
+// A castle clicked in a command's map pick goes to the map's selection too, which asks the HUD
+// for its tray: while the command is open no tray comes, whichever pick step it is in, and once
+// it closes a click shows the tray again.
+TEST_F(CastleTrayTest, NoTrayOpensWhileAWizardCommandIsOpen) {
+  GetMainHud().SetCommandOpen(true);
+  EXPECT_TRUE(GetMainHud().ShowBaseTray(enemy_));
+  Frame(250);
+  EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kNone);
+  EXPECT_FALSE(tray_->IsTrayShown());
+  EXPECT_TRUE(GetMainHud().ShowClanTray(&world_.Seiryoku(kPlayer)));
+  EXPECT_EQ(GetMainHud().CurrentTray(), nullptr);
+  GetMainHud().SetCommandOpen(false);
+  ASSERT_TRUE(GetMainHud().ShowBaseTray(enemy_));
+  EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kCastle);
+  EXPECT_TRUE(tray_->IsTrayShown());
+}
+
 TEST_F(CastleTrayTest, TextsNameTheBaseClanLordAndOfficersAndShowDashesWithoutDistricts) {
   CBushou& lord = world_.Bushou(3000 + kPlayer);
   std::strcpy(lord.familyName, "Lord");

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "game/core/scene_types.h"
+#include "game/resource/wrap_text.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_flags.h"
@@ -92,6 +94,68 @@ TEST_F(GuideMessageBarTest, ACentredTextKeepsTheBarsOriginAfterAMove) {
   EXPECT_EQ(CPoint(int32_t(bar_->TextElement()->GetX()), int32_t(bar_->TextElement()->GetY())), to);
   bar_->ShowAt(nullptr);
   EXPECT_EQ(CPoint(bar_->x, bar_->y), CPoint(20, 676));
+}
+
+// A text wider than the text's box (600 px) goes on as many lines as it needs, every word
+// kept; the box grows to its lines; what the bar says stays the text as given.
+TEST_F(GuideMessageBarTest, ATextWiderThanItsBoxGoesOnTheLinesItNeeds) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "Choose the castle to take next. ";
+  text.pop_back();
+  bar_->SetText(text.c_str(), -1);
+  EXPECT_EQ(bar_->GetText(), text);
+  const text_element& shown = *bar_->TextElement();
+  const std::string lines = shown.GetText();
+  const auto count = std::count(lines.begin(), lines.end(), '\n') + 1;
+  EXPECT_GE(count, 2) << lines;
+  std::string joined = lines;
+  std::replace(joined.begin(), joined.end(), '\n', ' ');
+  EXPECT_EQ(joined, text) << "a word lost in the wrap";
+  // 18 px lines 22 px apart; the bar at the screen's foot raises the text by the lines that
+  // would pass the screen's bottom, never above its own place by more than they add.
+  const int32_t height = 18 + 22 * int32_t(count - 1);
+  EXPECT_EQ(shown.GetHeight(), height);
+  EXPECT_EQ(int32_t(shown.GetY()), 678 - std::max(0, 678 + height - 720));
+  // A short text again: one line at the bar's place.
+  bar_->SetText("Choose a base.", -1);
+  EXPECT_STREQ(bar_->TextElement()->GetText(), "Choose a base.");
+  EXPECT_EQ(bar_->TextElement()->GetHeight(), 18);
+  EXPECT_EQ(int32_t(bar_->TextElement()->GetY()), 678);
+  // Under a bar high on the screen the lines go down from the bar's place.
+  const CPoint high(200, 120);
+  bar_->ShowAt(&high);
+  bar_->SetText(text.c_str(), -1);
+  EXPECT_EQ(int32_t(bar_->TextElement()->GetY()), 122);
+  EXPECT_EQ(bar_->TextElement()->GetHeight(), height);
+}
+
+// A bar whose place holds one line (the start-up screens') keeps a text too wide for its 400 px
+// on the line in a smaller font size, and the next short text in its own size again.
+TEST_F(GuideMessageBarTest, AOneLineBarFitsALongTextOnItsLineInASmallerSize) {
+  bar_->SetTextBoxWidth(400);
+  bar_->KeepOneLine();
+  const char* longText = "Choose the clan to lead: a castle on the map, or the list.";
+  bar_->SetText(longText, -1);
+  const text_element& shown = *bar_->TextElement();
+  EXPECT_STREQ(shown.GetText(), longText);
+  EXPECT_LT(TextMetricsOf(shown.GetTextFlags()).size, 18);
+  EXPECT_EQ(shown.GetHeight(), 18) << "one line's box";
+  std::string fitted;
+  EXPECT_EQ(WrapText(longText, fitted, 400, TextMetricsOf(shown.GetTextFlags()).size), 1)
+      << "the size it took does not hold it on the line";
+  bar_->SetText("Choose a base.", -1);
+  EXPECT_EQ(TextMetricsOf(bar_->TextElement()->GetTextFlags()).size, 18);
+}
+
+// A text wrapped by its caller (the wrapped form of the bar, 400 px at size 18) shows all of its
+// lines, not the middle of them in a one-line box.
+TEST_F(GuideMessageBarTest, AWrappedTextShowsAllItsLines) {
+  bar_->SetWrappedText(
+      "The clan of the lord you point at is too weak to stand against the coalition's target.");
+  const std::string lines = bar_->TextElement()->GetText();
+  const auto count = std::count(lines.begin(), lines.end(), '\n') + 1;
+  ASSERT_GE(count, 2) << lines;
+  EXPECT_EQ(bar_->TextElement()->GetHeight(), 18 + 22 * int32_t(count - 1));
 }
 
 TEST_F(GuideMessageBarTest, TheHudsBarSitsInItsSlotAndClearsWhenThePartsHide) {
