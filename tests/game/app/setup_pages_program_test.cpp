@@ -1,6 +1,7 @@
 // The new game's setting and difficulty pages in the running program, with posted input only:
 // while the pointer rests on a choice the page's guide line tells what the choice does (its
-// reason while it is locked), and off the choices the page's own line comes back.
+// reason while it is locked), and off the choices the page's own line comes back; a page
+// opened again shows its buttons as they are, not greyed as they were while it was away.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -89,6 +90,30 @@ TEST_F(StartupProgram, TheSetupPagesTellWhatAChoiceDoesWhileThePointerRestsOnIt)
     RestPointerAt(*app_, app_test::CentreOf(button));
     EXPECT_EQ(GuideLine(difficulty), help);
   }
+  // Each page's buttons show their usual pictures as it opens, the button the pointer rests on
+  // the hovered one: none keeps the disabled picture its page had while it was away.
+  const auto expectLooks = [](const CStartupBaseCtrl& page, std::int32_t hovered) {
+    for (const std::int32_t slot : {startup_base::kForwardSlot, startup_base::kBackSlot}) {
+      SCOPED_TRACE(slot);
+      const CStartupButton& button = *page.Button(slot);
+      EXPECT_TRUE(button.IsEnabled());
+      EXPECT_EQ(button.GetStateIndex(), slot == hovered ? 2 : 0);
+    }
+  };
+  RestPointerAt(*app_, {10, 10});
+  {
+    SCOPED_TRACE("the difficulty page, opened");
+    expectLooks(difficulty, -1);
+  }
+  // Back to the setting page with a click on the difficulty page's back button, which stands
+  // where the setting page's does: the pointer rests on it there.
+  app_test::PostClickAtCentre(*difficulty.Button(startup_base::kBackSlot));
+  ASSERT_TRUE(app_test::RunFramesUntil(*app_, 600, [&] { return settingsPage() != nullptr; }))
+      << Describe();
+  std::int32_t frames = 0;
+  app_test::RunFramesUntil(*app_, 4, [&frames] { return ++frames > 4; });
+  SCOPED_TRACE("the setting page, opened again");
+  expectLooks(settings, startup_base::kBackSlot);
 }
 
 }  // namespace
