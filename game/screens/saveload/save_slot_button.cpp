@@ -59,6 +59,8 @@ constexpr RowText kRowDateText{181, 41, 80, 12};
 constexpr RowText kRowNumberText{13, 12, 20, 12};
 constexpr int32_t kRowTextHeight = 20;
 constexpr layout_rect kRowNameBox{8, 72, 160, 20};
+// The room between the name box's icon and its text.
+constexpr int32_t kIconTextGap = 2;
 
 framed_text_widget* MakeRowText(widget* parent, const RowText& t) {
   return new framed_text_widget(parent, "", t.x, t.y, t.width, kRowTextHeight, t.flags,
@@ -109,12 +111,21 @@ void CSaveRowLabel::SetValueText(const char* text) {
 CIconTextBox::CIconTextBox(widget* parentWidget, int32_t px, int32_t py, int32_t w, int32_t h,
                            uint32_t flags, int32_t colour, const char* text)
     : text_widget(parentWidget, text, px, py, w, h, flags, colour < 0 ? kRowTextColour : colour,
-                  kNoLabelBackground, kNoLabelIcon) {}
+                  kNoLabelBackground, kNoLabelIcon),
+      box_(px, py, px + w, py + h) {}
 
 void CIconTextBox::SetIconImage(int32_t imageId) {
   if (imageId == icon_) return;
   icon_ = imageId;
+  // The label's text stands at its position: the label moves right by the icon's room, and the
+  // icon stays at the box's left.
   SetIcon(imageId, nullptr, nullptr);
+  const int32_t room = GetIcon() != nullptr ? GetIcon()->GetWidth() + kIconTextGap : 0;
+  MoveTo(box_.left + room, box_.top);
+  const CPoint iconOffset(-room, 0);
+  SetIcon(imageId, &iconOffset, nullptr);
+  if (text_elem_) text_elem_->SetBoxSize(float(box_.Width() - room), float(box_.Height()));
+  state |= widget_state::kLayoutPending;
 }
 
 void CIconTextBox::SetBoxEnabled(bool on) {

@@ -48,13 +48,16 @@ class CIconTextBox final : public text_widget {
   CIconTextBox(widget* parent, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags,
                int32_t colour, const char* text);
 
-  // -1: no icon.
+  // -1: no icon. The icon stands at the box's left and the text in the rest of the box, so
+  // that a name as wide as the box is not drawn over it.
   void SetIconImage(int32_t imageId);
   int32_t GetIconImage() const { return icon_; }
   void SetBoxEnabled(bool on);
   bool IsBoxEnabled() const { return enabled_; }
 
  private:
+  // The box as made: the text's place and size without an icon.
+  CRect box_;
   int32_t icon_ = -1;
   bool enabled_ = true;
 };

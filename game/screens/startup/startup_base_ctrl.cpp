@@ -324,9 +324,13 @@ void CStartupBaseCtrl::AttachGuideTexts(button_widget* button, int32_t activeMsg
 void CStartupBaseCtrl::AttachGuideTextStrings(button_widget* button, const char* active,
                                               const char* inactive) {
   if (button == nullptr) return;
+  ShowGuideOnHover(button);
+  button->SetGuideTexts(active, inactive);
+}
+
+void CStartupBaseCtrl::ShowGuideOnHover(button_widget* button) {
   button->sig_enter.Connect([this](widget* w) { OnGuideEnter(w); });
   button->sig_leave.Connect([this](widget* w) { OnGuideLeave(w); });
-  button->SetGuideTexts(active, inactive);
 }
 
 void CStartupBaseCtrl::SetGuideBarWidth(int32_t w) {

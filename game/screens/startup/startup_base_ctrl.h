@@ -140,6 +140,9 @@ class CStartupBaseCtrl : public transition_widget {
   // while it is not (also named SetButtonHelp and SetButtonGuideTexts).
   void AttachGuideTexts(button_widget* button, int32_t activeMsg, int32_t inactiveMsg);
   void AttachGuideTextStrings(button_widget* button, const char* active, const char* inactive);
+  // While the pointer rests on the button the guide bar shows the button's hint as it stands
+  // then (its disabled text while disabled), and the default text after.
+  void ShowGuideOnHover(button_widget* button);
   void SetButtonHelp(button_widget* button, int32_t activeMsg, int32_t inactiveMsg) {
     AttachGuideTexts(button, activeMsg, inactiveMsg);
   }

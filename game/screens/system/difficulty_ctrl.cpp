@@ -119,10 +119,10 @@ void CDifficultyCtrl::Initialize() {
       const std::int32_t n = GetDifficultyRowChoices(row);
       for (std::int32_t j = 0; j < n; ++j)
         choices_[std::size_t(first + j)] =
-            MakeSegmentButton(group,
-                              {look.labels[std::size_t(j)], first + j, look.help[std::size_t(j)],
-                               df::kReasonMsg, SegmentPlaceOf(j, n)},
-                              j, n, [](image_button*) {});
+            AddChoice(group,
+                      {look.labels[std::size_t(j)], first + j, look.help[std::size_t(j)],
+                       df::kReasonMsg, SegmentPlaceOf(j, n)},
+                      j, n, [](image_button*) {});
     }
     presetGroup_ = new group_button(frame, kDfPresetGroup.x, kDfPresetGroup.y, kDfPresetGroup.width,
                                     kDfPresetGroup.height, 0);

@@ -93,7 +93,7 @@ void CGameSettingCtrl::Initialize() {
       const std::int32_t n = GetGameSettingChoiceCount(row);
       for (std::int32_t j = 0; j < n; ++j) {
         const GameSettingChoice& choice = *GetGameSettingChoice(first + j);
-        choices_[std::size_t(first + j)] = MakeSegmentButton(
+        choices_[std::size_t(first + j)] = AddChoice(
             group,
             {choice.label, first + j, choice.helpMsg, choice.reasonMsg, SegmentPlaceOf(j, n)}, j, n,
             [this](image_button* b) { OnChoiceClicked(b); });

@@ -1,7 +1,10 @@
 // The settings panels' common base.
 #include "game/screens/system/settings_panel_base.h"
 
+#include <utility>
+
 #include "game/screens/startup/startup_widgets.h"
+#include "game/ui/controls/image_button.h"
 
 namespace spb = settings_panel;
 
@@ -22,4 +25,12 @@ void CSettingsPanelBase::ConnectButtons() {
     AttachGuideTexts(back, spb::kBackHelpMsg, spb::kBackHelpMsg);
     back->sig_click.Connect([this](widget*) { Back(); });
   }
+}
+
+image_button* CSettingsPanelBase::AddChoice(group_button* group, const segment_button& look,
+                                            std::int32_t j, std::int32_t n,
+                                            std::function<void(image_button*)> clicked) {
+  image_button* button = MakeSegmentButton(group, look, j, n, std::move(clicked));
+  ShowGuideOnHover(button);
+  return button;
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "game/screens/startup/startup_base_ctrl.h"
+#include "game/screens/system/segmented_rows.h"
 
 namespace settings_panel {
 // The base's buttons: back and confirm in the new-game setup, back alone in-game.
@@ -32,6 +34,10 @@ class CSettingsPanelBase : public CStartupBaseCtrl {
  protected:
   // The confirm and back buttons' clicks (and the back button's help).
   void ConnectButtons();
+  // A choice of a row (MakeSegmentButton) whose help, or its reason while it is disabled, the
+  // guide bar shows while the pointer rests on it.
+  image_button* AddChoice(group_button* group, const segment_button& look, std::int32_t j,
+                          std::int32_t n, std::function<void(image_button*)> clicked);
 
   bool newGame_;
 };

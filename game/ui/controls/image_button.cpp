@@ -253,7 +253,15 @@ void image_button::SetHidden(bool hidden) {
       if (element != nullptr) element->ReleaseParts();
     LoseLook();
   }
+  const bool shown = !hidden && (state & ws::kHidden) != 0;
   button_widget::SetHidden(hidden);
+  // A hidden button's skin is not updated, and the frame's update that skipped it may already
+  // have passed: shown again, it takes the look of its state now (enabled or not meanwhile),
+  // not the one it was hidden with.
+  if (shown && IsActive() && skin_ != nullptr) {
+    state |= bs::kDirty;
+    skin_->Update(*this);
+  }
 }
 
 void image_button::SetAlpha(int32_t alpha) {

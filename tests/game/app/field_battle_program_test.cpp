@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +31,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -336,36 +334,14 @@ class FieldBattleProgram : public StartupProgram {
   }
 
   // Main-loop frames until the current scene is of the type, the new game's setting and
-  // difficulty pages answered with clicks on the way. The frames before the new game's start
-  // are not the same in every run (the start-up and the loader run in real time), and the new
-  // game takes its random key and state from the clock: once the loader is done the clock is
-  // put at one point of time, so that every run starts the same game. The loader's frames
-  // move the clock by half a millisecond each, which keeps them well within the loading
-  // screen's 3 s, so that the game starts in the first frame after.
+  // difficulty pages answered with clicks on the way. The paced frames wait while the loader
+  // is at work, and the new game's seed stands for the clock's reading: every run starts the
+  // same game after the same frames.
   bool RunUntilScene(std::int32_t type) {
-    constexpr std::uint64_t kLoadingStepNs = 500'000;
-    constexpr std::uint64_t kLoadedAtNs = 3601ull * 1'000'000'000ull;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool loading = false;
     for (std::int32_t i = 0; i < 3000; ++i) {
       const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
       if (current != nullptr && current->GetType() == type) return true;
       if (!win::IsWindow(app_->GetWindow())) return false;
-      const CDataLoadScene* loader = GetDataLoadScene();
-      if (loader != nullptr && loader->IsLoaderRunning() &&
-          std::chrono::steady_clock::now() < deadline) {
-        loading = true;
-        --i;
-        plat::os::AdvanceTestClock(kLoadingStepNs);
-        app_->RunFrame(app_->GetMessageRecord());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        continue;
-      }
-      if (loading) {
-        const std::uint64_t now = plat::os::TestClockNow();
-        if (now < kLoadedAtNs) plat::os::AdvanceTestClock(kLoadedAtNs - now);
-        loading = false;
-      }
       AnswerSetupPages();
       RunPacedFrames(1);
     }

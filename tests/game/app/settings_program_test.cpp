@@ -45,6 +45,7 @@
 #include "game/screens/photo/post_facebook_pages.h"
 #include "game/screens/photo/sns_ctrl.h"
 #include "game/screens/saveload/save_load_ctrl.h"
+#include "game/screens/saveload/save_slot_button.h"
 #include "game/screens/saveload/svld_list_ctrl.h"
 #include "game/screens/startup/config_system.h"
 #include "game/screens/startup/play_config_dlg.h"
@@ -58,6 +59,8 @@
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/dialogs/message_boxes.h"
+#include "game/ui/elements/draw_element.h"
+#include "game/ui/elements/text_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -675,6 +678,24 @@ void ExpectTheFirstRowsTitleDrawn(const fixtures::FrameImage& frame, const widge
   EXPECT_GT(farthest, 96) << "the first row's title shows no letter";
 }
 
+// The first row's lord's name stands in its box (at x 8 of the row, 160 wide) beside his
+// clan's crest at the box's left, not under it.
+void ExpectTheFirstRowsNameBesideItsCrest(const widget& row) {
+  const auto* slot = dynamic_cast<const CSaveSlotButton*>(&row);
+  ASSERT_NE(slot, nullptr);
+  const CIconTextBox& box = *slot->NameBox();
+  ASSERT_NE(box.GetIcon(), nullptr) << "the row shows no crest";
+  ASSERT_NE(box.GetTextElement(), nullptr);
+  const draw_element& crest = *box.GetIcon();
+  const text_element& name = *box.GetTextElement();
+  const float left = float(row.GetAbsolutePosition().x + 8);
+  ASSERT_GT(crest.GetWidth(), 0);
+  EXPECT_FLOAT_EQ(crest.GetX(), left);
+  EXPECT_LE(crest.GetX() + float(crest.GetWidth()), name.GetX()) << "the name runs under the crest";
+  EXPECT_LE(name.GetX() + float(name.GetWidth()), left + 160.f);
+  EXPECT_NE(std::string(box.GetText()), "");
+}
+
 // A game saved from the system menu's Save (its progress window waits on the save's thread, a
 // wait the manual clock does not hold up) shows its row's letters on the save screen opened
 // again and on the start menu's load screen; the load's question answered yes goes on with
@@ -698,6 +719,7 @@ TEST_F(SettingsProgram, ASaveShowsItsRowsLettersOnTheSaveAndLoadScreensAndLoads)
       fixtures::WriteFramePng(name, frame);
       pixels.reset();
       ExpectTheFirstRowsTitleDrawn(frame, *row());
+      ExpectTheFirstRowsNameBesideItsCrest(*row());
     };
   };
   CPostedPlayer player;
@@ -720,6 +742,7 @@ TEST_F(SettingsProgram, ASaveShowsItsRowsLettersOnTheSaveAndLoadScreensAndLoads)
           "the load screen's row", [] { return SaveLoadRow(0); },
           [&](widget& row) {
             ExpectTheFirstRowsTitleDrawn(SeenFrame("settings_load_screen"), row);
+            ExpectTheFirstRowsNameBesideItsCrest(row);
           })
       .Then("the first row", [] { return SaveLoadRow(0); })
       .Then("yes", [] { return QuestionButton(0); })
