@@ -176,6 +176,9 @@ GLint AddressMode(DWORD d3d) {
 // whole level left (nothing written since): the level read without mipmapping, else every
 // level. Away from a border colour any filter then reads that colour.
 bool HoldsOneColour(const IDirect3DBaseTexture9& texture, DWORD mip, GLint base_level) {
+  // Only a render target's levels are cleared; the others (which a loader thread may be
+  // writing meanwhile) are not asked.
+  if ((texture.Usage() & D3DUSAGE_RENDERTARGET) == 0) return false;
   const GLint last = static_cast<GLint>(texture.GetLevelCount()) - 1;
   const GLint first = mip == 0 ? base_level : 0;
   const GLint end = mip == 0 ? base_level : last;
