@@ -289,14 +289,17 @@ bool CPostEffectFunctorRenderLensFlare::Execute(CPostEffectParamContainer*,
   filter = uint16_t((filter & ~0xFFu) | 0x33u);
   const bool drawing = device->Begin2D();
   if (drawing) {
-    device->SetAlphaBlendEnable(0, true);
-    device->SetBlendMode(kAddSourceAlphaBlend);
-    device->SetAlphaTestEnable(false);
-    device->SetTexture(0, &source->Record());
-    for (const S_LENS_FLARE_GHOST& ghost : kLensFlareGhosts) {
-      const float kx = ghost.scale * cx, ky = ghost.scale * cy;
-      device->DrawRect2D(cx - kx, cy - ky, cx + kx, cy + ky, 0.0f, 0.0f, 1.0f, 1.0f,
-                         EngineColour(ghost.colour), 0.0f);
+    {
+      const CPostEffect2DPixelModeScope mode(*device);
+      device->SetAlphaBlendEnable(0, true);
+      device->SetBlendMode(kAddSourceAlphaBlend);
+      device->SetAlphaTestEnable(false);
+      device->SetTexture(0, &source->Record());
+      for (const S_LENS_FLARE_GHOST& ghost : kLensFlareGhosts) {
+        const float kx = ghost.scale * cx, ky = ghost.scale * cy;
+        device->DrawRect2D(cx - kx, cy - ky, cx + kx, cy + ky, 0.0f, 0.0f, 1.0f, 1.0f,
+                           EngineColour(ghost.colour), 0.0f);
+      }
     }
     device->End2D();
   }

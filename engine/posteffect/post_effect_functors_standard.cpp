@@ -79,6 +79,18 @@ void S_POST_EFFECT_COLOUR_WRITES::Restore(CDX9GraphicsDevice& device, uint32_t c
     device.SetColorWriteEnable(i, rgb[i], alpha[i]);
 }
 
+CPostEffect2DPixelModeScope::CPostEffect2DPixelModeScope(CDX9GraphicsDevice& device)
+    : device_(device), mode_(device.Get2DPixelMode()), shader_(device.Get2DPixelShader()) {
+  // The device lets go of the 2D pixel shader when the mode changes: it is held to be put back.
+  if (shader_ != nullptr) shader_->AddRef();
+  device_.Set2DPixelMode(kPostEffect2DPixelMode, nullptr);
+}
+
+CPostEffect2DPixelModeScope::~CPostEffect2DPixelModeScope() {
+  device_.Set2DPixelMode(mode_, shader_);
+  if (shader_ != nullptr) shader_->Release();
+}
+
 // ---- SwitchTex ----------------------------------------------------------------------------
 
 void CPostEffectFunctorSwitchTex::SetParams(const float* block) {
@@ -506,12 +518,10 @@ bool CPostEffectFunctorMGF::Composite(CDX9GraphicsDevice* device) {
   CDX9Surface* surface = composite_ != nullptr ? composite_->LevelSurface(0) : nullptr;
   if (surface == nullptr) return false;
   // Outside the pixels whose taps reach a level's colour every level adds zero to the cleared
-  // target: the draw is cut to them, or left out when there are none. That holds in the 2D
-  // pixel modes that multiply the texel (1..4), not untextured or under a pixel program.
-  const int32_t mode = device->Get2DPixelMode();
+  // target (the chain's 2D pixel mode multiplies the texel): the draw is cut to them, or left
+  // out when there are none.
   S_DX9_GD_RECT reach;
-  const bool cut =
-      mode >= 1 && mode <= 4 && !device->GetScissorTestEnable() && CompositeReach(device, reach);
+  const bool cut = !device->GetScissorTestEnable() && CompositeReach(device, reach);
   if (!device->PushColourTargets(&surface, 1, true, kPostEffectClearAllColour, 0)) return false;
   if (cut && (reach.width == 0 || reach.height == 0)) {
     device->PopRenderTarget();
@@ -523,34 +533,39 @@ bool CPostEffectFunctorMGF::Composite(CDX9GraphicsDevice* device) {
       device->SetScissorRect(reach.x, reach.y, reach.width, reach.height);
       device->SetScissorTestEnable(true);
     }
-    device->SetAlphaBlendEnable(0, true);
-    device->SetBlendMode(kPostEffectAddBlend);
-    device->SetAlphaTestEnable(false);
-    const float width = float(composite_->Record().width);
-    const float height = float(composite_->Record().height);
-    const S_DX9_GD_TEX_RECORD* results[kLevels] = {};
-    uint32_t count = 0;
-    bool eightBit = HoldsEightBitTexels(*composite_);
-    for (uint32_t level = 0; level < kLevels; ++level) {
-      if (const CDX9Texture* result = groups_[4 * level + 3].textureB) {
-        results[count++] = &result->Record();
-        eightBit = eightBit && HoldsEightBitTexels(*result);
-      }
-    }
-    // With 8-bit levels and target the levels' sum in one draw gives each pixel the bits of one
-    // draw per level; other formats (float targets keep sums past 1) draw each level.
-    static_assert(kLevels <= CDX9GraphicsDevice::kMaxSummedTextures2D);
-    const bool summed = eightBit && device->DrawSummedRect2D(results, count, 0.0f, 0.0f, width,
-                                                             height, 0.0f, 0.0f, 1.0f, 1.0f);
-    for (uint32_t i = 0; !summed && i < count; ++i) {
-      device->SetTexture(0, results[i]);
-      device->DrawRect2D(0.0f, 0.0f, width, height, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f);
-    }
+    DrawLevels(device);
     device->End2D();
     if (cut) device->SetScissorTestEnable(false);
   }
   device->PopRenderTarget();
   return drawing;
+}
+
+void CPostEffectFunctorMGF::DrawLevels(CDX9GraphicsDevice* device) const {
+  const CPostEffect2DPixelModeScope mode(*device);
+  device->SetAlphaBlendEnable(0, true);
+  device->SetBlendMode(kPostEffectAddBlend);
+  device->SetAlphaTestEnable(false);
+  const float width = float(composite_->Record().width);
+  const float height = float(composite_->Record().height);
+  const S_DX9_GD_TEX_RECORD* results[kLevels] = {};
+  uint32_t count = 0;
+  bool eightBit = HoldsEightBitTexels(*composite_);
+  for (uint32_t level = 0; level < kLevels; ++level) {
+    if (const CDX9Texture* result = groups_[4 * level + 3].textureB) {
+      results[count++] = &result->Record();
+      eightBit = eightBit && HoldsEightBitTexels(*result);
+    }
+  }
+  // With 8-bit levels and target the levels' sum in one draw gives each pixel the bits of one
+  // draw per level; other formats (float targets keep sums past 1) draw each level.
+  static_assert(kLevels <= CDX9GraphicsDevice::kMaxSummedTextures2D);
+  const bool summed = eightBit && device->DrawSummedRect2D(results, count, 0.0f, 0.0f, width,
+                                                           height, 0.0f, 0.0f, 1.0f, 1.0f);
+  for (uint32_t i = 0; !summed && i < count; ++i) {
+    device->SetTexture(0, results[i]);
+    device->DrawRect2D(0.0f, 0.0f, width, height, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f);
+  }
 }
 
 bool CPostEffectFunctorMGF::ClearTargets(CDX9GraphicsDevice* device) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/gfx/streams.h"
 #include "engine/gfx/surface.h"
 #include "engine/posteffect/post_effect_functor.h"
 
@@ -22,6 +23,25 @@ inline constexpr uint32_t kPostEffectTypeInt = 42;
 inline constexpr uint32_t kPostEffectClearAllColour = 15;
 // Additive blending, one and one.
 inline constexpr uint32_t kPostEffectAddBlend = 0x111100;
+// The 2D pixel mode of the chain's own 2D draws (the composite, the lens flare's ghosts):
+// texel x colour x 2, the mode the device's render-state reset gives and every 2D draw of the
+// game's frame assumes, so that a bloom reads the same whatever 2D drawing came before.
+inline constexpr int32_t kPostEffect2DPixelMode = 4;
+
+// Inside an open 2D section: sets the chain's 2D pixel mode and, on leaving the scope, puts
+// back the mode and 2D pixel shader found (before the section ends, which unbinds the shader).
+class CPostEffect2DPixelModeScope {
+ public:
+  explicit CPostEffect2DPixelModeScope(CDX9GraphicsDevice& device);
+  ~CPostEffect2DPixelModeScope();
+  CPostEffect2DPixelModeScope(const CPostEffect2DPixelModeScope&) = delete;
+  CPostEffect2DPixelModeScope& operator=(const CPostEffect2DPixelModeScope&) = delete;
+
+ private:
+  CDX9GraphicsDevice& device_;
+  int32_t mode_;
+  CDX9HLPixelShader* shader_;
+};
 
 // The colour-write settings (colour, alpha) of render targets, saved to be put back.
 struct S_POST_EFFECT_COLOUR_WRITES {
@@ -176,6 +196,8 @@ class CPostEffectFunctorMGF final : public CPostEffectFunctorDefault {
   bool RunWithGroup(const Group& group, CPostEffectParamContainer* container,
                     CDX9GraphicsDevice* device, CPostEffectShader* shader);
   bool Composite(CDX9GraphicsDevice* device);
+  // The levels added onto the composite target, in the chain's 2D pixel mode (2D drawing open).
+  void DrawLevels(CDX9GraphicsDevice* device) const;
   // The composite's pixels whose taps can take colour from a level (empty: none), from the
   // levels' coloured rectangles; false when a level's colour may lie anywhere.
   bool CompositeReach(CDX9GraphicsDevice* device, S_DX9_GD_RECT& reach);

@@ -172,6 +172,26 @@ GLint AddressMode(DWORD d3d) {
   }
 }
 
+// Whether every texel a sampler can read of a 2D texture holds the one colour a clear of the
+// whole level left (nothing written since): the level read without mipmapping, else every
+// level. Away from a border colour any filter then reads that colour.
+bool HoldsOneColour(const IDirect3DBaseTexture9& texture, DWORD mip, GLint base_level) {
+  // Only a render target's levels are cleared; the others (which a loader thread may be
+  // writing meanwhile) are not asked.
+  if ((texture.Usage() & D3DUSAGE_RENDERTARGET) == 0) return false;
+  const GLint last = static_cast<GLint>(texture.GetLevelCount()) - 1;
+  const GLint first = mip == 0 ? base_level : 0;
+  const GLint end = mip == 0 ? base_level : last;
+  std::optional<D3DCOLOR> colour;
+  for (GLint level = first; level <= end; ++level) {
+    const IDirect3DSurface9* surface = texture.LevelSurface(static_cast<uint32_t>(level));
+    if (surface == nullptr || !surface->Cleared().colour) return false;
+    if (colour && *colour != *surface->Cleared().colour) return false;
+    colour = surface->Cleared().colour;
+  }
+  return colour.has_value();
+}
+
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
   switch (type) {
     case D3DPRIMITIVETYPE::D3DPT_POINTLIST:
@@ -1189,12 +1209,20 @@ void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
   // nearer than the reference).
   const bool compare =
       static_cast<GlKind>(kind) == GlKind::kTexture2D && IsDepthFormat(texture.Format());
-  if (cache.valid && cache.kind == kind && cache.compare == compare &&
+  // A texture of one colour reads the same under point sampling as under a bilinear filter, for
+  // a fraction of the rasterizer's work (an empty bloom read over the whole frame): exact away
+  // from a border colour, which a bilinear read blends in at the edges.
+  const bool point = static_cast<GlKind>(kind) == GlKind::kTexture2D && !compare &&
+                     state.Sampler(unit, D3DSAMP_ADDRESSU) != D3DTADDRESS_BORDER &&
+                     state.Sampler(unit, D3DSAMP_ADDRESSV) != D3DTADDRESS_BORDER &&
+                     HoldsOneColour(texture, mip, max_mip_level);
+  if (cache.valid && cache.kind == kind && cache.compare == compare && cache.point == point &&
       cache.states == state.sampler[unit])
     return;
   cache.valid = true;
   cache.kind = kind;
   cache.compare = compare;
+  cache.point = point;
   cache.states = state.sampler[unit];
   glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE,
                       compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
@@ -1210,11 +1238,13 @@ void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
   // NONE reads as point and ANISOTROPIC as linear, with the anisotropy limit on top.
   const DWORD mag = state.Sampler(unit, D3DSAMP_MAGFILTER);
   const DWORD min = state.Sampler(unit, D3DSAMP_MINFILTER);
-  const bool mag_linear = mag >= 2;
-  const bool min_linear = min >= 2;
+  const bool mag_linear = mag >= 2 && !point;
+  const bool min_linear = min >= 2 && !point;
+  // Levels of one colour need no blend between them either.
+  const DWORD mip_read = point ? std::min<DWORD>(mip, 1) : mip;
   GLint min_filter = min_linear ? GL_LINEAR : GL_NEAREST;
-  if (mip == 1) min_filter = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-  if (mip >= 2) min_filter = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  if (mip_read == 1) min_filter = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+  if (mip_read >= 2) min_filter = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
   glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
   glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min_filter);
   // With mipmapping MAXMIPLEVEL clamps the level of detail from below.
@@ -1228,7 +1258,7 @@ void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
                                 (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
   glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border_rgba);
   if (anisotropy_) {
-    const bool anisotropic = mag == 3 || min == 3;
+    const bool anisotropic = !point && (mag == 3 || min == 3);
     const DWORD limit = std::clamp<DWORD>(state.Sampler(unit, D3DSAMP_MAXANISOTROPY), 1, 16);
     glSamplerParameterf(sampler, kMaxAnisotropy, anisotropic ? static_cast<float>(limit) : 1.0f);
   }

@@ -137,6 +137,8 @@ class GlBackend final : public Backend {
     std::array<DWORD, kSamplerStateCount> states{};
     uint32_t kind = 0;
     bool compare = false;
+    // Read by point sampling whatever its filters: the texture holds one colour (OneColour).
+    bool point = false;
     bool valid = false;
   };
 

@@ -62,13 +62,17 @@
 // invocations: the post effects 10-13 ms of it, the sea floor about 5, the sea plane 6, the far
 // plane's tint 5, the terrain sheet 1 (each the frame less the frame without it): the program's
 // pixels cost about four times the plain frame's colour-only ones, its programs reading
-// textures through bilinear filters. At the first view a few texels near the horizon pass the
-// bright threshold in its first frame, so the pyramid runs there, each pass cut to the pixels whose
-// taps can reach them: 6.87 a pixel (8.18 with every pass drawn whole; of the 0.30 left 0.25 was
-// the composite, drawn whole: the deepest levels' reach spans nearly all of it). Drawn only where
-// the colour its levels hold (the deeper ones read back: the lit texels average down to nothing)
-// can reach, the composite takes 0.01 and the first view 6.63. In the frames timed the camera
-// glides on, and the bright pass finds a few lit texels or none.
+// textures through bilinear filters: with every filter point-sampled (Mesa's LP_PERF=no_linear,
+// a different picture) that frame took 28 ms against 41. Where that is exact it is done: a
+// texture of one colour (the empty bloom the final pass reads zoomed out) is read by point
+// sampling; the final pass's 1:1 read of the scene would be too (the same pictures bit for bit),
+// but nothing proves its programs sample at texel centres. At the first view a few texels near the
+// horizon pass the bright threshold in its first frame, so the pyramid runs there, each pass cut to
+// the pixels whose taps can reach them: 6.87 a pixel (8.18 with every pass drawn whole; of the 0.30
+// left 0.25 was the composite, drawn whole: the deepest levels' reach spans nearly all of it).
+// Drawn only where the colour its levels hold (the deeper ones read back: the lit texels average
+// down to nothing) can reach, the composite takes 0.01 and the first view 6.63. In the frames timed
+// the camera glides on, and the bright pass finds a few lit texels or none.
 //
 // Mesa's software renderer counts a pixel-shader invocation for every pixel a draw covers,
 // also where the depth test then drops it: the order of the opaque draws changes the figure

@@ -98,6 +98,22 @@ class PostEffectFunctorPixelTest : public GlDeviceTest {
     return pixels;
   }
 
+  // A texture's colours, alpha aside (the bloom's alpha is not read).
+  std::vector<uint8_t> ColoursOf(CDX9Texture* texture) {
+    std::vector<uint8_t> bytes = TextureBytes(texture);
+    for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 0;
+    return bytes;
+  }
+  // The scene opaque black but for a spot of a colour.
+  void LightSpot(uint32_t colour, const S_DX9_GD_RECT& rect) {
+    Fill(scene_, 0xFF000000u);
+    CDX9Surface* surface = scene_->LevelSurface(0);
+    ASSERT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
+    device_->SetViewport({rect.width, rect.height, rect.x, rect.y, 0.0f, 1.0f});
+    device_->Clear(kClearColour, colour, 1.0f, 0);
+    device_->PopRenderTarget();
+  }
+
   static constexpr uint32_t kClearAllTargets = 15;
   int blocks_ = 0;
   CPostEffectSystem* system_ = nullptr;
@@ -229,8 +245,7 @@ TEST_F(PostEffectFunctorPixelTest,
 // Over a scene lit in a small rectangle (in the middle, on an edge, in a corner) the pyramid
 // draws each pass only where its taps can reach the light, after a frame that drew them whole,
 // and its level-0 targets and composite take the colours that frame gave them; the passes
-// with copies and with taps alike. The composite's 2D draw in the pixel mode the interface
-// leaves behind (texel x colour x 2), so that it adds the levels up.
+// with copies and with taps alike.
 TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesThereAlone) {
   const struct {
     const char* name;
@@ -239,12 +254,8 @@ TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesTher
                   {"taps", fixtures::PyramidPostEffectContent(true)}};
   const S_DX9_GD_RECT lit[] = {{28, 30, 3, 2}, {0, 20, 2, 3}, {61, 61, 3, 3}};
   gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
-  device_->Set2DPixelMode(4, nullptr);
   const auto colours = [&](uint32_t index) {
-    std::vector<uint8_t> pixels = TextureBytes(effect_->TextureList()->Find(index));
-    // Alpha aside: the bloom's alpha is not read.
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
-    return pixels;
+    return ColoursOf(effect_->TextureList()->Find(index));
   };
   for (const auto& pyramid : pyramids) {
     SCOPED_TRACE(pyramid.name);
@@ -256,12 +267,7 @@ TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesTher
     auto* mgf = static_cast<CPostEffectFunctorMGF*>(effect_->Technique(0)->Functor(0));
     for (const S_DX9_GD_RECT& rect : lit) {
       SCOPED_TRACE(rect.x);
-      Fill(scene_, 0xFF000000u);
-      CDX9Surface* surface = scene_->LevelSurface(0);
-      ASSERT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
-      device_->SetViewport({rect.width, rect.height, rect.x, rect.y, 0.0f, 1.0f});
-      device_->Clear(kClearColour, 0xFFFFFFFFu, 1.0f, 0);
-      device_->PopRenderTarget();
+      LightSpot(0xFFFFFFFFu, rect);
       std::vector<uint8_t> whole[3];
       uint64_t invocations[2] = {};
       for (const bool cut : {false, true}) {
@@ -288,9 +294,7 @@ TEST_F(PostEffectFunctorPixelTest, ThePyramidOverASmallLitAreaDrawsItsPassesTher
 // A dim lit spot in a corner fades out a level or two down the pyramid: the composite, which
 // adds every level up, is drawn only over the pixels whose taps can reach the colour its levels
 // hold (the deeper levels read back), and takes the colours the whole draw gives it; a spot the
-// deepest level keeps (its one texel spans the composite) widens it. In the 2D pixel mode the
-// interface leaves behind (texel x colour x 2); untextured, the composite adds no texel and is
-// drawn whole.
+// deepest level keeps (its one texel spans the composite) widens it.
 TEST_F(PostEffectFunctorPixelTest, TheCompositeIsDrawnWhereItsLevelsHoldColourAlone) {
   ASSERT_TRUE(Load(fixtures::PyramidPostEffectContent(true)));
   auto* mgf = static_cast<CPostEffectFunctorMGF*>(effect_->Technique(0)->Functor(0));
@@ -299,33 +303,17 @@ TEST_F(PostEffectFunctorPixelTest, TheCompositeIsDrawnWhereItsLevelsHoldColourAl
   const uint64_t pixels =
       uint64_t(composite->Record().width) * uint64_t(composite->Record().height);
   gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
-  const auto colours = [&] {
-    std::vector<uint8_t> bytes = TextureBytes(composite);
-    // Alpha aside: the bloom's alpha is not read.
-    for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 0;
-    return bytes;
-  };
-  constexpr int32_t kTexturedDoubled = 4, kUntextured = 0;
   const struct {
     uint32_t colour;  // engine colour, red in the low byte
     S_DX9_GD_RECT rect;
-    int32_t mode;
     // The composite's pixel-shader runs, at most, as a share of its pixels.
     double share;
-  } spots[] = {{0x00202020u, {0, 0, 3, 2}, kTexturedDoubled, 0.5},
-               {0x00404040u, {20, 24, 2, 2}, kTexturedDoubled, 1.0},
-               {0x00FFFFFFu, {40, 8, 3, 3}, kTexturedDoubled, 1.0},
-               {0x00404040u, {20, 24, 2, 2}, kUntextured, 0.0}};
+  } spots[] = {{0x00202020u, {0, 0, 3, 2}, 0.5},
+               {0x00404040u, {20, 24, 2, 2}, 1.0},
+               {0x00FFFFFFu, {40, 8, 3, 3}, 1.0}};
   for (const auto& spot : spots) {
     SCOPED_TRACE(spot.colour);
-    SCOPED_TRACE(spot.mode);
-    device_->Set2DPixelMode(spot.mode, nullptr);
-    Fill(scene_, 0xFF000000u);
-    CDX9Surface* surface = scene_->LevelSurface(0);
-    ASSERT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
-    device_->SetViewport({spot.rect.width, spot.rect.height, spot.rect.x, spot.rect.y, 0.0f, 1.0f});
-    device_->Clear(kClearColour, spot.colour, 1.0f, 0);
-    device_->PopRenderTarget();
+    LightSpot(spot.colour, spot.rect);
     std::vector<uint8_t> whole;
     uint64_t shaded[2] = {};
     for (const bool cut : {false, true}) {
@@ -337,18 +325,98 @@ TEST_F(PostEffectFunctorPixelTest, TheCompositeIsDrawnWhereItsLevelsHoldColourAl
       ASSERT_FALSE(counts.passes.empty());
       shaded[cut] = counts.passes.back().pixel_shader_invocations;
       if (!cut) {
-        whole = colours();
+        whole = ColoursOf(composite);
         EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [](uint8_t b) { return b != 0; }));
       } else {
-        EXPECT_EQ(colours(), whole);
+        EXPECT_EQ(ColoursOf(composite), whole);
       }
     }
     EXPECT_GE(shaded[0], pixels);
-    if (spot.mode == kUntextured)
-      EXPECT_EQ(shaded[1], shaded[0]);
-    else
-      EXPECT_LE(double(shaded[1]), spot.share * double(pixels));
+    EXPECT_LE(double(shaded[1]), spot.share * double(pixels));
   }
+}
+
+// The 2D pixel modes another 2D drawing may leave before the chain runs: untextured, texel x
+// colour without and with alpha, the chain's own, and a 2D pixel program that writes magenta.
+class PostEffectLeftPixelModeTest : public PostEffectFunctorPixelTest {
+ protected:
+  void SetUp() override {
+    PostEffectFunctorPixelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The device reads every program's constant table.
+    const std::vector<uint32_t> code =
+        fixtures::AssembleWithConstantTable("ps_3_0\ndef c0, 1, 0, 1, 1\nmov oC0, c0\n", {});
+    ASSERT_FALSE(code.empty());
+    magenta_ = device_->CreatePixelShader(code.data(), code.size());
+    ASSERT_NE(magenta_, nullptr);
+  }
+  void TearDown() override {
+    if (device_ != nullptr) device_->Set2DPixelMode(0, nullptr);
+    if (magenta_ != nullptr) magenta_->Release();
+    PostEffectFunctorPixelTest::TearDown();
+  }
+
+  // Runs the effect once after each left mode and answers the target's colours of each run,
+  // checking that the mode and program left are there again after it.
+  std::vector<std::vector<uint8_t>> RunAfterEveryLeftMode(CDX9Texture* target) {
+    const struct {
+      int32_t mode;
+      CDX9HLPixelShader* shader;
+    } left[] = {
+        {kPostEffect2DPixelMode, nullptr}, {0, nullptr}, {1, nullptr}, {3, nullptr}, {5, magenta_}};
+    std::vector<std::vector<uint8_t>> runs;
+    for (const auto& l : left) {
+      SCOPED_TRACE(l.mode);
+      device_->Set2DPixelMode(l.mode, l.shader);
+      EXPECT_TRUE(effect_->Render(scene_, 0, container_));
+      EXPECT_EQ(device_->Get2DPixelMode(), l.mode);
+      EXPECT_EQ(device_->Get2DPixelShader(), l.shader);
+      runs.push_back(ColoursOf(target));
+    }
+    return runs;
+  }
+
+  CDX9HLPixelShader* magenta_ = nullptr;
+};
+
+// The composite adds the levels up as texel x colour x 2 whatever 2D drawing came before it,
+// and puts the mode it found back (in the other modes it drew a flat or a halved bloom).
+TEST_F(PostEffectLeftPixelModeTest, TheCompositeDrawsInTheChainsPixelModeWhateverModeWasLeft) {
+  ASSERT_TRUE(Load(fixtures::PyramidPostEffectContent(true)));
+  auto* mgf = static_cast<CPostEffectFunctorMGF*>(effect_->Technique(0)->Functor(0));
+  CDX9Texture* composite = mgf->CompositeTarget();
+  ASSERT_NE(composite, nullptr);
+  LightSpot(0x00404040u, {20, 24, 4, 4});
+  const std::vector<std::vector<uint8_t>> runs = RunAfterEveryLeftMode(composite);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_TRUE(std::any_of(runs[0].begin(), runs[0].end(), [](uint8_t b) { return b != 0; }));
+  for (size_t i = 1; i < runs.size(); ++i) EXPECT_EQ(runs[i], runs[0]) << "left mode row " << i;
+}
+
+// The lens flare's ghosts take the source's texels times their colours, doubled, whatever 2D
+// drawing came before, and the mode found is put back. A corner pixel lies in the widest,
+// mirrored ghost alone (0x60FFA4A4): over a source of 0x20 grey, opaque, it adds
+// 2 x (0x20, 0x20 x 0xA4 / 255, ...) weighted by its alpha doubled.
+TEST_F(PostEffectLeftPixelModeTest, TheLensFlareDrawsInTheChainsPixelModeWhateverModeWasLeft) {
+  fixtures::PostEffectFileContent c = OnePassContent("PostEffectFunctorRenderLensFlare");
+  c.textures.push_back({"FlareOut", "", 3, 0});
+  c.techniques[0].passes[0].record.renderTarget = 1;
+  ASSERT_TRUE(Load(c));
+  CDX9Texture* flare = effect_->TextureList()->Find(1);
+  ASSERT_NE(flare, nullptr);
+  Fill(scene_, 0xFF202020u);
+  const std::vector<std::vector<uint8_t>> runs = RunAfterEveryLeftMode(flare);
+  ASSERT_FALSE(runs.empty());
+  const float alpha = std::min(1.0f, 2.0f * 0x60 / 255.0f);
+  const auto expect = [&](int ghost) {
+    const float texel = 0x20 / 255.0f;
+    return int(std::lround(std::min(1.0f, 2.0f * texel * ghost / 255.0f) * alpha * 255.0f));
+  };
+  // B, G, R of the first pixel: the ghost's blue and green are 0xA4, its red 0xFF.
+  EXPECT_NEAR(int(runs[0][0]), expect(0xA4), 1);
+  EXPECT_NEAR(int(runs[0][1]), expect(0xA4), 1);
+  EXPECT_NEAR(int(runs[0][2]), expect(0xFF), 1);
+  for (size_t i = 1; i < runs.size(); ++i) EXPECT_EQ(runs[i], runs[0]) << "left mode row " << i;
 }
 
 }  // namespace

@@ -202,20 +202,22 @@ TEST_F(PostEffectFunctorTest, TheBlurPyramidOn1280x720MakesItsLevelsAndAddsThemU
   EXPECT_EQ(effect->TextureList()->Find(1), mgf->GroupAt(0).textureB);
 }
 
-// Over 8-bit levels under a modulating 2D mode (the toolkit leaves mode 4) the composite adds
-// the five levels up in one draw; under mode 0 (diffuse alone) it draws each level.
-TEST_F(PostEffectFunctorTest, ThePyramidsCompositeAddsItsLevelsInOneDrawUnderAModulatingMode) {
+// Over 8-bit levels the composite adds the five levels up in one draw in the chain's own 2D
+// pixel mode (texel x colour x 2), whatever mode 2D drawing left before it, and puts that mode
+// back.
+TEST_F(PostEffectFunctorTest, ThePyramidsCompositeAddsItsLevelsInOneDrawWhateverModeWasLeft) {
   const S_POST_EFFECT_SCREEN_SIZE screen{1280, 720};
   CPostEffect* effect = Load(fixtures::PyramidPostEffectContent(false), &screen);
   ASSERT_NE(effect, nullptr);
   CPostEffectParamContainer* container = Container(effect);
-  for (const auto& [mode, draws] : {std::pair{4, 1u}, std::pair{3, 1u}, std::pair{0, 5u}}) {
+  for (const int32_t mode : {4, 3, 1, 0}) {
     SCOPED_TRACE(mode);
     device_->Set2DPixelMode(mode, nullptr);
     const size_t mark = Log().Mark();
     effect->Render(scene_, 0, container);
-    EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kDrawIndexedPrimitive), draws);
+    EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kDrawIndexedPrimitive), 1u);
     EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kDrawPrimitive), 20u);
+    EXPECT_EQ(device_->Get2DPixelMode(), mode);
   }
 }
 

@@ -1,4 +1,5 @@
 // Pixels drawn by the OpenGL backend's fixed-function path, read back from the back buffer.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -548,6 +549,66 @@ TEST_F(GlDrawTest, RenderToTextureThenSampleIt) {
   ExpectNear(Pixel(7, 7), {255, 255, 0, 255}, 0, "yellow texel");
   ExpectNear(Pixel(8, 7), {0, 0, 255, 255}, 0, "blue texel");
   ExpectNear(Pixel(16, 7), {0, 0, 0, 255}, 0, "outside");
+}
+
+// A texture that holds one colour (cleared whole as a target, nothing drawn into it since) is
+// read by point sampling whatever its filters ask: the same colour for less of the
+// rasterizer's work. Drawn into, or read with a border colour (which a bilinear read blends in
+// at its edges), it is filtered as asked again.
+TEST_F(GlDrawTest, ATextureOfOneColourIsReadByPointSampling) {
+  Ref<IDirect3DTexture9> texture;
+  ASSERT_EQ(dev()->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                 D3DPOOL::D3DPOOL_DEFAULT, texture.out(), nullptr),
+            D3D_OK);
+  Ref<IDirect3DSurface9> level, back;
+  texture->GetSurfaceLevel(0, level.out());
+  dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
+  constexpr D3DCOLOR kBlue = 0xFF0000FF, kYellow = 0xFFFFFF00;
+  // The texture magnified four times under bilinear filters; answers the filter the draw used.
+  const auto drawTexture = [&](DWORD address) {
+    dev()->SetRenderTarget(0, back.get());
+    dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    dev()->SetTexture(0, texture.get());
+    dev()->SetSamplerState(0, D3DSAMP_MAGFILTER, 2);
+    dev()->SetSamplerState(0, D3DSAMP_MINFILTER, 2);
+    dev()->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+    dev()->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    dev()->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFFFF0000);
+    SetStage0(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+    DrawRect(0, 0, 16, 16, 0xFFFFFFFF);
+    ReadBack();
+    glActiveTexture(GL_TEXTURE0);
+    GLint sampler = 0, filter = 0;
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+    glGetSamplerParameteriv(GLuint(sampler), GL_TEXTURE_MAG_FILTER, &filter);
+    dev()->SetTexture(0, nullptr);
+    return filter;
+  };
+  const auto fill = [&](bool yellowHalf) {
+    dev()->SetRenderTarget(0, level.get());
+    dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0);
+    SetStage0(D3DTOP_DISABLE, D3DTOP_DISABLE);
+    if (yellowHalf) DrawRect(0, 0, 2, 4, kYellow);
+  };
+
+  fill(false);
+  EXPECT_EQ(drawTexture(D3DTADDRESS_CLAMP), GL_NEAREST);
+  for (const int x : {0, 7, 15}) ExpectNear(Pixel(x, 8), FromColor(kBlue), 0, "one colour");
+
+  // Texel 1 yellow, texel 2 blue: pixel 7's centre lies between them.
+  fill(true);
+  EXPECT_EQ(drawTexture(D3DTADDRESS_CLAMP), GL_LINEAR);
+  const Rgba between = Pixel(7, 8);
+  EXPECT_GT(between.r, 0);
+  EXPECT_LT(between.r, 255);
+  EXPECT_GT(between.b, 0);
+
+  // One colour again, read with a red border: the left edge's pixel takes some red.
+  fill(false);
+  EXPECT_EQ(drawTexture(D3DTADDRESS_CLAMP), GL_NEAREST);
+  EXPECT_EQ(drawTexture(D3DTADDRESS_BORDER), GL_LINEAR);
+  EXPECT_GT(Pixel(0, 8).r, 0);
+  ExpectNear(Pixel(8, 8), FromColor(kBlue), 0, "inside");
 }
 
 struct FormatCase {
