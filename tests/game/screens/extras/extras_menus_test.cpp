@@ -107,7 +107,7 @@ TEST_F(ExtrasMenusTest, ItemsOpenTheirDialogsAndShowTheirGuideTexts) {
       ClickOn(*menu.Widgets().buttons[3]);
     }
   });
-  EXPECT_EQ(idle, "Return to the title.");
+  EXPECT_EQ(idle, "Choose what to do.");
   EXPECT_EQ(overGallery, "See the movies, events and music.");
   EXPECT_EQ(opened, (std::vector<std::string>{"gallery", "change bgm"}));
   EXPECT_EQ(resultAfterChangeBgm, 1);
