@@ -188,9 +188,12 @@ class MapStageLoadTest : public ::testing::Test {
     win::Initialize(plat::DriverKind::kNull);
     ReleaseMapStage(host_);
     ResetStageEnvState();
+    // The record another test published would be taken as it stands: start from the defaults.
+    ResetRenderOptionsForTest();
   }
   void TearDown() override {
     ReleaseMapStage(host_);
+    ResetRenderOptionsForTest();
     win::Shutdown();
   }
   // The journal of one period of the load loop.
