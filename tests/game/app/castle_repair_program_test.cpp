@@ -78,20 +78,7 @@ class CastleRepairProgram : public PlayerWalkProgram {
   }
   // The command phase ended by a click on the menu's Proceed, its question answered Yes.
   void Proceed() {
-    CMainCommandMenu* menu = GetMainHud().CommandMenu();
-    ASSERT_NE(menu, nullptr);
-    for (int i = 0; i < 30 && (menu->FoldState() != command_menu::kAtRest || menu->IsBusy()); ++i) {
-      plat::os::AdvanceTestClockMs(100);
-      RunUnreadRedrawnFrames(*app_, 1);
-    }
-    MoveTo(kOffTheMenu);
-    CCommandOptionWidget* proceed = menu->CategoryButton(
-        menu->IsSecondPage() ? command_menu::kProceedTwin : command_menu::kProceedCategory);
-    ASSERT_NE(proceed, nullptr);
-    AnswerNextQuestion("Yes", [&] {
-      Click(*proceed);
-      RunUnreadRedrawnFrames(*app_, 4);
-    });
+    ASSERT_NO_FATAL_FAILURE(ClickProceed());
     ASSERT_FALSE(CommandPhaseWaits()) << "Proceed left the command phase waiting";
   }
   // The game played on at the fastest speed, each month's command phase ended by Proceed,

@@ -705,16 +705,7 @@ class CommandWalkProgram : public PlayerWalkProgram {
   // way answered by a click on its button.
   void PlayOnToTheNextMonth() {
     const std::int32_t month = GetWorld()->GetGameState()->GetCurrentDate().month;
-    CMainCommandMenu* menu = GetMainHud().CommandMenu();
-    ASSERT_TRUE(menu != nullptr && MenuAtRest());
-    MoveTo(kOffTheMenu);
-    CCommandOptionWidget* proceed = menu->CategoryButton(
-        menu->IsSecondPage() ? command_menu::kProceedTwin : command_menu::kProceedCategory);
-    ASSERT_NE(proceed, nullptr);
-    AnswerNextQuestion("Yes", [&] {
-      Click(*proceed);
-      RunUnreadRedrawnFrames(*app_, 4);
-    });
+    ASSERT_NO_FATAL_FAILURE(ClickProceed());
     const bool next = RunFramesUntil(*app_, kMonthFrames, [month] {
       const CStrategyScreen* screen = RootStrategyScreen();
       return screen != nullptr && screen->IsPhaseStateRunning() &&

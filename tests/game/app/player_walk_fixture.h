@@ -280,6 +280,24 @@ class PlayerWalkProgram : public StartupProgram {
       }
     }
   }
+  // The command phase ended as a player ends it: the menu back at rest, a click on its Proceed,
+  // the question answered Yes.
+  void ClickProceed() {
+    CMainCommandMenu* menu = GetMainHud().CommandMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 30 && (menu->FoldState() != command_menu::kAtRest || menu->IsBusy()); ++i) {
+      plat::os::AdvanceTestClockMs(100);
+      RunUnreadRedrawnFrames(*app_, 1);
+    }
+    MoveTo(kOffTheMenu);
+    CCommandOptionWidget* proceed = menu->CategoryButton(
+        menu->IsSecondPage() ? command_menu::kProceedTwin : command_menu::kProceedCategory);
+    ASSERT_NE(proceed, nullptr);
+    AnswerNextQuestion("Yes", [&] {
+      Click(*proceed);
+      RunUnreadRedrawnFrames(*app_, 4);
+    });
+  }
   static constexpr std::int32_t kEscapeKey = 0x1B;
   // A point of the map away from the menu and the bars.
   static constexpr CPoint kOffTheMenu{900, 400};
