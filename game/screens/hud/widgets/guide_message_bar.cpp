@@ -88,10 +88,13 @@ bool CGuideMessageBar::IsFadingOut() const {
   return IsRunning() && kind == transition_kind::kFadeOut;
 }
 
-void CGuideMessageBar::ClearText() { FitText(""); }
+void CGuideMessageBar::ClearText() {
+  given_.clear();
+  FitText();
+}
 
-void CGuideMessageBar::FitText(const char* text) {
-  given_ = text;
+void CGuideMessageBar::FitText() {
+  const char* text = given_.c_str();
   std::string wrapped;
   if (oneLine_) {
     const uint32_t flags = text_->GetTextFlags() & ~text_flag::kSizeMask;
@@ -136,7 +139,8 @@ void CGuideMessageBar::SetText(const char* text, int32_t delayMs) {
   }
   if (!HasState(widget_state::kHidden) && given_ == text && !IsFadingOut()) return;
   FinishTransition();
-  FitText(text);
+  given_ = text;
+  FitText();
   state |= widget_state::kLayoutPending;
   if (delayMs < 0) {
     SetHidden(false);
@@ -172,17 +176,17 @@ void CGuideMessageBar::SetTextStyle(int32_t style) {
 
 void CGuideMessageBar::SetTextBoxWidth(int32_t w) {
   text_->SetBoxSize(float(w), float(text_->GetHeight()));
-  FitText(std::string(given_).c_str());
+  FitText();
 }
 
 void CGuideMessageBar::KeepOneLine() {
   oneLine_ = true;
-  FitText(std::string(given_).c_str());
+  FitText();
 }
 
 void CGuideMessageBar::SetTextBoxHeight(int32_t h) {
   lineBoxHeight_ = h;
-  FitText(std::string(given_).c_str());
+  FitText();
 }
 
 void CGuideMessageBar::PlaceText() {

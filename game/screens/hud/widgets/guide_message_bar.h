@@ -113,7 +113,7 @@ class CGuideMessageBar : public transition_widget, public IHudPart {
   bool IsFadingOut() const;
   void ClearText();
   // The given text into the element, in the lines it needs, and the box as tall as them.
-  void FitText(const char* text);
+  void FitText();
 
   std::unique_ptr<text_element> text_;
   std::string given_;

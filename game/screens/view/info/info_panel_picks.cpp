@@ -126,27 +126,27 @@ class CStageInfoPanelPicks final : public IInfoPanelPicks {
   // The plate under the mouse first (plates stand over the map), then the marker of a base the
   // ray pick, which meets only drawn buildings, cannot find.
   CKyoten* BaseShownAt(CPoint mouse) override {
-    if (const CMapPlateManager* plates = CMapPlateManager::Get()) {
-      GameList<CMapObject*> hits;
-      plates->CollectHitObjects(hits, mouse);
-      for (CMapObject* object : hits)
-        if (object->IsKyoten() && IsActiveMapObject(object)) return static_cast<CKyoten*>(object);
-    }
+    if (CMapObject* plate = PlateObjectAt(mouse, &CMapObject::IsKyoten))
+      return static_cast<CKyoten*>(plate);
     CKyoten* base = IInfoPanelPicks::BaseShownAt(mouse);
     return IsActiveMapObject(base) && !IsBuildingDrawn(*base) ? base : nullptr;
   }
 
  private:
-  // The tribe whose plate lies under the mouse: the plate stands over its camp and hides most
-  // of it at the map's far views.
-  static CMapObject* TribeShownAt(CPoint mouse) {
+  // The first active object of the kind whose plate lies under the mouse, or null.
+  static CMapObject* PlateObjectAt(CPoint mouse, bool (CMapObject::*isKind)() const) {
     const CMapPlateManager* plates = CMapPlateManager::Get();
     if (plates == nullptr) return nullptr;
     GameList<CMapObject*> hits;
     plates->CollectHitObjects(hits, mouse);
     for (CMapObject* object : hits)
-      if (object->IsKokujin() && IsActiveMapObject(object)) return object;
+      if ((object->*isKind)() && IsActiveMapObject(object)) return object;
     return nullptr;
+  }
+  // The tribe whose plate lies under the mouse: the plate stands over its camp and hides most
+  // of it at the map's far views.
+  static CMapObject* TribeShownAt(CPoint mouse) {
+    return PlateObjectAt(mouse, &CMapObject::IsKokujin);
   }
   static bool IsBuildingDrawn(const CKyoten& base) {
     const CShisetsuObj* building = base.GetMainBuilding();
